@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "features/meetings/widgets/complete_meeting_dialog.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_actions.h"
 #include "features/meetings/widgets/meeting_actions_location.h"
@@ -226,6 +227,68 @@ private slots:
         QCOMPARE(sheet->nextDate(), std::optional<QDate>(next));
         QCOMPARE(sheet->note(), QStringLiteral("Meeting \"Portfolio review\": Wants the deck\n"
                                                "Next: WhatsApp - share the deck."));
+    }
+
+    // The notes, tidied ones included, outlive a cancelled location question and a failed send:
+    // the next opening shows them again, until the completion has gone through.
+    void completionNotesAreKeptUntilItGoesThrough()
+    {
+        const QDate next = date_utils::todayIst().addDays(2);
+        backend->on(
+            "POST", "/api/crm/meetings/41/ai-summary/",
+            FakeBackend::json(
+                200, QJsonObject{{"summary", "Wants the deck"},
+                                 {"next_followup", QJsonObject{{"date", next.toString(Qt::ISODate)},
+                                                               {"channel", "CALL"}}}}));
+        backend->onSequence("POST", kActionComplete,
+                            {FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+                             FakeBackend::json(200, QJsonObject{})});
+        fakeLocation().nextPosition = FakeLocation::at(28.5, 77.25, 12);
+        const CrmMeeting meeting =
+            actionMeeting({{"meeting_type", "OFFLINE"}, {"status", "IN_PROGRESS"}});
+        const QString tidied = QStringLiteral("Wants the deck");
+
+        Background<bool> first(CrmMeetingActions::complete(fx->window.get(), meeting));
+        QDialog *dialog = waitForDialog("completeMeetingDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "completeNotes", "deck chahiye");
+        click(dialog, "completeTidy");
+        QVERIFY(waitUntil([&] { return showsText(dialog, "Set next follow-up: Call on"); }));
+        click(dialog, "completeContinue");
+        click(waitForDialog("mtgConfirmLocation"), "mtgLocationCancel");
+        QVERIFY(waitUntil([&] { return first.done(); }));
+        QVERIFY(!first.result());
+        QCOMPARE(backend->requests("POST", kActionComplete).size(), 0);
+
+        // Reopened: the tidied notes, their undo and the suggestion are back.
+        auto again = std::make_unique<Background<bool>>(
+            CrmMeetingActions::complete(fx->window.get(), meeting));
+        dialog = waitForDialog("completeMeetingDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(), tidied);
+        QVERIFY(child<QWidget>(dialog, "completeUndo")->isVisible());
+        QVERIFY(child<QWidget>(dialog, "completeSuggestion")->isVisible());
+        click(dialog, "completeContinue");
+        click(waitForDialog("mtgConfirmLocation"), "mtgLocationConfirm");
+        QVERIFY(waitUntil([&] { return again->done(); }));
+        QVERIFY(!again->result());
+        QVERIFY(fx->waitForSnack("Server down"));
+
+        // Still there after the failure; this time it goes through, and is then forgotten.
+        Background<bool> third(CrmMeetingActions::complete(fx->window.get(), meeting));
+        dialog = waitForDialog("completeMeetingDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(), tidied);
+        click(dialog, "completeContinue");
+        click(waitForDialog("mtgConfirmLocation"), "mtgLocationConfirm");
+        QVERIFY(waitUntil([&] { return third.done(); }));
+        QVERIFY(third.result());
+        const QList<RecordedRequest> posts = backend->requests("POST", kActionComplete);
+        QCOMPARE(posts.size(), 2);
+        for (const RecordedRequest &r : posts)
+            QCOMPARE(r.json().toObject().value("notes").toString(), tidied);
+        QVERIFY(!CompleteMeetingDialog::keptDraft(meeting.id));
+        QVERIFY(waitUntil([&] { return fx->window->findChild<CrmFollowUpFormSheet *>(); }));
     }
 
     void completionWithoutTidyOpensNoFollowUp()

@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -93,8 +94,77 @@ private slots:
     }
     void cleanup()
     {
+        net::setIdleLimit(net::defaultTimeout);
         fx.reset();
         backend.reset();
+    }
+
+    // The requests to path in arrival order, as "METHOD key-or-query".
+    QStringList exchange(const QString &path) const
+    {
+        QStringList out;
+        for (const RecordedRequest &r : backend->requests())
+            if (r.path == path)
+                out << QString::fromLatin1(r.method) + QLatin1Char(' ') +
+                           (r.method == "GET" ? r.query.toString()
+                                              : QString::fromLatin1(r.header("Idempotency-Key")));
+        return out;
+    }
+
+    // A save that times out is not confirmed: the party's meetings are checked, and when the
+    // new one is not among them Save is offered again and resends with the same key.
+    void meetingTimeoutCheckedThenResentWithTheSameKey()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        backend->hold("POST", kFormMeetings);
+        backend->on("GET", kFormMeetings, FakeBackend::json(200, QJsonArray{}));
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        fill(sheet, "ONLINE");
+        click(sheet, "meetingSubmit");
+        QVERIFY(!child<QWidget>(sheet, "meetingSubmit")->isEnabled());
+        QVERIFY(fx->waitForSnack("The meeting was not saved. You can try again."));
+        QVERIFY(child<QWidget>(sheet, "meetingSubmit")->isEnabled());
+        QVERIFY(!task->done());
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 1);
+
+        backend->release("POST", kFormMeetings);
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task->done(); }));
+        QVERIFY(task->result());
+        const QStringList sent = exchange(kFormMeetings);
+        QCOMPARE(sent.size(), 3);
+        const QString key = sent[0].mid(5);
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(sent,
+                 (QStringList{"POST " + key, "GET party_type=client&party_id=5", "POST " + key}));
+    }
+
+    // Cancel closes an untouched form at once and asks before dropping typed input.
+    void cancelAsksOnlyAfterTyping()
+    {
+        std::unique_ptr<Background<bool>> untouched;
+        openForm(untouched);
+        click(fx->window->findChild<CrmMeetingFormSheet *>(), "meetingCancel");
+        QVERIFY(waitUntil([&] { return untouched->done(); }));
+        QVERIFY(!untouched->result());
+        QVERIFY(!openDialog("leaveGuardDialog"));
+
+        std::unique_ptr<Background<bool>> typed;
+        QVERIFY(waitUntil([&] { return !fx->window->findChild<CrmMeetingFormSheet *>(); }));
+        CrmMeetingFormSheet *sheet = openForm(typed);
+        typeText(sheet, "meetingTitle", "Review");
+        click(sheet, "meetingCancel");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Discard changes?"));
+        QVERIFY(!typed->done());
+        for (QPushButton *b : ask->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Discard"))
+                b->click();
+        QVERIFY(waitUntil([&] { return typed->done(); }));
+        QVERIFY(!typed->result());
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 0);
     }
 
     void typeDecidesLinkOrVenue_data()

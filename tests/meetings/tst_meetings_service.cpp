@@ -393,9 +393,71 @@ private slots:
     {
         QVERIFY(failureOf(CrmMeetingsService::fetchPartyTimeline("client/../admin", 3))
                     .contains("nothing was sent"));
-        QVERIFY(failureOf(CrmMeetingsService::fetchMeeting(0)).contains("nothing was sent"));
         QVERIFY(failureOf(CrmMeetingsService::fetchPartyContact("client", 3, "pan"))
                     .contains("nothing was sent"));
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    // Every call that puts a record id in its path fails for 0 and -1 without sending anything,
+    // even where the server would have said yes.
+    void recordIdsBelowOneFailUnsent_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<qint64>("id");
+        const QStringList ops{
+            "meeting",     "start",    "complete",        "cancel",          "invite",
+            "ai summary",  "campaign", "update campaign", "campaign status", "delete campaign",
+            "timeline",    "profile",  "contact",         "add note",        "update note",
+            "delete note", "insight",  "read insight"};
+        for (const QString &op : ops)
+            for (const qint64 id : {qint64(0), qint64(-1)})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(op).arg(id))) << op << id;
+    }
+    void recordIdsBelowOneFailUnsent()
+    {
+        QFETCH(QString, op);
+        QFETCH(qint64, id);
+        m_backend->onPrefix("*", "/api/", FakeBackend::json(200, kMeeting));
+        const CrmMeetingPlace place;
+        const CrmCampaignFields fields;
+        QString failure;
+        if (op == "meeting")
+            failure = failureOf(CrmMeetingsService::fetchMeeting(id));
+        else if (op == "start")
+            failure = failureOf(CrmMeetingsService::startMeeting(id, place));
+        else if (op == "complete")
+            failure = failureOf(CrmMeetingsService::completeMeeting(id, place, "n"));
+        else if (op == "cancel")
+            failure = failureOf(CrmMeetingsService::cancelMeeting(id, "r"));
+        else if (op == "invite")
+            failure = failureOf(CrmMeetingsService::sendInvite(id));
+        else if (op == "ai summary")
+            failure = failureOf(CrmMeetingsService::aiSummary(id, "n"));
+        else if (op == "campaign")
+            failure = failureOf(CrmMeetingsService::fetchCampaign(id));
+        else if (op == "update campaign")
+            failure = failureOf(CrmMeetingsService::updateCampaign(id, fields, "ACTIVE"));
+        else if (op == "campaign status")
+            failure = failureOf(CrmMeetingsService::setCampaignStatus(id, "ACTIVE"));
+        else if (op == "delete campaign")
+            failure = failureOf(CrmMeetingsService::deleteCampaign(id));
+        else if (op == "timeline")
+            failure = failureOf(CrmMeetingsService::fetchPartyTimeline("client", id));
+        else if (op == "profile")
+            failure = failureOf(CrmMeetingsService::fetchPartyProfile("associate", id));
+        else if (op == "contact")
+            failure = failureOf(CrmMeetingsService::fetchPartyContact("client", id, "mobile"));
+        else if (op == "add note")
+            failure = failureOf(CrmMeetingsService::addPartyNote("client", id, "n"));
+        else if (op == "update note")
+            failure = failureOf(CrmMeetingsService::updatePartyNote("client", 3, id, "n"));
+        else if (op == "delete note")
+            failure = failureOf(CrmMeetingsService::deletePartyNote("client", 3, id));
+        else if (op == "insight")
+            failure = failureOf(CrmMeetingsService::fetchPartyInsight("client", id));
+        else if (op == "read insight")
+            failure = failureOf(CrmMeetingsService::readPartyInsight("client", id));
+        QVERIFY2(failure.contains("nothing was sent"), qPrintable(failure));
         QCOMPARE(m_backend->requestCount(), 0);
     }
 

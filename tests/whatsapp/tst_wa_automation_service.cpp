@@ -4,6 +4,7 @@
 #include "support/norvane_test.h"
 
 #include "features/whatsapp/services/wa_automation_service.h"
+#include "features/whatsapp/services/whatsapp_inbox_service.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -265,6 +266,57 @@ private slots:
         f.backend->on("GET", kBase + "auto-replies/",
                       FakeBackend::json(200, QJsonObject{{"rules", QJsonObject()}}));
         QVERIFY(f.failureOf(WaAutomationService::automation()) != "(no failure)");
+    }
+
+    // Every call that puts a record id in its path fails for 0 and -1 without sending anything,
+    // even where the server would have said yes; cancelScheduled answers false, never true.
+    void recordIdsBelowOneFailUnsent_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<qint64>("id");
+        const QStringList ops{"cancel scheduled", "delete note",    "save rule",
+                              "delete rule",      "rule active",    "save label",
+                              "delete label",     "update ad code", "delete ad code"};
+        for (const QString &op : ops)
+            for (const qint64 id : {qint64(0), qint64(-1)})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(op).arg(id))) << op << id;
+    }
+    void recordIdsBelowOneFailUnsent()
+    {
+        QFETCH(QString, op);
+        QFETCH(qint64, id);
+        f.backend->onPrefix("*", kBase, FakeBackend::json(200, QJsonObject{{"id", 1}}));
+        bool failed = false;
+        try {
+            if (op == "cancel scheduled") {
+                failed = !await(WhatsAppInboxService::cancelScheduled(id));
+            } else {
+                if (op == "delete note")
+                    await(WaAutomationService::deleteNote(id));
+                else if (op == "save rule") {
+                    AutoReplyRule rule;
+                    rule.id = id;
+                    await(WaAutomationService::saveRule(rule));
+                } else if (op == "delete rule")
+                    await(WaAutomationService::deleteRule(id));
+                else if (op == "rule active")
+                    await(WaAutomationService::setRuleActive(id, true));
+                else if (op == "save label")
+                    await(WaAutomationService::saveLabel("#ff0000", "VIP", id));
+                else if (op == "delete label")
+                    await(WaAutomationService::deleteLabel(id));
+                else if (op == "update ad code")
+                    await(WaAutomationService::updateAdCode(id, QJsonObject{{"code", "X"}}));
+                else if (op == "delete ad code")
+                    await(WaAutomationService::deleteAdCode(id));
+                else
+                    QFAIL("unknown call");
+            }
+        } catch (const AppError &e) {
+            failed = e.message().contains("nothing was sent");
+        }
+        QVERIFY(failed);
+        QCOMPARE(f.backend->requestCount(), 0);
     }
 };
 

@@ -3,20 +3,21 @@
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
+#include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_delegate.h"
 
+#include <QDialog>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -29,6 +30,16 @@ const QString kSend = QStringLiteral("/api/whatsapp/send/");
 QPlainTextEdit *composer(QWidget *pane)
 {
     return child<QPlainTextEdit>(pane, "waComposer");
+}
+
+const QString kSchedule = QStringLiteral("/api/whatsapp/scheduled/");
+
+// Picks "Send this message later" from the pane's menu.
+void pickLater(QWidget *pane)
+{
+    auto *more = child<QMenu>(pane, "waMoreMenu");
+    emit more->aboutToShow();
+    more->actions().last()->trigger();
 }
 
 void typeAndEnter(QWidget *pane, const QString &text, Qt::Key key = Qt::Key_Return,
@@ -51,7 +62,11 @@ class TstWaChatComposer : public QObject
 
 private slots:
     void init() { f.start(); }
-    void cleanup() { f.stop(); }
+    void cleanup()
+    {
+        net::setIdleLimit(net::defaultTimeout);
+        f.stop();
+    }
 
     void enterSendsAndRefreshesWhole()
     {
@@ -206,6 +221,37 @@ private slots:
         for (QAction *a : more->actions())
             items << a->text();
         QCOMPARE(items, menu);
+    }
+
+    // A second pick while a schedule runs sends nothing; a refusal is shown and keeps the text.
+    void twoPicksScheduleOnceAndRefusalsShow()
+    {
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, {{"can_schedule", true}}));
+        f.backend->onSequence("POST", kSchedule,
+                              {FakeBackend::json(201, QJsonObject{{"id", 9}}),
+                               FakeBackend::json(400, QJsonObject{{"error", "Window closed"}})});
+        f.backend->hold("POST", kSchedule);
+        composer(pane)->setPlainText("Call me at 5");
+        pickLater(pane);
+        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        when->accept();
+        QVERIFY(f.backend->waitForHeld("POST", kSchedule, 1));
+        pickLater(pane);
+        QCoreApplication::processEvents();
+        QVERIFY(!norvane::test::openDialog("waWhenDialog"));
+        f.backend->release("POST", kSchedule);
+        QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
+        QCOMPARE(f.backend->requests("POST", kSchedule).size(), 1);
+
+        composer(pane)->setPlainText("Another");
+        pickLater(pane);
+        when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        when->accept();
+        QVERIFY(waitUntil([&] { return snackText(pane) == QStringLiteral("Window closed"); }));
+        QCOMPARE(composer(pane)->toPlainText(), QStringLiteral("Another"));
+        QCOMPARE(f.backend->requests("POST", kSchedule).size(), 2);
     }
 
     void scheduleWithEmptyComposerOnlyHints()

@@ -3,9 +3,9 @@
 #include "core/utils/date_utils.h"
 #include "features/meetings/models/meeting_json.h"
 
-#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimeZone>
 
 using namespace meeting_json;
 

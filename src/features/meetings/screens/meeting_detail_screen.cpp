@@ -5,6 +5,7 @@
 #include "features/meetings/widgets/meeting_actions.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings/widgets/meetings_send.h"
 
 #include "core/app_error.h"
 #include "core/navigator.h"
@@ -15,6 +16,8 @@
 #include "core/widgets/flow_layout.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -702,19 +705,45 @@ QCoro::Task<> CrmMeetingDetailScreen::resendInvite()
     QPointer<CrmMeetingDetailScreen> self(this);
     m_busy = true;
     rebuild();
-    try {
-        const QStringList sent = co_await CrmMeetingsService::sendInvite(m_meetingId);
-        if (self)
-            crm_meetings_ui::snack(this, QStringLiteral("Invite emailed to ") +
-                                             sent.join(QStringLiteral(", ")));
-    } catch (const std::exception &e) {
-        if (self)
-            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e));
-    }
+    const qint64 id = m_meetingId;
+    send::SendStep step = [id](QString) {
+        return meetings_send::outcomeOf(CrmMeetingsService::sendInvite(id));
+    };
+    QJsonObject printed;
+    printed.insert(QStringLiteral("invite"), id);
+    const QByteArray print = send::fingerprint(printed);
+    const send::Outcome outcome = co_await meetings_send::actionGuard(this, id)->run(print, step);
     if (!self || !m_live->isLive())
         co_return;
+    if (outcome.ok()) {
+        QStringList sent;
+        for (const QJsonValue &v : outcome.reply.value(QStringLiteral("emailed")).toArray())
+            sent << v.toString();
+        crm_meetings_ui::snack(this, QStringLiteral("Invite emailed to ") +
+                                         sent.join(QStringLiteral(", ")));
+    }
     m_busy = false;
     rebuild();
+}
+
+QCoro::Task<bool> CrmMeetingDetailScreen::takeOutOfCampaign()
+{
+    const qint64 id = m_meetingId;
+    send::SendStep step = [id](QString) {
+        const QList<qint64> ids{id};
+        const std::optional<qint64> none;
+        return meetings_send::outcomeOf(CrmMeetingsService::moveMeetingsToCampaign(ids, none));
+    };
+    std::function<bool(const QJsonObject &)> outside = [](const QJsonObject &m) {
+        return m.value(QStringLiteral("campaign")).isNull();
+    };
+    send::CheckStep check = [id, outside]() { return meetings_send::meetingMatches(id, outside); };
+    QJsonObject printed;
+    printed.insert(QStringLiteral("out of campaign"), id);
+    const QByteArray print = send::fingerprint(printed);
+    const send::Outcome outcome =
+        co_await meetings_send::actionGuard(this, id)->run(print, step, check);
+    co_return outcome.ok();
 }
 
 QCoro::Task<> CrmMeetingDetailScreen::moveCampaign(bool remove)
@@ -724,13 +753,11 @@ QCoro::Task<> CrmMeetingDetailScreen::moveCampaign(bool remove)
     QPointer<CrmMeetingDetailScreen> self(this);
     m_busy = true;
     rebuild();
+    bool moved = false;
+    if (remove)
+        moved = co_await takeOutOfCampaign();
     try {
-        bool moved = true;
-        if (remove) {
-            const QList<qint64> ids{m_meetingId};
-            const std::optional<qint64> none;
-            co_await CrmMeetingsService::moveMeetingsToCampaign(ids, none);
-        } else {
+        if (!remove && self) {
             Navigator *nav = Navigator::of(this);
             QVariantMap args{{QStringLiteral("meetingIds"), QVariantList{m_meetingId}}};
             if (m_meeting->campaign)

@@ -78,6 +78,7 @@ private:
     QCoro::Task<> run(Action action);
     QCoro::Task<> resendInvite();
     QCoro::Task<> moveCampaign(bool remove);
+    QCoro::Task<bool> takeOutOfCampaign();
     QCoro::Task<> afterChange();
     void rebuild();
     QWidget *header(const CrmMeeting &m);

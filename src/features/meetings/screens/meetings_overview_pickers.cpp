@@ -1,7 +1,7 @@
 #include "features/meetings/screens/meetings_overview_pickers.h"
 
-#include "core/utils/date_utils.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>

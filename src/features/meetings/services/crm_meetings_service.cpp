@@ -4,6 +4,8 @@
 #include "core/app_error.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "features/meetings/models/meeting_json.h"
 #include "features/meetings/services/crm_meetings_service_frame.h"
@@ -210,18 +212,22 @@ QString CrmMeetingsService::partyPath(const QString &partyType, qint64 partyId, 
     if (partyType != QLatin1String("client") && partyType != QLatin1String("associate"))
         throw AppError(
             QStringLiteral("Unknown party type \"%1\": nothing was sent.").arg(partyType));
-    if (partyId <= 0)
-        throw AppError(QStringLiteral("Invalid party id (%1): nothing was sent.").arg(partyId));
-    return QStringLiteral("/crm/parties/%1/%2/%3").arg(partyType).arg(partyId).arg(tail);
+    net::requireId(partyId, QStringLiteral("the ") + partyType);
+    return net::recordPath(QStringLiteral("/crm/parties/%1/").arg(partyType), partyId,
+                           QLatin1Char('/') + tail);
 }
 
 // ---- Transport
 
-QCoro::Task<CrmMeetingsService::Answer>
-CrmMeetingsService::send(QByteArray method, QString pathAndQuery, std::optional<QByteArray> body)
+QCoro::Task<CrmMeetingsService::Answer> CrmMeetingsService::send(QByteArray method,
+                                                                 QString pathAndQuery,
+                                                                 std::optional<QByteArray> body,
+                                                                 QString idempotencyKey)
 {
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const QString address = ApiConfig::api(pathAndQuery);
     net::Response r;
     if (method == "GET")
@@ -279,11 +285,12 @@ QByteArray meetingsBodyText(const QJsonObject &o)
 
 } // namespace
 
-QCoro::Task<QJsonObject> CrmMeetingsService::postJson(QString path, QJsonObject body)
+QCoro::Task<QJsonObject> CrmMeetingsService::postJson(QString path, QJsonObject body,
+                                                      QString idempotencyKey)
 {
     const QByteArray method("POST");
     const std::optional<QByteArray> text = meetingsBodyText(body);
-    const Answer a = co_await send(method, path, text);
+    const Answer a = co_await send(method, path, text, idempotencyKey);
     if (!a.ok())
         throw AppError(postErrorOf(a.body, a.status), a.status);
     co_return meetingsObjectOf(a.body);
@@ -318,9 +325,8 @@ namespace {
 
 QString meetingPath(qint64 id, const QString &tail = {})
 {
-    if (id <= 0)
-        throw AppError(QStringLiteral("Invalid meeting id (%1): nothing was sent.").arg(id));
-    return QStringLiteral("/crm/meetings/%1/%2").arg(id).arg(tail);
+    net::requireId(id, QStringLiteral("the meeting"));
+    return net::recordPath(QStringLiteral("/crm/meetings/"), id, QLatin1Char('/') + tail);
 }
 
 QList<CrmMeeting> meetingsOf(const QJsonValue &v)
@@ -367,10 +373,8 @@ QCoro::Task<CrmMeeting> CrmMeetingsService::fetchMeeting(qint64 id)
     co_return CrmMeeting::fromJson(o);
 }
 
-QCoro::Task<CrmMeeting> CrmMeetingsService::createMeeting(CrmNewMeeting m)
+QJsonObject CrmMeetingsService::meetingBody(const CrmNewMeeting &m)
 {
-    if (!m.scheduled.isValid())
-        throw AppError(QStringLiteral("Pick the date."));
     QJsonObject body;
     if (m.client)
         body.insert(QStringLiteral("client"), *m.client);
@@ -391,8 +395,16 @@ QCoro::Task<CrmMeeting> CrmMeetingsService::createMeeting(CrmNewMeeting m)
     body.insert(QStringLiteral("external_attendees"), m.externalAttendees);
     if (m.campaign)
         body.insert(QStringLiteral("campaign"), *m.campaign);
+    return body;
+}
+
+QCoro::Task<CrmMeeting> CrmMeetingsService::createMeeting(CrmNewMeeting m, QString idempotencyKey)
+{
+    if (!m.scheduled.isValid())
+        throw AppError(QStringLiteral("Pick the date."));
+    const QJsonObject body = meetingBody(m);
     const QString path = QStringLiteral("/crm/meetings/");
-    const QJsonObject o = co_await postJson(path, body);
+    const QJsonObject o = co_await postJson(path, body, idempotencyKey);
     co_return CrmMeeting::fromJson(o);
 }
 
@@ -431,10 +443,10 @@ QCoro::Task<QStringList> CrmMeetingsService::sendInvite(qint64 id)
     co_return meeting_json::texts(o, QStringLiteral("recipients"));
 }
 
-QCoro::Task<CrmFollowUp> CrmMeetingsService::createFollowUp(QString channel, QString note,
-                                                            std::optional<QDate> nextDate,
-                                                            std::optional<qint64> clientId,
-                                                            std::optional<qint64> associateId)
+QJsonObject CrmMeetingsService::followUpBody(const QString &channel, const QString &note,
+                                             std::optional<QDate> nextDate,
+                                             std::optional<qint64> clientId,
+                                             std::optional<qint64> associateId)
 {
     QJsonObject body;
     if (clientId)
@@ -445,8 +457,18 @@ QCoro::Task<CrmFollowUp> CrmMeetingsService::createFollowUp(QString channel, QSt
     body.insert(QStringLiteral("note"), note);
     if (nextDate && nextDate->isValid())
         body.insert(QStringLiteral("next_followup_date"), dayOrNull(nextDate));
+    return body;
+}
+
+QCoro::Task<CrmFollowUp> CrmMeetingsService::createFollowUp(QString channel, QString note,
+                                                            std::optional<QDate> nextDate,
+                                                            std::optional<qint64> clientId,
+                                                            std::optional<qint64> associateId,
+                                                            QString idempotencyKey)
+{
+    const QJsonObject body = followUpBody(channel, note, nextDate, clientId, associateId);
     const QString path = QStringLiteral("/crm/followups/");
-    const QJsonObject o = co_await postJson(path, body);
+    const QJsonObject o = co_await postJson(path, body, idempotencyKey);
     co_return CrmFollowUp::fromJson(o);
 }
 

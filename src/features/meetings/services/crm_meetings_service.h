@@ -145,17 +145,25 @@ public:
     static QCoro::Task<CrmMeetingPage> fetchMeetingPage(CrmMeetingQuery query);
     static QCoro::Task<QList<CrmMeeting>> fetchMeetings(qint64 partyId, QString partyType);
     static QCoro::Task<CrmMeeting> fetchMeeting(qint64 id);
-    static QCoro::Task<CrmMeeting> createMeeting(CrmNewMeeting meeting);
+    // The body a new meeting sends.
+    static QJsonObject meetingBody(const CrmNewMeeting &meeting);
+    // A non-empty idempotencyKey goes as the "Idempotency-Key" header.
+    static QCoro::Task<CrmMeeting> createMeeting(CrmNewMeeting meeting,
+                                                 QString idempotencyKey = {});
     static QCoro::Task<> startMeeting(qint64 id, CrmMeetingPlace place);
     static QCoro::Task<> completeMeeting(qint64 id, CrmMeetingPlace place, QString notes);
     // The addresses told of the cancellation.
     static QCoro::Task<QStringList> cancelMeeting(qint64 id, QString reason);
     // The addresses the invitation went to.
     static QCoro::Task<QStringList> sendInvite(qint64 id);
+    static QJsonObject followUpBody(const QString &channel, const QString &note,
+                                    std::optional<QDate> nextDate, std::optional<qint64> clientId,
+                                    std::optional<qint64> associateId);
     static QCoro::Task<CrmFollowUp> createFollowUp(QString channel, QString note,
                                                    std::optional<QDate> nextDate,
                                                    std::optional<qint64> clientId,
-                                                   std::optional<qint64> associateId);
+                                                   std::optional<qint64> associateId,
+                                                   QString idempotencyKey = {});
     static QCoro::Task<QList<CrmMeetingAttendee>> fetchAttendeeOptions();
     static QCoro::Task<CrmMeetingEmployeeOptions> fetchEmployeeOptions();
 
@@ -230,12 +238,13 @@ private:
         bool ok() const { return status >= 200 && status < 300; }
     };
     static QCoro::Task<Answer> send(QByteArray method, QString pathAndQuery,
-                                    std::optional<QByteArray> body);
+                                    std::optional<QByteArray> body, QString idempotencyKey = {});
     // GET answered exactly 200: the decoded JSON; else errorOf.
     static QCoro::Task<QJsonValue> getJson(QString path, Query query = {});
     static QCoro::Task<QJsonObject> getObject(QString path, Query query = {});
     // Any 2xx: the decoded object (an empty body gives {}); else postErrorOf.
-    static QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body);
+    static QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body,
+                                             QString idempotencyKey = {});
     // Any 2xx: the decoded object; else errorOf.
     static QCoro::Task<QJsonObject> postChecked(QString path, std::optional<QJsonObject> body);
     static QCoro::Task<QJsonObject> patchJson(QString path, QJsonObject body);

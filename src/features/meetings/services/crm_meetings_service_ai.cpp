@@ -1,6 +1,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
 #include "features/meetings/services/crm_meetings_service_frame.h"
 
 using namespace crm_meetings_frame;
@@ -86,9 +87,9 @@ QCoro::Task<CrmAiMessage> CrmMeetingsService::aiMessage(CrmAiMessageRequest requ
 
 QCoro::Task<CrmAiSummary> CrmMeetingsService::aiSummary(qint64 meetingId, QString notes)
 {
-    if (meetingId <= 0)
-        throw AppError(QStringLiteral("Invalid meeting id (%1): nothing was sent.").arg(meetingId));
-    const QString path = QStringLiteral("/crm/meetings/%1/ai-summary/").arg(meetingId);
+    net::requireId(meetingId, QStringLiteral("the meeting"));
+    const QString path = net::recordPath(QStringLiteral("/crm/meetings/"), meetingId,
+                                         QStringLiteral("/ai-summary/"));
     const std::optional<QJsonObject> body = QJsonObject{{QStringLiteral("notes"), notes}};
     const QJsonObject o = co_await postChecked(path, body);
     co_return CrmAiSummary::fromJson(o);

@@ -1,6 +1,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
 #include "features/meetings/models/meeting_json.h"
 #include "features/meetings/services/crm_meetings_service_frame.h"
 
@@ -12,9 +13,8 @@ namespace {
 
 QString campaignPath(qint64 id)
 {
-    if (id <= 0)
-        throw AppError(QStringLiteral("Invalid campaign id (%1): nothing was sent.").arg(id));
-    return QStringLiteral("/crm/meeting-campaigns/%1/").arg(id);
+    net::requireId(id, QStringLiteral("the campaign"));
+    return net::recordPath(QStringLiteral("/crm/meeting-campaigns/"), id, QStringLiteral("/"));
 }
 
 QJsonObject campaignBody(const CrmCampaignFields &f, const QString &status)

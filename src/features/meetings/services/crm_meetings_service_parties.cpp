@@ -1,6 +1,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
 #include "features/meetings/models/meeting_json.h"
 #include "features/meetings/services/crm_meetings_service_frame.h"
 
@@ -139,9 +140,10 @@ QCoro::Task<CrmTimelineEntry> CrmMeetingsService::addPartyNote(QString partyType
 QCoro::Task<CrmTimelineEntry> CrmMeetingsService::updatePartyNote(QString partyType, qint64 partyId,
                                                                   qint64 entryId, QString note)
 {
-    if (entryId <= 0)
-        throw AppError(QStringLiteral("Invalid note id (%1): nothing was sent.").arg(entryId));
-    const QString path = partyPath(partyType, partyId, QStringLiteral("timeline/%1/").arg(entryId));
+    net::requireId(entryId, QStringLiteral("the note"));
+    const QString path =
+        partyPath(partyType, partyId,
+                  net::recordPath(QStringLiteral("timeline/"), entryId, QStringLiteral("/")));
     const QJsonObject body{{QStringLiteral("note"), note}};
     const QJsonObject o = co_await patchJson(path, body);
     co_return CrmTimelineEntry::fromJson(o);
@@ -149,10 +151,11 @@ QCoro::Task<CrmTimelineEntry> CrmMeetingsService::updatePartyNote(QString partyT
 
 QCoro::Task<> CrmMeetingsService::deletePartyNote(QString partyType, qint64 partyId, qint64 entryId)
 {
-    if (entryId <= 0)
-        throw AppError(QStringLiteral("Invalid note id (%1): nothing was sent.").arg(entryId));
+    net::requireId(entryId, QStringLiteral("the note"));
     const QByteArray method("DELETE");
-    const QString path = partyPath(partyType, partyId, QStringLiteral("timeline/%1/").arg(entryId));
+    const QString path =
+        partyPath(partyType, partyId,
+                  net::recordPath(QStringLiteral("timeline/"), entryId, QStringLiteral("/")));
     const std::optional<QByteArray> noBody;
     const Answer a = co_await send(method, path, noBody);
     if (!a.ok())

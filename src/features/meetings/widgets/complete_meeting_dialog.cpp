@@ -4,11 +4,13 @@
 #include "features/meetings/widgets/meetings_look.h"
 
 #include "core/app_error.h"
+#include "core/net/net.h"
 #include "core/theme/icons.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -33,6 +35,18 @@ protected:
         QFrame::mouseReleaseEvent(event);
     }
 };
+
+// The kept drafts of this session: a sign-out or sign-in forgets them.
+QHash<qint64, CompleteMeetingDraft> &drafts()
+{
+    static QHash<qint64, CompleteMeetingDraft> kept;
+    static quint64 session = net::sessionGeneration();
+    if (session != net::sessionGeneration()) {
+        kept.clear();
+        session = net::sessionGeneration();
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -140,8 +154,51 @@ CompleteMeetingDialog::CompleteMeetingDialog(qint64 meetingId, QWidget *parent)
     connect(m_tidy, &QPushButton::clicked, this, [this] { tidy(); });
     connect(m_undo, &QPushButton::clicked, this, [this] { undo(); });
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_missing->hide(); });
+    if (const std::optional<CompleteMeetingDraft> kept = keptDraft(m_meetingId)) {
+        m_notes->setPlainText(kept->notes);
+        m_before = kept->before;
+        m_summary = kept->summary;
+        m_tick->setChecked(kept->ticked);
+    }
     m_notes->setFocus();
     refresh();
+}
+
+CompleteMeetingDraft CompleteMeetingDialog::draft() const
+{
+    CompleteMeetingDraft d;
+    d.notes = m_notes->toPlainText();
+    d.before = m_before;
+    d.summary = m_summary;
+    d.ticked = m_tick->isChecked();
+    return d;
+}
+
+void CompleteMeetingDialog::keepDraft(qint64 meetingId, const CompleteMeetingDraft &draft)
+{
+    if (draft.notes.trimmed().isEmpty() && !draft.before)
+        drafts().remove(meetingId);
+    else
+        drafts().insert(meetingId, draft);
+}
+
+void CompleteMeetingDialog::dropDraft(qint64 meetingId)
+{
+    drafts().remove(meetingId);
+}
+
+std::optional<CompleteMeetingDraft> CompleteMeetingDialog::keptDraft(qint64 meetingId)
+{
+    const auto it = drafts().constFind(meetingId);
+    if (it == drafts().cend())
+        return std::nullopt;
+    return *it;
+}
+
+void CompleteMeetingDialog::reject()
+{
+    keepDraft(m_meetingId, draft());
+    QDialog::reject();
 }
 
 void CompleteMeetingDialog::refresh()

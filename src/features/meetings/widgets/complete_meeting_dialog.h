@@ -21,6 +21,16 @@ struct CompleteMeetingResult
     std::optional<CrmAiSummary> summary; // only with a next date and the box ticked
 };
 
+// What the dialog holds: kept for the meeting until its completion has gone through, so that
+// a cancelled dialog, location question or failed send loses nothing.
+struct CompleteMeetingDraft
+{
+    QString notes;
+    std::optional<QString> before; // the notes before the AI tidied them
+    std::optional<CrmAiSummary> summary;
+    bool ticked = true;
+};
+
 class CompleteMeetingDialog : public QDialog
 {
     Q_OBJECT
@@ -33,6 +43,13 @@ public:
     QCoro::Task<> tidy();
     void undo();
     void submit();
+    // Closes, keeping what was entered for the next opening.
+    void reject() override;
+
+    CompleteMeetingDraft draft() const;
+    static void keepDraft(qint64 meetingId, const CompleteMeetingDraft &draft);
+    static void dropDraft(qint64 meetingId);
+    static std::optional<CompleteMeetingDraft> keptDraft(qint64 meetingId);
 
 private:
     void refresh();

@@ -5,16 +5,20 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_kit_ai.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings/widgets/meetings_send.h"
 
 #include "features/attendance/widgets/attendance_pickers.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -69,6 +73,54 @@ QDate followUpToday()
     return date_utils::todayIst();
 }
 
+// What a new follow-up sends.
+struct NewFollowUp
+{
+    QString channel;
+    QString note;
+    std::optional<QDate> next;
+    std::optional<qint64> clientId;
+    std::optional<qint64> associateId;
+};
+
+QCoro::Task<send::Outcome> createFollowUpStep(NewFollowUp f, QString key)
+{
+    try {
+        co_await CrmMeetingsService::createFollowUp(f.channel, f.note, f.next, f.clientId,
+                                                    f.associateId, key);
+    } catch (const std::exception &e) {
+        co_return meetings_send::failure(e);
+    }
+    co_return send::Outcome::done();
+}
+
+// Whether entries hold this follow-up, logged since sentAt (give or take the clocks'
+// difference). Kept out of the coroutine: GCC 12 mishandles locals around a co_return.
+send::CheckResult followUpAmong(const QList<CrmTimelineEntry> &entries, const QString &note,
+                                const QDateTime &sentAt)
+{
+    const QDateTime since = sentAt.addSecs(-15 * 60);
+    for (const CrmTimelineEntry &e : entries) {
+        if (e.eventType != QLatin1String("FOLLOW_UP") || e.description.trimmed() != note)
+            continue;
+        if (e.createdAt.isValid() && e.createdAt < since)
+            continue;
+        QJsonObject record;
+        record.insert(QStringLiteral("id"), e.id);
+        return send::CheckResult::found(record);
+    }
+    return send::CheckResult::notFound();
+}
+
+// After a time-out: whether the party's timeline now holds this follow-up.
+QCoro::Task<send::CheckResult> findFollowUp(QString partyType, qint64 partyId, QString note,
+                                            QDateTime sentAt)
+{
+    const QList<CrmTimelineEntry> entries =
+        co_await CrmMeetingsService::fetchPartyTimeline(partyType, partyId);
+    co_return followUpAmong(entries, note, sentAt);
+}
+
 } // namespace
 
 CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QString partyName,
@@ -111,10 +163,10 @@ CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QS
     outer->addLayout(crm_meetings_ui::formFooter(
         &m_cancel, &m_submit, QStringLiteral("followUpCancel"), QStringLiteral("followUpSubmit"),
         QStringLiteral("Save follow-up")));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (SheetHost *sheet = SheetHost::of(this))
-            sheet->dismiss();
-    });
+    m_send = meetings_send::makeGuard(this, this,
+                                      {QStringLiteral("the follow-up"), QStringLiteral("saved")});
+    m_send->addControls({m_submit, m_cancel});
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_leave->leave(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { save(); });
 
     if (draft) {
@@ -126,6 +178,7 @@ CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QS
     }
     refreshChannels();
     refreshNextDate();
+    m_leave = new LeaveGuard(this);
 }
 
 QString CrmFollowUpFormSheet::note() const
@@ -135,12 +188,16 @@ QString CrmFollowUpFormSheet::note() const
 
 void CrmFollowUpFormSheet::setChannel(const QString &channel)
 {
+    if (m_leave && channel != m_channel)
+        m_leave->markDirty();
     m_channel = channel;
     refreshChannels();
 }
 
 void CrmFollowUpFormSheet::setNextDate(std::optional<QDate> date)
 {
+    if (m_leave && date != m_next)
+        m_leave->markDirty();
     m_next = date;
     refreshNextDate();
 }
@@ -230,16 +287,9 @@ QCoro::Task<> CrmFollowUpFormSheet::pickDate()
     setNextDate(*picked);
 }
 
-void CrmFollowUpFormSheet::setSaving(bool saving)
-{
-    m_saving = saving;
-    m_submit->setEnabled(!saving);
-    m_cancel->setEnabled(!saving);
-}
-
 QCoro::Task<> CrmFollowUpFormSheet::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     const QString note = m_note->toPlainText().trimmed();
     if (note.isEmpty()) {
@@ -249,22 +299,29 @@ QCoro::Task<> CrmFollowUpFormSheet::save()
     const bool client = m_partyType == QLatin1String("client");
     QPointer<CrmFollowUpFormSheet> self(this);
     QPointer<QWidget> window = this->window();
-    setSaving(true);
-    try {
-        const std::optional<qint64> clientId =
-            client ? std::optional<qint64>(m_partyId) : std::nullopt;
-        const std::optional<qint64> associateId =
-            client ? std::nullopt : std::optional<qint64>(m_partyId);
-        const QString channel = m_channel;
-        const std::optional<QDate> next = m_next;
-        co_await CrmMeetingsService::createFollowUp(channel, note, next, clientId, associateId);
-    } catch (const std::exception &e) {
-        if (self && m_live->isLive()) {
-            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e), 4000);
-            setSaving(false);
-        }
-        co_return;
-    }
+    const std::optional<qint64> clientId = client ? std::optional<qint64>(m_partyId) : std::nullopt;
+    const std::optional<qint64> associateId =
+        client ? std::nullopt : std::optional<qint64>(m_partyId);
+    const QJsonObject body =
+        CrmMeetingsService::followUpBody(m_channel, note, m_next, clientId, associateId);
+    NewFollowUp followUp;
+    followUp.channel = m_channel;
+    followUp.note = note;
+    followUp.next = m_next;
+    followUp.clientId = clientId;
+    followUp.associateId = associateId;
+    send::SendStep step = [followUp](QString key) { return createFollowUpStep(followUp, key); };
+    const QString partyType = m_partyType;
+    const qint64 partyId = m_partyId;
+    const QDateTime sentAt = QDateTime::currentDateTimeUtc();
+    send::CheckStep check = [partyType, partyId, note, sentAt]() {
+        return findFollowUp(partyType, partyId, note, sentAt);
+    };
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || !outcome.ok())
+        co_return; // the guard has said why; Save is offered again
+    m_leave->markClean();
     // Logged on the server: close as saved even when the opener's refresh fails, so a second
     // tap cannot log it twice.
     QString refreshError;
@@ -278,7 +335,6 @@ QCoro::Task<> CrmFollowUpFormSheet::save()
     }
     if (!self)
         co_return;
-    setSaving(false);
     if (SheetHost *sheet = SheetHost::of(this))
         sheet->done(true);
     if (window && !refreshError.isEmpty())

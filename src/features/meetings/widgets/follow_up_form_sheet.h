@@ -11,10 +11,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+namespace send {
+class SendGuard;
+}
 
 using FollowUpSavedCallback = std::function<QCoro::Task<>()>;
 
@@ -38,7 +42,6 @@ private:
     QCoro::Task<> pickDate();
     void refreshChannels();
     void refreshNextDate();
-    void setSaving(bool saving);
 
     QString m_partyType;
     qint64 m_partyId = 0;
@@ -46,7 +49,8 @@ private:
     LiveState *m_live = nullptr;
     QString m_channel = QStringLiteral("CALL");
     std::optional<QDate> m_next;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QWidget *m_channels = nullptr;
     QWidget *m_dates = nullptr;

@@ -5,12 +5,17 @@
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_actions_location.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings/widgets/meetings_send.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/leave_guard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -52,9 +57,37 @@ QDialog *cancelDialog()
     row->addWidget(back);
     row->addWidget(confirm);
     column->addLayout(row);
-    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *leave = new LeaveGuard(dialog);
+    QObject::connect(back, &QPushButton::clicked, dialog,
+                     [dialog, leave] { leave->leave([dialog] { dialog->reject(); }); });
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     return dialog;
+}
+
+// After a time-out: whether the meeting's status is now among done.
+send::CheckStep reached(qint64 id, QStringList done)
+{
+    std::function<bool(const QJsonObject &)> matches = [done](const QJsonObject &m) {
+        return done.contains(m.value(QStringLiteral("status")).toString());
+    };
+    return [id, matches]() { return meetings_send::meetingMatches(id, matches); };
+}
+
+QByteArray actionPrint(const char *action, qint64 id, const QJsonObject &extra = {})
+{
+    QJsonObject o = extra;
+    o.insert(QStringLiteral("action"), QLatin1String(action));
+    o.insert(QStringLiteral("meeting"), id);
+    return send::fingerprint(o);
+}
+
+QJsonObject placeJson(const CrmMeetingPlace &p)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("lat"), p.latitude ? QJsonValue(*p.latitude) : QJsonValue());
+    o.insert(QStringLiteral("lng"), p.longitude ? QJsonValue(*p.longitude) : QJsonValue());
+    o.insert(QStringLiteral("at"), p.location ? QJsonValue(*p.location) : QJsonValue());
+    return o;
 }
 
 QCoro::Task<> refreshParty(QString partyType, qint64 partyId)
@@ -80,17 +113,23 @@ QCoro::Task<bool> CrmMeetingActions::start(QWidget *context, CrmMeeting meeting)
     }
     const QString word = QStringLiteral("Start");
     const bool required = !meeting.isOnline();
+    send::SendGuard *guard = meetings_send::actionGuard(context, meeting.id);
+    if (guard->isBusy())
+        co_return false;
     const auto place = co_await captureMeetingLocation(context, word, required);
     if (!place || !ctx)
         co_return false;
-    try {
-        const CrmMeetingPlace sent = *place;
-        co_await CrmMeetingsService::startMeeting(meeting.id, sent);
-    } catch (const std::exception &e) {
-        if (ctx)
-            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
+    const CrmMeetingPlace sent = *place;
+    const qint64 id = meeting.id;
+    send::SendStep step = [id, sent](QString) {
+        return meetings_send::outcomeOf(CrmMeetingsService::startMeeting(id, sent));
+    };
+    const send::CheckStep check =
+        reached(id, {QStringLiteral("IN_PROGRESS"), QStringLiteral("COMPLETED")});
+    const QByteArray print = actionPrint("start", id, placeJson(sent));
+    const send::Outcome outcome = co_await guard->run(print, step, check);
+    if (!outcome.ok())
         co_return false;
-    }
     if (ctx)
         crm_meetings_ui::snack(ctx, QStringLiteral("Meeting started"));
     co_return true;
@@ -104,20 +143,31 @@ QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeti
     if (answer != QDialog::Accepted || !dialog || !dialog->outcome() || !ctx)
         co_return false;
     const CompleteMeetingResult result = *dialog->outcome();
+    const qint64 id = meeting.id;
+    // Kept until the completion has gone through: the next opening shows the same notes.
+    CompleteMeetingDialog::keepDraft(id, dialog->draft());
+    send::SendGuard *guard = meetings_send::actionGuard(ctx, id);
+    if (guard->isBusy())
+        co_return false;
     const QString word = QStringLiteral("Complete");
     const bool required = !meeting.isOnline();
     QWidget *where = ctx;
     const auto place = co_await captureMeetingLocation(where, word, required);
     if (!place || !ctx)
         co_return false;
-    try {
-        const CrmMeetingPlace sent = *place;
-        co_await CrmMeetingsService::completeMeeting(meeting.id, sent, result.notes);
-    } catch (const std::exception &e) {
-        if (ctx)
-            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
+    const CrmMeetingPlace sent = *place;
+    const QString notes = result.notes;
+    send::SendStep step = [id, sent, notes](QString) {
+        return meetings_send::outcomeOf(CrmMeetingsService::completeMeeting(id, sent, notes));
+    };
+    const send::CheckStep check = reached(id, {QStringLiteral("COMPLETED")});
+    QJsonObject printed = placeJson(sent);
+    printed.insert(QStringLiteral("notes"), notes);
+    const QByteArray print = actionPrint("complete", id, printed);
+    const send::Outcome outcome = co_await guard->run(print, step, check);
+    if (!outcome.ok())
         co_return false;
-    }
+    CompleteMeetingDialog::dropDraft(id);
     if (ctx) {
         crm_meetings_ui::snack(ctx, QStringLiteral("Meeting completed"));
         if (result.summary)
@@ -138,14 +188,21 @@ QCoro::Task<bool> CrmMeetingActions::cancel(QWidget *context, CrmMeeting meeting
             reason = field->toPlainText().trimmed();
     if (answer != QDialog::Accepted || !ctx)
         co_return false;
-    QStringList emailed;
-    try {
-        emailed = co_await CrmMeetingsService::cancelMeeting(meeting.id, reason);
-    } catch (const std::exception &e) {
-        if (ctx)
-            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
+    const qint64 id = meeting.id;
+    send::SendGuard *guard = meetings_send::actionGuard(ctx, id);
+    send::SendStep step = [id, reason](QString) {
+        return meetings_send::outcomeOf(CrmMeetingsService::cancelMeeting(id, reason));
+    };
+    const send::CheckStep check = reached(id, {QStringLiteral("CANCELLED")});
+    QJsonObject printed;
+    printed.insert(QStringLiteral("reason"), reason);
+    const QByteArray print = actionPrint("cancel", id, printed);
+    const send::Outcome outcome = co_await guard->run(print, step, check);
+    if (!outcome.ok())
         co_return false;
-    }
+    QStringList emailed;
+    for (const QJsonValue &v : outcome.reply.value(QStringLiteral("emailed")).toArray())
+        emailed << v.toString();
     if (ctx)
         crm_meetings_ui::snack(ctx, emailed.isEmpty()
                                         ? QStringLiteral("Meeting cancelled")

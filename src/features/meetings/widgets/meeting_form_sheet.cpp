@@ -6,20 +6,23 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_kit_ai.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings/widgets/meetings_send.h"
 
 #include "features/attendance/widgets/attendance_pickers.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
 
-#include <QTimeZone>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -27,8 +30,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -50,6 +55,35 @@ protected:
         QFrame::mouseReleaseEvent(event);
     }
 };
+
+// Sends the meeting with the guard's key; the created meeting is kept in created.
+QCoro::Task<send::Outcome> createMeetingStep(CrmNewMeeting meeting, QString key,
+                                             std::shared_ptr<std::optional<CrmMeeting>> created)
+{
+    try {
+        *created = co_await CrmMeetingsService::createMeeting(meeting, key);
+    } catch (const std::exception &e) {
+        co_return meetings_send::failure(e);
+    }
+    co_return send::Outcome::done();
+}
+
+// After a time-out: whether the party's meetings now hold one with this title and time.
+QCoro::Task<send::CheckResult> findMeeting(QString partyType, qint64 partyId, QString title,
+                                           QDateTime scheduled)
+{
+    const QList<CrmMeeting> meetings =
+        co_await CrmMeetingsService::fetchMeetings(partyId, partyType);
+    const qint64 at = scheduled.toSecsSinceEpoch() / 60;
+    for (const CrmMeeting &m : meetings) {
+        if (m.title.trimmed() == title && m.scheduledDatetime.toSecsSinceEpoch() / 60 == at) {
+            QJsonObject record;
+            record.insert(QStringLiteral("id"), m.id);
+            co_return send::CheckResult::found(record);
+        }
+    }
+    co_return send::CheckResult::notFound();
+}
 
 QLineEdit *formLine(const QString &name, const QString &hint)
 {
@@ -168,6 +202,7 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
         if (QWidget *focused = focusWidget())
             focused->clearFocus();
         setMeetingType(v.toString());
+        m_leave->markDirty();
     });
     connect(m_date, &MtgPickerField::tapped, this, [this] { pickDate(); });
     connect(m_time, &MtgPickerField::tapped, this, [this] { pickTime(); });
@@ -176,7 +211,10 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
         m_campaignId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
         refreshCampaigns();
     });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { closeSheet({}); });
+    m_send = meetings_send::makeGuard(this, this,
+                                      {QStringLiteral("the meeting"), QStringLiteral("saved")});
+    m_send->addControls({m_submit, m_cancel});
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_leave->leave(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { save(); });
 
     if (draft) {
@@ -198,6 +236,7 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
     refreshWhen();
     refreshCampaigns();
     refreshAttendees();
+    m_leave = new LeaveGuard(this);
     loadCampaigns();
 }
 
@@ -258,6 +297,7 @@ QCoro::Task<> CrmMeetingFormSheet::pickDate()
     if (!self || !m_live->isLive() || !picked)
         co_return;
     setWhen(*picked, std::nullopt);
+    m_leave->markDirty();
     if (!m_timeChosen)
         co_await pickTime();
 }
@@ -267,12 +307,14 @@ QCoro::Task<> CrmMeetingFormSheet::pickTime()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QPointer<CrmMeetingFormSheet> self(this);
-    const QTime initial = m_timeChosen && m_scheduled ? m_scheduled->time()
-                                                  : date_utils::toIst(QDateTime::currentDateTime()).time();
+    const QTime initial = m_timeChosen && m_scheduled
+                              ? m_scheduled->time()
+                              : date_utils::toIst(QDateTime::currentDateTime()).time();
     const auto picked = co_await time_picker::pickTime(this, initial);
     if (!self || !m_live->isLive() || !picked)
         co_return;
     setWhen(m_scheduled ? m_scheduled->date() : date_utils::todayIst(), *picked);
+    m_leave->markDirty();
 }
 
 QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()
@@ -363,6 +405,7 @@ void CrmMeetingFormSheet::refreshAttendees()
                 .arg(mtg::css(QColor::fromRgba(mtg::page)), mtg::css(QColor::fromRgba(mtg::line))));
         const qint64 id = a.id;
         connect(chip, &QToolButton::clicked, this, [this, id] {
+            m_leave->markDirty();
             QList<CrmMeetingAttendee> kept;
             for (const CrmMeetingAttendee &x : m_attendees)
                 if (x.id != id)
@@ -388,13 +431,11 @@ QCoro::Task<> CrmMeetingFormSheet::pickAttendees()
     if (!self || !m_live->isLive() || answer != QDialog::Accepted || !dialog)
         co_return;
     setAttendees(dialog->selection());
+    m_leave->markDirty();
 }
 
 void CrmMeetingFormSheet::setSaving(bool saving)
 {
-    m_saving = saving;
-    m_submit->setEnabled(!saving);
-    m_cancel->setEnabled(!saving);
     m_submit->setText(saving ? QStringLiteral("Scheduling…") : QStringLiteral("Schedule meeting"));
 }
 
@@ -406,7 +447,7 @@ void CrmMeetingFormSheet::closeSheet(const QVariant &result)
 
 QCoro::Task<> CrmMeetingFormSheet::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     const QString title = m_title->text().trimmed();
     if (title.isEmpty() || !m_scheduled || !m_timeChosen) {
@@ -446,17 +487,25 @@ QCoro::Task<> CrmMeetingFormSheet::save()
 
     QPointer<CrmMeetingFormSheet> self(this);
     QPointer<QWidget> window = this->window();
+    const QJsonObject body = CrmMeetingsService::meetingBody(meeting);
+    auto created = std::make_shared<std::optional<CrmMeeting>>();
+    send::SendStep step = [meeting, created](QString key) {
+        return createMeetingStep(meeting, key, created);
+    };
+    const QString partyType = m_partyType;
+    const qint64 partyId = m_partyId;
+    const QDateTime at = meeting.scheduled;
+    send::CheckStep check = [partyType, partyId, title, at]() {
+        return findMeeting(partyType, partyId, title, at);
+    };
     setSaving(true);
-    CrmMeeting created;
-    try {
-        created = co_await CrmMeetingsService::createMeeting(meeting);
-    } catch (const std::exception &e) {
-        if (self && m_live->isLive()) {
-            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e), kFormSnackMs);
-            setSaving(false);
-        }
+    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    if (!self)
         co_return;
-    }
+    setSaving(false);
+    if (!outcome.ok())
+        co_return; // the guard has said why; Save is offered again
+    m_leave->markClean();
     // The meeting exists now: whatever the refresh does, the sheet closes as saved so that a
     // second tap cannot create it twice.
     QString refreshError;
@@ -468,16 +517,19 @@ QCoro::Task<> CrmMeetingFormSheet::save()
             refreshError = crm_meetings_ui::errorText(e);
         }
     }
-    QString message = created.inviteQueuedTo.isEmpty()
-                          ? QStringLiteral("Meeting scheduled. No email address on file, so no "
-                                           "invite was sent.")
-                          : QStringLiteral("Meeting scheduled. Invite emailed to ") +
-                                created.inviteQueuedTo.join(QStringLiteral(", "));
+    QString message;
+    if (!*created)
+        message = QStringLiteral("Meeting scheduled."); // found by the check after a time-out
+    else if ((*created)->inviteQueuedTo.isEmpty())
+        message = QStringLiteral("Meeting scheduled. No email address on file, so no invite was "
+                                 "sent.");
+    else
+        message = QStringLiteral("Meeting scheduled. Invite emailed to ") +
+                  (*created)->inviteQueuedTo.join(QStringLiteral(", "));
     if (!refreshError.isEmpty())
         message += QStringLiteral(" The list could not be refreshed: ") + refreshError;
     if (!self)
         co_return; // closed by the user meanwhile: nothing more is shown
-    setSaving(false);
     closeSheet(true);
     if (window)
         crm_meetings_ui::snack(window, message, kFormSnackMs);

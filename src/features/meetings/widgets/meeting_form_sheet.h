@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class MtgPickerField;
 class MtgToggle;
@@ -22,6 +23,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+namespace send {
+class SendGuard;
+}
 
 // Awaited after a successful save, before the sheet closes (the opener reloads with it).
 using MeetingSavedCallback = std::function<QCoro::Task<>()>;
@@ -81,7 +85,8 @@ private:
     QString m_meetingType = QStringLiteral("ONLINE");
     std::optional<QDateTime> m_scheduled;
     bool m_timeChosen = false;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QList<CrmMeetingAttendee> m_attendees;
     QList<CrmCampaign> m_campaigns;
     bool m_campaignsLoaded = false;

@@ -1,7 +1,7 @@
 #include "features/meetings/widgets/meetings_list_rows.h"
 
-#include "features/meetings/widgets/meetings_look.h"
 #include "core/utils/date_utils.h"
+#include "features/meetings/widgets/meetings_look.h"
 
 QString crmMeetingGroupLabel(const CrmMeeting &meeting, const QDateTime &now)
 {

@@ -12,8 +12,10 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_list_hooks.h"
 #include "features/meetings/widgets/meetings_list_model.h"
+#include "features/meetings/widgets/meetings_send.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -605,22 +607,26 @@ QCoro::Task<> CrmMeetingsListView::moveToCampaign(CrmMeeting meeting)
 QCoro::Task<> CrmMeetingsListView::removeFromCampaign(CrmMeeting meeting)
 {
     QPointer<CrmMeetingsListView> self(this);
-    try {
-        const QList<qint64> ids{meeting.id};
+    const qint64 id = meeting.id;
+    send::SendStep step = [id](QString) {
+        const QList<qint64> ids{id};
         const std::optional<qint64> none;
-        co_await CrmMeetingsService::moveMeetingsToCampaign(ids, none);
-        if (!self)
-            co_return;
-        const QString name = meeting.campaignName && !meeting.campaignName->isEmpty()
-                                 ? *meeting.campaignName
-                                 : QStringLiteral("the campaign");
-        SnackBar::show(this, QStringLiteral("Taken out of ") + name);
-        co_await afterCampaignChange();
-    } catch (const AppError &e) {
-        if (self) {
-            QString text = e.message();
-            text.remove(QStringLiteral("Exception: "));
-            SnackBar::show(this, text, SnackBar::Kind::Error);
-        }
-    }
+        return meetings_send::outcomeOf(CrmMeetingsService::moveMeetingsToCampaign(ids, none));
+    };
+    std::function<bool(const QJsonObject &)> outside = [](const QJsonObject &m) {
+        return m.value(QStringLiteral("campaign")).isNull();
+    };
+    send::CheckStep check = [id, outside]() { return meetings_send::meetingMatches(id, outside); };
+    QJsonObject printed;
+    printed.insert(QStringLiteral("out of campaign"), id);
+    const QByteArray print = send::fingerprint(printed);
+    const send::Outcome outcome =
+        co_await meetings_send::actionGuard(this, id)->run(print, step, check);
+    if (!self || !outcome.ok())
+        co_return;
+    const QString name = meeting.campaignName && !meeting.campaignName->isEmpty()
+                             ? *meeting.campaignName
+                             : QStringLiteral("the campaign");
+    SnackBar::show(this, QStringLiteral("Taken out of ") + name);
+    co_await afterCampaignChange();
 }

@@ -87,7 +87,7 @@ QCoro::Task<WaSendResult> tplPost(MetaTemplateSend r)
             fields.append({QStringLiteral("send_at"), sendAt});
         }
         const QList<MultipartFile> files{tplFilePart(QStringLiteral("header_file"), *r.headerFile)};
-        response = co_await wa_request::sendMultipart(path, fields, files);
+        response = co_await wa_request::sendMultipart(path, fields, files, r.idempotencyKey);
     } else {
         QJsonObject o{{QStringLiteral("phone"), r.phone},
                       {QStringLiteral("template_id"), r.tpl.id},
@@ -99,15 +99,16 @@ QCoro::Task<WaSendResult> tplPost(MetaTemplateSend r)
             o.insert(QStringLiteral("send_at"), sendAt);
         }
         const QByteArray payload = wa_request::body(o);
-        response = co_await wa_request::send(wa_request::kPost, path, payload);
+        response =
+            co_await wa_request::sendKeyed(wa_request::kPost, path, payload, r.idempotencyKey);
     }
-    if (!later)
-        co_return tplSent(response)
-            ? WaSendResult{{}, true}
-            : WaSendResult{tplRefusal(response, QStringLiteral("Couldn't send")), false};
-    if (response.isSuccess())
-        co_return WaSendResult{{}, true};
-    co_return WaSendResult{tplRefusal(response, QStringLiteral("Couldn't schedule")), false};
+    WaSendResult result;
+    result.status = response.status;
+    result.ok = later ? response.isSuccess() : tplSent(response);
+    if (!result.ok)
+        result.error = tplRefusal(response, later ? QStringLiteral("Couldn't schedule")
+                                                  : QStringLiteral("Couldn't send"));
+    co_return result;
 }
 
 } // namespace
@@ -188,7 +189,7 @@ QCoro::Task<WaSendResult> MetaTemplateService::sendTemplate(MetaTemplateSend req
     try {
         co_return co_await tplPost(std::move(request));
     } catch (const std::exception &e) {
-        co_return WaSendResult{waFailureText(e), false};
+        co_return WaSendResult::failed(e, waFailureText(e));
     }
 }
 
@@ -201,13 +202,15 @@ QCoro::Task<WaSendResult> MetaTemplateService::sendMedia(QString phone, platform
                                                     {QStringLiteral("caption"), caption}};
         const QList<MultipartFile> files{tplFilePart(QStringLiteral("file"), file)};
         const net::Response response = co_await wa_request::sendMultipart(path, fields, files);
-        if (tplSent(response))
-            co_return WaSendResult{{}, true};
+        WaSendResult result;
+        result.status = response.status;
+        result.ok = tplSent(response);
         // The file dialog says only "Couldn't send" when the server gives no reason.
-        co_return WaSendResult{tplReason(response).value_or(QStringLiteral("Couldn't send")),
-                               false};
+        if (!result.ok)
+            result.error = tplReason(response).value_or(QStringLiteral("Couldn't send"));
+        co_return result;
     } catch (const std::exception &e) {
-        co_return WaSendResult{waFailureText(e), false};
+        co_return WaSendResult::failed(e, waFailureText(e));
     }
 }
 

@@ -78,6 +78,7 @@ struct MetaTemplateSend
     QMap<QString, QString> buttonParams; // button position (digits) -> end of its link
     std::optional<platform::PickedFile> headerFile;
     std::optional<QDateTime> sendAt;
+    QString idempotencyKey; // sent as the "Idempotency-Key" header when not empty
 };
 
 class MetaTemplateService

@@ -1,7 +1,8 @@
 #include "features/whatsapp/services/wa_automation_service.h"
 
-#include "core/net/query.h"
 #include "core/json.h"
+#include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "features/whatsapp/models/wa_json.h"
 #include "features/whatsapp/services/wa_request.h"
 
@@ -49,11 +50,6 @@ QCoro::Task<> sendChecked(QByteArray method, QString path, std::optional<QByteAr
         WaAutomationService::fail(response, fallback);
 }
 
-QCoro::Task<> deletePath(QString path, QString fallback)
-{
-    return sendChecked(kDelete, std::move(path), std::nullopt, std::move(fallback));
-}
-
 QByteArray bodyOf(std::initializer_list<QPair<QString, QJsonValue>> pairs)
 {
     QJsonObject o;
@@ -71,9 +67,17 @@ QByteArray pairBody(const char *key1, const QString &value1, const char *key2,
     return wa_request::body(o);
 }
 
+// prefix + id + "/"; InvalidIdError for an id below 1, before anything is sent.
 QString idPath(const char *prefix, qint64 id)
 {
-    return QString::fromLatin1(prefix) + QString::number(id) + QLatin1Char('/');
+    return net::recordPath(QString::fromLatin1(prefix), id, QStringLiteral("/"));
+}
+
+// Deletes prefix + id + "/"; a bad id fails inside the task, like a refused answer.
+QCoro::Task<> deleteRecord(const char *prefix, qint64 id, QString fallback)
+{
+    const QString path = idPath(prefix, id);
+    co_await sendChecked(kDelete, path, std::nullopt, fallback);
 }
 
 QByteArray chatBody(const QString &phone, const WaChatChange &change)
@@ -133,7 +137,7 @@ QCoro::Task<WaNote> WaAutomationService::addNote(QString phone, QString text)
 
 QCoro::Task<> WaAutomationService::deleteNote(qint64 noteId)
 {
-    return deletePath(idPath("notes/", noteId), QStringLiteral("Could not delete the note"));
+    return deleteRecord("notes/", noteId, QStringLiteral("Could not delete the note"));
 }
 
 QCoro::Task<WaTeamMeta> WaAutomationService::setChat(QString phone, WaChatChange change)
@@ -181,14 +185,15 @@ QCoro::Task<AutoReplyRule> WaAutomationService::saveRule(AutoReplyRule rule)
 
 QCoro::Task<> WaAutomationService::deleteRule(qint64 ruleId)
 {
-    return deletePath(idPath("auto-replies/rules/", ruleId), QStringLiteral("Could not delete"));
+    return deleteRecord("auto-replies/rules/", ruleId, QStringLiteral("Could not delete"));
 }
 
 QCoro::Task<> WaAutomationService::setRuleActive(qint64 ruleId, bool active)
 {
-    return sendChecked(kPatch, idPath("auto-replies/rules/", ruleId),
-                       bodyOf({{QStringLiteral("is_active"), active}}),
-                       QStringLiteral("Could not update the rule"));
+    const QString path = idPath("auto-replies/rules/", ruleId);
+    const std::optional<QByteArray> payload = bodyOf({{QStringLiteral("is_active"), active}});
+    const QString fallback = QStringLiteral("Could not update the rule");
+    co_await sendChecked(kPatch, path, payload, fallback);
 }
 
 QCoro::Task<QJsonObject> WaAutomationService::testReply(QString text, bool ai)
@@ -211,7 +216,7 @@ QCoro::Task<WaLabel> WaAutomationService::saveLabel(QString color, QString name,
 
 QCoro::Task<> WaAutomationService::deleteLabel(qint64 labelId)
 {
-    return deletePath(idPath("labels/", labelId), QStringLiteral("Could not delete the label"));
+    return deleteRecord("labels/", labelId, QStringLiteral("Could not delete the label"));
 }
 
 QCoro::Task<QJsonObject> WaAutomationService::botTestChat(QJsonObject flow, QJsonValue state,
@@ -263,13 +268,15 @@ QCoro::Task<QJsonObject> WaAutomationService::createAdCode(QString channel, QStr
 
 QCoro::Task<QJsonObject> WaAutomationService::updateAdCode(qint64 codeId, QJsonObject changes)
 {
-    return sendObject(kPatch, idPath("ads/codes/", codeId), wa_request::body(changes),
-                      QStringLiteral("Could not save the code"));
+    const QString path = idPath("ads/codes/", codeId);
+    const QByteArray payload = wa_request::body(changes);
+    const QString fallback = QStringLiteral("Could not save the code");
+    co_return co_await sendObject(kPatch, path, payload, fallback);
 }
 
 QCoro::Task<> WaAutomationService::deleteAdCode(qint64 codeId)
 {
-    return deletePath(idPath("ads/codes/", codeId), QStringLiteral("Could not delete the code"));
+    return deleteRecord("ads/codes/", codeId, QStringLiteral("Could not delete the code"));
 }
 
 QCoro::Task<QJsonObject> WaAutomationService::insights(int days)

@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/net/multipart_request.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
@@ -34,9 +35,11 @@ QCoro::Task<net::Headers> headers()
 namespace {
 
 QCoro::Task<net::Response> sendWith(QByteArray method, QString path,
-                                    std::optional<QByteArray> payload)
+                                    std::optional<QByteArray> payload, QString idempotencyKey = {})
 {
-    const net::Headers h = co_await headers();
+    net::Headers h = co_await headers();
+    if (!idempotencyKey.isEmpty())
+        h.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const QString address = url(path);
     const QByteArray bytes = payload.value_or(QByteArray());
     if (method == "GET")
@@ -62,14 +65,23 @@ QCoro::Task<net::Response> send(QByteArray method, QString path, QByteArray payl
     return sendWith(std::move(method), std::move(path), std::move(payload));
 }
 
+QCoro::Task<net::Response> sendKeyed(QByteArray method, QString path, QByteArray payload,
+                                     QString idempotencyKey)
+{
+    return sendWith(std::move(method), std::move(path), std::move(payload),
+                    std::move(idempotencyKey));
+}
+
 QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QString>> fields,
-                                         QList<MultipartFile> files)
+                                         QList<MultipartFile> files, QString idempotencyKey)
 {
     const net::Headers bearer = co_await AuthService::requireAuthHeaders();
     MultipartRequest request("POST", QUrl(url(path)));
     for (auto it = bearer.cbegin(); it != bearer.cend(); ++it)
         if (it.key().compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) != 0)
             request.headers().insert(it.key(), it.value());
+    if (!idempotencyKey.isEmpty())
+        request.headers().insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     request.fields() = std::move(fields);
     request.files() = std::move(files);
     co_return co_await request.send();

@@ -32,6 +32,9 @@ QCoro::Task<net::Headers> headers();
 // temporaries of a co_await expression badly).
 QCoro::Task<net::Response> send(QByteArray method, QString path);
 QCoro::Task<net::Response> send(QByteArray method, QString path, QByteArray payload);
+// The same for a create: a non-empty idempotencyKey goes as the "Idempotency-Key" header.
+QCoro::Task<net::Response> sendKeyed(QByteArray method, QString path, QByteArray payload,
+                                     QString idempotencyKey);
 inline const QByteArray kGet = QByteArrayLiteral("GET");
 inline const QByteArray kPost = QByteArrayLiteral("POST");
 inline const QByteArray kPut = QByteArrayLiteral("PUT");
@@ -41,7 +44,7 @@ inline const QByteArray kDelete = QByteArrayLiteral("DELETE");
 // A multipart POST to url(path) with the bearer header only, the text fields in order and the
 // file parts.
 QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QString>> fields,
-                                         QList<MultipartFile> files);
+                                         QList<MultipartFile> files, QString idempotencyKey = {});
 
 // The answer's body as a JSON object, or none when it is not one.
 std::optional<QJsonObject> objectOf(const net::Response &response);

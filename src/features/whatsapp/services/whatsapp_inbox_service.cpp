@@ -1,8 +1,9 @@
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 
-#include "core/net/query.h"
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "core/single_flight.h"
 #include "features/whatsapp/models/wa_json.h"
 #include "features/whatsapp/services/wa_request.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using wa_request::objectOf;
-using wa_request::send;
 
 QByteArray phoneBody(const QString &phone)
 {
@@ -181,7 +181,7 @@ QCoro::Task<qint64> convertOnce(QString phone, QByteArray payload)
     const QString path = QStringLiteral("convert-to-lead/");
     net::Response response;
     try {
-        response = co_await send(wa_request::kPost, path, payload);
+        response = co_await wa_request::send(wa_request::kPost, path, payload);
     } catch (const AppError &e) {
         if (e.kind() != ErrorKind::Other)
             unsureConversions().insert(phone);
@@ -210,7 +210,7 @@ WaFeatureState WaFeatureKeys::state(const QString &key) const
 QCoro::Task<WaInbox> WhatsAppInboxService::fetchInboxFull()
 {
     const QString path = QStringLiteral("inbox/");
-    const net::Response response = co_await send(wa_request::kGet, path);
+    const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     if (!response.isSuccess())
         throw AppError(QStringLiteral("Failed to load inbox"), response.status);
     co_return WaInbox::fromJson(successObject(response));
@@ -220,7 +220,7 @@ QCoro::Task<WaThread> WhatsAppInboxService::fetchThreadFull(QString phone,
                                                             std::optional<qint64> afterId)
 {
     const QString path = threadPath(phone, afterId);
-    const net::Response response = co_await send(wa_request::kGet, path);
+    const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     if (!response.isSuccess())
         throw AppError(QStringLiteral("Failed to load chat"), response.status);
     co_return WaThread::fromJson(successObject(response));
@@ -230,25 +230,43 @@ QCoro::Task<WaSendResult> WhatsAppInboxService::sendReplyResult(QString phone, Q
 {
     const QString path = QStringLiteral("send/");
     const QByteArray payload = replyBody(phone, text);
-    const net::Response response = co_await send(wa_request::kPost, path, payload);
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path, payload);
     co_return sendResultOf(response);
 }
 
 QCoro::Task<std::optional<QString>> WhatsAppInboxService::scheduleText(QString phone, QString text,
                                                                        QDateTime moment)
 {
+    const QString noKey;
+    const WaSendResult result = co_await scheduleTextResult(phone, text, moment, noKey);
+    if (result.ok)
+        co_return std::nullopt;
+    co_return result.error;
+}
+
+QCoro::Task<WaSendResult> WhatsAppInboxService::scheduleTextResult(QString phone, QString text,
+                                                                   QDateTime moment,
+                                                                   QString idempotencyKey)
+{
     const QString path = QStringLiteral("scheduled/");
     const QByteArray payload = scheduleBody(phone, text, moment);
-    const net::Response response = co_await send(wa_request::kPost, path, payload);
-    if (response.isSuccess())
-        co_return std::nullopt;
-    co_return refusal(response, QStringLiteral("Could not schedule"));
+    const net::Response response =
+        co_await wa_request::sendKeyed(wa_request::kPost, path, payload, idempotencyKey);
+    WaSendResult result;
+    result.status = response.status;
+    result.ok = response.isSuccess();
+    if (!result.ok)
+        result.error = refusal(response, QStringLiteral("Could not schedule"));
+    co_return result;
 }
 
 QCoro::Task<bool> WhatsAppInboxService::cancelScheduled(qint64 id)
 {
-    const QString path = QStringLiteral("scheduled/%1/cancel/").arg(id);
-    const net::Response response = co_await send(wa_request::kPost, path);
+    if (!net::isRecordId(id))
+        co_return false; // never sent, never a success
+    const QString path =
+        net::recordPath(QStringLiteral("scheduled/"), id, QStringLiteral("/cancel/"));
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path);
     co_return response.isSuccess();
 }
 
@@ -256,7 +274,7 @@ QCoro::Task<std::optional<QString>> WhatsAppInboxService::setOptOut(QString phon
 {
     const QString path = QStringLiteral("opt-out/");
     const QByteArray payload = optOutBody(phone, optOut);
-    const net::Response response = co_await send(wa_request::kPost, path, payload);
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path, payload);
     if (response.isSuccess())
         co_return std::nullopt;
     co_return refusal(response, QStringLiteral("Could not change it"));
@@ -266,7 +284,7 @@ QCoro::Task<bool> WhatsAppInboxService::stopBot(QString phone)
 {
     const QString path = QStringLiteral("bot/stop/");
     const QByteArray payload = phoneBody(phone);
-    const net::Response response = co_await send(wa_request::kPost, path, payload);
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path, payload);
     co_return response.isSuccess();
 }
 
@@ -286,7 +304,7 @@ QCoro::Task<qint64> WhatsAppInboxService::convertToLead(QString phone, QString n
 QCoro::Task<WaAssignable> WhatsAppInboxService::fetchAssignable()
 {
     const QString path = QStringLiteral("assignable-users/");
-    const net::Response response = co_await send(wa_request::kGet, path);
+    const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     if (!response.isSuccess())
         throw AppError(QStringLiteral("Failed to load users"), response.status);
     const QJsonObject o = successObject(response);
@@ -299,7 +317,7 @@ QCoro::Task<WaAssignable> WhatsAppInboxService::fetchAssignable()
 QCoro::Task<QList<WaAssignee>> WhatsAppInboxService::fetchUsersUnderTl(qint64 teamLeaderId)
 {
     const QString path = teamPath(teamLeaderId);
-    const net::Response response = co_await send(wa_request::kGet, path);
+    const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     if (!response.isSuccess())
         throw AppError(QStringLiteral("Failed to load team users"), response.status);
     co_return assignees(successObject(response), QStringLiteral("users"));
@@ -309,7 +327,7 @@ QCoro::Task<WaReplySuggestions> WhatsAppInboxService::suggestReplies(QString pho
 {
     const QString path = QStringLiteral("ai/suggest-reply/");
     const QByteArray payload = phoneBody(phone);
-    const net::Response response = co_await send(wa_request::kPost, path, payload);
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path, payload);
     if (!response.isSuccess())
         throwAiFailure(response);
     const QJsonObject o = successObject(response);
@@ -323,7 +341,7 @@ QCoro::Task<QJsonObject> WhatsAppInboxService::summary(QString phone)
 {
     const QString path = QStringLiteral("ai/summary/");
     const QByteArray payload = phoneBody(phone);
-    const net::Response response = co_await send(wa_request::kPost, path, payload);
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path, payload);
     if (!response.isSuccess())
         throwAiFailure(response);
     co_return successObject(response);
@@ -334,7 +352,7 @@ QCoro::Task<WaFeatureKeys> WhatsAppInboxService::myFeatureKeys()
     WaFeatureKeys result;
     const QString path = QStringLiteral("features/mine/");
     try {
-        const net::Response response = co_await send(wa_request::kGet, path);
+        const net::Response response = co_await wa_request::send(wa_request::kGet, path);
         if (response.isSuccess()) {
             result.keys = featureKeysOf(response);
         } else {

@@ -58,6 +58,10 @@ public:
     // None when scheduled, else the error text ("Could not schedule").
     static QCoro::Task<std::optional<QString>> scheduleText(QString phone, QString text,
                                                             QDateTime moment);
+    // The same with the answer's status; a non-empty idempotencyKey goes as the
+    // "Idempotency-Key" header.
+    static QCoro::Task<WaSendResult> scheduleTextResult(QString phone, QString text,
+                                                        QDateTime moment, QString idempotencyKey);
     static QCoro::Task<bool> cancelScheduled(qint64 id);
     // None when changed, else the error text ("Could not change it").
     static QCoro::Task<std::optional<QString>> setOptOut(QString phone, bool optOut);

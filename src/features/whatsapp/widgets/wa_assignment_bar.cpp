@@ -1,6 +1,7 @@
 #include "features/whatsapp/widgets/wa_assignment_bar.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
@@ -11,10 +12,13 @@
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/wa_send.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -24,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -452,23 +457,85 @@ QCoro::Task<> WaAssignmentBar::changeStatus(QString code)
     co_await change(request);
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> changeStep(QString phone, WaChatChange request,
+                                      std::shared_ptr<std::optional<WaTeamMeta>> team)
+{
+    try {
+        *team = co_await WaAutomationService::setChat(phone, request);
+    } catch (const std::exception &e) {
+        co_return wa_send::failure(e);
+    }
+    co_return send::Outcome::done();
+}
+
+// After a time-out: whether the chat's team details now read as asked; found, they are kept.
+QCoro::Task<send::CheckResult> changeReached(QString phone, WaChatChange request,
+                                             std::shared_ptr<std::optional<WaTeamMeta>> team)
+{
+    const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
+    const WaTeamMeta &now = thread.team;
+    bool reached = true;
+    if (request.status)
+        reached = reached && now.status == *request.status;
+    if (request.clearAgent)
+        reached = reached && !now.assignedTo;
+    else if (request.assignTo)
+        reached = reached && now.assignedTo == request.assignTo;
+    if (request.labels) {
+        QSet<qint64> want(request.labels->cbegin(), request.labels->cend());
+        QSet<qint64> have;
+        for (const WaLabel &label : now.labels)
+            have.insert(label.id);
+        reached = reached && want == have;
+    }
+    if (!reached)
+        co_return send::CheckResult::notFound();
+    *team = now;
+    co_return send::CheckResult::found();
+}
+
+QByteArray changePrint(const QString &phone, const WaChatChange &request)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("phone"), phone);
+    if (request.status)
+        o.insert(QStringLiteral("status"), *request.status);
+    if (request.clearAgent)
+        o.insert(QStringLiteral("agent"), QJsonValue());
+    else if (request.assignTo)
+        o.insert(QStringLiteral("agent"), *request.assignTo);
+    if (request.labels) {
+        QJsonArray ids;
+        for (qint64 id : *request.labels)
+            ids.append(id);
+        o.insert(QStringLiteral("labels"), ids);
+    }
+    return send::fingerprint(o);
+}
+
+} // namespace
+
 QCoro::Task<> WaAssignmentBar::change(WaChatChange request)
 {
     QPointer<WaAssignmentBar> self(this);
-    std::optional<WaTeamMeta> team;
-    QString error;
-    try {
-        team = co_await WaAutomationService::setChat(m_phone, request);
-    } catch (const std::exception &e) {
-        error = wa_dialog_kit::failureText(e);
-    }
-    if (!self || !m_live->isLive())
+    if (!m_send)
+        m_send =
+            wa_send::makeGuard(this, this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    auto team = std::make_shared<std::optional<WaTeamMeta>>();
+    const QString phone = m_phone;
+    send::SendStep step = [phone, request, team](QString) {
+        return changeStep(phone, request, team);
+    };
+    send::CheckStep check = [phone, request, team]() {
+        return changeReached(phone, request, team);
+    };
+    const QByteArray print = changePrint(phone, request);
+    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    if (!self || !m_live->isLive() || !outcome.ok() || !*team)
         co_return;
-    if (!team) {
-        wa_dialog_kit::showFailure(this, error);
-        co_return;
-    }
-    m_team = *team;
+    m_team = **team;
     rebuild();
     emit teamChanged(m_team);
 }

@@ -19,6 +19,10 @@ class QHBoxLayout;
 struct WaChatChange;
 struct WaThread;
 
+namespace send {
+class SendGuard;
+}
+
 class WaAssignmentBar : public QWidget
 {
     Q_OBJECT
@@ -54,6 +58,7 @@ private:
     bool m_canAssign = false;
     bool m_canStatus = false;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr; // every change of the chat's team details
     QWidget *m_row = nullptr;
     QHBoxLayout *m_chips = nullptr;
 };

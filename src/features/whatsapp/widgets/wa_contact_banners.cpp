@@ -1,16 +1,19 @@
 #include "features/whatsapp/widgets/wa_contact_banners.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/models/wa_thread.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/wa_send.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -49,6 +52,58 @@ QPushButton *bannerFrame(QWidget *bar, const QString &icon, QRgb back, QRgb ink,
     return button;
 }
 
+QCoro::Task<send::Outcome> optOutStep(QString phone, bool optOut)
+{
+    std::optional<QString> error;
+    try {
+        error = co_await WhatsAppInboxService::setOptOut(phone, optOut);
+    } catch (const std::exception &e) {
+        co_return wa_send::failure(e);
+    }
+    if (!error)
+        co_return send::Outcome::done();
+    co_return send::Outcome::fromStatus(400, *error);
+}
+
+// After a time-out: whether the chat now reads as opted out (or in) as asked.
+QCoro::Task<send::CheckResult> optOutReached(QString phone, bool optOut)
+{
+    const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
+    if (thread.optOut.optedOut != optOut)
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
+
+QCoro::Task<send::Outcome> stopBotStep(QString phone)
+{
+    bool stopped = false;
+    try {
+        stopped = co_await WhatsAppInboxService::stopBot(phone);
+    } catch (const std::exception &e) {
+        co_return wa_send::failure(e);
+    }
+    if (stopped)
+        co_return send::Outcome::done();
+    co_return send::Outcome::fromStatus(400, QStringLiteral("The bot was not stopped."));
+}
+
+QCoro::Task<send::CheckResult> botStopped(QString phone)
+{
+    const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
+    if (thread.bot && thread.bot->isActive())
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
+
+QByteArray phonePrint(const char *what, const QString &phone, bool flag = false)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("what"), QLatin1String(what));
+    o.insert(QStringLiteral("phone"), phone);
+    o.insert(QStringLiteral("flag"), flag);
+    return send::fingerprint(o);
+}
+
 } // namespace
 
 namespace wa_contact {
@@ -84,27 +139,32 @@ QCoro::Task<bool> toggleOptOut(QWidget *context, QString phone, bool optedOut)
                : QStringLiteral("Marketing messages can go to this number again. Do this only "
                                 "if the customer asked for it.");
     QPointer<QWidget> anchor(context);
-    const bool yes = co_await wa_dialog_kit::confirm(context, title, text);
-    if (!yes)
+    const send::Texts words{QStringLiteral("the opt-out"), QStringLiteral("changed")};
+    if (wa_send::guardOn(context, QStringLiteral("waOptOutGuard"), words)->isBusy())
         co_return false;
-    std::optional<QString> error;
-    try {
-        error = co_await WhatsAppInboxService::setOptOut(phone, target);
-    } catch (const std::exception &e) {
-        error = wa_dialog_kit::failureText(e);
-    }
-    if (error && anchor)
-        wa_dialog_kit::showFailure(anchor, *error);
-    co_return true;
+    const bool yes = co_await wa_dialog_kit::confirm(context, title, text);
+    if (!yes || !anchor)
+        co_return false;
+    send::SendGuard *guard = wa_send::guardOn(anchor, QStringLiteral("waOptOutGuard"), words);
+    send::SendStep step = [phone, target](QString) { return optOutStep(phone, target); };
+    send::CheckStep check = [phone, target]() { return optOutReached(phone, target); };
+    const QByteArray print = phonePrint("opt-out", phone, target);
+    const send::Outcome outcome = co_await guard->run(print, step, check);
+    // Refused or not, the chat reloads; only a press while one ran sent nothing.
+    co_return outcome.kind != send::Outcome::Kind::Ignored;
 }
 
-QCoro::Task<bool> stopBot(QString phone)
+QCoro::Task<bool> stopBot(QWidget *context, QString phone)
 {
-    try {
-        co_return co_await WhatsAppInboxService::stopBot(phone);
-    } catch (const std::exception &) {
-        co_return false; // a failed stop is as silent as a refused one
-    }
+    send::SendGuard *guard =
+        wa_send::guardOn(context, QStringLiteral("waStopBotGuard"),
+                         {QStringLiteral("the bot"), QStringLiteral("stopped")});
+    guard->setShowsErrors(false); // a refused stop stays silent
+    send::SendStep step = [phone](QString) { return stopBotStep(phone); };
+    send::CheckStep check = [phone]() { return botStopped(phone); };
+    const QByteArray print = phonePrint("stop bot", phone);
+    const send::Outcome outcome = co_await guard->run(print, step, check);
+    co_return outcome.ok();
 }
 
 WaPill *botPill(const WaBotBrief &bot, QWidget *parent)
@@ -159,7 +219,7 @@ WaBotBanner::WaBotBanner(QString phone, QWidget *parent)
 QCoro::Task<> WaBotBanner::stopBot()
 {
     QPointer<WaBotBanner> self(this);
-    const bool stopped = co_await wa_contact::stopBot(m_phone);
+    const bool stopped = co_await wa_contact::stopBot(this, m_phone);
     if (stopped && self && m_live->isLive())
         emit botStopped();
 }

@@ -25,8 +25,9 @@ QString optOutText(const WaOptOut &optOut);
 // in red over context, and the chat should reload either way.
 QCoro::Task<bool> toggleOptOut(QWidget *context, QString phone, bool optedOut);
 
-// Asks the server to stop the bot; true when it did. Failures are silent (false).
-QCoro::Task<bool> stopBot(QString phone);
+// Asks the server to stop the bot; true when it did. Refusals are silent (false); a time-out is
+// told over context and checked against the chat's bot.
+QCoro::Task<bool> stopBot(QWidget *context, QString phone);
 
 // The bot's badge: its status label behind a robot; blue while active, else green when
 // qualified, else grey.

@@ -284,7 +284,7 @@ QCoro::Task<> WaContactPanel::convert()
 QCoro::Task<> WaContactPanel::stopBot()
 {
     QPointer<WaContactPanel> self(this);
-    const bool stopped = co_await wa_contact::stopBot(m_phone);
+    const bool stopped = co_await wa_contact::stopBot(this, m_phone);
     if (stopped && self && m_live->isLive())
         emit botStopped();
 }

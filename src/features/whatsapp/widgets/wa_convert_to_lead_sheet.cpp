@@ -1,16 +1,20 @@
 #include "features/whatsapp/widgets/wa_convert_to_lead_sheet.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/core_tokens.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/wa_send.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +22,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -41,6 +46,27 @@ void fillPeople(QComboBox *box, const QList<WaAssignee> &people, std::optional<q
     for (const WaAssignee &person : people)
         box->addItem(wa_dialog_kit::personName(person), person.id);
     box->setCurrentIndex(current ? box->findData(*current) : -1);
+}
+
+QCoro::Task<send::Outcome> convertStep(QString phone, QString name, qint64 tl, qint64 user,
+                                       std::shared_ptr<std::optional<qint64>> lead)
+{
+    try {
+        *lead = co_await WhatsAppInboxService::convertToLead(phone, name, tl, user);
+    } catch (const std::exception &e) {
+        co_return wa_send::failure(e);
+    }
+    co_return send::Outcome::done();
+}
+
+// After a time-out: whether the chat is a lead now.
+QCoro::Task<send::CheckResult> leadMade(QString phone, std::shared_ptr<std::optional<qint64>> lead)
+{
+    const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
+    if (!thread.lead)
+        co_return send::CheckResult::notFound();
+    *lead = thread.lead->id;
+    co_return send::CheckResult::found();
 }
 
 } // namespace
@@ -155,14 +181,28 @@ WaConvertToLeadSheet::WaConvertToLeadSheet(QString phone, QString suggestedName,
     actions->addWidget(m_create);
     layout->addLayout(actions);
 
+    m_send =
+        wa_send::makeGuard(this, this, {QStringLiteral("the lead"), QStringLiteral("created")});
+    m_leave = new LeaveGuard(this);
     render();
     detach(loadTeamLeaders());
 }
 
 void WaConvertToLeadSheet::reject()
 {
-    if (!m_submitting)
+    if (m_submitting)
+        return;
+    if (!m_leave->isDirty()) {
         QDialog::reject();
+        return;
+    }
+    QPointer<WaConvertToLeadSheet> self(this);
+    m_leave->leave([self] {
+        if (!self)
+            return;
+        self->m_leave->markClean();
+        self->QDialog::reject();
+    });
 }
 
 QCoro::Task<> WaConvertToLeadSheet::loadTeamLeaders()
@@ -235,24 +275,28 @@ QCoro::Task<> WaConvertToLeadSheet::submit()
     const qint64 user = *m_userId;
 
     QPointer<WaConvertToLeadSheet> self(this);
-    std::optional<qint64> lead;
-    QString error;
-    try {
-        lead = co_await WhatsAppInboxService::convertToLead(phone, name, tl, user);
-    } catch (const std::exception &e) {
-        error = wa_dialog_kit::failureText(e);
-    }
+    auto lead = std::make_shared<std::optional<qint64>>();
+    send::SendStep step = [phone, name, tl, user, lead](QString) {
+        return convertStep(phone, name, tl, user, lead);
+    };
+    send::CheckStep check = [phone, lead]() { return leadMade(phone, lead); };
+    QJsonObject printed;
+    printed.insert(QStringLiteral("phone"), phone);
+    printed.insert(QStringLiteral("name"), name);
+    printed.insert(QStringLiteral("tl"), tl);
+    printed.insert(QStringLiteral("user"), user);
+    const QByteArray print = send::fingerprint(printed);
+    const send::Outcome outcome = co_await m_send->run(print, step, check);
     if (!self)
         co_return;
     m_submitting = false;
-    if (lead) {
-        m_leadId = lead;
+    if (outcome.ok() && *lead) {
+        m_leadId = *lead;
+        m_leave->markClean();
         accept();
         co_return;
     }
     render();
-    if (m_live->isLive())
-        wa_dialog_kit::showFailure(this, error);
 }
 
 void WaConvertToLeadSheet::fillUsers()

@@ -17,12 +17,16 @@
 #include <qcoro/qcorotask.h>
 
 class ErrorRetryBlock;
+class LeaveGuard;
 class LiveState;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class Spinner;
+namespace send {
+class SendGuard;
+}
 
 class WaConvertToLeadSheet : public QDialog
 {
@@ -63,6 +67,8 @@ private:
     int m_usersRequest = 0;
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QWidget *m_loadingBox = nullptr;
     ErrorRetryBlock *m_tlsFailure = nullptr;
     QWidget *m_form = nullptr;

@@ -1,7 +1,10 @@
 #include "features/whatsapp/widgets/wa_send_tools.h"
 
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/wa_send.h"
 
+#include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
@@ -10,6 +13,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,6 +31,35 @@ TemplateSendSheet::Presenter &presenter()
 
 const QStringList kFileTypes{"jpg",  "jpeg", "png", "pdf", "doc", "docx", "xls", "xlsx", "ppt",
                              "pptx", "txt",  "mp4", "3gp", "mp3", "aac",  "ogg", "m4a"};
+
+QCoro::Task<send::Outcome> fileStep(QString phone, platform::PickedFile file, QString caption)
+{
+    const WaSendResult sent = co_await MetaTemplateService::sendMedia(phone, file, caption);
+    co_return wa_send::outcomeOf(sent, QStringLiteral("Couldn't send"));
+}
+
+QCoro::Task<> sendFileOnce(QPointer<QDialog> dialog, send::SendGuard *guard, QString phone,
+                           QString caption, platform::PickedFile file, QLabel *error)
+{
+    send::SendStep step = [phone, file, caption](QString) {
+        return fileStep(phone, file, caption);
+    };
+    QJsonObject printed;
+    printed.insert(QStringLiteral("phone"), phone);
+    printed.insert(QStringLiteral("caption"), caption);
+    printed.insert(QStringLiteral("file"),
+                   QString::fromLatin1(send::fingerprint(file.data).toHex()) + file.name +
+                       file.path);
+    const send::Outcome outcome = co_await guard->run(send::fingerprint(printed), step);
+    if (!dialog || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok()) {
+        dialog->accept();
+        co_return;
+    }
+    error->setText(outcome.message);
+    error->show();
+}
 
 } // namespace
 
@@ -100,24 +133,13 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 
     const platform::PickedFile file = *picked;
+    ::send::SendGuard *guard =
+        wa_send::makeGuard(dialog, dialog, {QStringLiteral("the file"), QStringLiteral("sent")});
+    guard->setShowsErrors(false); // shown in the dialog
+    guard->addControls({cancel, send});
     QObject::connect(send, &QPushButton::clicked, dialog, [=]() {
-        QPointer<QDialog> guard(dialog);
-        cancel->setEnabled(false);
-        send->setEnabled(false);
-        [](QPointer<QDialog> guard, QString phone, QString text, platform::PickedFile file,
-           QLabel *error, QPushButton *cancel, QPushButton *send) -> QCoro::Task<> {
-            const WaSendResult sent = co_await MetaTemplateService::sendMedia(phone, file, text);
-            if (!guard)
-                co_return;
-            if (sent.ok) {
-                guard->accept();
-                co_return;
-            }
-            error->setText(sent.error);
-            error->show();
-            cancel->setEnabled(true);
-            send->setEnabled(true);
-        }(guard, phone, caption->text().trimmed(), file, error, cancel, send);
+        detach(sendFileOnce(QPointer<QDialog>(dialog), guard, phone, caption->text().trimmed(),
+                            file, error));
     });
 
     const int result = co_await wa_dialog_kit::exec(screen, dialog);

@@ -1,16 +1,21 @@
 #include "features/whatsapp/widgets/wa_template_send_sheet.h"
 
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/wa_chat_sheets.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/wa_send.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -71,6 +76,35 @@ QStringList headerFileTypes(const QString &kind)
     return {QStringLiteral("pdf")};
 }
 
+QCoro::Task<send::Outcome> templateStep(MetaTemplateSend request, QString key)
+{
+    request.idempotencyKey = key;
+    const WaSendResult result = co_await MetaTemplateService::sendTemplate(request);
+    co_return wa_send::outcomeOf(result, request.sendAt ? QStringLiteral("Couldn't schedule")
+                                                        : QStringLiteral("Couldn't send"));
+}
+
+// Equal for the same template, values, file and time.
+QByteArray templatePrint(const MetaTemplateSend &r)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("phone"), r.phone);
+    o.insert(QStringLiteral("template"), r.tpl.id);
+    o.insert(QStringLiteral("body"), QJsonArray::fromStringList(r.bodyParams));
+    o.insert(QStringLiteral("header"), r.headerParam);
+    QJsonObject buttons;
+    for (auto it = r.buttonParams.cbegin(); it != r.buttonParams.cend(); ++it)
+        buttons.insert(it.key(), it.value());
+    o.insert(QStringLiteral("buttons"), buttons);
+    if (r.headerFile)
+        o.insert(QStringLiteral("file"),
+                 QString::fromLatin1(send::fingerprint(r.headerFile->data).toHex()) +
+                     r.headerFile->name + r.headerFile->path);
+    if (r.sendAt)
+        o.insert(QStringLiteral("at"), r.sendAt->toUTC().toString(Qt::ISODate));
+    return send::fingerprint(o);
+}
+
 } // namespace
 
 WaTemplateSendSheet::WaTemplateSendSheet(QString phone, QString name, bool canSchedule,
@@ -79,6 +113,10 @@ WaTemplateSendSheet::WaTemplateSendSheet(QString phone, QString name, bool canSc
       m_context(context)
 {
     setObjectName(QStringLiteral("waTemplateSheet"));
+    m_send =
+        wa_send::makeGuard(this, this, {QStringLiteral("the template"), QStringLiteral("sent")});
+    m_send->setShowsErrors(false); // shown under the form
+    m_leave = new LeaveGuard(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget *body = wa_chat_sheets::sheetBody(QStringLiteral("waTemplateSheetBody"));
@@ -385,6 +423,7 @@ void WaTemplateSendSheet::buildForm()
             QStringLiteral("color: %1; font-weight: 600;").arg(hex(wa_chat_look::pillText))));
     m_formLayout->addWidget(bubble);
     m_formLayout->addStretch();
+    m_leave->watch(form);
 }
 
 QStringList WaTemplateSendSheet::bodyValues() const
@@ -455,6 +494,7 @@ QCoro::Task<> WaTemplateSendSheet::pickHeaderFile()
     if (!self || !picked || !m_chosen)
         co_return;
     m_headerFile = std::make_unique<platform::PickedFile>(*picked);
+    m_leave->markDirty();
     refreshForm();
 }
 
@@ -466,6 +506,7 @@ QCoro::Task<> WaTemplateSendSheet::pickLater()
     if (!self || !when)
         co_return;
     m_sendAt = when;
+    m_leave->markDirty();
     refreshForm();
 }
 
@@ -492,19 +533,22 @@ QCoro::Task<> WaTemplateSendSheet::send()
     const QString name = m_chosen->name;
     const bool later = m_sendAt.has_value();
 
-    const WaSendResult result = co_await MetaTemplateService::sendTemplate(request);
+    send::SendStep step = [request](QString key) { return templateStep(request, key); };
+    const send::Outcome outcome = co_await m_send->run(templatePrint(request), step);
     SheetHost *sheet = self ? SheetHost::of(this) : nullptr;
     if (!sheet || !sheet->isOpen())
         co_return;
-    if (result.ok) {
+    if (outcome.ok()) {
         QWidget *anchor = m_context ? m_context.data() : window();
         wa_dialog_kit::showDone(
             anchor, QStringLiteral("Template '") + name +
                         (later ? QStringLiteral("' scheduled") : QStringLiteral("' sent")));
+        m_leave->markClean();
         sheet->done(true);
         co_return;
     }
     m_sending = false;
-    m_sendError = result.error;
+    if (outcome.kind != send::Outcome::Kind::Ignored)
+        m_sendError = outcome.message;
     refreshForm();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,9 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 struct MetaTemplate;
+namespace send {
+class SendGuard;
+}
 namespace platform {
 struct PickedFile;
 }
@@ -63,6 +67,8 @@ private:
     std::unique_ptr<platform::PickedFile> m_headerFile;
     std::optional<QDateTime> m_sendAt;
     bool m_sending = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     std::optional<QString> m_sendError;
 
     QToolButton *m_back = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
@@ -24,6 +25,7 @@
 #include "features/whatsapp/widgets/wa_contact_panel.h"
 #include "features/whatsapp/widgets/wa_convert_to_lead_sheet.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/wa_send.h"
 #include "features/whatsapp/widgets/wa_send_tools.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
@@ -34,6 +36,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -109,6 +112,76 @@ QWidget *bannerBar(QRgb fill, const QString &icon, QLabel **text, QPushButton **
     return bar;
 }
 
+QCoro::Task<send::Outcome> scheduleStep(QString phone, QString text, QDateTime moment, QString key)
+{
+    const WaSendResult result =
+        co_await WhatsAppInboxService::scheduleTextResult(phone, text, moment, key);
+    if (result.ok)
+        co_return send::Outcome::done();
+    co_return send::Outcome::fromStatus(result.status, result.error.isEmpty()
+                                                           ? QStringLiteral("Could not schedule")
+                                                           : result.error);
+}
+
+// After a time-out: whether the chat's scheduled list now holds this text at this minute.
+QCoro::Task<send::CheckResult> findScheduled(QString phone, QString text, QDateTime moment)
+{
+    const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
+    const qint64 minute = moment.toSecsSinceEpoch() / 60;
+    for (const WaScheduled &s : thread.scheduled) {
+        QDateTime at = QDateTime::fromString(s.sendAt, Qt::ISODateWithMs);
+        if (!at.isValid())
+            at = QDateTime::fromString(s.sendAt, Qt::ISODate);
+        QString preview = s.preview.trimmed();
+        if (preview.endsWith(QChar(0x2026)))
+            preview.chop(1);
+        if (at.isValid() && at.toSecsSinceEpoch() / 60 == minute && text.startsWith(preview)) {
+            QJsonObject record;
+            record.insert(QStringLiteral("id"), s.id);
+            co_return send::CheckResult::found(record);
+        }
+    }
+    co_return send::CheckResult::notFound();
+}
+
+QCoro::Task<send::Outcome> replyStep(QString phone, QString text)
+{
+    WaSendResult result;
+    try {
+        result = co_await WhatsAppInboxService::sendReplyResult(phone, text);
+    } catch (const std::exception &e) {
+        send::Outcome failed = wa_send::failure(e);
+        failed.message = QStringLiteral("Couldn't send: ") + failed.message;
+        co_return failed;
+    }
+    if (result.ok)
+        co_return send::Outcome::done();
+    co_return send::Outcome::fromStatus(
+        400, !result.error.isEmpty()
+                 ? QStringLiteral("Couldn't send: ") + result.error
+                 : QStringLiteral("Couldn't send -- the WhatsApp API token isn't set yet, or "
+                                  "the 24h reply window is closed."));
+}
+
+QCoro::Task<send::Outcome> noteStep(QString phone, QString text,
+                                    std::shared_ptr<std::optional<WaNote>> added)
+{
+    try {
+        *added = co_await WaAutomationService::addNote(phone, text);
+    } catch (const std::exception &e) {
+        co_return wa_send::failure(e);
+    }
+    co_return send::Outcome::done();
+}
+
+QByteArray printOf(std::initializer_list<QPair<QString, QJsonValue>> pairs)
+{
+    QJsonObject o;
+    for (const auto &p : pairs)
+        o.insert(p.first, p.second);
+    return send::fingerprint(o);
+}
+
 } // namespace
 
 WhatsAppChatPane::WhatsAppChatPane(const QString &phone, const QString &title, bool isLead,
@@ -119,6 +192,12 @@ WhatsAppChatPane::WhatsAppChatPane(const QString &phone, const QString &title, b
     m_live = new LiveState(this, this);
     m_model = new WaChatListModel(this);
     m_images = new WaChatImages(this);
+    m_composeGuard =
+        wa_send::makeGuard(this, this, {QStringLiteral("the message"), QStringLiteral("sent")});
+    m_scheduleGuard = wa_send::makeGuard(
+        this, this, {QStringLiteral("the message"), QStringLiteral("scheduled")});
+    m_toolGuard =
+        wa_send::makeGuard(this, this, {QStringLiteral("the change"), QStringLiteral("saved")});
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -794,20 +873,13 @@ void WhatsAppChatPane::openImage(const QString &address)
 QCoro::Task<> WhatsAppChatPane::deleteNote(qint64 id)
 {
     QPointer<WhatsAppChatPane> self(this);
-    QString failure;
-    bool done = false;
-    try {
-        co_await WaAutomationService::deleteNote(id);
-        done = true;
-    } catch (const std::exception &e) {
-        failure = wa_dialog_kit::failureText(e);
-    }
-    if (!self || !m_live->isLive())
+    send::SendStep step = [id](QString) {
+        return wa_send::outcomeOf(WaAutomationService::deleteNote(id));
+    };
+    const QByteArray print = printOf({{QStringLiteral("delete note"), id}});
+    const send::Outcome outcome = co_await m_toolGuard->run(print, step);
+    if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
-    if (!done) {
-        SnackBar::show(this, failure, SnackBar::Kind::Error);
-        co_return;
-    }
     m_thread.notes.removeIf([id](const WaNote &n) { return n.id == id; });
     render();
 }
@@ -821,7 +893,7 @@ QCoro::Task<> WhatsAppChatPane::sendReply()
         co_return;
     }
     const QString text = m_input->toPlainText().trimmed();
-    if (text.isEmpty() || m_sending)
+    if (text.isEmpty() || m_composeGuard->isBusy())
         co_return;
     QPointer<WhatsAppChatPane> self(this);
     m_sending = true;
@@ -830,17 +902,14 @@ QCoro::Task<> WhatsAppChatPane::sendReply()
     render();
     jumpToBottom();
 
-    WaSendResult result;
-    try {
-        result = co_await WhatsAppInboxService::sendReplyResult(m_phone, text);
-    } catch (const std::exception &e) {
-        // No answer at all: ends like a refused send, with the reason.
-        result.ok = false;
-        result.error = wa_dialog_kit::failureText(e);
-    }
+    const QString phone = m_phone;
+    send::SendStep step = [phone, text](QString) { return replyStep(phone, text); };
+    const QByteArray print =
+        printOf({{QStringLiteral("phone"), phone}, {QStringLiteral("message"), text}});
+    const send::Outcome outcome = co_await m_composeGuard->run(print, step);
     if (!self || !m_live->isLive())
         co_return;
-    if (result.ok) {
+    if (outcome.ok()) {
         const bool refreshed = co_await refresh(true);
         if (!self)
             co_return;
@@ -853,43 +922,36 @@ QCoro::Task<> WhatsAppChatPane::sendReply()
         }
         co_return;
     }
+    // Not sent, or not known to be: the text goes back into the composer.
     m_sending = false;
     m_pendingText.reset();
     if (m_input->toPlainText().isEmpty())
         m_input->setPlainText(text);
     render();
-    SnackBar::show(this,
-                   !result.error.isEmpty()
-                       ? QStringLiteral("Couldn't send: ") + result.error
-                       : QStringLiteral("Couldn't send -- the WhatsApp API token isn't set yet, or "
-                                        "the 24h reply window is closed."),
-                   SnackBar::Kind::Error);
 }
 
 QCoro::Task<> WhatsAppChatPane::addNote()
 {
     const QString text = m_input->toPlainText().trimmed();
-    if (text.isEmpty() || m_sending)
+    if (text.isEmpty() || m_composeGuard->isBusy())
         co_return;
     QPointer<WhatsAppChatPane> self(this);
     m_sending = true;
     updateComposer();
-    std::optional<WaNote> note;
-    QString failure;
-    try {
-        note = co_await WaAutomationService::addNote(m_phone, text);
-    } catch (const std::exception &e) {
-        failure = wa_dialog_kit::failureText(e);
-    }
+    auto added = std::make_shared<std::optional<WaNote>>();
+    const QString phone = m_phone;
+    send::SendStep step = [phone, text, added](QString) { return noteStep(phone, text, added); };
+    const QByteArray print =
+        printOf({{QStringLiteral("phone"), phone}, {QStringLiteral("note"), text}});
+    const send::Outcome outcome = co_await m_composeGuard->run(print, step);
     if (!self || !m_live->isLive())
         co_return;
     m_sending = false;
-    if (!note) {
+    if (!outcome.ok() || !*added) {
         updateComposer();
-        SnackBar::show(this, failure, SnackBar::Kind::Error);
         co_return;
     }
-    m_thread.notes.append(*note);
+    m_thread.notes.append(**added);
     m_input->clear();
     render();
     jumpToBottom();
@@ -951,6 +1013,8 @@ QCoro::Task<> WhatsAppChatPane::sendFile()
 
 QCoro::Task<> WhatsAppChatPane::scheduleText()
 {
+    if (m_scheduleGuard->isBusy())
+        co_return; // one schedule per pick: the running one is not sent again
     const QString text = m_input->toPlainText().trimmed();
     if (text.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Type the message first, then pick when to send it."),
@@ -961,20 +1025,26 @@ QCoro::Task<> WhatsAppChatPane::scheduleText()
     const std::optional<QDateTime> when = co_await pickWhen();
     if (!when || !self || !m_live->isLive())
         co_return;
-    const std::optional<QString> failure =
-        co_await WhatsAppInboxService::scheduleText(m_phone, text, *when);
-    if (!self || !m_live->isLive())
+    const QString phone = m_phone;
+    const QDateTime moment = *when;
+    send::SendStep step = [phone, text, moment](QString key) {
+        return scheduleStep(phone, text, moment, key);
+    };
+    send::CheckStep check = [phone, text, moment]() { return findScheduled(phone, text, moment); };
+    const QByteArray print =
+        printOf({{QStringLiteral("phone"), phone},
+                 {QStringLiteral("text"), text},
+                 {QStringLiteral("send_at"), moment.toUTC().toString(Qt::ISODate)}});
+    const send::Outcome outcome = co_await m_scheduleGuard->run(print, step, check);
+    if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
-    if (failure) {
-        SnackBar::show(this, *failure, SnackBar::Kind::Error);
-        co_return;
-    }
-    m_input->clear();
+    if (m_input->toPlainText().trimmed() == text)
+        m_input->clear();
     SnackBar::show(this,
                    QStringLiteral("Scheduled. A normal message goes only if the customer wrote in "
                                   "the 24 hours before."),
                    SnackBar::Kind::Success, 4000);
-    refresh(true);
+    co_await refresh(true);
 }
 
 QCoro::Task<std::optional<QDateTime>> WhatsAppChatPane::pickWhen()
@@ -985,14 +1055,14 @@ QCoro::Task<std::optional<QDateTime>> WhatsAppChatPane::pickWhen()
 QCoro::Task<> WhatsAppChatPane::cancelScheduled(qint64 id)
 {
     QPointer<WhatsAppChatPane> self(this);
-    bool cancelled = false;
-    try {
-        cancelled = co_await WhatsAppInboxService::cancelScheduled(id);
-    } catch (const std::exception &) {
-        cancelled = false; // the banner stays
-    }
-    if (cancelled && self && m_live->isLive())
-        refresh(true);
+    send::SendStep step = [id](QString) {
+        return wa_send::outcomeOf(WhatsAppInboxService::cancelScheduled(id),
+                                  QStringLiteral("Could not cancel the scheduled message"));
+    };
+    const QByteArray print = printOf({{QStringLiteral("cancel scheduled"), id}});
+    const send::Outcome outcome = co_await m_toolGuard->run(print, step);
+    if (outcome.ok() && self && m_live->isLive())
+        co_await refresh(true);
 }
 
 // ---- contact details ----

@@ -32,6 +32,9 @@ class WaContactPanel;
 class WaChatImages;
 class WaChatListModel;
 struct WaChatHit;
+namespace send {
+class SendGuard;
+}
 
 class WhatsAppChatPane : public QWidget
 {
@@ -143,6 +146,9 @@ private:
     int m_requested = 0; // generation of the newest fetch sent
     int m_applied = 0;   // generation of the newest fetch applied
 
+    send::SendGuard *m_composeGuard = nullptr;  // a reply or a note
+    send::SendGuard *m_scheduleGuard = nullptr; // "Send this message later"
+    send::SendGuard *m_toolGuard = nullptr;     // cancelling a scheduled text, deleting a note
     QTimer *m_timer = nullptr;
     WaChatListModel *m_model = nullptr;
     WaChatImages *m_images = nullptr;
