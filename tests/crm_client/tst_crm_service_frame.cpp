@@ -14,8 +14,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using norvane::test::await;
@@ -375,8 +375,16 @@ private slots:
         QCOMPARE(CRMService::query(QT{{"blank", ""}}), QString());
         QCOMPARE(CRMService::portalQuery(QString()), QString());
         QCOMPARE(CRMService::portalQuery(QStringLiteral("LMS")), QStringLiteral("?portal=LMS"));
-        QCOMPARE(CRMService::idPath(QStringLiteral("/crm/a/"), 42, QStringLiteral("/b/")),
-                 QStringLiteral("/crm/a/42/b/"));
+        const CRMService::IdPath read =
+            CRMService::idPath(QStringLiteral("/crm/a/"), 42, QStringLiteral("/b/"));
+        QVERIFY(read);
+        QCOMPARE(read.text, QStringLiteral("/crm/a/42/b/"));
+        for (const qint64 id : {qint64(0), qint64(-1)}) {
+            const CRMService::IdPath unread = CRMService::idPath(QStringLiteral("/crm/a/"), id);
+            QVERIFY(!unread);
+            QVERIFY(unread.text.isEmpty());
+            QVERIFY(!unread.failed<CrmOutcome>().ok);
+        }
     }
 
     // What the notification endpoints send.

@@ -21,50 +21,89 @@ template <typename R> Refused refusedOf(const R &reply)
         return {reply.ok, reply.error};
 }
 
-template <typename R> std::function<Refused()> refusing(std::function<QCoro::Task<R>()> call)
+template <typename R>
+std::function<Refused(qint64)> refusing(std::function<QCoro::Task<R>(qint64)> call)
 {
-    return [call] { return refusedOf(await(call())); };
+    return [call](qint64 id) { return refusedOf(await(call(id))); };
 }
 
-QList<QPair<QString, std::function<Refused()>>> idCalls()
+// Every call that takes a record id, each given the id under test.
+QList<QPair<QString, std::function<Refused(qint64)>>> idCalls()
 {
     using S = CRMService;
+    using O = CrmOutcome;
     const QString t = QStringLiteral("x");
+    const QString file = QStringLiteral("/nonexistent/proof.pdf");
     return {
-        {"approvePurchase 0", refusing<CrmOutcome>([] { return S::approvePurchase(0); })},
-        {"rejectPurchase -1", refusing<CrmOutcome>([t] { return S::rejectPurchase(-1, t); })},
-        {"markPurchaseReceived 0",
-         refusing<CrmOutcome>([t] { return S::markPurchaseReceived(0, 5, t); })},
-        {"updateDeliveryStatus 0",
-         refusing<CrmOutcome>([t] { return S::updateDeliveryStatus(0, t); })},
-        {"updatePendingBuyCharges 0",
-         refusing<CrmObject>([t] { return S::updatePendingBuyCharges(0, t, t); })},
-        {"deletePurchase 0", refusing<CrmOutcome>([] { return S::deletePurchase(0); })},
-        {"restorePurchase 0", refusing<CrmOutcome>([] { return S::restorePurchase(0); })},
-        {"permanentDeletePurchase 0",
-         refusing<CrmOutcome>([] { return S::permanentDeletePurchase(0); })},
-        {"fetchPurchasePayments 0", refusing<CrmList>([] { return S::fetchPurchasePayments(0); })},
-        {"fetchVendorTdsPreview 0",
-         refusing<CrmObject>([t] { return S::fetchVendorTdsPreview(0, t, t, t, t, t); })},
-        {"approveSale 0", refusing<CrmOutcome>([] { return S::approveSale(0); })},
-        {"markSaleDelivered 0",
-         refusing<CrmOutcome>([t] { return S::markSaleDelivered(0, 5, t); })},
-        {"fetchSaleInvoice 0", refusing<CrmObject>([] { return S::fetchSaleInvoice(0); })},
-        {"uploadDeliveryAttachment 0",
-         refusing<CrmOutcome>([t] { return S::uploadDeliveryAttachment(0, t); })},
-        {"verifySignedDealNote 0", refusing<CrmOutcome>([] { return S::verifySignedDealNote(0); })},
-        {"fetchSaleBatches 0", refusing<CrmList>([] { return S::fetchSaleBatches(0); })},
-        {"markNotificationRead 0", refusing<CrmOutcome>([] { return S::markNotificationRead(0); })},
-        {"approveEditRequest 0", refusing<CrmOutcome>([] { return S::approveEditRequest(0); })},
-        {"approveOnboarding 0",
-         refusing<CrmReply<QString>>([t] { return S::approveOnboarding(0, t); })},
-        {"approveJournalEntry 0",
-         refusing<CrmOutcome>([t] { return S::approveJournalEntry(0, t); })},
-        {"fetchBAPayableDetail 0",
-         refusing<CrmList>([] { return S::fetchBAPayableDetail(0, {}); })},
-        {"saveDeliveryTransactionId 0",
-         refusing<CrmOutcome>([t] { return S::saveDeliveryTransactionId(0, t); })},
-        {"settleTds 0", refusing<CrmOutcome>([t] { return S::settleTds(0, t, t, t, t, t, 1.0); })},
+        {"markNotificationRead",
+         refusing<O>([](qint64 id) { return S::markNotificationRead(id); })},
+        {"markPurchaseReceived",
+         refusing<O>([t](qint64 id) { return S::markPurchaseReceived(id, 5, t); })},
+        {"updateDeliveryStatus",
+         refusing<O>([t](qint64 id) { return S::updateDeliveryStatus(id, t); })},
+        {"updatePendingBuyCharges",
+         refusing<CrmObject>([t](qint64 id) { return S::updatePendingBuyCharges(id, t, t); })},
+        {"approvePurchase", refusing<O>([](qint64 id) { return S::approvePurchase(id); })},
+        {"rejectPurchase", refusing<O>([t](qint64 id) { return S::rejectPurchase(id, t); })},
+        {"deletePurchase", refusing<O>([](qint64 id) { return S::deletePurchase(id); })},
+        {"restorePurchase", refusing<O>([](qint64 id) { return S::restorePurchase(id); })},
+        {"permanentDeletePurchase",
+         refusing<O>([](qint64 id) { return S::permanentDeletePurchase(id); })},
+        {"fetchPurchasePayments",
+         refusing<CrmList>([](qint64 id) { return S::fetchPurchasePayments(id); })},
+        {"fetchVendorTdsPreview", refusing<CrmObject>([t](qint64 id) {
+             return S::fetchVendorTdsPreview(id, t, t, t, t, t);
+         })},
+        {"fetchSaleDetail", refusing<CrmObject>([](qint64 id) { return S::fetchSaleDetail(id); })},
+        {"approveSale", refusing<O>([](qint64 id) { return S::approveSale(id); })},
+        {"rejectSale", refusing<O>([t](qint64 id) { return S::rejectSale(id, t); })},
+        {"deleteSale", refusing<O>([](qint64 id) { return S::deleteSale(id); })},
+        {"restoreSale", refusing<O>([](qint64 id) { return S::restoreSale(id); })},
+        {"permanentDeleteSale", refusing<O>([](qint64 id) { return S::permanentDeleteSale(id); })},
+        {"fetchSaleInvoice",
+         refusing<CrmObject>([](qint64 id) { return S::fetchSaleInvoice(id); })},
+        {"sendSaleInvoice",
+         refusing<CrmObject>([t](qint64 id) { return S::sendSaleInvoice(id, t); })},
+        {"updateSaleDeliveryStatus",
+         refusing<O>([t](qint64 id) { return S::updateSaleDeliveryStatus(id, t); })},
+        {"markSaleDelivered",
+         refusing<O>([t](qint64 id) { return S::markSaleDelivered(id, 5, t); })},
+        {"uploadDeliveryAttachment",
+         refusing<O>([t](qint64 id) { return S::uploadDeliveryAttachment(id, t); })},
+        {"uploadConsiderationCopy",
+         refusing<O>([file](qint64 id) { return S::uploadConsiderationCopy(id, file); })},
+        {"uploadSignedDealNote",
+         refusing<O>([file](qint64 id) { return S::uploadSignedDealNote(id, file); })},
+        {"verifySignedDealNote",
+         refusing<O>([](qint64 id) { return S::verifySignedDealNote(id); })},
+        {"fetchSaleBatches", refusing<CrmList>([](qint64 id) { return S::fetchSaleBatches(id); })},
+        {"fetchSalePayments",
+         refusing<CrmList>([](qint64 id) { return S::fetchSalePayments(id); })},
+        {"fetchEditRequest",
+         refusing<CrmObject>([](qint64 id) { return S::fetchEditRequest(id); })},
+        {"approveEditRequest", refusing<O>([](qint64 id) { return S::approveEditRequest(id); })},
+        {"rejectEditRequest", refusing<O>([t](qint64 id) { return S::rejectEditRequest(id, t); })},
+        {"approveOnboarding",
+         refusing<CrmReply<QString>>([t](qint64 id) { return S::approveOnboarding(id, t); })},
+        {"rejectOnboarding",
+         refusing<O>([t](qint64 id) { return S::rejectOnboarding(id, t, std::nullopt, t); })},
+        {"settleTds", refusing<O>([t](qint64 id) { return S::settleTds(id, t, t, t, t, t, 1.0); })},
+        {"settleClientTds",
+         refusing<O>([t](qint64 id) { return S::settleClientTds(id, t, t, t, t); })},
+        {"approveJournalEntry",
+         refusing<O>([t](qint64 id) { return S::approveJournalEntry(id, t); })},
+        {"rejectJournalEntry",
+         refusing<O>([t](qint64 id) { return S::rejectJournalEntry(id, t); })},
+        {"fetchPendingReceivableDetail",
+         refusing<CrmList>([](qint64 id) { return S::fetchPendingReceivableDetail(id, {}); })},
+        {"fetchPendingPayableDetail",
+         refusing<CrmList>([](qint64 id) { return S::fetchPendingPayableDetail(id, {}); })},
+        {"fetchBAPayableDetail",
+         refusing<CrmList>([](qint64 id) { return S::fetchBAPayableDetail(id, {}); })},
+        {"saveDeliveryTransactionId",
+         refusing<O>([t](qint64 id) { return S::saveDeliveryTransactionId(id, t); })},
+        {"saveReceiptTransactionId",
+         refusing<O>([t](qint64 id) { return S::saveReceiptTransactionId(id, t); })},
     };
 }
 
@@ -96,18 +135,22 @@ private slots:
         m_backend.reset();
     }
 
-    // An id of 0 or below fails at once with the reason, and nothing goes out.
+    // An id of 0 or below fails at once with the reason, never ok, and nothing goes out.
     void unreadIdSendsNothing_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<qint64>("id");
         const auto calls = idCalls();
-        for (int i = 0; i < calls.size(); ++i)
-            QTest::newRow(qPrintable(calls.at(i).first)) << i;
+        for (int i = 0; i < calls.size(); ++i) {
+            for (const qint64 id : {qint64(0), qint64(-1)})
+                QTest::addRow("%s %lld", qPrintable(calls.at(i).first), id) << i << id;
+        }
     }
     void unreadIdSendsNothing()
     {
         QFETCH(int, index);
-        const Refused r = idCalls().at(index).second();
+        QFETCH(qint64, id);
+        const Refused r = idCalls().at(index).second(id);
         QVERIFY(!r.ok);
         QVERIFY2(r.text.startsWith(QStringLiteral("Invalid record id (")), qPrintable(r.text));
         QVERIFY(r.text.endsWith(QStringLiteral("): nothing was sent.")));

@@ -501,17 +501,17 @@ private slots:
     }
 
     // No answer within the client's time limit (shortened here): the user is told the
-    // purchase may have been saved, and Save stays locked while the buy report is searched for
-    // the deal. Found, the form closes as saved; not found, a second press posts again; the
-    // search failing, a second press posts only once the user confirms.
-    void timeOutLocksSaveUntilChecked_data()
+    // purchase may have been saved, and Save and Cancel stay locked while the buy report is
+    // searched for the deal. Found, the form closes as saved after one POST; not found or not
+    // checked, a second press posts the same body again under the same Idempotency-Key.
+    void timeOutSettledByTheReport_data()
     {
         QTest::addColumn<QString>("report"); // "lists it", "lists another", "fails"
         QTest::newRow("the report lists the deal") << "lists it";
         QTest::newRow("the report lists other deals") << "lists another";
         QTest::newRow("the report cannot be loaded") << "fails";
     }
-    void timeOutLocksSaveUntilChecked()
+    void timeOutSettledByTheReport()
     {
         QFETCH(QString, report);
         const auto restore =
@@ -532,14 +532,17 @@ private slots:
         CRMService::s_resultTimeout = CRMService::kResultTimeout; // later saves are answered
         QVERIFY2(fx.snackText().contains(QStringLiteral("may or may not have been saved")),
                  qPrintable(fx.snackText()));
-        QVERIFY(!form->isSaving());
-        QCOMPARE(form->saveLock(), BuyShareScreen::SaveLock::Checking);
+        QVERIFY(form->isSaving());
         QVERIFY(!child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
         QVERIFY(!child<RecoverySubmitButton>(form, "barSaveButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(form, "cancelButton")->isEnabled());
         detach(form->save());
         QCOMPARE(postCount(), 1);
         const RecordedRequest check = fx.backend->requests("GET", kPurchases).first();
         QCOMPARE(check.query.query(), QStringLiteral("supplier_id=21"));
+        const QString key =
+            fx.backend->requests("POST", kPurchases).first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
 
         const QJsonObject posted = lastPost();
         QJsonObject same{{"id", 90},
@@ -574,35 +577,23 @@ private slots:
             QCOMPARE(postCount(), 1);
             return;
         }
-        if (report == QLatin1String("lists another")) {
-            QTRY_COMPARE(form->saveLock(), BuyShareScreen::SaveLock::None);
-            QCOMPARE(fx.snackText(),
-                     QStringLiteral("The purchase was not saved. You can save it again."));
-            QVERIFY(child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
-        } else {
-            QTRY_COMPARE(form->saveLock(), BuyShareScreen::SaveLock::Unknown);
-            QVERIFY(fx.snackText().startsWith(
-                QStringLiteral("The buy report could not be checked for this purchase")));
-            // A press asks first; cancelled, nothing goes.
-            save(form);
-            QDialog *confirm = openDialog(QStringLiteral("confirmNewSaveDialog"));
-            QVERIFY(confirm);
-            QPointer<QDialog> asked(confirm);
-            click(confirm, "confirmNewSaveCancel");
-            QTRY_VERIFY(!asked || !asked->isVisible());
-            QCOMPARE(form->saveLock(), BuyShareScreen::SaveLock::Unknown);
-            QCOMPARE(postCount(), 1);
-            save(form);
-            confirm = openDialog(QStringLiteral("confirmNewSaveDialog"));
-            QVERIFY(confirm);
-            click(confirm, "confirmNewSaveOk");
-        }
+        QTRY_VERIFY(!form->isSaving());
         if (report == QLatin1String("lists another"))
-            save(form);
+            QCOMPARE(fx.snackText(),
+                     QStringLiteral("The purchase was not saved. You can try again."));
+        else
+            QVERIFY2(fx.snackText().startsWith(
+                         QStringLiteral("Whether the purchase was saved could not be checked")),
+                     qPrintable(fx.snackText()));
+        QVERIFY(child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
+        QVERIFY(child<QPushButton>(form, "cancelButton")->isEnabled());
+        save(form);
         QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 2));
         QTRY_VERIFY(fx.closed);
-        QCOMPARE(postCount(), 2);
+        const auto posts = fx.backend->requests("POST", kPurchases);
+        QCOMPARE(posts.size(), 2);
         QCOMPARE(lastPost(), posted);
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
     }
 
     // A saved form that has nothing to close to is emptied and Save stays locked: the deal
@@ -617,7 +608,7 @@ private slots:
         QVERIFY(fill(form, Deal{}));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
         save(form);
-        QTRY_COMPARE(form->saveLock(), BuyShareScreen::SaveLock::Saved);
+        QTRY_VERIFY(form->isSaved());
         QCOMPARE(fx.nav->currentPage(), static_cast<QWidget *>(form));
         QCOMPARE(fx.snackText(), QStringLiteral("Purchase Created Successfully"));
         QVERIFY(!form->entitySection()->entityId());

@@ -2,6 +2,7 @@
 #include "tst_purchase_support.h"
 
 #include "core/json.h"
+#include "core/net/net.h"
 #include "features/deals/screens/purchase_approve_detail.h"
 
 #include "core/theme/app_theme.h"
@@ -266,6 +267,28 @@ private slots:
         QCOMPARE(fx.snackText(), QStringLiteral("Purchase Approved"));
         QCOMPARE(fx.backend->requests("POST", kApprove).size(), 2);
         QVERIFY(fx.backend->requests("POST", kApprove).last().body.isEmpty());
+    }
+
+    // No answer in time: the user is told the purchase may or may not have been approved, the
+    // screen stays, and the buttons come back once the guard has ended.
+    void approveTimeOutIsNotConfirmed()
+    {
+        fx.backend->on("POST", kApprove, FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        fx.backend->hold("POST", kApprove);
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(detail, "approveButton");
+        QVERIFY(detail->isBusy());
+        QVERIFY(fx.waitForSnack(
+            QStringLiteral("No answer from the server in time: the purchase may or may not have "
+                           "been approved.")));
+        QTRY_VERIFY(!detail->isBusy());
+        QVERIFY(child<QPushButton>(detail, "approveButton")->isEnabled());
+        QVERIFY(!fx.closed);
+        QCOMPARE(fx.backend->requests("POST", kApprove).size(), 1);
+        fx.backend->releaseAll();
     }
 
     // A record whose id was never read is not approved or rejected as record 0: nothing is

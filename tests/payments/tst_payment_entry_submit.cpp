@@ -3,6 +3,10 @@
 #include "support/norvane_test.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <memory>
 
 using namespace payment_entry_test;
 
@@ -154,6 +158,36 @@ private slots:
         QVERIFY(!c.submitting());
     }
 
+    // Amounts typed with more decimals than paise go out rounded once: no amount field of a
+    // record carries more than two decimals.
+    void amountsSentWithTwoDecimalsAtMost()
+    {
+        auto entry = receiving({sale(7, 1000.333, 0, 150.5), sale(8, 2500.5)});
+        QVERIFY(entry);
+        PaymentFormController &c = entry->c();
+        c.setDealTicked(PaymentDealKey::sale(7), true);
+        c.setDealTicked(PaymentDealKey::sale(8), true);
+        c.updateAllocation(PaymentDealKey::sale(7), QStringLiteral("1,100.456"));
+        c.updateAllocation(PaymentDealKey::sale(8), QStringLiteral("99.999"));
+        m_session.backend->on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        QVERIFY(await(c.submit()));
+        const QList<RecordedRequest> sent = created();
+        QCOMPARE(sent.size(), 2);
+        static const QRegularExpression twoDecimals(QStringLiteral("^-?\\d+\\.\\d{2}$"));
+        for (const RecordedRequest &r : sent) {
+            for (const char *key : {"payment_amount", "client_stamp_amount", "settle_tds_amount",
+                                    "settle_stamp_amount"}) {
+                const QString value = field(r, QLatin1String(key));
+                if (value == QLatin1String("<absent>"))
+                    continue;
+                QVERIFY2(twoDecimals.match(value).hasMatch(), qPrintable(key + (": " + value)));
+            }
+        }
+        QCOMPARE(field(sent.at(0), "payment_amount"), QStringLiteral("1000.33"));
+        QCOMPARE(field(sent.at(0), "client_stamp_amount"), QStringLiteral("100.13"));
+        QCOMPARE(field(sent.at(1), "payment_amount"), QStringLiteral("100.00"));
+    }
+
     // A sale whose share is received in full: the entry is the client's stamp duty.
     void stampOnlyReceipt()
     {
@@ -217,38 +251,102 @@ private slots:
         QCOMPARE(field(sent.at(3), "payment_amount"), QStringLiteral("300.00"));
     }
 
-    // No answer in time: the record may exist, so the deals are reloaded before anything can be
-    // sent again.
-    void unansweredRecordReloadsDeals()
+    // No answer in time for the second of three records: its deal's payments are searched for
+    // it under the group code. Found, it counts as saved and the third goes out; not found or
+    // not checked, the run stops and the deals are reloaded keeping the group code and the mark
+    // of the first, so the rest go out under the same code (the second under its first key):
+    // one payment stays one approval group.
+    void unansweredRecordKeepsItsGroup_data()
     {
-        auto entry = receiving({sale(7, 1000), sale(8, 500)});
+        QTest::addColumn<QString>("check"); // "finds it", "finds nothing", "fails"
+        QTest::newRow("the check finds it") << "finds it";
+        QTest::newRow("the check finds nothing") << "finds nothing";
+        QTest::newRow("the check fails") << "fails";
+    }
+    void unansweredRecordKeepsItsGroup()
+    {
+        QFETCH(QString, check);
+        auto entry = receiving({sale(7, 1000), sale(8, 500), sale(9, 300)});
         QVERIFY(entry);
         PaymentFormController &c = entry->c();
-        c.setDealTicked(PaymentDealKey::sale(7), true);
-        c.setDealTicked(PaymentDealKey::sale(8), true);
-        c.setTotalAmountText(QStringLiteral("1500"));
+        for (const qint64 id : {7, 8, 9})
+            c.setDealTicked(PaymentDealKey::sale(id), true);
+        c.setTotalAmountText(QStringLiteral("1800"));
         net::setIdleLimit(std::chrono::milliseconds(150));
-        m_session.backend->on("POST", kCreate, FakeBackend::json(201, QJsonObject{}));
-        m_session.backend->hold("POST", kCreate, [](const RecordedRequest &r) {
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        m_session.backend->on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        auto held = std::make_shared<std::atomic_int>(0);
+        m_session.backend->hold("POST", kCreate, [held](const RecordedRequest &r) {
             const auto *part = r.part(QStringLiteral("sale"));
-            return part && part->data == "8";
+            return part && part->data == "8" && held->fetch_add(1) == 0; // the first one only
+        });
+        const QString payments = kSales + QStringLiteral("8/payments/");
+        FakeBackend *backend = m_session.backend.get();
+        m_session.backend->on("GET", payments, [backend, check](const RecordedRequest &) {
+            if (check == QLatin1String("fails"))
+                return FakeBackend::json(500, QJsonObject{{"detail", "down"}});
+            QJsonArray rows{
+                QJsonObject{{"id", 60}, {"group_code", "TEMP_OTHER"}, {"payment_amount", 500}}};
+            if (check == QLatin1String("finds it")) {
+                const QString group =
+                    field(backend->requests("POST", kCreate).first(), "group_code");
+                rows.append(
+                    QJsonObject{{"id", 61}, {"group_code", group}, {"payment_amount", "500.00"}});
+            }
+            return FakeBackend::json(200, rows);
         });
         const int loadsBefore = m_session.backend->requests("GET", kSales).size();
 
-        QVERIFY(!await(c.submit()));
+        const bool done = await(c.submit());
+        const QList<RecordedRequest> first = created();
+        QVERIFY(!first.isEmpty());
+        const QString group = field(first.first(), "group_code");
+        QCOMPARE(m_session.backend->requests("GET", payments).size(), 1);
+        if (check == QLatin1String("finds it")) {
+            QVERIFY(done);
+            QCOMPARE(first.size(), 3);
+            QStringList sales;
+            for (const RecordedRequest &r : first) {
+                sales.append(field(r, "sale"));
+                QCOMPARE(field(r, "group_code"), group);
+            }
+            QCOMPARE(sales, (QStringList{"7", "8", "9"}));
+            QCOMPARE(entry->prompts->saved, 1);
+            m_session.backend->releaseAll();
+            return;
+        }
+        QVERIFY(!done);
+        QCOMPARE(first.size(), 2);
         QCOMPARE(entry->prompts->shown.size(), 1);
         QCOMPARE(entry->prompts->shown.first().title, QStringLiteral("Payment not confirmed"));
         QVERIFY(entry->prompts->shown.first().message.contains(QStringLiteral("SALE-8")));
         QCOMPARE(m_session.backend->requests("GET", kSales).size(), loadsBefore + 1);
+        QCOMPARE(c.payableSales().size(), 3);
         QVERIFY(c.selectedDealKeys().isEmpty());
-        QVERIFY(c.pendingGroupCode().isEmpty());
-        QCOMPARE(c.payableSales().size(), 2);
+        QCOMPARE(c.pendingGroupCode(), group);
+        QCOMPARE(c.savedDealKeys(), QList<PaymentDealKey>{PaymentDealKey::sale(7)});
         QVERIFY(!c.submitting());
 
-        // Pressing submit again sends nothing until deals are ticked anew.
+        // Nothing goes out until deals are ticked anew; then the rest, under the same code.
         QVERIFY(!await(c.submit()));
         QCOMPARE(entry->prompts->shown.last().title, QStringLiteral("No deal selected"));
         QCOMPARE(created().size(), 2);
+        c.setDealTicked(PaymentDealKey::sale(8), true);
+        c.setDealTicked(PaymentDealKey::sale(9), true);
+        c.updateAllocation(PaymentDealKey::sale(8), QStringLiteral("500"));
+        c.updateAllocation(PaymentDealKey::sale(9), QStringLiteral("300"));
+        QVERIFY(await(c.submit()));
+        const QList<RecordedRequest> sent = created();
+        QStringList sales;
+        for (const RecordedRequest &r : sent) {
+            sales.append(field(r, "sale"));
+            QCOMPARE(field(r, "group_code"), group);
+        }
+        QCOMPARE(sales, (QStringList{"7", "8", "8", "9"}));
+        QCOMPARE(sent.at(2).header("Idempotency-Key"), sent.at(1).header("Idempotency-Key"));
+        QVERIFY(!sent.at(1).header("Idempotency-Key").isEmpty());
+        QVERIFY(sent.at(3).header("Idempotency-Key") != sent.at(1).header("Idempotency-Key"));
+        QVERIFY(sent.at(0).header("Idempotency-Key") != sent.at(1).header("Idempotency-Key"));
         m_session.backend->releaseAll();
     }
 

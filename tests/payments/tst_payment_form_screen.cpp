@@ -8,6 +8,7 @@
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/payments/models/payment_form_deal_model.h"
 #include "features/payments/payments_routes.h"
@@ -307,6 +308,31 @@ private slots:
         QVERIFY(!screen->controller()->selectedPartyId());
         QCOMPARE(table->page(), PaymentFormDealTable::EmptyPage);
         QVERIFY(!clear->isVisible());
+    }
+
+    // Typed amounts keep at most two decimals, in the total and in a deal's row; anything
+    // typed makes leaving ask first.
+    void typedAmountsAndLeaving()
+    {
+        const QJsonObject parties{{"clients", QJsonArray{party(41, "Meera Iyer")}}};
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"), {}, false, parties);
+        QVERIFY(screen);
+        QVERIFY(!screen->leaveGuard()->isDirty());
+        m_session.serveSales({sale(7, 1000), sale(9, 2000)});
+        QVERIFY(search(screen, QStringLiteral("meera"), 1));
+        QVERIFY(choose(screen, 0));
+        QTRY_COMPARE(screen->dealTable()->page(), PaymentFormDealTable::TablePage);
+
+        auto *total = screen->findChild<QLineEdit *>(QStringLiteral("totalAmountField"));
+        QTest::keyClicks(total, QStringLiteral("1500.456"));
+        QCOMPARE(total->text(), QStringLiteral("1500.45"));
+        QVERIFY(screen->leaveGuard()->isDirty());
+        QTRY_VERIFY(!screen->findChildren<QLineEdit *>(QStringLiteral("payAmountField")).isEmpty());
+        QLineEdit *row =
+            screen->findChildren<QLineEdit *>(QStringLiteral("payAmountField")).first();
+        row->clear();
+        QTest::keyClicks(row, QStringLiteral("12.3456"));
+        QCOMPARE(row->text(), QStringLiteral("12.34"));
     }
 
     // ---- Layout

@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_sale_approval_support.h"
 
+#include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/sale_approval_model.h"
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
 
@@ -241,6 +243,30 @@ private slots:
         QTRY_VERIFY(saleApprovalClients(screen).isEmpty());
         QCOMPARE(fx.requests("POST", path).size(), 2);
         QVERIFY(fx.requests("POST", path).last().body.isEmpty());
+    }
+
+    // No answer in time: the user is told the sale may or may not have been approved and the
+    // queue is read again, with one POST sent.
+    void approveTimeOutIsNotConfirmed()
+    {
+        auto *screen = openQueue(
+            {FakeBackend::json(200, QJsonArray{sale(7)}), FakeBackend::json(200, QJsonArray{})});
+        QVERIFY(screen);
+        const QString path = salePath(7, "approve/");
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QVERIFY(saleApprovalClickOpen(screen, 0));
+        SaleApprovalDetailDialog *detail = saleApprovalDetail();
+        QVERIFY(detail);
+        QVERIFY(closeDialogWith(detail, "approveButton"));
+        QVERIFY(fx.waitForSnack(
+            "No answer from the server in time: the sale may or may not have been approved."));
+        QTRY_VERIFY(!screen->isDeciding());
+        QTRY_COMPARE(fx.requests("GET", kSales).size(), 2);
+        QCOMPARE(fx.requests("POST", path).size(), 1);
+        fx.backend->releaseAll();
     }
 
     // Reject asks for a reason: blank is refused, Cancel sends nothing and keeps the detail;

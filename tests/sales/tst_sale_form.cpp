@@ -12,6 +12,7 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/screens/sale_share_screen.h"
@@ -416,6 +417,57 @@ private slots:
         QCOMPARE(fx.result, QVariant(true));
     }
 
+    // A typed commitment keeps at most two decimals, and no amount of the body posted has more.
+    void amountsSentWithTwoDecimalsAtMost()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(
+            fill(form, QStringLiteral("Vikram Nair"), QStringLiteral("100"), QStringLiteral("40")));
+        auto *commitment = child<QLineEdit>(form, QStringLiteral("associateCommitmentInput"));
+        commitment->clear();
+        QTest::keyClicks(commitment, QStringLiteral("1234.5678"));
+        QCOMPARE(commitment->text(), QStringLiteral("1234.56"));
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        confirm(dialog);
+        QVERIFY(fx.backend->waitForRequests("POST", kSaleFormSales, 1));
+        const QJsonObject posted = lastPost();
+        QCOMPARE(posted.value("ba_commitment").toDouble(), 1234.56);
+        for (const char *key : {"ba_commitment"}) {
+            const QJsonValue v = posted.value(QLatin1String(key));
+            QVERIFY2(v.isDouble(), key);
+            const double paise = v.toDouble() * 100;
+            QVERIFY2(qAbs(paise - qRound64(paise)) < 1e-6, key);
+        }
+        QTRY_VERIFY(fx.closed);
+    }
+
+    // Cancel stands out from the side panel and, once something is typed, asks before the
+    // form goes; an untouched form closes at once.
+    void cancelAsksOnceTyped()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *cancel = child<QPushButton>(form, QStringLiteral("cancelButton"));
+        QVERIFY(!cancel->isFlat());
+        QVERIFY(cancel->styleSheet().contains(QStringLiteral("border: 1px solid")));
+        QTest::keyClicks(child<QLineEdit>(form, QStringLiteral("quantityInput")),
+                         QStringLiteral("5"));
+        QVERIFY(form->leaveGuard()->isDirty());
+        click(form, QStringLiteral("cancelButton"));
+        QDialog *ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QTest::qWait(20);
+        QVERIFY(!fx.closed);
+        click(form, QStringLiteral("cancelButton"));
+        ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QTRY_VERIFY(fx.closed);
+    }
+
     // BACK leaves the form; the box is unticked on the next review while the recipient stays.
     void reviewBackKeepsRecipient()
     {
@@ -563,7 +615,8 @@ private slots:
     }
 
     // A post without an answer in time locks submit until the sales list is checked: found,
-    // the form closes as recorded; not found, submit works again.
+    // the form closes as recorded after one POST; not found, submit posts the same sale again
+    // under the same Idempotency-Key.
     void timeOutChecksTheSalesList_data()
     {
         QTest::addColumn<bool>("recorded");
@@ -597,7 +650,7 @@ private slots:
         QVERIFY(dialog);
         confirm(dialog);
         QVERIFY(fx.backend->waitForRequests("GET", kSaleFormSales, 1));
-        QCOMPARE(form->saveLock(), SaleShareScreen::SaveLock::Checking);
+        QVERIFY(form->isSaving());
         QCOMPARE(fx.backend->requests("GET", kSaleFormSales)
                      .first()
                      .query.queryItemValue(QStringLiteral("client_id")),
@@ -611,12 +664,26 @@ private slots:
             QVERIFY(fx.waitForSnack(QStringLiteral("The sale was recorded (SL-901).")));
             QTRY_VERIFY(fx.closed);
             QCOMPARE(fx.result, QVariant(true));
+            QCOMPARE(postCount(), 1);
         } else {
             QVERIFY(fx.waitForSnack(QStringLiteral("The sale was not recorded")));
-            QCOMPARE(form->saveLock(), SaleShareScreen::SaveLock::None);
+            QTRY_VERIFY(!form->isSaving());
             QVERIFY(!fx.closed);
+            QCOMPARE(postCount(), 1);
+            fx.backend->on("POST", kSaleFormSales, FakeBackend::json(201, QJsonObject{}));
+            fx.backend->release("POST", kSaleFormSales);
+            QDialog *again = review(form);
+            QVERIFY(again);
+            confirm(again);
+            QVERIFY(fx.backend->waitForRequests("POST", kSaleFormSales, 2));
+            QTRY_VERIFY(fx.closed);
+            const auto posts = fx.backend->requests("POST", kSaleFormSales);
+            QCOMPARE(posts.size(), 2);
+            const QString key = posts.first().header("Idempotency-Key");
+            QVERIFY(!key.isEmpty());
+            QCOMPARE(posts.last().header("Idempotency-Key"), key);
+            QCOMPARE(posts.last().json(), posts.first().json());
         }
-        QCOMPARE(postCount(), 1);
         fx.backend->releaseAll();
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/color_math.h"
+#include "features/sheet_kit/recovery_look.h"
 
 #include <QLabel>
 
@@ -15,6 +16,25 @@ QColor tint(QRgb argb, qreal opacity)
 QFont font(int nominalPx, int weight)
 {
     return theme::sansFont(theme::textPx(nominalPx), weight);
+}
+
+QString panelCancelSheet()
+{
+    const auto css = [](const QColor &c) { return c.name(QColor::HexArgb); };
+    const QColor light = color(white);
+    QString s;
+    s += QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                        "border-radius: %3px; min-height: %4px; padding: 0 %5px; "
+                        "font-weight: 600; }\n")
+             .arg(css(light), css(theme::withAlpha(light, panelCancelBorder)))
+             .arg(recovery_look::submitRadius)
+             .arg(recovery_look::submitHeight - 2)
+             .arg(recovery_look::submitPadH);
+    s += QStringLiteral("QPushButton:hover { background: %1; }\n")
+             .arg(css(theme::withAlpha(light, panelCancelHover)));
+    s += QStringLiteral("QPushButton:disabled { color: %1; border-color: %1; }\n")
+             .arg(css(theme::withAlpha(light, panelCancelDisabled)));
+    return s;
 }
 
 QString styleSheet()

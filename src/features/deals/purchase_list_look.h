@@ -85,6 +85,13 @@ QFont font(int nominalPx, int weight = theme::weightRegular);
 // property "purchaseRole".
 QString styleSheet();
 
+// The purchase and sale forms' Cancel on the side panel (the brand colour): white text, a
+// white outline, a faint white fill on hover, as tall as the submit button above it.
+inline constexpr qreal panelCancelBorder = 0.70;
+inline constexpr qreal panelCancelHover = 0.14;
+inline constexpr qreal panelCancelDisabled = 0.45;
+QString panelCancelSheet();
+
 // The desk's own application bar ("PurchaseAppBar") in background, with the divider line along
 // its bottom when bottomLine is set.
 QString appBarSheet(const QColor &background, bool bottomLine);

@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonArray>
@@ -41,15 +42,24 @@ QString CRMService::badIdText(qint64 id)
     return QStringLiteral("Invalid record id (%1): nothing was sent.").arg(id);
 }
 
-QString CRMService::idPath(const QString &prefix, qint64 id, const QString &suffix)
+CRMService::IdPath CRMService::idPath(const QString &prefix, qint64 id, const QString &suffix)
 {
-    return prefix + QString::number(id) + suffix;
+    IdPath path;
+    try {
+        path.text = net::recordPath(prefix, id, suffix);
+    } catch (const net::InvalidIdError &) {
+        path.failure = badIdText(id);
+    }
+    return path;
 }
 
 QCoro::Task<net::Response> CRMService::send(QByteArray method, QString path,
-                                            std::optional<QByteArray> body, net::Timeout timeout)
+                                            std::optional<QByteArray> body, net::Timeout timeout,
+                                            QString idempotencyKey)
 {
-    const net::Headers h = co_await headers();
+    net::Headers h = co_await headers();
+    if (!idempotencyKey.isEmpty())
+        h.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const QString address = url(path);
     if (method == "GET")
         co_return co_await net::get(address, h, timeout);
@@ -193,11 +203,10 @@ QCoro::Task<CrmList> CRMService::fetchNotifications(QString portal)
 
 QCoro::Task<CrmOutcome> CRMService::markNotificationRead(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path =
-        idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmOutcome> CRMService::markAllNotificationsRead(QString portal, QString type,

@@ -10,6 +10,7 @@
 // "Invalid record id (<id>): nothing was sent." and sends nothing.
 
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "features/crm_client/services/crm_result.h"
 
 #include <QJsonArray>
@@ -74,10 +75,12 @@ public:
     static QCoro::Task<CrmBody> fetchSharePurchasesBody(bool payableOnly = false,
                                                         std::optional<qint64> supplierId = {},
                                                         std::optional<qint64> baId = {});
-    // POST of the purchase form's object, waiting at most 30 s. Its amounts
-    // (cost_to_brevanta, stamp_duty_value, vendor_tds_amount, total_buy_payment and the three
-    // due_payment_* keys) are sent rounded to paise.
-    static QCoro::Task<CrmOutcome> createSharePurchase(QJsonObject purchase);
+    // POST of the purchase form's object with idempotencyKey as its "Idempotency-Key" header
+    // (none when empty), waiting at most 30 s. Its amounts (cost_to_brevanta,
+    // stamp_duty_value, vendor_tds_amount, total_buy_payment and the three due_payment_* keys)
+    // are sent rounded to paise.
+    static QCoro::Task<CrmOutcome> createSharePurchase(QJsonObject purchase,
+                                                       QString idempotencyKey = {});
     // POST "<id>/update_delivery/" {"delivery_status": "RECEIVED_IN_DP", "quantity",
     // "delivery_date"}. A refusal tells the reply's "error", else "Failed to update delivery
     // status".
@@ -135,8 +138,9 @@ public:
                                                     std::optional<qint64> baId = {});
     // GET "<id>/": the sale object.
     static QCoro::Task<CrmObject> fetchSaleDetail(qint64 id);
-    // POST of the sale form's object; no time limit.
-    static QCoro::Task<CrmOutcome> createShareSale(QJsonObject sale);
+    // POST of the sale form's object with idempotencyKey as its "Idempotency-Key" header (none
+    // when empty), under the network layer's own limit.
+    static QCoro::Task<CrmOutcome> createShareSale(QJsonObject sale, QString idempotencyKey = {});
     // POST "<id>/approve/" without a body; POST "<id>/reject/" {"rejection_reason"}.
     static QCoro::Task<CrmOutcome> approveSale(qint64 id);
     static QCoro::Task<CrmOutcome> rejectSale(qint64 id, QString reason);
@@ -437,26 +441,38 @@ private:
     static QCoro::Task<net::Headers> headers();
     // The API root followed by path.
     static QString url(const QString &path);
-    // Whether id cannot name a record (0 or below: never read from an answer).
-    static bool isBadId(qint64 id) { return id <= 0; }
+    // Whether id cannot name a record (0 or below: never read from an answer); for ids sent in
+    // a query or a body.
+    static bool isBadId(qint64 id) { return !net::isRecordId(id); }
     static QString badIdText(qint64 id);
     // The failure of an operation given such an id; nothing was sent.
-    template <typename R> static R badIdFailure(qint64 id)
+    template <typename R> static R badIdFailure(qint64 id) { return failedWith<R>(badIdText(id)); }
+    template <typename R> static R failedWith(const QString &text)
     {
         R failed;
         if constexpr (std::is_same_v<R, CrmOutcome>)
-            failed.message = badIdText(id);
+            failed.message = text;
         else
-            failed.error = badIdText(id);
+            failed.error = text;
         return failed;
     }
-    // prefix + id + suffix: the id as a whole number in decimal, inserted unchanged.
-    static QString idPath(const QString &prefix, qint64 id, const QString &suffix);
+    // A path that carries a record id, built by net::recordPath. An id it refuses leaves text
+    // empty and failure set: the operation returns failed<R>() and sends nothing.
+    struct IdPath
+    {
+        QString text;
+        QString failure;
+        explicit operator bool() const { return failure.isEmpty(); }
+        template <typename R> R failed() const { return failedWith<R>(failure); }
+    };
+    static IdPath idPath(const QString &prefix, qint64 id, const QString &suffix = {});
 
-    // One request with the frame's headers; network errors pass through.
+    // One request with the frame's headers (and an "Idempotency-Key" header when
+    // idempotencyKey is not empty); network errors pass through.
     static QCoro::Task<net::Response> send(QByteArray method, QString path,
                                            std::optional<QByteArray> body,
-                                           net::Timeout timeout = net::defaultTimeout);
+                                           net::Timeout timeout = net::defaultTimeout,
+                                           QString idempotencyKey = {});
     // A read that never throws: a 2xx list (or object) answer, an empty body counting as an
     // empty one, or the reason it failed (the answer's message, else "Request failed
     // (<status>)").
@@ -503,15 +519,17 @@ private:
     // ---- Exchanges: requests that never throw, told by their own refusal texts
 
     // One request with the frame's headers (without the JSON content type when jsonContent is
-    // false: GET or POST only).
+    // false: GET or POST only; with the "Idempotency-Key" header when idempotencyKey is not
+    // empty).
     static QCoro::Task<Exchange> exchange(QByteArray method, QString path,
                                           std::optional<QByteArray> body,
                                           net::Timeout timeout = net::defaultTimeout,
-                                          bool jsonContent = true);
-    // Multipart POST with the bearer header only; a file part only when filePath is not
-    // empty.
+                                          bool jsonContent = true, QString idempotencyKey = {});
+    // Multipart POST with the bearer header only (and the "Idempotency-Key" header when
+    // idempotencyKey is not empty); a file part only when filePath is not empty.
     static QCoro::Task<CrmOutcome> upload(QString path, QueryTexts fields, QString fileField,
-                                          QString filePath, Refusal refusal);
+                                          QString filePath, Refusal refusal,
+                                          QString idempotencyKey = {});
     // A file alone: without one nothing is sent and the outcome tells "No file selected.".
     static QCoro::Task<CrmOutcome> uploadFile(QString path, QString fileField, QString filePath,
                                               Refusal refusal);

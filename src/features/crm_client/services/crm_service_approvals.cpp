@@ -74,28 +74,28 @@ QCoro::Task<CrmObject> CRMService::fetchEditRequests(QString partyType, QString 
 
 QCoro::Task<CrmObject> CRMService::fetchEditRequest(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmObject>(id);
-    const QString path = idPath(kEditRequests, id, QStringLiteral("/"));
-    co_return co_await getObject(path);
+    const IdPath path = idPath(kEditRequests, id, QStringLiteral("/"));
+    if (!path)
+        co_return path.failed<CrmObject>();
+    co_return co_await getObject(path.text);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveEditRequest(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kEditRequests, id, QStringLiteral("/approve/"));
-    co_return co_await postJson(path, QJsonObject(), s_jsonTimeout);
+    const IdPath path = idPath(kEditRequests, id, QStringLiteral("/approve/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postJson(path.text, QJsonObject(), s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = idPath(kEditRequests, id, QStringLiteral("/reject/"));
-    co_return co_await postJson(path, body, s_jsonTimeout);
+    const IdPath path = idPath(kEditRequests, id, QStringLiteral("/reject/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postJson(path.text, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmList> CRMService::fetchOnboardingApprovals()
@@ -109,16 +109,16 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
                                                              std::optional<QString> product,
                                                              QJsonObject furtherFields)
 {
-    if (isBadId(customerId))
-        co_return badIdFailure<CrmReply<QString>>(customerId);
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
     for (auto it = furtherFields.constBegin(); it != furtherFields.constEnd(); ++it)
         body.insert(it.key(), it.value());
-    const QString path = idPath(kClients, customerId, QStringLiteral("/approve/"));
+    const IdPath path = idPath(kClients, customerId, QStringLiteral("/approve/"));
+    if (!path)
+        co_return path.failed<CrmReply<QString>>();
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to approve")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body));
 
     CrmReply<QString> result;
     const net::Response *r = answerOf(x, refusal, result.status, result.error, result.kind);
@@ -136,15 +136,15 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
 QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString onboardingType,
                                                      std::optional<QString> product, QString reason)
 {
-    if (isBadId(customerId))
-        co_return badIdFailure<CrmOutcome>(customerId);
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = idPath(kClients, customerId, QStringLiteral("/reject/"));
+    const IdPath path = idPath(kClients, customerId, QStringLiteral("/reject/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to reject")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body));
     co_return outcomeOf(x, refusal);
 }
 

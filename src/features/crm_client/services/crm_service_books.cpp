@@ -51,22 +51,22 @@ QCoro::Task<CrmOutcome> CRMService::previewJournalEntry(QJsonObject draft)
 
 QCoro::Task<CrmOutcome> CRMService::approveJournalEntry(qint64 id, QString remarks)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("remarks"), remarks);
-    const QString path = idPath(kEntries, id, QStringLiteral("/approve/"));
-    co_return co_await postJson(path, body, s_jsonTimeout);
+    const IdPath path = idPath(kEntries, id, QStringLiteral("/approve/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postJson(path.text, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectJournalEntry(qint64 id, QString reason)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = idPath(kEntries, id, QStringLiteral("/reject/"));
-    co_return co_await postJson(path, body, s_jsonTimeout);
+    const IdPath path = idPath(kEntries, id, QStringLiteral("/reject/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postJson(path.text, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchLedger()

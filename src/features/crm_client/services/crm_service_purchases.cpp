@@ -45,10 +45,14 @@ QCoro::Task<CrmBody> CRMService::fetchSharePurchasesBody(bool payableOnly,
     co_return co_await getBody(path);
 }
 
-QCoro::Task<CrmOutcome> CRMService::createSharePurchase(QJsonObject purchase)
+QCoro::Task<CrmOutcome> CRMService::createSharePurchase(QJsonObject purchase,
+                                                        QString idempotencyKey)
 {
     const QJsonObject body = withAmountsInPaise(purchase);
-    co_return co_await postResult(kPurchases, body, s_resultTimeout);
+    const QByteArray method("POST");
+    const Exchange x = co_await exchange(method, kPurchases, jsonBody(body), s_resultTimeout, true,
+                                         idempotencyKey);
+    co_return outcomeOf(x, std::nullopt, false);
 }
 
 QCoro::Task<CrmOutcome> CRMService::markPurchaseReceived(qint64 id, qint64 quantity,
@@ -66,42 +70,42 @@ QCoro::Task<CrmOutcome> CRMService::updateDeliveryStatus(qint64 id, QString stat
 QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString stampDutyPaidBy,
                                                            QString vendorTdsMode)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmObject>(id);
     QJsonObject body;
     body.insert(QStringLiteral("stamp_duty_paid_by"), stampDutyPaidBy);
     body.insert(QStringLiteral("vendor_tds_mode"), vendorTdsMode);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/edit-charges/"));
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/edit-charges/"));
+    if (!path)
+        co_return path.failed<CrmObject>();
     const QByteArray method("PATCH");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    const Exchange x = co_await exchange(method, path, jsonBody(body), s_resultTimeout);
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body), s_resultTimeout);
     co_return objectOf(x, refusal, true);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approvePurchase(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/approve/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/approve/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectPurchase(qint64 id, QString reason)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/reject/"));
-    co_return co_await postAction(path, body);
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/reject/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text, body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deletePurchase(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/delete_purchase/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/delete_purchase/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
@@ -112,26 +116,26 @@ QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
 
 QCoro::Task<CrmOutcome> CRMService::restorePurchase(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/restore/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/restore/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeletePurchase(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/permanent_delete/"));
-    co_return co_await deleteAction(path);
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/permanent_delete/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await deleteAction(path.text);
 }
 
 QCoro::Task<CrmList> CRMService::fetchPurchasePayments(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmList>(id);
-    const QString path = idPath(kPurchases, id, QStringLiteral("/payments/"));
-    co_return co_await getList(path);
+    const IdPath path = idPath(kPurchases, id, QStringLiteral("/payments/"));
+    if (!path)
+        co_return path.failed<CrmList>();
+    co_return co_await getList(path.text);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchVendorTdsPreview(qint64 supplierId, QString dealDate,

@@ -29,41 +29,44 @@ QCoro::Task<CrmBody> CRMService::fetchShareSalesBody(bool payableOnly,
 
 QCoro::Task<CrmObject> CRMService::fetchSaleDetail(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmObject>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/"));
-    co_return co_await getObject(path);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/"));
+    if (!path)
+        co_return path.failed<CrmObject>();
+    co_return co_await getObject(path.text);
 }
 
-QCoro::Task<CrmOutcome> CRMService::createShareSale(QJsonObject sale)
+QCoro::Task<CrmOutcome> CRMService::createShareSale(QJsonObject sale, QString idempotencyKey)
 {
-    return postAction(kSales, sale);
+    const QByteArray method("POST");
+    const Exchange x = co_await exchange(method, kSales, jsonBody(sale), net::defaultTimeout, true,
+                                         idempotencyKey);
+    co_return outcomeOf(x, std::nullopt, false);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveSale(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/approve/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/approve/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectSale(qint64 id, QString reason)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("rejection_reason"), reason);
-    const QString path = idPath(kSales, id, QStringLiteral("/reject/"));
-    co_return co_await postAction(path, body);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/reject/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text, body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deleteSale(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/delete_sale/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/delete_sale/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmList> CRMService::fetchDeletedSales()
@@ -74,41 +77,41 @@ QCoro::Task<CrmList> CRMService::fetchDeletedSales()
 
 QCoro::Task<CrmOutcome> CRMService::restoreSale(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/restore/"));
-    co_return co_await postAction(path);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/restore/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text);
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeleteSale(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/permanent_delete/"));
-    co_return co_await deleteAction(path);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/permanent_delete/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await deleteAction(path.text);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchSaleInvoice(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmObject>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/invoice/"));
+    const IdPath path = idPath(kSales, id, QStringLiteral("/invoice/"));
+    if (!path)
+        co_return path.failed<CrmObject>();
     const QByteArray method("GET");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not load the invoice")};
-    const Exchange x = co_await exchange(method, path, std::nullopt);
+    const Exchange x = co_await exchange(method, path.text, std::nullopt);
     co_return objectOf(x, refusal);
 }
 
 QCoro::Task<CrmObject> CRMService::sendSaleInvoice(qint64 id, QString recipient)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmObject>(id);
     QJsonObject body;
     body.insert(QStringLiteral("to"), recipient);
-    const QString path = idPath(kSales, id, QStringLiteral("/send_invoice/"));
+    const IdPath path = idPath(kSales, id, QStringLiteral("/send_invoice/"));
+    if (!path)
+        co_return path.failed<CrmObject>();
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not send the invoice")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body));
     co_return objectOf(x, refusal, true);
 }
 
@@ -126,31 +129,31 @@ QCoro::Task<CrmOutcome> CRMService::markSaleDelivered(qint64 id, qint64 quantity
 QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString dealNote,
                                                              QString filePath)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
+    const IdPath path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
     const QueryTexts fields{{QStringLiteral("deal_note"), dealNote}};
     const QString field = QStringLiteral("delivery_attachment");
-    co_return co_await upload(path, fields, field, filePath, answerRefusal());
+    co_return co_await upload(path.text, fields, field, filePath, answerRefusal());
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString filePath)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
+    const IdPath path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
     const QString field = QStringLiteral("consideration_copy");
-    co_return co_await uploadFile(path, field, filePath, answerRefusal());
+    co_return co_await uploadFile(path.text, field, filePath, answerRefusal());
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadSignedDealNote(qint64 id, QString filePath)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/upload_signed_deal_note/"));
+    const IdPath path = idPath(kSales, id, QStringLiteral("/upload_signed_deal_note/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
     const QString field = QStringLiteral("signed_deal_note");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    co_return co_await uploadFile(path, field, filePath, refusal);
+    co_return co_await uploadFile(path.text, field, filePath, refusal);
 }
 
 QCoro::Task<CrmList> CRMService::fetchSignedDealNoteCheck()
@@ -241,10 +244,10 @@ QCoro::Task<CrmList> CRMService::fetchSalesPersons()
 
 QCoro::Task<CrmList> CRMService::fetchSalePayments(qint64 id)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmList>(id);
-    const QString path = idPath(kSales, id, QStringLiteral("/payments/"));
-    co_return co_await getList(path);
+    const IdPath path = idPath(kSales, id, QStringLiteral("/payments/"));
+    if (!path)
+        co_return path.failed<CrmList>();
+    co_return co_await getList(path.text);
 }
 
 QCoro::Task<CrmList> CRMService::fetchTransferShares()

@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/multipart_request.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
@@ -27,15 +28,18 @@ QJsonValue decodeBody(const QByteArray &body, const QJsonValue &whenEmpty)
 
 QCoro::Task<CRMService::Exchange> CRMService::exchange(QByteArray method, QString path,
                                                        std::optional<QByteArray> body,
-                                                       net::Timeout timeout, bool jsonContent)
+                                                       net::Timeout timeout, bool jsonContent,
+                                                       QString idempotencyKey)
 {
     Exchange result;
     try {
         if (jsonContent) {
-            result.response = co_await send(method, path, body, timeout);
+            result.response = co_await send(method, path, body, timeout, idempotencyKey);
         } else {
             net::Headers h = co_await headers();
             h.remove(QStringLiteral("Content-Type"));
+            if (!idempotencyKey.isEmpty())
+                h.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
             const QString address = url(path);
             // Through the wrapper, so a 401 still gets its one refresh and resend.
             if (method == "GET")
@@ -50,7 +54,8 @@ QCoro::Task<CRMService::Exchange> CRMService::exchange(QByteArray method, QStrin
 }
 
 QCoro::Task<CrmOutcome> CRMService::upload(QString path, QueryTexts fields, QString fileField,
-                                           QString filePath, Refusal refusal)
+                                           QString filePath, Refusal refusal,
+                                           QString idempotencyKey)
 {
     Exchange result;
     try {
@@ -58,6 +63,8 @@ QCoro::Task<CrmOutcome> CRMService::upload(QString path, QueryTexts fields, QStr
         MultipartRequest request("POST", QUrl(url(path)));
         const QString authorization = QStringLiteral("Authorization");
         request.headers().insert(authorization, session.value(authorization));
+        if (!idempotencyKey.isEmpty())
+            request.headers().insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
         for (const auto &field : std::as_const(fields))
             request.addField(field.first, field.second);
         if (!filePath.isEmpty())
@@ -233,29 +240,29 @@ QString CRMService::dealListPath(const QString &collection, bool payableOnly,
 
 QCoro::Task<CrmOutcome> CRMService::setDeliveryStatus(QString collection, qint64 id, QString state)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("delivery_status"), state);
-    const QString path = idPath(collection, id, QStringLiteral("/update_delivery/"));
-    co_return co_await postAction(path, body);
+    const IdPath path = idPath(collection, id, QStringLiteral("/update_delivery/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    co_return co_await postAction(path.text, body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::recordDelivery(QString collection, qint64 id, QString state,
                                                    qint64 quantity, QString deliveryDate,
                                                    bool keepReply)
 {
-    if (isBadId(id))
-        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("delivery_status"), state);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("delivery_date"), deliveryDate);
-    const QString path = idPath(collection, id, QStringLiteral("/update_delivery/"));
+    const IdPath path = idPath(collection, id, QStringLiteral("/update_delivery/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")},
                           QStringLiteral("Failed to update delivery status")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body));
     co_return outcomeOf(x, refusal, keepReply);
 }
 

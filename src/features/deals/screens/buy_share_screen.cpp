@@ -3,20 +3,24 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/session/live_state.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_combo_box.h"
 #include "features/deals/widgets/purchase_entity_section.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/recovery_look.h"
-#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
@@ -27,7 +31,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -85,6 +88,24 @@ bool isSameDeal(const QJsonObject &purchase, const QJsonObject &body, const QDat
     return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
 }
 
+QCoro::Task<send::Outcome> postPurchase(QJsonObject body, QString key)
+{
+    const CrmOutcome result = co_await CRMService::createSharePurchase(body, key);
+    co_return crm_send::outcome(result, QStringLiteral("Error while saving purchase"));
+}
+
+// The check after a time-out: the vendor's purchases searched for the deal posted at sentAt.
+QCoro::Task<send::CheckResult> findPurchase(QJsonObject body, QDateTime sentAt)
+{
+    const std::optional<qint64> supplier =
+        net::readRecordId(body.value(QStringLiteral("supplier")));
+    const CrmList purchases = co_await CRMService::fetchSharePurchases(false, supplier);
+    const auto isSame = [&body, &sentAt](const QJsonObject &purchase) {
+        return isSameDeal(purchase, body, sentAt);
+    };
+    co_return purchase_screens::findSaved(purchases, isSame);
+}
+
 // The figure row of the side panel, named for tests and tools.
 QWidget *figure(const QString &name, const QString &label, const QString &value)
 {
@@ -137,12 +158,29 @@ BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
     m_stack->addWidget(buildSheet());
     root->addWidget(m_stack, 1);
 
+    m_send = new send::SendGuard(this, {QStringLiteral("the purchase"), QStringLiteral("saved")});
+    m_send->addControls({m_panelSubmit, m_barSubmit, m_cancel});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        const MessageKind kind = tone == send::SendGuard::Tone::Error     ? MessageKind::Error
+                                 : tone == send::SendGuard::Tone::Success ? MessageKind::Success
+                                                                          : MessageKind::Info;
+        showMessage(text, kind, purchase_screens::kUnknownOutcomeMs);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { refreshView(); });
+    m_leave = new LeaveGuard(this);
+
     calc();
     detach(loadDropdowns());
     detach(loadUser());
 }
 
 BuyShareScreen::~BuyShareScreen() = default;
+
+bool BuyShareScreen::isSaving() const
+{
+    return m_send->isBusy();
+}
 
 void BuyShareScreen::setPreviewDelay(int ms)
 {
@@ -159,6 +197,17 @@ QWidget *BuyShareScreen::numberField(QLineEdit *&edit, const QString &name, cons
     connect(edit, &QLineEdit::textChanged, this, [this] { calc(); });
     return edit;
 }
+
+namespace {
+
+// Amounts typed in rupees: at most two decimals.
+QWidget *amountField(QWidget *field)
+{
+    amount_field::install(static_cast<QLineEdit *>(field));
+    return field;
+}
+
+} // namespace
 
 QWidget *BuyShareScreen::buildSheet()
 {
@@ -191,9 +240,10 @@ QWidget *BuyShareScreen::buildSheet()
         new RecoveryField(QStringLiteral("Landing Rate"),
                           numberField(m_landingRate, QStringLiteral("landingRateInput"),
                                       QStringLiteral("Enter rate"), rupee));
-    auto *costCell = new RecoveryField(
-        QStringLiteral("Cost to Brevanta"),
-        numberField(m_cost, QStringLiteral("costInput"), QStringLiteral("Enter cost"), rupee));
+    auto *costCell =
+        new RecoveryField(QStringLiteral("Cost to Brevanta"),
+                          amountField(numberField(m_cost, QStringLiteral("costInput"),
+                                                  QStringLiteral("Enter cost"), rupee)));
     auto *stampCell = new RecoveryReadOnly(QStringLiteral("Stamp Duty %"),
                                            kStampPercentText + QStringLiteral(" %"));
 
@@ -237,10 +287,10 @@ QWidget *BuyShareScreen::buildSheet()
     tdsColumn->addWidget(m_tdsLabel);
     auto *tdsCell = new RecoveryField(QStringLiteral("Vendor TDS (194Q)"), tdsBox);
 
-    auto *introducerCell =
-        new RecoveryField(QStringLiteral("Due Introducer"),
-                          numberField(m_dueIntroducer, QStringLiteral("dueIntroducerInput"),
-                                      QStringLiteral("Enter amount"), rupee));
+    auto *introducerCell = new RecoveryField(
+        QStringLiteral("Due Introducer"),
+        amountField(numberField(m_dueIntroducer, QStringLiteral("dueIntroducerInput"),
+                                QStringLiteral("Enter amount"), rupee)));
 
     auto *pricingBody = new QWidget;
     auto *pricingColumn = new QVBoxLayout(pricingBody);
@@ -277,9 +327,7 @@ QWidget *BuyShareScreen::buildSheet()
     m_panelSubmit = new RecoverySubmitButton(
         QStringLiteral("Confirm & Save Purchase"), false, [this] { detach(save()); }, true);
     m_panelSubmit->setObjectName(QStringLiteral("panelSaveButton"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setFlat(true);
+    m_cancel = purchase_screens::panelCancelButton(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
     footerColumn->addWidget(m_panelSubmit);
     footerColumn->addWidget(m_cancel);
@@ -330,6 +378,8 @@ QCoro::Task<> BuyShareScreen::loadDropdowns()
     }
     m_entity->setOptions(entities, products, vendors);
     m_stack->setCurrentWidget(m_sheet);
+    m_leave->watch(m_sheet);
+    m_leave->markClean();
     refreshView();
 }
 
@@ -530,14 +580,13 @@ void BuyShareScreen::refreshView()
     m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready) +
                       QStringLiteral(" of 2 sections ready"));
     m_bar->setValue(rupees(m_figures.totalPaise));
-    const bool busy = m_saving || m_saveLock == SaveLock::Checking;
+    const bool busy = m_send && m_send->isBusy();
     m_panelSubmit->setBusy(busy);
     m_barSubmit->setBusy(busy);
-    if (m_saveLock == SaveLock::Saved) {
+    if (m_saved) {
         m_panelSubmit->setEnabled(false);
         m_barSubmit->setEnabled(false);
     }
-    m_cancel->setEnabled(!m_saving);
     updatePanel();
 }
 
@@ -703,8 +752,8 @@ void BuyShareScreen::goTo(QWidget *section)
 
 void BuyShareScreen::cancel()
 {
-    if (!m_saving)
-        purchase_screens::closeScreen(this, {});
+    if (!m_send->isBusy())
+        m_leave->leave();
 }
 
 void BuyShareScreen::showMessage(const QString &text, MessageKind kind, int durationMs)
@@ -753,20 +802,8 @@ QJsonObject BuyShareScreen::purchaseBody() const
 
 QCoro::Task<> BuyShareScreen::save()
 {
-    if (m_saving || m_loading || m_saveLock == SaveLock::Checking || m_saveLock == SaveLock::Saved)
+    if (m_loading || m_saved || m_send->isBusy())
         co_return;
-    if (m_saveLock == SaveLock::Unknown) {
-        const auto dialogs = findChildren<QDialog *>(QStringLiteral("confirmNewSaveDialog"));
-        if (std::any_of(dialogs.cbegin(), dialogs.cend(),
-                        [](const QDialog *d) { return d->isVisible(); }))
-            co_return; // already asking
-        QPointer<BuyShareScreen> self(this);
-        const bool confirmed = co_await confirmNewSave();
-        if (!self || !confirmed || m_saving || m_saveLock != SaveLock::Unknown)
-            co_return;
-        m_saveLock = SaveLock::None;
-        refreshView();
-    }
     if (!m_entity->entityId()) {
         showMessage(QStringLiteral("Please select Entity"), MessageKind::Info);
         co_return;
@@ -810,97 +847,37 @@ QCoro::Task<> BuyShareScreen::save()
     QPointer<BuyShareScreen> self(this);
     const QJsonObject body = purchaseBody();
     const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-    m_saving = true;
-    refreshView();
-    CrmOutcome outcome;
-    QString thrown;
-    try {
-        outcome = co_await CRMService::createSharePurchase(body);
-    } catch (const std::exception &error) {
-        thrown = app_messages::describeApiError(error);
-    }
+    send::SendStep step = [body](QString key) { return postPurchase(body, key); };
+    send::CheckStep check = [body, sentAt] { return findPurchase(body, sentAt); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
-    m_saving = false;
-    refreshView();
-    if (!thrown.isEmpty()) {
-        showMessage(thrown, MessageKind::Error);
-        co_return;
-    }
-    if (outcome.ok) {
-        showMessage(QStringLiteral("Purchase Created Successfully"), MessageKind::Success);
+    if (outcome.ok()) {
+        const QString code = json::text(outcome.reply, QStringLiteral("deal_code")).trimmed();
+        showMessage(outcome.confirmedByCheck ? purchase_screens::savedText(
+                                                   QStringLiteral("The purchase was saved"), code)
+                                             : QStringLiteral("Purchase Created Successfully"),
+                    MessageKind::Success);
         finishSaved();
         co_return;
     }
-    if (outcome.timedOut()) {
-        // The post may still be carried out: Save stays locked until the report is checked.
-        m_saveLock = SaveLock::Checking;
-        refreshView();
-        showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the purchase"),
-                                                         QStringLiteral("saved")),
-                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
-        co_await checkSaved(body, sentAt);
-        co_return;
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
+        showMessage(outcome.message, MessageKind::Error);
     }
-    const QString message = outcome.message.trimmed();
-    showMessage(message.isEmpty() ? QStringLiteral("Error while saving purchase") : message,
-                MessageKind::Error);
-}
-
-QCoro::Task<> BuyShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
-{
-    QPointer<BuyShareScreen> self(this);
-    bool idOk = false;
-    const qint64 supplier = json::text(body, QStringLiteral("supplier")).toLongLong(&idOk);
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<CrmList> list = CRMService::fetchSharePurchases(
-        false, idOk ? std::optional<qint64>(supplier) : std::nullopt);
-    std::function<bool(const QJsonObject &)> isSame = [body, sentAt](const QJsonObject &purchase) {
-        return isSameDeal(purchase, body, sentAt);
-    };
-    const purchase_screens::SavedCheck check = co_await purchase_screens::findSaved(
-        std::move(list), std::move(isSame), QStringLiteral("deal_code"));
-    if (!self)
-        co_return;
-    using Result = purchase_screens::SavedCheck::Result;
-    if (check.result == Result::Unknown) {
-        m_saveLock = SaveLock::Unknown;
-        refreshView();
-        showMessage(QStringLiteral("The buy report could not be checked for this purchase (") +
-                        check.failure +
-                        QStringLiteral("). Check it before saving again; Save asks first."),
-                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
-        co_return;
-    }
-    if (check.result == Result::Found) {
-        showMessage(
-            purchase_screens::savedText(QStringLiteral("The purchase was saved"), check.code),
-            MessageKind::Success);
-        finishSaved();
-        co_return;
-    }
-    m_saveLock = SaveLock::None;
-    refreshView();
-    showMessage(QStringLiteral("The purchase was not saved. You can save it again."),
-                MessageKind::Info);
-}
-
-QCoro::Task<bool> BuyShareScreen::confirmNewSave()
-{
-    return purchase_screens::confirmSaveAgain(
-        this, QStringLiteral("confirmNewSave"), QStringLiteral("Save again?"),
-        QStringLiteral("The last save got no answer and may have been saved. Save a new purchase "
-                       "anyway?"),
-        QStringLiteral("Save anyway"));
+    // A time-out: the guard has told the user and run the check; Save sends the same key.
 }
 
 void BuyShareScreen::finishSaved()
 {
+    m_leave->markClean();
     if (purchase_screens::closeScreen(this, true))
         return;
     // Nothing to close to: the form is emptied and Save stays locked, so the deal cannot go
     // out twice.
-    m_saveLock = SaveLock::Saved;
+    m_saved = true;
     m_entity->clear();
     for (QLineEdit *edit : {m_quantity, m_landingRate, m_rateToAssociate, m_cost, m_dueIntroducer})
         edit->clear();

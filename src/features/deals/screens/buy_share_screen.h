@@ -16,7 +16,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QDateTime;
 class PurchaseEntitySection;
 class QComboBox;
@@ -48,15 +52,6 @@ public:
     };
     Q_ENUM(PreviewState)
 
-    // Save after a save that got no answer in time (the purchase may have been saved).
-    enum class SaveLock {
-        None,     // Save posts
-        Checking, // the buy report is reloaded and searched for the deal: Save is locked
-        Unknown,  // the check failed: Save posts only once the user confirms a new save
-        Saved,    // saved while the form could not close: cleared, Save stays locked
-    };
-    Q_ENUM(SaveLock)
-
     explicit BuyShareScreen(QWidget *parent = nullptr);
     ~BuyShareScreen() override;
 
@@ -64,8 +59,11 @@ public:
     void setPreviewDelay(int ms);
 
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
-    SaveLock saveLock() const { return m_saveLock; }
+    // A save (and, after a time-out, its check) is running: Save and Cancel are locked.
+    bool isSaving() const;
+    // Saved while the form could not close: it was emptied and Save stays locked.
+    bool isSaved() const { return m_saved; }
+    LeaveGuard *leaveGuard() const { return m_leave; }
     PreviewState previewState() const { return m_previewState; }
     // The held preview (only while Accepted).
     std::optional<QJsonObject> preview() const { return m_preview; }
@@ -84,9 +82,9 @@ public:
 
     // Fetches products, vendors and entities; a failure shows the error with "Retry".
     QCoro::Task<> loadDropdowns();
-    // Checks the choices, the numbers and the vendor TDS preview, then posts the purchase.
-    // After a time-out the buy report is searched for the deal: found, the form is done as if
-    // saved; not found, Save works again; the search failing, Save first asks to confirm.
+    // Checks the choices, the numbers and the vendor TDS preview, then posts the purchase
+    // through the send guard. After a time-out the buy report is searched for the deal: found,
+    // the form is done as if saved; otherwise Save posts again with the same key.
     QCoro::Task<> save();
 
 private:
@@ -98,8 +96,6 @@ private:
     void calc();
     void refreshTds(const Inputs &inputs);
     QCoro::Task<> fetchPreview();
-    QCoro::Task<> checkSaved(QJsonObject body, QDateTime sentAt);
-    QCoro::Task<bool> confirmNewSave();
     void finishSaved();
     void setPreviewFailed();
     void refreshView();
@@ -117,8 +113,9 @@ private:
 
     LiveState *m_live = nullptr;
     bool m_loading = true;
-    bool m_saving = false;
-    SaveLock m_saveLock = SaveLock::None;
+    bool m_saved = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QString m_stampPaidBy;
     QString m_tdsMode;

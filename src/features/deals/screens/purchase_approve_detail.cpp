@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_combo_box.h"
@@ -177,6 +179,20 @@ void PurchaseApproveDetail::build()
     setObjectName(QStringLiteral("purchaseApproveDetail"));
     recovery_look::apply(this);
     m_live = new LiveState(this, this);
+    const auto guard = [this](const QString &done) {
+        auto *g = new send::SendGuard(this, {QStringLiteral("the purchase"), done});
+        g->setShowsErrors(false);
+        g->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            SnackBar::show(this, text,
+                           tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
+                                                                  : SnackBar::Kind::Error,
+                           purchase_screens::kUnknownOutcomeMs);
+        });
+        connect(g, &send::SendGuard::busyChanged, this, [this] { refreshActions(); });
+        return g;
+    };
+    m_approveSend = guard(QStringLiteral("approved"));
+    m_rejectSend = guard(QStringLiteral("rejected"));
     m_payer = QLatin1String(pa::kPaidByVendor);
     m_mode = QLatin1String(pa::kTdsAuto);
 
@@ -538,9 +554,26 @@ QWidget *PurchaseApproveDetail::paymentCard()
     return card(QStringLiteral("paymentCard"), QStringLiteral("Net Payments"), rows);
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> sendDecision(std::function<QCoro::Task<CrmOutcome>(qint64)> request,
+                                        qint64 id, QString failure)
+{
+    QCoro::Task<CrmOutcome> task = request(id);
+    const CrmOutcome result = co_await std::move(task);
+    co_return crm_send::outcome(result, failure);
+}
+
+} // namespace
+
+bool PurchaseApproveDetail::isBusy() const
+{
+    return (m_approveSend && m_approveSend->isBusy()) || (m_rejectSend && m_rejectSend->isBusy());
+}
+
 bool PurchaseApproveDetail::canDecide() const
 {
-    return !m_busy && !m_editing && !m_saving;
+    return !isBusy() && !m_editing && !m_saving;
 }
 
 void PurchaseApproveDetail::refreshActions()
@@ -555,14 +588,15 @@ void PurchaseApproveDetail::refreshActions()
                             : QString();
     m_approve->setToolTip(tip);
     m_reject->setToolTip(tip);
-    m_approveSpinner->setVisible(m_busy);
-    m_rejectSpinner->setVisible(m_busy);
+    const bool busy = isBusy();
+    m_approveSpinner->setVisible(busy);
+    m_rejectSpinner->setVisible(busy);
     m_approve->setIcon(
-        m_busy ? QIcon()
-               : icons::icon(QStringLiteral("check"), QColor::fromRgba(recovery_look::white)));
+        busy ? QIcon()
+             : icons::icon(QStringLiteral("check"), QColor::fromRgba(recovery_look::white)));
     m_reject->setIcon(
-        m_busy ? QIcon()
-               : icons::icon(QStringLiteral("close"), QColor::fromRgba(recovery_look::white)));
+        busy ? QIcon()
+             : icons::icon(QStringLiteral("close"), QColor::fromRgba(recovery_look::white)));
 }
 
 void PurchaseApproveDetail::showMessage(const QString &text, bool error)
@@ -654,33 +688,27 @@ PurchaseApproveDetail::decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> 
         co_return;
     QPointer<PurchaseApproveDetail> self(this);
     const qint64 id = json::integer(*m_record, QStringLiteral("id"));
-    m_busy = true;
-    refreshActions();
-    CrmOutcome outcome;
-    QString thrown;
-    try {
-        outcome = co_await request(id);
-    } catch (const std::exception &error) {
-        thrown = app_messages::describeApiError(error);
-    }
+    const QString failure = decision.failure;
+    send::SendStep step = [request, id, failure](QString) {
+        return sendDecision(request, id, failure);
+    };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    send::SendGuard *guard =
+        decision.done == QLatin1String("rejected") ? m_rejectSend : m_approveSend;
+    QCoro::Task<send::Outcome> sending =
+        guard->run(send::fingerprint(QByteArray::number(id)), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
-    m_busy = false;
-    refreshActions();
-    if (outcome.ok && thrown.isEmpty()) {
+    if (outcome.ok()) {
         showMessage(decision.success, decision.successInRed);
         emit decided();
         purchase_screens::closeScreen(this, true);
         co_return;
     }
-    if (!thrown.isEmpty()) {
-        showMessage(thrown, true);
-    } else if (outcome.timedOut()) {
-        showUnknownOutcome(QStringLiteral("the purchase"), decision.done);
-    } else {
-        const QString message = outcome.message.trimmed();
-        showMessage(message.isEmpty() ? decision.failure : message, true);
-    }
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        showMessage(outcome.message, true);
+    // A time-out: the guard has told the user the decision may or may not have been made.
 }
 
 QCoro::Task<> PurchaseApproveDetail::approve()

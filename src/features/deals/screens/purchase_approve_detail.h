@@ -17,6 +17,9 @@
 
 struct CrmOutcome;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QComboBox;
 class QPushButton;
 class QScrollArea;
@@ -40,7 +43,8 @@ public:
 
     bool canEditCharges() const { return m_canEdit; }
     bool isEditing() const { return m_editing; }
-    bool isBusy() const { return m_busy; }
+    // A decision (approve or reject) is being sent.
+    bool isBusy() const;
     bool isSavingCharges() const { return m_saving; }
     QString chosenPayer() const { return m_payer; }
     QString chosenMode() const { return m_mode; }
@@ -106,7 +110,9 @@ private:
     bool m_canEdit = false;
     bool m_editing = false;
     bool m_saving = false;
-    bool m_busy = false;
+    // One guard per decision, so a time-out names it ("... may or may not have been approved").
+    send::SendGuard *m_approveSend = nullptr;
+    send::SendGuard *m_rejectSend = nullptr;
     QString m_payer;
     QString m_mode;
     Layout m_layout = Layout::Mobile;

@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/utils/money.h"
 #include "features/crm_client/services/crm_service.h"
 
@@ -99,7 +100,7 @@ qint64 paise(const QJsonObject &o, const QString &key)
 
 QString address(qint64 id, const QString &kind, const QString &action)
 {
-    return DealReversalService::base(kind) + QString::number(id) + action;
+    return net::recordPath(DealReversalService::base(kind), id, action);
 }
 
 } // namespace

@@ -2,12 +2,8 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
-#include "core/widgets/app_messages.h"
-#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/deals/purchase_list_look.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -30,29 +26,16 @@ QString unknownOutcomeText(const QString &what, const QString &done)
 
 namespace purchase_screens {
 
-QCoro::Task<SavedCheck> findSaved(QCoro::Task<CrmList> list,
-                                  std::function<bool(const QJsonObject &)> isSame, QString codeKey)
+send::CheckResult findSaved(const CrmList &records,
+                            const std::function<bool(const QJsonObject &)> &isSame)
 {
-    SavedCheck check;
-    CrmList records;
-    try {
-        records = co_await std::move(list);
-        if (!records.ok)
-            check.failure = records.error.trimmed();
-    } catch (const std::exception &error) {
-        check.failure = app_messages::describeApiError(error).trimmed();
+    if (!records.ok)
+        return send::CheckResult::unknown(records.error);
+    for (const QJsonObject &record : records.value) {
+        if (isSame(record))
+            return send::CheckResult::found(record);
     }
-    if (!check.failure.isEmpty())
-        co_return check;
-    check.result = SavedCheck::Result::NotFound;
-    for (const QJsonObject &record : std::as_const(records.value)) {
-        if (!isSame(record))
-            continue;
-        check.result = SavedCheck::Result::Found;
-        check.code = json::text(record, codeKey).trimmed();
-        break;
-    }
-    co_return check;
+    return send::CheckResult::notFound();
 }
 
 QString savedText(const QString &saved, const QString &code)
@@ -61,29 +44,14 @@ QString savedText(const QString &saved, const QString &code)
            QLatin1Char('.');
 }
 
-QCoro::Task<bool> confirmSaveAgain(QWidget *parent, QString objectName, QString title, QString text,
-                                   QString okText)
+QPushButton *panelCancelButton(const QString &objectName)
 {
-    auto *dialog = new QDialog(parent);
-    dialog->setObjectName(objectName + QStringLiteral("Dialog"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, title);
-    auto *label = new QLabel(text, dialog);
-    label->setWordWrap(true);
-    frame.content->addWidget(label);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(objectName + QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
-    auto *confirm = new QPushButton(okText, dialog);
-    confirm->setObjectName(objectName + QStringLiteral("Ok"));
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(confirm);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    const int result = co_await recovery_dialogs::run(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    auto *button = new QPushButton(QStringLiteral("Cancel"));
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(purchase_look::panelCancelSheet());
+    return button;
 }
 
 } // namespace purchase_screens

@@ -1,17 +1,19 @@
 #pragma once
 
-// What the purchase form and the purchase approval detail share: closing the screen with a
-// result, the message durations and the text of the time-out rule (an unanswered request may
-// still have been carried out, so the user is told the outcome is unknown).
+// What the purchase and sale forms and the purchase approval detail share: closing the screen
+// with a result, the message durations, the text of the time-out rule (an unanswered request may
+// still have been carried out, so the user is told the outcome is unknown), the check a send
+// guard runs after a time-out, and the forms' Cancel on the side panel.
 
+#include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
+class QPushButton;
 class QWidget;
 
 namespace purchase_screens {
@@ -28,23 +30,14 @@ bool closeScreen(QWidget *screen, const QVariant &result);
 // "No answer from the server in time: <what> may or may not have been ...".
 QString unknownOutcomeText(const QString &what, const QString &done);
 
-// After a save that got no answer in time: whether the reloaded list holds the record sent.
-struct SavedCheck
-{
-    enum class Result { Found, NotFound, Unknown };
-    Result result = Result::Unknown;
-    QString code;    // the code of the record found (trimmed)
-    QString failure; // why the list could not be read (trimmed)
-};
-// Awaits list and looks for a record that isSame accepts; its codeKey is the found code.
-QCoro::Task<SavedCheck> findSaved(QCoro::Task<CrmList> list,
-                                  std::function<bool(const QJsonObject &)> isSame, QString codeKey);
+// The check after a save that got no answer in time, over the reloaded list: found with the
+// first record isSame accepts; the list failing leaves it unknown.
+send::CheckResult findSaved(const CrmList &records,
+                            const std::function<bool(const QJsonObject &)> &isSame);
 // "<saved> (<code>)." or "<saved>." without a code.
 QString savedText(const QString &saved, const QString &code);
 
-// The question before a new save while an earlier one may have been saved: true to save.
-// objectName names the dialog; its buttons are objectName + "Cancel" / "Ok".
-QCoro::Task<bool> confirmSaveAgain(QWidget *parent, QString objectName, QString title, QString text,
-                                   QString okText);
+// The form's Cancel on the dark side panel: an outlined light button that stands out from it.
+QPushButton *panelCancelButton(const QString &objectName);
 
 } // namespace purchase_screens

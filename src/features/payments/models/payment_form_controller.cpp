@@ -1,10 +1,14 @@
 #include "features/payments/models/payment_form_controller.h"
 
+#include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/models/deal_record_reader.h"
+#include "features/deals/widgets/purchase_screen_support.h"
 #include "features/payments/services/payment_service.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -20,6 +24,42 @@
 #include <algorithm>
 
 namespace {
+
+QCoro::Task<send::Outcome> postPayment(NewPayment payment, QString key)
+{
+    const CrmOutcome result = co_await PaymentService::createPayment(payment, key);
+    co_return crm_send::outcome(result);
+}
+
+// The check after a record got no answer in time: the deal's payments searched for one of the
+// group with the record's amount.
+QCoro::Task<send::CheckResult> findGroupPayment(PaymentDealKey deal, QString groupCode,
+                                                qint64 amount)
+{
+    CrmList payments;
+    if (deal.isSale())
+        payments = co_await CRMService::fetchSalePayments(deal.id);
+    else
+        payments = co_await CRMService::fetchPurchasePayments(deal.id);
+    const auto isSame = [&groupCode, amount](const QJsonObject &p) {
+        QJsonValue paid = p.value(QStringLiteral("payment_amount"));
+        if (paid.isUndefined() || paid.isNull())
+            paid = p.value(QStringLiteral("amount"));
+        return json::text(p, QStringLiteral("group_code")) == groupCode &&
+               money::paiseFromJson(paid) == amount;
+    };
+    co_return purchase_screens::findSaved(payments, isSame);
+}
+
+// The text fields and the proof of a record: equal records, equal fingerprints.
+QByteArray paymentFingerprint(const NewPayment &payment)
+{
+    QByteArray bytes;
+    for (const auto &[name, value] : PaymentService::paymentFields(payment))
+        bytes += name.toUtf8() + '=' + value.toUtf8() + '\n';
+    bytes += "proof=" + payment.proofPath.toUtf8();
+    return send::fingerprint(bytes);
+}
 
 qint64 nonNegative(qint64 paise)
 {
@@ -69,6 +109,10 @@ PaymentFormController::PaymentFormController(std::unique_ptr<PaymentEntryPrompts
     : QObject(parent), m_prompts(std::move(prompts)), m_partyTimer(new QTimer(this)),
       m_paymentDateText(todayText())
 {
+    m_send = new send::SendGuard(this, {QStringLiteral("the payment"), QStringLiteral("saved")});
+    // The submission tells its outcome in one message of its own.
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([](const QString &, send::SendGuard::Tone) {});
     m_partyTimer->setSingleShot(true);
     m_partyTimer->setInterval(kPartySearchMs);
     connect(m_partyTimer, &QTimer::timeout, this, &PaymentFormController::runPartySearch);
@@ -262,12 +306,15 @@ QCoro::Task<bool> PaymentFormController::loadDeals()
     co_return co_await reloadDeals();
 }
 
-QCoro::Task<bool> PaymentFormController::reloadDeals()
+QCoro::Task<bool> PaymentFormController::reloadDeals(bool keepGroup)
 {
     if (!m_selectedPartyId)
         co_return false;
     QPointer<PaymentFormController> self(this);
+    const PendingGroup group = m_group;
     clearDeals();
+    if (keepGroup)
+        m_group = group;
     const int generation = m_dealLoads.begin();
     const qint64 party = *m_selectedPartyId;
     const bool receiving = isReceive();
@@ -902,16 +949,22 @@ QCoro::Task<bool> PaymentFormController::submit()
     }
 
     for (const auto &[record, payment] : std::as_const(records)) {
-        const CrmOutcome outcome = co_await PaymentService::createPayment(payment);
+        send::SendStep step = [payment](QString key) { return postPayment(payment, key); };
+        send::CheckStep check = [key = record.key, code = m_group.code, amount = record.amount] {
+            return findGroupPayment(key, code, amount);
+        };
+        // Named first: temporaries inside a co_await expression are not safe with every compiler.
+        QCoro::Task<send::Outcome> sending = m_send->run(paymentFingerprint(payment), step, check);
+        const send::Outcome outcome = co_await std::move(sending);
         if (!self)
             co_return false;
-        if (outcome.ok) {
+        if (outcome.ok()) {
             m_group.savedKeys.append(record.key);
             m_group.savedCodes.append(record.code);
             continue;
         }
-        const bool unanswered =
-            outcome.kind == ErrorKind::Timeout || outcome.kind == ErrorKind::Transport;
+        const bool unanswered = outcome.timedOut || (outcome.kind == send::Outcome::Kind::Failed &&
+                                                     outcome.status == 0);
         if (!unanswered) {
             m_prompts->showResult(QStringLiteral("Payment not saved"),
                                   humanizeError(outcome.message) + savedNote());
@@ -919,7 +972,8 @@ QCoro::Task<bool> PaymentFormController::submit()
             co_return false;
         }
         // The record may have been created: nothing is sent again before the deals are
-        // reloaded with what the server now holds.
+        // reloaded with what the server now holds; the group stays, so the rest (and this one,
+        // if it was not saved) go out under the same code.
         m_prompts->showResult(
             QStringLiteral("Payment not confirmed"),
             humanizeError(outcome.message) + QStringLiteral("\n\nNo answer came for ") +
@@ -927,7 +981,7 @@ QCoro::Task<bool> PaymentFormController::submit()
                 QStringLiteral(", so it may have been saved. The deals were reloaded: check "
                                "what is still due before you send it again.") +
                 savedNote());
-        co_await reloadDeals();
+        co_await reloadDeals(true);
         if (!self)
             co_return false;
         setSubmitting(false);

@@ -47,6 +47,9 @@
 #include <qcoro/qcorotask.h>
 
 class QTimer;
+namespace send {
+class SendGuard;
+}
 
 class PaymentFormController : public QObject
 {
@@ -201,10 +204,14 @@ public:
     // record per ticked deal with an amount, one after the other, under one group code. True
     // when every record was saved (the form is then reset and submitted() emitted).
     //
-    // A refused record stops the run; the records saved before it are marked and are not sent
-    // again: the next submit sends the rest under the same group code, and the message names
-    // the saved ones. A record without an answer (time-out, broken connection) may have been
-    // saved: the deals are reloaded before anything can be sent again.
+    // Each record goes out through the send guard with its own idempotency key. A refused
+    // record stops the run; the records saved before it are marked and are not sent again: the
+    // next submit sends the rest under the same group code, and the message names the saved
+    // ones. A record without an answer in time is looked up among its deal's payments under
+    // the group code: found, it is marked saved and the run goes on; otherwise (or after a
+    // broken connection) the run stops and the deals are reloaded before anything can be sent
+    // again, keeping the group code and the marks of what the server holds, so the rest (and a
+    // resend of that record, under the same key) go out under the same group code.
     QCoro::Task<bool> submit();
     // The group code of a submission that saved some of its records; empty otherwise.
     QString pendingGroupCode() const { return m_group.code; }
@@ -246,7 +253,8 @@ private:
 
     QCoro::Task<> loadRole();
     QCoro::Task<> loadStampSettlePermission();
-    QCoro::Task<bool> reloadDeals();
+    // keepGroup: the group code and its marks survive the reload (after an unanswered record).
+    QCoro::Task<bool> reloadDeals(bool keepGroup = false);
     void runPartySearch();
     void setLoadingDeals(bool loading);
     void setSubmitting(bool submitting);
@@ -262,6 +270,7 @@ private:
 
     std::unique_ptr<PaymentEntryPrompts> m_prompts;
     QTimer *m_partyTimer = nullptr;
+    send::SendGuard *m_send = nullptr;
     LoadGuard m_dealLoads;
 
     QString m_paymentType;

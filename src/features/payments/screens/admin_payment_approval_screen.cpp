@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/payments/models/payment_approval_rules.h"
@@ -135,6 +137,13 @@ AdminPaymentApprovalScreen::AdminPaymentApprovalScreen(QString groupCode, QStrin
 {
     namespace look = payment_approval_look;
     namespace local = approval_desk_local;
+    m_decisions =
+        new send::SendGuard(this, {QStringLiteral("the group"), QStringLiteral("decided")});
+    m_decisions->setShowsErrors(false);
+    m_decisions->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        approval_desk_local::message(this, text, payment_approval_look::red,
+                                     purchase_screens::kUnknownOutcomeMs);
+    });
     setObjectName(QStringLiteral("adminPaymentApprovalScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setProperty("approvalRole", QStringLiteral("page"));
@@ -569,6 +578,22 @@ QCoro::Task<std::optional<QString>> AdminPaymentApprovalScreen::askNarration(boo
     co_return result;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> sendDecision(bool approve, qint64 id, QString note,
+                                        std::shared_ptr<CrmOutcome> answer)
+{
+    CrmOutcome result;
+    if (approve)
+        result = co_await PaymentAdminService::approve(id, note);
+    else
+        result = co_await PaymentAdminService::reject(id, note);
+    *answer = result;
+    co_return crm_send::outcome(result);
+}
+
+} // namespace
+
 QCoro::Task<> AdminPaymentApprovalScreen::decide(bool approve)
 {
     if (m_deciding || m_loading || m_loadError || !hasSummary())
@@ -588,18 +613,29 @@ QCoro::Task<> AdminPaymentApprovalScreen::decide(bool approve)
         co_return;
     }
     const qint64 id = payment_approval::decisionPaymentId(m_rows).value_or(0);
-    // Two statements: GCC 12 mishandles co_await inside a conditional expression.
-    CrmOutcome outcome;
-    if (approve)
-        outcome = co_await PaymentAdminService::approve(id, *narration);
-    else
-        outcome = co_await PaymentAdminService::reject(id, *narration);
+    // The answer as the service read it: a refusal's own fields tell a pending stamp duty.
+    auto answer = std::make_shared<CrmOutcome>();
+    const QString note = *narration;
+    send::SendStep step = [approve, id, note, answer](QString) {
+        return sendDecision(approve, id, note, answer);
+    };
+    const QByteArray what = (approve ? QByteArray("approve ") : QByteArray("reject ")) +
+                            QByteArray::number(id) + ' ' + note.toUtf8();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = m_decisions->run(send::fingerprint(what), step);
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
     m_deciding = false;
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
+    const CrmOutcome &outcome = *answer;
+    if (sent.timedOut) {
+        // The guard has told that the group may have been decided: it is read again first.
+        detach(load());
+        co_return;
+    }
+    if (sent.ok()) {
         namespace look = payment_approval_look;
         approval_desk_local::message(
             this, approve ? QStringLiteral("Group approved") : QStringLiteral("Group rejected"),
@@ -623,10 +659,8 @@ void AdminPaymentApprovalScreen::tellFailure(const CrmOutcome &outcome)
     namespace look = payment_approval_look;
     if (outcome.kind == ErrorKind::Timeout || outcome.kind == ErrorKind::Transport) {
         // The group may have been decided: it is read again before anything else is sent.
-        approval_desk_local::message(this,
-                                     purchase_screens::unknownOutcomeText(
-                                         QStringLiteral("the group"), QStringLiteral("decided")),
-                                     look::red, purchase_screens::kUnknownOutcomeMs);
+        approval_desk_local::message(this, m_decisions->timeoutText(false), look::red,
+                                     purchase_screens::kUnknownOutcomeMs);
         detach(load());
         return;
     }

@@ -24,6 +24,9 @@
 class ErrorRetryBlock;
 class HeaderIconButton;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class PaymentGroupRowsModel;
 class PaymentProofStrip;
 class QBoxLayout;
@@ -92,6 +95,7 @@ private:
     bool m_loading = true;
     bool m_loadError = false;
     bool m_deciding = false;
+    send::SendGuard *m_decisions = nullptr;
     bool m_ownGroup = false;
     std::optional<QStringList> m_userNames; // read once from the session
     QList<QJsonObject> m_rows;

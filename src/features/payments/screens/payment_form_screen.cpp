@@ -7,7 +7,9 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/deals/models/deal_record_reader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
@@ -246,8 +248,19 @@ PaymentFormScreen::PaymentFormScreen(QWidget *parent)
     connect(m_controller, &PaymentFormController::submittingChanged, this,
             [this](bool submitting) { followSubmitting(submitting); });
     connect(m_controller, &PaymentFormController::submitted, this, [this] {
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
+    });
+    // Typed input is not discarded without asking; the deal rows come and go with the deals.
+    m_leave = new LeaveGuard(this);
+    connect(m_controller, &PaymentFormController::dealsChanged, this,
+            [this] { m_leave->watch(m_deals); });
+    connect(m_controller, &PaymentFormController::detailsChanged, this, [this] {
+        const QString proof = m_controller->proofFile();
+        if (proof != m_proofSeen && !proof.isEmpty())
+            m_leave->markDirty(); // a picked file
+        m_proofSeen = proof;
     });
 
     followRights();
@@ -329,8 +342,7 @@ QWidget *PaymentFormScreen::buildPaymentInfo()
 
     m_total = new QLineEdit(box);
     m_total->setObjectName(QStringLiteral("totalAmountField"));
-    m_total->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\d*(\\.\\d*)?$")), m_total));
+    amount_field::install(m_total);
     QFont bold = m_total->font();
     bold.setBold(true);
     m_total->setFont(bold);

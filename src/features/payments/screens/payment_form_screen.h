@@ -30,6 +30,8 @@ class QToolButton;
 class QVBoxLayout;
 struct PaymentParty;
 
+class LeaveGuard;
+
 class PaymentFormScreen : public QWidget
 {
     Q_OBJECT
@@ -39,6 +41,7 @@ public:
 
     PaymentFormController *controller() const { return m_controller; }
     PaymentFormDealTable *dealTable() const { return m_deals; }
+    LeaveGuard *leaveGuard() const { return m_leave; }
     PaymentPartyResults *partyResults() const { return m_results; }
 
     // The body's width class, as laid out.
@@ -73,6 +76,10 @@ private:
     void open(const QString &route);
 
     PaymentFormController *m_controller = nullptr;
+
+    LeaveGuard *m_leave = nullptr;
+
+    QString m_proofSeen;
     LiveState *m_live = nullptr;
     bool m_narrow = false;
 

@@ -62,13 +62,13 @@ QCoro::Task<CrmList> PaymentAdminService::fetchApprovedSharePurchases()
 
 QCoro::Task<CrmOutcome> PaymentAdminService::approve(qint64 id, QString remarks)
 {
-    if (CRMService::isBadId(id))
-        co_return CRMService::badIdFailure<CrmOutcome>(id);
-    const QByteArray method("POST");
-    const QString path =
+    const CRMService::IdPath path =
         CRMService::idPath(payment_admin_local::kPayments, id, QStringLiteral("/approve/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    const QByteArray method("POST");
     const QByteArray body = CRMService::jsonBody({{QStringLiteral("remarks"), remarks}});
-    const CRMService::Exchange x = co_await CRMService::exchange(method, path, body);
+    const CRMService::Exchange x = co_await CRMService::exchange(method, path.text, body);
     const CRMService::Refusal refusal{payment_admin_local::errorKeys(),
                                       QStringLiteral("Approval failed")};
     co_return CRMService::outcomeOf(x, refusal, true);
@@ -76,13 +76,13 @@ QCoro::Task<CrmOutcome> PaymentAdminService::approve(qint64 id, QString remarks)
 
 QCoro::Task<CrmOutcome> PaymentAdminService::reject(qint64 id, QString remarks)
 {
-    if (CRMService::isBadId(id))
-        co_return CRMService::badIdFailure<CrmOutcome>(id);
-    const QByteArray method("POST");
-    const QString path =
+    const CRMService::IdPath path =
         CRMService::idPath(payment_admin_local::kPayments, id, QStringLiteral("/reject/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
+    const QByteArray method("POST");
     const QByteArray body = CRMService::jsonBody({{QStringLiteral("remarks"), remarks}});
-    const CRMService::Exchange x = co_await CRMService::exchange(method, path, body);
+    const CRMService::Exchange x = co_await CRMService::exchange(method, path.text, body);
     const CRMService::Refusal refusal{payment_admin_local::errorKeys(),
                                       QStringLiteral("Reject failed")};
     co_return CRMService::outcomeOf(x, refusal, false);

@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/services/deal_reversal_service.h"
 
@@ -12,8 +13,9 @@
 
 QString PaymentReversalService::address(qint64 paymentId, const QString &suffix)
 {
-    return ApiConfig::api(QStringLiteral("/crm/payments/") + QString::number(paymentId) +
-                          QStringLiteral("/reverse/") + suffix);
+    return ApiConfig::api(
+        net::recordPath(QStringLiteral("/crm/payments/"), paymentId, QStringLiteral("/reverse/")) +
+        suffix);
 }
 
 QCoro::Task<ReversalImpact> PaymentReversalService::preview(qint64 paymentId)

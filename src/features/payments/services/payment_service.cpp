@@ -108,7 +108,7 @@ QList<QPair<QString, QString>> PaymentService::paymentFields(const NewPayment &p
     return fields;
 }
 
-QCoro::Task<CrmOutcome> PaymentService::createPayment(NewPayment payment)
+QCoro::Task<CrmOutcome> PaymentService::createPayment(NewPayment payment, QString idempotencyKey)
 {
     // The proof is read before anything is sent.
     QFile proof(payment.proofPath);
@@ -124,7 +124,7 @@ QCoro::Task<CrmOutcome> PaymentService::createPayment(NewPayment payment)
     const CRMService::Refusal refusal{net::errorKeys(), {}};
     co_return co_await CRMService::upload(kPayments + QStringLiteral("create/"),
                                           paymentFields(payment), QStringLiteral("screenshot"),
-                                          payment.proofPath, refusal);
+                                          payment.proofPath, refusal, idempotencyKey);
 }
 
 QCoro::Task<CrmList> PaymentService::fetchCompanyBanks()
@@ -139,8 +139,13 @@ QCoro::Task<CrmObject> PaymentService::saveCompanyBank(CompanyBankDraft bank)
 {
     const CRMService::Refusal refusal{{QStringLiteral("error")},
                                       QStringLiteral("Could not save the bank account")};
-    if (bank.id && CRMService::isBadId(*bank.id))
-        co_return CRMService::badIdFailure<CrmObject>(*bank.id);
+    CRMService::IdPath path;
+    path.text = kBanks;
+    if (bank.id) {
+        path = CRMService::idPath(kBanks, *bank.id, QStringLiteral("/"));
+        if (!path)
+            co_return path.failed<CrmObject>();
+    }
     QJsonObject body;
     body.insert(QStringLiteral("bank_name"), bank.bankName);
     body.insert(QStringLiteral("account_number"), bank.accountNumber);
@@ -150,22 +155,20 @@ QCoro::Task<CrmObject> PaymentService::saveCompanyBank(CompanyBankDraft bank)
                 bank.openingBalance ? rupeesText(*bank.openingBalance) : bank.openingBalanceText);
     body.insert(QStringLiteral("opening_balance_date"), bank.openingBalanceDate);
     const QByteArray method(bank.id ? "PATCH" : "POST");
-    const QString path =
-        bank.id ? CRMService::idPath(kBanks, *bank.id, QStringLiteral("/")) : kBanks;
     const CRMService::Exchange x =
-        co_await CRMService::exchange(method, path, CRMService::jsonBody(body));
+        co_await CRMService::exchange(method, path.text, CRMService::jsonBody(body));
     co_return CRMService::objectOf(x, refusal, true);
 }
 
 QCoro::Task<CrmOutcome> PaymentService::deleteCompanyBank(qint64 id)
 {
-    if (CRMService::isBadId(id))
-        co_return CRMService::badIdFailure<CrmOutcome>(id);
+    const CRMService::IdPath path = CRMService::idPath(kBanks, id, QStringLiteral("/"));
+    if (!path)
+        co_return path.failed<CrmOutcome>();
     const CRMService::Refusal refusal{{QStringLiteral("error")},
                                       QStringLiteral("Could not remove the bank account")};
     const QByteArray method("DELETE");
-    const CRMService::Exchange x = co_await CRMService::exchange(
-        method, CRMService::idPath(kBanks, id, QStringLiteral("/")), std::nullopt);
+    const CRMService::Exchange x = co_await CRMService::exchange(method, path.text, std::nullopt);
     co_return CRMService::outcomeOf(x, refusal, true);
 }
 

@@ -86,8 +86,9 @@ public:
     // Multipart POST "/crm/payments/create/" with the fields of NewPayment in their order and
     // the proof as the file part "screenshot". A proof that cannot be read fails at once with
     // the file system's text and sends nothing. A time-out (kind Timeout) may still have
-    // created the payment: the caller reloads before it sends again.
-    static QCoro::Task<CrmOutcome> createPayment(NewPayment payment);
+    // created the payment: the caller checks before it sends again, with the same
+    // idempotencyKey (sent as the "Idempotency-Key" header when not empty).
+    static QCoro::Task<CrmOutcome> createPayment(NewPayment payment, QString idempotencyKey = {});
     // The text fields createPayment sends, in order.
     static QList<QPair<QString, QString>> paymentFields(const NewPayment &payment);
 

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
@@ -240,7 +241,7 @@ void PaymentFormDealTable::rebuild()
         QFont font = field->font();
         font.setPixelSize(theme::textPx(look::payFieldText));
         field->setFont(font);
-        field->setValidator(new QRegularExpressionValidator(payAmountPattern(), field));
+        amount_field::install(field);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setText(money::toFixed(money::fromPaise(m_controller->allocation(key)), 2));
         connect(field, &QLineEdit::textEdited, this, [this, key](const QString &text) {

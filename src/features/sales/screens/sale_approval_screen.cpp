@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/services/purchase_list_loader.h"
@@ -87,6 +89,18 @@ QString humanized(const CrmOutcome &outcome)
     return app_messages::describeApiError(message);
 }
 
+QCoro::Task<send::Outcome> sendApproval(qint64 saleId)
+{
+    const CrmOutcome result = co_await CRMService::approveSale(saleId);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> sendRejection(qint64 saleId, QString reason)
+{
+    const CrmOutcome result = co_await CRMService::rejectSale(saleId, reason);
+    co_return crm_send::outcome(result);
+}
+
 // The list request, its answer read as a list or as an object holding "results" or "data".
 QCoro::Task<CrmList> fetchSaleRows()
 {
@@ -115,6 +129,8 @@ QCoro::Task<CrmList> fetchSaleRows()
 SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
     : QWidget(parent), m_model(new SaleApprovalModel(this)), m_live(new LiveState(this, this))
 {
+    m_approveSend = decisionGuard(QStringLiteral("approved"));
+    m_rejectSend = decisionGuard(QStringLiteral("rejected"));
     setObjectName(QStringLiteral("saleApprovalScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(purchase_look::styleSheet() +
@@ -293,14 +309,25 @@ void SaleApprovalScreen::closeLoader()
     }
 }
 
-bool SaleApprovalScreen::tellFailure(const CrmOutcome &outcome, const QString &what)
+send::SendGuard *SaleApprovalScreen::decisionGuard(const QString &done)
 {
-    if (outcome.timedOut()) {
-        showMessage(this, purchase_screens::unknownOutcomeText(QStringLiteral("the sale"), what),
-                    look::failureRed, purchase_screens::kUnknownOutcomeMs);
-        return true;
-    }
-    showMessage(this, humanized(outcome), look::failureRed, purchase_screens::kRefusalMs);
+    auto *guard = new send::SendGuard(this, {QStringLiteral("the sale"), done});
+    guard->setShowsErrors(false);
+    guard->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        showMessage(this, text, look::failureRed, purchase_screens::kUnknownOutcomeMs);
+    });
+    return guard;
+}
+
+bool SaleApprovalScreen::tellFailure(const send::Outcome &outcome)
+{
+    if (outcome.timedOut)
+        return true; // the guard has told the user the decision may have been made
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        return false;
+    CrmOutcome refused;
+    refused.message = outcome.message;
+    showMessage(this, humanized(refused), look::failureRed, purchase_screens::kRefusalMs);
     return false;
 }
 
@@ -315,18 +342,22 @@ QCoro::Task<> SaleApprovalScreen::approve(qint64 saleId)
         m_detail = nullptr;
     }
     showLoader();
-    const CrmOutcome outcome = co_await CRMService::approveSale(saleId);
+    send::SendStep step = [saleId](QString) { return sendApproval(saleId); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_approveSend->run(send::fingerprint(QByteArray::number(saleId)), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     closeLoader();
     m_deciding = false;
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
+    if (outcome.ok()) {
         showMessage(this, QStringLiteral("Sale Approved!"), look::approveGreen,
                     purchase_screens::kMessageMs);
         detach(load());
-    } else if (tellFailure(outcome, QStringLiteral("approved"))) {
+    } else if (tellFailure(outcome)) {
         detach(load());
     }
 }
@@ -390,7 +421,11 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     if (m_detail)
         m_detail->setBusy(true);
     showLoader();
-    const CrmOutcome outcome = co_await CRMService::rejectSale(saleId, text);
+    send::SendStep step = [saleId, text](QString) { return sendRejection(saleId, text); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_rejectSend->run(send::fingerprint(QByteArray::number(saleId) + text.toUtf8()), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     closeLoader();
@@ -399,7 +434,7 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
         m_detail->setBusy(false);
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
+    if (outcome.ok()) {
         if (m_detail) {
             m_detail->done(QDialog::Accepted);
             m_detail = nullptr;
@@ -407,7 +442,7 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
         showMessage(this, QStringLiteral("Sale Rejected"), look::failureRed,
                     purchase_screens::kMessageMs);
         detach(load());
-    } else if (tellFailure(outcome, QStringLiteral("rejected"))) {
+    } else if (tellFailure(outcome)) {
         // The sale may have been rejected: the list is read again.
         if (m_detail) {
             m_detail->done(QDialog::Rejected);

@@ -13,6 +13,10 @@
 
 class ErrorRetryBlock;
 class LiveState;
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
 class PurchaseListLoader;
 class QDialog;
 class QListView;
@@ -64,7 +68,9 @@ private:
     void closeLoader();
     // Reports a decision that did not go through; true when the list is to be reloaded
     // (no answer came, so the sale may have been decided).
-    bool tellFailure(const CrmOutcome &outcome, const QString &what);
+    // Shows a refusal; true when the decision may have been made (no answer in time).
+    bool tellFailure(const send::Outcome &outcome);
+    send::SendGuard *decisionGuard(const QString &done);
 
     SaleApprovalModel *m_model = nullptr;
     LiveState *m_live = nullptr;
@@ -78,4 +84,6 @@ private:
     QPointer<QDialog> m_loaderDialog;
     bool m_narrow = false;
     bool m_deciding = false;
+    send::SendGuard *m_approveSend = nullptr;
+    send::SendGuard *m_rejectSend = nullptr;
 };

@@ -3,14 +3,19 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_combo_box.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -114,6 +119,23 @@ bool isSameSale(const QJsonObject &sale, const QJsonObject &body, const QDateTim
     return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
 }
 
+QCoro::Task<send::Outcome> postSale(QJsonObject body, QString key)
+{
+    const CrmOutcome result = co_await CRMService::createShareSale(body, key);
+    co_return crm_send::outcome(result, QStringLiteral("Could not record the sale"));
+}
+
+// The check after a time-out: the client's sales searched for the sale posted at sentAt.
+QCoro::Task<send::CheckResult> findSale(QJsonObject body, QDateTime sentAt)
+{
+    const std::optional<qint64> client = net::readRecordId(body.value(QStringLiteral("client")));
+    const CrmList sales = co_await CRMService::fetchShareSales(false, client);
+    const auto isSame = [&body, &sentAt](const QJsonObject &sale) {
+        return isSameSale(sale, body, sentAt);
+    };
+    co_return purchase_screens::findSaved(sales, isSame);
+}
+
 QWidget *saleFormFigure(const QString &name, const QString &label)
 {
     QWidget *row = recoveryPanelFigure(label, QString());
@@ -179,6 +201,18 @@ SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget 
     root->addWidget(m_stack, 1);
     sale_form_look::apply(this);
 
+    m_send = new send::SendGuard(this, {QStringLiteral("the sale"), QStringLiteral("recorded")});
+    m_send->addControls({m_panelSubmit, m_barSubmit, m_cancel});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        const MessageKind kind = tone == send::SendGuard::Tone::Error     ? MessageKind::Error
+                                 : tone == send::SendGuard::Tone::Success ? MessageKind::Success
+                                                                          : MessageKind::Info;
+        showMessage(text, kind, purchase_screens::kUnknownOutcomeMs);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { refreshView(); });
+    m_leave = new LeaveGuard(this);
+
     if (m_stockBatch) {
         const QJsonObject &batch = *m_stockBatch;
         m_productLabel = saleFormText(batch, "product");
@@ -191,6 +225,11 @@ SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget 
 }
 
 SaleShareScreen::~SaleShareScreen() = default;
+
+bool SaleShareScreen::isSaving() const
+{
+    return m_send->isBusy();
+}
 
 QLineEdit *SaleShareScreen::numberInput(const QString &name, const QString &hint,
                                         const QString &icon, bool whole)
@@ -244,9 +283,7 @@ QWidget *SaleShareScreen::buildSheet()
     m_panelSubmit = new RecoverySubmitButton(
         QStringLiteral("Review & Submit Sale"), false, [this] { detach(submit()); }, true);
     m_panelSubmit->setObjectName(QStringLiteral("panelSubmitButton"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setFlat(true);
+    m_cancel = purchase_screens::panelCancelButton(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
     footerColumn->addWidget(m_panelSubmit);
     footerColumn->addWidget(m_cancel);
@@ -295,13 +332,17 @@ QWidget *SaleShareScreen::buildEntitySection()
             }
         }
         chooseProduct(product);
+        if (!m_loading)
+            m_leave->markDirty();
     });
     auto *productCell =
         new RecoveryField(QStringLiteral("Product"), m_productPicker, {.required = true});
 
     m_clientPicker = new SaleClientPicker;
-    connect(m_clientPicker, &SaleClientPicker::chosen, this,
-            [this](const QJsonObject &client) { chooseClient(client); });
+    connect(m_clientPicker, &SaleClientPicker::chosen, this, [this](const QJsonObject &client) {
+        chooseClient(client);
+        m_leave->markDirty();
+    });
     auto *clientCell =
         new RecoveryField(QStringLiteral("Client"), m_clientPicker, {.required = true});
     clientCell->setValidator(
@@ -413,6 +454,7 @@ QWidget *SaleShareScreen::buildPricingSection()
                              sa::decimalText(sa::kAssociateTdsPercent) + QStringLiteral(" %"));
     m_commitment = numberInput(QStringLiteral("associateCommitmentInput"),
                                QStringLiteral("Enter amount"), rupee);
+    amount_field::install(m_commitment);
     m_commitment->setText(QStringLiteral("0"));
     auto *commitmentCell = new RecoveryField(QStringLiteral("Associate Commitment"), m_commitment);
     commitmentCell->setValidator(
@@ -520,6 +562,7 @@ QCoro::Task<> SaleShareScreen::loadInitialData()
     m_productPicker->setItems(items);
     m_loading = false;
     m_stack->setCurrentWidget(m_sheet);
+    m_leave->markClean();
     refreshView();
 }
 
@@ -690,8 +733,10 @@ QCoro::Task<> SaleShareScreen::pickSaleDate()
         co_return;
     const QDate picked = calendar->selectedDate();
     dialog->deleteLater();
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         setSaleDate(picked);
+        m_leave->markDirty();
+    }
 }
 
 sa::SaleDeal SaleShareScreen::deal() const
@@ -786,14 +831,13 @@ void SaleShareScreen::refreshView()
     m_bar->setCaption(QStringLiteral("Due From Client  ·  ") + QString::number(ready) +
                       QStringLiteral(" of 2 sections ready"));
     m_bar->setValue(saleFormRupees(m_figures.dueFromClientPaise));
-    const bool busy = m_saving || m_saveLock == SaveLock::Checking;
+    const bool busy = m_send && m_send->isBusy();
     m_panelSubmit->setBusy(busy);
     m_barSubmit->setBusy(busy);
-    if (m_saveLock == SaveLock::Saved) {
+    if (m_saved) {
         m_panelSubmit->setEnabled(false);
         m_barSubmit->setEnabled(false);
     }
-    m_cancel->setEnabled(!m_saving);
     updatePanel();
 }
 
@@ -909,21 +953,9 @@ QJsonObject SaleShareScreen::saleBody() const
 
 QCoro::Task<> SaleShareScreen::submit()
 {
-    if (m_saving || m_loading || m_reviewOpen || m_saveLock == SaveLock::Checking ||
-        m_saveLock == SaveLock::Saved)
+    if (m_loading || m_reviewOpen || m_saved || m_send->isBusy())
         co_return;
     QPointer<SaleShareScreen> self(this);
-    if (m_saveLock == SaveLock::Unknown) {
-        m_reviewOpen = true;
-        const bool confirmed = co_await confirmNewSave();
-        if (!self)
-            co_return;
-        m_reviewOpen = false;
-        if (!confirmed || m_saveLock != SaveLock::Unknown)
-            co_return;
-        m_saveLock = SaveLock::None;
-        refreshView();
-    }
     if (!RecoveryField::validateAll(m_sheet))
         co_return;
 
@@ -961,7 +993,7 @@ QCoro::Task<> SaleShareScreen::submit()
 
 QCoro::Task<> SaleShareScreen::saveSale()
 {
-    if (m_saving || m_saveLock == SaveLock::Checking || m_saveLock == SaveLock::Saved)
+    if (m_saved || m_send->isBusy())
         co_return;
     if (!RecoveryField::validateAll(m_sheet))
         co_return;
@@ -972,91 +1004,36 @@ QCoro::Task<> SaleShareScreen::saveSale()
     QPointer<SaleShareScreen> self(this);
     const QJsonObject body = saleBody();
     const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-    m_saving = true;
-    refreshView();
-    CrmOutcome outcome;
-    try {
-        outcome = co_await CRMService::createShareSale(body);
-    } catch (const std::exception &error) {
-        outcome.message = app_messages::describeApiError(error);
-    }
+    send::SendStep step = [body](QString key) { return postSale(body, key); };
+    send::CheckStep check = [body, sentAt] { return findSale(body, sentAt); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
-    m_saving = false;
-    refreshView();
-    if (outcome.ok) {
-        showMessage(QStringLiteral("Sale Recorded Successfully!"), MessageKind::Success);
+    if (outcome.ok()) {
+        const QString code = json::text(outcome.reply, QStringLiteral("sale_code")).trimmed();
+        showMessage(outcome.confirmedByCheck
+                        ? purchase_screens::savedText(QStringLiteral("The sale was recorded"), code)
+                        : QStringLiteral("Sale Recorded Successfully!"),
+                    MessageKind::Success);
         finishSaved();
         co_return;
     }
-    if (outcome.timedOut()) {
-        // The post may still be carried out: submit stays locked until the list is checked.
-        m_saveLock = SaveLock::Checking;
-        refreshView();
-        showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the sale"),
-                                                         QStringLiteral("recorded")),
-                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
-        co_await checkSaved(body, sentAt);
-        co_return;
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
+        showMessage(outcome.message, MessageKind::Error);
     }
-    const QString message = outcome.message.trimmed();
-    showMessage(message.isEmpty() ? QStringLiteral("Could not record the sale") : message,
-                MessageKind::Error);
-}
-
-QCoro::Task<> SaleShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
-{
-    QPointer<SaleShareScreen> self(this);
-    bool idOk = false;
-    const qint64 client = json::text(body, QStringLiteral("client")).toLongLong(&idOk);
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<CrmList> list =
-        CRMService::fetchShareSales(false, idOk ? std::optional<qint64>(client) : std::nullopt);
-    std::function<bool(const QJsonObject &)> isSame = [body, sentAt](const QJsonObject &sale) {
-        return isSameSale(sale, body, sentAt);
-    };
-    const purchase_screens::SavedCheck check = co_await purchase_screens::findSaved(
-        std::move(list), std::move(isSame), QStringLiteral("sale_code"));
-    if (!self)
-        co_return;
-    using Result = purchase_screens::SavedCheck::Result;
-    if (check.result == Result::Unknown) {
-        m_saveLock = SaveLock::Unknown;
-        refreshView();
-        showMessage(QStringLiteral("The sales list could not be checked for this sale (") +
-                        check.failure +
-                        QStringLiteral("). Check it before submitting again; Submit asks first."),
-                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
-        co_return;
-    }
-    m_saveLock = SaveLock::None;
-    if (check.result == Result::Found) {
-        showMessage(
-            purchase_screens::savedText(QStringLiteral("The sale was recorded"), check.code),
-            MessageKind::Success);
-        finishSaved();
-        co_return;
-    }
-    refreshView();
-    showMessage(QStringLiteral("The sale was not recorded. You can submit it again."),
-                MessageKind::Info);
-}
-
-QCoro::Task<bool> SaleShareScreen::confirmNewSave()
-{
-    return purchase_screens::confirmSaveAgain(
-        this, QStringLiteral("confirmNewSale"), QStringLiteral("Submit again?"),
-        QStringLiteral("The last submission got no answer and may have been recorded. Record a "
-                       "new sale anyway?"),
-        QStringLiteral("Submit anyway"));
+    // A time-out: the guard has told the user and run the check; submit sends the same key.
 }
 
 void SaleShareScreen::finishSaved()
 {
+    m_leave->markClean();
     if (purchase_screens::closeScreen(this, true))
         return;
     // Nothing to close to: submit stays locked so the sale cannot go out twice.
-    m_saveLock = SaveLock::Saved;
+    m_saved = true;
     refreshView();
 }
 
@@ -1078,6 +1055,6 @@ void SaleShareScreen::showMessage(const QString &text, MessageKind kind, int dur
 
 void SaleShareScreen::cancel()
 {
-    if (!m_saving)
-        purchase_screens::closeScreen(this, {});
+    if (!m_send->isBusy())
+        m_leave->leave();
 }

@@ -33,28 +33,26 @@ class RecoverySheetLayout;
 class RecoverySheetSection;
 class RecoverySubmitButton;
 class SaleClientPicker;
+class LeaveGuard;
+namespace send {
+class SendGuard;
+}
 class SearchableDropdown;
 
 class SaleShareScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // Submitting after a save that got no answer in time (the sale may have been recorded).
-    enum class SaveLock {
-        None,     // submit works
-        Checking, // the sales list is searched for the sale: submit is locked
-        Unknown,  // the check failed: submit first asks whether to post a new sale
-        Saved,    // recorded while the form could not close: submit stays locked
-    };
-    Q_ENUM(SaveLock)
-
     explicit SaleShareScreen(std::optional<QJsonObject> stockBatch = std::nullopt,
                              QWidget *parent = nullptr);
     ~SaleShareScreen() override;
 
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
-    SaveLock saveLock() const { return m_saveLock; }
+    // A save (and, after a time-out, its check) is running: submit and Cancel are locked.
+    bool isSaving() const;
+    // Recorded while the form could not close: submit stays locked.
+    bool isSaved() const { return m_saved; }
+    LeaveGuard *leaveGuard() const { return m_leave; }
     bool canEmergencyDealNote() const { return m_canEmergencyNote; }
     qint64 availableQuantity() const { return m_available; }
     QString saleDate() const { return m_saleDate; }
@@ -86,7 +84,9 @@ public:
 
     // Validates the form and shows the review; its confirmation runs saveSale().
     QCoro::Task<> submit();
-    // Checks and posts the sale with the recipient chosen in the review.
+    // Checks and posts the sale with the recipient chosen in the review, through the send
+    // guard. After a time-out the client's sales are searched for it: found, the form is done
+    // as if recorded; otherwise submit posts again with the same key.
     QCoro::Task<> saveSale();
 
 protected:
@@ -97,8 +97,6 @@ private:
     QCoro::Task<> loadEmergencyDealNoteCap();
     QCoro::Task<> loadBatches(QString productId);
     QCoro::Task<> pickSaleDate();
-    QCoro::Task<> checkSaved(QJsonObject body, QDateTime sentAt);
-    QCoro::Task<bool> confirmNewSave();
     void finishSaved();
     void openEmergencyDealNote();
     void calc();
@@ -120,10 +118,11 @@ private:
     LiveState *m_live = nullptr;
     LoadGuard m_batchLoads;
     bool m_loading = true;
-    bool m_saving = false;
+    bool m_saved = false;
     bool m_reviewOpen = false;
     bool m_canEmergencyNote = false;
-    SaveLock m_saveLock = SaveLock::None;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QString m_saleDate;
     QList<QJsonObject> m_products;

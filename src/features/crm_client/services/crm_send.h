@@ -1,0 +1,17 @@
+#pragma once
+
+// The CRM client's results as the send guard reads them: a 2xx answer is Done with the reply,
+// any other failure keeps its status and text. A time-out is thrown as the network layer's
+// TimeoutError, which the guard reads as not confirmed (a step's time-out goes the same way
+// whether the request threw it or returned it).
+
+#include "core/send/send_guard.h"
+#include "features/crm_client/services/crm_result.h"
+
+namespace crm_send {
+
+// fallback stands for a failure's text when the answer named none.
+send::Outcome outcome(const CrmOutcome &result, const QString &fallback = {});
+send::Outcome outcome(const CrmObject &result, const QString &fallback = {});
+
+} // namespace crm_send
