@@ -5,6 +5,7 @@
 #include <QAbstractAnimation>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -33,7 +34,7 @@ private slots:
             overlay.setGraphicsEffect(new QGraphicsOpacityEffect(&overlay));
         if (effectOn == QLatin1String("child"))
             row->setGraphicsEffect(new QGraphicsOpacityEffect(row));
-        QAbstractAnimation *fade = effects::fade(menu, 0, 1, 120);
+        QPointer<QAbstractAnimation> fade = effects::fade(menu, 0, 1, 120); // deletes itself
         QCOMPARE(fade != nullptr, fades);
         QCOMPARE(menu->graphicsEffect() != nullptr, fades);
         if (fades) {

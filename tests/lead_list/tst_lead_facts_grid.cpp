@@ -209,7 +209,8 @@ private slots:
         QFETCH(Cell::Badge, badge);
         const Lead lead = makeLead(keys);
         lead_list_test::MachineZone zone("PST8PDT");
-        const Cell *cell = find(lead_fact_cells::build(lead, kNow), LeadFact::NextAttempt);
+        const QList<Cell> cells = lead_fact_cells::build(lead, kNow); // kept: cell points into it
+        const Cell *cell = find(cells, LeadFact::NextAttempt);
         if (!lead.nextAttemptAt && !lead.numberCheckPending && !lead.isNurture) {
             QVERIFY(!cell);
             return;
