@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/leave_guard.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/models/holiday_bulk_plan.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
@@ -232,16 +233,18 @@ private slots:
                                                    {{"year", 2025}, {"holidays", QJsonArray{}}});
         QVERIFY(screen);
         screen->toggleDay(QDate(2025, 1, 26));
+        QVERIFY(screen->leaveGuard()->isDirty());
         m_fx->nav->back();
-        QDialog *ask = waitForDialog(QStringLiteral("discardDialog"));
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
         QVERIFY(ask);
-        click(ask, QStringLiteral("keepEditing"));
-        QTRY_VERIFY(!openDialog(QStringLiteral("discardDialog")));
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QTRY_VERIFY(!openDialog(QStringLiteral("leaveGuardDialog")));
+        QTest::qWait(50); // the answer reaches the guard
         QCOMPARE(m_fx->nav->currentRoute(), HolidayBulkEditScreen::route());
         m_fx->nav->back();
-        ask = waitForDialog(QStringLiteral("discardDialog"));
+        ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
         QVERIFY(ask);
-        click(ask, QStringLiteral("discardChanges"));
+        click(ask, QStringLiteral("leaveGuardDiscard"));
         QTRY_COMPARE(m_fx->nav->currentRoute(), QStringLiteral("/home"));
         QCOMPARE(m_backend->requests("POST", kBulk).size(), 0);
     }

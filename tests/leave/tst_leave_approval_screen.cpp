@@ -120,7 +120,8 @@ private slots:
     {
         auto *screen = open({}, true);
         const QString decide = hrms("/leave-requests/6/decide/");
-        m_backend->on("POST", decide, FakeBackend::json(200, QJsonObject{{"message", "Balance raised"}}));
+        m_backend->on("POST", decide,
+                      FakeBackend::json(200, QJsonObject{{"message", "Balance raised"}}));
         QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
 
         // A cancelled confirmation sends nothing.
@@ -195,10 +196,52 @@ private slots:
         QCOMPARE(screen->findChild<QPushButton *>("tab_1") != nullptr, super);
     }
 
+    // A decision or a pay change for an entry whose id is 0 or -1 fails before anything is
+    // sent, and says so.
+    void invalidIdsSendNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("isShort");
+        QTest::addColumn<int>("id");
+        for (const int id : {0, -1}) {
+            const QByteArray n = QByteArray::number(id);
+            QTest::newRow("approve leave " + n) << "approve" << false << id;
+            QTest::newRow("approve short leave " + n) << "approve" << true << id;
+            QTest::newRow("make paid " + n) << "makePaid" << false << id;
+        }
+    }
+    void invalidIdsSendNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, isShort);
+        QFETCH(int, id);
+        auto *screen = open({}, true);
+        const int before = int(m_backend->requests().size());
+        QJsonObject entry = isShort ? kShort : kSplit;
+        entry.insert("id", id);
+        if (isShort)
+            entry.insert("__short_leave", true);
+        QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
+        if (action == "approve") {
+            detach(screen->decide(entry, true));
+        } else {
+            detach(screen->makePaid(entry));
+            QDialog *confirm = waitForDialog("wfConfirmDialog");
+            QVERIFY(confirm);
+            click(confirm, "wfConfirmButton");
+        }
+        QVERIFY(done.count() > 0 || done.wait(5000));
+        QVERIFY(waitForText(m_window.get(), "has no valid id; nothing was sent."));
+        const QList<RecordedRequest> all = m_backend->requests();
+        for (qsizetype i = before; i < all.size(); ++i)
+            QVERIFY2(all[i].method == "GET", qPrintable(all[i].path));
+    }
+
     void failedFirstLoadIsNoEmptyQueue()
     {
         m_backend = leave_test::backendWith({});
-        m_backend->on("GET", kLeaveQueue, FakeBackend::json(500, QJsonObject{{"detail", "Queue down"}}));
+        m_backend->on("GET", kLeaveQueue,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Queue down"}}));
         m_backend->on("GET", kShortQueue, FakeBackend::json(200, QJsonArray{}));
         auto *screen = new LeaveApprovalScreen;
         QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);

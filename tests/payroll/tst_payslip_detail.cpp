@@ -5,6 +5,7 @@
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include "wire_amounts.h"
 
 #include "core/session/token_storage.h"
 #include "features/payroll/models/payslip_adjustments.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace norvane::test;
@@ -87,7 +89,8 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("amountError");
         QTest::addColumn<QString>("labelError");
-        QTest::newRow("empty") << QString() << QStringLiteral("  ") << 0.0 << QString() << QString();
+        QTest::newRow("empty") << QString() << QStringLiteral("  ") << 0.0 << QString()
+                               << QString();
         QTest::newRow("label but no amount")
             << QStringLiteral("Arrear") << QString() << 0.0 << QString() << QString();
         QTest::newRow("unnamed") << QStringLiteral("  ") << QStringLiteral("2500") << 2500.0
@@ -98,8 +101,10 @@ private slots:
                                   << QStringLiteral("Can't be negative") << QString();
         QTest::newRow("not a number") << QStringLiteral("x") << QStringLiteral("12a") << 0.0
                                       << QStringLiteral("Enter a number") << QString();
-        QTest::newRow("grouped") << QStringLiteral("x") << QStringLiteral("1,000") << 0.0
-                                 << QStringLiteral("Enter a number") << QString();
+        QTest::newRow("grouped") << QStringLiteral("x") << QStringLiteral("1,000") << 1000.0
+                                 << QString() << QString();
+        QTest::newRow("three decimals") << QStringLiteral("x") << QStringLiteral("1500.555") << 0.0
+                                        << QStringLiteral("At most two decimals") << QString();
         QTest::newRow("zero needs no name")
             << QString() << QStringLiteral("0") << 0.0 << QString() << QString();
     }
@@ -128,8 +133,9 @@ private slots:
         QTest::newRow("zero") << QStringLiteral("Canteen") << QStringLiteral("0") << zero;
         QTest::newRow("negative") << QStringLiteral("Canteen") << QStringLiteral("-1") << zero;
         QTest::newRow("no label") << QStringLiteral(" ") << QStringLiteral("250") << invalid;
-        QTest::newRow("no number") << QStringLiteral("Canteen") << QStringLiteral("abc")
-                                   << invalid;
+        QTest::newRow("no number") << QStringLiteral("Canteen") << QStringLiteral("abc") << invalid;
+        QTest::newRow("three decimals")
+            << QStringLiteral("Canteen") << QStringLiteral("250.005") << invalid;
     }
     void deductionEntries()
     {
@@ -182,9 +188,8 @@ class TstPayslipDetail : public QObject
         if (!m_fx->open(size, [](Navigator &n) { registerPayslipRoutes(n); }))
             return nullptr;
         auto *screen = m_fx->push<PayslipDetailScreen>(
-            payroll_routes::payslipDetail(),
-            {{QLatin1String(payroll_routes::argPayslipId), 7},
-             {QLatin1String(payroll_routes::argHrMode), hrMode}});
+            payroll_routes::payslipDetail(), {{QLatin1String(payroll_routes::argPayslipId), 7},
+                                              {QLatin1String(payroll_routes::argHrMode), hrMode}});
         if (screen && hrMode && !waitUntil([screen] { return screen->rightsResolved(); }))
             return nullptr;
         return screen;
@@ -349,6 +354,82 @@ private slots:
         QCOMPARE(body.value(QStringLiteral("label")).toString(), QStringLiteral("Laptop EMI"));
         QCOMPARE(body.value(QStringLiteral("amount")).toDouble(), 1200.5);
         QVERIFY(reloaded(2));
+    }
+
+    // The amounts of a slip's changes go with at most two decimals; a third cannot be typed.
+    void amountsSentHaveTwoDecimals()
+    {
+        PayslipDetailScreen *screen = open(true);
+        QVERIFY(screen);
+        const QString deductions = QStringLiteral("/api/hrms/payslips/7/deductions/");
+        const QString adjustments = QStringLiteral("/api/hrms/payslips/7/adjustments/");
+        m_backend->on("POST", deductions, FakeBackend::json(201, QJsonObject{}));
+        m_backend->on("POST", adjustments, FakeBackend::json(200, QJsonObject{}));
+
+        click(screen, QStringLiteral("addDeduction"));
+        QDialog *dialog = waitForDialog(QStringLiteral("deductionDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("deductionLabel"), QStringLiteral("Loan"));
+        typeText(dialog, QStringLiteral("deductionAmount"), QStringLiteral("1,500.555"));
+        QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("deductionAmount"))->text(),
+                 QStringLiteral("1,500.55"));
+        click(dialog, QStringLiteral("deductionSubmit"));
+        QVERIFY(waitUntil([&] { return !m_backend->requests("POST", deductions).isEmpty(); }));
+        QVERIFY(reloaded(2));
+
+        screen = m_fx->waitForPage<PayslipDetailScreen>();
+        QVERIFY(waitUntil([screen] { return !screen->isBusy() && screen->record(); }));
+        click(screen, QStringLiteral("editAdjustments"));
+        dialog = waitForDialog(QStringLiteral("wfFormDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("arrearLabel"), QStringLiteral("June"));
+        typeText(dialog, QStringLiteral("arrearAmount"), QStringLiteral("1111.115"));
+        QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("arrearAmount"))->text(),
+                 QStringLiteral("1111.11"));
+        click(dialog, QStringLiteral("wfSubmit"));
+        QVERIFY(waitUntil([&] { return !m_backend->requests("POST", adjustments).isEmpty(); }));
+
+        const RecordedRequest added = m_backend->requests("POST", deductions).first();
+        const RecordedRequest adjusted = m_backend->requests("POST", adjustments).first();
+        QCOMPARE(added.json().toObject().value("amount").toDouble(), 1500.55);
+        QCOMPARE(adjusted.json().toObject().value("arrear").toDouble(), 1111.11);
+        for (const RecordedRequest &r : {added, adjusted})
+            QVERIFY2(wire_amounts::overlong(r.body).isEmpty(), r.body.constData());
+    }
+
+    // Typed figures in the arrears dialog are not dropped without asking; an untouched dialog
+    // closes at once.
+    void arrearsDialogAsksBeforeDiscarding()
+    {
+        PayslipDetailScreen *screen = open(true);
+        QVERIFY(screen);
+        click(screen, QStringLiteral("editAdjustments"));
+        QDialog *dialog = waitForDialog(QStringLiteral("wfFormDialog"));
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("wfCancel"));
+        QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("wfFormDialog")); }));
+        QVERIFY(!openDialog(QStringLiteral("leaveGuardDialog")));
+
+        click(screen, QStringLiteral("editAdjustments"));
+        dialog = waitForDialog(QStringLiteral("wfFormDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("incentiveAmount"), QStringLiteral("800"));
+        click(dialog, QStringLiteral("wfCancel"));
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("leaveGuardDialog")); }));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("incentiveAmount"))->text(),
+                 QStringLiteral("800"));
+        click(dialog, QStringLiteral("wfCancel"));
+        ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("wfFormDialog")); }));
+        QVERIFY(m_backend->requests("POST", QStringLiteral("/api/hrms/payslips/7/adjustments/"))
+                    .isEmpty());
     }
 
     void manualLineEditAndRemove()

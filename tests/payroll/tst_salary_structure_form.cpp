@@ -5,14 +5,18 @@
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include "wire_amounts.h"
+
+#include "core/net/net.h"
+#include "core/widgets/leave_guard.h"
 
 #include "core/session/token_storage.h"
 #include "core/widgets/elided_label.h"
+#include "features/hr/widgets/workforce_controls.h"
 #include "features/payroll/models/salary_form_rules.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/screens/salary_structure_form_screen.h"
 #include "features/payroll/widgets/salary_component_row.h"
-#include "features/hr/widgets/workforce_controls.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -22,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -89,25 +94,45 @@ private slots:
     void typedAmounts_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<QJsonValue>("sent");
-        QTest::newRow("whole") << "25000" << 25000.0 << QJsonValue(qint64(25000));
-        QTest::newRow("padded") << " 40 " << 40.0 << QJsonValue(qint64(40));
-        QTest::newRow("real") << "12.5" << 12.5 << QJsonValue(12.5);
-        QTest::newRow("leading point") << ".5" << 0.5 << QJsonValue(0.5);
-        QTest::newRow("two points") << "1.2.3" << 0.0 << QJsonValue(0);
-        QTest::newRow("lone point") << "." << 0.0 << QJsonValue(0);
-        QTest::newRow("empty") << "" << 0.0 << QJsonValue(0);
-        QTest::newRow("sign") << "-5" << 0.0 << QJsonValue(0);
+        QTest::addColumn<qint64>("paise"); // -1: refused
+        using P = qint64;
+        QTest::newRow("whole") << "25000" << P(2500000);
+        QTest::newRow("padded") << " 40 " << P(4000);
+        QTest::newRow("real") << "12.5" << P(1250);
+        QTest::newRow("grouped") << "1,50,000.50" << P(15000050);
+        QTest::newRow("two decimals") << "1500.55" << P(150055);
+        QTest::newRow("three decimals") << "1500.555" << P(-1);
+        QTest::newRow("two points") << "1.2.3" << P(-1);
+        QTest::newRow("lone point") << "." << P(-1);
+        QTest::newRow("empty") << "" << P(-1);
+        QTest::newRow("sign") << "-5" << P(-1);
     }
     void typedAmounts()
     {
         QFETCH(QString, typed);
-        QFETCH(double, amount);
-        QFETCH(QJsonValue, sent);
-        QCOMPARE(salary_form::typedAmount(typed), amount);
-        QCOMPARE(salary_form::typedJson(typed), sent);
-        QCOMPARE(salary_form::typedJson(typed).isDouble(), true);
+        QFETCH(qint64, paise);
+        QCOMPARE(salary_form::typedPaise(typed).value_or(-1), paise);
+        QCOMPARE(salary_form::typedPaiseOr0(typed), qMax<qint64>(paise, 0));
+    }
+
+    // A percentage of Basic is rounded once, to paise.
+    void percentOfBasic_data()
+    {
+        QTest::addColumn<qint64>("basic");
+        QTest::addColumn<qint64>("pct");
+        QTest::addColumn<qint64>("paise");
+        QTest::newRow("33.33 % of 33,333") << qint64(3333300) << qint64(3333) << qint64(1110989);
+        QTest::newRow("40 % of 25,000") << qint64(2500000) << qint64(4000) << qint64(1000000);
+        QTest::newRow("half paisa up") << qint64(150) << qint64(5000) << qint64(75);
+        QTest::newRow("12.5 % of 1.01") << qint64(101) << qint64(1250) << qint64(13);
+        QTest::newRow("zero") << qint64(0) << qint64(3333) << qint64(0);
+    }
+    void percentOfBasic()
+    {
+        QFETCH(qint64, basic);
+        QFETCH(qint64, pct);
+        QFETCH(qint64, paise);
+        QCOMPARE(salary_form::percentOfPaise(basic, pct), paise);
     }
 
     void plainNumbers()
@@ -115,7 +140,8 @@ private slots:
         QCOMPARE(salary_form::plain(25000.0), QStringLiteral("25000"));
         QCOMPARE(salary_form::plain(12.5), QStringLiteral("12.5"));
         QCOMPARE(salary_form::plain(0), QStringLiteral("0"));
-        QCOMPARE(salary_form::plain(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+        QCOMPARE(salary_form::plain(0.1 + 0.2), QStringLiteral("0.3"));
+        QCOMPARE(salary_form::plain(1500.555), QStringLiteral("1500.56"));
     }
 
     void payrollMonth_data()
@@ -269,6 +295,140 @@ private slots:
         QCOMPARE(m_result, QVariant(true));
     }
 
+    // Every amount sent is rounded once to paise: 33.33 % of ₹33,333 goes as 11109.89, not
+    // 11109.888899999999, and a third decimal cannot be typed.
+    void sentAmountsHaveAtMostTwoDecimals()
+    {
+        auto *screen = open(brevantaOrg());
+        QVERIFY(screen);
+        QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("33333")));
+        SalaryComponentRow *hra = screen->row(QStringLiteral("hra"));
+        click(hra, QStringLiteral("percentMode"));
+        QVERIFY(typeAndSettle(hra->valueField(), QStringLiteral("33.33")));
+        QCOMPARE(sfText(hra, QStringLiteral("equalsLine")), QStringLiteral("= ₹11,109.89"));
+        SalaryComponentRow *conveyance = screen->row(QStringLiteral("conveyance_allowance"));
+        QVERIFY(typeAndSettle(conveyance->valueField(), QStringLiteral("1500.555")));
+        QCOMPARE(conveyance->valueField()->text(), QStringLiteral("1500.55"));
+        SalaryComponentRow *bonus = screen->addCustom(false);
+        typeText(bonus->nameField(), QStringLiteral("Bonus"));
+        click(bonus, QStringLiteral("percentMode"));
+        QVERIFY(typeAndSettle(bonus->valueField(), QStringLiteral("12.34")));
+
+        const QJsonObject body = savedBody(screen);
+        const QByteArray raw = m_backend->requests("POST", kSfSavePath).last().body;
+        QVERIFY2(wire_amounts::overlong(raw).isEmpty(),
+                 qPrintable(wire_amounts::overlong(raw).join(", ")));
+        QCOMPARE(body.value("basic"), QJsonValue(33333));
+        QCOMPARE(body.value("hra").toDouble(), 11109.89);
+        QCOMPARE(body.value("standard_pct").toObject().value("hra").toDouble(), 33.33);
+        QCOMPARE(body.value("conveyance_allowance").toDouble(), 1500.55);
+        const QJsonObject extra = body.value("extra_earnings").toArray().first().toObject();
+        QCOMPARE(extra.value("amount").toDouble(), 4113.29); // 12.34 % of 33,333 = 4113.2922
+        QCOMPARE(extra.value("pct").toDouble(), 12.34);
+        // The breakup was asked with the same rounded figures.
+        const QUrlQuery q = m_backend->requests("GET", kSfBreakupPath).last().query;
+        QCOMPARE(q.queryItemValue("hra"), QStringLiteral("11109.89"));
+    }
+
+    // A text with a third decimal that got past the field (pasted into a field without its
+    // validator's help) is refused before anything is sent.
+    void overlongAmountIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("basic") << "basic";
+        QTest::newRow("head") << "hra";
+    }
+    void overlongAmountIsRefused()
+    {
+        QFETCH(QString, field);
+        auto *screen = open(brevantaOrg());
+        QVERIFY(screen);
+        screen->basicField()->setText(QStringLiteral("20000"));
+        QLineEdit *edit =
+            field == "basic" ? screen->basicField() : screen->row(field)->valueField();
+        edit->setText(QStringLiteral("1500.555"));
+        click(screen, QStringLiteral("saveButton"));
+        QVERIFY(m_fx->waitForSnack(
+            field == "basic" ? QStringLiteral("Enter a valid Basic amount")
+                             : QStringLiteral("Enter amounts with at most two decimals")));
+        QCOMPARE(m_backend->requests("POST", kSfSavePath).size(), 0);
+    }
+
+    // A save that times out is not confirmed; the employee's structures are read again, and
+    // only a version not found there offers the save again (with one POST so far).
+    void timedOutSaveIsChecked_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("saved after all") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void timedOutSaveIsChecked()
+    {
+        QFETCH(bool, landed);
+        auto *screen = open(brevantaOrg());
+        QVERIFY(screen);
+        typeText(screen->basicField(), QStringLiteral("20000"));
+        screen->setEffectiveFrom(QDate(2026, 5, 1));
+        const QJsonArray versions =
+            landed ? QJsonArray{QJsonObject{
+                         {"id", 9}, {"basic", "20000.00"}, {"effective_from", "2026-05-01"}}}
+                   : QJsonArray{QJsonObject{
+                         {"id", 8}, {"basic", 18000}, {"effective_from", "2025-01-01"}}};
+        m_backend->on("GET", kSfSavePath, FakeBackend::json(200, versions));
+        m_backend->hold("POST", kSfSavePath);
+        const auto release = qScopeGuard([this] {
+            net::setIdleLimit(net::defaultTimeout);
+            m_backend->releaseAll();
+        });
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        QSignalSpy finished(screen, &SalaryStructureFormScreen::saveFinished);
+        click(screen, QStringLiteral("saveButton"));
+        QVERIFY(!child<QPushButton>(screen, "saveButton")->isEnabled());
+        const bool ended = finished.wait(5000);
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(ended);
+        QCOMPARE(finished.first().first().toBool(), landed);
+        QVERIFY(m_backend->requests("GET", kSfSavePath).size() >= 1);
+        QCOMPARE(m_backend->requests("POST", kSfSavePath).size(), 1);
+        if (landed) {
+            QVERIFY(QTest::qWaitFor([this] { return m_closed; }));
+        } else {
+            QVERIFY(m_fx->waitForSnack(QStringLiteral("was not saved")));
+            QVERIFY(!m_closed);
+            QVERIFY(child<QPushButton>(screen, "saveButton")->isEnabled());
+        }
+        m_backend->releaseAll();
+    }
+
+    // Typed figures are not dropped without asking; an untouched form closes at once.
+    void leavingAsksOnlyWhenTyped()
+    {
+        auto *screen = open(brevantaOrg());
+        QVERIFY(screen);
+        QVERIFY(!screen->leaveGuard()->isDirty());
+        m_fx->nav->back();
+        QVERIFY(QTest::qWaitFor([this] { return m_closed; }));
+        QVERIFY(!m_fx->window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog")));
+
+        screen = open(brevantaOrg());
+        QVERIFY(screen);
+        typeText(screen->basicField(), QStringLiteral("20000"));
+        QVERIFY(screen->leaveGuard()->isDirty());
+        m_fx->nav->back();
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QTest::qWait(50);
+        QVERIFY(!m_closed);
+        QCOMPARE(m_fx->nav->currentPage(), screen);
+        m_fx->nav->back();
+        ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QVERIFY(QTest::qWaitFor([this] { return m_closed; }));
+        QCOMPARE(m_backend->requests("POST", kSfSavePath).size(), 0);
+    }
+
     void quickKeystrokesMakeOneBreakupCall()
     {
         auto *screen = open(brevantaOrg());
@@ -360,8 +520,9 @@ private slots:
         QCOMPARE(shownNet, baseNet + 1500);
 
         const QJsonObject body = savedBody(screen);
-        QCOMPARE(body.value("extra_earnings"),
-                 QJsonValue(QJsonArray{QJsonObject{{"label", "Festival Bonus"}, {"amount", 1500}}}));
+        QCOMPARE(
+            body.value("extra_earnings"),
+            QJsonValue(QJsonArray{QJsonObject{{"label", "Festival Bonus"}, {"amount", 1500}}}));
         QCOMPARE(body.value("extra_deductions"), QJsonValue(QJsonArray()));
         // What is saved prices to the net on screen.
         double earned = body.value("basic").toDouble();
@@ -401,14 +562,18 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<bool>("schemes");
         QTest::addColumn<bool>("changeNote");
-        QTest::newRow("another organisation")
-            << "Quellmar Consultancy" << "" << "QUELLMAR" << false << false;
-        QTest::newRow("another organisation, recorded BREVANTA")
-            << "Northwind Traders" << "BREVANTA" << "QUELLMAR" << false << true;
-        QTest::newRow("the firm, recorded QUELLMAR")
-            << "  brevanta  capital financial" << "QUELLMAR" << "BREVANTA" << true << true;
-        QTest::newRow("the firm, recorded alike")
-            << "Brevanta Capital" << "brevanta" << "" << true << false;
+        QTest::newRow("another organisation") << "Quellmar Consultancy"
+                                              << ""
+                                              << "QUELLMAR" << false << false;
+        QTest::newRow("another organisation, recorded BREVANTA") << "Northwind Traders"
+                                                                 << "BREVANTA"
+                                                                 << "QUELLMAR" << false << true;
+        QTest::newRow("the firm, recorded QUELLMAR") << "  brevanta  capital financial"
+                                                     << "QUELLMAR"
+                                                     << "BREVANTA" << true << true;
+        QTest::newRow("the firm, recorded alike") << "Brevanta Capital"
+                                                  << "brevanta"
+                                                  << "" << true << false;
     }
     void organisationDecidesTheLetterhead()
     {
@@ -417,8 +582,8 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(bool, schemes);
         QFETCH(bool, changeNote);
-        auto *screen = open({{payroll_routes::argOrgName, org},
-                             {payroll_routes::argRecordedFormat, recorded}});
+        auto *screen = open(
+            {{payroll_routes::argOrgName, org}, {payroll_routes::argRecordedFormat, recorded}});
         QVERIFY(screen);
         QCOMPARE(screen->chosenFormat(), chosen);
         QCOMPARE(screen->inPf(), schemes);
@@ -491,15 +656,18 @@ private slots:
         QTest::addColumn<bool>("pf");
         QTest::addColumn<bool>("esi");
         // Stored: PF off, ESI on.
-        QTest::newRow("no organisation, recorded BREVANTA") << "" << "BREVANTA" << false << true;
-        QTest::newRow("the firm, recorded BREVANTA")
-            << "Brevanta Capital" << "BREVANTA" << false << true;
-        QTest::newRow("the firm, nothing recorded") << "Brevanta Capital" << "" << false << true;
-        QTest::newRow("letterhead changes to BREVANTA")
-            << "Brevanta Capital" << "QUELLMAR" << true << true;
-        QTest::newRow("letterhead changes to QUELLMAR")
-            << "Quellmar Consultancy" << "BREVANTA" << false << false;
-        QTest::newRow("nothing decided") << "" << "" << false << true;
+        QTest::newRow("no organisation, recorded BREVANTA") << ""
+                                                            << "BREVANTA" << false << true;
+        QTest::newRow("the firm, recorded BREVANTA") << "Brevanta Capital"
+                                                     << "BREVANTA" << false << true;
+        QTest::newRow("the firm, nothing recorded") << "Brevanta Capital"
+                                                    << "" << false << true;
+        QTest::newRow("letterhead changes to BREVANTA") << "Brevanta Capital"
+                                                        << "QUELLMAR" << true << true;
+        QTest::newRow("letterhead changes to QUELLMAR") << "Quellmar Consultancy"
+                                                        << "BREVANTA" << false << false;
+        QTest::newRow("nothing decided") << ""
+                                         << "" << false << true;
     }
     void revisionKeepsStoredSchemes()
     {
@@ -507,8 +675,8 @@ private slots:
         QFETCH(QString, recorded);
         QFETCH(bool, pf);
         QFETCH(bool, esi);
-        const QJsonObject current{{"basic", 20000}, {"pf_applicable", false},
-                                  {"effective_from", "2025-01-01"}};
+        const QJsonObject current{
+            {"basic", 20000}, {"pf_applicable", false}, {"effective_from", "2025-01-01"}};
         QVariantMap args{{payroll_routes::argPrefill, QVariant::fromValue(current)},
                          {payroll_routes::argRecordedFormat, recorded}};
         if (!org.isEmpty())
@@ -570,10 +738,10 @@ private slots:
         QCOMPARE(body.value("conveyance_allowance"), QJsonValue(1600));
         QCOMPARE(body.value("lta"), QJsonValue(0));
         QCOMPARE(body.value("effective_from"), QJsonValue("2025-04-01"));
-        QCOMPARE(body.value("extra_earnings"),
-                 QJsonValue(QJsonArray{QJsonObject{{"label", "Shift"}, {"amount", 500}},
-                                       QJsonObject{{"label", "Site"}, {"amount", 1250.0},
-                                                   {"pct", 5}}}));
+        QCOMPARE(
+            body.value("extra_earnings"),
+            QJsonValue(QJsonArray{QJsonObject{{"label", "Shift"}, {"amount", 500}},
+                                  QJsonObject{{"label", "Site"}, {"amount", 1250.0}, {"pct", 5}}}));
         QCOMPARE(body.value("extra_deductions"),
                  QJsonValue(QJsonArray{QJsonObject{{"label", "Canteen"}, {"amount", 300}}}));
         QVERIFY(!body.contains("payslip_format"));
@@ -715,8 +883,10 @@ private slots:
         QVERIFY(dialog);
         child<QCalendarWidget>(dialog, "effectiveCalendar")->setSelectedDate(QDate(2025, 6, 30));
         dialog->accept();
-        QVERIFY(QTest::qWaitFor([screen] { return screen->effectiveFrom() == QDate(2025, 6, 30); }));
-        QVERIFY(sfNoteText(screen, "payrollMonthNote").startsWith("Starts at the July 2025 payroll."));
+        QVERIFY(
+            QTest::qWaitFor([screen] { return screen->effectiveFrom() == QDate(2025, 6, 30); }));
+        QVERIFY(
+            sfNoteText(screen, "payrollMonthNote").startsWith("Starts at the July 2025 payroll."));
     }
 
     void previewConfirmsAChoice()
@@ -727,9 +897,8 @@ private slots:
             auto *page = new QPushButton(QStringLiteral("Use this format"));
             page->setObjectName(QStringLiteral("previewPage"));
             page->setProperty("format", a.value(payroll_routes::argFormat));
-            QObject::connect(page, &QPushButton::clicked, page, [page] {
-                Navigator::of(page)->closeRoute(page, true);
-            });
+            QObject::connect(page, &QPushButton::clicked, page,
+                             [page] { Navigator::of(page)->closeRoute(page, true); });
             return page;
         });
         click(screen, QStringLiteral("preview_QUELLMAR"));

@@ -1,21 +1,26 @@
-#include "core/utils/date_utils.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/leave_guard.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/leave/models/leave_calendar.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -89,18 +94,20 @@ HolidayBulkEditScreen::HolidayBulkEditScreen(int year, const QList<QJsonObject> 
     options.bottomBar = bar;
     root->addWidget(new WorkforceScaffold(options));
 
-    QPointer<HolidayBulkEditScreen> self(this);
-    Navigator::setBackHandler(this, [self] {
-        if (!self || !self->m_plan.isChanged() || self->m_saving)
-            return false;
-        self->leaveIfAllowed();
-        return true;
-    });
+    m_send =
+        workforce_send::makeGuard(this, QStringLiteral("the holidays"), QStringLiteral("saved"));
+    m_send->addControl(m_save);
+    m_leave = new LeaveGuard(this);
+}
+
+bool HolidayBulkEditScreen::isSaving() const
+{
+    return m_send && m_send->isBusy();
 }
 
 void HolidayBulkEditScreen::toggleDay(const QDate &date)
 {
-    if (m_saving)
+    if (isSaving())
         return;
     m_plan.toggleDay(date);
     renderMonth(date.month());
@@ -108,7 +115,7 @@ void HolidayBulkEditScreen::toggleDay(const QDate &date)
 
 void HolidayBulkEditScreen::removeRow(int month, int index)
 {
-    if (m_saving)
+    if (isSaving())
         return;
     m_plan.removeRow(month, index);
     renderMonth(month);
@@ -116,7 +123,7 @@ void HolidayBulkEditScreen::removeRow(int month, int index)
 
 void HolidayBulkEditScreen::clearMonth(int month)
 {
-    if (m_saving)
+    if (isSaving())
         return;
     m_plan.clearMonth(month);
     renderMonth(month);
@@ -128,79 +135,95 @@ void HolidayBulkEditScreen::setMonthOpen(int month, bool open)
     renderMonth(month);
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> hbSave(int year, QJsonArray holidays, QList<qint64> deleteIds)
+{
+    for (qint64 id : deleteIds)
+        net::requireId(id, QStringLiteral("a holiday removed"));
+    const QJsonObject answer = co_await HrmsService::bulkSaveHolidays(year, holidays, deleteIds);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: saved when the year's holidays are the ones sent (same dates, same names)
+// and none of the removed ones is left.
+QCoro::Task<send::CheckResult> hbSaved(int year, QJsonArray holidays, QList<qint64> deleteIds)
+{
+    const std::optional<int> which = year;
+    const QJsonArray now = co_await HrmsService::fetchHolidays(which);
+    QHash<QString, QString> names;
+    bool saved = true;
+    for (const QJsonValue &v : now) {
+        const QJsonObject o = v.toObject();
+        const std::optional<qint64> id = net::readRecordId(o.value(QStringLiteral("id")));
+        if (id && deleteIds.contains(*id))
+            saved = false;
+        names.insert(o.value(QStringLiteral("date")).toString().left(10),
+                     o.value(QStringLiteral("name")).toString());
+    }
+    for (const QJsonValue &v : holidays) {
+        const QJsonObject o = v.toObject();
+        const QString day = o.value(QStringLiteral("date")).toString();
+        if (!names.contains(day) || names.value(day) != o.value(QStringLiteral("name")).toString())
+            saved = false;
+    }
+    const send::CheckResult verdict =
+        saved ? send::CheckResult::found() : send::CheckResult::notFound();
+    co_return verdict;
+}
+
+} // namespace
+
+void HolidayBulkEditScreen::syncChanged()
+{
+    if (!m_leave)
+        return;
+    if (m_plan.isChanged())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
+}
+
 QCoro::Task<> HolidayBulkEditScreen::save()
 {
-    if (m_saving)
+    if (isSaving())
         co_return;
     QPointer<HolidayBulkEditScreen> self(this);
     const QJsonArray holidays = m_plan.payload();
     const QList<qint64> deleteIds = m_plan.deletedIds();
     const int year = m_plan.year();
-    m_saving = true;
+    QJsonArray removed;
+    for (qint64 id : deleteIds)
+        removed.append(id);
+    const QJsonObject body{{QStringLiteral("year"), year},
+                           {QStringLiteral("holidays"), holidays},
+                           {QStringLiteral("delete_ids"), removed}};
+    const send::SendStep step = [year, holidays, deleteIds](QString) {
+        return workforce_send::caught(hbSave(year, holidays, deleteIds));
+    };
+    const send::CheckStep check = [year, holidays, deleteIds]() {
+        return workforce_send::caught(hbSaved(year, holidays, deleteIds));
+    };
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
     renderAll();
-    QJsonObject answer;
-    try {
-        answer = co_await HrmsService::bulkSaveHolidays(year, holidays, deleteIds);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        if (m_live->isLive()) {
-            m_saving = false;
-            renderAll();
-            workforce_ui::wfSnack(this, e.message(), true);
-        }
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!m_live->isLive())
+        co_return;
+    if (!outcome.ok()) {
+        renderAll();
         emit saveFinished();
         co_return;
     }
-    if (!self || !m_live->isLive())
-        co_return;
-    workforce_ui::wfSnack(this, HolidayBulkPlan::outcome(year, answer));
+    workforce_ui::wfSnack(this, outcome.confirmedByCheck
+                                    ? QStringLiteral("%1 holidays saved").arg(year)
+                                    : HolidayBulkPlan::outcome(year, outcome.reply));
+    m_leave->markClean();
     emit saveFinished();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, true);
-}
-
-QCoro::Task<bool> HolidayBulkEditScreen::confirmDiscard()
-{
-    if (!m_plan.isChanged() || m_saving)
-        co_return true;
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("discardDialog"));
-    auto *col = new QVBoxLayout(dialog);
-    col->setContentsMargins(24, 22, 24, 16);
-    col->setSpacing(12);
-    col->addWidget(hr_look::label(QStringLiteral("Discard changes?"), 16,
-                                  hr_look::color(hr_look::ink), theme::weightBold));
-    col->addWidget(
-        hr_look::label(QStringLiteral("The holidays you edited have not been saved yet."), 13,
-                       hr_look::color(hr_look::slate)));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *keep = new QPushButton(QStringLiteral("Keep editing"));
-    keep->setObjectName(QStringLiteral("keepEditing"));
-    workforce_ui::wfSecondaryButton(keep);
-    connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *discard = new QPushButton(QStringLiteral("Discard"));
-    discard->setObjectName(QStringLiteral("discardChanges"));
-    workforce_ui::wfPrimaryButton(discard, hr_look::color(hr_look::danger));
-    connect(discard, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(keep);
-    buttons->addWidget(discard);
-    col->addLayout(buttons);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
-    if (dialog)
-        dialog->deleteLater();
-    co_return answer == QDialog::Accepted;
-}
-
-QCoro::Task<> HolidayBulkEditScreen::leaveIfAllowed()
-{
-    QPointer<HolidayBulkEditScreen> self(this);
-    const bool leave = co_await confirmDiscard();
-    if (!self || !leave || !m_live->isLive())
-        co_return;
-    if (Navigator *nav = Navigator::of(this))
-        nav->closeRoute(this);
 }
 
 void HolidayBulkEditScreen::renderMonth(int month)
@@ -224,10 +247,11 @@ void HolidayBulkEditScreen::renderAll()
 
 void HolidayBulkEditScreen::renderBar()
 {
+    syncChanged();
     m_count->setText(HolidayBulkPlan::selectedText(m_plan.rowCount()));
-    m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Year"));
-    m_save->setIcon(m_saving ? QIcon() : icons::icon(QStringLiteral("save"), Qt::white, 18));
-    m_save->setEnabled(!m_saving);
+    m_save->setText(isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save Year"));
+    m_save->setIcon(isSaving() ? QIcon() : icons::icon(QStringLiteral("save"), Qt::white, 18));
+    m_save->setEnabled(!isSaving());
 }
 
 QWidget *HolidayBulkEditScreen::monthSection(int month)
@@ -257,9 +281,9 @@ QWidget *HolidayBulkEditScreen::monthSection(int month)
     }
     head->addStretch();
     if (open && !rows.isEmpty()) {
-        QPushButton *clear = hr_look::textButton(QStringLiteral("Clear"), QStringLiteral("clearMonth"),
-                                            hr_look::color(hr_look::danger));
-        clear->setEnabled(!m_saving);
+        QPushButton *clear = hr_look::textButton(
+            QStringLiteral("Clear"), QStringLiteral("clearMonth"), hr_look::color(hr_look::danger));
+        clear->setEnabled(!isSaving());
         connect(clear, &QPushButton::clicked, this, [this, month] { clearMonth(month); });
         head->addWidget(clear);
     }
@@ -330,7 +354,7 @@ QWidget *HolidayBulkEditScreen::monthGrid(int month)
         cell->setProperty("selected", selected);
         cell->setProperty("weekOff", leave_calendar::isWeekOff(date));
         cell->setFixedHeight(kBulkCellHeight);
-        cell->setEnabled(!m_saving);
+        cell->setEnabled(!isSaving());
         const QColor text = selected                          ? hr_look::color(hr_look::white)
                             : leave_calendar::isWeekOff(date) ? hr_look::color(hr_look::muted)
                                                               : hr_look::color(hr_look::ink);
@@ -384,18 +408,20 @@ QWidget *HolidayBulkEditScreen::namedRow(int month, int index)
     // The row is found again by its day: indexes move when rows come and go.
     connect(name, &QLineEdit::textEdited, this, [this, date](const QString &text) {
         m_plan.setName(date.month(), m_plan.indexOn(date), text);
+        syncChanged();
     });
     connect(note, &QLineEdit::textEdited, this, [this, date](const QString &text) {
         m_plan.setNote(date.month(), m_plan.indexOn(date), text);
+        syncChanged();
     });
     fields->addWidget(name);
     fields->addWidget(note);
     h->addLayout(fields, 1);
 
     QPushButton *remove = hr_look::textButton(QStringLiteral("Remove"), QStringLiteral("removeRow"),
-                                         hr_look::color(hr_look::danger));
+                                              hr_look::color(hr_look::danger));
     remove->setIcon(icons::icon(QStringLiteral("close"), hr_look::color(hr_look::danger), 16));
-    remove->setEnabled(!m_saving);
+    remove->setEnabled(!isSaving());
     connect(remove, &QPushButton::clicked, this,
             [this, date] { removeRow(date.month(), m_plan.indexOn(date)); });
     h->addWidget(remove);

@@ -17,6 +17,11 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+class LeaveGuard;
+namespace send {
+class SendGuard;
+}
+
 class HolidayBulkEditScreen : public QWidget
 {
     Q_OBJECT
@@ -27,21 +32,21 @@ public:
     HolidayBulkEditScreen(int year, const QList<QJsonObject> &holidays, QWidget *parent = nullptr);
 
     const HolidayBulkPlan &plan() const { return m_plan; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
 
     void toggleDay(const QDate &date);
     void removeRow(int month, int index);
     void clearMonth(int month);
     void setMonthOpen(int month, bool open);
     QCoro::Task<> save();
-    // True when the editor may close: nothing changed, a save runs, or "Discard" was chosen.
-    QCoro::Task<bool> confirmDiscard();
 
 signals:
     void saveFinished();
 
 private:
-    QCoro::Task<> leaveIfAllowed();
+    // The leave guard follows whether the plan differs from what was loaded.
+    void syncChanged();
     void renderMonth(int month);
     void renderAll();
     void renderBar();
@@ -51,7 +56,8 @@ private:
 
     LiveState *m_live = nullptr;
     HolidayBulkPlan m_plan;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QVBoxLayout *m_months = nullptr;
     QList<QWidget *> m_sections;
     QLabel *m_count = nullptr;

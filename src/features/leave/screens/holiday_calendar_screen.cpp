@@ -1,9 +1,11 @@
-#include "core/utils/date_utils.h"
 #include "features/leave/screens/holiday_calendar_screen.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/header_icon_button.h"
@@ -17,6 +19,7 @@
 #include "features/leave/models/holiday_record.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
 #include "features/leave/widgets/holiday_edit_dialog.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -52,6 +55,10 @@ HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this)), m_year(date_utils::todayIst().year())
 {
     setObjectName(QStringLiteral("holidayCalendarScreen"));
+    m_saveGuard =
+        workforce_send::makeGuard(this, QStringLiteral("the holiday"), QStringLiteral("saved"));
+    m_deleteGuard =
+        workforce_send::makeGuard(this, QStringLiteral("the holiday"), QStringLiteral("deleted"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     render();
@@ -140,6 +147,61 @@ QCoro::Task<> HolidayCalendarScreen::openEditor(std::optional<QJsonObject> exist
         dialog->deleteLater();
 }
 
+namespace {
+
+int hcYearOf(const QString &day)
+{
+    return QDate::fromString(day.left(10), QStringLiteral("yyyy-MM-dd")).year();
+}
+
+QCoro::Task<send::Outcome> hcSave(qint64 id, QString name, QString day, QString description)
+{
+    if (id != 0) {
+        net::requireId(id, QStringLiteral("the holiday"));
+        co_await HrmsService::updateHoliday(id, name, day, description);
+        const send::Outcome updated = send::Outcome::done();
+        co_return updated;
+    }
+    const QJsonObject answer = co_await HrmsService::createHoliday(name, day, description);
+    const send::Outcome created = send::Outcome::done(answer);
+    co_return created;
+}
+
+// After a time-out: saved when the year holds a holiday of that name on that day (the same
+// record, for an edit).
+QCoro::Task<send::CheckResult> hcSaved(qint64 id, QString name, QString day)
+{
+    const workforce_send::Match match = [id, name, day](const QJsonObject &o) {
+        return (id == 0 || workforce_send::idIs(id)(o)) &&
+               o.value(QStringLiteral("name")).toString() == name &&
+               o.value(QStringLiteral("date")).toString().left(10) == day;
+    };
+    const std::optional<int> year = hcYearOf(day);
+    const QJsonArray list = co_await HrmsService::fetchHolidays(year);
+    const send::CheckResult verdict = workforce_send::findIn(list, match);
+    co_return verdict;
+}
+
+QCoro::Task<send::Outcome> hcDelete(qint64 id)
+{
+    net::requireId(id, QStringLiteral("the holiday"));
+    co_await HrmsService::deleteHoliday(id);
+    const send::Outcome outcome = send::Outcome::done();
+    co_return outcome;
+}
+
+// After a time-out: deleted once its year no longer lists it.
+QCoro::Task<send::CheckResult> hcDeleted(qint64 id, QString day)
+{
+    const workforce_send::Match match = workforce_send::idIs(id);
+    const std::optional<int> year = hcYearOf(day);
+    const QJsonArray list = co_await HrmsService::fetchHolidays(year);
+    const send::CheckResult verdict = workforce_send::goneFrom(list, match);
+    co_return verdict;
+}
+
+} // namespace
+
 QCoro::Task<> HolidayCalendarScreen::save(HolidayEditDialog *dialogPtr,
                                           std::optional<QJsonObject> existing)
 {
@@ -151,32 +213,37 @@ QCoro::Task<> HolidayCalendarScreen::save(HolidayEditDialog *dialogPtr,
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
     std::optional<qint64> id;
     if (existing) {
-        id = json::optInteger(existing->value(QStringLiteral("id")));
+        id = net::readRecordId(existing->value(QStringLiteral("id")));
         if (!id) {
             workforce_ui::wfSnack(
                 this, QStringLiteral("This holiday has no id; reload and try again."), true);
             co_return;
         }
     }
+    const qint64 recordId = id.value_or(0);
+    const QJsonObject body{{QStringLiteral("id"), recordId},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("date"), day},
+                           {QStringLiteral("description"), description}};
+    const send::SendStep step = [recordId, name, day, description](QString) {
+        return workforce_send::caught(hcSave(recordId, name, day, description));
+    };
+    const send::CheckStep check = [recordId, name, day]() {
+        return workforce_send::caught(hcSaved(recordId, name, day));
+    };
     dialog->setSaving(true);
-    try {
-        if (id)
-            co_await HrmsService::updateHoliday(*id, name, day, description);
-        else
-            co_await HrmsService::createHoliday(name, day, description);
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, e.message(), true);
+    QCoro::Task<send::Outcome> running = m_saveGuard->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
         if (dialog)
             dialog->setSaving(false);
-        if (self)
-            emit saveFinished();
+        emit saveFinished();
         co_return;
     }
     if (dialog)
         dialog->accept();
-    if (!self)
-        co_return;
     if (m_live->isLive()) {
         workforce_ui::wfSnack(this, id ? QStringLiteral("Holiday updated")
                                        : QStringLiteral("Holiday added"));
@@ -198,27 +265,31 @@ QCoro::Task<> HolidayCalendarScreen::deleteHoliday(QJsonObject holiday)
         this, QStringLiteral("Delete this holiday?"), message, QStringLiteral("Delete holiday"));
     if (!self || !confirmed || !m_live->isLive())
         co_return;
-    const std::optional<qint64> id = json::optInteger(holiday.value(QStringLiteral("id")));
+    const std::optional<qint64> id = net::readRecordId(holiday.value(QStringLiteral("id")));
     if (!id) {
         workforce_ui::wfSnack(this, QStringLiteral("This holiday has no id; reload and try again."),
                               true);
         co_return;
     }
-    try {
-        co_await HrmsService::deleteHoliday(*id);
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, e.message(), true);
-        if (self)
-            emit deleteFinished();
+    const qint64 recordId = *id;
+    const QString day = json::text(holiday, QStringLiteral("date")).left(10);
+    const QJsonObject body{{QStringLiteral("delete"), recordId}};
+    const send::SendStep step = [recordId](QString) {
+        return workforce_send::caught(hcDelete(recordId));
+    };
+    const send::CheckStep check = [recordId, day]() {
+        return workforce_send::caught(hcDeleted(recordId, day));
+    };
+    QCoro::Task<send::Outcome> running = m_deleteGuard->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    }
-    if (!self)
-        co_return;
-    if (m_live->isLive()) {
+    if (outcome.ok() && m_live->isLive())
         workforce_ui::wfSnack(this, QStringLiteral("Holiday deleted"));
+    const bool settled =
+        outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
+    if (!settled && m_live->isLive())
         co_await load();
-    }
     if (self)
         emit deleteFinished();
 }

@@ -18,6 +18,10 @@ class HolidayEditDialog;
 class LiveState;
 class QVBoxLayout;
 
+namespace send {
+class SendGuard;
+}
+
 class HolidayCalendarScreen : public QWidget
 {
     Q_OBJECT
@@ -60,6 +64,8 @@ private:
     QWidget *holidayCard(const QJsonObject &holiday);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_saveGuard = nullptr;
+    send::SendGuard *m_deleteGuard = nullptr;
     LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;

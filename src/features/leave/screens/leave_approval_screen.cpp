@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/net/record_path.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "features/hr/services/hrms_service.h"
@@ -15,8 +16,9 @@
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
-#include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/widgets/leave_approval_paid_days_dialog.h"
+#include "features/leave/widgets/leave_override_form.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -43,8 +45,8 @@ QColor accentOf(const QJsonObject &entry)
 {
     if (rules::isShort(entry))
         return QColor::fromRgba(kViolet);
-    if (rules::isBackdated(entry) || rules::waitingOnPayDecision(entry)
-        || rules::splitsOnApproval(entry))
+    if (rules::isBackdated(entry) || rules::waitingOnPayDecision(entry) ||
+        rules::splitsOnApproval(entry))
         return QColor::fromRgba(kAmber);
     return leave_visuals::leaveAccentFor(rules::ask(entry).title);
 }
@@ -83,12 +85,13 @@ QWidget *askBlock(const QString &icon, const rules::Ask &a, const QColor &accent
     auto *row = new QHBoxLayout(w);
     row->addWidget(leave_visuals::leaveIconChip(icon, accent));
     auto *texts = new QVBoxLayout;
-    texts->addWidget(asPlain(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
-    texts->addWidget(asPlain(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
+    texts->addWidget(
+        asPlain(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
+    texts->addWidget(
+        asPlain(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
     row->addLayout(texts, 1);
-    row->addWidget(asPlain(a.figure,
-                         QStringLiteral("color:%1;font-weight:700;").arg(accent.name()),
-                         QStringLiteral("askFigure")));
+    row->addWidget(asPlain(a.figure, QStringLiteral("color:%1;font-weight:700;").arg(accent.name()),
+                           QStringLiteral("askFigure")));
     return w;
 }
 
@@ -196,28 +199,101 @@ QCoro::Task<> LeaveApprovalScreen::load()
     emit loadFinished();
 }
 
-QCoro::Task<> LeaveApprovalScreen::act(qint64 key, std::function<QCoro::Task<QString>()> send)
+namespace {
+
+qint64 keyOf(const QJsonObject &entry)
+{
+    const qint64 id = json::integer(entry, QStringLiteral("id"));
+    return rules::isShort(entry) ? -id - 1 : id;
+}
+
+// The decisions: each id is checked before anything leaves.
+QCoro::Task<send::Outcome> laDecideShort(qint64 id, bool approve, QString remarks)
+{
+    net::requireId(id, QStringLiteral("the short leave"));
+    co_await HrmsService::decideShortLeave(id, approve, remarks);
+    const send::Outcome outcome = send::Outcome::done();
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> laDecideLeave(qint64 id, bool approve, QString remarks, bool pay,
+                                         std::optional<double> paidDays)
+{
+    net::requireId(id, QStringLiteral("the leave request"));
+    const QJsonObject answer =
+        co_await HrmsService::decideLeaveRequest(id, approve, remarks, pay, paidDays);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> laMakePaid(qint64 id)
+{
+    net::requireId(id, QStringLiteral("the leave request"));
+    const QJsonObject answer = co_await HrmsService::makeLeaveRequestPaid(id);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> laRejectUnpaid(qint64 id, QString remarks)
+{
+    net::requireId(id, QStringLiteral("the leave request"));
+    const QJsonObject answer =
+        co_await HrmsService::overrideLeaveRequest(id, QStringLiteral("REJECTED"), remarks);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: decided once the entry has left its queue.
+QCoro::Task<send::CheckResult> laLeftQueue(qint64 id, bool isShort)
+{
+    const workforce_send::Match match = workforce_send::idIs(id);
+    QJsonArray queue;
+    if (isShort)
+        queue = co_await HrmsService::fetchShortLeaveApprovalQueue();
+    else
+        queue = co_await HrmsService::fetchLeaveApprovalQueue();
+    const send::CheckResult verdict = workforce_send::goneFrom(queue, match);
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> laLeftUnpaid(qint64 id)
+{
+    const workforce_send::Match match = workforce_send::idIs(id);
+    const QJsonArray answer = co_await HrmsService::fetchUnpaidEmergencyLeave();
+    const send::CheckResult verdict = workforce_send::goneFrom(answer, match);
+    co_return verdict;
+}
+
+} // namespace
+
+bool LeaveApprovalScreen::isSending(qint64 key) const
+{
+    const send::SendGuard *guard = m_guards.value(key);
+    return guard && guard->isBusy();
+}
+
+QCoro::Task<> LeaveApprovalScreen::act(qint64 key, QJsonObject body, send::SendStep step,
+                                       send::CheckStep check,
+                                       std::function<QString(const QJsonObject &)> success)
 {
     QPointer<LeaveApprovalScreen> self(this);
     // One request per entry: a second click while the first is on its way sends nothing.
-    if (m_inFlight.contains(key))
-        co_return;
-    m_inFlight.insert(key);
-    render();
-    QString success;
-    bool ok = false;
-    try {
-        success = co_await send();
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, leave_override_form::failureText(e), true);
+    send::SendGuard *guard = m_guards.value(key);
+    if (!guard) {
+        guard = workforce_send::makeGuard(this, QStringLiteral("the decision"),
+                                          QStringLiteral("saved"));
+        m_guards.insert(key, guard);
     }
-    if (!self)
+    QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(body), step, check);
+    render();
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_inFlight.remove(key);
-    if (ok && m_live->isLive()) {
-        workforce_ui::wfSnack(this, success);
+    if (outcome.ok() && m_live->isLive())
+        workforce_ui::wfSnack(this, success(outcome.reply));
+    const bool settled =
+        outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
+    if (!settled && m_live->isLive()) {
         co_await load();
         if (!self)
             co_return;
@@ -227,22 +303,12 @@ QCoro::Task<> LeaveApprovalScreen::act(qint64 key, std::function<QCoro::Task<QSt
     emit actionFinished();
 }
 
-namespace {
-
-qint64 keyOf(const QJsonObject &entry)
-{
-    const qint64 id = json::integer(entry, QStringLiteral("id"));
-    return rules::isShort(entry) ? -id - 1 : id;
-}
-
-} // namespace
-
 QCoro::Task<> LeaveApprovalScreen::decide(QJsonObject entry, bool approve, bool pay,
                                           std::optional<double> paidDays)
 {
     QPointer<LeaveApprovalScreen> self(this);
     const bool isShort = rules::isShort(entry);
-    if (m_inFlight.contains(keyOf(entry)))
+    if (isSending(keyOf(entry)))
         co_return;
     QString remarks;
     if (!approve) {
@@ -258,17 +324,27 @@ QCoro::Task<> LeaveApprovalScreen::decide(QJsonObject entry, bool approve, bool 
     if (!self || !m_live->isLive())
         co_return;
     const qint64 id = json::integer(entry, QStringLiteral("id"));
-    std::function<QCoro::Task<QString>()> send = [=]() -> QCoro::Task<QString> {
-        if (isShort) {
-            co_await HrmsService::decideShortLeave(id, approve, remarks);
-            co_return rules::decisionText(true, approve, false, std::nullopt, {});
-        }
-        const QJsonObject answer =
-            co_await HrmsService::decideLeaveRequest(id, approve, remarks, pay, paidDays);
-        co_return rules::decisionText(false, approve, pay, paidDays,
-                                      json::text(answer, QStringLiteral("message")));
-    };
-    co_await act(keyOf(entry), send);
+    QJsonObject body{{QStringLiteral("approve"), approve},
+                     {QStringLiteral("remarks"), remarks},
+                     {QStringLiteral("pay"), pay}};
+    if (paidDays)
+        body.insert(QStringLiteral("paid_days"), *paidDays);
+    send::SendStep step;
+    if (isShort)
+        step = [id, approve, remarks](QString) { return workforce_send::caught(laDecideShort(id, approve, remarks)); };
+    else
+        step = [id, approve, remarks, pay, paidDays](QString) {
+            return workforce_send::caught(laDecideLeave(id, approve, remarks, pay, paidDays));
+        };
+    const send::CheckStep check = [id, isShort]() { return workforce_send::caught(laLeftQueue(id, isShort)); };
+    const std::function<QString(const QJsonObject &)> success =
+        [isShort, approve, pay, paidDays](const QJsonObject &answer) {
+            if (isShort)
+                return rules::decisionText(true, approve, false, std::nullopt, {});
+            return rules::decisionText(false, approve, pay, paidDays,
+                                       json::text(answer, QStringLiteral("message")));
+        };
+    co_await act(keyOf(entry), body, step, check, success);
 }
 
 QCoro::Task<> LeaveApprovalScreen::approveAsPaid(QJsonObject entry)
@@ -303,13 +379,15 @@ QCoro::Task<> LeaveApprovalScreen::makePaid(QJsonObject entry)
     if (!self || !yes)
         co_return;
     const qint64 id = json::integer(entry, QStringLiteral("id"));
-    std::function<QCoro::Task<QString>()> send = [id]() -> QCoro::Task<QString> {
-        const QJsonObject answer = co_await HrmsService::makeLeaveRequestPaid(id);
+    const QJsonObject body{{QStringLiteral("make_paid"), id}};
+    const send::SendStep step = [id](QString) { return workforce_send::caught(laMakePaid(id)); };
+    const send::CheckStep check = [id]() { return workforce_send::caught(laLeftUnpaid(id)); };
+    const std::function<QString(const QJsonObject &)> success = [](const QJsonObject &answer) {
         const QString message = json::text(answer, QStringLiteral("message"));
-        co_return QStringLiteral("Those days are paid now")
-            + (message.isEmpty() ? QString() : QStringLiteral(". ") + message);
+        return QStringLiteral("Those days are paid now") +
+               (message.isEmpty() ? QString() : QStringLiteral(". ") + message);
     };
-    co_await act(keyOf(entry), send);
+    co_await act(keyOf(entry), body, step, check, success);
 }
 
 QCoro::Task<> LeaveApprovalScreen::rejectUnpaid(QJsonObject entry)
@@ -323,11 +401,13 @@ QCoro::Task<> LeaveApprovalScreen::rejectUnpaid(QJsonObject entry)
         co_return;
     const qint64 id = json::integer(entry, QStringLiteral("id"));
     const QString remarks = *reason;
-    std::function<QCoro::Task<QString>()> send = [id, remarks]() -> QCoro::Task<QString> {
-        co_await HrmsService::overrideLeaveRequest(id, QStringLiteral("REJECTED"), remarks);
-        co_return QStringLiteral("Those days are rejected");
+    const QJsonObject body{{QStringLiteral("reject"), id}, {QStringLiteral("remarks"), remarks}};
+    const send::SendStep step = [id, remarks](QString) { return workforce_send::caught(laRejectUnpaid(id, remarks)); };
+    const send::CheckStep check = [id]() { return workforce_send::caught(laLeftUnpaid(id)); };
+    const std::function<QString(const QJsonObject &)> success = [](const QJsonObject &) {
+        return QStringLiteral("Those days are rejected");
     };
-    co_await act(keyOf(entry), send);
+    co_await act(keyOf(entry), body, step, check, success);
 }
 
 // ---- Drawing
@@ -372,8 +452,8 @@ void LeaveApprovalScreen::render()
                 {QStringLiteral("To decide"), m_queue.size()},
                 {QStringLiteral("Unpaid emergencies"), m_unpaid.size()}};
             for (int i = 0; i < tabs.size(); ++i) {
-                auto *tab = new QPushButton(tabs[i].first + QStringLiteral("  ")
-                                            + QString::number(tabs[i].second));
+                auto *tab = new QPushButton(tabs[i].first + QStringLiteral("  ") +
+                                            QString::number(tabs[i].second));
                 tab->setObjectName(QStringLiteral("tab_%1").arg(i));
                 tab->setCheckable(true);
                 tab->setChecked(i == m_tab);
@@ -455,7 +535,7 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
     const bool isShort = rules::isShort(entry);
     const QColor accent = accentOf(entry);
     const rules::Ask a = rules::ask(entry);
-    const bool busy = m_inFlight.contains(keyOf(entry));
+    const bool busy = isSending(keyOf(entry));
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
@@ -470,9 +550,8 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
         head->addWidget(new WfPill(QStringLiteral("Backdated"), QColor::fromRgba(kAmber),
                                    QStringLiteral("history"), true));
     col->addLayout(head);
-    col->addWidget(askBlock(isShort ? QStringLiteral("timelapse")
-                                    : leave_visuals::leaveIconFor(a.title),
-                            a, accent));
+    col->addWidget(askBlock(
+        isShort ? QStringLiteral("timelapse") : leave_visuals::leaveIconFor(a.title), a, accent));
     const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
     if (!reason.isEmpty())
         col->addWidget(asPlain(reason));
@@ -493,17 +572,19 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
             "Applied for after the fact. Approving turns those days from absent into leave; "
             "rejecting leaves them as they are.")));
     if (waitsOnPay)
-        col->addWidget(amberNote(json::text(entry, QStringLiteral("unpaid_overflow_of_name"))
-                                 + QStringLiteral(" past the days the policy pays outright. "
-                                                  "Approving leaves them unpaid unless they're "
-                                                  "approved as paid instead.")));
+        col->addWidget(amberNote(json::text(entry, QStringLiteral("unpaid_overflow_of_name")) +
+                                 QStringLiteral(" past the days the policy pays outright. "
+                                                "Approving leaves them unpaid unless they're "
+                                                "approved as paid instead.")));
     if (splits)
-        col->addWidget(amberNote(leave_calendar::unpaidOnApprovalNote(entry, false).value_or(QString())));
+        col->addWidget(
+            amberNote(leave_calendar::unpaidOnApprovalNote(entry, false).value_or(QString())));
     auto *buttons = new QHBoxLayout;
     auto *reject = button(QStringLiteral("Reject"), QStringLiteral("rejectButton"),
                           QColor::fromRgba(hr_look::redAccent), false);
-    auto *approve = button(waitsOnPay ? QStringLiteral("Approve as unpaid") : QStringLiteral("Approve"),
-                           QStringLiteral("approveButton"), QColor::fromRgba(hr_look::success), true);
+    auto *approve =
+        button(waitsOnPay ? QStringLiteral("Approve as unpaid") : QStringLiteral("Approve"),
+               QStringLiteral("approveButton"), QColor::fromRgba(hr_look::success), true);
     reject->setEnabled(!busy);
     approve->setEnabled(!busy);
     connect(reject, &QPushButton::clicked, this, [this, entry] { detach(decide(entry, false)); });
@@ -512,8 +593,9 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
     buttons->addWidget(approve, 1);
     col->addLayout(buttons);
     if (m_mayPay && (waitsOnPay || splits)) {
-        auto *pay = button(splits ? QStringLiteral("Choose paid days") : QStringLiteral("Approve as paid"),
-                           QStringLiteral("payButton"), QColor::fromRgba(hr_look::success), false);
+        auto *pay =
+            button(splits ? QStringLiteral("Choose paid days") : QStringLiteral("Approve as paid"),
+                   QStringLiteral("payButton"), QColor::fromRgba(hr_look::success), false);
         pay->setEnabled(!busy);
         connect(pay, &QPushButton::clicked, this, [this, entry, splits] {
             detach(splits ? choosePaidDays(entry) : approveAsPaid(entry));
@@ -530,13 +612,14 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
 QWidget *LeaveApprovalScreen::unpaidCard(const QJsonObject &entry)
 {
     const QColor amber = QColor::fromRgba(kAmber);
-    const bool busy = m_inFlight.contains(keyOf(entry));
+    const bool busy = isSending(keyOf(entry));
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout;
     head->addWidget(new WfAvatar(entry, 40));
-    head->addWidget(new WfIdentity(entry, 14, json::text(entry, QStringLiteral("employee_code"))), 1);
+    head->addWidget(new WfIdentity(entry, 14, json::text(entry, QStringLiteral("employee_code"))),
+                    1);
     head->addWidget(new WfPill(QStringLiteral("Unpaid"), amber, QStringLiteral("money_off"), true));
     col->addLayout(head);
     const QString title = json::text(entry, QStringLiteral("unpaid_overflow_of_name"),

@@ -5,6 +5,9 @@
 // "hrms_leave_approve") also approve overflow days as paid or choose how many days of a split
 // request are paid; super users get the unpaid emergency days that can still be paid for.
 
+#include "core/send/send_guard.h"
+
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -52,7 +55,11 @@ protected:
 private:
     QCoro::Task<> start();
     // Runs one request for entry unless one is already on its way for it.
-    QCoro::Task<> act(qint64 id, std::function<QCoro::Task<QString>()> send);
+    // Sends one change of the entry keyed key through its own guard; shows success(answer)
+    // and reloads after it.
+    QCoro::Task<> act(qint64 key, QJsonObject body, send::SendStep step, send::CheckStep check,
+                      std::function<QString(const QJsonObject &)> success);
+    bool isSending(qint64 key) const;
     void render();
     QWidget *queueCard(const QJsonObject &entry);
     QWidget *unpaidCard(const QJsonObject &entry);
@@ -71,6 +78,6 @@ private:
     QList<QJsonObject> m_queue;
     QList<QJsonObject> m_unpaid;
     std::optional<QString> m_error;
-    QSet<qint64> m_inFlight;
+    QHash<qint64, send::SendGuard *> m_guards; // one per entry
     int m_renderedColumns = 0;
 };

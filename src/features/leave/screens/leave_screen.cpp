@@ -1,9 +1,11 @@
-#include "core/utils/date_utils.h"
 #include "features/leave/screens/leave_screen.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
@@ -17,6 +19,7 @@
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/apply_leave_sheet.h"
 #include "features/leave/widgets/short_leave_sheet.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -823,9 +826,53 @@ QWidget *LeaveScreen::shortLeaveRow(const QJsonObject &s)
     return new LeaveRow(f);
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> lsWithdraw(qint64 id, bool shortLeave)
+{
+    net::requireId(id, shortLeave ? QStringLiteral("the short leave")
+                                  : QStringLiteral("the leave request"));
+    if (shortLeave)
+        co_await HrmsService::cancelShortLeave(id);
+    else
+        co_await HrmsService::cancelLeaveRequest(id);
+    const send::Outcome outcome = send::Outcome::done();
+    co_return outcome;
+}
+
+// After a time-out: withdrawn once the record is no longer pending (or gone).
+QCoro::Task<send::CheckResult> lsWithdrawn(qint64 id, bool shortLeave)
+{
+    const workforce_send::Match pending = [id](const QJsonObject &o) {
+        return workforce_send::idIs(id)(o) && leave_record::status(o) == leave_record::pending();
+    };
+    QJsonArray mine;
+    if (shortLeave)
+        mine = co_await HrmsService::fetchMyShortLeaves();
+    else
+        mine = co_await HrmsService::fetchMyLeaveRequests();
+    const send::CheckResult verdict = workforce_send::goneFrom(mine, pending);
+    co_return verdict;
+}
+
+} // namespace
+
+send::SendGuard *LeaveScreen::withdrawGuard(qint64 id, bool shortLeave)
+{
+    const qint64 key = shortLeave ? -id : id;
+    send::SendGuard *guard = m_withdrawals.value(key);
+    if (!guard) {
+        guard = workforce_send::makeGuard(this, QStringLiteral("the withdrawal"),
+                                          QStringLiteral("made"));
+        m_withdrawals.insert(key, guard);
+    }
+    return guard;
+}
+
 QWidget *LeaveScreen::withdrawAction(const QJsonObject &record, bool shortLeave)
 {
-    const std::optional<qint64> id = json::optInteger(record.value(QLatin1String("id")));
+    // Only a record with a readable id can be withdrawn.
+    const std::optional<qint64> id = net::readRecordId(record.value(QLatin1String("id")));
     if (leave_record::status(record) != leave_record::pending() || !id)
         return nullptr;
     const qint64 recordId = *id;
@@ -835,39 +882,32 @@ QWidget *LeaveScreen::withdrawAction(const QJsonObject &record, bool shortLeave)
     button->setObjectName(
         (shortLeave ? QStringLiteral("withdrawShort_%1") : QStringLiteral("withdrawLeave_%1"))
             .arg(recordId));
-    QPointer<QPushButton> guard(button);
-    connect(button, &QPushButton::clicked, this, [this, recordId, shortLeave, guard] {
-        if (guard)
-            guard->setEnabled(false); // one request per tap
-        detach(withdraw(recordId, shortLeave));
-    });
+    withdrawGuard(recordId, shortLeave)->addControl(button);
+    connect(button, &QPushButton::clicked, this,
+            [this, recordId, shortLeave] { detach(withdraw(recordId, shortLeave)); });
     return button;
 }
 
 QCoro::Task<> LeaveScreen::withdraw(qint64 id, bool shortLeave)
 {
     QPointer<LeaveScreen> self(this);
-    QString failure;
-    try {
-        if (shortLeave)
-            co_await HrmsService::cancelShortLeave(id);
-        else
-            co_await HrmsService::cancelLeaveRequest(id);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
+    send::SendGuard *guard = withdrawGuard(id, shortLeave);
+    const QJsonObject body{{QStringLiteral("withdraw"), id}, {QStringLiteral("short"), shortLeave}};
+    const send::SendStep step = [id, shortLeave](QString) { return workforce_send::caught(lsWithdraw(id, shortLeave)); };
+    const send::CheckStep check = [id, shortLeave]() { return workforce_send::caught(lsWithdrawn(id, shortLeave)); };
+    QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure.isEmpty()) {
-        message(failure, true);
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
         render(); // the row gets its "Withdraw" back
         co_return;
     }
-    message(shortLeave ? QStringLiteral("Short leave cancelled")
-                       : QStringLiteral("Leave request cancelled"),
-            false);
+    if (outcome.ok())
+        message(shortLeave ? QStringLiteral("Short leave cancelled")
+                           : QStringLiteral("Leave request cancelled"),
+                false);
     co_await load();
 }
 

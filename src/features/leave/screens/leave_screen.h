@@ -8,6 +8,7 @@
 #include "core/load_guard.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QSet>
@@ -15,6 +16,10 @@
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+namespace send {
+class SendGuard;
+}
 
 class LiveState;
 class QPushButton;
@@ -72,12 +77,15 @@ private:
     QWidget *filterBar();
     // "Withdraw" of a pending record; null otherwise.
     QWidget *withdrawAction(const QJsonObject &record, bool shortLeave);
+    // One guard per record withdrawn, so that two rows may go at once but one row only once.
+    send::SendGuard *withdrawGuard(qint64 id, bool shortLeave);
     QString periodLabel() const;
     QSet<int> yearsWithLeave() const;
     void message(const QString &text, bool err);
 
     LiveState *m_live = nullptr;
     LoadGuard m_loads;
+    QHash<qint64, send::SendGuard *> m_withdrawals;
     bool m_loading = true;
     QJsonArray m_balances;
     QJsonArray m_requests;

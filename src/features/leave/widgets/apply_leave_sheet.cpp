@@ -2,7 +2,9 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -12,6 +14,7 @@
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_request.h"
 #include "features/leave/widgets/leave_sheet_parts.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -97,8 +100,11 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
     m_type->setCaption(QStringLiteral("Leave type"));
     m_type->setExpanded(true);
     connect(m_type, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        if (value.isValid())
+        if (value.isValid()) {
+            if (!m_loading)
+                m_leave->markDirty();
             selectType(value.toLongLong());
+        }
     });
     column->addWidget(m_type);
 
@@ -197,6 +203,12 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
     scroll->setWidget(form);
     outer->addWidget(scroll, 1);
     m_form = scroll;
+    m_send = workforce_send::makeGuard(this, QStringLiteral("the leave request"),
+                                       QStringLiteral("sent"));
+    m_send->addControl(m_submit);
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
+    m_leave = new LeaveGuard(this);
     refresh();
 }
 
@@ -382,7 +394,7 @@ void ApplyLeaveSheet::refresh()
                                              : QStringLiteral("e.g. Family function, medical…"));
     m_errorLine->setVisible(!m_error.isEmpty());
     m_errorLine->setText(m_error);
-    leave_sheet::setSubmitting(m_submit, m_submitting);
+    leave_sheet::setSubmitting(m_submit, isSubmitting());
 }
 
 void ApplyLeaveSheet::setError(const QString &error)
@@ -489,6 +501,7 @@ QCoro::Task<> ApplyLeaveSheet::choose(bool start)
 
 void ApplyLeaveSheet::pickFrom(const QDate &date)
 {
+    m_leave->markDirty();
     m_from = date;
     if (m_portion != kApplyFull)
         m_to = date;
@@ -500,6 +513,7 @@ void ApplyLeaveSheet::pickFrom(const QDate &date)
 
 void ApplyLeaveSheet::pickTo(const QDate &date)
 {
+    m_leave->markDirty();
     m_to = date;
     refresh();
     detach(ensureHolidays());
@@ -507,6 +521,7 @@ void ApplyLeaveSheet::pickTo(const QDate &date)
 
 void ApplyLeaveSheet::setDayPortion(const QString &portion)
 {
+    m_leave->markDirty();
     m_portion = portion;
     if (portion != kApplyFull && m_from.isValid())
         m_to = m_from;
@@ -523,14 +538,40 @@ void ApplyLeaveSheet::selectType(qint64 id)
     refresh();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> alApply(qint64 type, QString from, QString to, QString reason,
+                                   QString portion)
+{
+    const QJsonObject answer = co_await HrmsService::applyLeave(type, from, to, reason, portion);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: whether the own requests now hold one of that type and those dates.
+QCoro::Task<send::CheckResult> alFindApplied(qint64 type, QString from, QString to)
+{
+    const workforce_send::Match match = leave_sheet::isOwnRequest(type, from, to);
+    const QJsonArray mine = co_await HrmsService::fetchMyLeaveRequests();
+    const send::CheckResult verdict = workforce_send::findIn(mine, match);
+    co_return verdict;
+}
+
+} // namespace
+
+bool ApplyLeaveSheet::isSubmitting() const
+{
+    return m_send->isBusy();
+}
+
 QCoro::Task<> ApplyLeaveSheet::submit()
 {
-    if (m_submitting)
+    if (isSubmitting())
         co_return;
     QPointer<ApplyLeaveSheet> self(this);
     // The days are counted with the holidays of every year the range touches.
     co_await ensureHolidays();
-    if (!self || m_submitting)
+    if (!self || isSubmitting())
         co_return;
     const Figures f = figures();
     const QString name = f.typeName;
@@ -567,25 +608,32 @@ QCoro::Task<> ApplyLeaveSheet::submit()
                                               "decides on it."));
         co_return;
     }
-    m_submitting = true;
     m_error.clear();
-    refresh();
     const QString from = leave_calendar::dayKey(m_from);
     const QString to = leave_calendar::dayKey(f.halfDay ? m_from : m_to);
-    QString failure;
-    try {
-        co_await HrmsService::applyLeave(*m_typeId, from, to, reason, m_portion);
-    } catch (const std::exception &error) {
-        failure = leave_sheet::failureText(error);
-    }
-    if (!self)
+    const qint64 type = *m_typeId;
+    const QString portion = m_portion;
+    const QJsonObject body{{QStringLiteral("leave_type"), type},
+                           {QStringLiteral("from_date"), from},
+                           {QStringLiteral("to_date"), to},
+                           {QStringLiteral("reason"), reason},
+                           {QStringLiteral("day_portion"), portion}};
+    const send::SendStep step = [type, from, to, reason, portion](QString) {
+        return workforce_send::caught(alApply(type, from, to, reason, portion));
+    };
+    const send::CheckStep check = [type, from, to]() { return workforce_send::caught(alFindApplied(type, from, to)); };
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
+    refresh();
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_submitting = false;
-    if (!failure.isEmpty()) {
-        m_error = failure;
+    if (!outcome.ok()) {
+        if (!outcome.message.isEmpty())
+            m_error = outcome.message;
         refresh();
         co_return;
     }
+    m_leave->markClean();
     refresh();
     emit submitted();
     if (SheetHost *host = SheetHost::of(this))

@@ -15,12 +15,17 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LeaveHolidayYears;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class SearchableDropdown;
+
+namespace send {
+class SendGuard;
+}
 
 class ApplyLeaveSheet : public QWidget
 {
@@ -32,6 +37,8 @@ public:
     // another; each failure is silent. Emits loaded() at the end.
     QCoro::Task<> load();
     bool isLoading() const { return m_loading; }
+    bool isSubmitting() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
 
     // What a date pick applies (the pickers call these after the employee chose).
     void pickFrom(const QDate &date);
@@ -70,7 +77,8 @@ private:
     QDate m_from;
     QDate m_to;
     QString m_portion = QStringLiteral("FULL");
-    bool m_submitting = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QString m_error;
 
     QLabel *m_daysChip = nullptr;

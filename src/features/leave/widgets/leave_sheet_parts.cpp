@@ -1,5 +1,7 @@
 #include "features/leave/widgets/leave_sheet_parts.h"
 
+#include "core/net/record_path.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/theme/theme_css.h"
@@ -163,6 +165,38 @@ QList<int> yearsOf(const QDate &from, const QDate &to)
 QDate today()
 {
     return date_utils::todayIst();
+}
+
+namespace {
+bool stillStands(const QJsonObject &o)
+{
+    const QString status = o.value(QStringLiteral("status")).toString().toUpper();
+    return status != QLatin1String("CANCELLED") && status != QLatin1String("REJECTED");
+}
+
+qint64 typeIdOf(const QJsonValue &v)
+{
+    if (v.isObject())
+        return net::readRecordId(v.toObject().value(QStringLiteral("id"))).value_or(0);
+    return net::readRecordId(v).value_or(0);
+}
+} // namespace
+
+std::function<bool(const QJsonObject &)> isOwnRequest(qint64 type, QString from, QString to)
+{
+    return [type, from, to](const QJsonObject &o) {
+        return typeIdOf(o.value(QStringLiteral("leave_type"))) == type &&
+               o.value(QStringLiteral("from_date")).toString().left(10) == from &&
+               o.value(QStringLiteral("to_date")).toString().left(10) == to && stillStands(o);
+    };
+}
+
+std::function<bool(const QJsonObject &)> isOwnShortLeave(QString date, QString kind)
+{
+    return [date, kind](const QJsonObject &o) {
+        return o.value(QStringLiteral("date")).toString().left(10) == date &&
+               o.value(QStringLiteral("kind")).toString() == kind && stillStands(o);
+    };
 }
 
 QCoro::Task<bool> open(QWidget *context, QWidget *sheet, std::function<QCoro::Task<>()> load)

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class QDate;
+class QJsonObject;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -49,6 +50,11 @@ QDate today();
 // Opens sheet over context's window and starts load; true when the sheet closed itself with
 // true (a request was sent), false when it was dismissed.
 QCoro::Task<bool> open(QWidget *context, QWidget *sheet, std::function<QCoro::Task<>()> load);
+
+// The checks after a request timed out: an own request of that type and dates, or an own short
+// leave of that date and kind, that was not cancelled or rejected.
+std::function<bool(const QJsonObject &)> isOwnRequest(qint64 type, QString from, QString to);
+std::function<bool(const QJsonObject &)> isOwnShortLeave(QString date, QString kind);
 
 // The signed-in employee's weekly off from the profile; none when it cannot be read.
 QCoro::Task<std::optional<int>> fetchWeekOffDay();

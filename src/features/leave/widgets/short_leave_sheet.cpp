@@ -1,7 +1,9 @@
 #include "features/leave/widgets/short_leave_sheet.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hr/services/hrms_service.h"
@@ -9,6 +11,7 @@
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/leave_sheet_parts.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -118,7 +121,41 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent) : QWidget(parent)
     foot->setAlignment(Qt::AlignHCenter);
     foot->show();
     column->addWidget(foot);
+    m_send = workforce_send::makeGuard(this, QStringLiteral("the short leave request"),
+                                       QStringLiteral("sent"));
+    m_send->addControl(m_submit);
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        m_error = text;
+        refresh();
+    });
+    m_leave = new LeaveGuard(this);
     refresh();
+}
+
+namespace {
+
+QCoro::Task<send::Outcome> slApply(QString date, QString kind, int minutes, QString reason)
+{
+    const QJsonObject answer = co_await HrmsService::applyShortLeave(date, kind, minutes, reason);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: whether the own short leaves now hold one of that date and kind.
+QCoro::Task<send::CheckResult> slFindApplied(QString date, QString kind)
+{
+    const workforce_send::Match match = leave_sheet::isOwnShortLeave(date, kind);
+    const QJsonArray mine = co_await HrmsService::fetchMyShortLeaves();
+    const send::CheckResult verdict = workforce_send::findIn(mine, match);
+    co_return verdict;
+}
+
+} // namespace
+
+bool ShortLeaveSheet::isSubmitting() const
+{
+    return m_send->isBusy();
 }
 
 bool ShortLeaveSheet::isDayOff() const
@@ -139,7 +176,7 @@ void ShortLeaveSheet::refresh()
                                                   : QStringLiteral("Leaving early by"));
     m_errorLine->setVisible(!m_error.isEmpty());
     m_errorLine->setText(m_error);
-    leave_sheet::setSubmitting(m_submit, m_submitting);
+    leave_sheet::setSubmitting(m_submit, isSubmitting());
 }
 
 QCoro::Task<> ShortLeaveSheet::load()
@@ -187,6 +224,7 @@ QCoro::Task<> ShortLeaveSheet::choose()
 
 void ShortLeaveSheet::pickDate(const QDate &date)
 {
+    m_leave->markDirty();
     m_date = date;
     refresh();
     detach(ensureHolidays());
@@ -194,6 +232,7 @@ void ShortLeaveSheet::pickDate(const QDate &date)
 
 void ShortLeaveSheet::setKind(const QString &kind)
 {
+    m_leave->markDirty();
     if (kind == kShortLate || kind == kShortEarly)
         m_kind = kind;
     refresh();
@@ -201,6 +240,7 @@ void ShortLeaveSheet::setKind(const QString &kind)
 
 void ShortLeaveSheet::setMinutes(int minutes)
 {
+    m_leave->markDirty();
     if (lengths().contains(minutes))
         m_minutes = minutes;
     refresh();
@@ -208,11 +248,11 @@ void ShortLeaveSheet::setMinutes(int minutes)
 
 QCoro::Task<> ShortLeaveSheet::submit()
 {
-    if (m_submitting)
+    if (isSubmitting())
         co_return;
     QPointer<ShortLeaveSheet> self(this);
     co_await ensureHolidays();
-    if (!self || m_submitting)
+    if (!self || isSubmitting())
         co_return;
     if (!m_date.isValid())
         m_error = QStringLiteral("Pick the date.");
@@ -226,25 +266,32 @@ QCoro::Task<> ShortLeaveSheet::submit()
         refresh();
         co_return;
     }
-    m_submitting = true;
-    refresh();
     const QString date = leave_calendar::dayKey(m_date);
     const QString kind = m_kind;
     const int minutes = m_minutes;
     const QString reason = m_reason->toPlainText().trimmed();
-    QString failure;
-    try {
-        co_await HrmsService::applyShortLeave(date, kind, minutes, reason);
-    } catch (const std::exception &error) {
-        failure = leave_sheet::failureText(error);
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    m_error = failure;
+    const QJsonObject body{{QStringLiteral("date"), date},
+                           {QStringLiteral("kind"), kind},
+                           {QStringLiteral("minutes"), minutes},
+                           {QStringLiteral("reason"), reason}};
+    const send::SendStep step = [date, kind, minutes, reason](QString) {
+        return workforce_send::caught(slApply(date, kind, minutes, reason));
+    };
+    const send::CheckStep check = [date, kind]() { return workforce_send::caught(slFindApplied(date, kind)); };
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
     refresh();
-    if (!failure.isEmpty())
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
+    if (!outcome.ok()) {
+        if (!outcome.message.isEmpty())
+            m_error = outcome.message;
+        refresh();
+        co_return;
+    }
+    m_error.clear();
+    m_leave->markClean();
+    refresh();
     emit submitted();
     if (SheetHost *host = SheetHost::of(this))
         host->done(true);

@@ -10,11 +10,16 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LeaveHolidayYears;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace send {
+class SendGuard;
+}
 
 class ShortLeaveSheet : public QWidget
 {
@@ -28,6 +33,8 @@ public:
     // Loads this year's holidays, then the weekly off; each failure is silent. The form works
     // meanwhile. Emits loaded() at the end.
     QCoro::Task<> load();
+    bool isSubmitting() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
 
     // What a date pick applies; the holidays of a new year are loaded.
     void pickDate(const QDate &date);
@@ -55,7 +62,8 @@ private:
     QDate m_date;
     LeaveHolidayYears *m_holidays = nullptr;
     std::optional<int> m_weekOffDay;
-    bool m_submitting = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QString m_error;
 
     QButtonGroup *m_kinds = nullptr;

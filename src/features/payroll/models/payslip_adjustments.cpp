@@ -1,5 +1,8 @@
 #include "features/payroll/models/payslip_adjustments.h"
 
+#include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
+
 #include "core/json.h"
 #include "features/hr/models/payroll_common.h"
 #include "features/hr/models/person_name.h"
@@ -19,17 +22,19 @@ Reading readAdjustment(const QString &label, const QString &amountText)
     const QString text = amountText.trimmed();
     if (text.isEmpty())
         return reading;
-    const std::optional<double> amount = json::parsePlainNumber(text);
-    if (!amount || !std::isfinite(*amount)) {
-        reading.amountError = QStringLiteral("Enter a number");
+    const std::optional<qint64> paise = amount_field::paise(text);
+    if (!paise) {
+        reading.amountError = money::parsePaise(text) ? QStringLiteral("At most two decimals")
+                                                      : QStringLiteral("Enter a number");
         return reading;
     }
-    if (*amount < 0) {
+    if (*paise < 0) {
         reading.amountError = QStringLiteral("Can't be negative");
         return reading;
     }
-    reading.amount = *amount;
-    if (*amount > 0 && label.trimmed().isEmpty())
+    reading.paise = *paise;
+    reading.amount = money::fromPaise(*paise);
+    if (*paise > 0 && label.trimmed().isEmpty())
         reading.labelError = QStringLiteral("Name it for the slip");
     return reading;
 }
@@ -38,16 +43,18 @@ DeductionEntry readDeduction(const QString &label, const QString &amountText)
 {
     DeductionEntry entry;
     entry.label = label.trimmed();
-    const std::optional<double> amount = json::parsePlainNumber(amountText.trimmed());
-    if (entry.label.isEmpty() || !amount || !std::isfinite(*amount)) {
+    const std::optional<qint64> paise = amount_field::paise(amountText.trimmed());
+    if (entry.label.isEmpty() || !paise) {
         entry.refusal = QStringLiteral("Enter a label and a valid amount");
         return entry;
     }
-    if (*amount <= 0) {
-        entry.refusal = QStringLiteral("Amount has to be more than zero -- remove the line instead");
+    if (*paise <= 0) {
+        entry.refusal =
+            QStringLiteral("Amount has to be more than zero -- remove the line instead");
         return entry;
     }
-    entry.amount = *amount;
+    entry.paise = *paise;
+    entry.amount = money::fromPaise(*paise);
     return entry;
 }
 
@@ -55,7 +62,7 @@ QString plainAmount(double amount)
 {
     if (amount == 0)
         return {};
-    QString text = QString::number(amount, 'f', 2);
+    QString text = money::toFixed(amount, 2);
     if (text.endsWith(QLatin1String(".00")))
         text.chop(3);
     return text;

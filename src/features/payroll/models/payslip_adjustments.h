@@ -14,6 +14,7 @@ namespace payslip_adjustments {
 // One adjustment as typed: its amount (0 when unusable) and the errors of its two fields.
 struct Reading
 {
+    qint64 paise = 0;
     double amount = 0;
     QString amountError; // empty: none
     QString labelError;
@@ -21,17 +22,20 @@ struct Reading
     bool ok() const { return amountError.isEmpty() && labelError.isEmpty(); }
 };
 
-// Empty amount: 0, nothing checked; not a number: "Enter a number"; below zero: "Can't be
-// negative"; above zero with a blank label: "Name it for the slip".
+// Empty amount: 0, nothing checked; not a number: "Enter a number"; more than two decimals:
+// "At most two decimals"; below zero: "Can't be negative"; above zero with a blank label: "Name
+// it for the slip". Grouping commas read as the value ("1,000").
 Reading readAdjustment(const QString &label, const QString &amountText);
 
 // What the deduction dialog gives back, or the message that refuses it.
 struct DeductionEntry
 {
+    qint64 paise = 0;
     double amount = 0;
     QString label;
     QString refusal; // empty when accepted
 };
+// An amount of more than two decimals is not valid.
 DeductionEntry readDeduction(const QString &label, const QString &amountText);
 
 // An amount as a field starts with it: zero gives "", else two decimals without a trailing

@@ -1,5 +1,8 @@
 #include "features/payroll/models/salary_form_rules.h"
 
+#include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
+
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
@@ -8,39 +11,43 @@
 
 namespace salary_form {
 
-std::optional<double> typedNumber(const QString &text)
+std::optional<qint64> typedPaise(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
+    const std::optional<qint64> paise = amount_field::paise(text);
+    if (!paise || *paise < 0)
         return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return paise;
 }
 
-double typedAmount(const QString &text)
+qint64 typedPaiseOr0(const QString &text)
 {
-    return typedNumber(text).value_or(0);
+    return typedPaise(text).value_or(0);
 }
 
-QJsonValue typedJson(const QString &text)
+qint64 percentOfPaise(qint64 basePaise, qint64 pctHundredths)
 {
-    const std::optional<double> value = typedNumber(text);
-    if (!value)
-        return 0;
-    if (!text.contains(QLatin1Char('.')) && *value <= 9007199254740992.0)
-        return static_cast<qint64>(*value);
-    return *value;
+    // base × pct / 10,000 with one rounding; the product stays in range for any real salary.
+    const qint64 product = money::multiplyPaise(basePaise, pctHundredths);
+    const qint64 whole = product / 10000;
+    const qint64 rest = product % 10000;
+    if (rest >= 5000)
+        return whole + 1;
+    if (rest <= -5000)
+        return whole - 1;
+    return whole;
 }
 
 QString plain(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const qint64 paise = money::toPaise(value);
+    if (paise % 100 == 0)
+        return QString::number(paise / 100);
+    QString text = money::toFixed(money::fromPaise(paise), 2);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
 }
 
 QDate firstPayrollMonth(QDate date)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -12,15 +13,17 @@ class QJsonValue;
 
 namespace salary_form {
 
-// The typed text, trimmed, as a plain number ("25000", "12.5", ".5"); none when empty or not a
-// number ("1.2.3", ".").
-std::optional<double> typedNumber(const QString &text);
-// typedNumber, 0 when none.
-double typedAmount(const QString &text);
-// What is sent for a rupee amount typed as text: an integer when typed without a point, else a
-// real; 0 when empty or unreadable.
-QJsonValue typedJson(const QString &text);
-// A number as written into a field: 25000.0 gives "25000", 12.5 gives "12.5".
+// A typed amount (rupees, or a percentage in hundredths) in paise: digits, grouping commas and
+// at most two decimals ("25,000", "12.5"); none when empty, negative, not a number or with more
+// decimals ("1500.555").
+std::optional<qint64> typedPaise(const QString &text);
+// typedPaise, 0 when none.
+qint64 typedPaiseOr0(const QString &text);
+// pct (in hundredths of a percent: 33.33 % is 3333) of base paise, rounded once half away
+// from zero: 33.33 % of ₹33,333 is ₹11,109.89.
+qint64 percentOfPaise(qint64 basePaise, qint64 pctHundredths);
+// A stored number as written into a field, rounded to two decimals: 25000.0 gives "25000",
+// 12.5 gives "12.5", 1500.555 gives "1500.56".
 QString plain(double value);
 
 // The first payroll month a date takes effect in: the first of its own month up to the 28th,

@@ -3,6 +3,8 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -21,6 +23,7 @@
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/leave/leave_routes.h"
+#include "features/leave/widgets/workforce_send.h"
 #include "features/payroll/models/payroll_run_rules.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/services/payroll_export.h"
@@ -89,6 +92,60 @@ HeaderIconButton *runMenuButton(const QString &name, const QString &icon, const 
     return button;
 }
 
+QJsonArray prIdArray(const QList<qint64> &ids)
+{
+    QJsonArray out;
+    for (qint64 id : ids)
+        out.append(id);
+    return out;
+}
+
+QCoro::Task<send::Outcome> prGenerate(int month, int year, bool incomplete, bool regenerate)
+{
+    const QJsonObject answer =
+        co_await HrmsService::generatePayroll(month, year, incomplete, regenerate);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: the month has payslips once the run went through.
+QCoro::Task<send::CheckResult> prGenerated(int month, int year)
+{
+    const workforce_send::Match any = [](const QJsonObject &) { return true; };
+    const QJsonArray answer = co_await HrmsService::fetchPayslips(month, year);
+    const send::CheckResult verdict = workforce_send::findIn(answer, any);
+    co_return verdict;
+}
+
+QCoro::Task<send::Outcome> prFinalize(QList<qint64> ids, int month, int year)
+{
+    for (qint64 id : ids)
+        net::requireId(id, QStringLiteral("a payslip picked"));
+    QJsonObject answer;
+    if (ids.isEmpty()) {
+        const std::optional<int> m = month;
+        const std::optional<int> y = year;
+        answer = co_await HrmsService::bulkFinalizePayslips(ids, m, y);
+    } else {
+        answer = co_await HrmsService::bulkFinalizePayslips(ids);
+    }
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: released when none of the slips (the picked ones, else the month's) is
+// still a draft.
+QCoro::Task<send::CheckResult> prFinalized(QList<qint64> ids, int month, int year)
+{
+    const workforce_send::Match draft = [ids](const QJsonObject &slip) {
+        const QList<qint64> one = draftIds({slip});
+        return !one.isEmpty() && (ids.isEmpty() || ids.contains(one.first()));
+    };
+    const QJsonArray answer = co_await HrmsService::fetchPayslips(month, year);
+    const send::CheckResult verdict = workforce_send::goneFrom(answer, draft);
+    co_return verdict;
+}
+
 } // namespace
 
 void PayrollRunScreen::setClock(std::function<QDate()> clock)
@@ -101,11 +158,25 @@ QDate PayrollRunScreen::today()
     return payrollRunClock() ? payrollRunClock()() : date_utils::todayIst();
 }
 
+bool PayrollRunScreen::isRunning() const
+{
+    return m_runGuard->isBusy();
+}
+
+bool PayrollRunScreen::isReleasing() const
+{
+    return m_releaseGuard->isBusy();
+}
+
 PayrollRunScreen::PayrollRunScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this)), m_month(today().month()),
       m_year(today().year())
 {
     setObjectName(QStringLiteral("payrollRunScreen"));
+    m_runGuard =
+        workforce_send::makeGuard(this, QStringLiteral("the payroll run"), QStringLiteral("done"));
+    m_releaseGuard = workforce_send::makeGuard(this, QStringLiteral("the payslips"),
+                                               QStringLiteral("finalized"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_search = new SmartSearchField(QStringLiteral("hrms_payroll"),
@@ -296,7 +367,7 @@ QCoro::Task<bool> PayrollRunScreen::confirmIncompleteMonth()
 
 QCoro::Task<> PayrollRunScreen::generate()
 {
-    if (m_running || !m_mayEdit)
+    if (isRunning() || !m_mayEdit)
         co_return;
     QPointer<PayrollRunScreen> self(this);
     const int month = m_month;
@@ -309,7 +380,7 @@ QCoro::Task<> PayrollRunScreen::generate()
     const bool incomplete = !monthClosed(month, year, now);
     if (incomplete) {
         const bool go = co_await confirmIncompleteMonth();
-        if (!self || !go || m_running)
+        if (!self || !go || isRunning())
             co_return;
     }
     co_await postRun(month, year, incomplete, false);
@@ -317,7 +388,7 @@ QCoro::Task<> PayrollRunScreen::generate()
 
 QCoro::Task<> PayrollRunScreen::regenerate()
 {
-    if (m_running || !m_mayEdit)
+    if (isRunning() || !m_mayEdit)
         co_return;
     QPointer<PayrollRunScreen> self(this);
     const int month = m_month;
@@ -333,7 +404,7 @@ QCoro::Task<> PayrollRunScreen::regenerate()
     o.confirmLabel = QStringLiteral("Recompute");
     o.message = recomputeQuestion(drafts, month, year);
     const bool go = co_await workforce_ui::wfConfirm(this, o);
-    if (!self || !go || m_running)
+    if (!self || !go || isRunning())
         co_return;
     co_await postRun(month, year, !monthClosed(month, year, today()), true);
 }
@@ -341,22 +412,29 @@ QCoro::Task<> PayrollRunScreen::regenerate()
 QCoro::Task<> PayrollRunScreen::postRun(int month, int year, bool incomplete, bool regenerate)
 {
     QPointer<PayrollRunScreen> self(this);
-    m_running = true;
+    const QJsonObject body{{QStringLiteral("month"), month},
+                           {QStringLiteral("year"), year},
+                           {QStringLiteral("allow_incomplete_month"), incomplete},
+                           {QStringLiteral("regenerate"), regenerate}};
+    const send::SendStep step = [month, year, incomplete, regenerate](QString) {
+        return workforce_send::caught(prGenerate(month, year, incomplete, regenerate));
+    };
+    // A first run shows in the month's payslips; a recompute leaves nothing to look for.
+    send::CheckStep check;
+    if (!regenerate)
+        check = [month, year]() { return workforce_send::caught(prGenerated(month, year)); };
+    QCoro::Task<send::Outcome> running = m_runGuard->run(send::fingerprint(body), step, check);
     render();
-    try {
-        const QJsonObject answer =
-            co_await HrmsService::generatePayroll(month, year, incomplete, regenerate);
-        if (!self)
-            co_return;
-        workforce_ui::wfSnack(this, regenerate ? recomputedText(answer) : generatedText(answer));
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok() && !outcome.confirmedByCheck)
+        workforce_ui::wfSnack(this, regenerate ? recomputedText(outcome.reply)
+                                               : generatedText(outcome.reply));
+    if (outcome.kind != send::Outcome::Kind::Refused && outcome.kind != send::Outcome::Kind::Failed)
         co_await load();
-    } catch (const AppError &e) {
-        if (self)
-            workforce_ui::wfSnack(this, e.message(), true);
-    }
     if (!self)
         co_return;
-    m_running = false;
     render();
     emit runFinished();
 }
@@ -485,7 +563,7 @@ void PayrollRunScreen::exitSelectMode()
 
 QCoro::Task<> PayrollRunScreen::bulkFinalize(std::optional<QList<qint64>> ids)
 {
-    if (m_releasing || !m_mayApprove)
+    if (isReleasing() || !m_mayApprove)
         co_return;
     QPointer<PayrollRunScreen> self(this);
     const int month = m_month;
@@ -504,32 +582,31 @@ QCoro::Task<> PayrollRunScreen::bulkFinalize(std::optional<QList<qint64>> ids)
     const bool go = co_await workforce_ui::wfConfirm(this, o);
     if (!self || !go)
         co_return;
-    m_releasing = true;
+    const QList<qint64> picked = ids.value_or(QList<qint64>());
+    const QJsonObject body{{QStringLiteral("ids"), prIdArray(picked)},
+                           {QStringLiteral("month"), month},
+                           {QStringLiteral("year"), year}};
+    const send::SendStep step = [picked, month, year](QString) {
+        return workforce_send::caught(prFinalize(picked, month, year));
+    };
+    const send::CheckStep check = [picked, month, year]() {
+        return workforce_send::caught(prFinalized(picked, month, year));
+    };
+    QCoro::Task<send::Outcome> running = m_releaseGuard->run(send::fingerprint(body), step, check);
     render();
-    {
-        try {
-            QJsonObject answer;
-            if (ids) {
-                const QList<qint64> picked = *ids;
-                answer = co_await HrmsService::bulkFinalizePayslips(picked);
-            } else {
-                const QList<qint64> none;
-                answer = co_await HrmsService::bulkFinalizePayslips(none, month, year);
-            }
-            if (!self)
-                co_return;
-            workforce_ui::wfSnack(this, finalizedText(answer));
-            m_selected.clear();
-            m_selectMode = false;
-            co_await load();
-        } catch (const AppError &e) {
-            if (self)
-                workforce_ui::wfSnack(this, e.message(), true);
-        }
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok()) {
+        if (!outcome.confirmedByCheck)
+            workforce_ui::wfSnack(this, finalizedText(outcome.reply));
+        m_selected.clear();
+        m_selectMode = false;
     }
+    if (outcome.kind != send::Outcome::Kind::Refused && outcome.kind != send::Outcome::Kind::Failed)
+        co_await load();
     if (!self)
         co_return;
-    m_releasing = false;
     render();
     emit releaseFinished();
 }
@@ -804,7 +881,7 @@ QList<QWidget *> PayrollRunScreen::barActions()
         HeaderIconButton *recompute =
             runBarIcon(QStringLiteral("recomputeAction"), QStringLiteral("autorenew"),
                        QStringLiteral("Recompute drafts from attendance"));
-        recompute->setEnabled(!m_running);
+        recompute->setEnabled(!isRunning());
         connect(recompute, &QAbstractButton::clicked, this, [this] { regenerate(); });
         actions << recompute;
     }
@@ -851,7 +928,7 @@ QWidget *PayrollRunScreen::floatingButton()
 {
     auto *run = new QPushButton;
     run->setObjectName(QStringLiteral("runPayroll"));
-    if (m_running) {
+    if (isRunning()) {
         run->setText(QStringLiteral("Running…"));
         run->setEnabled(false);
         auto *h = new QHBoxLayout(run);
@@ -887,12 +964,12 @@ QWidget *PayrollRunScreen::releaseBar()
     text->setWordWrap(true);
     h->addWidget(text, 1);
     auto *release =
-        new QPushButton(m_releasing ? QStringLiteral("Releasing…") : QStringLiteral("Release"));
+        new QPushButton(isReleasing() ? QStringLiteral("Releasing…") : QStringLiteral("Release"));
     release->setObjectName(QStringLiteral("releaseButton"));
-    if (!m_releasing)
+    if (!isReleasing())
         release->setIcon(icons::icon(QStringLiteral("verified"), Qt::white, 18));
     workforce_ui::wfPrimaryButton(release, QColor::fromRgba(kReleaseGreen));
-    release->setEnabled(!m_selected.isEmpty() && !m_releasing);
+    release->setEnabled(!m_selected.isEmpty() && !isReleasing());
     connect(release, &QPushButton::clicked, this,
             [this] { bulkFinalize(std::optional<QList<qint64>>(m_selected)); });
     h->addWidget(release);

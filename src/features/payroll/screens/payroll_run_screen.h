@@ -19,6 +19,10 @@
 
 #include "core/load_guard.h"
 
+namespace send {
+class SendGuard;
+}
+
 class LiveState;
 class QVBoxLayout;
 class SmartSearchField;
@@ -44,8 +48,8 @@ public:
     std::optional<QString> previewError() const { return m_previewError; }
     bool isLoading() const { return m_loading; }
     bool isPreviewLoading() const { return m_previewLoading; }
-    bool isRunning() const { return m_running; }
-    bool isReleasing() const { return m_releasing; }
+    bool isRunning() const;
+    bool isReleasing() const;
     bool isExporting() const { return m_exporting; }
     bool mayEdit() const { return m_mayEdit; }
     bool mayApprove() const { return m_mayApprove; }
@@ -142,7 +146,7 @@ private:
     QList<QJsonObject> m_payslips;
     QPair<int, int> m_payslipsPeriod{0, 0}; // month and year of m_payslips
     bool m_loading = true;
-    bool m_running = false;
+    send::SendGuard *m_runGuard = nullptr;
     bool m_employeesView = false;
     std::optional<QJsonObject> m_preview;
     QList<QJsonObject> m_previewEmployees;
@@ -151,7 +155,7 @@ private:
     bool m_exporting = false;
     bool m_selectMode = false;
     QList<qint64> m_selected;
-    bool m_releasing = false;
+    send::SendGuard *m_releaseGuard = nullptr;
     QString m_query;
     std::optional<QString> m_orgFilter;
     QStringList m_orgNames;

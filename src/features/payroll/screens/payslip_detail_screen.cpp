@@ -2,8 +2,11 @@
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/models/hrms_permissions.h"
@@ -14,6 +17,8 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/widgets/guarded_dialog.h"
+#include "features/leave/widgets/workforce_send.h"
 #include "features/payroll/models/payslip_adjustments.h"
 #include "features/payroll/models/payslip_record.h"
 #include "features/payroll/payroll_routes.h"
@@ -257,12 +262,144 @@ void showFieldError(QLabel *label, const QString &error)
     label->setVisible(!error.isEmpty());
 }
 
+const QString kSlipWhat = QStringLiteral("the payslip");
+const QString kLineWhat = QStringLiteral("the deduction line");
+
+// The slip's sends: each id is checked before anything leaves.
+QCoro::Task<send::Outcome> psFinalize(qint64 id)
+{
+    net::requireId(id, kSlipWhat);
+    const QJsonObject answer = co_await HrmsService::finalizePayslip(id);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> psAdjust(qint64 id, QJsonObject body)
+{
+    net::requireId(id, kSlipWhat);
+    const QJsonValue arrear = body.value(QStringLiteral("arrear"));
+    const QString arrearLabel = body.value(QStringLiteral("arrear_label")).toString();
+    const QJsonValue incentive = body.value(QStringLiteral("incentive"));
+    const QString incentiveLabel = body.value(QStringLiteral("incentive_label")).toString();
+    const QJsonObject answer = co_await HrmsService::setPayslipAdjustments(
+        id, arrear, arrearLabel, incentive, incentiveLabel);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> psAddDeduction(qint64 id, QString label, qint64 paise)
+{
+    net::requireId(id, kSlipWhat);
+    const QJsonValue amount = money::jsonFromPaise(paise);
+    const QJsonObject answer = co_await HrmsService::addPayslipDeduction(id, label, amount);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> psUpdateDeduction(qint64 id, qint64 lineId, QString label, qint64 paise)
+{
+    net::requireId(id, kSlipWhat);
+    net::requireId(lineId, kLineWhat);
+    const QJsonValue amount = money::jsonFromPaise(paise);
+    const QJsonObject answer =
+        co_await HrmsService::updatePayslipDeduction(id, lineId, label, amount);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> psDeleteDeduction(qint64 id, qint64 lineId)
+{
+    net::requireId(id, kSlipWhat);
+    net::requireId(lineId, kLineWhat);
+    co_await HrmsService::deletePayslipDeduction(id, lineId);
+    const send::Outcome outcome = send::Outcome::done();
+    co_return outcome;
+}
+
+bool psLineMatches(const QJsonObject &line, const QString &label, qint64 paise)
+{
+    return person_name::text(line.value(QStringLiteral("label"))).trimmed() == label &&
+           money::paiseFromJson(line.value(QStringLiteral("amount"))) == paise;
+}
+
+int psCountLines(const QJsonObject &slip, const QString &label, qint64 paise)
+{
+    int n = 0;
+    for (const QJsonObject &line : payslip_record::deductions(slip))
+        n += psLineMatches(line, label, paise) ? 1 : 0;
+    return n;
+}
+
+std::optional<QJsonObject> psLine(const QJsonObject &slip, qint64 lineId)
+{
+    for (const QJsonObject &line : payslip_record::deductions(slip))
+        if (payslip_record::integer(line, QStringLiteral("id")) == lineId)
+            return line;
+    return std::nullopt;
+}
+
+// The checks after a time-out read the slip again and look for the change.
+QCoro::Task<send::CheckResult> psFinalized(qint64 id)
+{
+    const workforce_send::Match match = [](const QJsonObject &slip) {
+        return !payslip_adjustments::isDraft(slip);
+    };
+    const QJsonObject answer = co_await HrmsService::fetchPayslip(id);
+    const send::CheckResult verdict = workforce_send::recordShows(answer, match);
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> psAdjusted(qint64 id, qint64 arrear, qint64 incentive)
+{
+    const workforce_send::Match match = [arrear, incentive](const QJsonObject &slip) {
+        return money::paiseFromJson(slip.value(QStringLiteral("arrear"))).value_or(0) == arrear &&
+               money::paiseFromJson(slip.value(QStringLiteral("incentive"))).value_or(0) ==
+                   incentive;
+    };
+    const QJsonObject answer = co_await HrmsService::fetchPayslip(id);
+    const send::CheckResult verdict = workforce_send::recordShows(answer, match);
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> psLineAdded(qint64 id, QString label, qint64 paise, int before)
+{
+    const workforce_send::Match match = [label, paise, before](const QJsonObject &slip) {
+        return psCountLines(slip, label, paise) > before;
+    };
+    const QJsonObject answer = co_await HrmsService::fetchPayslip(id);
+    const send::CheckResult verdict = workforce_send::recordShows(answer, match);
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> psLineIs(qint64 id, qint64 lineId, QString label, qint64 paise)
+{
+    const workforce_send::Match match = [lineId, label, paise](const QJsonObject &slip) {
+        const std::optional<QJsonObject> line = psLine(slip, lineId);
+        return line && psLineMatches(*line, label, paise);
+    };
+    const QJsonObject answer = co_await HrmsService::fetchPayslip(id);
+    const send::CheckResult verdict = workforce_send::recordShows(answer, match);
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> psLineGone(qint64 id, qint64 lineId)
+{
+    const workforce_send::Match match = [lineId](const QJsonObject &slip) {
+        return !psLine(slip, lineId).has_value();
+    };
+    const QJsonObject answer = co_await HrmsService::fetchPayslip(id);
+    const send::CheckResult verdict = workforce_send::recordShows(answer, match);
+    co_return verdict;
+}
+
 } // namespace
 
 PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this)), m_id(payslipId), m_manage(manage)
 {
     setObjectName(QStringLiteral("payslipDetailScreen"));
+    m_send = workforce_send::makeGuard(this, QStringLiteral("the change to the payslip"),
+                                       QStringLiteral("saved"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     render();
@@ -304,6 +441,7 @@ QCoro::Task<> PayslipDetailScreen::load()
     m_loading = true;
     render();
     try {
+        net::requireId(m_id, kSlipWhat);
         const QJsonObject record = co_await HrmsService::fetchPayslip(m_id);
         if (!self)
             co_return;
@@ -326,35 +464,35 @@ bool PayslipDetailScreen::draftActions() const
     return m_manage && m_record && adj::isDraft(*m_record);
 }
 
-QCoro::Task<> PayslipDetailScreen::change(std::function<QCoro::Task<>()> call)
+bool PayslipDetailScreen::isBusy() const
 {
-    if (m_busy)
-        co_return;
+    return m_send->isBusy();
+}
+
+QCoro::Task<bool> PayslipDetailScreen::change(QJsonObject body, send::SendStep step,
+                                              send::CheckStep check)
+{
+    if (m_send->isBusy())
+        co_return false;
     QPointer<PayslipDetailScreen> self(this);
-    m_busy = true;
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
     render();
-    bool ok = true;
-    try {
-        co_await call();
-    } catch (const std::exception &e) {
-        ok = false;
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, errorText(e), true);
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (ok)
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return false;
+    // A refusal or failure leaves the slip as it was; anything else reads it again.
+    if (outcome.kind != send::Outcome::Kind::Refused && outcome.kind != send::Outcome::Kind::Failed)
         co_await load();
     else if (m_live->isLive())
         render();
     if (self)
         emit actionFinished();
+    co_return outcome.ok();
 }
 
 QCoro::Task<> PayslipDetailScreen::finalize()
 {
-    if (!draftActions() || !m_canApprove || m_busy)
+    if (!draftActions() || !m_canApprove || isBusy())
         co_return;
     QPointer<PayslipDetailScreen> self(this);
     workforce_ui::ConfirmOptions options;
@@ -368,12 +506,12 @@ QCoro::Task<> PayslipDetailScreen::finalize()
     if (!self || !yes)
         co_return;
     const qint64 id = m_id;
-    const std::function<QCoro::Task<>()> call = [self, id]() -> QCoro::Task<> {
-        co_await HrmsService::finalizePayslip(id);
-        if (self)
-            workforce_ui::wfSnack(self, QStringLiteral("Payslip finalized"));
-    };
-    co_await change(call);
+    const QJsonObject body{{QStringLiteral("finalize"), id}};
+    const send::SendStep step = [id](QString) { return workforce_send::caught(psFinalize(id)); };
+    const send::CheckStep check = [id]() { return workforce_send::caught(psFinalized(id)); };
+    const bool done = co_await change(body, step, check);
+    if (self && done)
+        workforce_ui::wfSnack(this, QStringLiteral("Payslip finalized"));
 }
 
 void PayslipDetailScreen::view()
@@ -405,7 +543,7 @@ QCoro::Task<> PayslipDetailScreen::download()
 
 QCoro::Task<> PayslipDetailScreen::editAdjustments()
 {
-    if (!draftActions() || !m_canEdit || m_busy)
+    if (!draftActions() || !m_canEdit || isBusy())
         co_return;
     QPointer<PayslipDetailScreen> self(this);
     const QJsonObject record = *m_record;
@@ -428,12 +566,14 @@ QCoro::Task<> PayslipDetailScreen::editAdjustments()
     };
     const auto section = [&](const QString &key, const QString &heading, const QString &line,
                              const QString &hint) {
-        col->addWidget(detailText(heading.toUpper(), 12, hr_look::color(hr_look::ink),
-                                  theme::weightBold));
+        col->addWidget(
+            detailText(heading.toUpper(), 12, hr_look::color(hr_look::ink), theme::weightBold));
         col->addWidget(detailText(line, 12, hr_look::color(hr_look::slate)));
         Section s{detailField(key + QStringLiteral("Label"), hint),
                   detailField(key + QStringLiteral("Amount")), new QLabel, new QLabel};
         s.label->setMaxLength(100);
+        // A minus can be typed so that the field says why it is refused.
+        amount_field::install(s.amount, 2, true);
         s.label->setText(adj::labelField(record, key, heading));
         s.amount->setText(adj::plainAmount(payslip_record::amount(record, key)));
         s.labelError->setObjectName(key + QStringLiteral("LabelError"));
@@ -445,13 +585,12 @@ QCoro::Task<> PayslipDetailScreen::editAdjustments()
         col->addLayout(row);
         return s;
     };
-    const Section arrear =
-        section(QStringLiteral("arrear"), kArrearName,
-                QStringLiteral("Back pay owed from an earlier month"),
-                QStringLiteral("e.g. Arrear for July 2026"));
-    const Section incentive = section(QStringLiteral("incentive"), kIncentiveName,
-                                      QStringLiteral("Earned in this month"),
-                                      QStringLiteral("e.g. Sales incentive"));
+    const Section arrear = section(QStringLiteral("arrear"), kArrearName,
+                                   QStringLiteral("Back pay owed from an earlier month"),
+                                   QStringLiteral("e.g. Arrear for July 2026"));
+    const Section incentive =
+        section(QStringLiteral("incentive"), kIncentiveName, QStringLiteral("Earned in this month"),
+                QStringLiteral("e.g. Sales incentive"));
 
     auto *totalRow = new QFrame;
     totalRow->setObjectName(QStringLiteral("adjustmentsTotalRow"));
@@ -480,7 +619,9 @@ QCoro::Task<> PayslipDetailScreen::editAdjustments()
         if (dialog)
             dialog->accept();
     };
-    dialog = new WfFormDialog(options, this);
+    auto *guarded = new GuardedDialog<WfFormDialog>(options, this);
+    guarded->guardInputs(content);
+    dialog = guarded;
 
     const auto refresh = [arrear, incentive, total, d = dialog.data()] {
         const adj::Reading a = adj::readAdjustment(arrear.label->text(), arrear.amount->text());
@@ -508,20 +649,25 @@ QCoro::Task<> PayslipDetailScreen::editAdjustments()
     if (answer != QDialog::Accepted || !a.ok() || !i.ok())
         co_return;
     const qint64 id = m_id;
-    const QJsonValue arrearAmount(a.amount);
-    const QJsonValue incentiveAmount(i.amount);
-    const std::function<QCoro::Task<>()> call = [=]() -> QCoro::Task<> {
-        co_await HrmsService::setPayslipAdjustments(id, arrearAmount, arrearLabel, incentiveAmount,
-                                                    incentiveLabel);
+    const QJsonObject body{{QStringLiteral("arrear"), money::jsonFromPaise(a.paise)},
+                           {QStringLiteral("arrear_label"), arrearLabel},
+                           {QStringLiteral("incentive"), money::jsonFromPaise(i.paise)},
+                           {QStringLiteral("incentive_label"), incentiveLabel}};
+    const send::SendStep step = [id, body](QString) { return workforce_send::caught(psAdjust(id, body)); };
+    const qint64 arrearPaise = a.paise;
+    const qint64 incentivePaise = i.paise;
+    const send::CheckStep check = [id, arrearPaise, incentivePaise]() {
+        return workforce_send::caught(psAdjusted(id, arrearPaise, incentivePaise));
     };
-    co_await change(call);
+    co_await change(body, step, check);
 }
 
 QCoro::Task<std::optional<PayslipDetailScreen::DeductionInput>>
 PayslipDetailScreen::deductionDialog(QString action, QString title, QString label, QString amount)
 {
     QPointer<PayslipDetailScreen> self(this);
-    QPointer<QDialog> dialog = new QDialog(this);
+    auto *guarded = new GuardedDialog<QDialog>(this);
+    QPointer<QDialog> dialog = guarded;
     dialog->setObjectName(QStringLiteral("deductionDialog"));
     auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(24, 22, 24, 16);
@@ -530,6 +676,7 @@ PayslipDetailScreen::deductionDialog(QString action, QString title, QString labe
     QLineEdit *labelField = detailField(QStringLiteral("deductionLabel"));
     labelField->setText(label);
     QLineEdit *amountField = detailField(QStringLiteral("deductionAmount"));
+    amount_field::install(amountField);
     amountField->setText(amount);
     col->addWidget(detailLabelled(QStringLiteral("Label"), labelField, nullptr, false));
     col->addWidget(detailLabelled(QStringLiteral("Amount"), amountField, nullptr, true));
@@ -546,6 +693,7 @@ PayslipDetailScreen::deductionDialog(QString action, QString title, QString labe
     buttons->addWidget(cancel);
     buttons->addWidget(submit);
     col->addLayout(buttons);
+    guarded->guardInputs();
     labelField->setFocus();
 
     const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
@@ -559,34 +707,38 @@ PayslipDetailScreen::deductionDialog(QString action, QString title, QString labe
         workforce_ui::wfSnack(this, entry.refusal, true);
         co_return std::nullopt;
     }
-    co_return DeductionInput{entry.amount, entry.label};
+    co_return DeductionInput{entry.paise, entry.label};
 }
 
 QCoro::Task<> PayslipDetailScreen::addDeduction()
 {
-    if (!draftActions() || !m_canEdit || m_busy)
+    if (!draftActions() || !m_canEdit || isBusy())
         co_return;
     QPointer<PayslipDetailScreen> self(this);
     const QString action = QStringLiteral("Add");
     const QString title = QStringLiteral("Add Deduction");
     const QString none;
-    const std::optional<DeductionInput> input =
-        co_await deductionDialog(action, title, none, none);
+    const std::optional<DeductionInput> input = co_await deductionDialog(action, title, none, none);
     if (!self || !input)
         co_return;
     const qint64 id = m_id;
-    const DeductionInput entry = *input;
-    const QString label = entry.label;
-    const QJsonValue amount(entry.amount);
-    const std::function<QCoro::Task<>()> call = [id, label, amount]() -> QCoro::Task<> {
-        co_await HrmsService::addPayslipDeduction(id, label, amount);
+    const QString label = input->label;
+    const qint64 paise = input->paise;
+    const QJsonObject body{{QStringLiteral("label"), label},
+                           {QStringLiteral("amount"), money::jsonFromPaise(paise)}};
+    const int before = psCountLines(*m_record, label, paise);
+    const send::SendStep step = [id, label, paise](QString) {
+        return workforce_send::caught(psAddDeduction(id, label, paise));
     };
-    co_await change(call);
+    const send::CheckStep check = [id, label, paise, before]() {
+        return workforce_send::caught(psLineAdded(id, label, paise, before));
+    };
+    co_await change(body, step, check);
 }
 
 QCoro::Task<> PayslipDetailScreen::editDeduction(QJsonObject line)
 {
-    if (!draftActions() || !m_canEdit || m_busy ||
+    if (!draftActions() || !m_canEdit || isBusy() ||
         !adj::mayEditLine(m_manage, true, m_canEdit, line))
         co_return;
     QPointer<PayslipDetailScreen> self(this);
@@ -601,25 +753,29 @@ QCoro::Task<> PayslipDetailScreen::editDeduction(QJsonObject line)
     const qint64 id = m_id;
     const qint64 lineId = payslip_record::integer(line, QStringLiteral("id"));
     const QString newLabel = input->label;
-    const QJsonValue newAmount(input->amount);
-    const std::function<QCoro::Task<>()> call = [id, lineId, newLabel,
-                                                 newAmount]() -> QCoro::Task<> {
-        co_await HrmsService::updatePayslipDeduction(id, lineId, newLabel, newAmount);
+    const qint64 paise = input->paise;
+    const QJsonObject body{{QStringLiteral("line"), lineId},
+                           {QStringLiteral("label"), newLabel},
+                           {QStringLiteral("amount"), money::jsonFromPaise(paise)}};
+    const send::SendStep step = [id, lineId, newLabel, paise](QString) {
+        return workforce_send::caught(psUpdateDeduction(id, lineId, newLabel, paise));
     };
-    co_await change(call);
+    const send::CheckStep check = [id, lineId, newLabel, paise]() {
+        return workforce_send::caught(psLineIs(id, lineId, newLabel, paise));
+    };
+    co_await change(body, step, check);
 }
 
 QCoro::Task<> PayslipDetailScreen::deleteDeduction(QJsonObject line)
 {
-    if (!draftActions() || !m_canEdit || m_busy ||
+    if (!draftActions() || !m_canEdit || isBusy() ||
         !adj::mayEditLine(m_manage, true, m_canEdit, line))
         co_return;
     QPointer<PayslipDetailScreen> self(this);
-    const QString message = QLatin1Char('"') +
-                            person_name::text(line.value(QStringLiteral("label"))) +
-                            QStringLiteral("\" of ₹") +
-                            person_name::text(line.value(QStringLiteral("amount"))) +
-                            QStringLiteral(" comes off the slip and the net pay goes back up by it.");
+    const QString message =
+        QLatin1Char('"') + person_name::text(line.value(QStringLiteral("label"))) +
+        QStringLiteral("\" of ₹") + person_name::text(line.value(QStringLiteral("amount"))) +
+        QStringLiteral(" comes off the slip and the net pay goes back up by it.");
     const QString title = QStringLiteral("Remove deduction?");
     const QString confirmLabel = QStringLiteral("Remove");
     const bool yes = co_await workforce_ui::wfConfirmDelete(this, title, message, confirmLabel);
@@ -627,10 +783,10 @@ QCoro::Task<> PayslipDetailScreen::deleteDeduction(QJsonObject line)
         co_return;
     const qint64 id = m_id;
     const qint64 lineId = payslip_record::integer(line, QStringLiteral("id"));
-    const std::function<QCoro::Task<>()> call = [id, lineId]() -> QCoro::Task<> {
-        co_await HrmsService::deletePayslipDeduction(id, lineId);
-    };
-    co_await change(call);
+    const QJsonObject body{{QStringLiteral("remove"), lineId}};
+    const send::SendStep step = [id, lineId](QString) { return workforce_send::caught(psDeleteDeduction(id, lineId)); };
+    const send::CheckStep check = [id, lineId]() { return workforce_send::caught(psLineGone(id, lineId)); };
+    co_await change(body, step, check);
 }
 
 void PayslipDetailScreen::render()
@@ -694,9 +850,10 @@ QWidget *PayslipDetailScreen::body()
     if (m_loading)
         return new WfSkeletonList(4, 160);
     if (!m_record) {
-        auto *empty = new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Payslip not found"),
-                                  QStringLiteral("It may have been deleted since this screen was "
-                                                 "opened."));
+        auto *empty =
+            new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Payslip not found"),
+                        QStringLiteral("It may have been deleted since this screen was "
+                                       "opened."));
         empty->setObjectName(QStringLiteral("payslipNotFound"));
         return empty;
     }
@@ -743,13 +900,12 @@ QWidget *PayslipDetailScreen::netPanel()
                              QColor::fromRgba(kDetailBlue), theme::weightBold);
     net->setObjectName(QStringLiteral("netPay"));
     col->addWidget(net);
-    col->addWidget(detailText(adj::monthName(r.value(QStringLiteral("month"))) +
-                                  QLatin1Char(' ') +
+    col->addWidget(detailText(adj::monthName(r.value(QStringLiteral("month"))) + QLatin1Char(' ') +
                                   person_name::text(r.value(QStringLiteral("year"))),
                               13, hr_look::color(hr_look::slate)));
     h->addLayout(col, 1);
-    auto *pill = new WfPill(payrollTitleCase(status),
-                            QColor::fromRgba(payslip_record::statusColor(status)));
+    auto *pill =
+        new WfPill(payrollTitleCase(status), QColor::fromRgba(payslip_record::statusColor(status)));
     pill->setObjectName(QStringLiteral("statusPill"));
     h->addWidget(pill, 0, Qt::AlignTop);
     return card;
@@ -774,8 +930,8 @@ QWidget *PayslipDetailScreen::earningsPanel()
         col->addWidget(detailLine(adj::extraLabel(r, QStringLiteral("incentive"), kIncentiveName),
                                   amount("incentive")));
     col->addWidget(detailRule());
-    col->addWidget(detailLine(QStringLiteral("Gross earnings"), amount("gross_earnings"), false,
-                              true));
+    col->addWidget(
+        detailLine(QStringLiteral("Gross earnings"), amount("gross_earnings"), false, true));
     return detailPanel(QStringLiteral("earnings"), QStringLiteral("Earnings"),
                        QStringLiteral("trending_up"), QColor::fromRgba(kDetailGreen),
                        payrollInr(amount("gross_earnings")), content);
@@ -794,17 +950,17 @@ QWidget *PayslipDetailScreen::deductionRow(const QJsonObject &line)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     h->addWidget(detailText(label, 13, hr_look::color(hr_look::slateDark)), 1);
-    h->addWidget(detailText(QStringLiteral("- ") + payrollInr(amount), 13,
-                            hr_look::color(hr_look::ink)));
+    h->addWidget(
+        detailText(QStringLiteral("- ") + payrollInr(amount), 13, hr_look::color(hr_look::ink)));
     auto *edit = new HeaderIconButton(QStringLiteral("edit"), hr_look::color(hr_look::slate));
     edit->setObjectName(QStringLiteral("editDeduction_") + id);
     edit->setToolTip(QStringLiteral("Edit"));
-    edit->setEnabled(!m_busy);
+    edit->setEnabled(!isBusy());
     connect(edit, &QAbstractButton::clicked, this, [this, line] { editDeduction(line); });
     auto *bin = new HeaderIconButton(QStringLiteral("delete"), QColor::fromRgba(kDetailRed));
     bin->setObjectName(QStringLiteral("removeDeduction_") + id);
     bin->setToolTip(QStringLiteral("Remove"));
-    bin->setEnabled(!m_busy);
+    bin->setEnabled(!isBusy());
     connect(bin, &QAbstractButton::clicked, this, [this, line] { deleteDeduction(line); });
     h->addWidget(edit);
     h->addWidget(bin);
@@ -831,8 +987,7 @@ QWidget *PayslipDetailScreen::deductionsPanel()
     col->addWidget(detailLine(QStringLiteral("Total deductions"), total, true, true));
     return detailPanel(QStringLiteral("deductions"), QStringLiteral("Deductions"),
                        QStringLiteral("trending_down"), QColor::fromRgba(kDetailRed),
-                       (total > 0 ? QStringLiteral("- ") : QString()) + payrollInr(total),
-                       content);
+                       (total > 0 ? QStringLiteral("- ") : QString()) + payrollInr(total), content);
 }
 
 QWidget *PayslipDetailScreen::daysPanel()
@@ -853,7 +1008,8 @@ QWidget *PayslipDetailScreen::daysPanel()
         const QString text = payable > 0 ? payrollDays(lop) + QStringLiteral(" of ") +
                                                payrollDays(payable) + QStringLiteral(" days")
                                          : payrollDays(lop) + QStringLiteral(" days");
-        QWidget *fact = detailFact(QStringLiteral("Loss of pay"), text, QColor::fromRgba(kDetailRed));
+        QWidget *fact =
+            detailFact(QStringLiteral("Loss of pay"), text, QColor::fromRgba(kDetailRed));
         fact->setObjectName(QStringLiteral("lossOfPay"));
         col->addWidget(fact);
         auto *note = new WfNote(QStringLiteral("Week-offs and company holidays are paid days of "
@@ -903,9 +1059,9 @@ QWidget *PayslipDetailScreen::actionsPanel()
     auto *downloadButton = new QPushButton(m_downloading ? QStringLiteral("Preparing…")
                                                          : QStringLiteral("Download PDF"));
     downloadButton->setObjectName(QStringLiteral("downloadPdf"));
-    downloadButton->setIcon(icons::icon(
-        m_downloading ? QStringLiteral("hourglass_top") : QStringLiteral("download"),
-        QColor::fromRgba(kDetailBlue)));
+    downloadButton->setIcon(
+        icons::icon(m_downloading ? QStringLiteral("hourglass_top") : QStringLiteral("download"),
+                    QColor::fromRgba(kDetailBlue)));
     downloadButton->setEnabled(!m_downloading);
     workforce_ui::wfSecondaryButton(downloadButton, QColor::fromRgba(kDetailBlue));
     connect(downloadButton, &QPushButton::clicked, this, [this] { download(); });
@@ -918,13 +1074,13 @@ QWidget *PayslipDetailScreen::actionsPanel()
         auto *add = new QPushButton(QStringLiteral("Add Deduction"));
         add->setObjectName(QStringLiteral("addDeduction"));
         workforce_ui::wfSecondaryButton(add, QColor::fromRgba(kDetailRed));
-        add->setEnabled(!m_busy);
+        add->setEnabled(!isBusy());
         connect(add, &QPushButton::clicked, this, [this] { addDeduction(); });
         // "&&" shows one "&" on a button.
         auto *extras = new QPushButton(QStringLiteral("Arrears && Incentive"));
         extras->setObjectName(QStringLiteral("editAdjustments"));
         workforce_ui::wfSecondaryButton(extras, QColor::fromRgba(kDetailGreen));
-        extras->setEnabled(!m_busy);
+        extras->setEnabled(!isBusy());
         connect(extras, &QPushButton::clicked, this, [this] { editAdjustments(); });
         auto *row = new QHBoxLayout;
         row->addWidget(add, 1);
@@ -939,7 +1095,7 @@ QWidget *PayslipDetailScreen::actionsPanel()
         auto *finalizeButton = new QPushButton(QStringLiteral("Finalize Payslip"));
         finalizeButton->setObjectName(QStringLiteral("finalizePayslip"));
         workforce_ui::wfPrimaryButton(finalizeButton, QColor::fromRgba(kDetailGreen));
-        finalizeButton->setEnabled(!m_busy);
+        finalizeButton->setEnabled(!isBusy());
         connect(finalizeButton, &QPushButton::clicked, this, [this] { finalize(); });
         col->addWidget(finalizeButton);
     }

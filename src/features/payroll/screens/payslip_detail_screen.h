@@ -5,6 +5,8 @@
 // edit right changes a draft's arrear, incentive and extra deductions; HR with the approve
 // right finalises it; everyone may view and download the PDF.
 
+#include "core/send/send_guard.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LeaveGuard;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -27,7 +30,7 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isDownloading() const { return m_downloading; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     bool canEdit() const { return m_canEdit; }
     bool canApprove() const { return m_canApprove; }
     bool rightsResolved() const { return m_rightsResolved; }
@@ -51,7 +54,7 @@ signals:
 private:
     struct DeductionInput
     {
-        double amount = 0;
+        qint64 paise = 0;
         QString label;
     };
 
@@ -59,8 +62,10 @@ private:
     // The deduction dialog: the amount and label, or none when cancelled or refused.
     QCoro::Task<std::optional<DeductionInput>> deductionDialog(QString action, QString title,
                                                                QString label, QString amount);
-    // Runs one change of the slip; reloads after success, shows the failure otherwise.
-    QCoro::Task<> change(std::function<QCoro::Task<>()> call);
+    // Sends one change of the slip through the guard (after a time-out, check reads the slip
+    // again); reloads after success or an unsettled time-out, shows the failure otherwise.
+    // Whether the change was made.
+    QCoro::Task<bool> change(QJsonObject body, send::SendStep step, send::CheckStep check);
     void render();
     QWidget *body();
     QWidget *netPanel();
@@ -81,7 +86,7 @@ private:
     std::optional<QJsonObject> m_record;
     bool m_loading = true;
     bool m_downloading = false;
-    bool m_busy = false; // a change of the slip is on its way
+    send::SendGuard *m_send = nullptr; // the slip's changes
     bool m_canEdit = false;
     bool m_canApprove = false;
     bool m_rightsResolved = false;

@@ -5,7 +5,10 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/models/payroll_common.h"
@@ -14,6 +17,7 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/widgets/workforce_send.h"
 #include "features/payroll/models/salary_form_rules.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/widgets/salary_component_row.h"
@@ -31,7 +35,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -115,7 +118,8 @@ QFrame *sfDivider()
 {
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(hr_look::color(hr_look::line).name()));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(hr_look::color(hr_look::line).name()));
     return line;
 }
 
@@ -132,13 +136,11 @@ SalaryStructureFormScreen::SalaryStructureFormScreen(Options options, QWidget *p
     connect(m_breakupTimer, &QTimer::timeout, this, [this] { fetchBreakup(); });
 
     const QDate today = date_utils::todayIst();
-    m_effectiveFrom =
-        isRevision() ? QDate(today.year(), today.month(), 1).addMonths(1) : today;
+    m_effectiveFrom = isRevision() ? QDate(today.year(), today.month(), 1).addMonths(1) : today;
 
     m_basic = new QLineEdit;
     m_basic->setObjectName(QStringLiteral("basicField"));
-    m_basic->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9.]*")), m_basic));
+    amount_field::install(m_basic);
     connect(m_basic, &QLineEdit::textEdited, this, [this] {
         refresh();
         requestBreakup();
@@ -163,9 +165,18 @@ SalaryStructureFormScreen::SalaryStructureFormScreen(Options options, QWidget *p
         prefillFrom(*m_options.current);
     applyLetterheadRule();
 
+    m_send = workforce_send::makeGuard(this, QStringLiteral("the salary structure"),
+                                       QStringLiteral("saved"));
     buildPage();
+    m_send->addControl(m_saveButton);
+    m_leave = new LeaveGuard(this);
     refresh();
     requestBreakup();
+}
+
+bool SalaryStructureFormScreen::isSaving() const
+{
+    return m_send->isBusy();
 }
 
 SalaryStructureFormScreen::~SalaryStructureFormScreen()
@@ -220,6 +231,10 @@ SalaryComponentRow *SalaryStructureFormScreen::addCustom(bool deduction)
         box->addWidget(r);
         r->show();
     }
+    if (m_leave) {
+        m_leave->watch(r);
+        m_leave->markDirty();
+    }
     refresh();
     requestBreakup();
     return r;
@@ -233,6 +248,8 @@ void SalaryStructureFormScreen::removeRow(SalaryComponentRow *r)
     r->hide();
     if (r->parentWidget() && r->parentWidget()->layout())
         r->parentWidget()->layout()->removeWidget(r);
+    if (m_leave)
+        m_leave->markDirty();
     refresh();
     requestBreakup();
 }
@@ -287,8 +304,7 @@ QString SalaryStructureFormScreen::formatCode() const
 
 bool SalaryStructureFormScreen::isAsking() const
 {
-    return !payroll_common::payslipFormatOf(m_options.recordedFormat) &&
-           orgDecidedCode().isEmpty();
+    return !payroll_common::payslipFormatOf(m_options.recordedFormat) && orgDecidedCode().isEmpty();
 }
 
 bool SalaryStructureFormScreen::schemesLocked() const
@@ -316,6 +332,8 @@ void SalaryStructureFormScreen::pickFormat(const QString &code)
 {
     const QString before = formatCode();
     m_chosenFormat = code;
+    if (m_leave)
+        m_leave->markDirty();
     if (code != before || code == kSfQuellmar)
         m_pf = m_esi = (code == kSfBrevanta);
     rebuildTop();
@@ -328,6 +346,8 @@ void SalaryStructureFormScreen::setPf(bool on)
     if (schemesLocked() || on == m_pf)
         return;
     m_pf = on;
+    if (m_leave)
+        m_leave->markDirty();
     refresh();
     requestBreakup();
 }
@@ -337,6 +357,8 @@ void SalaryStructureFormScreen::setEsi(bool on)
     if (schemesLocked() || on == m_esi)
         return;
     m_esi = on;
+    if (m_leave)
+        m_leave->markDirty();
     refresh();
     requestBreakup();
 }
@@ -346,25 +368,32 @@ void SalaryStructureFormScreen::setEffectiveFrom(QDate date)
     if (!date.isValid())
         return;
     m_effectiveFrom = date;
+    if (m_leave)
+        m_leave->markDirty();
     refresh();
 }
 
 // ---- Figures
 
+qint64 SalaryStructureFormScreen::basicPaise() const
+{
+    return salary_form::typedPaiseOr0(m_basic->text());
+}
+
 double SalaryStructureFormScreen::basic() const
 {
-    return salary_form::typedAmount(m_basic->text());
+    return money::fromPaise(basicPaise());
 }
 
 double SalaryStructureFormScreen::sumOf(const QList<SalaryComponentRow *> &rows) const
 {
-    const double b = basic();
-    double sum = 0;
+    const qint64 b = basicPaise();
+    qint64 sum = 0;
     for (const SalaryComponentRow *r : rows) {
         if (r->counts())
-            sum += r->effectiveAmount(b);
+            sum = money::addPaise(sum, r->amountPaise(b));
     }
-    return sum;
+    return money::fromPaise(sum);
 }
 
 double SalaryStructureFormScreen::computed(const QString &key) const
@@ -376,7 +405,7 @@ double SalaryStructureFormScreen::headAmount(const QString &key) const
 {
     for (const SalaryComponentRow *r : m_earnings) {
         if (!r->isCustom() && r->key() == key)
-            return r->effectiveAmount(basic());
+            return money::fromPaise(r->amountPaise(basicPaise()));
     }
     return 0;
 }
@@ -521,8 +550,8 @@ void SalaryStructureFormScreen::buildPage()
     m_scroll->setWidget(m_content);
 
     WorkforceScaffold::Options page;
-    page.title = isRevision() ? QStringLiteral("Revise Salary")
-                              : QStringLiteral("New Salary Structure");
+    page.title =
+        isRevision() ? QStringLiteral("Revise Salary") : QStringLiteral("New Salary Structure");
     page.subtitle = m_options.employeeLabel.trimmed();
     page.body = m_scroll;
     page.bottomBar = summaryBar();
@@ -546,10 +575,9 @@ QVBoxLayout *SalaryStructureFormScreen::addRows(QVBoxLayout *column, bool deduct
     column->addLayout(box);
 
     const QColor tone = color(deduction ? danger : brandBlue);
-    auto *add = textButton(deduction ? QStringLiteral("Add deduction")
-                                     : QStringLiteral("Add earning"),
-                           deduction ? QStringLiteral("addDeduction") : QStringLiteral("addEarning"),
-                           tone);
+    auto *add =
+        textButton(deduction ? QStringLiteral("Add deduction") : QStringLiteral("Add earning"),
+                   deduction ? QStringLiteral("addDeduction") : QStringLiteral("addEarning"), tone);
     add->setIcon(icons::icon(QStringLiteral("add"), tone, 18));
     add->setFocusPolicy(Qt::NoFocus);
     connect(add, &QPushButton::clicked, this, [this, deduction] { addCustom(deduction); });
@@ -596,8 +624,8 @@ QWidget *SalaryStructureFormScreen::deductionsPanel()
                           QLabel *&amount) {
         auto *box = new QFrame;
         box->setObjectName(name);
-        box->setStyleSheet(boxSheet(QStringLiteral("QFrame#") + name, color(page), color(line),
-                                    1, 12));
+        box->setStyleSheet(
+            boxSheet(QStringLiteral("QFrame#") + name, color(page), color(line), 1, 12));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 9, 12, 9);
         row->addWidget(iconLabel(QStringLiteral("lock"), 16, color(muted)));
@@ -665,8 +693,8 @@ QWidget *SalaryStructureFormScreen::effectivePanel()
     column->setSpacing(8);
     auto *tile = new SfTapFrame([this] { pickEffectiveDate(); });
     tile->setObjectName(QStringLiteral("effectiveTile"));
-    tile->setStyleSheet(boxSheet(QStringLiteral("QFrame#effectiveTile"), color(page), color(line),
-                                 1, 12));
+    tile->setStyleSheet(
+        boxSheet(QStringLiteral("QFrame#effectiveTile"), color(page), color(line), 1, 12));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->addWidget(iconLabel(QStringLiteral("event"), 18, color(brandBlue)));
@@ -762,8 +790,8 @@ QWidget *SalaryStructureFormScreen::formatChoice(const QString &code, bool selec
     description->setWordWrap(true);
     words->addWidget(description);
     row->addLayout(words, 1);
-    auto *preview = textButton(QStringLiteral("Preview"), QStringLiteral("preview_") + code,
-                               color(brandBlue));
+    auto *preview =
+        textButton(QStringLiteral("Preview"), QStringLiteral("preview_") + code, color(brandBlue));
     preview->setIcon(icons::icon(QStringLiteral("visibility"), color(brandBlue), 16));
     preview->setFocusPolicy(Qt::NoFocus);
     connect(preview, &QPushButton::clicked, this,
@@ -791,8 +819,8 @@ QWidget *SalaryStructureFormScreen::letterheadPanel()
     else
         tile = new SfTapFrame([this] { changeFormat(); });
     tile->setObjectName(QStringLiteral("formatTile"));
-    tile->setStyleSheet(boxSheet(QStringLiteral("QFrame#formatTile"), color(page), color(line), 1,
-                                 12));
+    tile->setStyleSheet(
+        boxSheet(QStringLiteral("QFrame#formatTile"), color(page), color(line), 1, 12));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->addWidget(iconLabel(QStringLiteral("description"), 18, color(brandBlue)));
@@ -803,8 +831,8 @@ QWidget *SalaryStructureFormScreen::letterheadPanel()
     name->setStyleSheet(QStringLiteral("color: %1;").arg(color(ink).name()));
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(name, 1);
-    auto *mark = iconLabel(decides ? QStringLiteral("lock") : QStringLiteral("edit"), 16,
-                           color(slate));
+    auto *mark =
+        iconLabel(decides ? QStringLiteral("lock") : QStringLiteral("edit"), 16, color(slate));
     mark->setObjectName(decides ? QStringLiteral("formatLocked") : QStringLiteral("formatEdit"));
     row->addWidget(mark);
     column->addWidget(tile);
@@ -971,8 +999,8 @@ void SalaryStructureFormScreen::arrange()
         m_rightColumn->addWidget(m_employerPanel);
         m_rightColumn->addWidget(m_effectivePanel);
     } else {
-        for (QWidget *w : {m_earningsPanel, m_deductionsPanel, m_employerPanel, m_effectivePanel,
-                           m_tip})
+        for (QWidget *w :
+             {m_earningsPanel, m_deductionsPanel, m_employerPanel, m_effectivePanel, m_tip})
             m_leftColumn->addWidget(w);
     }
     m_rightHost->setVisible(wide);
@@ -1002,7 +1030,8 @@ void SalaryStructureFormScreen::refresh()
     const double deductions = totalDeductions();
 
     for (SalaryComponentRow *r : m_allRows)
-        r->setEquals(QStringLiteral("= ") + payrollInr(r->effectiveAmount(b)));
+        r->setEquals(QStringLiteral("= ") +
+                     payrollInr(money::fromPaise(r->amountPaise(basicPaise()))));
 
     m_earningsTotal->setText(payrollInr(gross));
     m_deductionsTotal->setText(sfSignedDeductions(deductions));
@@ -1019,8 +1048,8 @@ void SalaryStructureFormScreen::refresh()
     else if (!m_breakup)
         esi = QStringLiteral("3.25% employer / 0.75% employee");
     else if (m_breakup->value(QStringLiteral("esi_applies")) == QJsonValue(false))
-        esi = QStringLiteral("Nil - ESI wage ") + inr("esi_wage") + QStringLiteral(" is over the ") +
-              payrollInr(kSfEsiLimit) + QStringLiteral(" limit");
+        esi = QStringLiteral("Nil - ESI wage ") + inr("esi_wage") +
+              QStringLiteral(" is over the ") + payrollInr(kSfEsiLimit) + QStringLiteral(" limit");
     else
         esi = QStringLiteral("0.75% of ") + inr("esi_wage") + QStringLiteral(" (Basic)");
     m_esiNote->setText(esi);
@@ -1098,12 +1127,12 @@ void SalaryStructureFormScreen::refresh()
     m_summaryLine->setFullText(summary);
     m_summaryLine->setToolTip(summary);
     m_basicWarning->setVisible(b <= 0);
-    m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setText(m_saving ? QString()
+    m_saveButton->setEnabled(!isSaving());
+    m_saveButton->setText(isSaving()     ? QString()
                           : isRevision() ? QStringLiteral("Save Revision")
                                          : QStringLiteral("Save Salary Structure"));
     if (auto *spinner = m_saveButton->findChild<Spinner *>(QStringLiteral("saveSpinner")))
-        spinner->setVisible(m_saving);
+        spinner->setVisible(isSaving());
 }
 
 // ---- Pickers
@@ -1119,8 +1148,7 @@ QCoro::Task<> SalaryStructureFormScreen::changeFormat()
     column->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->addWidget(iconLabel(QStringLiteral("description"), 16, color(brandBlue)));
-    head->addWidget(label(QStringLiteral("PAYSLIP FORMAT"), 11.5, brandBlue, theme::weightBold),
-                    1);
+    head->addWidget(label(QStringLiteral("PAYSLIP FORMAT"), 11.5, brandBlue, theme::weightBold), 1);
     column->addLayout(head);
     auto *words = label(QStringLiteral("The letterhead this employee's payslips are printed on. A "
                                        "change takes effect when you save this structure, and "
@@ -1192,12 +1220,59 @@ void SalaryStructureFormScreen::msg(const QString &text)
     workforce_ui::wfSnack(this, text, true);
 }
 
+namespace {
+
+// The body the save sends, as a fingerprint of what was typed.
+QJsonObject sfFingerprintBody(const HrmsService::SalaryStructureInput &in)
+{
+    return {{QStringLiteral("employee"), in.employeeId},
+            {QStringLiteral("basic"), in.basic},
+            {QStringLiteral("hra"), in.hra},
+            {QStringLiteral("dearness_allowance"), in.dearnessAllowance},
+            {QStringLiteral("conveyance_allowance"), in.conveyanceAllowance},
+            {QStringLiteral("medical_allowance"), in.medicalAllowance},
+            {QStringLiteral("lta"), in.lta},
+            {QStringLiteral("special_allowance"), in.specialAllowance},
+            {QStringLiteral("other_allowance"), in.otherAllowance},
+            {QStringLiteral("professional_tax"), in.professionalTax},
+            {QStringLiteral("income_tax"), in.incomeTax},
+            {QStringLiteral("standard_pct"), in.standardPct},
+            {QStringLiteral("extra_earnings"), in.extraEarnings},
+            {QStringLiteral("extra_deductions"), in.extraDeductions},
+            {QStringLiteral("effective_from"), in.effectiveFrom},
+            {QStringLiteral("pf_applicable"), in.pfApplicable},
+            {QStringLiteral("esi_applicable"), in.esiApplicable},
+            {QStringLiteral("payslip_format"), in.payslipFormat}};
+}
+
+QCoro::Task<send::Outcome> sfSend(HrmsService::SalaryStructureInput input)
+{
+    const QJsonObject answer = co_await HrmsService::createSalaryStructure(input);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: whether the employee now has a version from that date with that Basic.
+QCoro::Task<send::CheckResult> sfFindSaved(qint64 employeeId, QString effectiveFrom,
+                                           qint64 basicPaise)
+{
+    const workforce_send::Match match = [effectiveFrom, basicPaise](const QJsonObject &o) {
+        return o.value(QStringLiteral("effective_from")).toString().left(10) == effectiveFrom &&
+               money::paiseFromJson(o.value(QStringLiteral("basic"))) == basicPaise;
+    };
+    const QJsonArray answer = co_await HrmsService::fetchSalaryStructures(employeeId);
+    const send::CheckResult verdict = workforce_send::findIn(answer, match);
+    co_return verdict;
+}
+
+} // namespace
+
 QCoro::Task<> SalaryStructureFormScreen::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     QPointer<SalaryStructureFormScreen> self(this);
-    const std::optional<double> typedBasic = salary_form::typedNumber(m_basic->text());
+    const std::optional<qint64> typedBasic = salary_form::typedPaise(m_basic->text());
     if (!typedBasic || *typedBasic <= 0) {
         msg(QStringLiteral("Enter a valid Basic amount"));
         co_return;
@@ -1206,11 +1281,18 @@ QCoro::Task<> SalaryStructureFormScreen::save()
         msg(QStringLiteral("Choose the payslip format for this employee"));
         co_return;
     }
-    const double b = *typedBasic;
+    for (const SalaryComponentRow *r : m_earnings + m_deductions) {
+        if (!r->valueField()->text().trimmed().isEmpty() &&
+            !salary_form::typedPaise(r->valueField()->text())) {
+            msg(QStringLiteral("Enter amounts with at most two decimals"));
+            co_return;
+        }
+    }
+    const qint64 b = *typedBasic;
 
     HrmsService::SalaryStructureInput input;
     input.employeeId = m_options.employeeId;
-    input.basic = salary_form::typedJson(m_basic->text());
+    input.basic = money::jsonFromPaise(b);
     const QHash<QString, QJsonValue *> heads{
         {QStringLiteral("hra"), &input.hra},
         {QStringLiteral("dearness_allowance"), &input.dearnessAllowance},
@@ -1226,12 +1308,9 @@ QCoro::Task<> SalaryStructureFormScreen::save()
             continue;
         if (QJsonValue *slot = heads.value(r->key()))
             *slot = r->savedAmount(b);
-        if (r->isPercent() && r->rawValue() > 0)
-            input.standardPct.insert(r->key(), salary_form::typedJson(r->valueField()->text()));
+        if (r->isPercent() && r->rawPaise() > 0)
+            input.standardPct.insert(r->key(), r->savedPercent());
     }
-
-    m_saving = true;
-    refresh();
 
     const auto extras = [b](const QList<SalaryComponentRow *> &rows) {
         QJsonArray list;
@@ -1240,8 +1319,8 @@ QCoro::Task<> SalaryStructureFormScreen::save()
                 continue;
             QJsonObject o{{QStringLiteral("label"), r->name()},
                           {QStringLiteral("amount"), r->savedAmount(b)}};
-            if (r->isPercent() && r->rawValue() > 0)
-                o.insert(QStringLiteral("pct"), salary_form::typedJson(r->valueField()->text()));
+            if (r->isPercent() && r->rawPaise() > 0)
+                o.insert(QStringLiteral("pct"), r->savedPercent());
             list.append(o);
         }
         return list;
@@ -1253,24 +1332,23 @@ QCoro::Task<> SalaryStructureFormScreen::save()
     input.esiApplicable = m_esi;
     input.payslipFormat = m_chosenFormat;
 
-    QString failure;
-    try {
-        co_await HrmsService::createSalaryStructure(input);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self || !m_live->isLive())
+    const QByteArray fingerprint = send::fingerprint(sfFingerprintBody(input));
+    const send::SendStep step = [input](QString) { return workforce_send::caught(sfSend(input)); };
+    const qint64 employee = input.employeeId;
+    const QString from = input.effectiveFrom;
+    const send::CheckStep check = [employee, from, b]() { return workforce_send::caught(sfFindSaved(employee, from, b)); };
+    QCoro::Task<send::Outcome> running = m_send->run(fingerprint, step, check);
+    refresh();
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (failure.isEmpty()) {
+    if (outcome.ok()) {
+        m_leave->markClean();
         emit saveFinished(true);
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
         co_return;
     }
-    msg(failure);
-    m_saving = false;
     refresh();
     emit saveFinished(false);
 }

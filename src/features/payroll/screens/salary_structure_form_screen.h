@@ -19,6 +19,7 @@
 #include "core/load_guard.h"
 
 class ElidedLabel;
+class LeaveGuard;
 class LiveState;
 class QJsonArray;
 class QBoxLayout;
@@ -32,6 +33,10 @@ class QVBoxLayout;
 class SalaryComponentRow;
 class WorkforceScaffold;
 
+namespace send {
+class SendGuard;
+}
+
 class SalaryStructureFormScreen : public QWidget
 {
     Q_OBJECT
@@ -40,8 +45,8 @@ public:
     {
         qint64 employeeId = 0;
         QString employeeLabel;
-        QString recordedFormat;          // the employee's stored letterhead code; empty: none
-        std::optional<QString> orgName;  // the employee's organisation
+        QString recordedFormat;             // the employee's stored letterhead code; empty: none
+        std::optional<QString> orgName;     // the employee's organisation
         std::optional<QJsonObject> current; // the structure in force: the page revises it
     };
 
@@ -49,7 +54,8 @@ public:
     ~SalaryStructureFormScreen() override;
 
     bool isRevision() const { return m_options.current.has_value(); }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
     bool inPf() const { return m_pf; }
     bool inEsi() const { return m_esi; }
     QDate effectiveFrom() const { return m_effectiveFrom; }
@@ -63,6 +69,7 @@ public:
     bool isAsking() const;
     bool schemesLocked() const;
 
+    qint64 basicPaise() const;
     double basic() const;
     double grossEarnings() const;
     double totalDeductions() const;
@@ -94,8 +101,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void addStandard(QList<SalaryComponentRow *> &rows,
-                     const QList<QPair<QString, QString>> &heads, bool deduction);
+    void addStandard(QList<SalaryComponentRow *> &rows, const QList<QPair<QString, QString>> &heads,
+                     bool deduction);
     SalaryComponentRow *makeRow(SalaryComponentRow *row);
     void prefillFrom(const QJsonObject &current);
     void seedCustom(const QJsonArray &items, bool deduction);
@@ -109,8 +116,8 @@ private:
     QString orgDecidedCode() const;
 
     void buildPage();
-    QWidget *panel(const QString &objectName, const QString &title, const QString &icon,
-                   QRgb color, QLabel **total, const QString &explanation, QWidget *content);
+    QWidget *panel(const QString &objectName, const QString &title, const QString &icon, QRgb color,
+                   QLabel **total, const QString &explanation, QWidget *content);
     // The rows of one kind and their add button, under column; gives the rows' box.
     QVBoxLayout *addRows(QVBoxLayout *column, bool deduction);
     QWidget *earningsPanel();
@@ -140,7 +147,8 @@ private:
     QString m_chosenFormat;
     bool m_pf = true;
     bool m_esi = true;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QDate m_effectiveFrom;
 
     QLineEdit *m_basic = nullptr;

@@ -1,29 +1,24 @@
 #include "features/payroll/widgets/salary_component_row.h"
 
+#include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
+
 #include "core/theme/icons.h"
-#include "features/hr/widgets/hr_look.h"
 #include "features/hr/models/payroll_common.h"
+#include "features/hr/widgets/hr_look.h"
 #include "features/payroll/models/salary_form_rules.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QCoreApplication>
 #include <QJsonValue>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
-
-// Digits and points only: no sign, no grouping commas.
-QValidator *rowAmountValidator(QObject *parent)
-{
-    static const QRegularExpression allowed(QStringLiteral("[0-9.]*"));
-    return new QRegularExpressionValidator(allowed, parent);
-}
 
 // Each word starts with a capital letter, as typed.
 QString rowCapitaliseWords(const QString &text)
@@ -77,7 +72,7 @@ void SalaryComponentRow::build()
     auto *valueBlock = new QVBoxLayout;
     valueBlock->setSpacing(3);
     m_valueLabel = hr_look::label(m_custom ? QStringLiteral("Amount") : m_label, 11.5, slate,
-                         theme::weightMedium);
+                                  theme::weightMedium);
     valueBlock->addWidget(m_valueLabel);
 
     auto *valueLine = new QHBoxLayout;
@@ -85,7 +80,7 @@ void SalaryComponentRow::build()
     m_prefix = hr_look::label(QStringLiteral("₹ "), 13, slate);
     m_value = new QLineEdit;
     m_value->setObjectName(QStringLiteral("valueField"));
-    m_value->setValidator(rowAmountValidator(m_value));
+    amount_field::install(m_value);
     m_value->setStyleSheet(fieldSheet(QStringLiteral("QLineEdit")));
     m_suffix = hr_look::label(QStringLiteral("% of Basic"), 12, slate);
     m_rupee = rowSegment(QStringLiteral("₹"), QStringLiteral("rupeeMode"));
@@ -122,8 +117,8 @@ void SalaryComponentRow::build()
     } else {
         auto *card = new QFrame;
         card->setObjectName(QStringLiteral("customCard"));
-        card->setStyleSheet(boxSheet(QStringLiteral("QFrame#customCard"), color(page),
-                                     color(line), 1, 12));
+        card->setStyleSheet(
+            boxSheet(QStringLiteral("QFrame#customCard"), color(page), color(line), 1, 12));
         auto *cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(10, 8, 10, 8);
         cardColumn->setSpacing(6);
@@ -131,16 +126,16 @@ void SalaryComponentRow::build()
         auto *nameBlock = new QVBoxLayout;
         nameBlock->setSpacing(3);
         nameBlock->addWidget(hr_look::label(m_deduction ? QStringLiteral("Deduction name")
-                                               : QStringLiteral("Earning name"),
-                                   11.5, slate, theme::weightMedium));
+                                                        : QStringLiteral("Earning name"),
+                                            11.5, slate, theme::weightMedium));
         m_name = new QLineEdit;
         m_name->setObjectName(QStringLiteral("nameField"));
         m_name->setStyleSheet(fieldSheet(QStringLiteral("QLineEdit")) +
                               QStringLiteral("QLineEdit { background: white; }"));
         nameBlock->addWidget(m_name);
         head->addLayout(nameBlock, 1);
-        auto *remove = new QPushButton(icons::icon(QStringLiteral("delete"), color(danger), 20),
-                                       QString());
+        auto *remove =
+            new QPushButton(icons::icon(QStringLiteral("delete"), color(danger), 20), QString());
         remove->setObjectName(QStringLiteral("removeRow"));
         remove->setToolTip(QStringLiteral("Remove"));
         remove->setFlat(true);
@@ -202,21 +197,34 @@ bool SalaryComponentRow::counts() const
     return !m_custom || !name().isEmpty();
 }
 
+qint64 SalaryComponentRow::rawPaise() const
+{
+    return salary_form::typedPaiseOr0(m_value->text());
+}
+
 double SalaryComponentRow::rawValue() const
 {
-    return salary_form::typedAmount(m_value->text());
+    return money::fromPaise(rawPaise());
+}
+
+qint64 SalaryComponentRow::amountPaise(qint64 basicPaise) const
+{
+    return m_percent ? salary_form::percentOfPaise(basicPaise, rawPaise()) : rawPaise();
 }
 
 double SalaryComponentRow::effectiveAmount(double basic) const
 {
-    return m_percent ? basic * rawValue() / 100 : rawValue();
+    return money::fromPaise(amountPaise(money::toPaise(basic)));
 }
 
-QJsonValue SalaryComponentRow::savedAmount(double basic) const
+QJsonValue SalaryComponentRow::savedAmount(qint64 basicPaise) const
 {
-    if (m_percent)
-        return basic * rawValue() / 100;
-    return salary_form::typedJson(m_value->text());
+    return money::jsonFromPaise(amountPaise(basicPaise));
+}
+
+QJsonValue SalaryComponentRow::savedPercent() const
+{
+    return money::jsonFromPaise(rawPaise());
 }
 
 void SalaryComponentRow::setPercent(bool percent)

@@ -34,13 +34,17 @@ public:
     QString name() const;
     // A custom head without a name does not count anywhere.
     bool counts() const;
-    // The typed number; 0 when empty or unreadable.
+    // The typed number (rupees, or hundredths of a percent) in paise; 0 when empty or unreadable.
+    qint64 rawPaise() const;
     double rawValue() const;
-    // Rupees per month: Basic × value ÷ 100 in percent mode, else the value.
+    // Paise per month: Basic × value ÷ 100 in percent mode, rounded once, else the value.
+    qint64 amountPaise(qint64 basicPaise) const;
     double effectiveAmount(double basic) const;
-    // What is sent for the head: the typed rupees (integer or real), or the percentage of the
-    // given Basic as a real.
-    QJsonValue savedAmount(double basic) const;
+    // What is sent for the head: its amount for the given Basic, in rupees of at most two
+    // decimals.
+    QJsonValue savedAmount(qint64 basicPaise) const;
+    // The percentage sent beside a percent-mode head (33.33).
+    QJsonValue savedPercent() const;
 
     void setPercent(bool percent);
     // Puts a stored head in: percent mode with the percentage when it is above 0, else the

@@ -1,0 +1,82 @@
+#include "features/leave/widgets/workforce_send.h"
+
+#include "core/net/record_path.h"
+#include "core/widgets/app_messages.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+
+#include <QJsonValue>
+#include <QPointer>
+#include <QWidget>
+
+namespace workforce_send {
+
+send::SendGuard *makeGuard(QWidget *screen, const QString &what, const QString &done)
+{
+    auto *guard = new send::SendGuard(screen, {what, done});
+    QPointer<QWidget> target(screen);
+    guard->setNotifier([target](const QString &text, send::SendGuard::Tone tone) {
+        if (target)
+            workforce_ui::wfSnack(target, text, tone == send::SendGuard::Tone::Error);
+    });
+    return guard;
+}
+
+QCoro::Task<send::Outcome> caught(QCoro::Task<send::Outcome> step)
+{
+    std::exception_ptr thrown;
+    send::Outcome outcome;
+    try {
+        outcome = co_await step;
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown)
+        outcome = send::Outcome::fromError(thrown);
+    co_return outcome;
+}
+
+QCoro::Task<send::CheckResult> caught(QCoro::Task<send::CheckResult> check)
+{
+    std::exception_ptr thrown;
+    send::CheckResult result;
+    try {
+        result = co_await check;
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown)
+        result = send::CheckResult::unknown(app_messages::describeApiError(thrown));
+    co_return result;
+}
+
+send::CheckResult findIn(const QJsonArray &list, const Match &match)
+{
+    for (const QJsonValue &item : list) {
+        if (item.isObject() && match(item.toObject()))
+            return send::CheckResult::found(item.toObject());
+    }
+    return send::CheckResult::notFound();
+}
+
+send::CheckResult goneFrom(const QJsonArray &list, const Match &match)
+{
+    for (const QJsonValue &item : list) {
+        if (item.isObject() && match(item.toObject()))
+            return send::CheckResult::notFound();
+    }
+    return send::CheckResult::found();
+}
+
+send::CheckResult recordShows(const QJsonObject &record, const Match &match)
+{
+    return match(record) ? send::CheckResult::found(record) : send::CheckResult::notFound();
+}
+
+Match idIs(qint64 id)
+{
+    return [id](const QJsonObject &o) {
+        return net::readRecordId(o.value(QStringLiteral("id"))) == id;
+    };
+}
+
+} // namespace workforce_send
