@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QUuid>
 #include <QWidget>
+#include <memory>
 
 namespace send {
 
@@ -101,26 +102,27 @@ CheckResult CheckResult::unknown(const QString &failure)
 
 namespace {
 
-// The step and the check each run in a frame of their own with their task named, their
-// failures caught there: awaited in run() itself, GCC 12 read the result before it was
-// written (valgrind: an uninitialised read after a time-out's check).
-QCoro::Task<Outcome> sendOnce(SendStep step, QString key)
+// The step and the check each run in a coroutine of their own that writes its result into a
+// shared box and returns nothing: with GCC 12, run() resumed from a coroutine that handed back
+// an Outcome or CheckResult by value read it before it was written and could crash (valgrind:
+// an uninitialised read right after a time-out's check).
+QCoro::Task<> sendInto(SendStep step, QString key, std::shared_ptr<Outcome> box)
 {
     try {
         QCoro::Task<Outcome> task = step(key);
-        co_return co_await std::move(task);
+        *box = co_await task;
     } catch (...) {
-        co_return Outcome::fromError(std::current_exception());
+        *box = Outcome::fromError(std::current_exception());
     }
 }
 
-QCoro::Task<CheckResult> checkOnce(CheckStep check)
+QCoro::Task<> checkInto(CheckStep check, std::shared_ptr<CheckResult> box)
 {
     try {
         QCoro::Task<CheckResult> task = check();
-        co_return co_await std::move(task);
+        *box = co_await task;
     } catch (...) {
-        co_return CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
+        *box = CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
     }
 }
 
@@ -249,57 +251,75 @@ QCoro::Task<Outcome> SendGuard::run(QByteArray fp, SendStep sendStep, CheckStep 
         co_return ignored;
     }
     QPointer<SendGuard> self(this);
+    const QString key = begin(fp);
+    auto sent = std::make_shared<Outcome>();
+    QCoro::Task<> sending = sendInto(std::move(sendStep), key, sent);
+    co_await sending;
+    if (!self)
+        co_return *sent;
+    const bool checking = afterSend(*sent, bool(check));
+    if (checking) {
+        auto found = std::make_shared<CheckResult>();
+        QCoro::Task<> looking = checkInto(std::move(check), found);
+        co_await looking;
+        if (!self)
+            co_return *sent;
+        afterCheck(*sent, *found);
+    }
+    setBusy(false);
+    co_return *sent;
+}
+
+QString SendGuard::begin(const QByteArray &fp)
+{
     if (m_key.isEmpty() || !m_keyOpen || fp != m_keyFingerprint) {
         m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_keyFingerprint = fp;
     }
-    const QString key = m_key;
     m_keyOpen = true; // until a definite answer comes
     setBusy(true);
+    return m_key;
+}
 
-    QCoro::Task<Outcome> sending = sendOnce(std::move(sendStep), key);
-    Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return outcome;
+bool SendGuard::afterSend(Outcome &outcome, bool canCheck)
+{
     if (outcome.kind == Outcome::Kind::Unconfirmed || outcome.kind == Outcome::Kind::NotDone)
         outcome.timedOut = true;
-
     if (outcome.timedOut) {
         outcome.kind = Outcome::Kind::Unconfirmed;
-        notify(timeoutText(bool(check)), Tone::Info);
-        if (check) {
-            QCoro::Task<CheckResult> checking = checkOnce(std::move(check));
-            const CheckResult found = co_await std::move(checking);
-            if (!self)
-                co_return outcome;
-            switch (found.kind) {
-            case CheckResult::Kind::Found:
-                outcome.kind = Outcome::Kind::Done;
-                outcome.confirmedByCheck = true;
-                outcome.reply = found.record;
-                outcome.message.clear();
-                m_keyOpen = false;
-                break;
-            case CheckResult::Kind::NotFound:
-                outcome.kind = Outcome::Kind::NotDone;
-                outcome.message = notDoneText();
-                notify(outcome.message, Tone::Info);
-                break;
-            case CheckResult::Kind::Unknown:
-                outcome.message = uncheckedText(found.failure);
-                notify(outcome.message, Tone::Error);
-                break;
-            }
-        }
-    } else if (outcome.kind == Outcome::Kind::Done || outcome.kind == Outcome::Kind::Refused) {
+        notify(timeoutText(canCheck), Tone::Info);
+        return canCheck;
+    }
+    if (outcome.kind == Outcome::Kind::Done || outcome.kind == Outcome::Kind::Refused) {
         m_keyOpen = false;
         if (outcome.kind == Outcome::Kind::Refused && m_showsErrors)
             notify(outcome.message, Tone::Error);
     } else if (outcome.kind == Outcome::Kind::Failed && m_showsErrors) {
         notify(outcome.message, Tone::Error);
     }
-    setBusy(false);
-    co_return outcome;
+    return false;
+}
+
+void SendGuard::afterCheck(Outcome &outcome, const CheckResult &found)
+{
+    switch (found.kind) {
+    case CheckResult::Kind::Found:
+        outcome.kind = Outcome::Kind::Done;
+        outcome.confirmedByCheck = true;
+        outcome.reply = found.record;
+        outcome.message.clear();
+        m_keyOpen = false;
+        break;
+    case CheckResult::Kind::NotFound:
+        outcome.kind = Outcome::Kind::NotDone;
+        outcome.message = notDoneText();
+        notify(outcome.message, Tone::Info);
+        break;
+    case CheckResult::Kind::Unknown:
+        outcome.message = uncheckedText(found.failure);
+        notify(outcome.message, Tone::Error);
+        break;
+    }
 }
 
 } // namespace send

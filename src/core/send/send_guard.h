@@ -151,6 +151,11 @@ signals:
     void busyChanged(bool busy);
 
 private:
+    // Takes the key for a body and locks the controls.
+    QString begin(const QByteArray &fingerprint);
+    // Classifies the step's outcome and tells it; true when a check is to run.
+    bool afterSend(Outcome &outcome, bool canCheck);
+    void afterCheck(Outcome &outcome, const CheckResult &found);
     void setBusy(bool busy);
     void notify(const QString &text, Tone tone) const;
 
