@@ -28,6 +28,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
@@ -308,8 +309,15 @@ QByteArray writeRaw(const XlSheet &sheet)
     return bytes;
 }
 
-// One export in a fresh process: its seconds and MiB beyond the input, or false.
-bool runChild(int rows, int columns, const QString &mode, double &seconds, double &beyond)
+struct Run
+{
+    double seconds = 0; // wall clock
+    double cpu = 0;     // processor time of the exporting thread
+    double beyond = 0;  // MiB beyond the input
+};
+
+// One export in a fresh process, or false.
+bool runChild(int rows, int columns, const QString &mode, Run &run)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
@@ -318,7 +326,8 @@ bool runChild(int rows, int columns, const QString &mode, double &seconds, doubl
         return false;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         if (line.startsWith("result "))
-            return std::sscanf(line.constData(), "result %lf %lf", &seconds, &beyond) == 2;
+            return std::sscanf(line.constData(), "result %lf %lf %lf", &run.seconds, &run.cpu,
+                               &run.beyond) == 3;
     }
     return false;
 }
@@ -334,34 +343,39 @@ int sweep(int columns, int rounds)
     const int sizes[] = {10000, 50000, 100000};
     const QStringList modes = {QStringLiteral("raw"), QStringLiteral("table"),
                                QStringLiteral("report")};
-    std::printf("%d columns, median of %d round(s) each, every run in its own process\n", columns,
-                rounds);
-    std::printf("%8s | %7s %6s %7s | %7s %6s %6s %7s | %7s %6s %6s %7s\n", "rows", "raw s", "MiB",
-                "us/row", "table s", "x raw", "MiB", "us/row", "report", "x raw", "MiB", "us/row");
+    std::printf("%d columns, median of %d round(s) each, every run in its own process\n"
+                "s: wall clock, cpu: processor seconds of the export, x: to raw, "
+                "MiB: peak beyond the input (the finished file included), us/row: wall per row\n",
+                columns, rounds);
+    std::printf("%7s |", "rows");
+    for (const QString &mode : modes)
+        std::printf(" %-6s %5s %5s %5s %5s %6s |", qPrintable(mode), "x", "cpu", "x", "MiB",
+                    "us/row");
+    std::printf("\n");
     for (const int rows : sizes) {
-        double seconds[3] = {};
-        double beyond[3] = {};
+        Run runs[3];
         for (qsizetype m = 0; m < modes.size(); ++m) {
-            QList<double> times;
+            QList<double> seconds;
+            QList<double> cpu;
             QList<double> memory;
             for (int i = 0; i < rounds; ++i) {
-                double s = 0;
-                double b = 0;
-                if (!runChild(rows, columns, modes.at(m), s, b)) {
+                Run run;
+                if (!runChild(rows, columns, modes.at(m), run)) {
                     std::fprintf(stderr, "%s with %d rows failed\n", qPrintable(modes.at(m)), rows);
                     return 1;
                 }
-                times << s;
-                memory << b;
+                seconds << run.seconds;
+                cpu << run.cpu;
+                memory << run.beyond;
             }
-            seconds[m] = median(times);
-            beyond[m] = median(memory);
+            runs[m] = Run{median(seconds), median(cpu), median(memory)};
         }
-        const auto perRow = [rows](double s) { return s * 1e6 / rows; };
-        std::printf("%8d | %7.2f %6.1f %7.2f | %7.2f %6.2f %6.1f %7.2f | %7.2f %6.2f %6.1f %7.2f\n",
-                    rows, seconds[0], beyond[0], perRow(seconds[0]), seconds[1],
-                    seconds[1] / seconds[0], beyond[1], perRow(seconds[1]), seconds[2],
-                    seconds[2] / seconds[0], beyond[2], perRow(seconds[2]));
+        std::printf("%7d |", rows);
+        for (const Run &run : runs)
+            std::printf(" %6.2f %5.2f %5.2f %5.2f %5.1f %6.2f |", run.seconds,
+                        run.seconds / runs[0].seconds, run.cpu, run.cpu / runs[0].cpu, run.beyond,
+                        run.seconds * 1e6 / rows);
+        std::printf("\n");
         std::fflush(stdout);
     }
     return 0;
@@ -404,6 +418,8 @@ int main(int argc, char **argv)
     resetPeak();
 
     clock.restart();
+    timespec cpuStart{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
     QByteArray bytes;
     double layout = 0;
     try {
@@ -431,6 +447,10 @@ int main(int argc, char **argv)
         return 1;
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    const double cpu =
+        double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
     const long peak = peakKiB();
 
     std::printf("mode=%s rows=%d columns=%d\n", qPrintable(mode), rows, columns);
@@ -442,7 +462,7 @@ int main(int argc, char **argv)
     if (layout > 0)
         std::printf("  layout in memory %.2f s, writing with the library %.2f s\n", layout,
                     seconds - layout);
-    std::printf("result %.4f %.2f\n", seconds, (peak - baseline) / 1024.0);
+    std::printf("result %.4f %.4f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0);
     if (!out.isEmpty()) {
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -432,7 +432,14 @@ QStringList ProExcelExport::uniqueHeaders(const QStringList &headers)
 
 bool ProExcelExport::hasClock(const XlCell &cell)
 {
-    return cell.date.isValid() && cell.numberFormat.contains(QLatin1Char('h'), Qt::CaseInsensitive);
+    if (!cell.date.isValid())
+        return false;
+    // An "h" of either case; asked for every date cell, so no case-folding search.
+    for (const QChar c : cell.numberFormat) {
+        if (c == QLatin1Char('h') || c == QLatin1Char('H'))
+            return true;
+    }
+    return false;
 }
 
 std::pair<XlCell, XlCell> ProExcelExport::splitCell(const XlCell &cell)

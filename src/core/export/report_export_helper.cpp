@@ -197,7 +197,9 @@ XlCell ReportExportHelper::cellFor(const QVariant &value)
     if (variant_kinds::isReal(value))
         return XlCell::fromNumber(value.toDouble(), QStringLiteral("0.00####"));
 
-    const QString s = value.toString().trimmed();
+    const QString s = value.typeId() == QMetaType::QString
+                          ? static_cast<const QString *>(value.constData())->trimmed()
+                          : value.toString().trimmed();
     if (s.isEmpty())
         return XlCell::fromText(QStringLiteral(""));
     // Every date form and every number starts with a digit or a minus sign.
