@@ -314,6 +314,7 @@ struct Run
     double seconds = 0; // wall clock
     double cpu = 0;     // processor time of the exporting thread
     double beyond = 0;  // MiB beyond the input
+    double file = 0;    // MiB of the finished file, which the export returns
 };
 
 // One export in a fresh process, or false.
@@ -326,8 +327,8 @@ bool runChild(int rows, int columns, const QString &mode, Run &run)
         return false;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         if (line.startsWith("result "))
-            return std::sscanf(line.constData(), "result %lf %lf %lf", &run.seconds, &run.cpu,
-                               &run.beyond) == 3;
+            return std::sscanf(line.constData(), "result %lf %lf %lf %lf", &run.seconds, &run.cpu,
+                               &run.beyond, &run.file) == 4;
     }
     return false;
 }
@@ -343,38 +344,51 @@ int sweep(int columns, int rounds)
     const int sizes[] = {10000, 50000, 100000};
     const QStringList modes = {QStringLiteral("raw"), QStringLiteral("table"),
                                QStringLiteral("report")};
-    std::printf("%d columns, median of %d round(s) each, every run in its own process\n"
-                "s: wall clock, cpu: processor seconds of the export, x: to raw, "
-                "MiB: peak beyond the input (the finished file included), us/row: wall per row\n",
+    std::printf("%d columns, median of %d round(s), the modes taking turns within a round, each "
+                "run in its own process\n"
+                "s: wall clock, cpu: processor seconds of the export, x: to raw, MiB: peak beyond "
+                "the input (the returned file included), us/row: wall per row\n",
                 columns, rounds);
     std::printf("%7s |", "rows");
     for (const QString &mode : modes)
         std::printf(" %-6s %5s %5s %5s %5s %6s |", qPrintable(mode), "x", "cpu", "x", "MiB",
                     "us/row");
-    std::printf("\n");
+    std::printf(" file MiB\n");
     for (const int rows : sizes) {
-        Run runs[3];
-        for (qsizetype m = 0; m < modes.size(); ++m) {
-            QList<double> seconds;
-            QList<double> cpu;
-            QList<double> memory;
-            for (int i = 0; i < rounds; ++i) {
+        QList<double> seconds[3];
+        QList<double> cpu[3];
+        QList<double> memory[3];
+        double file = 0;
+        for (int i = 0; i < rounds; ++i) {
+            for (qsizetype m = 0; m < modes.size(); ++m) {
                 Run run;
                 if (!runChild(rows, columns, modes.at(m), run)) {
                     std::fprintf(stderr, "%s with %d rows failed\n", qPrintable(modes.at(m)), rows);
                     return 1;
                 }
-                seconds << run.seconds;
-                cpu << run.cpu;
-                memory << run.beyond;
+                seconds[m] << run.seconds;
+                cpu[m] << run.cpu;
+                memory[m] << run.beyond;
+                if (m == 1)
+                    file = run.file;
             }
-            runs[m] = Run{median(seconds), median(cpu), median(memory)};
         }
         std::printf("%7d |", rows);
-        for (const Run &run : runs)
-            std::printf(" %6.2f %5.2f %5.2f %5.2f %5.1f %6.2f |", run.seconds,
-                        run.seconds / runs[0].seconds, run.cpu, run.cpu / runs[0].cpu, run.beyond,
-                        run.seconds * 1e6 / rows);
+        const double rawSeconds = median(seconds[0]);
+        const double rawCpu = median(cpu[0]);
+        for (qsizetype m = 0; m < modes.size(); ++m) {
+            const double s = median(seconds[m]);
+            const double c = median(cpu[m]);
+            std::printf(" %6.2f %5.2f %5.2f %5.2f %5.1f %6.2f |", s, s / rawSeconds, c, c / rawCpu,
+                        median(memory[m]), s * 1e6 / rows);
+        }
+        std::printf(" %5.1f\n", file);
+        const double best = *std::min_element(seconds[0].begin(), seconds[0].end());
+        std::printf("%7s   best of %d (wall): raw %.2f s", "", rounds, best);
+        for (qsizetype m = 1; m < modes.size(); ++m) {
+            const double b = *std::min_element(seconds[m].begin(), seconds[m].end());
+            std::printf(", %s %.2f s (%.2fx)", qPrintable(modes.at(m)), b, b / best);
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -462,7 +476,8 @@ int main(int argc, char **argv)
     if (layout > 0)
         std::printf("  layout in memory %.2f s, writing with the library %.2f s\n", layout,
                     seconds - layout);
-    std::printf("result %.4f %.4f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0);
+    std::printf("result %.4f %.4f %.2f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0,
+                bytes.size() / 1048576.0);
     if (!out.isEmpty()) {
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
