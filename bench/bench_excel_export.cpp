@@ -1,13 +1,20 @@
-// Times a large table export: bench_excel_export [rows] [columns] [mode]
+// Times a large table export: bench_excel_export [rows] [columns] [mode] [--out file.xlsx]
+//   raw:    the cells the table export writes (header row, data cells with the same formats,
+//           date-and-time columns split, frozen pane) straight through libxlsxwriter's C API in
+//           constant-memory mode, read from the same typed rows: the baseline;
 //   table:  ProExcelExport::buildSheetsBytes, what every table export runs: the rows are read
 //           from the sheet as they are written, in the library's constant-memory mode;
 //   model:  the same layout built as an in-memory workbook first (buildWorkbook + toBytes);
 //   plain:  the same cells without a table, through the in-memory workbook;
-//   report: the same table from display values (QVariant), typed row by row as the report
-//           export does;
+//   report: the same table from display values (QVariant), typed row by row by the report
+//           export's own row source;
 //   report-typed: the display values typed into a full copy of cells first.
 // Prints the seconds taken, the file size, and the peak memory of the process during the
 // export beyond what it held before (the input).
+//
+// bench_excel_export sweep [columns] [--rounds n]: raw, table and report for 10,000, 50,000
+// and 100,000 rows side by side, each run in a fresh process (the median of n rounds), with
+// their ratio to raw and the cost per row.
 
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
@@ -16,8 +23,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -190,12 +203,217 @@ QByteArray writePlain(const XlSheet &sheet)
     return workbook.toBytes();
 }
 
+// The baseline: the table export's cells written by hand through the C API.
+QByteArray writeRaw(const XlSheet &sheet)
+{
+    const QString path =
+        QStringLiteral("/tmp/bench_excel_raw_%1.xlsx").arg(QCoreApplication::applicationPid());
+    const QByteArray target = QFile::encodeName(path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    char tmpdir[] = "/tmp";
+    options.tmpdir = tmpdir;
+    lxw_workbook *wb = workbook_new_opt(target.constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.title.toUtf8().constData());
+
+    // The export splits a date-and-time column in two: the date and the time of day.
+    const QList<XlCell> &first = sheet.rows.value(0);
+    const int columns = int(sheet.headers.size());
+    std::vector<bool> split(std::size_t(columns), false);
+    QStringList headers;
+    for (int c = 0; c < columns; ++c) {
+        const QString &h = sheet.headers.at(c);
+        split[std::size_t(c)] = c < first.size() && first.at(c).date.isValid() &&
+                                first.at(c).numberFormat.contains(QLatin1Char('h'));
+        if (split[std::size_t(c)]) {
+            QString base = h;
+            if (base.endsWith(QLatin1String(" At")))
+                base.chop(3);
+            headers << base + QStringLiteral(" Date") << base + QStringLiteral(" Time");
+        } else {
+            headers << h;
+        }
+    }
+    // One format object for each distinct format: the library looks a duplicate up in its
+    // hash table on every cell.
+    QHash<QString, lxw_format *> made;
+    auto bordered = [wb, &made](const char *numberFormat) {
+        const QString key = QString::fromUtf8(numberFormat ? numberFormat : "");
+        if (lxw_format *known = made.value(key))
+            return known;
+        lxw_format *f = workbook_add_format(wb);
+        format_set_border(f, LXW_BORDER_THIN);
+        if (numberFormat)
+            format_set_num_format(f, numberFormat);
+        made.insert(key, f);
+        return f;
+    };
+    lxw_format *header = workbook_add_format(wb);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bold(header);
+    format_set_text_wrap(header);
+    format_set_align(header, LXW_ALIGN_CENTER);
+    format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
+    lxw_format *text = bordered(nullptr);
+    lxw_format *dateOnly = bordered("dd-mm-yyyy");
+    lxw_format *timeOnly = bordered("hh:mm AM/PM");
+    // The format of each input column, from its first row.
+    std::vector<lxw_format *> formats(std::size_t(columns), text);
+    for (int c = 0; c < columns && c < first.size(); ++c) {
+        if (!first.at(c).numberFormat.isEmpty() && !split[std::size_t(c)])
+            formats[std::size_t(c)] = bordered(first.at(c).numberFormat.toUtf8().constData());
+    }
+
+    for (int c = 0; c < headers.size(); ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), headers.at(c).toUtf8().constData(), header);
+
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray buffer;
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
+        const auto row = lxw_row_t(r + 1);
+        lxw_col_t out = 0;
+        const QList<XlCell> &cells = sheet.rows.at(r);
+        for (int c = 0; c < columns; ++c) {
+            const XlCell &cell = cells.at(c);
+            if (split[std::size_t(c)]) {
+                const QTime t = cell.date.time();
+                worksheet_write_number(ws, row, out++,
+                                       double(cell.date.date().toJulianDay() - epoch), dateOnly);
+                worksheet_write_number(ws, row, out++, t.msecsSinceStartOfDay() / 86400000.0,
+                                       timeOnly);
+            } else if (cell.date.isValid()) {
+                const double days = double(cell.date.date().toJulianDay() - epoch);
+                worksheet_write_number(ws, row, out++,
+                                       days + cell.date.time().msecsSinceStartOfDay() / 86400000.0,
+                                       formats[std::size_t(c)]);
+            } else if (cell.number) {
+                worksheet_write_number(ws, row, out++, *cell.number, formats[std::size_t(c)]);
+            } else {
+                const qsizetype need = encoder.requiredSpace(cell.text.size()) + 1;
+                if (buffer.size() < need)
+                    buffer.resize(need);
+                *encoder.appendToBuffer(buffer.data(), cell.text) = '\0';
+                worksheet_write_string(ws, row, out++, buffer.constData(), text);
+            }
+        }
+    }
+    worksheet_freeze_panes(ws, 1, 0);
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        return {};
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.remove();
+    return bytes;
+}
+
+struct Run
+{
+    double seconds = 0; // wall clock
+    double cpu = 0;     // processor time of the exporting thread
+    double beyond = 0;  // MiB beyond the input
+    double file = 0;    // MiB of the finished file, which the export returns
+};
+
+// One export in a fresh process, or false.
+bool runChild(int rows, int columns, const QString &mode, Run &run)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::number(rows), QString::number(columns), mode});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return false;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("result "))
+            return std::sscanf(line.constData(), "result %lf %lf %lf %lf", &run.seconds, &run.cpu,
+                               &run.beyond, &run.file) == 4;
+    }
+    return false;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+int sweep(int columns, int rounds)
+{
+    const int sizes[] = {10000, 50000, 100000};
+    const QStringList modes = {QStringLiteral("raw"), QStringLiteral("table"),
+                               QStringLiteral("report")};
+    std::printf("%d columns, median of %d round(s), the modes taking turns within a round, each "
+                "run in its own process\n"
+                "s: wall clock, cpu: processor seconds of the export, x: to raw, MiB: peak beyond "
+                "the input (the returned file included), us/row: wall per row\n",
+                columns, rounds);
+    std::printf("%7s |", "rows");
+    for (const QString &mode : modes)
+        std::printf(" %-6s %5s %5s %5s %5s %6s |", qPrintable(mode), "x", "cpu", "x", "MiB",
+                    "us/row");
+    std::printf(" file MiB\n");
+    for (const int rows : sizes) {
+        QList<double> seconds[3];
+        QList<double> cpu[3];
+        QList<double> memory[3];
+        double file = 0;
+        for (int i = 0; i < rounds; ++i) {
+            for (qsizetype m = 0; m < modes.size(); ++m) {
+                Run run;
+                if (!runChild(rows, columns, modes.at(m), run)) {
+                    std::fprintf(stderr, "%s with %d rows failed\n", qPrintable(modes.at(m)), rows);
+                    return 1;
+                }
+                seconds[m] << run.seconds;
+                cpu[m] << run.cpu;
+                memory[m] << run.beyond;
+                if (m == 1)
+                    file = run.file;
+            }
+        }
+        std::printf("%7d |", rows);
+        const double rawSeconds = median(seconds[0]);
+        const double rawCpu = median(cpu[0]);
+        for (qsizetype m = 0; m < modes.size(); ++m) {
+            const double s = median(seconds[m]);
+            const double c = median(cpu[m]);
+            std::printf(" %6.2f %5.2f %5.2f %5.2f %5.1f %6.2f |", s, s / rawSeconds, c, c / rawCpu,
+                        median(memory[m]), s * 1e6 / rows);
+        }
+        std::printf(" %5.1f\n", file);
+        const double best = *std::min_element(seconds[0].begin(), seconds[0].end());
+        std::printf("%7s   best of %d (wall): raw %.2f s", "", rounds, best);
+        for (qsizetype m = 1; m < modes.size(); ++m) {
+            const double b = *std::min_element(seconds[m].begin(), seconds[m].end());
+            std::printf(", %s %.2f s (%.2fx)", qPrintable(modes.at(m)), b, b / best);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.size() > 1 && args.at(1) == QLatin1String("sweep")) {
+        const qsizetype at = args.indexOf(QStringLiteral("--rounds"));
+        const int rounds = at > 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : 3;
+        const int columns = args.size() > 2 && !args.at(2).startsWith(QLatin1String("--"))
+                                ? args.at(2).toInt()
+                                : 20;
+        return sweep(columns, std::max(rounds, 1));
+    }
+    QString out;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--out")); at > 0) {
+        out = args.value(at + 1);
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
     const int rows = args.size() > 1 ? args.at(1).toInt() : 100000;
     const int columns = args.size() > 2 ? args.at(2).toInt() : 20;
     const QString mode = args.size() > 3 ? args.at(3) : QStringLiteral("table");
@@ -214,10 +432,14 @@ int main(int argc, char **argv)
     resetPeak();
 
     clock.restart();
+    timespec cpuStart{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
     QByteArray bytes;
     double layout = 0;
     try {
-        if (mode == QLatin1String("plain")) {
+        if (mode == QLatin1String("raw")) {
+            bytes = writeRaw(sheet);
+        } else if (mode == QLatin1String("plain")) {
             bytes = writePlain(sheet);
         } else if (mode == QLatin1String("model")) {
             const std::unique_ptr<XlWorkbook> model =
@@ -225,8 +447,7 @@ int main(int argc, char **argv)
             layout = clock.nsecsElapsed() / 1e9;
             bytes = model->toBytes();
         } else if (mode == QLatin1String("report")) {
-            sheet.source.count = values.size();
-            sheet.source.row = [values](qsizetype r) { return typed(values.at(r)); };
+            sheet.source = ReportExportHelper::rowSource(values);
             bytes = ProExcelExport::buildSheetsBytes({sheet}, "bench");
         } else if (mode == QLatin1String("report-typed")) {
             for (const QVariantList &row : std::as_const(values))
@@ -240,6 +461,10 @@ int main(int argc, char **argv)
         return 1;
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    const double cpu =
+        double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
     const long peak = peakKiB();
 
     std::printf("mode=%s rows=%d columns=%d\n", qPrintable(mode), rows, columns);
@@ -251,5 +476,12 @@ int main(int argc, char **argv)
     if (layout > 0)
         std::printf("  layout in memory %.2f s, writing with the library %.2f s\n", layout,
                     seconds - layout);
-    return 0;
+    std::printf("result %.4f %.4f %.2f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0,
+                bytes.size() / 1048576.0);
+    if (!out.isEmpty()) {
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    return bytes.isEmpty() ? 1 : 0;
 }

@@ -82,9 +82,12 @@ int textChars(const QString &text)
     int best = 0;
     int current = 0;
     const qsizetype n = text.size();
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u == u'\n') {
+        const char16_t u = units[i];
+        if (u < 0x1100 && u != u'\n') {
+            ++current;
+        } else if (u == u'\n') {
             best = std::max(best, current);
             current = 0;
         } else if (QChar::isHighSurrogate(u)) {
@@ -117,6 +120,7 @@ struct FormatShape
     int maxDecimals = 0;
     bool grouping = false;
     bool percent = false;
+    double scale = 1; // 10 to the power of maxDecimals
 };
 
 FormatShape shapeOf(const QString &format)
@@ -149,6 +153,7 @@ FormatShape shapeOf(const QString &format)
         }
     }
     shape.maxDecimals += shape.minDecimals;
+    shape.scale = std::pow(10.0, shape.maxDecimals);
     shape.grouping = format.contains(QLatin1Char(','));
     shape.percent = format.contains(QLatin1Char('%'));
     return shape;
@@ -166,7 +171,7 @@ int numberChars(double value, const FormatShape &shape)
         value *= 100;
     const bool negative = value < 0;
     double magnitude = std::fabs(value);
-    const double scale = std::pow(10.0, shape.maxDecimals);
+    const double scale = shape.scale;
     const double scaled = std::round(magnitude * scale);
     const double whole = std::floor(scaled / scale);
     auto fraction = qint64(scaled - whole * scale);
@@ -185,18 +190,30 @@ int numberChars(double value, const FormatShape &shape)
 }
 
 // The widest cell of each column and the resulting column widths, in the library's width
-// unit (about one digit of the default font).
+// unit (about one digit of the default font). A cell that cannot widen its column (already at
+// the widest, or too short to matter) is not measured.
 class WidthMeter
 {
 public:
-    explicit WidthMeter(int columns) : m_widths(std::size_t(columns), 0.0) {}
+    explicit WidthMeter(int columns)
+        : m_widths(std::size_t(columns), 0.0), m_last(std::size_t(columns))
+    {}
 
     // Bold, with room for the table's filter button.
     void header(int column, const QString &text) { note(column, textChars(text) * 1.1 + 4); }
-    void text(int column, const QString &text) { note(column, textChars(text) * 1.1 + 2); }
+    void text(int column, const QString &text)
+    {
+        // A character counts twice at most.
+        const double best = m_widths[std::size_t(column)];
+        if (best >= kMaxWidth || double(2 * text.size()) * 1.1 + 2 <= best)
+            return;
+        note(column, textChars(text) * 1.1 + 2);
+    }
     void number(int column, double value, const QString &format)
     {
-        note(column, numberChars(value, shape(format)) * 1.1 + 2);
+        if (m_widths[std::size_t(column)] >= kMaxWidth)
+            return;
+        note(column, numberChars(value, shape(column, format)) * 1.1 + 2);
     }
 
     double width(int column) const
@@ -210,15 +227,29 @@ private:
         double &best = m_widths[std::size_t(column)];
         best = std::max(best, width);
     }
-    const FormatShape &shape(const QString &format)
+    // A column's cells mostly share one format: the last one is kept at hand.
+    const FormatShape &shape(int column, const QString &format)
     {
-        auto it = m_shapes.find(format);
-        if (it == m_shapes.end())
-            it = m_shapes.insert(format, shapeOf(format));
-        return it.value();
+        Last &last = m_last[std::size_t(column)];
+        if (!last.known || last.format != format) {
+            auto it = m_shapes.find(format);
+            if (it == m_shapes.end())
+                it = m_shapes.insert(format, shapeOf(format));
+            last.format = format;
+            last.shape = it.value();
+            last.known = true;
+        }
+        return last.shape;
     }
 
+    struct Last
+    {
+        QString format;
+        FormatShape shape;
+        bool known = false;
+    };
     std::vector<double> m_widths;
+    std::vector<Last> m_last;
     QHash<QString, FormatShape> m_shapes;
 };
 
@@ -263,14 +294,46 @@ private:
     QHash<QString, quint32> m_cache[4];
 };
 
-QString dateFormatFor(const XlCell &cell)
+const QString &dateFormatFor(const XlCell &cell)
 {
     if (!cell.numberFormat.isEmpty())
         return cell.numberFormat;
+    static const QString stamp(QStringLiteral("dd-mm-yyyy hh:mm AM/PM"));
     const QTime t = cell.date.time();
-    return t.hour() || t.minute() || t.second() ? QStringLiteral("dd-mm-yyyy hh:mm AM/PM")
-                                                : dateFormat();
+    return t.hour() || t.minute() || t.second() ? stamp : dateFormat();
 }
+
+// The plain (not bold) cell style of each column for the format last asked for; a column's
+// cells mostly share one format.
+template <typename Book> class ColumnStyles
+{
+public:
+    ColumnStyles(TableStyles<Book> &styles, const std::vector<bool> &wrap)
+        : m_styles(styles), m_wrap(wrap), m_last(wrap.size())
+    {}
+
+    quint32 cell(int column, const QString &numberFormat)
+    {
+        Last &last = m_last[std::size_t(column)];
+        if (!last.known || last.format != numberFormat) {
+            last.style = m_styles.cell(false, m_wrap[std::size_t(column)], numberFormat);
+            last.format = numberFormat;
+            last.known = true;
+        }
+        return last.style;
+    }
+
+private:
+    struct Last
+    {
+        QString format;
+        quint32 style = 0;
+        bool known = false;
+    };
+    TableStyles<Book> &m_styles;
+    const std::vector<bool> &m_wrap;
+    std::vector<Last> m_last;
+};
 
 } // namespace
 
@@ -369,7 +432,14 @@ QStringList ProExcelExport::uniqueHeaders(const QStringList &headers)
 
 bool ProExcelExport::hasClock(const XlCell &cell)
 {
-    return cell.date.isValid() && cell.numberFormat.contains(QLatin1Char('h'), Qt::CaseInsensitive);
+    if (!cell.date.isValid())
+        return false;
+    // An "h" of either case; asked for every date cell, so no case-folding search.
+    for (const QChar c : cell.numberFormat) {
+        if (c == QLatin1Char('h') || c == QLatin1Char('H'))
+            return true;
+    }
+    return false;
 }
 
 std::pair<XlCell, XlCell> ProExcelExport::splitCell(const XlCell &cell)
@@ -414,6 +484,17 @@ std::vector<bool> ProExcelExport::splitColumns(const XlSheet &sheet)
     }
     // One pass over the rows, which ends as soon as every column is known to split.
     const qsizetype rows = sheet.rowCount();
+    if (sheet.source.row && sheet.source.hasClock) {
+        for (qsizetype r = 0; open > 0 && r < rows; ++r) {
+            for (qsizetype c = 0; c < columns; ++c) {
+                if (!split[std::size_t(c)] && sheet.source.hasClock(r, c)) {
+                    split[std::size_t(c)] = true;
+                    --open;
+                }
+            }
+        }
+        return split;
+    }
     for (qsizetype r = 0; open > 0 && r < rows; ++r) {
         const QList<XlCell> row = sheet.row(r);
         const qsizetype n = std::min(columns, row.size());
@@ -505,40 +586,79 @@ void ProExcelExport::writeSheet(Book &workbook, Sheet &ws, const XlSheet &sheet,
     QStringList firstFormats;
     if constexpr (std::is_same_v<Sheet, XlWorksheet>)
         ws.reserveRows(dataRows + 3);
+    ColumnStyles<Book> columnStyles(styles, wrap);
+    const QString noFormat;
+    int excelRow = 0;
+    const auto put = [&](int c, const XlCell &cell) {
+        const bool w = wrap[std::size_t(c)];
+        if (cell.date.isValid()) {
+            const QString &format = dateFormatFor(cell);
+            const quint32 style = columnStyles.cell(c, format);
+            if (const double serial = XlWorksheet::excelSerial(cell.date); serial >= 0) {
+                ws.setNumber(excelRow, c, serial, style);
+                sums[std::size_t(c)] += serial;
+            } else {
+                ws.setDateTime(excelRow, c, cell.date, style); // written as text
+            }
+            if (!w)
+                meter.number(c, 0, format);
+        } else if (cell.number) {
+            ws.setNumber(excelRow, c, *cell.number, columnStyles.cell(c, cell.numberFormat));
+            sums[std::size_t(c)] += *cell.number;
+            if (!w)
+                meter.number(c, *cell.number, cell.numberFormat);
+        } else if (!cell.text.isEmpty()) {
+            ws.setText(excelRow, c, cell.text, columnStyles.cell(c, noFormat));
+            if (!w)
+                meter.text(c, cell.text);
+        } else {
+            ws.setStyle(excelRow, c, columnStyles.cell(c, noFormat));
+        }
+    };
+    // A split cell as splitCell() makes it, written without the two cells in between.
+    const auto putSplit = [&](int c, const XlCell &cell) {
+        const double serial = cell.date.isValid() ? XlWorksheet::excelSerial(cell.date.date()) : -1;
+        if (serial < 0) {
+            const auto [date, time] = splitCell(cell);
+            put(c, date);
+            put(c + 1, time);
+            return;
+        }
+        ws.setNumber(excelRow, c, serial, columnStyles.cell(c, dateFormat()));
+        sums[std::size_t(c)] += serial;
+        if (!wrap[std::size_t(c)])
+            meter.number(c, 0, dateFormat());
+        if (!hasClock(cell)) {
+            ws.setStyle(excelRow, c + 1, columnStyles.cell(c + 1, noFormat));
+            return;
+        }
+        const QTime t = cell.date.time();
+        const double fraction = (t.hour() * 3600 + t.minute() * 60 + t.second()) / 86400.0;
+        ws.setNumber(excelRow, c + 1, fraction, columnStyles.cell(c + 1, timeFormat()));
+        sums[std::size_t(c) + 1] += fraction;
+        if (!wrap[std::size_t(c) + 1])
+            meter.number(c + 1, fraction, timeFormat());
+    };
+    const qsizetype givenColumns = sheet.headers.size();
     for (int r = 0; r < dataRows; ++r) {
-        const QList<XlCell> row = splitting ? splitRow(sheet.row(r), split) : sheet.row(r);
+        const QList<XlCell> row = sheet.row(r);
         if (r == 0) {
-            for (const XlCell &cell : row)
+            for (const XlCell &cell : splitting ? splitRow(row, split) : row)
                 firstFormats << cell.numberFormat;
         }
-        const int excelRow = r + 1;
-        for (int c = 0; c < columns; ++c) {
-            const bool w = wrap[std::size_t(c)];
-            if (c >= row.size()) {
-                ws.setStyle(excelRow, c, styles.cell(false, w, QString()));
-                continue;
-            }
-            const XlCell &cell = row.at(c);
-            if (cell.date.isValid()) {
-                const QString format = dateFormatFor(cell);
-                ws.setDateTime(excelRow, c, cell.date, styles.cell(false, w, format));
-                if (const double serial = XlWorksheet::excelSerial(cell.date); serial >= 0)
-                    sums[std::size_t(c)] += serial;
-                if (!w)
-                    meter.number(c, 0, format);
-            } else if (cell.number) {
-                ws.setNumber(excelRow, c, *cell.number, styles.cell(false, w, cell.numberFormat));
-                sums[std::size_t(c)] += *cell.number;
-                if (!w)
-                    meter.number(c, *cell.number, cell.numberFormat);
-            } else if (!cell.text.isEmpty()) {
-                ws.setText(excelRow, c, cell.text, styles.cell(false, w, QString()));
-                if (!w)
-                    meter.text(c, cell.text);
+        excelRow = r + 1;
+        int c = 0;
+        const qsizetype present = std::min(row.size(), givenColumns);
+        for (qsizetype i = 0; i < present; ++i) {
+            if (splitting && split[std::size_t(i)]) {
+                putSplit(c, row.at(i));
+                c += 2;
             } else {
-                ws.setStyle(excelRow, c, styles.cell(false, w, QString()));
+                put(c++, row.at(i));
             }
         }
+        for (; c < columns; ++c)
+            ws.setStyle(excelRow, c, columnStyles.cell(c, noFormat));
     }
 
     // The table spans the header row and at least one row below it (0-based last row).

@@ -48,6 +48,9 @@ public:
     // Excel's column letters for a 1-based column: 1 is A, 27 is AA.
     static QString columnLetters(int column);
 
+    // A date whose format shows the time of day: its column is split.
+    static bool hasClock(const XlCell &cell);
+
 private:
     // Book is XlWorkbook or XlStreamWorkbook; the cells go out row by row, top to bottom.
     template <typename Book>
@@ -63,5 +66,4 @@ private:
     static QStringList splitHeaders(const QStringList &headers, const std::vector<bool> &split);
     static QList<XlCell> splitRow(const QList<XlCell> &row, const std::vector<bool> &split);
     static std::pair<XlCell, XlCell> splitCell(const XlCell &cell);
-    static bool hasClock(const XlCell &cell);
 };

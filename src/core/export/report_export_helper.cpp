@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,6 +70,21 @@ int monthOf(const QString &abbreviation)
         QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
         QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
     return int(months.indexOf(abbreviation.toLower())) + 1;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// False only for text that none of parseDate's forms can match: they all have "-" after four
+// digits or a "-" or blank after one or two.
+bool mayBeDate(const QString &s)
+{
+    const qsizetype n = s.size();
+    const auto at = [&](qsizetype i) { return i < n ? s.at(i) : QChar(); };
+    return at(4) == QLatin1Char('-') || at(1) == QLatin1Char('-') || at(2) == QLatin1Char('-') ||
+           at(1) == QLatin1Char(' ') || at(2) == QLatin1Char(' ');
 }
 
 // Throws what the platform reports as a failure; a cancelled dialog is not one.
@@ -181,27 +197,82 @@ XlCell ReportExportHelper::cellFor(const QVariant &value)
     if (variant_kinds::isReal(value))
         return XlCell::fromNumber(value.toDouble(), QStringLiteral("0.00####"));
 
-    const QString s = value.toString().trimmed();
+    const QString s = value.typeId() == QMetaType::QString
+                          ? static_cast<const QString *>(value.constData())->trimmed()
+                          : value.toString().trimmed();
     if (s.isEmpty())
         return XlCell::fromText(QStringLiteral(""));
-    if (const auto date = parseDate(s))
-        return dateCell(*date);
+    // Every date form and every number starts with a digit or a minus sign.
+    if (!isDigit(s.front()) && s.front() != QLatin1Char('-'))
+        return XlCell::fromText(s);
+    if (mayBeDate(s)) {
+        if (const auto date = parseDate(s))
+            return dateCell(*date);
+    }
 
-    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.([0-9]+))?$"));
-    static const QRegularExpression leadingZero(QStringLiteral("^-?0[0-9]"));
-    if (const auto m = plainNumber.match(s); m.hasMatch()) {
-        const qsizetype digits = std::count_if(s.begin(), s.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        if (digits < 16 && !leadingZero.match(s).hasMatch()) {
-            const qsizetype decimals = m.captured(2).size();
-            const QString format = decimals == 0
-                                       ? QStringLiteral("0")
-                                       : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
-            return XlCell::fromNumber(s.toDouble(), format);
-        }
+    // A plain number, -?[0-9]+(\.[0-9]+)?, of fewer than 16 digits and without a leading zero.
+    const qsizetype n = s.size();
+    qsizetype i = s.front() == QLatin1Char('-') ? 1 : 0;
+    const qsizetype wholeStart = i;
+    while (i < n && isDigit(s.at(i)))
+        ++i;
+    const qsizetype whole = i - wholeStart;
+    qsizetype decimals = 0;
+    if (whole > 0 && i < n && s.at(i) == QLatin1Char('.')) {
+        const qsizetype fractionStart = ++i;
+        while (i < n && isDigit(s.at(i)))
+            ++i;
+        decimals = i - fractionStart;
+        if (decimals == 0)
+            i = -1; // a point without digits after it
+    }
+    const bool leadingZero = whole > 1 && s.at(wholeStart) == QLatin1Char('0');
+    if (whole > 0 && i == n && whole + decimals < 16 && !leadingZero) {
+        static const QString integer(QStringLiteral("0"));
+        const QString format =
+            decimals == 0 ? integer : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+        return XlCell::fromNumber(s.toDouble(), format);
     }
     return XlCell::fromText(s);
+}
+
+namespace {
+
+// ProExcelExport::hasClock(cellFor(value)), without typing a number or a text that cannot be
+// a date.
+bool typedWithClock(const QVariant &value)
+{
+    if (variant_kinds::isNumber(value))
+        return false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        const auto first =
+            std::find_if_not(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+        if (first == text.end() || !isDigit(*first))
+            return false;
+    }
+    return ProExcelExport::hasClock(ReportExportHelper::cellFor(value));
+}
+
+} // namespace
+
+XlRowSource ReportExportHelper::rowSource(const QList<QVariantList> &rows)
+{
+    XlRowSource source;
+    source.count = rows.size();
+    source.row = [rows](qsizetype index) {
+        const QVariantList &values = rows.at(index);
+        QList<XlCell> cells;
+        cells.reserve(values.size());
+        for (const QVariant &value : values)
+            cells << cellFor(value);
+        return cells;
+    };
+    source.hasClock = [rows](qsizetype index, qsizetype column) {
+        const QVariantList &values = rows.at(index);
+        return column < values.size() && typedWithClock(values.at(column));
+    };
+    return source;
 }
 
 QByteArray ReportExportHelper::buildPdfBytes(const QString &title, const QStringList &headers,
@@ -264,15 +335,7 @@ QCoro::Task<> ReportExportHelper::exportExcel(QWidget *context, QStringList head
     XlSheet sheet;
     sheet.title = sheetTitle;
     sheet.headers = headers;
-    sheet.source.count = rows.size();
-    sheet.source.row = [rows](qsizetype index) {
-        const QVariantList &values = rows.at(index);
-        QList<XlCell> cells;
-        cells.reserve(values.size());
-        for (const QVariant &value : values)
-            cells << cellFor(value);
-        return cells;
-    };
+    sheet.source = rowSource(rows);
     QList<XlSheet> sheets;
     sheets << std::move(sheet);
     co_await ProExcelExport::exportSheets(context, fileBase, std::move(sheets));

@@ -30,6 +30,8 @@ public:
 
     // The typed cell for one display value.
     static XlCell cellFor(const QVariant &value);
+    // The rows typed one at a time with cellFor, as the Excel export reads them.
+    static XlRowSource rowSource(const QList<QVariantList> &rows);
 
 private:
     friend class ReportSortHelper;

@@ -32,6 +32,10 @@ struct XlRowSource
 {
     qsizetype count = 0;
     std::function<QList<XlCell>(qsizetype)> row;
+    // Optional: whether row(r) types cell c as a date with a time of day (ProExcelExport::
+    // hasClock), false past the end of the row. With it the date-and-time columns are found
+    // without typing every row twice. Runs off the UI thread like row.
+    std::function<bool(qsizetype, qsizetype)> hasClock;
 };
 
 // One sheet to write: its wanted name, the column headings (their count fixes the columns),

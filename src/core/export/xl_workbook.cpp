@@ -71,6 +71,30 @@ public:
         return m_buffer.constData();
     }
 
+    // storableText(text) as UTF-8. Plain ASCII, the usual cell, is copied over in one pass.
+    const char *storable(const QString &text)
+    {
+        const qsizetype n = text.size();
+        if (n <= kMaxTextLength) {
+            if (m_buffer.size() < n + 1)
+                m_buffer.resize(n + 1);
+            char *out = m_buffer.data();
+            const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+            qsizetype i = 0;
+            for (; i < n; ++i) {
+                const char16_t u = in[i];
+                if (u >= 0x80 || refusedChar(u))
+                    break;
+                out[i] = char(u);
+            }
+            if (i == n) {
+                out[n] = '\0';
+                return m_buffer.constData();
+            }
+        }
+        return (*this)(storableText(text));
+    }
+
 private:
     QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_buffer;
@@ -603,7 +627,7 @@ void XlStreamWorkbook::Sheet::setText(int row, int column, const QString &text, 
         blank(row, column, style);
         return;
     }
-    const char *utf8 = m_book.m_library->utf8(storableText(text));
+    const char *utf8 = m_book.m_library->utf8.storable(text);
     check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8,
                                  m_book.format(style)),
           "cell");
@@ -672,9 +696,9 @@ void XlStreamWorkbook::Sheet::mergeCells(const XlWorksheet::Merge &range, const 
                                          quint32 style)
 {
     const char *utf8 = m_book.m_library->utf8(storableText(text));
-    check(worksheet_merge_range(m_sheet, lxw_row_t(range.firstRow),
-                                lxw_col_t(range.firstColumn), lxw_row_t(range.lastRow),
-                                lxw_col_t(range.lastColumn), utf8, m_book.format(style)),
+    check(worksheet_merge_range(m_sheet, lxw_row_t(range.firstRow), lxw_col_t(range.firstColumn),
+                                lxw_row_t(range.lastRow), lxw_col_t(range.lastColumn), utf8,
+                                m_book.format(style)),
           "merge");
 }
 
