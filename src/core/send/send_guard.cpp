@@ -102,27 +102,30 @@ CheckResult CheckResult::unknown(const QString &failure)
 
 namespace {
 
-// The step and the check each run in a coroutine of their own that writes its result into a
-// shared box and returns nothing: with GCC 12, run() resumed from a coroutine that handed back
-// an Outcome or CheckResult by value read it before it was written and could crash (valgrind:
-// an uninitialised read right after a time-out's check).
-QCoro::Task<> sendInto(SendStep step, QString key, std::shared_ptr<Outcome> box)
+// The step and the check each run in a coroutine of their own that writes its result where
+// run() keeps it and hands back nothing; they take only pointers, to objects that live in
+// run()'s frame while it awaits them. With GCC 12, results handed back by value, and shared
+// or copied parameters of these small coroutines, were read after they were freed once a
+// time-out's check had run (valgrind; crashes on several screens).
+QCoro::Task<> sendInto(const SendStep *step, const QString *key, Outcome *out)
 {
     try {
-        QCoro::Task<Outcome> task = step(key);
-        *box = co_await task;
+        QCoro::Task<Outcome> task = (*step)(*key);
+        Outcome got = co_await task;
+        *out = std::move(got);
     } catch (...) {
-        *box = Outcome::fromError(std::current_exception());
+        *out = Outcome::fromError(std::current_exception());
     }
 }
 
-QCoro::Task<> checkInto(CheckStep check, std::shared_ptr<CheckResult> box)
+QCoro::Task<> checkInto(const CheckStep *check, CheckResult *out)
 {
     try {
-        QCoro::Task<CheckResult> task = check();
-        *box = co_await task;
+        QCoro::Task<CheckResult> task = (*check)();
+        CheckResult got = co_await task;
+        *out = std::move(got);
     } catch (...) {
-        *box = CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
+        *out = CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
     }
 }
 
@@ -252,22 +255,22 @@ QCoro::Task<Outcome> SendGuard::run(QByteArray fp, SendStep sendStep, CheckStep 
     }
     QPointer<SendGuard> self(this);
     const QString key = begin(fp);
-    auto sent = std::make_shared<Outcome>();
-    QCoro::Task<> sending = sendInto(std::move(sendStep), key, sent);
+    Outcome sent;
+    QCoro::Task<> sending = sendInto(&sendStep, &key, &sent);
     co_await sending;
     if (!self)
-        co_return *sent;
-    const bool checking = afterSend(*sent, bool(check));
+        co_return sent;
+    const bool checking = afterSend(sent, bool(check));
     if (checking) {
-        auto found = std::make_shared<CheckResult>();
-        QCoro::Task<> looking = checkInto(std::move(check), found);
+        CheckResult found;
+        QCoro::Task<> looking = checkInto(&check, &found);
         co_await looking;
         if (!self)
-            co_return *sent;
-        afterCheck(*sent, *found);
+            co_return sent;
+        afterCheck(sent, found);
     }
     setBusy(false);
-    co_return *sent;
+    co_return sent;
 }
 
 QString SendGuard::begin(const QByteArray &fp)

@@ -21,32 +21,17 @@ send::SendGuard *makeGuard(QWidget *screen, const QString &what, const QString &
     return guard;
 }
 
+// The guard catches what a step or check throws, so these hand the task on as it is: a
+// coroutine here that awaited it inside a try block and assigned its result was miscompiled
+// by GCC 12 (the result destroyed twice after a time-out's check: a crash).
 QCoro::Task<send::Outcome> caught(QCoro::Task<send::Outcome> step)
 {
-    std::exception_ptr thrown;
-    send::Outcome outcome;
-    try {
-        outcome = co_await step;
-    } catch (...) {
-        thrown = std::current_exception();
-    }
-    if (thrown)
-        outcome = send::Outcome::fromError(thrown);
-    co_return outcome;
+    return step;
 }
 
 QCoro::Task<send::CheckResult> caught(QCoro::Task<send::CheckResult> check)
 {
-    std::exception_ptr thrown;
-    send::CheckResult result;
-    try {
-        result = co_await check;
-    } catch (...) {
-        thrown = std::current_exception();
-    }
-    if (thrown)
-        result = send::CheckResult::unknown(app_messages::describeApiError(thrown));
-    co_return result;
+    return check;
 }
 
 send::CheckResult findIn(const QJsonArray &list, const Match &match)
