@@ -17,7 +17,9 @@
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/leads/screens/add_lead_panel.h"
+#include "features/leads/widgets/add_lead_look.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
@@ -26,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +124,38 @@ private slots:
         SnackBar::hideAll();
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // The form's smaller text follows the unit its font is set in: a font set in pixels (the
+    // theme's) has no point size to scale, and scaling that gave "Point size <= 0".
+    void formFontScalesInItsUnit_data()
+    {
+        QTest::addColumn<bool>("pixels");
+        QTest::newRow("pixel font") << true;
+        QTest::newRow("point font") << false;
+    }
+    void formFontScalesInItsUnit()
+    {
+        QFETCH(bool, pixels);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
+        const QFont before = QApplication::font();
+        QFont base = before;
+        if (pixels)
+            base.setPixelSize(20);
+        else
+            base.setPointSizeF(20);
+        QApplication::setFont(base);
+        AddLeadPanel *panel = openPanel(QStringLiteral("ADMIN"), {});
+        QApplication::setFont(before);
+        QVERIFY(panel);
+        auto *form = child<QScrollArea>(panel, "addLeadForm")->widget();
+        QVERIFY(form);
+        if (pixels) {
+            QCOMPARE(form->font().pixelSize(), qRound(20 * add_lead_look::textScale));
+        } else {
+            QVERIFY(form->font().pointSizeF() > 0);
+            QCOMPARE(form->font().pointSizeF(), 20 * add_lead_look::textScale);
+        }
     }
 
     void widthFollowsWindow_data()

@@ -7,6 +7,7 @@
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -32,7 +33,6 @@
 #include "features/leads/widgets/ledger_look.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -225,17 +225,8 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     connect(m_state, &LeadListState::phaseChanged, this, [this] { syncPhase(); });
     connect(m_state, &LeadListState::stateChanged, this, [this] { sync(); });
     connect(m_state, &LeadListState::lostLoadingChanged, this, [this] { syncBars(); });
-    connect(m_state, &LeadListState::fadeIn, this, [this] {
-        auto *effect = new QGraphicsOpacityEffect(m_content);
-        m_content->setGraphicsEffect(effect);
-        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-        fade->setDuration(screen_look::fadeMs);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        connect(fade, &QPropertyAnimation::finished, m_content,
-                [content = m_content] { content->setGraphicsEffect(nullptr); });
-        fade->start();
-    });
+    connect(m_state, &LeadListState::fadeIn, this,
+            [this] { effects::fadeIn(m_content, screen_look::fadeMs); });
     connect(m_rowsController, &LeadRowsController::selectionChanged, this, [this] { syncBars(); });
 
     // Back from the narrow detail page returns to the list instead of leaving the screen.

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
@@ -12,7 +13,6 @@
 #include "features/leads/widgets/lead_sheet.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -80,12 +80,13 @@ LeadDetailActions::LeadDetailActions(const Lead &lead, bool lost, FollowUpAction
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new BarGround(this);
-    auto *shadow = new QGraphicsDropShadowEffect(m_body);
-    shadow->setBlurRadius(shadowBlur);
-    shadow->setOffset(0, shadowRise);
-    shadow->setColor(QColor(0, 0, 0, shadowAlpha));
-    m_body->setGraphicsEffect(shadow);
     outer->addWidget(m_body);
+    effects::Shadow shadow;
+    shadow.blur = shadowBlur;
+    shadow.offset = QPoint(0, shadowRise);
+    shadow.color = QColor(0, 0, 0, shadowAlpha);
+    shadow.radius = 0;
+    effects::addShadow(m_body, shadow);
     rebuild();
 }
 

@@ -525,9 +525,7 @@ QWidget *AddLeadPanel::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_formArea = new QWidget;
-    QFont scaled = m_formArea->font();
-    scaled.setPointSizeF(scaled.pointSizeF() * textScale);
-    m_formArea->setFont(scaled);
+    m_formArea->setFont(add_lead_look::scaled(m_formArea->font(), textScale));
     m_columns = new QHBoxLayout(m_formArea);
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(columnGap);
