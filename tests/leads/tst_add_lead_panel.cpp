@@ -15,6 +15,7 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/leads/screens/add_lead_panel.h"
 #include "features/leads/widgets/add_lead_look.h"
@@ -348,6 +349,35 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
         QCOMPARE(m_backend->requests("POST", "/api/recovery/55/").size(), 2);
         QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 55);
+    }
+
+    // A failed campaign fetch is a failure with Retry, never "No campaign assigned"; Retry
+    // loads the form.
+    void failedCampaignsOfferRetry()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, QStringLiteral("USER"));
+        m_backend->on("GET", "/api/auth/team/",
+                      FakeBackend::json(200, QJsonArray{teamMember(4, "ravi", "USER", true)}));
+        m_backend->onSequence(
+            "GET", "/api/leads/campaigns/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "down"}}),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 10}, {"name", "Diwali"}}})});
+        m_result = std::make_shared<PanelResult>();
+        QCoro::Task<QVariant> pushed = m_fx->nav->push(kRoute);
+        detach(keepResult(std::move(pushed), m_result));
+        auto *panel = m_fx->window->findChild<AddLeadPanel *>();
+        QVERIFY(panel);
+        auto *state = child<LoadedStateView>(panel, "addLeadContext");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!panel->findChild<QWidget *>("addLeadNoCampaign"));
+        QVERIFY(!panel->findChild<QWidget *>("addLeadForm"));
+        QVERIFY(!child<QPushButton>(panel, "addLeadCreate")->isEnabled());
+
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(panel->findChild<QWidget *>("addLeadForm"));
+        QVERIFY(!panel->findChild<QWidget *>("addLeadNoCampaign"));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/campaigns/").size(), 2);
     }
 
     // A duplicate refusal lists the records; "Assign to me" claims the open lead with the

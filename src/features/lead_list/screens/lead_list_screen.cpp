@@ -604,6 +604,7 @@ void LeadListScreen::syncBars()
         f.fresh = counts.fresh;
         f.checksNumbers = role == u"TL" || role == u"ADMIN";
         f.numberCheckOnly = filter.numberCheckOnly;
+        f.skipped = m_state->skippedCount();
         m_countBar->setFigures(f);
     }
     const bool listShown = isCompact() && !m_state->mobileDetailOpen();
