@@ -4,6 +4,7 @@
 #include "core/session/live_state.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/route_gate.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_notes.h"
@@ -31,12 +32,6 @@ constexpr int shadowBlur = 12;
 constexpr int shadowRise = -2;
 constexpr int shadowAlpha = 15;
 
-lead_detail_actions::MeetingFormFactory &meetingFormFactory()
-{
-    static lead_detail_actions::MeetingFormFactory factory;
-    return factory;
-}
-
 // The bar's white ground with its top rule.
 class BarGround : public QWidget
 {
@@ -60,11 +55,6 @@ QString onboardingRoute(const Lead &lead)
 {
     return OnboardingTypeOptions::isAssociateSide(lead.clientType) ? associateOnboardingRoute
                                                                    : lmsOnboardingRoute;
-}
-
-void setMeetingFormFactory(MeetingFormFactory factory)
-{
-    meetingFormFactory() = std::move(factory);
 }
 
 } // namespace lead_detail_actions
@@ -219,6 +209,11 @@ void LeadDetailActions::updateEnabled()
             enabled = !m_addingNote;
         else if (name == QLatin1String("markLostButton"))
             enabled = editable && !m_statusLogging;
+        else if (name == QLatin1String("meetingButton"))
+            enabled = editable && route_gate::bind(button, lead_detail_actions::meetingFormRoute);
+        else if (name == QLatin1String("lmsOnboardingButton"))
+            enabled =
+                editable && route_gate::bind(button, lead_detail_actions::onboardingRoute(m_lead));
         button->setEnabled(enabled);
     }
 }
@@ -253,14 +248,15 @@ QCoro::Task<> LeadDetailActions::openFollowUp()
 
 QCoro::Task<> LeadDetailActions::openMeetingForm()
 {
-    const auto &factory = meetingFormFactory();
-    if (m_lost || !m_lead.isEditable() || !factory)
+    if (m_lost || !m_lead.isEditable())
+        co_return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !navigator->hasRoute(lead_detail_actions::meetingFormRoute))
         co_return;
     QPointer<LeadDetailActions> self(this);
-    LeadSheet *sheet = factory(m_lead.id, m_lead.name);
-    if (!sheet)
-        co_return;
-    const QVariant result = co_await lead_sheet::showLeadSheet(this, sheet);
+    const QVariantMap args{{lead_detail_actions::argLeadId, m_lead.id},
+                           {lead_detail_actions::argLeadName, m_lead.name}};
+    const QVariant result = co_await navigator->push(lead_detail_actions::meetingFormRoute, args);
     if (self && m_live->isLive() && result.toBool())
         emit activityLogged();
 }
