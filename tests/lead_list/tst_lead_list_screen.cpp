@@ -16,6 +16,7 @@
 #include "features/leads/widgets/lead_chat_dock.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -129,8 +130,9 @@ private slots:
         m_backend->on("GET", kScreenLeads, FakeBackend::json(200, answer));
         ListScreen s(1200);
         QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
-        QCOMPARE(s->countBar()->skippedText(), LoadedStateView::skippedText(2));
-        QVERIFY(s->countBar()->skippedText().contains(QLatin1String("2 ")));
+        QCOMPARE(s->countBar()->skippedText(), QStringLiteral("2 leads unreadable"));
+        QCOMPARE(s->countBar()->findChild<QLabel *>("leadSkippedNote")->toolTip(),
+                 LoadedStateView::skippedText(2));
     }
 
     void narrowLayoutSwitchesAt768()

@@ -220,7 +220,7 @@ bool available(const QString &form)
 
 QString unavailableReason()
 {
-    return kNoDialog;
+    return QStringLiteral("Case form unavailable");
 }
 
 } // namespace case_forms

@@ -104,7 +104,8 @@ namespace case_forms {
 // Whether the form (LeadFieldOptions::kUnlistedCaseForm or kRecoveryCaseForm) can be opened
 // in this build: its screens registered an opener.
 bool available(const QString &form);
-// Why a move that needs a form this build cannot open is not offered.
+// Why a move that needs a form this build cannot open is not offered (short: it shows under
+// the menu row).
 QString unavailableReason();
 
 } // namespace case_forms

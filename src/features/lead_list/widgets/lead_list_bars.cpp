@@ -243,7 +243,11 @@ void LeadCountBar::setFigures(const Figures &f)
     const bool showOf = f.visible != f.source;
     m_of->setText(showOf ? QStringLiteral("of ") + QString::number(f.source) : QString());
     m_of->setVisible(showOf);
-    m_skipped->setText(f.skipped > 0 ? LoadedStateView::skippedText(f.skipped) : QString());
+    // Short in the bar; the whole sentence as its tool tip.
+    m_skipped->setText(f.skipped == 1  ? QStringLiteral("1 lead unreadable")
+                       : f.skipped > 1 ? QStringLiteral("%1 leads unreadable").arg(f.skipped)
+                                       : QString());
+    m_skipped->setToolTip(f.skipped > 0 ? LoadedStateView::skippedText(f.skipped) : QString());
     m_skipped->setVisible(f.skipped > 0);
 
     const bool showCheck = f.checksNumbers && (f.pendingChecks > 0 || f.numberCheckOnly);
