@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "features/campaigns/models/campaign_tile_model.h"
 #include "features/campaigns/widgets/campaigns_panel.h"
 #include "features/campaigns/widgets/holder_donut_chart.h"
@@ -13,10 +14,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QScrollArea>
-#include <QStackedWidget>
-#include <QWheelEvent>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace campaigns_test;
 using norvane::test::child;
@@ -319,13 +320,16 @@ private slots:
         QVERIFY(host.targetRows().isEmpty());
     }
 
-    void failedLoadsKeepWhatWasShown()
+    // A failed reload shows the failure with Retry, never the tiles of the earlier answer.
+    void aFailedReloadShowsTheFailure()
     {
         m_backend->on("GET", kTargetsApi,
                       FakeBackend::json(200, QJsonArray{targetJson("CONVERTED", 10, 5)}));
         PanelHost host({});
         host.showAndLoad(*m_backend);
         QTRY_COMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        auto *state = child<LoadedStateView>(host.panel, "campaignTilesState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 
         m_backend->on("GET", kCampaignsApi, FakeBackend::json(500, QJsonObject{}));
         m_backend->on("GET", kTargetsApi, FakeBackend::json(503, QJsonObject{}));
@@ -333,22 +337,34 @@ private slots:
         QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 2));
         QVERIFY(m_backend->waitForReplies("GET", kTargetsApi, 2));
         QVERIFY(!host.panel->isLoading());
-        QCOMPARE(host.tileTexts(),
-                 (QStringList{"All leads", "Diwali Pre-IPO 42", "Share Recovery 17"}));
-        QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!host.shows("campaignTiles"));
         QVERIFY(!host.shows("noCampaigns"));
+        QVERIFY(host.shows("errorRetryButton"));
+        QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
     }
 
-    void aFailedFirstLoadShowsAnEmptyList()
+    // A failed first load is a failure with Retry, never "No campaigns yet"; Retry loads it.
+    void aFailedFirstLoadOffersRetry()
     {
-        m_backend->on("GET", kCampaignsApi, FakeBackend::json(500, QJsonObject{}));
+        m_backend->onSequence(
+            "GET", kCampaignsApi,
+            {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, twoCampaigns())});
         CampaignsPanel::Options options;
         options.selectedCampaignId = 31;
         PanelHost host(options);
         host.showAndLoad(*m_backend);
-        QCOMPARE(host.tileTexts(), QStringList{"All leads"});
-        QCOMPARE(host.text("noCampaigns"), QStringLiteral("No campaigns yet"));
+        auto *state = child<LoadedStateView>(host.panel, "campaignTilesState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!host.shows("noCampaigns"));
+        QVERIFY(!host.shows("campaignTiles"));
         QCOMPARE(m_backend->requests("GET", detailPath(31)).size(), 0);
+
+        norvane::test::click(host.panel, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(host.tileTexts(),
+                 (QStringList{"All leads", "Diwali Pre-IPO 42", "Share Recovery 17"}));
+        QVERIFY(host.shows("campaignTiles"));
     }
 
     void aListAnsweredWhileAwayLoadsAgainOnReturn()

@@ -11,6 +11,7 @@
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
+#include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_list_bars.h"
 #include "features/lead_list/widgets/lead_timeline_view.h"
 #include "features/leads/widgets/lead_chat_dock.h"
@@ -133,6 +134,27 @@ private slots:
         QCOMPARE(s->countBar()->skippedText(), QStringLiteral("2 leads unreadable"));
         QCOMPARE(s->countBar()->findChild<QLabel *>("leadSkippedNote")->toolTip(),
                  LoadedStateView::skippedText(2));
+    }
+
+    // The quick filter chips keep their whole text and never overlap, however narrow the
+    // list column is ("Produc" showed under the next chip).
+    void quickChipsKeepTheirText()
+    {
+        ListScreen s(1280);
+        QList<LeadFilterChip *> chips;
+        for (const char *name : {"statusChip", "quickChipStar", "quickChipProduct", "quickChipType",
+                                 "quickChipSource"}) {
+            auto *chip = s->findChild<LeadFilterChip *>(QLatin1String(name));
+            QVERIFY2(chip, name);
+            QCOMPARE(chip->shownText(), chip->text());
+            QVERIFY2(chip->width() >= chip->sizeHint().width(), name);
+            chips << chip;
+        }
+        for (int i = 1; i < chips.size(); ++i) {
+            const QRect before(chips[i - 1]->mapTo(s.screen.get(), QPoint()), chips[i - 1]->size());
+            const QRect after(chips[i]->mapTo(s.screen.get(), QPoint()), chips[i]->size());
+            QVERIFY2(!before.intersects(after), qPrintable(chips[i]->objectName()));
+        }
     }
 
     void narrowLayoutSwitchesAt768()

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/campaigns/models/campaign_panel_figures.h"
 #include "features/campaigns/models/campaign_tile_model.h"
@@ -209,10 +210,23 @@ QWidget *CampaignsPanel::buildContent()
             [this](const QModelIndex &index) { selectCampaign(index.row()); });
     connect(m_tileView, &QListView::activated, this,
             [this](const QModelIndex &index) { selectCampaign(index.row()); });
-    column->addWidget(m_tileView);
-
-    m_noCampaigns = panelLabel(QStringLiteral("noCampaigns"), QString(), look::emptySheet(), body);
-    column->addWidget(m_noCampaigns);
+    // The tiles and their note load as one list: a failed load shows the failure with Retry,
+    // never an empty list or the tiles of an earlier answer.
+    auto *tilesBox = new QWidget;
+    auto *tilesColumn = new QVBoxLayout(tilesBox);
+    tilesColumn->setContentsMargins(0, 0, 0, 0);
+    tilesColumn->setSpacing(look::legendGap);
+    m_tileView->setParent(tilesBox);
+    tilesColumn->addWidget(m_tileView);
+    m_noCampaigns =
+        panelLabel(QStringLiteral("noCampaigns"), QString(), look::emptySheet(), tilesBox);
+    tilesColumn->addWidget(m_noCampaigns);
+    m_tilesState = new LoadedStateView(tilesBox, body);
+    m_tilesState->setObjectName(QStringLiteral("campaignTilesState"));
+    m_tilesState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_tilesState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadCampaigns()); });
+    column->addWidget(m_tilesState);
     column->addSpacing(look::sectionGap);
     column->addWidget(buildTargets(body));
     column->addSpacing(look::sectionGap);
@@ -327,16 +341,17 @@ bool CampaignsPanel::stillShown() const
 QCoro::Task<> CampaignsPanel::loadCampaigns()
 {
     const int load = m_campaignLoads.begin();
+    const int shown = m_tilesState->begin();
     m_loading = true;
     m_campaignsRunning = true;
     syncPage();
     QPointer<CampaignsPanel> self(this);
-    std::optional<QList<Campaign>> campaigns;
+    std::optional<json::ListResult<Campaign>> campaigns;
+    QString failure;
     try {
-        json::ListResult<Campaign> answer = co_await CampaignService::fetchCampaigns();
-        campaigns = std::move(answer.items);
-    } catch (const std::exception &) {
-        // The old list stays; the panel shows no message.
+        campaigns = co_await CampaignService::fetchCampaigns();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (!self || !m_campaignLoads.isCurrent(load))
         co_return;
@@ -344,9 +359,15 @@ QCoro::Task<> CampaignsPanel::loadCampaigns()
     if (!stillShown())
         co_return;
     m_loading = false;
-    if (campaigns)
-        m_campaigns = std::move(*campaigns);
-    syncTiles();
+    if (campaigns) {
+        m_campaigns = campaigns->items;
+        syncTiles();
+        m_tilesState->succeed(shown, m_tiles->rowCount(), campaigns->skipped);
+    } else {
+        m_tilesState->fail(shown, failure.isEmpty()
+                                      ? QStringLiteral("The campaigns could not be loaded")
+                                      : failure);
+    }
     syncPage();
     if (campaigns && m_selectedId)
         detach(loadCampaignStats(*m_selectedId));

@@ -21,6 +21,7 @@
 class CampaignTileModel;
 class HolderDonutChart;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QListView;
 class QScrollArea;
@@ -112,6 +113,7 @@ private:
     QScrollArea *m_content = nullptr;
     CampaignTileModel *m_tiles = nullptr;
     QListView *m_tileView = nullptr;
+    LoadedStateView *m_tilesState = nullptr;
     QLabel *m_noCampaigns = nullptr;
     QLabel *m_targetsHeading = nullptr;
     QLabel *m_noTargets = nullptr;
