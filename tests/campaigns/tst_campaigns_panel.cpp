@@ -232,7 +232,8 @@ private slots:
         QVERIFY(m_backend->waitForHeld("GET", detailPath(31), 1));
         QVERIFY(host.shows("assigneeBreakdown"));
         QVERIFY(host.panel->isLoadingStats());
-        QVERIFY(host.shows("statsSpinner"));
+        QCOMPARE(child<LoadedStateView>(host.panel, "statsState")->phase(),
+                 LoadedStateView::Phase::Loading);
 
         host.clickTile(2);
         QCOMPARE(host.calls.mid(2), (QStringList{"name:Share Recovery", "id:32"}));
@@ -257,7 +258,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("legend");
         QTest::newRow("loaded") << 200 << QStringList{"ravi 100%"};
-        QTest::newRow("failed: reads as empty") << 500 << QStringList{};
+        QTest::newRow("failed: the failure, not an empty campaign") << 500 << QStringList{};
     }
     void theSelectedCampaignsBreakdownFollowsTheList()
     {
@@ -273,9 +274,10 @@ private slots:
         QTRY_VERIFY(!host.panel->isLoadingStats());
         QVERIFY(host.shows("assigneeBreakdown"));
         QCOMPARE(host.legend(), legend);
-        QCOMPARE(host.shows("noStatsLeads"), legend.isEmpty());
+        QVERIFY(!host.shows("noStatsLeads"));
         QCOMPARE(host.shows("holderDonut"), !legend.isEmpty());
-        QVERIFY(!host.shows("statsSpinner"));
+        QCOMPARE(child<LoadedStateView>(host.panel, "statsState")->phase(),
+                 status == 200 ? LoadedStateView::Phase::Rows : LoadedStateView::Phase::Failed);
 
         // A change made by the lead list itself moves the mark and loads nothing.
         host.panel->setSelectedCampaignId(31);

@@ -266,21 +266,28 @@ QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
     layout->addWidget(panelLabel(QStringLiteral("breakdownCaption"),
                                  QStringLiteral("ASSIGNEE BREAKDOWN"), look::captionSheet(),
                                  m_breakdown));
-    m_statsSpinner =
-        new Spinner(look::spinnerSize, look::spinnerStroke, look::color(look::accent), m_breakdown);
-    m_statsSpinner->setObjectName(QStringLiteral("statsSpinner"));
-    layout->addWidget(m_statsSpinner, 0, Qt::AlignHCenter);
+    // A failed load shows the failure with Retry, never "No leads in this campaign yet".
+    auto *stats = new QWidget;
+    auto *statsLayout = stackIn(stats);
     m_noStats =
         panelLabel(QStringLiteral("noStatsLeads"), QStringLiteral("No leads in this campaign yet"),
-                   look::emptySheet(), m_breakdown);
-    layout->addWidget(m_noStats);
-    m_donut = new HolderDonutChart(m_breakdown);
+                   look::emptySheet(), stats);
+    statsLayout->addWidget(m_noStats);
+    m_donut = new HolderDonutChart(stats);
     m_donut->setObjectName(QStringLiteral("holderDonut"));
-    layout->addWidget(m_donut);
-    m_legend = new QWidget(m_breakdown);
+    statsLayout->addWidget(m_donut);
+    m_legend = new QWidget(stats);
     m_legend->setObjectName(QStringLiteral("holderLegend"));
     stackIn(m_legend);
-    layout->addWidget(m_legend);
+    statsLayout->addWidget(m_legend);
+    m_statsState = new LoadedStateView(stats, m_breakdown);
+    m_statsState->setObjectName(QStringLiteral("statsState"));
+    m_statsState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_statsState, &LoadedStateView::retryRequested, this, [this] {
+        if (m_selectedId)
+            detach(loadCampaignStats(*m_selectedId));
+    });
+    layout->addWidget(m_statsState);
     return m_breakdown;
 }
 
@@ -393,16 +400,18 @@ QCoro::Task<> CampaignsPanel::loadMyTargets()
 QCoro::Task<> CampaignsPanel::loadCampaignStats(qint64 campaignId)
 {
     const int load = m_statsLoads.begin();
+    const int shown = m_statsState->begin();
     m_loadingStats = true;
     m_statsLeads.clear();
     syncBreakdown();
     QPointer<CampaignsPanel> self(this);
     std::optional<QList<Lead>> leads;
+    QString failure;
     try {
         CampaignDetail detail = co_await CampaignService::fetchCampaignDetail(campaignId);
         leads = std::move(detail.leads);
-    } catch (const std::exception &) {
-        // The breakdown reads as empty.
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (!self || !m_statsLoads.isCurrent(load) || !stillShown())
         co_return;
@@ -410,6 +419,12 @@ QCoro::Task<> CampaignsPanel::loadCampaignStats(qint64 campaignId)
         m_statsLeads = std::move(*leads);
     m_loadingStats = false;
     syncBreakdown();
+    if (leads)
+        m_statsState->succeed(shown, 1);
+    else
+        m_statsState->fail(shown, failure.isEmpty()
+                                      ? QStringLiteral("The campaign's leads could not be loaded")
+                                      : failure);
 }
 
 QCoro::Task<> CampaignsPanel::refresh()
@@ -508,7 +523,6 @@ void CampaignsPanel::syncTargets()
 void CampaignsPanel::syncBreakdown()
 {
     m_breakdown->setVisible(m_selectedId.has_value());
-    m_statsSpinner->setVisible(m_loadingStats);
     const QList<campaign_figures::HolderShare> holders =
         m_loadingStats ? QList<campaign_figures::HolderShare>()
                        : campaign_figures::holderShares(m_statsLeads);

@@ -47,7 +47,7 @@ public:
     // "campaignsContent"; in the content the header "campaignsCaption" and "collapseCampaigns",
     // the list "campaignTiles", "noCampaigns", "targetsHeading", "noTargets",
     // "targetsBarChart", "targetRows" (rows "targetRow" with "targetLabel", "targetValues" and
-    // "targetShare"), and "assigneeBreakdown" with "statsSpinner", "noStatsLeads",
+    // "targetShare"), and "assigneeBreakdown" with "statsState", "noStatsLeads",
     // "holderDonut" and "holderLegend" (rows "holderRow" with "holderName", "holderShare").
     explicit CampaignsPanel(Options options, QWidget *parent = nullptr);
     ~CampaignsPanel() override;
@@ -120,7 +120,7 @@ private:
     TargetBarChart *m_barChart = nullptr;
     QWidget *m_targetRows = nullptr;
     QWidget *m_breakdown = nullptr;
-    Spinner *m_statsSpinner = nullptr;
+    LoadedStateView *m_statsState = nullptr;
     QLabel *m_noStats = nullptr;
     HolderDonutChart *m_donut = nullptr;
     QWidget *m_legend = nullptr;
