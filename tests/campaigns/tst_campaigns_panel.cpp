@@ -343,7 +343,11 @@ private slots:
         QVERIFY(!host.shows("campaignTiles"));
         QVERIFY(!host.shows("noCampaigns"));
         QVERIFY(host.shows("errorRetryButton"));
-        QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        // The targets too: their failure, not last time's figures.
+        QTRY_COMPARE(child<LoadedStateView>(host.panel, "targetsState")->phase(),
+                     LoadedStateView::Phase::Failed);
+        QVERIFY(!host.shows("targetRows"));
+        QVERIFY(!host.shows("noTargets"));
     }
 
     // A failed first load is a failure with Retry, never "No campaigns yet"; Retry loads it.

@@ -245,16 +245,25 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
     m_targetsHeading =
         panelLabel(QStringLiteral("targetsHeading"), QString(), look::captionSheet(), section);
     layout->addWidget(m_targetsHeading);
+    // A failed load shows the failure with Retry, never "No targets" or last time's figures.
+    auto *figures = new QWidget;
+    auto *figuresLayout = stackIn(figures);
     m_noTargets = panelLabel(QStringLiteral("noTargets"), QStringLiteral("No targets set for you"),
-                             look::emptySheet(), section);
-    layout->addWidget(m_noTargets);
-    m_barChart = new TargetBarChart(section);
+                             look::emptySheet(), figures);
+    figuresLayout->addWidget(m_noTargets);
+    m_barChart = new TargetBarChart(figures);
     m_barChart->setObjectName(QStringLiteral("targetsBarChart"));
-    layout->addWidget(m_barChart);
-    m_targetRows = new QWidget(section);
+    figuresLayout->addWidget(m_barChart);
+    m_targetRows = new QWidget(figures);
     m_targetRows->setObjectName(QStringLiteral("targetRows"));
     stackIn(m_targetRows);
-    layout->addWidget(m_targetRows);
+    figuresLayout->addWidget(m_targetRows);
+    m_targetsState = new LoadedStateView(figures, section);
+    m_targetsState->setObjectName(QStringLiteral("targetsState"));
+    m_targetsState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_targetsState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadMyTargets()); });
+    layout->addWidget(m_targetsState);
     return section;
 }
 
@@ -383,6 +392,7 @@ QCoro::Task<> CampaignsPanel::loadCampaigns()
 QCoro::Task<> CampaignsPanel::loadMyTargets()
 {
     const int load = m_targetLoads.begin();
+    const int shown = m_targetsState->begin();
     const QDate today = date_utils::todayIst();
     QPointer<CampaignsPanel> self(this);
     try {
@@ -391,9 +401,11 @@ QCoro::Task<> CampaignsPanel::loadMyTargets()
         if (self && m_targetLoads.isCurrent(load) && stillShown()) {
             m_myTargets = std::move(answer.items);
             syncTargets();
+            m_targetsState->succeed(shown, 1, answer.skipped);
         }
-    } catch (const std::exception &) {
-        // The previous targets stay.
+    } catch (const std::exception &e) {
+        if (self && m_targetLoads.isCurrent(load) && stillShown())
+            m_targetsState->fail(shown, QString::fromUtf8(e.what()));
     }
 }
 

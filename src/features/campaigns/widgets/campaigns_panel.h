@@ -114,6 +114,7 @@ private:
     CampaignTileModel *m_tiles = nullptr;
     QListView *m_tileView = nullptr;
     LoadedStateView *m_tilesState = nullptr;
+    LoadedStateView *m_targetsState = nullptr;
     QLabel *m_noCampaigns = nullptr;
     QLabel *m_targetsHeading = nullptr;
     QLabel *m_noTargets = nullptr;
