@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "features/campaigns/models/campaign_tile_model.h"
 #include "features/campaigns/widgets/campaigns_panel.h"
 #include "features/campaigns/widgets/holder_donut_chart.h"
@@ -13,10 +14,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QScrollArea>
-#include <QStackedWidget>
-#include <QWheelEvent>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace campaigns_test;
 using norvane::test::child;
@@ -231,7 +232,8 @@ private slots:
         QVERIFY(m_backend->waitForHeld("GET", detailPath(31), 1));
         QVERIFY(host.shows("assigneeBreakdown"));
         QVERIFY(host.panel->isLoadingStats());
-        QVERIFY(host.shows("statsSpinner"));
+        QCOMPARE(child<LoadedStateView>(host.panel, "statsState")->phase(),
+                 LoadedStateView::Phase::Loading);
 
         host.clickTile(2);
         QCOMPARE(host.calls.mid(2), (QStringList{"name:Share Recovery", "id:32"}));
@@ -256,7 +258,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("legend");
         QTest::newRow("loaded") << 200 << QStringList{"ravi 100%"};
-        QTest::newRow("failed: reads as empty") << 500 << QStringList{};
+        QTest::newRow("failed: the failure, not an empty campaign") << 500 << QStringList{};
     }
     void theSelectedCampaignsBreakdownFollowsTheList()
     {
@@ -272,9 +274,10 @@ private slots:
         QTRY_VERIFY(!host.panel->isLoadingStats());
         QVERIFY(host.shows("assigneeBreakdown"));
         QCOMPARE(host.legend(), legend);
-        QCOMPARE(host.shows("noStatsLeads"), legend.isEmpty());
+        QVERIFY(!host.shows("noStatsLeads"));
         QCOMPARE(host.shows("holderDonut"), !legend.isEmpty());
-        QVERIFY(!host.shows("statsSpinner"));
+        QCOMPARE(child<LoadedStateView>(host.panel, "statsState")->phase(),
+                 status == 200 ? LoadedStateView::Phase::Rows : LoadedStateView::Phase::Failed);
 
         // A change made by the lead list itself moves the mark and loads nothing.
         host.panel->setSelectedCampaignId(31);
@@ -319,13 +322,16 @@ private slots:
         QVERIFY(host.targetRows().isEmpty());
     }
 
-    void failedLoadsKeepWhatWasShown()
+    // A failed reload shows the failure with Retry, never the tiles of the earlier answer.
+    void aFailedReloadShowsTheFailure()
     {
         m_backend->on("GET", kTargetsApi,
                       FakeBackend::json(200, QJsonArray{targetJson("CONVERTED", 10, 5)}));
         PanelHost host({});
         host.showAndLoad(*m_backend);
         QTRY_COMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        auto *state = child<LoadedStateView>(host.panel, "campaignTilesState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 
         m_backend->on("GET", kCampaignsApi, FakeBackend::json(500, QJsonObject{}));
         m_backend->on("GET", kTargetsApi, FakeBackend::json(503, QJsonObject{}));
@@ -333,22 +339,38 @@ private slots:
         QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 2));
         QVERIFY(m_backend->waitForReplies("GET", kTargetsApi, 2));
         QVERIFY(!host.panel->isLoading());
-        QCOMPARE(host.tileTexts(),
-                 (QStringList{"All leads", "Diwali Pre-IPO 42", "Share Recovery 17"}));
-        QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!host.shows("campaignTiles"));
         QVERIFY(!host.shows("noCampaigns"));
+        QVERIFY(host.shows("errorRetryButton"));
+        // The targets too: their failure, not last time's figures.
+        QTRY_COMPARE(child<LoadedStateView>(host.panel, "targetsState")->phase(),
+                     LoadedStateView::Phase::Failed);
+        QVERIFY(!host.shows("targetRows"));
+        QVERIFY(!host.shows("noTargets"));
     }
 
-    void aFailedFirstLoadShowsAnEmptyList()
+    // A failed first load is a failure with Retry, never "No campaigns yet"; Retry loads it.
+    void aFailedFirstLoadOffersRetry()
     {
-        m_backend->on("GET", kCampaignsApi, FakeBackend::json(500, QJsonObject{}));
+        m_backend->onSequence(
+            "GET", kCampaignsApi,
+            {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, twoCampaigns())});
         CampaignsPanel::Options options;
         options.selectedCampaignId = 31;
         PanelHost host(options);
         host.showAndLoad(*m_backend);
-        QCOMPARE(host.tileTexts(), QStringList{"All leads"});
-        QCOMPARE(host.text("noCampaigns"), QStringLiteral("No campaigns yet"));
+        auto *state = child<LoadedStateView>(host.panel, "campaignTilesState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!host.shows("noCampaigns"));
+        QVERIFY(!host.shows("campaignTiles"));
         QCOMPARE(m_backend->requests("GET", detailPath(31)).size(), 0);
+
+        norvane::test::click(host.panel, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(host.tileTexts(),
+                 (QStringList{"All leads", "Diwali Pre-IPO 42", "Share Recovery 17"}));
+        QVERIFY(host.shows("campaignTiles"));
     }
 
     void aListAnsweredWhileAwayLoadsAgainOnReturn()

@@ -5,10 +5,12 @@
 
 #include "core/navigator.h"
 #include "core/net/net.h"
+#include "core/widgets/route_gate.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/leads/widgets/lead_sheet.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,7 +65,6 @@ class TstLeadDetailActions : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { lead_detail_actions::setMeetingFormFactory({}); }
 
     void lockedLeadsKeepOnlyTheNote_data()
     {
@@ -81,6 +82,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, editable);
         PaneFixture fx;
+        fx.window.addBlankRoute(lead_detail_actions::lmsOnboardingRoute);
+        fx.window.addBlankRoute(lead_detail_actions::meetingFormRoute);
         auto *bar = fx.show(new LeadDetailActions(makeLead(status), false, noFollowUp()));
         for (const QString &name : kEditOnly)
             QVERIFY2(child<LeadActionButton>(bar, name)->isEnabled() == editable, qPrintable(name));
@@ -186,37 +189,60 @@ private slots:
         QCOMPARE(logged.size(), 0);
     }
 
-    void meetingSheetRefreshesOnlyWhenSaved()
+    // Without its form in the build "Meeting" (and "LMS Onboarding" without its page) is
+    // disabled with the reason, never live doing nothing.
+    void formsNotInTheBuildAreDisabled()
     {
         PaneFixture fx;
-        QList<QPair<qint64, QString>> opened;
-        lead_detail_actions::setMeetingFormFactory([&](qint64 id, const QString &name) {
-            opened.append({id, name});
-            auto *sheet =
-                new LeadSheet({QStringLiteral("event"), Qt::blue,
-                               QStringLiteral("Schedule meeting"), name, QStringLiteral("Save")});
-            sheet->setObjectName(QStringLiteral("meetingSheet"));
-            connect(sheet, &LeadSheet::primaryTriggered, sheet, [sheet] { sheet->finish(true); });
-            return sheet;
-        });
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        for (const char *name : {"meetingButton", "lmsOnboardingButton"}) {
+            QVERIFY2(!button(bar, name)->isEnabled(), name);
+            QCOMPARE(button(bar, name)->toolTip(), route_gate::defaultReason());
+        }
+        QVERIFY(button(bar, "followUpButton")->isEnabled());
+    }
+
+    // With the form registered, "Meeting" opens it for the lead; only a save refreshes.
+    void meetingFormRefreshesOnlyWhenSaved()
+    {
+        PaneFixture fx;
+        QList<QVariantMap> opened;
+        fx.window.nav->registerRoute(
+            lead_detail_actions::meetingFormRoute,
+            [&opened](const QVariantMap &args) -> QWidget * {
+                opened.append(args);
+                auto *form = new QWidget;
+                form->setObjectName(QStringLiteral("meetingForm"));
+                auto *layout = new QHBoxLayout(form);
+                for (const bool saved : {false, true}) {
+                    auto *b = new QPushButton(saved ? "Save" : "Cancel", form);
+                    b->setObjectName(saved ? "meetingSave" : "meetingCancel");
+                    layout->addWidget(b);
+                    connect(b, &QPushButton::clicked, form,
+                            [form, saved] { Navigator::of(form)->closeRoute(form, saved); });
+                }
+                return form;
+            },
+            Navigator::RouteKind::Dialog);
         auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
         QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
+        QVERIFY(button(bar, "meetingButton")->isEnabled());
 
+        const auto form = [&] { return fx.window.window->findChild<QWidget *>("meetingForm"); };
         click(bar, "meetingButton");
-        LeadSheet *sheet = waitForSheet(fx, "meetingSheet");
-        QVERIFY(sheet);
-        click(sheet, "leadSheetCancel");
-        QVERIFY(
-            waitUntil([&] { return !fx.window.window->findChild<LeadSheet *>("meetingSheet"); }));
+        QVERIFY(waitUntil([&] { return form() && form()->isVisible(); }));
+        click(form(), "meetingCancel");
+        QVERIFY(waitUntil([&] { return !form(); }));
         QCOMPARE(logged.size(), 0);
 
         click(bar, "meetingButton");
-        sheet = waitForSheet(fx, "meetingSheet");
-        QVERIFY(sheet);
-        click(sheet, "leadSheetPrimary");
+        QVERIFY(waitUntil([&] { return form() && form()->isVisible(); }));
+        click(form(), "meetingSave");
         QVERIFY(waitUntil([&] { return logged.size() == 1; }));
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened.first(), qMakePair(qint64(41), QStringLiteral("Asha Rao")));
+        QCOMPARE(opened.first().value(lead_detail_actions::argLeadId).toLongLong(), 41);
+        QCOMPARE(opened.first().value(lead_detail_actions::argLeadName).toString(),
+                 QStringLiteral("Asha Rao"));
     }
 
     void noteIsSentTrimmedOnce()

@@ -10,12 +10,13 @@
 #include "features/lead_list/widgets/lead_detail_header_days.h"
 #include "features/lead_list/widgets/lead_status_menu.h"
 #include "features/lead_list/widgets/status_logging.h"
+#include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/lead_timeline_entry.h"
 #include "features/leads/widgets/ledger_colors.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -337,6 +338,44 @@ private slots:
         QCOMPARE(picked.count(), attemptedEnabled ? 1 : 0);
         QTest::mouseClick(findChildWidget<QPushButton>(&menu, "statusRow_LOST"), Qt::LeftButton);
         QCOMPARE(picked.last().first().toString(), "LOST");
+    }
+
+    // A move that needs a case form is offered only where the form can be opened; otherwise
+    // the row is disabled with the reason (it used to fail on click).
+    void caseFormMovesNeedTheForm_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<bool>("formInBuild");
+        QTest::newRow("unlisted, no form") << "UL_PRE_IPO" << false;
+        QTest::newRow("recovery, no form") << "RECOVERY" << false;
+        QTest::newRow("recovery, form") << "RECOVERY" << true;
+        QTest::newRow("no case product") << "BONDS" << false;
+    }
+    void caseFormMovesNeedTheForm()
+    {
+        QFETCH(QString, product);
+        QFETCH(bool, formInBuild);
+        if (formInBuild)
+            recovery_intake_form::setOpener(
+                [](QWidget *,
+                   const Lead &) -> QCoro::Task<std::optional<recovery_intake_form::Saved>> {
+                    co_return std::nullopt;
+                });
+        const Lead l = lead(7, "NEW", "", {{"products", QJsonArray{product}}});
+        const bool needsForm = !LeadFieldOptions::caseFormsFor(l, QString(), QString()).isEmpty();
+        const auto rows = lead_status_menu::rowsFor(l);
+        recovery_intake_form::setOpener({});
+        const bool offered = !needsForm || formInBuild;
+        for (const auto &row : rows) {
+            if (row.code != "INTERESTED" && row.code != "FOLLOW_UP")
+                continue;
+            QCOMPARE(row.enabled, offered);
+            QCOMPARE(row.reason, offered ? QString() : case_forms::unavailableReason());
+        }
+        if (product == "BONDS")
+            QVERIFY(!needsForm);
+        else
+            QVERIFY(needsForm);
     }
 
     void refusal_data()

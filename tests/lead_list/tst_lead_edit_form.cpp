@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/widgets/lead_edit_form.h"
 
@@ -77,7 +78,8 @@ struct EditFormFixture
 
     bool listsShown() const
     {
-        return child<QStackedWidget>(form, "editAssignmentArea")->currentIndex() == 1;
+        return child<LoadedStateView>(form, "editAssignmentArea")->phase() ==
+               LoadedStateView::Phase::Rows;
     }
 
     void typeInto(const char *name, const QString &text)
@@ -327,8 +329,10 @@ private slots:
         f.open(formLead());
         QVERIFY(f.backend->waitForReplies("GET", "/api/tls/", 1));
         QVERIFY(f.backend->waitForReplies("GET", "/api/lms-assignees/", 1));
-        QCoreApplication::processEvents();
-        QVERIFY(!f.listsShown());
+        auto *lists = child<LoadedStateView>(f.form, "editAssignmentArea");
+        QVERIFY(waitUntil([lists] { return lists->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!lists->message().isEmpty());
+        QVERIFY(child<QPushButton>(lists, "errorRetryButton")->isVisible());
         f.typeInto("editName", "Asha");
         f.saveAndWait();
         QCOMPARE(f.backend->requests("PATCH", kLead).first().json().toObject(),

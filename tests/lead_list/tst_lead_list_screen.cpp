@@ -4,20 +4,23 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
+#include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_list_bars.h"
 #include "features/lead_list/widgets/lead_timeline_view.h"
 #include "features/leads/widgets/lead_chat_dock.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace lead_list_test;
@@ -39,8 +42,10 @@ QJsonArray screenOpenAnswer()
 QJsonArray screenLostAnswer()
 {
     return {leadJson(30, "LOST", "2025-03-05T10:00:00Z",
-                     {{"lost_product", "IEPF"}, {"lost_detail", "NOT_INTERESTED"},
-                      {"contact_attempts", 3}, {"contact_outcome", "BUSY"}})};
+                     {{"lost_product", "IEPF"},
+                      {"lost_detail", "NOT_INTERESTED"},
+                      {"contact_attempts", 3},
+                      {"contact_outcome", "BUSY"}})};
 }
 
 // The screen in a window of a given width, its first load done.
@@ -105,6 +110,7 @@ private slots:
         QCOMPARE(s->countBar()->ofText(), QString());
         QVERIFY(s->countBar()->isCheckChipShown());
         QCOMPARE(s->countBar()->newPillText(), QStringLiteral("2 New"));
+        QCOMPARE(s->countBar()->skippedText(), QString());
         // The pending check shows the number-check bar in the pane.
         QVERIFY(s->detailPane()->numberCheckBar());
         // Without the messaging sheets their buttons show disabled; calls always work.
@@ -114,6 +120,41 @@ private slots:
         QVERIFY(button("callButton") && button("callButton")->isEnabled());
         QVERIFY(button("mailButton") && !button("mailButton")->isEnabled());
         QVERIFY(button("whatsAppButton") && !button("whatsAppButton")->isEnabled());
+    }
+
+    // Leads of the answer that could not be read are counted aloud in the count bar.
+    void unreadableLeadsAreCountedAloud()
+    {
+        QJsonArray answer = screenOpenAnswer();
+        answer.append(QJsonObject{{"name", "no id"}, {"status", "NEW"}});
+        answer.append(7);
+        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, answer));
+        ListScreen s(1200);
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+        QCOMPARE(s->countBar()->skippedText(), QStringLiteral("2 leads unreadable"));
+        QCOMPARE(s->countBar()->findChild<QLabel *>("leadSkippedNote")->toolTip(),
+                 LoadedStateView::skippedText(2));
+    }
+
+    // The quick filter chips keep their whole text and never overlap, however narrow the
+    // list column is ("Produc" showed under the next chip).
+    void quickChipsKeepTheirText()
+    {
+        ListScreen s(1280);
+        QList<LeadFilterChip *> chips;
+        for (const char *name : {"statusChip", "quickChipStar", "quickChipProduct", "quickChipType",
+                                 "quickChipSource"}) {
+            auto *chip = s->findChild<LeadFilterChip *>(QLatin1String(name));
+            QVERIFY2(chip, name);
+            QCOMPARE(chip->shownText(), chip->text());
+            QVERIFY2(chip->width() >= chip->sizeHint().width(), name);
+            chips << chip;
+        }
+        for (int i = 1; i < chips.size(); ++i) {
+            const QRect before(chips[i - 1]->mapTo(s.screen.get(), QPoint()), chips[i - 1]->size());
+            const QRect after(chips[i]->mapTo(s.screen.get(), QPoint()), chips[i]->size());
+            QVERIFY2(!before.intersects(after), qPrintable(chips[i]->objectName()));
+        }
     }
 
     void narrowLayoutSwitchesAt768()
@@ -371,9 +412,10 @@ private slots:
 
     void timelineLoadsAndA403StaysSilent()
     {
-        m_backend->onSequence("GET", QStringLiteral("/api/lead-detail/7/"),
-                              {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
-                               FakeBackend::json(403, QJsonObject{{"detail", "No access"}})});
+        m_backend->onSequence(
+            "GET", QStringLiteral("/api/lead-detail/7/"),
+            {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
+             FakeBackend::json(403, QJsonObject{{"detail", "No access"}})});
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
@@ -440,7 +482,8 @@ private slots:
         LeadDetailView pane(lead(7, "LOST", "2025-03-01T10:00:00Z"), in);
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
-        const int loads = int(m_backend->requests("GET", QStringLiteral("/api/lead-detail/7/")).size());
+        const int loads =
+            int(m_backend->requests("GET", QStringLiteral("/api/lead-detail/7/")).size());
         await(pane.actionBar()->restore());
         QCOMPARE(restores, 1);
         // After a restore the pane reloads its timeline.

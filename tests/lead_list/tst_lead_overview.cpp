@@ -6,6 +6,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/route_gate.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/lead_case_blocks.h"
@@ -226,12 +227,20 @@ private slots:
             QCOMPARE(pane.overview->strip()->content().status, QStringLiteral("LOST"));
     }
 
-    void noFactoryLeavesTheBlockOut()
+    // A case block whose form is not in the build still shows, disabled with the reason.
+    void noFactoryShowsTheBlockDisabled()
     {
         lead_case_blocks::setUnlistedCardFactory({});
         OverviewPane pane(
             overviewLead("NEW", {{"products", QJsonArray{"UL_PRE_IPO", "RECOVERY"}}}));
-        QCOMPARE(overviewBlocks(pane.overview), QStringList{"recovery_case"});
+        QCOMPARE(overviewBlocks(pane.overview), (QStringList{"unlisted_case", "recovery_case"}));
+        QWidget *block = pane.find("unlisted_case_0");
+        QVERIFY(block);
+        auto *unavailable = block->findChild<QPushButton *>("caseFormUnavailable");
+        QVERIFY(unavailable);
+        QVERIFY(!unavailable->isEnabled());
+        QCOMPARE(unavailable->toolTip(), route_gate::defaultReason());
+        QVERIFY(!pane.find("recovery_case_0")->findChild<QPushButton *>("caseFormUnavailable"));
     }
 
     // The blocks keep their state for a new copy of the lead and start afresh when a case

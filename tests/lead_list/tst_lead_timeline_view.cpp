@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace lead_check_test;
@@ -93,14 +92,24 @@ private slots:
         QCOMPARE(withCreated.first().entries.first().title, QStringLiteral("Created"));
     }
 
+    void daysAreFullDatesNewestFirst_data()
+    {
+        QTest::addColumn<QByteArray>("machineZone");
+        QTest::newRow("UTC") << QByteArray("UTC0");
+        QTest::newRow("Pacific") << QByteArray("PST8PDT");
+        QTest::newRow("India") << QByteArray("IST-5:30");
+    }
+    // Days are India days on any machine: 23:00 UTC is already the next day there.
     void daysAreFullDatesNewestFirst()
     {
-        lead_list_test::MachineZone zone("UTC0");
+        QFETCH(QByteArray, machineZone);
+        lead_list_test::MachineZone zone(machineZone);
         const QDateTime now = QDateTime::fromString("2025-03-05T12:00:00Z", Qt::ISODate);
         const auto days =
             LeadTimelineView::groups({entry("CALL", "Old call", "2024-03-05T09:00:00Z"),
                                       entry("NOTE", "Today's note", "2025-03-05T08:00:00Z"),
-                                      entry("CALL", "Yesterday's call", "2025-03-04T23:00:00Z"),
+                                      entry("CALL", "Yesterday's call", "2025-03-04T10:00:00Z"),
+                                      entry("CALL", "India's morning", "2025-03-04T23:00:00Z"),
                                       entry("LEAD_CREATED", "Created", "2024-03-05T08:00:00Z"),
                                       entry("CALL", "This year", "2025-01-02T08:00:00Z")},
                                      someLead(), now);
@@ -109,6 +118,8 @@ private slots:
             labels << d.label;
         // The same day and month a year apart are two days.
         QCOMPARE(labels, (QStringList{"Today", "Yesterday", "2 Jan", "5 Mar 2024"}));
+        QCOMPARE(days.first().entries.size(), 2);
+        QCOMPARE(days.first().entries.last().title, QStringLiteral("India's morning"));
         QCOMPARE(days.last().entries.size(), 2);
         QCOMPARE(days.last().entries.first().title, QStringLiteral("Old call"));
     }

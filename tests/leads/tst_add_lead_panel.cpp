@@ -15,9 +15,12 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/leads/screens/add_lead_panel.h"
+#include "features/leads/widgets/add_lead_look.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
@@ -26,6 +29,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +125,38 @@ private slots:
         SnackBar::hideAll();
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // The form's smaller text follows the unit its font is set in: a font set in pixels (the
+    // theme's) has no point size to scale, and scaling that gave "Point size <= 0".
+    void formFontScalesInItsUnit_data()
+    {
+        QTest::addColumn<bool>("pixels");
+        QTest::newRow("pixel font") << true;
+        QTest::newRow("point font") << false;
+    }
+    void formFontScalesInItsUnit()
+    {
+        QFETCH(bool, pixels);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
+        const QFont before = QApplication::font();
+        QFont base = before;
+        if (pixels)
+            base.setPixelSize(20);
+        else
+            base.setPointSizeF(20);
+        QApplication::setFont(base);
+        AddLeadPanel *panel = openPanel(QStringLiteral("ADMIN"), {});
+        QApplication::setFont(before);
+        QVERIFY(panel);
+        auto *form = child<QScrollArea>(panel, "addLeadForm")->widget();
+        QVERIFY(form);
+        if (pixels) {
+            QCOMPARE(form->font().pixelSize(), qRound(20 * add_lead_look::textScale));
+        } else {
+            QVERIFY(form->font().pointSizeF() > 0);
+            QCOMPARE(form->font().pointSizeF(), 20 * add_lead_look::textScale);
+        }
     }
 
     void widthFollowsWindow_data()
@@ -312,6 +349,35 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
         QCOMPARE(m_backend->requests("POST", "/api/recovery/55/").size(), 2);
         QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 55);
+    }
+
+    // A failed campaign fetch is a failure with Retry, never "No campaign assigned"; Retry
+    // loads the form.
+    void failedCampaignsOfferRetry()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, QStringLiteral("USER"));
+        m_backend->on("GET", "/api/auth/team/",
+                      FakeBackend::json(200, QJsonArray{teamMember(4, "ravi", "USER", true)}));
+        m_backend->onSequence(
+            "GET", "/api/leads/campaigns/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "down"}}),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 10}, {"name", "Diwali"}}})});
+        m_result = std::make_shared<PanelResult>();
+        QCoro::Task<QVariant> pushed = m_fx->nav->push(kRoute);
+        detach(keepResult(std::move(pushed), m_result));
+        auto *panel = m_fx->window->findChild<AddLeadPanel *>();
+        QVERIFY(panel);
+        auto *state = child<LoadedStateView>(panel, "addLeadContext");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!panel->findChild<QWidget *>("addLeadNoCampaign"));
+        QVERIFY(!panel->findChild<QWidget *>("addLeadForm"));
+        QVERIFY(!child<QPushButton>(panel, "addLeadCreate")->isEnabled());
+
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(panel->findChild<QWidget *>("addLeadForm"));
+        QVERIFY(!panel->findChild<QWidget *>("addLeadNoCampaign"));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/campaigns/").size(), 2);
     }
 
     // A duplicate refusal lists the records; "Assign to me" claims the open lead with the

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using norvane::test::await;

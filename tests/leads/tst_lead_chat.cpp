@@ -6,8 +6,8 @@
 #include "features/leads/widgets/lead_chat_dock.h"
 
 #include <QLabel>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 namespace {
@@ -56,15 +56,24 @@ private slots:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("number");
-        QTest::newRow("plus, code, spaces") << "+91 98765 43210" << "919876543210";
-        QTest::newRow("ten digits") << "9876543210" << "919876543210";
-        QTest::newRow("trunk zero") << "09876543210" << "919876543210";
-        QTest::newRow("eleven, no zero") << "19876543210" << "19876543210";
-        QTest::newRow("fifteen") << "123456789012345" << "123456789012345";
-        QTest::newRow("nine") << "987654321" << "";
-        QTest::newRow("sixteen") << "1234567890123456" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("letters only") << "call me" << "";
+        QTest::newRow("plus, code, spaces") << "+91 98765 43210"
+                                            << "919876543210";
+        QTest::newRow("ten digits") << "9876543210"
+                                    << "919876543210";
+        QTest::newRow("trunk zero") << "09876543210"
+                                    << "919876543210";
+        QTest::newRow("eleven, no zero") << "19876543210"
+                                         << "19876543210";
+        QTest::newRow("fifteen") << "123456789012345"
+                                 << "123456789012345";
+        QTest::newRow("nine") << "987654321"
+                              << "";
+        QTest::newRow("sixteen") << "1234567890123456"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("letters only") << "call me"
+                                      << "";
     }
     void whatsAppNumbers()
     {

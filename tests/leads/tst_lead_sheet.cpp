@@ -11,9 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextEdit>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 using norvane::test::await;

@@ -15,8 +15,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 using norvane::test::await;

@@ -2,9 +2,9 @@
 
 #include "features/leads/widgets/new_lead_flash.h"
 
-#include <QVariantAnimation>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using norvane::test::await;

@@ -1,10 +1,13 @@
 #include "support/norvane_test.h"
 
 #include "features/leads/widgets/filter_menu_overlay.h"
+#include "features/leads/widgets/ledger_look.h"
 #include "features/leads/widgets/status_filter_menu.h"
+#include "filter_menu_checks.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,6 +89,27 @@ private slots:
         QCOMPARE(statusMenuClampTop(780, 300, 800), 492);
         QCOMPARE(statusMenuClampTop(-20, 300, 800), 8);
         QCOMPARE(statusMenuClampTop(50, 900, 800), 8);
+    }
+
+    // The panels and their rows are painted (a shadow effect inside the fading layer left
+    // them unpainted while they still took clicks), during the fade and after it.
+    void rowsArePainted()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
+        StatusFilterMenu *menu = open({}, false);
+        QVERIFY(menu);
+        QTest::qWait(ledger::menuFadeMs / 2);
+        m_window->grab();
+        QTest::qWait(ledger::menuFadeMs * 2);
+        const QString bare =
+            unpaintedFilterRows(m_window.get(), menu->mainPanel()->findChildren<FilterMenuRow *>());
+        QVERIFY2(bare.isEmpty(), qPrintable(bare));
+        click(menu->mainPanel(), QStringLiteral("status_FOLLOW_UP"));
+        QVERIFY(menu->subPanel());
+        QTest::qWait(ledger::menuFadeMs);
+        const QString bareSub =
+            unpaintedFilterRows(m_window.get(), menu->subPanel()->findChildren<FilterMenuRow *>());
+        QVERIFY2(bareSub.isEmpty(), qPrintable(bareSub));
     }
 
     void statusRowsAndSubPanelTop()

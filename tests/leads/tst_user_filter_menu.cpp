@@ -1,11 +1,14 @@
 #include "support/norvane_test.h"
 
 #include "features/leads/widgets/filter_menu_overlay.h"
+#include "features/leads/widgets/ledger_look.h"
 #include "features/leads/widgets/user_filter_menu.h"
+#include "filter_menu_checks.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +59,19 @@ private slots:
     }
 
     void cleanup() { m_window.reset(); }
+
+    // The panel's rows are painted, not only clickable, during the fade and after it.
+    void rowsArePainted()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
+        UserFilterMenu *menu = open({}, userOffer(3));
+        QTest::qWait(ledger::menuFadeMs / 2);
+        m_window->grab();
+        QTest::qWait(ledger::menuFadeMs * 2);
+        const QString bare =
+            unpaintedFilterRows(m_window.get(), menu->panel()->findChildren<FilterMenuRow *>());
+        QVERIFY2(bare.isEmpty(), qPrintable(bare));
+    }
 
     void placement_data()
     {

@@ -14,7 +14,6 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/campaigns/models/campaign_panel_figures.h"
 #include "features/campaigns/models/campaign_tile_model.h"
@@ -209,10 +210,23 @@ QWidget *CampaignsPanel::buildContent()
             [this](const QModelIndex &index) { selectCampaign(index.row()); });
     connect(m_tileView, &QListView::activated, this,
             [this](const QModelIndex &index) { selectCampaign(index.row()); });
-    column->addWidget(m_tileView);
-
-    m_noCampaigns = panelLabel(QStringLiteral("noCampaigns"), QString(), look::emptySheet(), body);
-    column->addWidget(m_noCampaigns);
+    // The tiles and their note load as one list: a failed load shows the failure with Retry,
+    // never an empty list or the tiles of an earlier answer.
+    auto *tilesBox = new QWidget;
+    auto *tilesColumn = new QVBoxLayout(tilesBox);
+    tilesColumn->setContentsMargins(0, 0, 0, 0);
+    tilesColumn->setSpacing(look::legendGap);
+    m_tileView->setParent(tilesBox);
+    tilesColumn->addWidget(m_tileView);
+    m_noCampaigns =
+        panelLabel(QStringLiteral("noCampaigns"), QString(), look::emptySheet(), tilesBox);
+    tilesColumn->addWidget(m_noCampaigns);
+    m_tilesState = new LoadedStateView(tilesBox, body);
+    m_tilesState->setObjectName(QStringLiteral("campaignTilesState"));
+    m_tilesState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_tilesState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadCampaigns()); });
+    column->addWidget(m_tilesState);
     column->addSpacing(look::sectionGap);
     column->addWidget(buildTargets(body));
     column->addSpacing(look::sectionGap);
@@ -231,16 +245,25 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
     m_targetsHeading =
         panelLabel(QStringLiteral("targetsHeading"), QString(), look::captionSheet(), section);
     layout->addWidget(m_targetsHeading);
+    // A failed load shows the failure with Retry, never "No targets" or last time's figures.
+    auto *figures = new QWidget;
+    auto *figuresLayout = stackIn(figures);
     m_noTargets = panelLabel(QStringLiteral("noTargets"), QStringLiteral("No targets set for you"),
-                             look::emptySheet(), section);
-    layout->addWidget(m_noTargets);
-    m_barChart = new TargetBarChart(section);
+                             look::emptySheet(), figures);
+    figuresLayout->addWidget(m_noTargets);
+    m_barChart = new TargetBarChart(figures);
     m_barChart->setObjectName(QStringLiteral("targetsBarChart"));
-    layout->addWidget(m_barChart);
-    m_targetRows = new QWidget(section);
+    figuresLayout->addWidget(m_barChart);
+    m_targetRows = new QWidget(figures);
     m_targetRows->setObjectName(QStringLiteral("targetRows"));
     stackIn(m_targetRows);
-    layout->addWidget(m_targetRows);
+    figuresLayout->addWidget(m_targetRows);
+    m_targetsState = new LoadedStateView(figures, section);
+    m_targetsState->setObjectName(QStringLiteral("targetsState"));
+    m_targetsState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_targetsState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadMyTargets()); });
+    layout->addWidget(m_targetsState);
     return section;
 }
 
@@ -252,21 +275,28 @@ QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
     layout->addWidget(panelLabel(QStringLiteral("breakdownCaption"),
                                  QStringLiteral("ASSIGNEE BREAKDOWN"), look::captionSheet(),
                                  m_breakdown));
-    m_statsSpinner =
-        new Spinner(look::spinnerSize, look::spinnerStroke, look::color(look::accent), m_breakdown);
-    m_statsSpinner->setObjectName(QStringLiteral("statsSpinner"));
-    layout->addWidget(m_statsSpinner, 0, Qt::AlignHCenter);
+    // A failed load shows the failure with Retry, never "No leads in this campaign yet".
+    auto *stats = new QWidget;
+    auto *statsLayout = stackIn(stats);
     m_noStats =
         panelLabel(QStringLiteral("noStatsLeads"), QStringLiteral("No leads in this campaign yet"),
-                   look::emptySheet(), m_breakdown);
-    layout->addWidget(m_noStats);
-    m_donut = new HolderDonutChart(m_breakdown);
+                   look::emptySheet(), stats);
+    statsLayout->addWidget(m_noStats);
+    m_donut = new HolderDonutChart(stats);
     m_donut->setObjectName(QStringLiteral("holderDonut"));
-    layout->addWidget(m_donut);
-    m_legend = new QWidget(m_breakdown);
+    statsLayout->addWidget(m_donut);
+    m_legend = new QWidget(stats);
     m_legend->setObjectName(QStringLiteral("holderLegend"));
     stackIn(m_legend);
-    layout->addWidget(m_legend);
+    statsLayout->addWidget(m_legend);
+    m_statsState = new LoadedStateView(stats, m_breakdown);
+    m_statsState->setObjectName(QStringLiteral("statsState"));
+    m_statsState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_statsState, &LoadedStateView::retryRequested, this, [this] {
+        if (m_selectedId)
+            detach(loadCampaignStats(*m_selectedId));
+    });
+    layout->addWidget(m_statsState);
     return m_breakdown;
 }
 
@@ -327,16 +357,17 @@ bool CampaignsPanel::stillShown() const
 QCoro::Task<> CampaignsPanel::loadCampaigns()
 {
     const int load = m_campaignLoads.begin();
+    const int shown = m_tilesState->begin();
     m_loading = true;
     m_campaignsRunning = true;
     syncPage();
     QPointer<CampaignsPanel> self(this);
-    std::optional<QList<Campaign>> campaigns;
+    std::optional<json::ListResult<Campaign>> campaigns;
+    QString failure;
     try {
-        json::ListResult<Campaign> answer = co_await CampaignService::fetchCampaigns();
-        campaigns = std::move(answer.items);
-    } catch (const std::exception &) {
-        // The old list stays; the panel shows no message.
+        campaigns = co_await CampaignService::fetchCampaigns();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (!self || !m_campaignLoads.isCurrent(load))
         co_return;
@@ -344,9 +375,15 @@ QCoro::Task<> CampaignsPanel::loadCampaigns()
     if (!stillShown())
         co_return;
     m_loading = false;
-    if (campaigns)
-        m_campaigns = std::move(*campaigns);
-    syncTiles();
+    if (campaigns) {
+        m_campaigns = campaigns->items;
+        syncTiles();
+        m_tilesState->succeed(shown, m_tiles->rowCount(), campaigns->skipped);
+    } else {
+        m_tilesState->fail(shown, failure.isEmpty()
+                                      ? QStringLiteral("The campaigns could not be loaded")
+                                      : failure);
+    }
     syncPage();
     if (campaigns && m_selectedId)
         detach(loadCampaignStats(*m_selectedId));
@@ -355,6 +392,7 @@ QCoro::Task<> CampaignsPanel::loadCampaigns()
 QCoro::Task<> CampaignsPanel::loadMyTargets()
 {
     const int load = m_targetLoads.begin();
+    const int shown = m_targetsState->begin();
     const QDate today = date_utils::todayIst();
     QPointer<CampaignsPanel> self(this);
     try {
@@ -363,25 +401,29 @@ QCoro::Task<> CampaignsPanel::loadMyTargets()
         if (self && m_targetLoads.isCurrent(load) && stillShown()) {
             m_myTargets = std::move(answer.items);
             syncTargets();
+            m_targetsState->succeed(shown, 1, answer.skipped);
         }
-    } catch (const std::exception &) {
-        // The previous targets stay.
+    } catch (const std::exception &e) {
+        if (self && m_targetLoads.isCurrent(load) && stillShown())
+            m_targetsState->fail(shown, QString::fromUtf8(e.what()));
     }
 }
 
 QCoro::Task<> CampaignsPanel::loadCampaignStats(qint64 campaignId)
 {
     const int load = m_statsLoads.begin();
+    const int shown = m_statsState->begin();
     m_loadingStats = true;
     m_statsLeads.clear();
     syncBreakdown();
     QPointer<CampaignsPanel> self(this);
     std::optional<QList<Lead>> leads;
+    QString failure;
     try {
         CampaignDetail detail = co_await CampaignService::fetchCampaignDetail(campaignId);
         leads = std::move(detail.leads);
-    } catch (const std::exception &) {
-        // The breakdown reads as empty.
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (!self || !m_statsLoads.isCurrent(load) || !stillShown())
         co_return;
@@ -389,6 +431,12 @@ QCoro::Task<> CampaignsPanel::loadCampaignStats(qint64 campaignId)
         m_statsLeads = std::move(*leads);
     m_loadingStats = false;
     syncBreakdown();
+    if (leads)
+        m_statsState->succeed(shown, 1);
+    else
+        m_statsState->fail(shown, failure.isEmpty()
+                                      ? QStringLiteral("The campaign's leads could not be loaded")
+                                      : failure);
 }
 
 QCoro::Task<> CampaignsPanel::refresh()
@@ -487,7 +535,6 @@ void CampaignsPanel::syncTargets()
 void CampaignsPanel::syncBreakdown()
 {
     m_breakdown->setVisible(m_selectedId.has_value());
-    m_statsSpinner->setVisible(m_loadingStats);
     const QList<campaign_figures::HolderShare> holders =
         m_loadingStats ? QList<campaign_figures::HolderShare>()
                        : campaign_figures::holderShares(m_statsLeads);

@@ -21,6 +21,7 @@
 class CampaignTileModel;
 class HolderDonutChart;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QListView;
 class QScrollArea;
@@ -46,7 +47,7 @@ public:
     // "campaignsContent"; in the content the header "campaignsCaption" and "collapseCampaigns",
     // the list "campaignTiles", "noCampaigns", "targetsHeading", "noTargets",
     // "targetsBarChart", "targetRows" (rows "targetRow" with "targetLabel", "targetValues" and
-    // "targetShare"), and "assigneeBreakdown" with "statsSpinner", "noStatsLeads",
+    // "targetShare"), and "assigneeBreakdown" with "statsState", "noStatsLeads",
     // "holderDonut" and "holderLegend" (rows "holderRow" with "holderName", "holderShare").
     explicit CampaignsPanel(Options options, QWidget *parent = nullptr);
     ~CampaignsPanel() override;
@@ -112,13 +113,15 @@ private:
     QScrollArea *m_content = nullptr;
     CampaignTileModel *m_tiles = nullptr;
     QListView *m_tileView = nullptr;
+    LoadedStateView *m_tilesState = nullptr;
+    LoadedStateView *m_targetsState = nullptr;
     QLabel *m_noCampaigns = nullptr;
     QLabel *m_targetsHeading = nullptr;
     QLabel *m_noTargets = nullptr;
     TargetBarChart *m_barChart = nullptr;
     QWidget *m_targetRows = nullptr;
     QWidget *m_breakdown = nullptr;
-    Spinner *m_statsSpinner = nullptr;
+    LoadedStateView *m_statsState = nullptr;
     QLabel *m_noStats = nullptr;
     HolderDonutChart *m_donut = nullptr;
     QWidget *m_legend = nullptr;

@@ -2,11 +2,13 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/api_client.h"
 #include "core/session/live_state.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -31,10 +33,12 @@
 #include "features/leads/widgets/lead_sheet.h"
 #include "features/leads/widgets/ledger_look.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -225,17 +229,8 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     connect(m_state, &LeadListState::phaseChanged, this, [this] { syncPhase(); });
     connect(m_state, &LeadListState::stateChanged, this, [this] { sync(); });
     connect(m_state, &LeadListState::lostLoadingChanged, this, [this] { syncBars(); });
-    connect(m_state, &LeadListState::fadeIn, this, [this] {
-        auto *effect = new QGraphicsOpacityEffect(m_content);
-        m_content->setGraphicsEffect(effect);
-        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-        fade->setDuration(screen_look::fadeMs);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        connect(fade, &QPropertyAnimation::finished, m_content,
-                [content = m_content] { content->setGraphicsEffect(nullptr); });
-        fade->start();
-    });
+    connect(m_state, &LeadListState::fadeIn, this,
+            [this] { effects::fadeIn(m_content, screen_look::fadeMs); });
     connect(m_rowsController, &LeadRowsController::selectionChanged, this, [this] { syncBars(); });
 
     // Back from the narrow detail page returns to the list instead of leaving the screen.
@@ -243,11 +238,57 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
 
     updateLayout();
     syncPhase();
+    declareOpeners();
     detach(m_state->start());
     detach(loadLeadChatAccess());
 }
 
 LeadListScreen::~LeadListScreen() = default;
+
+namespace {
+
+// Presses and releases the left button in the middle of the first shown widget named name
+// inside root, as a user would.
+void tapShown(const QWidget *root, const QString &name)
+{
+    const QList<QWidget *> found = root->findChildren<QWidget *>(name);
+    for (QWidget *w : found) {
+        if (!w->isVisible())
+            continue;
+        QPointer<QWidget> target(w);
+        const QPointF at = QRectF(w->rect()).center();
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        if (!target)
+            return;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+        return;
+    }
+}
+
+} // namespace
+
+void LeadListScreen::declareOpeners()
+{
+    const QList<QPair<QString, QString>> openers{
+        {QStringLiteral("status filter"), QStringLiteral("statusChip")},
+        {QStringLiteral("user filter"), QStringLiteral("userChip")},
+        {QStringLiteral("date filter"), QStringLiteral("dateChip")},
+        {QStringLiteral("star filter"), QStringLiteral("quickChipStar")},
+        {QStringLiteral("product filter"), QStringLiteral("quickChipProduct")},
+        {QStringLiteral("type filter"), QStringLiteral("quickChipType")},
+        {QStringLiteral("source filter"), QStringLiteral("quickChipSource")},
+        {QStringLiteral("filters panel"), QStringLiteral("filterTrigger")},
+        {QStringLiteral("lead status menu"), QStringLiteral("statusPill")},
+        {QStringLiteral("follow-up"), QStringLiteral("followUpButton")},
+    };
+    for (const auto &[name, control] : openers)
+        screen_openers::declare(this, name, [this, control] { tapShown(this, control); });
+}
 
 bool LeadListScreen::isLive() const
 {
@@ -417,14 +458,29 @@ QWidget *LeadListScreen::buildDesktopView()
 
     m_rows = new LeadRows(m_rowsController, false, view);
     m_rows->setFixedWidth(ledger_row::columnWidth);
+    // The quick chips keep their whole size; the row scrolls sideways where the column is
+    // narrower than they are.
+    auto *quickScroll = new QScrollArea;
+    quickScroll->setObjectName(QStringLiteral("quickFilterRow"));
+    quickScroll->setFrameShape(QFrame::NoFrame);
+    quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    quickScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    quickScroll->setWidgetResizable(true);
+    quickScroll->viewport()->setAutoFillBackground(false);
     auto *quick = new QWidget;
+    quick->setAutoFillBackground(false);
     auto *quickRow = new QHBoxLayout(quick);
     quickRow->setContentsMargins(0, 0, 0, 0);
     quickRow->setSpacing(4);
     for (auto kind : {LeadFilterControls::Quick::Star, LeadFilterControls::Quick::Product,
                       LeadFilterControls::Quick::Type, LeadFilterControls::Quick::Source})
         quickRow->addWidget(m_controls->quickFilterChip(kind, quick));
-    m_rows->setFilterChips(m_controls->statusChip(nullptr), quick);
+    quickRow->addStretch(1);
+    quickScroll->setWidget(quick);
+    quickScroll->setFixedHeight(quick->sizeHint().height());
+    quickScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    quickScroll->setMinimumWidth(0);
+    m_rows->setFilterChips(m_controls->statusChip(nullptr), quickScroll);
     m_countBar = new LeadCountBar;
     connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
             &LeadListScreen::toggleNumberCheckOnly);
@@ -613,6 +669,7 @@ void LeadListScreen::syncBars()
         f.fresh = counts.fresh;
         f.checksNumbers = role == u"TL" || role == u"ADMIN";
         f.numberCheckOnly = filter.numberCheckOnly;
+        f.skipped = m_state->skippedCount();
         m_countBar->setFigures(f);
     }
     const bool listShown = isCompact() && !m_state->mobileDetailOpen();

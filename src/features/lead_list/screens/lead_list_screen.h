@@ -107,6 +107,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The sheets, dialogs and menus this screen opens, for the screen walk.
+    void declareOpeners();
     bool isLive() const;
     QWidget *buildBody(bool wide);
     QWidget *buildHeaderRow();

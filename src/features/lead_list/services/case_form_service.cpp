@@ -6,6 +6,7 @@
 #include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/session/auth_service.h"
+#include "features/leads/models/lead_field_options.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -52,7 +53,7 @@ recovery_intake_form::Opener &recoveryOpener()
     return opener;
 }
 
-const QString kNoDialog = QStringLiteral("The case form cannot be opened here");
+const QString kNoDialog = QStringLiteral("The case form is not in this version of the application");
 
 } // namespace
 
@@ -205,3 +206,21 @@ QCoro::Task<std::optional<Saved>> showRecoveryIntakeForm(QWidget *context, Lead 
 }
 
 } // namespace recovery_intake_form
+
+namespace case_forms {
+
+bool available(const QString &form)
+{
+    if (form == LeadFieldOptions::kUnlistedCaseForm)
+        return bool(unlistedOpener());
+    if (form == LeadFieldOptions::kRecoveryCaseForm)
+        return bool(recoveryOpener());
+    return false;
+}
+
+QString unavailableReason()
+{
+    return QStringLiteral("Case form unavailable");
+}
+
+} // namespace case_forms

@@ -98,3 +98,14 @@ void setOpener(Opener opener);
 QCoro::Task<std::optional<Saved>> showRecoveryIntakeForm(QWidget *context, Lead lead);
 
 } // namespace recovery_intake_form
+
+namespace case_forms {
+
+// Whether the form (LeadFieldOptions::kUnlistedCaseForm or kRecoveryCaseForm) can be opened
+// in this build: its screens registered an opener.
+bool available(const QString &form);
+// Why a move that needs a form this build cannot open is not offered (short: it shows under
+// the menu row).
+QString unavailableReason();
+
+} // namespace case_forms

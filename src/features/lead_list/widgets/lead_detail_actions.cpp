@@ -2,7 +2,9 @@
 
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/route_gate.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_notes.h"
@@ -12,7 +14,6 @@
 #include "features/leads/widgets/lead_sheet.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -30,12 +31,6 @@ constexpr int narrowHeight = 40;
 constexpr int shadowBlur = 12;
 constexpr int shadowRise = -2;
 constexpr int shadowAlpha = 15;
-
-lead_detail_actions::MeetingFormFactory &meetingFormFactory()
-{
-    static lead_detail_actions::MeetingFormFactory factory;
-    return factory;
-}
 
 // The bar's white ground with its top rule.
 class BarGround : public QWidget
@@ -62,11 +57,6 @@ QString onboardingRoute(const Lead &lead)
                                                                    : lmsOnboardingRoute;
 }
 
-void setMeetingFormFactory(MeetingFormFactory factory)
-{
-    meetingFormFactory() = std::move(factory);
-}
-
 } // namespace lead_detail_actions
 
 LeadDetailActions::LeadDetailActions(const Lead &lead, bool lost, FollowUpAction followUp,
@@ -80,12 +70,13 @@ LeadDetailActions::LeadDetailActions(const Lead &lead, bool lost, FollowUpAction
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new BarGround(this);
-    auto *shadow = new QGraphicsDropShadowEffect(m_body);
-    shadow->setBlurRadius(shadowBlur);
-    shadow->setOffset(0, shadowRise);
-    shadow->setColor(QColor(0, 0, 0, shadowAlpha));
-    m_body->setGraphicsEffect(shadow);
     outer->addWidget(m_body);
+    effects::Shadow shadow;
+    shadow.blur = shadowBlur;
+    shadow.offset = QPoint(0, shadowRise);
+    shadow.color = QColor(0, 0, 0, shadowAlpha);
+    shadow.radius = 0;
+    effects::addShadow(m_body, shadow);
     rebuild();
 }
 
@@ -218,6 +209,11 @@ void LeadDetailActions::updateEnabled()
             enabled = !m_addingNote;
         else if (name == QLatin1String("markLostButton"))
             enabled = editable && !m_statusLogging;
+        else if (name == QLatin1String("meetingButton"))
+            enabled = editable && route_gate::bind(button, lead_detail_actions::meetingFormRoute);
+        else if (name == QLatin1String("lmsOnboardingButton"))
+            enabled =
+                editable && route_gate::bind(button, lead_detail_actions::onboardingRoute(m_lead));
         button->setEnabled(enabled);
     }
 }
@@ -252,14 +248,15 @@ QCoro::Task<> LeadDetailActions::openFollowUp()
 
 QCoro::Task<> LeadDetailActions::openMeetingForm()
 {
-    const auto &factory = meetingFormFactory();
-    if (m_lost || !m_lead.isEditable() || !factory)
+    if (m_lost || !m_lead.isEditable())
+        co_return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !navigator->hasRoute(lead_detail_actions::meetingFormRoute))
         co_return;
     QPointer<LeadDetailActions> self(this);
-    LeadSheet *sheet = factory(m_lead.id, m_lead.name);
-    if (!sheet)
-        co_return;
-    const QVariant result = co_await lead_sheet::showLeadSheet(this, sheet);
+    const QVariantMap args{{lead_detail_actions::argLeadId, m_lead.id},
+                           {lead_detail_actions::argLeadName, m_lead.name}};
+    const QVariant result = co_await navigator->push(lead_detail_actions::meetingFormRoute, args);
     if (self && m_live->isLive() && result.toBool())
         emit activityLogged();
 }

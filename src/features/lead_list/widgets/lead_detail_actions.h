@@ -36,10 +36,12 @@ inline const QString argLeadId = QStringLiteral("leadId");
 // The onboarding page for the lead's client type.
 QString onboardingRoute(const Lead &lead);
 
-// The schedule-a-meeting sheet for a lead (id, name), registered by the meetings area; it
-// closes with true after a meeting was saved. Without one the "Meeting" button opens nothing.
-using MeetingFormFactory = std::function<LeadSheet *(qint64 leadId, const QString &leadName)>;
-void setMeetingFormFactory(MeetingFormFactory factory);
+// The schedule-a-meeting form for a lead, a dialog route registered by the area that builds
+// it: argLeadId (whole number) and argLeadName. It closes with true after a meeting was saved.
+// Without the route the "Meeting" button is disabled with the reason, as is "LMS Onboarding"
+// without its page.
+inline const QString meetingFormRoute = QStringLiteral("/lms/lead-meeting-form");
+inline const QString argLeadName = QStringLiteral("leadName");
 
 // Buttons are 40 high in windows narrower than this, else 36.
 inline constexpr int narrowWidth = 560;

@@ -1,10 +1,12 @@
 #include "features/lead_list/widgets/lead_edit_form.h"
 
+#include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
@@ -136,7 +138,7 @@ LeadEditForm::LeadEditForm(const Lead &lead, std::optional<Section> focus, QWidg
 
     refreshOnboarding();
     refreshStars();
-    loadLists();
+    detach(loadLists());
     if (m_values.holds(lead_edit_save::kRecovery))
         loadRecoveryCase();
     if (focus) {
@@ -309,14 +311,6 @@ QWidget *LeadEditForm::buildAssignment()
     QVBoxLayout *body = nullptr;
     QFrame *frame =
         card(QStringLiteral("leadEditAssignment"), QStringLiteral("Assignment & Status"), &body);
-    m_assignment = new QStackedWidget;
-    m_assignment->setObjectName(QStringLiteral("editAssignmentArea"));
-    auto *spinner = new Spinner(smallSpinner, 2, color(blue));
-    spinner->setObjectName(QStringLiteral("editAssignmentSpinner"));
-    auto *busy = new QWidget;
-    auto *busyLayout = new QHBoxLayout(busy);
-    busyLayout->addWidget(spinner, 0, Qt::AlignLeft);
-    m_assignment->addWidget(busy);
     auto *pickers = new QWidget;
     auto *row = new QHBoxLayout(pickers);
     row->setContentsMargins(0, 0, 0, 0);
@@ -328,8 +322,11 @@ QWidget *LeadEditForm::buildAssignment()
             [this](int index) { pickAssignee(m_user->itemData(index).toLongLong()); });
     row->addWidget(m_tl, 1);
     row->addWidget(m_user, 1);
-    m_assignment->addWidget(pickers);
+    m_assignment = new LoadedStateView(pickers);
+    m_assignment->setObjectName(QStringLiteral("editAssignmentArea"));
+    m_assignment->setLoadingText(QStringLiteral("Loading the team…"));
     m_assignment->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_assignment, &LoadedStateView::retryRequested, this, [this] { detach(loadLists()); });
     body->addWidget(m_assignment);
 
     m_status = dropdown(QStringLiteral("editStatus"), QStringLiteral("Lead Status"));
@@ -457,26 +454,36 @@ void LeadEditForm::pickAssignee(qint64 userId)
 QCoro::Task<> LeadEditForm::loadLists()
 {
     QPointer<LeadEditForm> self(this);
+    const int load = m_assignment->begin();
     QCoro::Task<QList<QJsonObject>> tlsTask = LeadsService::fetchTLs();
     QCoro::Task<QList<QJsonObject>> usersTask = LeadsService::fetchLmsAssignees();
     std::optional<QList<QJsonObject>> tls;
     std::optional<QList<QJsonObject>> users;
+    QString failure;
     try {
         tls = co_await std::move(tlsTask);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     try {
         users = co_await std::move(usersTask);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (failure.isEmpty())
+            failure = QString::fromUtf8(e.what());
     }
-    // Either list missing: the spinner stays and the present assignment is kept.
-    if (!self || !tls || !users)
+    if (!self || !m_assignment->isCurrent(load))
         co_return;
+    // Either list missing: the failure with Retry; the present assignment is kept.
+    if (!tls || !users) {
+        m_assignment->fail(load,
+                           failure.isEmpty() ? QStringLiteral("Could not load the team") : failure);
+        co_return;
+    }
     m_values.tls = *tls;
     m_values.assignees = *users;
     m_values.listsLoaded = true;
     fillAssignment();
-    m_assignment->setCurrentIndex(1);
+    m_assignment->succeed(load, 1);
 }
 
 QCoro::Task<> LeadEditForm::loadRecoveryCase()

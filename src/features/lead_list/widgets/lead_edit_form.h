@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class LoadedStateView;
 class QStackedWidget;
 class QToolButton;
 class OnboardingTypeChipGroups;
@@ -100,7 +101,7 @@ private:
     QList<QToolButton *> m_stars;
     QPlainTextEdit *m_remarks = nullptr;
     ProductChipGroups *m_products = nullptr;
-    QStackedWidget *m_assignment = nullptr;
+    LoadedStateView *m_assignment = nullptr;
     QComboBox *m_tl = nullptr;
     QComboBox *m_user = nullptr;
     QComboBox *m_status = nullptr;

@@ -1,15 +1,16 @@
 #include "features/lead_list/widgets/lead_filter_chip.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
 #include "features/leads/widgets/ledger_look.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace {
 
@@ -105,16 +106,20 @@ int LeadFilterChip::textWidth() const
 {
     if (text().isEmpty())
         return 0;
-    const QFontMetricsF fm(ledger::uiFont(m_look.textSize, theme::weightBold));
-    // Room for the fractional advance, so a text that fits is never cut.
-    const int natural = int(std::ceil(fm.horizontalAdvance(text()))) + 2;
+    // Measured as the pill painter does (advance or ink, on this device), so a text that fits
+    // is never cut.
+    const int natural =
+        pill::textWidth(ledger::uiFont(m_look.textSize, theme::weightBold), text(), this) +
+        pill::kSlack;
     return m_look.maxTextWidth > 0 ? qMin(natural, m_look.maxTextWidth) : natural;
 }
 
 QString LeadFilterChip::shownText() const
 {
-    const QFontMetrics fm(ledger::uiFont(m_look.textSize, theme::weightBold));
-    return fm.elidedText(text(), Qt::ElideRight, qMax(textWidth(), 1));
+    pill::Style bare;
+    bare.padding = 0;
+    return pill::shownText(ledger::uiFont(m_look.textSize, theme::weightBold), text(), bare,
+                           textWidth() + pill::kSlack, this);
 }
 
 QSize LeadFilterChip::sizeHint() const
@@ -174,7 +179,8 @@ void LeadFilterChip::paintEvent(QPaintEvent *)
     if (const int tw = textWidth(); tw > 0) {
         p.setFont(ledger::uiFont(m_look.textSize, theme::weightBold));
         p.setPen(ink);
-        p.drawText(QRectF(x, 0, tw, h), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+        p.drawText(QRectF(x, 0, tw, h), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,
+                   shownText());
         x += tw + leadfilter::chipGap;
     }
     drawGlyph(p, QStringLiteral("keyboard_arrow_down"), m_look.arrowSize, ink,
@@ -207,7 +213,7 @@ void LeadChoiceChip::setPicked(bool picked)
 
 QSize LeadChoiceChip::sizeHint() const
 {
-    int w = 2 * leadfilter::choicePaddingH + fontMetrics().horizontalAdvance(text());
+    int w = 2 * leadfilter::choicePaddingH + pill::textWidth(font(), text(), this) + pill::kSlack;
     if (m_style == Style::Check && m_picked)
         w += leadfilter::choiceCheckSize + leadfilter::chipGap;
     return {w, leadfilter::choiceHeight};
@@ -240,7 +246,8 @@ void LeadChoiceChip::paintEvent(QPaintEvent *)
     }
     p.setFont(font());
     p.setPen(ink);
-    p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(x, 0, width() - x, height()),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, text());
     if (hasFocus()) {
         p.setPen(QPen(QColor::fromRgba(leadfilter::activeInk), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);

@@ -2,6 +2,8 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "features/leads/widgets/ledger_look.h"
 
 #include <QHBoxLayout>
@@ -54,7 +56,8 @@ namespace lead_list_bars {
 
 QString leadCountText(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" lead") : QStringLiteral(" leads"));
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" lead") : QStringLiteral(" leads"));
 }
 
 QString campaignLabel(std::optional<qint64> campaignId, const std::optional<QString> &name)
@@ -101,7 +104,8 @@ LeadSearchField::LeadSearchField(bool compact, QWidget *parent) : QFrame(parent)
     m_clear->setObjectName(QStringLiteral("leadSearchClear"));
     m_clear->setAutoRaise(true);
     m_clear->setToolTip(tr("Clear"));
-    m_clear->setIcon(icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::grey), 14));
+    m_clear->setIcon(
+        icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::grey), 14));
     m_clear->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_clear);
 
@@ -204,6 +208,14 @@ LeadCountBar::LeadCountBar(QWidget *parent) : QWidget(parent)
     m_of->setFont(ledger::uiFont(bars_look::countTextSize));
     m_of->setStyleSheet(QStringLiteral("color:%1;").arg(colourCss(bars_look::grey)));
     row->addWidget(m_of);
+    m_skipped = new QLabel(this);
+    m_skipped->setObjectName(QStringLiteral("leadSkippedNote"));
+    m_skipped->setTextFormat(Qt::PlainText);
+    m_skipped->setFont(ledger::uiFont(bars_look::countTextSize));
+    m_skipped->setStyleSheet(QStringLiteral("color:%1;").arg(colourCss(bars_look::amber)));
+    m_skipped->hide();
+    row->addSpacing(8);
+    row->addWidget(m_skipped);
     row->addStretch(1);
     m_check = new QToolButton(this);
     m_check->setObjectName(QStringLiteral("numberCheckChip"));
@@ -214,12 +226,14 @@ LeadCountBar::LeadCountBar(QWidget *parent) : QWidget(parent)
     connect(m_check, &QToolButton::clicked, this, &LeadCountBar::numberCheckToggled);
     row->addWidget(m_check);
     row->addSpacing(10);
-    m_fresh = new QLabel(this);
+    pill::Style fresh;
+    fresh.background = ledger::color(bars_look::freshFill);
+    fresh.foreground = ledger::color(bars_look::brand);
+    fresh.height = 18;
+    fresh.padding = 8;
+    m_fresh = new PillLabel(QString(), fresh, this);
     m_fresh->setObjectName(QStringLiteral("newLeadPill"));
     m_fresh->setFont(ledger::uiFont(11, theme::weightBold));
-    m_fresh->setStyleSheet(QStringLiteral("color:%1;background:%2;border-radius:9px;"
-                                          "padding:2px 8px;")
-                               .arg(colourCss(bars_look::brand), colourCss(bars_look::freshFill)));
     row->addWidget(m_fresh);
 }
 
@@ -229,6 +243,12 @@ void LeadCountBar::setFigures(const Figures &f)
     const bool showOf = f.visible != f.source;
     m_of->setText(showOf ? QStringLiteral("of ") + QString::number(f.source) : QString());
     m_of->setVisible(showOf);
+    // Short in the bar; the whole sentence as its tool tip.
+    m_skipped->setText(f.skipped == 1  ? QStringLiteral("1 lead unreadable")
+                       : f.skipped > 1 ? QStringLiteral("%1 leads unreadable").arg(f.skipped)
+                                       : QString());
+    m_skipped->setToolTip(f.skipped > 0 ? LoadedStateView::skippedText(f.skipped) : QString());
+    m_skipped->setVisible(f.skipped > 0);
 
     const bool showCheck = f.checksNumbers && (f.pendingChecks > 0 || f.numberCheckOnly);
     m_checkOn = f.numberCheckOnly;
@@ -236,17 +256,18 @@ void LeadCountBar::setFigures(const Figures &f)
     m_check->setText(QString::number(f.pendingChecks) + QStringLiteral(" To verify"));
     if (f.numberCheckOnly) {
         m_check->setToolTip(tr("Show every lead again"));
-        m_check->setIcon(icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::white), 12));
+        m_check->setIcon(
+            icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::white), 12));
         m_check->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
                                               "border-radius:9px;padding:2px 8px;}")
                                    .arg(colourCss(bars_look::white), colourCss(bars_look::amber)));
     } else {
         m_check->setToolTip(tr("Leads whose number waits for you to check"));
         m_check->setIcon(QIcon());
-        m_check->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
-                                              "border-radius:9px;padding:2px 8px;}")
-                                   .arg(colourCss(bars_look::amber),
-                                        colourCss(bars_look::amberFill)));
+        m_check->setStyleSheet(
+            QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
+                           "border-radius:9px;padding:2px 8px;}")
+                .arg(colourCss(bars_look::amber), colourCss(bars_look::amberFill)));
     }
     m_fresh->setText(QString::number(f.fresh) + QStringLiteral(" New"));
 }
@@ -259,6 +280,11 @@ QString LeadCountBar::countText() const
 QString LeadCountBar::ofText() const
 {
     return m_of->isVisibleTo(this) ? m_of->text() : QString();
+}
+
+QString LeadCountBar::skippedText() const
+{
+    return m_skipped->isVisibleTo(this) ? m_skipped->text() : QString();
 }
 
 bool LeadCountBar::isCheckChipShown() const
@@ -304,7 +330,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (m_active)
             p.fillRect(rect(), ledger::color(bars_look::activeFill));
-        const QColor valueColour = (m_accent || m_active) ? ledger::color(bars_look::brand) : ledger::color(bars_look::ink);
+        const QColor valueColour = (m_accent || m_active) ? ledger::color(bars_look::brand)
+                                                          : ledger::color(bars_look::ink);
         p.setPen(valueColour);
         p.setFont(ledger::displayFont(bars_look::statValueSize, theme::weightBold));
         const int half = height() / 2;
@@ -312,8 +339,7 @@ protected:
         QFont labelFont = ledger::uiFont(bars_look::statLabelSize, theme::weightBold);
         p.setFont(labelFont);
         p.setPen(m_active ? ledger::color(bars_look::brand) : ledger::color(bars_look::grey));
-        p.drawText(QRect(0, half + 4, width(), half - 4), Qt::AlignHCenter | Qt::AlignTop,
-                   m_label);
+        p.drawText(QRect(0, half + 4, width(), half - 4), Qt::AlignHCenter | Qt::AlignTop, m_label);
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {
@@ -377,8 +403,8 @@ void LeadStatStrip::rebuild()
     }
     const Figures &f = m_figures;
     if (f.onlyLost) {
-        row->addWidget(new StatCell(QString::number(f.visible), tr("Lost leads"), true, false, {},
-                                    this));
+        row->addWidget(
+            new StatCell(QString::number(f.visible), tr("Lost leads"), true, false, {}, this));
         return;
     }
     const auto toggle = [this](const QString &key) {

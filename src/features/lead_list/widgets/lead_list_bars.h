@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <optional>
 
+class PillLabel;
 class QLabel;
 class QLineEdit;
 class QPropertyAnimation;
@@ -80,6 +81,7 @@ public:
         int fresh = 0;
         bool checksNumbers = false;   // the role checks numbers (TL, ADMIN)
         bool numberCheckOnly = false; // the number-check view is on
+        int skipped = 0;              // leads of the answer that could not be read
     };
 
     explicit LeadCountBar(QWidget *parent = nullptr);
@@ -90,6 +92,7 @@ public:
     bool isCheckChipShown() const;
     QString checkChipText() const;
     QString newPillText() const;
+    QString skippedText() const; // empty when hidden
 
 signals:
     void numberCheckToggled();
@@ -97,8 +100,9 @@ signals:
 private:
     QLabel *m_count = nullptr;
     QLabel *m_of = nullptr;
+    QLabel *m_skipped = nullptr;
     QToolButton *m_check = nullptr;
-    QLabel *m_fresh = nullptr;
+    PillLabel *m_fresh = nullptr;
     bool m_checkOn = false;
 };
 

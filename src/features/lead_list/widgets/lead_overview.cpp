@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/theme/palette.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/route_gate.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_case_blocks.h"
 #include "features/lead_list/widgets/lead_fact_edits.h"
@@ -16,9 +17,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// A case block whose form is not in this build: shown, disabled, with the reason.
+QWidget *unavailableBlock(const QString &title)
+{
+    auto *button = new QPushButton(title);
+    button->setObjectName(QStringLiteral("caseFormUnavailable"));
+    button->setEnabled(false);
+    button->setToolTip(route_gate::defaultReason());
+    return button;
+}
 
 const QString kOverviewEngaged = QStringLiteral("INTERESTED");
 const QString kOverviewProspect = QStringLiteral("FOLLOW_UP");
@@ -244,8 +256,13 @@ void LeadOverview::refreshCaseBlocks()
     }
 
     const auto &unlistedFactory = lead_case_blocks::unlistedCardFactory();
-    if (!unlistedFactory || !lead_overview::showsUnlistedCard(m_lead)) {
+    if (!lead_overview::showsUnlistedCard(m_lead)) {
         drop(m_unlisted);
+    } else if (!m_unlisted && !unlistedFactory) {
+        m_unlisted =
+            spaced(unavailableBlock(QStringLiteral("Unlisted share case")), kUnlistedAbove, this);
+        m_unlisted->setObjectName(QStringLiteral("unlisted_case_%1").arg(generation));
+        m_blocksLayout->insertWidget(0, m_unlisted);
     } else if (!m_unlisted) {
         QPointer<LeadFactEdits> edits(m_edits);
         auto placeSaved = [edits](const LeadPlace &place) {
@@ -260,8 +277,13 @@ void LeadOverview::refreshCaseBlocks()
     }
 
     const auto &recoveryFactory = lead_case_blocks::recoverySectionFactory();
-    if (!recoveryFactory || !lead_overview::showsRecoverySection(m_lead)) {
+    if (!lead_overview::showsRecoverySection(m_lead)) {
         drop(m_recovery);
+    } else if (!m_recovery && !recoveryFactory) {
+        m_recovery = spaced(unavailableBlock(QStringLiteral("Recovery of shares case")),
+                            kRecoveryAbove, this);
+        m_recovery->setObjectName(QStringLiteral("recovery_case_%1").arg(generation));
+        m_blocksLayout->addWidget(m_recovery);
     } else if (!m_recovery) {
         QPointer<LeadFactEdits> edits(m_edits);
         QPointer<LeadOverview> self(this);

@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/lead_detail_header.h"
 #include "features/lead_list/widgets/lead_detail_header_look.h"
 #include "features/lead_list/widgets/status_logging.h"
@@ -124,6 +125,15 @@ QList<Row> rowsFor(const Lead &lead)
                 row.enabled = false;
                 row.checked = true;
                 row.reason = QStringLiteral("The number is with the TL to check");
+            }
+        }
+        if ((code == kEngaged || code == kProspect) && lead.status != code) {
+            // A move that needs a case form this build cannot open is not offered.
+            const QStringList forms = LeadFieldOptions::caseFormsFor(lead, QString(), QString());
+            if (std::any_of(forms.cbegin(), forms.cend(),
+                            [](const QString &f) { return !case_forms::available(f); })) {
+                row.enabled = false;
+                row.reason = case_forms::unavailableReason();
             }
         }
         rows.append(row);

@@ -178,8 +178,9 @@ LeadTimelineView::KindStyle LeadTimelineView::kindStyle(const QString &eventType
 
 QString LeadTimelineView::dayLabel(const QDateTime &time, const QDateTime &now)
 {
-    const QDate day = time.toLocalTime().date();
-    const QDate today = now.toLocalTime().date();
+    // India days, whatever the machine's zone.
+    const QDate day = date_utils::istDate(time);
+    const QDate today = date_utils::istDate(now);
     if (day == today)
         return QStringLiteral("Today");
     if (day == today.addDays(-1))
@@ -208,7 +209,7 @@ QList<LeadTimelineView::DayGroup> LeadTimelineView::groups(const QList<LeadTimel
                      [](const auto &a, const auto &b) { return a.createdAt > b.createdAt; });
     QList<DayGroup> result;
     for (const LeadTimelineEntry &entry : std::as_const(entries)) {
-        const QDate day = entry.createdAt.toLocalTime().date();
+        const QDate day = date_utils::istDate(entry.createdAt);
         auto it = std::find_if(result.begin(), result.end(),
                                [&](const DayGroup &g) { return g.date == day; });
         if (it == result.end()) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/lead_list/models/label_swatch_colors.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/ledger_row_text.h"
@@ -21,6 +22,18 @@
 #include <algorithm>
 
 namespace {
+
+// The "NEW" tag of a freshly arrived lead.
+pill::Style newTagStyle(int height)
+{
+    pill::Style style;
+    style.background = ledger::color(ledger::flash);
+    style.foreground = Qt::white;
+    style.height = height;
+    style.padding = ledger::tagPaddingH;
+    style.radius = ledger::tagRadius;
+    return style;
+}
 
 const QString kWhatsAppTooltip = QStringLiteral("New WhatsApp lead");
 const QString kStar = QStringLiteral("★");
@@ -203,7 +216,7 @@ LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const
     const int tagHeight = tagMetrics.height() + 2 * ledger::tagPaddingV;
     const int tagTop = nameTop + (nameMetrics.height() - tagHeight) / 2;
     if (m_marks.flashing.contains(lead.id) && !whatsApp) {
-        const int w = tagMetrics.horizontalAdvance(NewLeadTag::kText) + 2 * ledger::tagPaddingH;
+        const int w = pill::sizeFor(tagFont(), NewLeadTag::kText, newTagStyle(tagHeight)).width();
         g.newTag = QRect(nx, tagTop, w, tagHeight);
         nx += w + 5;
     }
@@ -272,12 +285,8 @@ void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     }
 
     if (!g.newTag.isNull()) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(ledger::color(ledger::flash));
-        p->drawRoundedRect(g.newTag, ledger::tagRadius, ledger::tagRadius);
         p->setFont(tagFont());
-        p->setPen(Qt::white);
-        p->drawText(g.newTag, Qt::AlignCenter, NewLeadTag::kText);
+        pill::paint(p, g.newTag, NewLeadTag::kText, newTagStyle(g.newTag.height()));
     }
     if (!g.whatsAppBadge.isNull()) {
         p->setPen(Qt::NoPen);

@@ -14,6 +14,7 @@
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/leads/models/lead_ai_draft.h"
@@ -270,11 +271,10 @@ AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() 
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(buildHeader());
     m_body = new QStackedWidget;
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-    layout->addWidget(m_body, 1);
+    m_context = new LoadedStateView(m_body);
+    m_context->setObjectName(QStringLiteral("addLeadContext"));
+    connect(m_context, &LoadedStateView::retryRequested, this, [this] { detach(loadContext()); });
+    layout->addWidget(m_context, 1);
     layout->addWidget(buildFooter());
 
     m_leave = new LeaveGuard(this);
@@ -458,6 +458,8 @@ void AddLeadPanel::snack(const QString &text, bool error)
 QCoro::Task<> AddLeadPanel::loadContext()
 {
     QPointer<AddLeadPanel> self(this);
+    m_loading = true;
+    const int load = m_context->begin();
     const std::optional<QString> stored = co_await TokenStorage::getLMSRole();
     const QString role = stored && !stored->isEmpty() ? *stored : QStringLiteral("USER");
     QList<QJsonObject> team;
@@ -468,16 +470,24 @@ QCoro::Task<> AddLeadPanel::loadContext()
         teamError = failureText(e);
     }
     QList<Campaign> campaigns;
+    QString campaignsError;
     try {
         campaigns = (co_await CampaignService::fetchCampaigns()).items;
-    } catch (const std::exception &) {
-        // No campaign: the form goes on without.
+    } catch (const std::exception &e) {
+        // A failed fetch is not "no campaign assigned": the panel offers Retry.
+        campaignsError = failureText(e);
     }
-    if (!self || !isOpen())
+    if (!self || !isOpen() || !m_context->isCurrent(load))
         co_return;
-    m_form.applyContext(role, team, campaigns);
     m_loading = false;
+    if (!campaignsError.isEmpty()) {
+        m_context->fail(load, campaignsError);
+        emit contextLoaded();
+        co_return;
+    }
+    m_form.applyContext(role, team, campaigns);
     buildBody();
+    m_context->succeed(load, 1);
     emit contextLoaded();
     if (!teamError.isEmpty())
         snack(teamError);
@@ -525,9 +535,7 @@ QWidget *AddLeadPanel::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_formArea = new QWidget;
-    QFont scaled = m_formArea->font();
-    scaled.setPointSizeF(scaled.pointSizeF() * textScale);
-    m_formArea->setFont(scaled);
+    m_formArea->setFont(add_lead_look::scaled(m_formArea->font(), textScale));
     m_columns = new QHBoxLayout(m_formArea);
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(columnGap);

@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class LoadedStateView;
 class QStackedWidget;
 class QToolButton;
 class QVariantAnimation;
@@ -135,6 +136,7 @@ private:
 
     QWidget *m_sheet = nullptr;
     QStackedWidget *m_body = nullptr;
+    LoadedStateView *m_context = nullptr;
     QWidget *m_formArea = nullptr;
     QBoxLayout *m_columns = nullptr;
     QVBoxLayout *m_left = nullptr;

@@ -10,6 +10,15 @@ QFont font(qreal size, int weight)
     return theme::sansFont(qRound(size * textScale), weight);
 }
 
+QFont scaled(QFont font, qreal factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    return font;
+}
+
 QColor cardFillAt(qreal a)
 {
     return theme::mix(color(cardFill), color(glowFill), glowFillShare * a);

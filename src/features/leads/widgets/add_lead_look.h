@@ -66,6 +66,8 @@ inline constexpr int smallSpinner = 16;
 using theme::color;
 
 QFont font(qreal size, int weight = theme::weightRegular);
+// font at factor times its size, in the unit it was set in (points or pixels); never 0 or less.
+QFont scaled(QFont font, qreal factor);
 // A section card's fill and border at glow strength a (0: none, 1: full).
 QColor cardFillAt(qreal a);
 QColor cardBorderAt(qreal a);

@@ -3,19 +3,19 @@
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "features/leads/widgets/ledger_look.h"
 
+#include <QAbstractAnimation>
 #include <QEasingCurve>
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QVariantAnimation>
 
 FilterMenuOverlay::FilterMenuOverlay(QWidget *context, const QString &label)
     : NavOverlay(context, Options{QColor(Qt::transparent), true, 0})
@@ -24,26 +24,23 @@ FilterMenuOverlay::FilterMenuOverlay(QWidget *context, const QString &label)
     auto *layer = new QWidget;
     layer->setObjectName(QStringLiteral("filterMenuLayer"));
     setCard(layer);
-    m_fade = new QGraphicsOpacityEffect(layer);
-    m_fade->setOpacity(0);
-    layer->setGraphicsEffect(m_fade);
-    m_fading = new QVariantAnimation(this);
-    m_fading->setDuration(ledger::menuFadeMs);
-    m_fading->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_fading, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { m_fade->setOpacity(v.toReal()); });
-    connect(m_fading, &QVariantAnimation::finished, this, [this] {
-        if (m_closing)
-            reject();
-    });
 }
 
 void FilterMenuOverlay::fadeTo(qreal end)
 {
-    m_fading->stop();
-    m_fading->setStartValue(m_fade->opacity());
-    m_fading->setEndValue(end);
-    m_fading->start();
+    // Starts from where a running fade has got to.
+    qreal from = end >= 1.0 ? 0.0 : 1.0;
+    if (auto *running = qobject_cast<QGraphicsOpacityEffect *>(layer()->graphicsEffect()))
+        from = running->opacity();
+    QAbstractAnimation *fading =
+        effects::fade(layer(), from, end, ledger::menuFadeMs, QEasingCurve::OutCubic);
+    if (!m_closing)
+        return;
+    if (!fading) {
+        reject();
+        return;
+    }
+    connect(fading, &QAbstractAnimation::finished, this, [this] { reject(); });
 }
 
 void FilterMenuOverlay::dismiss()
@@ -64,6 +61,8 @@ void FilterMenuOverlay::mousePressEvent(QMouseEvent *event)
     // Presses on a panel's own rows never get here; a press on a panel's bare card does.
     const QPoint at = event->position().toPoint();
     for (QWidget *panel : layer()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (panel->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue; // a panel's shadow
         if (panel->isVisible() && panel->geometry().contains(at)) {
             event->accept();
             return;
@@ -98,11 +97,12 @@ bool FilterMenuOverlay::event(QEvent *event)
 FilterMenuPanel::FilterMenuPanel(QWidget *parent) : QFrame(parent)
 {
     setAttribute(Qt::WA_StyledBackground, false);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(ledger::menuShadowBlur);
-    shadow->setOffset(0, ledger::menuShadowBlur / 4);
-    shadow->setColor(theme::withAlpha(ledger::shadow, ledger::menuShadowOpacity));
-    setGraphicsEffect(shadow);
+    effects::Shadow shadow;
+    shadow.blur = ledger::menuShadowBlur;
+    shadow.offset = QPoint(0, ledger::menuShadowBlur / 4);
+    shadow.color = theme::withAlpha(ledger::shadow, ledger::menuShadowOpacity);
+    shadow.radius = ledger::menuRadius;
+    effects::addShadow(this, shadow);
 }
 
 void FilterMenuPanel::paintEvent(QPaintEvent *)

@@ -10,10 +10,8 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QToolButton;
-class QVariantAnimation;
 
 class FilterMenuOverlay : public NavOverlay
 {
@@ -47,8 +45,6 @@ protected:
 private:
     void fadeTo(qreal end);
 
-    QGraphicsOpacityEffect *m_fade = nullptr;
-    QVariantAnimation *m_fading = nullptr;
     bool m_closing = false;
 };
 

@@ -2,10 +2,10 @@
 
 #include "core/navigator.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "features/leads/leads_routes.h"
 #include "features/leads/models/lead.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,8 +141,9 @@ QWidget *LeadChatDock::buildRail()
     auto *rail = new QWidget(this);
     rail->setObjectName(QStringLiteral("leadChatRail"));
     rail->setAttribute(Qt::WA_StyledBackground);
-    rail->setStyleSheet(QStringLiteral("#leadChatRail { background: white; border-left: 1px solid %1; }")
-                            .arg(kBorder.name()));
+    rail->setStyleSheet(
+        QStringLiteral("#leadChatRail { background: white; border-left: 1px solid %1; }")
+            .arg(kBorder.name()));
     auto *col = new QVBoxLayout(rail);
     col->setContentsMargins(0, 12, 0, 0);
     col->setSpacing(10);
@@ -154,8 +155,9 @@ QWidget *LeadChatDock::buildRail()
     tile->setIconSize(QSize(18, 18));
     tile->setToolTip(QStringLiteral("Open WhatsApp chat"));
     tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }")
-                            .arg(kGreen.name()));
+    tile->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }")
+            .arg(kGreen.name()));
     connect(tile, &QToolButton::clicked, this, &LeadChatDock::toggle);
     col->addWidget(tile, 0, Qt::AlignHCenter);
 
@@ -231,9 +233,8 @@ void LeadChatDock::rebuild()
             if (m_pane) {
                 m_content = m_pane;
             } else {
-                auto *missing =
-                    new QLabel(QStringLiteral("WhatsApp chat is not available in this build."),
-                               m_paneHolder);
+                auto *missing = new QLabel(
+                    QStringLiteral("WhatsApp chat is not available in this build."), m_paneHolder);
                 missing->setObjectName(QStringLiteral("leadChatUnavailable"));
                 missing->setAlignment(Qt::AlignCenter);
                 missing->setWordWrap(true);
@@ -262,14 +263,16 @@ LeadChatButton::LeadChatButton(QWidget *parent) : QToolButton(parent)
     setIconSize(QSize(22, 22));
     setToolTip(QStringLiteral("WhatsApp chat"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
-                      .arg(lead_chat::kGreen.name())
-                      .arg(kSize / 2));
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    setGraphicsEffect(shadow);
+    setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }")
+            .arg(lead_chat::kGreen.name())
+            .arg(kSize / 2));
+    effects::Shadow shadow;
+    shadow.blur = 8;
+    shadow.offset = QPoint(0, 4);
+    shadow.color = QColor(0, 0, 0, 70);
+    shadow.radius = kSize / 2;
+    effects::addShadow(this, shadow);
     connect(this, &QToolButton::clicked, this, &LeadChatButton::openThread);
     setLead(Lead{});
 }
