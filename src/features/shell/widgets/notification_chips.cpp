@@ -84,6 +84,9 @@ void CountChip::paintEvent(QPaintEvent *)
                fits ? text()
                     : QFontMetricsF(labelFont(), this)
                           .elidedText(text(), Qt::ElideRight, labelRect.width()));
+    const QString tip = fits ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
 
     p.setFont(countFont());
     pill::paint(&p, QRect(width() - kPadH - countWidth, 6, countWidth, height() - 12), countText,
