@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/route_gate.h"
 #include "features/access/access_routes.h"
 #include "features/access/models/associate_credential_model.h"
 #include "features/access/screens/associate_credential_screen.h"
@@ -230,8 +231,9 @@ private slots:
         QVERIFY(!error->isVisible());
 
         // The upload centre is opened by name; this build has no page for it yet.
-        click(screen, "iepfUpload");
-        QVERIFY(m_env.fx->waitForSnack(routeNeedsUpdateText(crm_desk_routes::iepfUploadCentre)));
+        auto *upload = child<QAbstractButton>(screen, "iepfUpload");
+        QVERIFY(!upload->isEnabled());
+        QVERIFY(upload->toolTip().contains(route_gate::defaultReason()));
     }
 };
 NORVANE_TEST(TstAssociateCredentials)

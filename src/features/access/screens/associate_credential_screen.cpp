@@ -9,6 +9,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/route_gate.h"
 #include "core/widgets/snack_bar.h"
 #include "features/access/models/associate_credential_model.h"
 #include "features/access/services/associate_credential_service.h"
@@ -16,7 +17,6 @@
 #include "features/access/widgets/access_panels.h"
 #include "features/access/widgets/associate_credential_view.h"
 #include "features/shell/models/crm_desk_routes.h"
-#include "features/shell/models/crm_nav.h"
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QClipboard>
@@ -73,6 +73,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     auto *upload = new HeaderIconButton(QStringLiteral("upload_file"));
     upload->setObjectName(QStringLiteral("iepfUpload"));
     upload->setToolTip(QStringLiteral("IEPF Upload"));
+    route_gate::bind(upload, crm_desk_routes::iepfUploadCentre,
+                     QStringLiteral("IEPF Upload: ") + route_gate::defaultReason());
     connect(upload, &QAbstractButton::clicked, this, &AssociateCredentialScreen::openUploadCentre);
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Associate Credentials");
@@ -204,12 +206,8 @@ void AssociateCredentialScreen::copyText(const QString &value, const QString &la
 void AssociateCredentialScreen::openUploadCentre()
 {
     Navigator *nav = Navigator::of(this);
-    if (!nav)
+    if (!nav || !route_gate::available(this, crm_desk_routes::iepfUploadCentre))
         return;
-    if (!nav->hasRoute(crm_desk_routes::iepfUploadCentre)) {
-        showRouteNeedsUpdate(this, crm_desk_routes::iepfUploadCentre);
-        return;
-    }
     nav->push(crm_desk_routes::iepfUploadCentre);
 }
 

@@ -1,6 +1,7 @@
 #include "features/crm/screens/crm_home_screen.h"
 
 #include "core/app_error.h"
+#include "core/widgets/route_gate.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -605,6 +606,7 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
                 new MiniStatCard(card.icon, card.title, card.value, theme::color(card.tone));
             tile->setObjectName(QStringLiteral("miniCard:") + card.key);
             const crm_home::Target target = card.target;
+            route_gate::bind(tile, target.route);
             connect(tile, &QAbstractButton::clicked, this, [this, target] { open(target); });
             grid->addTile(tile);
         }
@@ -655,6 +657,7 @@ QWidget *CrmHomeScreen::buildQuickActions(QWidget *parent)
         auto *tile = new QuickActionTile(action.icon, action.label, from, to);
         tile->setObjectName(QStringLiteral("quickAction:") + action.key);
         const crm_home::Target target = action.target;
+        route_gate::bind(tile, target.route);
         connect(tile, &QAbstractButton::clicked, this, [this, target] { open(target); });
         grid->addTile(tile);
     }
