@@ -1,7 +1,9 @@
 #include "features/access/screens/associate_credential_screen.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -66,6 +68,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("associateCredentialScreen"));
     m_live = new LiveState(this, this);
+    screen_openers::declare(this, QStringLiteral("edit credential"),
+                            [this] { detach(openEditDialog(0)); });
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

@@ -1,7 +1,9 @@
 #include "features/access/screens/role_permission_screen.h"
+#include "features/shell/widgets/opener_press.h"
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -82,6 +84,18 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     : QWidget(parent), m_roleId(roleId), m_roleName(std::move(roleName)), m_portalArg(portal),
       m_state(std::make_unique<PermissionEditorState>(permissions, portal))
 {
+    screen_openers::declare(this, QStringLiteral("legend"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("permissionLegend"));
+    });
+    screen_openers::declare(this, QStringLiteral("risk filter"), [this] {
+        // The menu's own pop-up, not the tool button's blocking one.
+        if (m_riskChip && m_riskChip->isVisible() && m_riskChip->menu())
+            m_riskChip->menu()->popup(m_riskChip->mapToGlobal(QPoint(0, m_riskChip->height())));
+    });
+    screen_openers::declare(this, QStringLiteral("type filter"), [this] {
+        if (m_typeChip && m_typeChip->isVisible() && m_typeChip->menu())
+            m_typeChip->menu()->popup(m_typeChip->mapToGlobal(QPoint(0, m_typeChip->height())));
+    });
     setObjectName(QStringLiteral("rolePermissionScreen"));
     m_live = new LiveState(this, this);
     auto *column = new QVBoxLayout(this);

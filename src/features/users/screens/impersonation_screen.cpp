@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
@@ -19,6 +20,7 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
+#include "features/shell/widgets/opener_press.h"
 #include "features/users/services/impersonation_service.h"
 #include "features/users/widgets/impersonation_history_dialog.h"
 #include "features/users/widgets/impersonation_switch_dialog.h"
@@ -151,6 +153,17 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("impersonationScreen"));
+    screen_openers::declare(this, QStringLiteral("sign-in history"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("historyButton"));
+    });
+    screen_openers::declare(this, QStringLiteral("open as user"), [this] {
+        const QList<ImpersonationUser> people = visible();
+        for (const ImpersonationUser &person : people)
+            if (person.isActive && !person.isSuperuser) {
+                detach(open(person));
+                return;
+            }
+    });
     m_send = new send::SendGuard(this, {QStringLiteral("the switch"), QStringLiteral("made")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())

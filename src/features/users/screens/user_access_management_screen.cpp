@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/loaded_state.h"
@@ -56,6 +57,21 @@ UserAccessManagementScreen::UserAccessManagementScreen(QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("userAccessManagementScreen"));
     m_live = new LiveState(this, this);
+    // The row actions' dialogs, on the first user who may be changed.
+    screen_openers::declare(this, QStringLiteral("edit user"), [this] {
+        for (const UserManagementModel &u : std::as_const(m_shown))
+            if (!refusalFor(u)) {
+                detach(openEditDialog(u));
+                return;
+            }
+    });
+    screen_openers::declare(this, QStringLiteral("hand over clients"), [this] {
+        for (const UserManagementModel &u : std::as_const(m_shown))
+            if (!refusalFor(u)) {
+                detach(openTransfer(u));
+                return;
+            }
+    });
     m_content = buildContent();
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->addControls({m_table, m_cards});
