@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/route_gate.h"
 #include "features/access/access_routes.h"
 #include "features/access/models/associate_credential_model.h"
 #include "features/access/screens/associate_credential_screen.h"
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(m_env.backend->waitForRequests("GET", kCredentialList, 2));
     }
 
-    void failedOrOlderLoadsNeverReplaceTheList()
+    void olderLoadsNeverReplaceTheListAndAFailedOneHidesIt()
     {
         signInAs("ADMIN");
         // Answers go out in the order the handlers run: the first load, the newer load, then
@@ -206,10 +207,13 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(screen->model()->rowCount(), 1);
 
+        // A failed reload shows the failure, never the earlier list as if it were current.
         screen->fetchData();
-        QVERIFY(m_env.fx->waitForSnack("Error: Failed to load data (503)"));
-        QCOMPARE(screen->model()->rowCount(), 1);
-        QVERIFY(child<QWidget>(screen, "associateList")->isVisible());
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
+        QVERIFY(QTest::qWaitFor([&] { return error->isVisible(); }));
+        QCOMPARE(error->message(), "Error: Failed to load data (503)");
+        QCOMPARE(screen->model()->rowCount(), 0);
+        QVERIFY(!child<QWidget>(screen, "associateList")->isVisible());
     }
 
     void failedFirstLoadIsNotAnEmptyList()
@@ -220,18 +224,20 @@ private slots:
             {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, credentialAnswer())});
         auto *screen = openScreen();
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "associateLoadError");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->message(), "Error: Failed to load data (500)");
         QVERIFY(!child<QLabel>(screen, "noAssociates")->isVisible());
+        QVERIFY(!child<QLabel>(screen, "loadedStateEmpty")->isVisible());
         emit error->retryRequested();
         QVERIFY(QTest::qWaitFor(
             [&] { return !screen->isLoading() && screen->model()->rowCount() == 2; }));
         QVERIFY(!error->isVisible());
 
         // The upload centre is opened by name; this build has no page for it yet.
-        click(screen, "iepfUpload");
-        QVERIFY(m_env.fx->waitForSnack(routeNeedsUpdateText(crm_desk_routes::iepfUploadCentre)));
+        auto *upload = child<QAbstractButton>(screen, "iepfUpload");
+        QVERIFY(!upload->isEnabled());
+        QVERIFY(upload->toolTip().contains(route_gate::defaultReason()));
     }
 };
 NORVANE_TEST(TstAssociateCredentials)

@@ -4,6 +4,7 @@
 
 #include "core/navigator.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/access/access_routes.h"
@@ -111,23 +112,24 @@ private slots:
                                    FakeBackend::json(500, QJsonObject{{"detail", "down"}})});
         auto *screen = openEditor({});
         QVERIFY(screen);
-        auto *body = child<QWidget>(screen, "loadError");
+        auto *body = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(body->isVisible());
-        QCOMPARE(textOf(screen, "loadErrorText"), "Exception: Session expired");
+        QCOMPARE(body->message(), "Exception: Session expired");
         QCOMPARE(m_env.backend->requests("GET", kEditorCatalogue).first().query.query(),
                  "portal=CRM");
 
-        click(screen, "tryAgain");
+        click(body->findChild<QPushButton *>());
         QVERIFY(QTest::qWaitFor(
             [&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
         QCOMPARE(textOf(screen, "permissionSubtitle"), "0 of 5 permissions granted");
 
-        // A failed reload keeps the list and shows no error.
+        // A failed reload shows the failure, never the earlier list as if it were current.
         click(screen, "permissionReload");
         QVERIFY(m_env.backend->waitForReplies("GET", kEditorCatalogue, 3));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
-        QVERIFY(child<QWidget>(screen, "permissionCatalogue")->isVisible());
-        QVERIFY(!body->isVisible());
+        QVERIFY(!child<QWidget>(screen, "permissionCatalogue")->isVisible());
+        QVERIFY(body->isVisible());
+        QCOMPARE(body->message(), "Exception: Invalid response: down");
     }
 
     void emptyCatalogueNamesThePortal()
@@ -135,7 +137,7 @@ private slots:
         m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, QJsonArray{}));
         auto *screen = openEditor({"kept"}, "lms");
         QVERIFY(screen);
-        QVERIFY(child<QWidget>(screen, "emptyCatalogue")->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateEmpty")->isVisible());
         QCOMPARE(textOf(screen, "permissionSubtitle"), "lms permissions");
     }
 

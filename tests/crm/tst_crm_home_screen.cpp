@@ -12,6 +12,7 @@
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/route_gate.h"
 #include "features/auth/account_routes.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/crm/crm_route_table.h"
@@ -276,8 +277,11 @@ private slots:
         m_fx.nav->pop();
         QVERIFY(m_fx.waitForRoute(kHomeRoute));
 
-        click(shown(home, "quickAction:tasks"));
-        QVERIFY(m_fx.waitForSnack(routeNeedsUpdateText("/tasks")));
+        // A tile whose screen is not in this build is disabled and says why.
+        auto *tasks = shown<QAbstractButton>(home, "quickAction:tasks");
+        QVERIFY(!tasks->isEnabled());
+        QCOMPARE(tasks->toolTip(), route_gate::defaultReason());
+        QVERIFY(shown<QAbstractButton>(home, "miniCard:clients")->isEnabled());
         QCOMPARE(m_fx.nav->pageRoutes(), QStringList({kHomeRoute}));
     }
 

@@ -13,6 +13,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/profile_avatar.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_category_bar.h"
@@ -20,13 +21,24 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
-#include <QVBoxLayout>
-#include <QWidgetAction>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 #include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;
+
+namespace {
+// Whether root shows text, in a label or a pill.
+bool showsLevel(const QWidget *root, const QString &text)
+{
+    const auto pills = root->findChildren<PillLabel *>();
+    return showsText(root, text) || std::any_of(pills.cbegin(), pills.cend(), [&](PillLabel *p) {
+               return p->isVisibleTo(root) && p->text() == text;
+           });
+}
+} // namespace
 
 Q_DECLARE_METATYPE(CommonAppBar::AccountArea)
 
@@ -125,7 +137,7 @@ private slots:
         QCOMPARE(bar->isNarrow(), narrow);
         QCOMPARE(showsText(bar, "Pelliton"), !narrow);
         QCOMPARE(showsText(bar, "· Brevanta"), !narrow);
-        QCOMPARE(showsText(bar, "Branch Head"), !narrow);
+        QCOMPARE(showsLevel(bar, "Branch Head"), !narrow);
         QCOMPARE(child<QLabel>(bar, "pageFilters")->isVisible(), !narrow);
         QVERIFY(showsText(bar, "Reports"));
         // Crossing the breakpoint by resizing the window switches the same bar.
@@ -171,16 +183,16 @@ private slots:
         plain.title = "Reports";
         CommonAppBar *bar = show(plain);
         QVERIFY(bar);
-        QVERIFY(!showsText(bar, "Branch Head"));
+        QVERIFY(!showsLevel(bar, "Branch Head"));
 
         bar = show(withLogout());
-        QVERIFY(showsText(bar, "Branch Head"));
+        QVERIFY(showsLevel(bar, "Branch Head"));
         fakeSecureStore().values.insert(TokenStorage::kDesignation, "Regional Head");
         await(AccountLevel::load());
-        QVERIFY(waitForText(bar, "Regional Head"));
+        QVERIFY(waitUntil([bar] { return showsLevel(bar, "Regional Head"); }));
         fakeSecureStore().values.insert(TokenStorage::kDesignation, "  ");
         await(AccountLevel::load());
-        QVERIFY(!showsText(bar, "Regional Head"));
+        QVERIFY(!showsLevel(bar, "Regional Head"));
     }
 
     // Which account area shows, and what its menu and header hold.

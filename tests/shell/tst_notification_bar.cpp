@@ -5,18 +5,23 @@
 #include "core/async.h"
 #include "core/session/api_client.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/pill.h"
 #include "features/shell/models/notification_list_model.h"
+#include "features/shell/models/notification_style.h"
 #include "features/shell/notification_ui_routes.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
+#include "features/shell/widgets/app_bar_level_pill.h"
 #include "features/shell/widgets/category_dropdown_card.h"
 #include "features/shell/widgets/category_pill.h"
 #include "features/shell/widgets/notification_category_bar.h"
+#include "features/shell/widgets/notification_chips.h"
 #include "features/shell/widgets/notification_list_view.h"
 #include "features/shell/widgets/notification_popover.h"
 #include "features/shell/widgets/notification_texts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -397,4 +402,83 @@ private slots:
 };
 
 NORVANE_TEST(TstNotificationBar)
+
+// The shell's pills show a text that fits whole; only a pill squeezed below its text cuts it,
+// and then keeps the whole text as its tool tip.
+class TstShellPills : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeTextAtItsOwnSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << "Leads";
+        QTest::newRow("sentence") << "Three approvals are waiting";
+        QTest::newRow("wide letters") << "WWWW MMMM WWWW";
+        QTest::newRow("devanagari")
+            << QString::fromUtf8("\u0905\u0928\u0941\u092e\u094b\u0926\u0928");
+    }
+
+    void wholeTextAtItsOwnSize()
+    {
+        QFETCH(QString, text);
+        CountChip chip(text, 1234, QColor(0x1D, 0x4E, 0xD8));
+        AiInsightPill ai;
+        ai.setText(text);
+        for (QAbstractButton *pill :
+             {static_cast<QAbstractButton *>(&chip), static_cast<QAbstractButton *>(&ai)}) {
+            pill->resize(pill->sizeHint());
+            pill->grab();
+            QVERIFY2(pill->toolTip().isEmpty(), qPrintable(pill->metaObject()->className()));
+            pill->resize(pill->sizeHint().width() / 2, pill->sizeHint().height());
+            pill->grab();
+            QCOMPARE(pill->toolTip(), text);
+        }
+    }
+
+    void categoryPillsShowTheirWholeLabel()
+    {
+        for (const QString &type : notification_style::styledTypes()) {
+            CategoryPill pill(type);
+            pill.setCounts(1234, true);
+            pill.resize(pill.sizeHint());
+            pill.grab();
+            // A label past the widest pill is cut on purpose, with its whole text as the tip.
+            if (pill.text().size() <= 16)
+                QVERIFY2(pill.toolTip().isEmpty(), qPrintable(type));
+            else
+                QVERIFY(pill.toolTip().isEmpty() || pill.toolTip() == pill.text());
+        }
+    }
+
+    void longServerTextIsCutAndKeptAsTip()
+    {
+        const QString text = QStringLiteral("Three approvals are waiting, two leads went cold "
+                                            "this week and the branch target is at 64 percent");
+        AiInsightPill ai;
+        ai.setText(text);
+        QVERIFY(ai.sizeHint().width() < pill::textWidth(ai.font(), text));
+        ai.resize(ai.sizeHint());
+        ai.grab();
+        QCOMPARE(ai.toolTip(), text);
+    }
+
+    void levelPillIsNeverSqueezed()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *level = new AppBarLevelPill(false);
+        level->setText(QStringLiteral("Three approvals are waiting"));
+        row->addWidget(level);
+        window.resize(60, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *text = level->findChild<PillLabel *>(QStringLiteral("appBarLevelText"));
+        QVERIFY(text);
+        QVERIFY(text->width() >= text->sizeHint().width());
+        QVERIFY(text->toolTip().isEmpty());
+    }
+};
+
+NORVANE_TEST(TstShellPills)
 #include "tst_notification_bar.moc"

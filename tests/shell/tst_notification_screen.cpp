@@ -197,8 +197,8 @@ private slots:
         QVERIFY(screen->list()->notificationDelegate()->isCompact());
     }
 
-    // A failed load is shown with a retry, never as "No Notifications"; a failed reload keeps
-    // the list it had.
+    // A failed load is shown with a retry, never as "No Notifications"; a failed reload is
+    // shown the same way, never over the list it had.
     void failedLoadIsNotEmpty()
     {
         m_f.backend->onSequence("GET", kList,
@@ -217,13 +217,12 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->notifications().size() == 6; }));
 
         click(screen, "appBarRefresh");
-        auto *banner = child<ErrorRetryBlock>(screen, "refreshError");
-        QVERIFY(waitUntil([&] { return banner->isVisible(); }));
-        QCOMPARE(banner->message(), QStringLiteral("Busy"));
-        QCOMPARE(screen->notifications().size(), 6);
-        QVERIFY(screen->list()->isVisible());
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QCOMPARE(error->message(), QStringLiteral("Busy"));
+        QVERIFY(screen->notifications().isEmpty());
+        QVERIFY(!screen->list()->isVisible());
 
-        click(banner, "errorRetryButton");
+        click(error, "errorRetryButton");
         QVERIFY(waitForText(screen, "No Notifications"));
         QVERIFY(showsText(screen, "You're all caught up."));
     }

@@ -9,6 +9,7 @@
 #include "core/session/api_client.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/shell/notification_ui_routes.h"
 #include "features/shell/screens/notification_screen_routes.h"
 #include "features/shell/screens/notification_settings_screen.h"
@@ -284,6 +285,18 @@ private slots:
         click(error, "errorRetryButton");
         QVERIFY(waitUntil([&] { return screen->canSave(); }));
         QVERIFY(screen->saveButton()->isVisible());
+    }
+
+    // Users the server sent unreadable are left out and counted aloud.
+    void unreadableUsersAreCounted()
+    {
+        QJsonArray users = named(2, QStringLiteral("User "));
+        users.append(QStringLiteral("not a user"));
+        m_backend->on("GET", kUsers, FakeBackend::json(200, users));
+        NotificationSettingsScreen *screen = openScreen();
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canSave(); }));
+        QVERIFY(waitForText(screen, LoadedStateView::skippedText(1)));
     }
 
     // A server error page never reaches the screen: the block tells the status.

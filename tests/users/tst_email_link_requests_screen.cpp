@@ -4,6 +4,8 @@
 #include "support/window_fixture.h"
 
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/users/screens/email_link_requests_screen.h"
 #include "features/users/users_routes.h"
@@ -109,6 +111,29 @@ private slots:
         QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-01T04:00:00Z", now), 3);
         QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T05:00:00Z", now), 0);
         QVERIFY(!EmailLinkRequestsScreen::waitingDays("soon", now));
+    }
+
+    // A reload that fails shows the failure with Retry, never the earlier cards; Retry loads.
+    void failedReloadHidesTheEarlierLists()
+    {
+        auto *screen =
+            openScreen(QJsonArray{mailRequest(4, "asha", false, "old@x.in", "asha@firm.in")},
+                       QJsonArray{mailAccount(9, "asha", "old@x.in", false, "asha@firm.in")});
+        QVERIFY(screen);
+        QVERIFY(mailShown(screen, "requestCard_4"));
+        auto *state = screen->findChild<LoadedStateView *>("loadedState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kAccounts, FakeBackend::json(502, QJsonObject{{"error", "Gateway"}}));
+        click(screen, "reloadButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(screen, "Gateway"));
+        QWidget *card = screen->findChild<QWidget *>("requestCard_4");
+        QVERIFY(!card || !card->isVisible());
+        m_backend->on("GET", kAccounts, FakeBackend::json(200, QJsonArray{}));
+        click(state->findChild<ErrorRetryBlock *>("loadedStateError")->findChild<QPushButton *>());
+        QVERIFY(mailShown(screen, "requestCard_4"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
     }
 
     void approvingAFirstLink()

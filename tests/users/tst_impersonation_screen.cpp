@@ -13,6 +13,8 @@
 
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -180,13 +182,17 @@ private slots:
         QVERIFY(screen);
         QVERIFY(waitForText(screen, "Down for now"));
         m_backend->on("GET", kUsersPath, FakeBackend::json(200, directory(fivePeople())));
-        click(screen->findChild<QWidget *>("impersonationError"), "wfRetry");
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        click(child<ErrorRetryBlock>(state, "loadedStateError")->findChild<QPushButton *>());
         QTRY_COMPARE(screen->users().size(), 5);
-        // A reload that fails keeps the people and says why.
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        // A reload that fails says why and never shows the earlier people as current.
         m_backend->on("GET", kUsersPath, FakeBackend::json(502, QJsonObject{{"error", "Gateway"}}));
         click(screen, "reloadButton");
-        QVERIFY(m_fx->waitForSnack("Gateway"));
-        QCOMPARE(screen->users().size(), 5);
+        QVERIFY(waitForText(screen, "Gateway"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->users().isEmpty());
+        QVERIFY(!showsText(screen, "Open account"));
     }
 
     void openingAnAccountLandsOnThePersonsHome()

@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/users/models/user_admin_rights.h"
@@ -177,8 +178,34 @@ private slots:
         QVERIFY(waitForText(fx.screen, "Error fetching users: Admins only"));
         QVERIFY(!showsText(fx.screen, "No users yet"));
         norvane::test::click(
-            child<ErrorRetryBlock>(fx.screen, "userLoadError")->findChild<QPushButton *>());
+            child<ErrorRetryBlock>(fx.screen, "loadedStateError")->findChild<QPushButton *>());
         QVERIFY(waitUntil([&] { return fx.screen->allUsers().size() == 4; }));
+    }
+
+    void failedReloadNeverShowsTheEarlierUsers()
+    {
+        ScreenFixture fx;
+        QVERIFY(fx.open());
+        auto *state = child<LoadedStateView>(fx.screen, "loadedState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        fx.backend->on("GET", kList, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        detach(fx.screen->loadUsers());
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!child<QWidget>(fx.screen, "userTable")->isVisible());
+        QVERIFY(fx.screen->allUsers().isEmpty());
+        QVERIFY(child<ErrorRetryBlock>(fx.screen, "loadedStateError")->isVisible());
+    }
+
+    void unreadableUsersAreCounted()
+    {
+        ScreenFixture fx;
+        QJsonArray users = directory();
+        users.append(42);
+        users.append(QStringLiteral("not a user"));
+        QVERIFY(fx.open({1200, 800}, "root", true, users));
+        auto *state = child<LoadedStateView>(fx.screen, "loadedState");
+        QCOMPARE(state->skipped(), 2);
+        QVERIFY(showsText(fx.screen, "2 items could not be read and are not shown."));
     }
 };
 NORVANE_TEST(TstUserDirectory)

@@ -1,7 +1,9 @@
 #include "features/access/screens/associate_credential_screen.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -9,6 +11,8 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/route_gate.h"
 #include "core/widgets/snack_bar.h"
 #include "features/access/models/associate_credential_model.h"
 #include "features/access/services/associate_credential_service.h"
@@ -16,7 +20,6 @@
 #include "features/access/widgets/access_panels.h"
 #include "features/access/widgets/associate_credential_view.h"
 #include "features/shell/models/crm_desk_routes.h"
-#include "features/shell/models/crm_nav.h"
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QClipboard>
@@ -66,6 +69,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("associateCredentialScreen"));
     m_live = new LiveState(this, this);
+    screen_openers::declare(this, QStringLiteral("edit credential"),
+                            [this] { detach(openEditDialog(0)); });
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -73,6 +78,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     auto *upload = new HeaderIconButton(QStringLiteral("upload_file"));
     upload->setObjectName(QStringLiteral("iepfUpload"));
     upload->setToolTip(QStringLiteral("IEPF Upload"));
+    route_gate::bind(upload, crm_desk_routes::iepfUploadCentre,
+                     QStringLiteral("IEPF Upload: ") + route_gate::defaultReason());
     connect(upload, &QAbstractButton::clicked, this, &AssociateCredentialScreen::openUploadCentre);
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Associate Credentials");
@@ -86,8 +93,6 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     bar.trailingActions = {upload};
     col->addWidget(new CommonAppBar(bar, this));
 
-    m_body = new QStackedWidget;
-    m_body->addWidget(access_panels::centred(new AppLoader(40)));
     auto *content = new QWidget;
     auto *contentCol = new QVBoxLayout(content);
     auto *summary = new QFrame;
@@ -131,12 +136,10 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     emptyCol->addStretch(1);
     m_listOrEmpty->addWidget(emptyHolder);
     contentCol->addWidget(m_listOrEmpty, 1);
-    m_body->addWidget(content);
-    // A first load that failed is not an empty list.
-    m_loadError = new ErrorRetryBlock(QString());
-    m_loadError->setObjectName(QStringLiteral("associateLoadError"));
-    connect(m_loadError, &ErrorRetryBlock::retryRequested, this, [this] { fetchData(); });
-    m_body->addWidget(m_loadError);
+    // Loading, a failed load with Retry (never an empty list, never the earlier list), empty.
+    m_body = new LoadedStateView(content);
+    m_body->setEmptyText(QStringLiteral("No Data Found"));
+    connect(m_body, &LoadedStateView::retryRequested, this, [this] { fetchData(); });
     col->addWidget(m_body, 1);
 
     connect(m_view, &AssociateCredentialView::editRequested, this,
@@ -160,7 +163,6 @@ AssociateCredentialScreen::~AssociateCredentialScreen() = default;
 
 void AssociateCredentialScreen::refresh()
 {
-    m_body->setCurrentIndex(m_loading ? 0 : (m_loaded ? 1 : 2));
     m_total->setText(QString::number(m_model->rowCount()));
     m_listOrEmpty->setCurrentIndex(m_model->rowCount() > 0 ? 0 : 1);
 }
@@ -168,24 +170,27 @@ void AssociateCredentialScreen::refresh()
 QCoro::Task<> AssociateCredentialScreen::fetchData()
 {
     const QPointer<AssociateCredentialScreen> self(this);
-    const int generation = m_loads.begin();
+    const int load = m_body->begin();
     m_loading = true;
     refresh();
     try {
         QList<AssociateCredential> records = co_await AssociateCredentialService::fetch();
-        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+        if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
+        const qsizetype count = records.size();
         m_model->setRecords(std::move(records));
         m_model->setFilter(m_search->text());
-        m_loaded = true;
+        m_loading = false;
+        refresh();
+        m_body->succeed(load, count);
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+        if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
-        m_loadError->setMessage(credentialErrorText(e));
-        SnackBar::show(this, credentialErrorText(e), SnackBar::Kind::Error);
+        m_model->setRecords({});
+        m_loading = false;
+        refresh();
+        m_body->fail(load, credentialErrorText(e));
     }
-    m_loading = false;
-    refresh();
 }
 
 void AssociateCredentialScreen::filterData(const QString &text)
@@ -204,12 +209,8 @@ void AssociateCredentialScreen::copyText(const QString &value, const QString &la
 void AssociateCredentialScreen::openUploadCentre()
 {
     Navigator *nav = Navigator::of(this);
-    if (!nav)
+    if (!nav || !route_gate::available(this, crm_desk_routes::iepfUploadCentre))
         return;
-    if (!nav->hasRoute(crm_desk_routes::iepfUploadCentre)) {
-        showRouteNeedsUpdate(this, crm_desk_routes::iepfUploadCentre);
-        return;
-    }
     nav->push(crm_desk_routes::iepfUploadCentre);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/load_guard.h"
-
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -15,6 +13,7 @@ class AssociateCredentialModel;
 class AssociateCredentialView;
 class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -53,14 +52,11 @@ private:
     QCoro::Task<send::CheckResult> checkCredential(qint64 id, QString loginId, QString before);
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
     bool m_loading = true;
-    bool m_loaded = false;
     AssociateCredentialModel *m_model = nullptr;
     AssociateCredentialView *m_view = nullptr;
-    QStackedWidget *m_body = nullptr;
+    LoadedStateView *m_body = nullptr;
     QStackedWidget *m_listOrEmpty = nullptr;
     QLabel *m_total = nullptr;
     QLineEdit *m_search = nullptr;
-    ErrorRetryBlock *m_loadError = nullptr;
 };

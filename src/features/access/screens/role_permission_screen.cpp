@@ -1,7 +1,9 @@
 #include "features/access/screens/role_permission_screen.h"
+#include "features/shell/widgets/opener_press.h"
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -9,6 +11,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -39,8 +42,6 @@ namespace {
 
 namespace look = access_look;
 using Status = PermissionEditorState::Status;
-
-enum BodyPage { LoadingPage, ErrorPage, EmptyPage, CataloguePage };
 
 QString riskChipLabel(const std::optional<QString> &risk)
 {
@@ -82,6 +83,18 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     : QWidget(parent), m_roleId(roleId), m_roleName(std::move(roleName)), m_portalArg(portal),
       m_state(std::make_unique<PermissionEditorState>(permissions, portal))
 {
+    screen_openers::declare(this, QStringLiteral("legend"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("permissionLegend"));
+    });
+    screen_openers::declare(this, QStringLiteral("risk filter"), [this] {
+        // The menu's own pop-up, not the tool button's blocking one.
+        if (m_riskChip && m_riskChip->isVisible() && m_riskChip->menu())
+            m_riskChip->menu()->popup(m_riskChip->mapToGlobal(QPoint(0, m_riskChip->height())));
+    });
+    screen_openers::declare(this, QStringLiteral("type filter"), [this] {
+        if (m_typeChip && m_typeChip->isVisible() && m_typeChip->menu())
+            m_typeChip->menu()->popup(m_typeChip->mapToGlobal(QPoint(0, m_typeChip->height())));
+    });
     setObjectName(QStringLiteral("rolePermissionScreen"));
     m_live = new LiveState(this, this);
     auto *column = new QVBoxLayout(this);
@@ -122,19 +135,6 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     column->addWidget(header);
 
     // Body.
-    m_body = new QStackedWidget;
-    m_body->addWidget(access_panels::centred(new AppLoader(40, QColor::fromRgba(look::accent))));
-    auto *tryAgain = new QPushButton(QStringLiteral("Try again"));
-    tryAgain->setObjectName(QStringLiteral("tryAgain"));
-    tryAgain->setFlat(true);
-    connect(tryAgain, &QPushButton::clicked, this, [this] { loadPermissions(); });
-    m_body->addWidget(access_panels::emptyState(
-        QStringLiteral("cloud_off"), QStringLiteral("Could not load permissions"), {}, tryAgain,
-        QStringLiteral("loadError"), &m_errorText));
-    m_body->addWidget(access_panels::emptyState(QStringLiteral("lock_outline"),
-                                                QStringLiteral("No permissions found"), {}, nullptr,
-                                                QStringLiteral("emptyCatalogue")));
-
     m_catalogue = new QWidget;
     auto *catalogueRow = new QHBoxLayout(m_catalogue);
     catalogueRow->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +174,9 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     m_view->setModel(m_model);
     listColumn->addWidget(m_view, 1);
     catalogueRow->addWidget(listColumnHolder, 1, Qt::AlignHCenter);
-    m_body->addWidget(m_catalogue);
+    m_body = new LoadedStateView(m_catalogue);
+    m_body->setEmptyText(QStringLiteral("No permissions found"));
+    connect(m_body, &LoadedStateView::retryRequested, this, [this] { loadPermissions(); });
     column->addWidget(m_body, 1);
 
     connect(m_view, &PermissionCatalogueView::tileToggled, this, &RolePermissionScreen::toggle);
@@ -436,16 +438,6 @@ void RolePermissionScreen::rebuild()
             ? QStringLiteral("%1 of %2 permissions granted").arg(m_state->tickedTotal()).arg(total)
             : (m_portalArg + QStringLiteral(" permissions")).trimmed());
     m_reload->setEnabled(!m_loading);
-    if (m_loading && !m_received)
-        m_body->setCurrentIndex(LoadingPage);
-    else if (!m_error.isEmpty() && !m_received)
-        m_body->setCurrentIndex(ErrorPage);
-    else if (total == 0)
-        m_body->setCurrentIndex(EmptyPage);
-    else
-        m_body->setCurrentIndex(CataloguePage);
-    m_errorText->setText(m_error);
-    m_errorText->setVisible(!m_error.isEmpty());
 
     m_model->refresh();
     const bool none = m_model->rowCount() == 0;
@@ -561,23 +553,28 @@ void RolePermissionScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> RolePermissionScreen::loadPermissions()
 {
     const QPointer<RolePermissionScreen> self(this);
+    const int load = m_body->begin();
     m_loading = true;
     m_error.clear();
     rebuild();
     try {
         const QJsonArray records = co_await RoleService::fetchPermissions(m_portalArg);
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
         m_state->setCatalogue(PermissionEntry::readCatalogue(records));
         m_received = true;
         buildCategoryControls();
+        m_loading = false;
+        rebuild();
+        m_body->succeed(load, m_state->all().size());
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
         m_error = access_failure::fullText(e);
+        m_loading = false;
+        rebuild();
+        m_body->fail(load, m_error);
     }
-    m_loading = false;
-    rebuild();
 }
 
 QCoro::Task<> RolePermissionScreen::review()

@@ -18,6 +18,7 @@ class PermissionEditorState;
 class QButtonGroup;
 class QFrame;
 class QHBoxLayout;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QPropertyAnimation;
@@ -90,8 +91,7 @@ private:
 
     QLabel *m_subtitle = nullptr;
     HeaderIconButton *m_reload = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QLabel *m_errorText = nullptr;
+    LoadedStateView *m_body = nullptr;
     QWidget *m_catalogue = nullptr;
     QWidget *m_rail = nullptr;
     QVBoxLayout *m_railItems = nullptr;

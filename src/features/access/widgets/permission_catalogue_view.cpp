@@ -1,6 +1,7 @@
 #include "features/access/widgets/permission_catalogue_view.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/access/models/permission_catalogue_model.h"
 #include "features/access/models/permission_editor_state.h"
 #include "features/access/widgets/access_look.h"
@@ -178,14 +179,14 @@ private:
             p->setFont(bf);
             int x = left;
             for (const QString &b : badges) {
-                const int w = QFontMetrics(bf).horizontalAdvance(b) + 12;
-                const QRect r(x, y + 2, w, kLine - 2);
-                p->setPen(Qt::NoPen);
-                p->setBrush(look::tint(look::badgeTone(b), 0.10));
-                p->drawRoundedRect(r, 6, 6);
-                p->setPen(QColor::fromRgba(look::badgeTone(b)));
-                p->drawText(r, Qt::AlignCenter, b);
-                x += w + 6;
+                pill::Style style;
+                style.background = look::tint(look::badgeTone(b), 0.10);
+                style.foreground = QColor::fromRgba(look::badgeTone(b));
+                style.height = kLine - 2;
+                style.padding = 6;
+                style.radius = 6;
+                const int w = pill::sizeFor(bf, b, style, p->device()).width();
+                x += pill::paint(p, QRect(x, y + 2, w, kLine - 2), b, style).width() + 6;
             }
             y += kLine + 2;
         }

@@ -4,6 +4,7 @@
 #include "core/session/auth_service.h"
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/auth/auth_look.h"
 #include "features/auth/services/app_version_service.h"
 #include "features/auth/widgets/auth_dialogs.h"
@@ -178,7 +179,9 @@ void BuildBadge::applyLook(bool animate)
 QSize BuildBadge::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return QSize(kPadH * 2 + auth_look::badgeIconSize + kIconGap + fm.horizontalAdvance(text()),
+    // Measured as a pill is, so the whole text always fits.
+    return QSize(kPadH * 2 + auth_look::badgeIconSize + kIconGap +
+                     pill::textWidth(font(), text(), this) + pill::kSlack,
                  qMax(fm.height(), auth_look::badgeIconSize) + kPadV * 2);
 }
 
@@ -203,7 +206,7 @@ void BuildBadge::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.drawText(QRect(iconRect.right() + 1 + kIconGap, 0,
                      width() - iconRect.right() - kIconGap - kPadH, height()),
-               Qt::AlignVCenter | Qt::AlignLeft, this->text());
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, this->text());
 }
 
 void BuildBadge::showEvent(QShowEvent *event)

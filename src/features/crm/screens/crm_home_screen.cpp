@@ -1,6 +1,8 @@
 #include "features/crm/screens/crm_home_screen.h"
 
 #include "core/app_error.h"
+#include "core/screen_openers.h"
+#include "core/widgets/route_gate.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -31,7 +33,10 @@
 #include "features/shell/nav_look.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/assistant_button.h"
+#include "features/shell/widgets/category_pill.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/nav_dock_frame.h"
+#include "features/shell/widgets/opener_press.h"
 #include "features/shell/widgets/portal_shell_setup.h"
 
 #include <QEvent>
@@ -179,12 +184,35 @@ CrmHomeScreen::CrmHomeScreen(QWidget *parent) : QWidget(parent), m_live(new Live
 
     connect(&CrmRoleState::instance(), &CrmRoleState::activeChanged, this,
             &CrmHomeScreen::onRoleStateChanged);
+    declareOpeners();
 
     detach(initialize());
     detach(load());
 }
 
 CrmHomeScreen::~CrmHomeScreen() = default;
+
+void CrmHomeScreen::declareOpeners()
+{
+    screen_openers::declare(this, QStringLiteral("account menu"), [this] {
+        if (CommonAppBar *bar = m_shell->appBar())
+            opener_press::press(bar->accountControl());
+    });
+    screen_openers::declare(this, QStringLiteral("portal switch"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("railSwitchPortal"));
+    });
+    screen_openers::declare(this, QStringLiteral("notification bell"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("notificationBell"));
+    });
+    screen_openers::declare(this, QStringLiteral("ai insight"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("aiInsightPill"));
+    });
+    screen_openers::declare(this, QStringLiteral("category drop-down"), [this] {
+        for (CategoryPill *pill : findChildren<CategoryPill *>())
+            if (pill->isVisible() && opener_press::press(pill))
+                return;
+    });
+}
 
 QWidget *CrmHomeScreen::content() const
 {
@@ -605,6 +633,7 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
                 new MiniStatCard(card.icon, card.title, card.value, theme::color(card.tone));
             tile->setObjectName(QStringLiteral("miniCard:") + card.key);
             const crm_home::Target target = card.target;
+            route_gate::bind(tile, target.route);
             connect(tile, &QAbstractButton::clicked, this, [this, target] { open(target); });
             grid->addTile(tile);
         }
@@ -655,6 +684,7 @@ QWidget *CrmHomeScreen::buildQuickActions(QWidget *parent)
         auto *tile = new QuickActionTile(action.icon, action.label, from, to);
         tile->setObjectName(QStringLiteral("quickAction:") + action.key);
         const crm_home::Target target = action.target;
+        route_gate::bind(tile, target.route);
         connect(tile, &QAbstractButton::clicked, this, [this, target] { open(target); });
         grid->addTile(tile);
     }

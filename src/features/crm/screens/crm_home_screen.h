@@ -69,6 +69,8 @@ private:
     QCoro::Task<> initUserInfo();
     QCoro::Task<> loadBusinessSummary();
     void onRoleStateChanged(const QString &role);
+    // The menus, pop-ups and dialogs the screen walk opens.
+    void declareOpeners();
 
     QWidget *buildBody(bool wide);
     void rebuildContent();

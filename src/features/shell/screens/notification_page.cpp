@@ -5,6 +5,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/models/notification_style.h"
@@ -34,10 +35,6 @@ NotificationPage::NotificationPage(const QString &portal, NotificationItemDelega
     m_list->setObjectName(listName);
     connect(m_list, &NotificationListView::itemClicked, this,
             [this](const QJsonObject &item) { detach(openNotification(item)); });
-    m_errorBanner = new ErrorRetryBlock(this);
-    m_errorBanner->setObjectName(QStringLiteral("refreshError"));
-    m_errorBanner->hide();
-    connect(m_errorBanner, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
 }
 
 NotificationPage::~NotificationPage() = default;
@@ -52,18 +49,17 @@ void NotificationPage::buildFrame(Frame frame)
     bar.onRefresh = [this] { return load(); };
     m_appBar = new CommonAppBar(std::move(bar), this);
 
-    m_stack = new QStackedWidget(this);
-    m_loaderPage = new QWidget(m_stack);
-    auto *loaderLayout = new QVBoxLayout(m_loaderPage);
-    frame.loader->setParent(m_loaderPage);
-    loaderLayout->addWidget(frame.loader, 0, Qt::AlignCenter);
-    m_errorPage = new ErrorRetryBlock(m_stack);
-    m_errorPage->setObjectName(QStringLiteral("loadError"));
-    connect(m_errorPage, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_stack->addWidget(m_loaderPage);
-    m_stack->addWidget(m_errorPage);
+    m_stack = new QStackedWidget;
     for (QWidget *page : std::as_const(frame.pages))
         m_stack->addWidget(page);
+    m_state = new LoadedStateView(m_stack, this);
+    m_countsRows = !frame.emptyText.isEmpty();
+    if (m_countsRows)
+        m_state->setEmptyText(frame.emptyText);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // The notification pages' name for their load failure.
+    if (auto *error = m_state->findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError")))
+        error->setObjectName(QStringLiteral("loadError"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +67,7 @@ void NotificationPage::buildFrame(Frame frame)
     layout->addWidget(m_appBar);
     if (frame.top)
         layout->addWidget(frame.top);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_state, 1);
 }
 
 void NotificationPage::start()
@@ -95,21 +91,24 @@ void NotificationPage::setClock(std::function<QDateTime()> clock)
 QCoro::Task<> NotificationPage::load()
 {
     QPointer<NotificationPage> self(this);
-    const int generation = m_loads.begin();
+    const int load = m_state->begin();
     m_loading = true;
     render();
     const CrmList answer = co_await CRMService::fetchNotifications(m_portal);
-    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     m_loading = false;
-    if (answer.ok) {
-        m_notifications = answer.value;
-        m_loadError.clear();
-    } else {
-        // The list keeps what it had; the failure is shown with a retry.
-        m_loadError = app_messages::describeApiError(answer.error);
+    if (!answer.ok) {
+        // The list it had is not shown as if it were current.
+        m_notifications.clear();
+        render();
+        m_state->fail(load, app_messages::describeApiError(answer.error));
+        co_return;
     }
+    m_notifications = answer.value;
     render();
+    // A page without an empty text always has content (a briefing, the filters).
+    m_state->succeed(load, m_countsRows ? m_notifications.size() : 1, answer.skipped);
 }
 
 void NotificationPage::render()
@@ -117,18 +116,8 @@ void NotificationPage::render()
     renderControls();
     if (HeaderIconButton *refresh = m_appBar->refreshButton())
         refresh->setEnabled(!m_loading);
-    if (m_loading) {
-        m_stack->setCurrentWidget(m_loaderPage);
-        return;
-    }
-    if (!m_loadError.isEmpty() && m_notifications.isEmpty()) {
-        m_errorPage->setMessage(m_loadError);
-        m_stack->setCurrentWidget(m_errorPage);
-        return;
-    }
-    m_errorBanner->setMessage(m_loadError);
-    m_errorBanner->setVisible(!m_loadError.isEmpty());
-    renderContent();
+    if (!m_loading)
+        renderContent();
 }
 
 void NotificationPage::showPage(QWidget *page)

@@ -2,11 +2,10 @@
 
 // The frame of the full-page notification lists (CRM and LMS): the blue common app bar with the
 // page's actions and a refresh button, the page's own fetch of one portal's list (the newest load
-// wins), and the pages under the bar: loading, a failed first load with a retry, and the page's
-// own content, over which a failed reload shows a retry banner while the list it had stays.
+// wins), and under the bar the loaded states: loading, a failed load with a retry (a failed
+// reload never shows the list it had), empty, or the page's own content.
 // A page builds its parts, then calls buildFrame() and start() at the end of its constructor.
 
-#include "core/load_guard.h"
 #include "features/shell/widgets/notification_item_delegate.h"
 
 #include <QDateTime>
@@ -17,7 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
+class LoadedStateView;
 class LiveState;
 class NotificationListView;
 class QStackedWidget;
@@ -48,10 +47,11 @@ protected:
     struct Frame
     {
         QString title;
-        QList<QWidget *> actions;  // in the app bar, before the refresh button
-        QWidget *top = nullptr;    // between the bar and the pages; stays while loading
-        QWidget *loader = nullptr; // the loading indicator, centred on its page
-        QList<QWidget *> pages;    // the page's own pages, shown once loaded
+        QList<QWidget *> actions; // in the app bar, before the refresh button
+        QWidget *top = nullptr;   // between the bar and the pages; stays while loading
+        QList<QWidget *> pages;   // the page's own pages, shown once loaded
+        // Shown for an empty list; without it the page's content shows even when empty.
+        QString emptyText;
     };
     void buildFrame(Frame frame);
     // Renders and starts the first load.
@@ -64,8 +64,7 @@ protected:
     virtual void renderContent() = 0;
     void showPage(QWidget *page);
 
-    // The banner of a failed reload; the page places it in its content.
-    ErrorRetryBlock *errorBanner() const { return m_errorBanner; }
+    LoadedStateView *loadedState() const { return m_state; }
     bool isLive() const;
     QString portal() const { return m_portal; }
 
@@ -80,14 +79,11 @@ private:
     QString m_portal;
     QList<QJsonObject> m_notifications;
     bool m_loading = true;
-    QString m_loadError;
-    LoadGuard m_loads;
+    bool m_countsRows = false;
     std::function<QDateTime()> m_clock;
 
     CommonAppBar *m_appBar = nullptr;
     QStackedWidget *m_stack = nullptr;
-    QWidget *m_loaderPage = nullptr;
-    ErrorRetryBlock *m_errorPage = nullptr;
-    ErrorRetryBlock *m_errorBanner = nullptr;
+    LoadedStateView *m_state = nullptr;
     NotificationListView *m_list = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
@@ -63,10 +62,6 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
 
     m_briefing = new NotificationBriefingCard(kPortal, notif_look::color(notif_look::blue), this);
 
-    m_emptyPage =
-        notification_ui::emptyState(QStringLiteral("notifications_off_rounded"),
-                                    tr("No Notifications"), tr("You're all caught up."), this);
-
     m_contentPage = new QWidget(this);
     auto *chipScroll = new QScrollArea(m_contentPage);
     chipScroll->setFrameShape(QFrame::NoFrame);
@@ -95,7 +90,6 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     content->addWidget(chipScroll);
-    content->addWidget(errorBanner());
     auto *centred = new QHBoxLayout;
     centred->addStretch(0);
     centred->addWidget(m_listStack, 1);
@@ -106,8 +100,8 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
     frame.title = tr("Notifications");
     frame.actions = {m_unreadChip, m_markAllSpinner, m_markAll};
     frame.top = m_briefing;
-    frame.loader = new AppLoader(40);
-    frame.pages = {m_emptyPage, m_contentPage};
+    frame.pages = {m_contentPage};
+    frame.emptyText = tr("No Notifications") + QLatin1Char('\n') + tr("You're all caught up.");
     buildFrame(std::move(frame));
     start();
 }
@@ -231,10 +225,8 @@ void NotificationScreen::setMarkingAll(bool on)
 
 void NotificationScreen::renderContent()
 {
-    if (notifications().isEmpty()) {
-        showPage(m_emptyPage);
-        return;
-    }
+    if (notifications().isEmpty())
+        return; // the loaded states show the empty inbox
     showPage(m_contentPage);
     renderChips();
     renderList();

@@ -76,7 +76,6 @@ private:
     QPushButton *m_markAll = nullptr;
     Spinner *m_markAllSpinner = nullptr;
     NotificationBriefingCard *m_briefing = nullptr;
-    QWidget *m_emptyPage = nullptr;
     QWidget *m_contentPage = nullptr;
     QWidget *m_chipRow = nullptr;
     QHBoxLayout *m_chipLayout = nullptr;

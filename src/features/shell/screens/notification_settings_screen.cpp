@@ -5,9 +5,9 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
@@ -73,15 +73,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget *parent)
     m_bar = m_appBar->categoryBar();
     m_expandButton->hide(); // until loaded
 
-    m_stack = new QStackedWidget(this);
-    auto *loaderPage = new QWidget(m_stack);
-    auto *loaderLayout = new QVBoxLayout(loaderPage);
-    loaderLayout->addWidget(new AppLoader(40, {}, loaderPage), 0, Qt::AlignCenter);
-    m_error = new ErrorRetryBlock(m_stack);
-    m_error->setObjectName(QStringLiteral("settingsLoadError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadData()); });
-
-    m_content = new QWidget(m_stack);
+    m_content = new QWidget;
     auto *summaryRow = new QHBoxLayout;
     summaryRow->setSpacing(8);
     summaryRow->addWidget(
@@ -146,15 +138,17 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget *parent)
     content->addWidget(m_scroll, 1);
     content->addLayout(saveRow);
 
-    m_stack->addWidget(loaderPage);
-    m_stack->addWidget(m_error);
-    m_stack->addWidget(m_content);
+    m_state = new LoadedStateView(m_content, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadData()); });
+    // The screen's name for its load failure.
+    if (auto *error = m_state->findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError")))
+        error->setObjectName(QStringLiteral("settingsLoadError"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_appBar);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_state, 1);
 
     render();
     detach(loadData());
@@ -206,7 +200,7 @@ void NotificationSettingsScreen::toggleExpandAll()
 QCoro::Task<> NotificationSettingsScreen::loadData()
 {
     QPointer<NotificationSettingsScreen> self(this);
-    const int generation = m_loads.begin();
+    const int load = m_state->begin();
     m_loading = true;
     m_loadedOk = false;
     m_loadError.clear();
@@ -229,13 +223,14 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     m_loading = false;
     if (!failure.isEmpty()) {
-        // Nothing is blanked: without a complete load the settings cannot be saved.
+        // Without a complete load the settings cannot be saved.
         m_loadError = app_messages::describeApiError(failure);
         render();
+        m_state->fail(load, m_loadError);
         co_return;
     }
 
@@ -261,6 +256,9 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
     }
     m_loadedOk = true;
     render();
+    // The events are the rows; unreadable roles, users or settings are counted.
+    m_state->succeed(load, qsizetype(notification_settings::events().size()),
+                     roles.skipped + users.skipped + settings.skipped);
 }
 
 bool NotificationSettingsScreen::isSaving() const
@@ -387,18 +385,10 @@ void NotificationSettingsScreen::renderSummary()
 
 void NotificationSettingsScreen::render()
 {
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
+    if (m_loading || !m_loadedOk) {
         m_expandButton->hide();
         return;
     }
-    if (!m_loadedOk) {
-        m_error->setMessage(m_loadError);
-        m_stack->setCurrentWidget(m_error);
-        m_expandButton->hide();
-        return;
-    }
-    m_stack->setCurrentWidget(m_content);
     bool anyClosed = false;
     for (const NotificationEvent &event : notification_settings::events())
         anyClosed = anyClosed || !m_expanded.value(event.type);

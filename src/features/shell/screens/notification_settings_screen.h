@@ -5,7 +5,6 @@
 // the CRM roles, the CRM users and the saved settings; when any of them fails it shows the
 // failure with a retry and cannot save, so a broken load never blanks the stored settings.
 
-#include "core/load_guard.h"
 #include "features/shell/widgets/notification_settings_events.h"
 
 #include <QHash>
@@ -24,6 +23,7 @@ class AppLoader;
 class ErrorRetryBlock;
 class CommonAppBar;
 class LiveState;
+class LoadedStateView;
 class NotificationBell;
 class NotificationCategoryBar;
 class QLabel;
@@ -90,14 +90,12 @@ private:
     QHash<QString, QList<qint64>> m_selectedRoles;
     QHash<QString, QList<qint64>> m_selectedUsers;
     QHash<QString, bool> m_expanded;
-    LoadGuard m_loads;
 
     CommonAppBar *m_appBar = nullptr;
     NotificationBell *m_bell = nullptr;
     NotificationCategoryBar *m_bar = nullptr;
     QPushButton *m_expandButton = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_summary = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -3,7 +3,6 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/error_retry_block.h"
-#include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/notification_look.h"
@@ -72,14 +71,12 @@ PortalNotificationsScreen::PortalNotificationsScreen(const QString &portal, cons
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     content->addWidget(m_briefingBox);
-    content->addWidget(errorBanner());
     content->addWidget(m_listStack, 1);
 
     Frame frame;
     frame.title = tr("Notifications");
     frame.actions = {m_markAll};
     frame.top = filterRow;
-    frame.loader = new Spinner;
     frame.pages = {m_content};
     buildFrame(std::move(frame));
     start();

@@ -5,13 +5,14 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/widgets/notification_texts.h"
 #include "features/shell/widgets/notification_widgets.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -35,6 +36,26 @@ QLinearGradient aiGradient(const QRectF &r)
     g.setColorAt(0, notif_look::color(notif_look::aiFrom));
     g.setColorAt(1, notif_look::color(notif_look::aiTo));
     return g;
+}
+
+pill::Style countStyle()
+{
+    pill::Style style;
+    style.background = notif_look::color(notif_look::white);
+    style.foreground = notif_look::color(notif_look::aiFrom);
+    style.height = kHeight - 12;
+    style.padding = kCountPadH;
+    return style;
+}
+
+QFont countFont()
+{
+    return notif_look::font(10.5, 900);
+}
+
+QFont teaserFont()
+{
+    return notif_look::font(kTeaserSize, theme::weightBold);
 }
 
 bool isAiEngine(const std::optional<QJsonObject> &briefing)
@@ -75,11 +96,11 @@ void AiInsightPill::rebuild()
 
 QSize AiInsightPill::sizeHint() const
 {
-    const QFontMetrics teaser(notif_look::font(kTeaserSize, theme::weightBold));
-    const QFontMetrics count(notif_look::font(10.5, 900));
-    int w = kPadH + kIcon + kGap + teaser.horizontalAdvance(text()) + kPadH + 2;
+    int w =
+        kPadH + kIcon + kGap + pill::textWidth(teaserFont(), text(), this) + pill::kSlack + kPadH;
     if (m_unread > 0)
-        w += kGap + count.horizontalAdvance(QString::number(m_unread)) + 2 * kCountPadH;
+        w += kGap +
+             pill::sizeFor(countFont(), QString::number(m_unread), countStyle(), this).width();
     return {std::min(w, notif_look::aiPillMaxWidth), kHeight};
 }
 
@@ -110,24 +131,27 @@ void AiInsightPill::paintEvent(QPaintEvent *)
     }
     qreal right = width() - kPadH;
     if (m_unread > 0) {
-        const QFont countFont = notif_look::font(10.5, 900);
         const QString countText = QString::number(m_unread);
-        const qreal cw = QFontMetrics(countFont).horizontalAdvance(countText) + 2 * kCountPadH;
-        const QRectF chip(right - cw, 6, cw, height() - 12);
-        QPainterPath chipPath;
-        chipPath.addRoundedRect(chip, chip.height() / 2, chip.height() / 2);
-        p.fillPath(chipPath, white);
-        p.setFont(countFont);
-        p.setPen(notif_look::color(notif_look::aiFrom));
-        p.drawText(chip, Qt::AlignCenter, countText);
+        const int cw = pill::sizeFor(countFont(), countText, countStyle(), this).width();
+        const QRect chip(int(right) - cw, 6, cw, height() - 12);
+        p.setFont(countFont());
+        pill::paint(&p, chip, countText, countStyle(), Qt::AlignRight);
         right = chip.left() - kGap;
     }
-    const QFont teaserFont = notif_look::font(kTeaserSize, theme::weightBold);
     const QRectF teaser(kPadH + kIcon + kGap, 0, right - (kPadH + kIcon + kGap), height());
-    p.setFont(teaserFont);
+    p.setFont(teaserFont());
     p.setPen(white);
-    p.drawText(teaser, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(teaserFont).elidedText(text(), Qt::ElideRight, int(teaser.width())));
+    // A long server text is cut at the widest pill and kept whole as the tool tip.
+    const bool fits =
+        pill::textWidth(teaserFont(), text(), this) <= int(teaser.width()) + pill::kSlack;
+    p.drawText(
+        teaser.adjusted(0, 0, pill::kSlack, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+        fits
+            ? text()
+            : QFontMetricsF(teaserFont(), this).elidedText(text(), Qt::ElideRight, teaser.width()));
+    const QString tip = fits ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
 }
 
 QCoro::Task<> AiInsightPill::openPopover()

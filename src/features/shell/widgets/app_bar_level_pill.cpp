@@ -1,6 +1,7 @@
 #include "features/shell/widgets/app_bar_level_pill.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/shell/nav_look.h"
 
 #include <QHBoxLayout>
@@ -19,16 +20,18 @@ AppBarLevelPill::AppBarLevelPill(bool onDark, QWidget *parent) : QWidget(parent)
     row->setSpacing(4);
     m_iconLabel = new QLabel(this);
     m_iconLabel->setPixmap(icons::icon(QStringLiteral("badge_rounded"), fg, 12).pixmap(12, 12));
-    m_text = new QLabel(this);
-    m_text->setTextFormat(Qt::PlainText);
+    // The text sizes as a pill's does, so a designation that fits is never cut; the outer pill
+    // paints the background.
+    pill::Style style;
+    style.background = Qt::transparent;
+    style.foreground = fg;
+    style.height = 16;
+    style.padding = 0;
+    m_text = new PillLabel(QString(), style, this);
     m_text->setFont(nav_look::font(11, 700));
-    QPalette pal = m_text->palette();
-    pal.setColor(QPalette::WindowText, fg);
-    pal.setColor(QPalette::Text, fg);
-    m_text->setPalette(pal);
     m_text->setObjectName(QStringLiteral("appBarLevelText"));
     row->addWidget(m_iconLabel);
-    row->addWidget(m_text);
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

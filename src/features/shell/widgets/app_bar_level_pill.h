@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PillLabel;
 class QLabel;
 
 // The user's designation in a small rounded pill with a badge icon (the application bar and
@@ -20,5 +21,5 @@ protected:
 private:
     bool m_onDark = false;
     QLabel *m_iconLabel = nullptr;
-    QLabel *m_text = nullptr;
+    PillLabel *m_text = nullptr;
 };

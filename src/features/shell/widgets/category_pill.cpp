@@ -1,11 +1,12 @@
 #include "features/shell/widgets/category_pill.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/shell/models/notification_style.h"
 #include "features/shell/notification_look.h"
 
 #include <QEasingCurve>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +19,26 @@ constexpr int kPadH = 10;
 constexpr int kGap = 5;
 constexpr int kCountPadH = 6;
 constexpr int kMaxLabel = 140;
-constexpr int kSlack = 2; // rounding of text advances
+
+pill::Style countStyle(const QColor &tone, qreal height)
+{
+    pill::Style style;
+    style.background = notif_look::color(notif_look::white);
+    style.foreground = tone;
+    style.height = int(height);
+    style.padding = kCountPadH;
+    return style;
+}
+
+QFont countFont()
+{
+    return notif_look::font(11, 900);
+}
+
+QFont labelFont()
+{
+    return notif_look::font(notif_look::pillLabelSize, theme::weightBold);
+}
 } // namespace
 
 CategoryPill::CategoryPill(const QString &typeKey, QWidget *parent)
@@ -90,13 +110,12 @@ void CategoryPill::syncPulse()
 
 QSize CategoryPill::sizeHint() const
 {
-    const QFontMetrics label(notif_look::font(notif_look::pillLabelSize, theme::weightBold));
-    const QFontMetrics count(notif_look::font(11, 900));
-    const int labelWidth = std::min(label.horizontalAdvance(text()), kMaxLabel);
-    const int countWidth =
-        count.horizontalAdvance(QString::number(std::max(0, m_unread))) + 2 * kCountPadH;
-    const int w =
-        kPadH + notif_look::pillIconSize + kGap + labelWidth + kGap + countWidth + kPadH + kSlack;
+    const int labelWidth =
+        std::min(pill::textWidth(labelFont(), text(), this) + pill::kSlack, kMaxLabel);
+    const int countWidth = pill::sizeFor(countFont(), QString::number(std::max(0, m_unread)),
+                                         countStyle(m_tone, notif_look::pillHeight - 12), this)
+                               .width();
+    const int w = kPadH + notif_look::pillIconSize + kGap + labelWidth + kGap + countWidth + kPadH;
     return {w + 2 * kMargin, notif_look::pillHeight + 2 * kMargin};
 }
 
@@ -155,18 +174,14 @@ void CategoryPill::paintEvent(QPaintEvent *)
     p.drawText(iconRect, Qt::AlignCenter, glyph);
 
     // Count chip (or a check mark at 0)
-    const QFont countFont = notif_look::font(11, 900);
     const QString countText = QString::number(std::max(0, m_unread));
-    const qreal countWidth = QFontMetrics(countFont).horizontalAdvance(countText) + 2 * kCountPadH;
+    const pill::Style chipStyle = countStyle(m_tone, r.height() - 12);
+    const qreal countWidth = pill::sizeFor(countFont(), countText, chipStyle, this).width();
     const QRectF countRect(r.right() - kPadH - countWidth, r.top() + 6, countWidth,
                            r.height() - 12);
     if (active) {
-        QPainterPath chip;
-        chip.addRoundedRect(countRect, countRect.height() / 2, countRect.height() / 2);
-        p.fillPath(chip, white);
-        p.setFont(countFont);
-        p.setPen(m_tone);
-        p.drawText(countRect, Qt::AlignCenter, countText);
+        p.setFont(countFont());
+        pill::paint(&p, countRect.toAlignedRect(), countText, chipStyle, Qt::AlignRight);
     } else {
         p.setFont(icons::font(13));
         p.setPen(m_tone);
@@ -174,13 +189,21 @@ void CategoryPill::paintEvent(QPaintEvent *)
     }
 
     // Label
-    const QFont labelFont = notif_look::font(notif_look::pillLabelSize, theme::weightBold);
     const QRectF labelRect(iconRect.right() + kGap, r.top(),
                            countRect.left() - kGap - (iconRect.right() + kGap), r.height());
-    p.setFont(labelFont);
+    p.setFont(labelFont());
     p.setPen(ink);
-    p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, int(labelRect.width())));
+    // Cut only past the widest label; then the whole label is the tool tip.
+    const bool fits =
+        pill::textWidth(labelFont(), text(), this) <= int(labelRect.width()) + pill::kSlack;
+    p.drawText(labelRect.adjusted(0, 0, pill::kSlack, 0),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+               fits ? text()
+                    : QFontMetricsF(labelFont(), this)
+                          .elidedText(text(), Qt::ElideRight, labelRect.width()));
+    const QString tip = fits ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
 
     // Marker
     if (active) {

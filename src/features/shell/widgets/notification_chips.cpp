@@ -1,8 +1,9 @@
 #include "features/shell/widgets/notification_chips.h"
 
+#include "core/widgets/pill.h"
 #include "features/shell/notification_look.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,7 +14,27 @@ constexpr int kCountPadH = 7;
 constexpr int kHeight = 32;
 constexpr qreal kLabelSize = 12.5;
 constexpr qreal kCountSize = 11;
-constexpr int kSlack = 2; // rounding of text advances
+
+QFont labelFont()
+{
+    return notif_look::font(kLabelSize, theme::weightSemiBold);
+}
+
+QFont countFont()
+{
+    return notif_look::font(kCountSize, theme::weightBold);
+}
+
+pill::Style countStyle(const QColor &color, bool selected)
+{
+    pill::Style style;
+    style.background =
+        selected ? notif_look::color(notif_look::white, 0.25) : notif_look::withAlpha(color, 0.14);
+    style.foreground = selected ? notif_look::color(notif_look::white) : color;
+    style.height = kHeight - 12;
+    style.padding = kCountPadH;
+    return style;
+}
 } // namespace
 
 CountChip::CountChip(const QString &label, int count, const QColor &color, QWidget *parent)
@@ -29,11 +50,11 @@ CountChip::CountChip(const QString &label, int count, const QColor &color, QWidg
 
 QSize CountChip::sizeHint() const
 {
-    const QFontMetrics label(notif_look::font(kLabelSize, theme::weightSemiBold));
-    const QFontMetrics count(notif_look::font(kCountSize, theme::weightBold));
-    const int w = kPadH + label.horizontalAdvance(text()) + kGap +
-                  count.horizontalAdvance(QString::number(m_count)) + 2 * kCountPadH + kPadH +
-                  kSlack;
+    const int w =
+        kPadH + pill::textWidth(labelFont(), text(), this) + pill::kSlack + kGap +
+        pill::sizeFor(countFont(), QString::number(m_count), countStyle(m_color, false), this)
+            .width() +
+        kPadH;
     return {w, kHeight};
 }
 
@@ -50,23 +71,26 @@ void CountChip::paintEvent(QPaintEvent *)
         p.fillPath(pill, notif_look::withAlpha(m_color, 0.06));
 
     const QColor textColor = selected ? notif_look::color(notif_look::white) : m_color;
-    const QFont labelFont = notif_look::font(kLabelSize, theme::weightSemiBold);
-    const QFont countFont = notif_look::font(kCountSize, theme::weightBold);
     const QString countText = QString::number(m_count);
-    const int countWidth = QFontMetrics(countFont).horizontalAdvance(countText) + 2 * kCountPadH;
+    const pill::Style chipStyle = countStyle(m_color, selected);
+    const int countWidth = pill::sizeFor(countFont(), countText, chipStyle, this).width();
     const QRect labelRect(kPadH, 0, width() - 2 * kPadH - kGap - countWidth, height());
-    p.setFont(labelFont);
+    p.setFont(labelFont());
     p.setPen(textColor);
-    p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, labelRect.width()));
+    const bool fits =
+        pill::textWidth(labelFont(), text(), this) <= labelRect.width() + pill::kSlack;
+    p.drawText(labelRect.adjusted(0, 0, pill::kSlack, 0),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+               fits ? text()
+                    : QFontMetricsF(labelFont(), this)
+                          .elidedText(text(), Qt::ElideRight, labelRect.width()));
+    const QString tip = fits ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
 
-    const QRectF countRect(width() - kPadH - countWidth, 6, countWidth, height() - 12);
-    QPainterPath inner;
-    inner.addRoundedRect(countRect, countRect.height() / 2, countRect.height() / 2);
-    p.fillPath(inner, selected ? notif_look::color(notif_look::white, 0.25)
-                               : notif_look::withAlpha(m_color, 0.14));
-    p.setFont(countFont);
-    p.drawText(countRect, Qt::AlignCenter, countText);
+    p.setFont(countFont());
+    pill::paint(&p, QRect(width() - kPadH - countWidth, 6, countWidth, height() - 12), countText,
+                chipStyle);
 }
 
 FilterChip::FilterChip(const QString &text, const Colors &c, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "features/shell/widgets/notification_item_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/models/notification_style.h"
 #include "features/shell/notification_look.h"
@@ -346,16 +347,15 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
                           Qt::AlignLeft | Qt::AlignVCenter, age);
         const QString priority = index.data(NotificationListModel::PriorityRole).toString();
         if (!priority.isEmpty()) {
-            const QFont pillFont = notif_look::font(metrics().smallSize - 1, theme::weightBold);
-            const int w = QFontMetrics(pillFont).horizontalAdvance(priority) + 2 * kPillPadH;
-            const QRect pill(footer.right() + 1 - w, footer.y(), w, footer.height());
             const QColor c = notification_ui::priorityColor(priority);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(notif_look::withAlpha(c, 0.12));
-            painter->drawRoundedRect(pill, 8, 8);
-            painter->setFont(pillFont);
-            painter->setPen(c);
-            painter->drawText(pill, Qt::AlignCenter, priority);
+            pill::Style style;
+            style.background = notif_look::withAlpha(c, 0.12);
+            style.foreground = c;
+            style.height = footer.height();
+            style.padding = kPillPadH;
+            style.radius = 8;
+            painter->setFont(notif_look::font(metrics().smallSize - 1, theme::weightBold));
+            pill::paint(painter, footer, priority, style, Qt::AlignRight);
         }
         break;
     }

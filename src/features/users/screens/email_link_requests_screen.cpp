@@ -9,6 +9,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/models/person_name.h"
 #include "features/hr/widgets/hr_look.h"
@@ -184,6 +185,15 @@ EmailLinkRequestsScreen::EmailLinkRequestsScreen(QWidget *parent)
     });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    // The lists' loaded states; the page around them is rebuilt on every render.
+    m_listPage = new QWidget;
+    m_listColumn = new QVBoxLayout(m_listPage);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(0);
+    m_listState = new LoadedStateView(m_listPage, this);
+    m_listState->setEmptyText(QStringLiteral("No accounts or requests yet"));
+    m_listState->hide();
+    connect(m_listState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     m_search = new AssetSearchField(
         QStringLiteral("Search name, login or email"), [this](const QString &) { refreshTab(); },
         this);
@@ -238,6 +248,7 @@ QList<QJsonObject> EmailLinkRequestsScreen::visibleAccounts() const
 QCoro::Task<> EmailLinkRequestsScreen::load()
 {
     QPointer<EmailLinkRequestsScreen> self(this);
+    const int load = m_listState->begin();
     m_loading = true;
     render();
     // Both at once; either failing fails the load.
@@ -257,7 +268,7 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
         if (failure.isEmpty())
             failure = AppError::userText(QString::fromUtf8(e.what()));
     }
-    if (!self)
+    if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
         co_return;
     if (failure.isEmpty()) {
         std::stable_sort(accounts.begin(), accounts.end(),
@@ -272,14 +283,17 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
                          [this](const QJsonObject &a) { return matches(a, m_filter); }))
             m_filter = QStringLiteral("ALL");
     } else {
+        // A failed reload never leaves the earlier lists up as if they were current.
         m_error = failure;
-        if (!m_requests.isEmpty() || !m_accounts.isEmpty())
-            workforce_ui::wfSnack(this, failure, true);
+        m_requests.clear();
+        m_accounts.clear();
     }
-    if (!m_live->isLive())
-        co_return;
     m_loading = false;
     render();
+    if (failure.isEmpty())
+        m_listState->succeed(load, m_requests.size() + m_accounts.size());
+    else
+        m_listState->fail(load, failure);
 }
 
 QCoro::Task<send::CheckResult> EmailLinkRequestsScreen::checkSettled(Settled settled, qint64 id,
@@ -558,6 +572,9 @@ void EmailLinkRequestsScreen::resizeEvent(QResizeEvent *event)
 
 void EmailLinkRequestsScreen::render()
 {
+    // The loaded states outlive the page.
+    m_listState->hide();
+    m_listState->setParent(this);
     const bool searchFocused = UserUi::takePage(m_page, m_search, this);
     m_tabHost = nullptr;
     m_layoutKey = layoutKey();
@@ -592,24 +609,22 @@ void EmailLinkRequestsScreen::render()
 
 QWidget *EmailLinkRequestsScreen::content()
 {
-    const bool hasData = !m_requests.isEmpty() || !m_accounts.isEmpty();
-    if (m_loading && !hasData)
+    if (m_loading && m_listState->phase() == LoadedStateView::Phase::Idle)
         return new WfSkeletonList(4, 150);
-    if (m_error && !hasData) {
-        auto *error = new WfError(*m_error, [this] { detach(load()); });
-        error->setObjectName(QStringLiteral("emailError"));
-        return error;
+    while (QLayoutItem *item = m_listColumn->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
     }
-    auto *page = new QWidget;
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(toolbar());
+    m_listColumn->addWidget(toolbar());
     m_tabHost = new QVBoxLayout;
     m_tabHost->setContentsMargins(0, 0, 0, 0);
-    col->addLayout(m_tabHost, 1);
+    m_listColumn->addLayout(m_tabHost, 1);
     refreshTab();
-    return page;
+    m_listState->show();
+    return m_listState;
 }
 
 QWidget *EmailLinkRequestsScreen::toolbar()

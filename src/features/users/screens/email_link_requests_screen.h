@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class AssetSearchField;
 class LiveState;
 class QVBoxLayout;
@@ -93,6 +94,9 @@ private:
     QPointer<WorkforceScaffold> m_page;
     QPointer<QWidget> m_tabView;
     QVBoxLayout *m_tabHost = nullptr;
+    LoadedStateView *m_listState = nullptr;
+    QWidget *m_listPage = nullptr;
+    QVBoxLayout *m_listColumn = nullptr;
     AssetSearchField *m_search = nullptr;
     QString m_layoutKey;
 

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
@@ -14,11 +15,13 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
+#include "features/shell/widgets/opener_press.h"
 #include "features/users/services/impersonation_service.h"
 #include "features/users/widgets/impersonation_history_dialog.h"
 #include "features/users/widgets/impersonation_switch_dialog.h"
@@ -151,6 +154,17 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("impersonationScreen"));
+    screen_openers::declare(this, QStringLiteral("sign-in history"), [this] {
+        opener_press::pressNamed(this, QStringLiteral("historyButton"));
+    });
+    screen_openers::declare(this, QStringLiteral("open as user"), [this] {
+        const QList<ImpersonationUser> people = visible();
+        for (const ImpersonationUser &person : people)
+            if (person.isActive && !person.isSuperuser) {
+                detach(open(person));
+                return;
+            }
+    });
     m_send = new send::SendGuard(this, {QStringLiteral("the switch"), QStringLiteral("made")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
@@ -158,6 +172,15 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    // The directory's loaded states; the page around it is rebuilt on every render.
+    m_listPage = new QWidget;
+    m_listColumn = new QVBoxLayout(m_listPage);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(0);
+    m_listState = new LoadedStateView(m_listPage, this);
+    m_listState->setEmptyText(QStringLiteral("No accounts yet"));
+    m_listState->hide();
+    connect(m_listState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     m_search = new AssetSearchField(
         QStringLiteral("Search name, login, role or organisation"),
         [this](const QString &) { refreshList(); }, this);
@@ -246,11 +269,12 @@ QCoro::Task<> ImpersonationScreen::load()
     if (m_denied)
         co_return;
     QPointer<ImpersonationScreen> self(this);
+    const int load = m_listState->begin();
     m_loading = true;
     render();
     try {
         ImpersonationDirectory dir = co_await ImpersonationService::fetchUsers();
-        if (!self)
+        if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
             co_return;
         QList<ImpersonationUser> people;
         for (const ImpersonationUser &u : std::as_const(dir.users))
@@ -264,17 +288,19 @@ QCoro::Task<> ImpersonationScreen::load()
         m_error.reset();
         if (m_filter != u"ALL" && countOf(m_filter) == 0)
             m_filter = QStringLiteral("ALL");
+        m_loading = false;
+        render();
+        m_listState->succeed(load, m_users.size());
     } catch (const std::exception &e) {
-        if (!self)
+        if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
             co_return;
+        // A failed reload never leaves the earlier people up as if they were current.
         m_error = AppError::userText(QString::fromUtf8(e.what()));
-        if (!m_users.isEmpty())
-            msg(*m_error);
+        m_users.clear();
+        m_loading = false;
+        render();
+        m_listState->fail(load, *m_error);
     }
-    if (!self || !m_live->isLive())
-        co_return;
-    m_loading = false;
-    render();
 }
 
 QCoro::Task<send::Outcome> ImpersonationScreen::sendStart(ImpersonationUser person, QString portal,
@@ -367,6 +393,9 @@ void ImpersonationScreen::resizeEvent(QResizeEvent *event)
 
 void ImpersonationScreen::render()
 {
+    // The loaded states outlive the page.
+    m_listState->hide();
+    m_listState->setParent(this);
     const bool searchFocused = UserUi::takePage(m_page, m_search, this);
     m_listHost = nullptr;
     m_layoutKey = layoutKey();
@@ -427,23 +456,22 @@ QWidget *ImpersonationScreen::content()
         denied->setObjectName(QStringLiteral("impersonationDenied"));
         return denied;
     }
-    if (m_loading && m_users.isEmpty())
+    if (m_loading && m_listState->phase() == LoadedStateView::Phase::Idle)
         return new WfSkeletonList(5, 150);
-    if (m_error && m_users.isEmpty()) {
-        auto *error = new WfError(*m_error, [this] { detach(load()); });
-        error->setObjectName(QStringLiteral("impersonationError"));
-        return error;
+    while (QLayoutItem *item = m_listColumn->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
     }
-    auto *page = new QWidget;
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(toolbar());
+    m_listColumn->addWidget(toolbar());
     m_listHost = new QVBoxLayout;
     m_listHost->setContentsMargins(0, 0, 0, 0);
-    col->addLayout(m_listHost, 1);
+    m_listColumn->addLayout(m_listHost, 1);
     refreshList();
-    return page;
+    m_listState->show();
+    return m_listState;
 }
 
 QWidget *ImpersonationScreen::toolbar()

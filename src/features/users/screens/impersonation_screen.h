@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class AssetSearchField;
 class LiveState;
 class QVBoxLayout;
@@ -80,6 +81,9 @@ private:
     QPointer<WorkforceScaffold> m_page;
     QPointer<QWidget> m_list;
     QVBoxLayout *m_listHost = nullptr;
+    LoadedStateView *m_listState = nullptr;
+    QWidget *m_listPage = nullptr;
+    QVBoxLayout *m_listColumn = nullptr;
     AssetSearchField *m_search = nullptr;
     QString m_layoutKey;
 

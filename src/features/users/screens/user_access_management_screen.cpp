@@ -2,10 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/hr/widgets/workforce_dialogs.h"
@@ -29,7 +29,6 @@
 
 namespace {
 
-enum StatePage { LoadingPage, ErrorPage, MainPage };
 enum ListPage { EmptyPage, CardsPage, TablePage };
 
 constexpr int kMovedSnackMs = 8000;
@@ -58,6 +57,21 @@ UserAccessManagementScreen::UserAccessManagementScreen(QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("userAccessManagementScreen"));
     m_live = new LiveState(this, this);
+    // The row actions' dialogs, on the first user who may be changed.
+    screen_openers::declare(this, QStringLiteral("edit user"), [this] {
+        for (const UserManagementModel &u : std::as_const(m_shown))
+            if (!refusalFor(u)) {
+                detach(openEditDialog(u));
+                return;
+            }
+    });
+    screen_openers::declare(this, QStringLiteral("hand over clients"), [this] {
+        for (const UserManagementModel &u : std::as_const(m_shown))
+            if (!refusalFor(u)) {
+                detach(openTransfer(u));
+                return;
+            }
+    });
     m_content = buildContent();
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->addControls({m_table, m_cards});
@@ -96,19 +110,6 @@ QWidget *UserAccessManagementScreen::buildContent()
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("userAccessContent"));
     auto *outer = new QVBoxLayout(content);
-    m_states = new QStackedWidget(content);
-    outer->addWidget(m_states);
-
-    auto *loading = new QWidget;
-    auto *lv = new QVBoxLayout(loading);
-    lv->addWidget(new AppLoader(40), 0, Qt::AlignCenter);
-    m_states->insertWidget(LoadingPage, loading);
-
-    m_error = new ErrorRetryBlock(QString());
-    m_error->setObjectName(QStringLiteral("userLoadError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadUsers()); });
-    m_states->insertWidget(ErrorPage, m_error);
-
     auto *main = new QWidget;
     auto *mv = new QVBoxLayout(main);
     mv->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +161,11 @@ QWidget *UserAccessManagementScreen::buildContent()
             &UserAccessManagementScreen::onAction);
     m_list->insertWidget(TablePage, m_table);
     mv->addWidget(m_list, 1);
-    m_states->insertWidget(MainPage, main);
+    m_states = new LoadedStateView(main, content);
+    m_states->setEmptyText(QStringLiteral("No users yet. Users created for LMS, CRM or HRMS will "
+                                          "appear here."));
+    connect(m_states, &LoadedStateView::retryRequested, this, [this] { detach(loadUsers()); });
+    outer->addWidget(m_states);
     return content;
 }
 
@@ -208,36 +213,33 @@ std::optional<QString> UserAccessManagementScreen::refusalFor(const UserManageme
 QCoro::Task<> UserAccessManagementScreen::loadUsers()
 {
     QPointer<UserAccessManagementScreen> self(this);
-    const int gen = m_loads.begin();
+    const int load = m_states->begin();
     m_loading = true;
-    render();
     try {
         const AdminSelf me = co_await AdminSelf::load();
-        if (!self || !m_loads.isCurrent(gen))
+        if (!self || !m_states->isCurrent(load))
             co_return;
         m_self = me;
         const UserList list = co_await m_service.getUsers();
-        if (!self || !m_loads.isCurrent(gen) || !isShown())
+        if (!self || !m_states->isCurrent(load) || !isShown())
             co_return;
         m_everyone = list.users;
         m_all.clear();
         for (const UserManagementModel &u : list.users)
             if (u.allowedPortals.isEmpty() || u.hasPortal(QStringLiteral("HRMS")))
                 m_all << u;
-        m_everLoaded = true;
         m_loading = false;
         applyFilters();
-        if (list.skipped > 0)
-            tell(QStringLiteral("%1 users could not be read and are not shown").arg(list.skipped),
-                 true);
+        m_states->succeed(load, m_all.size(), list.skipped);
     } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(gen) || !isShown())
+        if (!self || !m_states->isCurrent(load) || !isShown())
             co_return;
         m_loading = false;
-        m_error->setMessage(e.message());
-        render();
-        if (m_everLoaded)
-            tell(e.message(), true);
+        // A failed reload never leaves the earlier list up as if it were current.
+        m_all.clear();
+        m_everyone.clear();
+        applyFilters();
+        m_states->fail(load, e.message());
     }
 }
 
@@ -319,15 +321,6 @@ void UserAccessManagementScreen::applyFilters()
 
 void UserAccessManagementScreen::render()
 {
-    if (m_loading) {
-        m_states->setCurrentIndex(LoadingPage);
-        return;
-    }
-    if (!m_everLoaded) {
-        m_states->setCurrentIndex(ErrorPage);
-        return;
-    }
-    m_states->setCurrentIndex(MainPage);
     const bool active = hasActiveFilters();
     m_filters->showState(m_portal, m_status, active);
     renderSummary();

@@ -4,7 +4,6 @@
 // portal), with search, portal and status filters, counts, and per user the edit dialog, the
 // hand-over of their clients and the deactivation (which offers the hand-over afterwards).
 
-#include "core/load_guard.h"
 #include "features/users/models/user_admin_rights.h"
 #include "features/users/models/user_management_model.h"
 #include "features/users/services/user_management_service.h"
@@ -16,7 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class LiveState;
 class QLabel;
 class QStackedWidget;
@@ -81,10 +80,8 @@ private:
 
     UserManagementService m_service;
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
     AdminSelf m_self;
     bool m_loading = true;
-    bool m_everLoaded = false;
     QList<UserManagementModel> m_everyone; // the whole list the server sent
     QList<UserManagementModel> m_all;      // HRMS users and users without a portal
     QList<UserManagementModel> m_shown;
@@ -95,8 +92,7 @@ private:
     send::SendGuard *m_send = nullptr;
 
     QWidget *m_content = nullptr;
-    QStackedWidget *m_states = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_states = nullptr;
     UserFiltersWidget *m_filters = nullptr;
     QLabel *m_total = nullptr;
     QLabel *m_active = nullptr;

@@ -11,6 +11,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/route_gate.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
@@ -991,6 +992,7 @@ void EditUserDialog::addPlacement(QVBoxLayout *v)
         auto *scope = new QPushButton(text);
         scope->setObjectName(QStringLiteral("editDataScope"));
         scope->setStyleSheet(hr_look::secondaryButtonSheet(users_look::color(users_look::brand)));
+        route_gate::bind(scope, crm_desk_routes::dataScopes);
         connect(scope, &QPushButton::clicked, this, [this] { detach(openDataScope()); });
         v->addWidget(scope);
     }
@@ -1167,7 +1169,7 @@ QCoro::Task<> EditUserDialog::openDataScope()
     Navigator *nav = Navigator::of(this);
     if (!nav)
         nav = Navigator::instance();
-    if (!nav || !nav->hasRoute(crm_desk_routes::dataScopes))
+    if (!nav || !route_gate::available(this, crm_desk_routes::dataScopes))
         co_return;
     QPointer<EditUserDialog> self(this);
     DataScopeHooks hooks;

@@ -81,7 +81,7 @@ TransferClientsDialog::TransferClientsDialog(const UserManagementService &servic
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedWidth(kBodyWidth + 16);
-    scroll->setMinimumHeight(360);
+    m_scroll = scroll;
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 8, 0);
@@ -326,6 +326,8 @@ void TransferClientsDialog::render()
     }
     const QList<QJsonObject> roles = objects(m_preview, QStringLiteral("roles"));
     const QList<QJsonObject> candidates = objects(m_preview, QStringLiteral("candidates"));
+    // Room for the role pickers; a one-line answer keeps the dialog to its text.
+    m_scroll->setMinimumHeight(hasWork() ? 360 : 0);
     if (!m_preview && !m_error) {
         m_bodyLayout->addWidget(hr_look::label(QStringLiteral("Loading…"), 13, users_look::muted));
     } else if (!m_preview) {

@@ -17,6 +17,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace send {
@@ -76,6 +77,7 @@ private:
     std::optional<QJsonObject> m_result;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_transfer = nullptr;
 };

@@ -168,7 +168,7 @@ public:
                                      QRect(inner.left(), r.center().y() - h / 2, inner.width(), h),
                                      u.allowedPortals, true);
         } else if (key == u"status") {
-            const QSize s = UserUi::pillSize(u.isActive, true);
+            const QSize s = UserUi::pillSize(u.isActive, true, p->device());
             UserUi::paintStatusPill(p, QPoint(inner.left(), r.center().y() - s.height() / 2),
                                     u.isActive, true);
         } else if (key == u"actions") {
@@ -278,7 +278,7 @@ public:
         const int pad = CardGeometry::pad;
         int y = c.top() + pad;
         UserUi::paintAvatar(p, QRect(c.left() + pad, y + 2, 40, 40), u);
-        const QSize pill = UserUi::pillSize(u.isActive, false);
+        const QSize pill = UserUi::pillSize(u.isActive, false, p->device());
         UserUi::paintStatusPill(p, QPoint(c.right() - pad - pill.width(), y + 10), u.isActive,
                                 false);
         const QRect name(c.left() + pad + 50, y, c.width() - 2 * pad - 60 - pill.width(), 44);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/users/models/user_management_model.h"
@@ -88,27 +89,62 @@ int UserUi::paintAvatar(QPainter *p, const QRect &circle, const UserManagementMo
     return circle.width();
 }
 
-QSize UserUi::chipSize(const QString &text, bool dense)
+namespace {
+
+QFont chipFont(bool dense)
 {
-    const QFontMetrics fm(hr_look::font(dense ? 10 : 11, theme::weightBold));
-    return {fm.horizontalAdvance(text) + (dense ? 12 : 16), dense ? 18 : 22};
+    return hr_look::font(dense ? 10 : 11, theme::weightBold);
+}
+
+pill::Style chipStyle(const QColor &color, bool dense)
+{
+    pill::Style style;
+    style.background = hr_look::at(color.rgba(), 0.10);
+    style.foreground = color;
+    style.border = hr_look::at(color.rgba(), 0.35);
+    style.height = dense ? 18 : 22;
+    style.padding = dense ? 6 : 8;
+    style.radius = 6;
+    return style;
+}
+
+QFont statusFont(bool dense)
+{
+    return hr_look::font(dense ? 11 : 12, theme::weightSemiBold);
+}
+
+QString statusWord(bool active)
+{
+    return active ? QStringLiteral("Active") : QStringLiteral("Inactive");
+}
+
+pill::Style statusStyle(bool active, bool dense)
+{
+    const QColor c = users_look::color(active ? users_look::active : users_look::danger);
+    pill::Style style;
+    style.background = hr_look::at(c.rgba(), 0.10);
+    style.foreground = c;
+    style.height = dense ? 20 : 24;
+    style.padding = dense ? 9 : 11;
+    return style;
+}
+
+} // namespace
+
+QSize UserUi::chipSize(const QString &text, bool dense, const QPaintDevice *device)
+{
+    return pill::sizeFor(chipFont(dense), text, chipStyle(QColor(), dense), device);
 }
 
 int UserUi::paintChip(QPainter *p, QPoint topLeft, const QString &text, const QColor &color,
                       bool dense)
 {
-    const QSize s = chipSize(text, dense);
-    const QRect r(topLeft, s);
     p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(hr_look::at(color.rgba(), 0.35), 1));
-    p->setBrush(hr_look::at(color.rgba(), 0.10));
-    p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    p->setPen(color);
-    p->setFont(hr_look::font(dense ? 10 : 11, theme::weightBold));
-    p->drawText(r, Qt::AlignCenter, text);
+    p->setFont(chipFont(dense));
+    const QSize s = chipSize(text, dense, p->device());
+    const QRect box = pill::paint(p, QRect(topLeft, s), text, chipStyle(color, dense));
     p->restore();
-    return s.width();
+    return box.width();
 }
 
 int UserUi::paintPortalChips(QPainter *p, const QRect &rect, const QStringList &portals, bool dense)
@@ -126,7 +162,7 @@ int UserUi::paintPortalChips(QPainter *p, const QRect &rect, const QStringList &
     int y = rect.top();
     const int h = chipSize(QStringLiteral("X"), dense).height();
     for (const QString &portal : portals) {
-        const int w = chipSize(portal, dense).width();
+        const int w = chipSize(portal, dense, p->device()).width();
         if (x > rect.left() && x + w > rect.right()) {
             x = rect.left();
             y += h + gap;
@@ -136,32 +172,19 @@ int UserUi::paintPortalChips(QPainter *p, const QRect &rect, const QStringList &
     return y + h - rect.top();
 }
 
-QSize UserUi::pillSize(bool active, bool dense)
+QSize UserUi::pillSize(bool active, bool dense, const QPaintDevice *device)
 {
-    const QFontMetrics fm(hr_look::font(dense ? 11 : 12, theme::weightSemiBold));
-    const QString word = active ? QStringLiteral("Active") : QStringLiteral("Inactive");
-    return {fm.horizontalAdvance(word) + (dense ? 26 : 30), dense ? 20 : 24};
+    return pill::sizeFor(statusFont(dense), statusWord(active), statusStyle(active, dense), device);
 }
 
 int UserUi::paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense)
 {
-    const QColor c = users_look::color(active ? users_look::active : users_look::danger);
-    const QSize s = pillSize(active, dense);
-    const QRect r(topLeft, s);
     p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    p->setBrush(hr_look::at(c.rgba(), 0.10));
-    p->drawRoundedRect(r, s.height() / 2.0, s.height() / 2.0);
-    p->setBrush(c);
-    const int dot = dense ? 6 : 7;
-    p->drawEllipse(QRect(r.left() + 9, r.center().y() - dot / 2, dot, dot));
-    p->setPen(c);
-    p->setFont(hr_look::font(dense ? 11 : 12, theme::weightSemiBold));
-    p->drawText(r.adjusted(9 + dot + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                active ? QStringLiteral("Active") : QStringLiteral("Inactive"));
+    p->setFont(statusFont(dense));
+    const QRect box = pill::paint(p, QRect(topLeft, pillSize(active, dense, p->device())),
+                                  statusWord(active), statusStyle(active, dense));
     p->restore();
-    return s.width();
+    return box.width();
 }
 
 QScrollArea *UserUi::plainScroll(QWidget *child)

@@ -13,6 +13,7 @@
 class AssetSearchField;
 class LeaveGuard;
 class QPainter;
+class QPaintDevice;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -53,8 +54,9 @@ public:
     static int paintPortalChips(QPainter *p, const QRect &rect, const QStringList &portals,
                                 bool dense);
     static int paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense);
-    static QSize chipSize(const QString &text, bool dense);
-    static QSize pillSize(bool active, bool dense);
+    // Measured on device (the screen when null), as pill::paint measures it.
+    static QSize chipSize(const QString &text, bool dense, const QPaintDevice *device = nullptr);
+    static QSize pillSize(bool active, bool dense, const QPaintDevice *device = nullptr);
 
     // The leave guard watches root's inputs again (after a part was rebuilt), the searchable
     // drop-downs' choices included.
