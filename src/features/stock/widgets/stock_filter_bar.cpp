@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +40,8 @@ StockDashboardHeader::StockDashboardHeader(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QToolButton *back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this,
-                                   "stockBack");
+    QToolButton *back =
+        iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this, "stockBack");
     back->setFixedSize(36, 36);
     connect(back, &QToolButton::clicked, this, &StockDashboardHeader::backRequested);
     row->addWidget(back);
@@ -195,20 +194,14 @@ void StockFilterTile::refresh()
 {
     setText(m_label.toUpper() + QStringLiteral("\n") + shownText());
     const bool active = isActive();
+    // A disabled tile is drawn faded (no opacity effect: it would nest).
+    const QColor ink = active ? StockTheme::blue() : StockTheme::slate();
     setStyleSheet(QStringLiteral("QToolButton { %1 padding: 2px 28px 2px 10px; text-align: left; "
-                                 "color: %2; }")
-                      .arg(StockTheme::controlDecoration(active),
-                           active ? StockTheme::blue().name() : StockTheme::slate().name()));
+                                 "color: %2; } QToolButton:disabled { color: %3; }")
+                      .arg(StockTheme::controlDecoration(active), ink.name(),
+                           StockTheme::colorAt(ink, 0.55).name(QColor::HexArgb)));
     m_clear->setVisible(active && isEnabled());
     m_clear->move(width() - 26, (height() - 22) / 2);
-    auto *dim = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-    if (!isEnabled() && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.55);
-        setGraphicsEffect(dim);
-    } else if (isEnabled() && dim) {
-        setGraphicsEffect(nullptr);
-    }
 }
 
 void StockFilterTile::openMenu()
@@ -237,8 +230,8 @@ StockFilterBar::StockFilterBar(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("stockFilterBar"));
     m_searchBox = new QWidget(this);
     m_searchBox->setFixedHeight(40);
-    m_searchBox->setStyleSheet(QStringLiteral("QWidget#stockSearchBox { %1 }")
-                                   .arg(StockTheme::controlDecoration(false)));
+    m_searchBox->setStyleSheet(
+        QStringLiteral("QWidget#stockSearchBox { %1 }").arg(StockTheme::controlDecoration(false)));
     m_searchBox->setObjectName(QStringLiteral("stockSearchBox"));
     auto *searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(10, 0, 4, 0);
@@ -278,19 +271,19 @@ StockFilterBar::StockFilterBar(QWidget *parent) : QWidget(parent)
     m_soldOut->setFixedHeight(40);
     connect(m_soldOut, &QPushButton::clicked, this,
             [this] { emit showSoldOutChanged(!m_showSoldOut); });
-    m_refresh = iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), this,
-                           "stockRefresh");
+    m_refresh =
+        iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), this, "stockRefresh");
     m_refresh->setFixedSize(40, 40);
     connect(m_refresh, &QToolButton::clicked, this, &StockFilterBar::refreshRequested);
     m_export = new QPushButton(icons::icon(QStringLiteral("download"), Qt::white, 18),
                                QStringLiteral("Export"), this);
     m_export->setObjectName(QStringLiteral("stockExport"));
     m_export->setFixedHeight(40);
-    m_export->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; "
-                                           "border-radius: 10px; padding: 0 14px; font-weight: "
-                                           "600; } QPushButton:disabled { background: %2; }")
-                                .arg(QColor(palette::green600).name(),
-                                     QColor(palette::slate300).name()));
+    m_export->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; "
+                       "border-radius: 10px; padding: 0 14px; font-weight: "
+                       "600; } QPushButton:disabled { background: %2; }")
+            .arg(QColor(palette::green600).name(), QColor(palette::slate300).name()));
     connect(m_export, &QPushButton::clicked, this, &StockFilterBar::exportRequested);
 
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -317,14 +310,14 @@ void StockFilterBar::setState(bool canManageAll, const QString &filter,
     m_userTile->setValue(userFilter);
     m_showSoldOut = showSoldOut;
     m_soldOut->setVisible(!canManageAll);
-    m_soldOut->setIcon(icons::icon(showSoldOut ? QStringLiteral("check_circle")
-                                               : QStringLiteral("history"),
-                                   showSoldOut ? StockTheme::blue() : StockTheme::slate(), 18));
-    m_soldOut->setStyleSheet(QStringLiteral("QPushButton { %1 padding: 0 12px; color: %2; "
-                                            "font-weight: 600; }")
-                                 .arg(StockTheme::controlDecoration(showSoldOut),
-                                      showSoldOut ? StockTheme::blue().name()
-                                                  : QColor(palette::slate800).name()));
+    m_soldOut->setIcon(
+        icons::icon(showSoldOut ? QStringLiteral("check_circle") : QStringLiteral("history"),
+                    showSoldOut ? StockTheme::blue() : StockTheme::slate(), 18));
+    m_soldOut->setStyleSheet(
+        QStringLiteral("QPushButton { %1 padding: 0 12px; color: %2; "
+                       "font-weight: 600; }")
+            .arg(StockTheme::controlDecoration(showSoldOut),
+                 showSoldOut ? StockTheme::blue().name() : QColor(palette::slate800).name()));
     m_soldOut->setProperty("on", showSoldOut);
     m_export->setVisible(canManageAll);
 }
