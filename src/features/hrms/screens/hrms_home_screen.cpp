@@ -23,6 +23,7 @@
 #include "features/hr/widgets/reject_reason_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hrms/models/hrms_home_text.h"
+#include "features/hrms/models/hrms_lists.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
@@ -352,8 +353,12 @@ QCoro::Task<> HrmsHomeScreen::load()
         m_appliedSerial = serial;
         m_dashboard = *dashboard;
         m_dashboardDay = day;
-        m_leaveQueue = queue;
-        m_postings = postings;
+        const hrms_lists::Records readQueue = hrms_lists::records(queue);
+        const hrms_lists::Records readPostings = hrms_lists::records(postings);
+        m_leaveQueue = readQueue.items;
+        m_queueSkipped = readQueue.skipped;
+        m_postings = readPostings.items;
+        m_postingsSkipped = readPostings.skipped;
         m_queueError = queueError;
         m_postingsError = postingsError;
         m_loadError.clear();
@@ -616,12 +621,13 @@ void HrmsHomeScreen::redraw()
         fillQuickActions();
     }
 
-    const bool queued = shown && !m_leaveQueue.isEmpty();
+    const bool queued = shown && (!m_leaveQueue.isEmpty() || m_queueSkipped > 0);
     for (QWidget *w : std::as_const(m_needsAction))
         w->setVisible(queued);
     m_countPill->setText(QString::number(m_leaveQueue.size()));
-    if (queued && m_leaveCard->requests() != m_leaveQueue)
-        m_leaveCard->setRequests(m_leaveQueue);
+    if (queued &&
+        (m_leaveCard->requests() != m_leaveQueue || m_leaveCard->skipped() != m_queueSkipped))
+        m_leaveCard->setRequests(m_leaveQueue, m_queueSkipped);
     m_queueErrorBlock->setMessage(QStringLiteral("Leave approvals could not be loaded: ") +
                                   m_queueError);
     m_queueErrorBlock->setVisible(shown && !m_queueError.isEmpty());
@@ -631,9 +637,13 @@ void HrmsHomeScreen::redraw()
 
     if (!m_postingsError.isEmpty())
         m_openPositions->setFailed(m_postingsError);
-    else if (m_openPositions->postings() != m_postings)
-        m_openPositions->setPostings(m_postings);
-    m_postingsBox->setVisible(shown && (!m_postings.isEmpty() || !m_postingsError.isEmpty()));
+    else if (m_openPositions->postings() != m_postings ||
+             m_postingsSkipped != m_shownPostingsSkipped) {
+        m_openPositions->setPostings(m_postings, m_postingsSkipped);
+        m_shownPostingsSkipped = m_postingsSkipped;
+    }
+    m_postingsBox->setVisible(
+        shown && (!m_postings.isEmpty() || m_postingsSkipped > 0 || !m_postingsError.isEmpty()));
 
     for (FadeSlideIn *box : std::as_const(m_entrances))
         box->setReplayKey(key, box->property("entranceDelay").toInt());

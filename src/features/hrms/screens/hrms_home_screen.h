@@ -116,6 +116,9 @@ private:
     QString m_kpiStamp;
     QJsonArray m_leaveQueue;
     QJsonArray m_postings;
+    int m_queueSkipped = 0;
+    int m_postingsSkipped = 0;
+    int m_shownPostingsSkipped = 0;
     QString m_loadError;
     QString m_queueError;
     QString m_postingsError;

@@ -69,6 +69,7 @@ private:
     QColor m_accent;
     LiveState *m_live = nullptr;
     QJsonArray m_items;
+    int m_skipped = 0;
     bool m_loading = true;
     QString m_error;
     QString m_query;

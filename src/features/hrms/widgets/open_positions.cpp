@@ -11,9 +11,11 @@
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
+#include "features/hrms/models/hrms_lists.h"
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,7 +83,8 @@ QString jobPostingSubtitle(const QJsonObject &posting)
     const QString department = text(posting.value(QStringLiteral("department_name")));
     parts << (department.isEmpty() ? QStringLiteral("No department") : department);
     const int n = openings(posting.value(QStringLiteral("openings")));
-    parts << QString::number(n) + (n == 1 ? QStringLiteral(" opening") : QStringLiteral(" openings"));
+    parts << QString::number(n) +
+                 (n == 1 ? QStringLiteral(" opening") : QStringLiteral(" openings"));
     const QString posted = date_utils::formatIst(posting.value(QStringLiteral("posted_on")),
                                                  QStringLiteral("d MMM y"));
     if (!posted.isEmpty())
@@ -144,8 +147,8 @@ QWidget *postingRow(const QJsonObject &posting, QWidget *parent)
     texts->addWidget(sub);
     line->addLayout(texts, 1);
     auto *chevron = new QLabel(row);
-    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor(0xFF94A3B8), 18)
-                           .pixmap(18, 18));
+    chevron->setPixmap(
+        icons::icon(QStringLiteral("chevron_right"), QColor(0xFF94A3B8), 18).pixmap(18, 18));
     line->addWidget(chevron);
     return row;
 }
@@ -189,15 +192,24 @@ void OpenPositionsScreen::load()
         QWidget *host = self->m_body->parentWidget();
         if (!error.isEmpty()) {
             auto *block = new ErrorRetryBlock(error, host);
-            QObject::connect(block, &ErrorRetryBlock::retryRequested, self,
-                             [s = self.data()] { s->load(); }, Qt::QueuedConnection);
+            QObject::connect(
+                block, &ErrorRetryBlock::retryRequested, self, [s = self.data()] { s->load(); },
+                Qt::QueuedConnection);
             self->m_body->addWidget(block);
             co_return;
         }
-        if (postings.isEmpty())
-            self->m_body->addWidget(new QLabel(QStringLiteral("No open positions right now."), host),
-                                    0, Qt::AlignCenter);
-        for (const QJsonValue &posting : postings)
+        const hrms_lists::Records read = hrms_lists::records(postings);
+        if (read.skipped > 0) {
+            auto *note = new QLabel(hrms_lists::skippedNote(read.skipped), host);
+            note->setObjectName(QStringLiteral("openPositionsSkipped"));
+            note->setWordWrap(true);
+            self->m_body->addWidget(note);
+        }
+        if (read.items.isEmpty())
+            self->m_body->addWidget(
+                new QLabel(QStringLiteral("No open positions right now."), host), 0,
+                Qt::AlignCenter);
+        for (const QJsonValue &posting : read.items)
             self->m_body->addWidget(open_positions_screen::postingRow(posting.toObject(), host));
         self->m_body->addStretch(1);
     }(this);
