@@ -655,7 +655,7 @@ void HrmsHomeScreen::fillHeader()
         return;
     const QDate today = date_utils::todayIst();
     m_avatar->setName(m_userName);
-    m_greeting->setText(hrms_home::greeting(QTime::currentTime().hour()) + QStringLiteral(", ") +
+    m_greeting->setText(hrms_home::greetingAt(QDateTime::currentDateTimeUtc()) + QStringLiteral(", ") +
                         hrms_home::greetingName(m_userName));
     m_subline->setText(m_wide ? QLocale::c().toString(today, QStringLiteral("dddd, d MMMM")) +
                                     QStringLiteral(" · your workday at a glance")
