@@ -1,4 +1,6 @@
 #include "features/attendance/screens/all_attendance_screen.h"
+
+#include "core/screen_openers.h"
 #include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
@@ -246,6 +248,16 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
         } else {
             startLoad();
         }
+    });
+
+    screen_openers::declare(this, QStringLiteral("status filter"),
+                            [this] { m_filterButton->click(); });
+    screen_openers::declare(this, QStringLiteral("downloads"),
+                            [this] { m_downloadButton->click(); });
+    screen_openers::declare(this, QStringLiteral("single day"), [this] { m_dateChip->click(); });
+    screen_openers::declare(this, QStringLiteral("manual entry"), [this] {
+        if (m_manualButton->isVisible())
+            m_manualButton->click();
     });
 
     refresh();

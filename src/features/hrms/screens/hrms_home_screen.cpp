@@ -1,5 +1,7 @@
 #include "features/hrms/screens/hrms_home_screen.h"
 
+#include "core/screen_openers.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
@@ -655,8 +657,8 @@ void HrmsHomeScreen::fillHeader()
         return;
     const QDate today = date_utils::todayIst();
     m_avatar->setName(m_userName);
-    m_greeting->setText(hrms_home::greetingAt(QDateTime::currentDateTimeUtc()) + QStringLiteral(", ") +
-                        hrms_home::greetingName(m_userName));
+    m_greeting->setText(hrms_home::greetingAt(QDateTime::currentDateTimeUtc()) +
+                        QStringLiteral(", ") + hrms_home::greetingName(m_userName));
     m_subline->setText(m_wide ? QLocale::c().toString(today, QStringLiteral("dddd, d MMMM")) +
                                     QStringLiteral(" · your workday at a glance")
                               : QStringLiteral("Your workday at a glance."));
@@ -814,6 +816,10 @@ void HrmsHomeScreen::fillKpis()
             connect(card, &DashCard::tapped, this, [this, metric, label, icon, color] {
                 detach(openBreakdown(metric, label, icon, color));
             });
+            screen_openers::declare(this, QStringLiteral("breakdown ") + metric,
+                                    [this, metric, label, icon, color] {
+                                        detach(openBreakdown(metric, label, icon, color));
+                                    });
         }
         items << new FadeSlideIn(card, 140 + 55 * i, key);
     }
@@ -862,6 +868,11 @@ void HrmsHomeScreen::fillQuickActions()
             connect(card, &DashCard::tapped, this, [this] { detach(openApplyLeave()); });
         else
             connect(card, &DashCard::tapped, this, [this] { detach(openRegularize()); });
+        screen_openers::declare(this, QString::fromLatin1(t.title),
+                                [card = QPointer<DashCard>(card)] {
+                                    if (card)
+                                        emit card->tapped();
+                                });
         items << new FadeSlideIn(card, 105 + 45 * i++, key);
     }
     grid->setItems(items);

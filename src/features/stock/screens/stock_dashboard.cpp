@@ -1,5 +1,7 @@
 #include "features/stock/screens/stock_dashboard.h"
 
+#include "core/screen_openers.h"
+
 #include "core/navigator.h"
 #include "core/register/row_reader.h"
 #include "core/session/access_right.h"
@@ -181,6 +183,15 @@ StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
             [this] { m_filterBar->searchField()->setFocus(Qt::ShortcutFocusReason); });
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
+
+    screen_openers::declare(this, QStringLiteral("stock filter"), [this] {
+        if (StockFilterTile *tile = m_filterBar->stockTile(); tile && tile->isEnabled())
+            tile->click();
+    });
+    screen_openers::declare(this, QStringLiteral("user filter"), [this] {
+        if (StockFilterTile *tile = m_filterBar->userTile(); tile && tile->isVisible())
+            tile->click();
+    });
 
     rebuild();
     start();

@@ -206,21 +206,24 @@ void StockFilterTile::refresh()
 
 void StockFilterTile::openMenu()
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("stockTileMenu"));
-    menu.setMinimumWidth(std::max(width(), 240));
-    QAction *all = menu.addAction(m_allLabel);
+    // A pop-up that does not block: the choice arrives through triggered().
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("stockTileMenu"));
+    menu->setMinimumWidth(std::max(width(), 240));
+    QAction *all = menu->addAction(m_allLabel);
     all->setData(kAllEntry);
     all->setCheckable(true);
     all->setChecked(!m_value);
     for (const auto &o : m_options) {
-        QAction *a = menu.addAction(o.second);
+        QAction *a = menu->addAction(o.second);
         a->setData(o.first);
         a->setCheckable(true);
         a->setChecked(m_value == o.first);
     }
-    if (QAction *picked = menu.exec(mapToGlobal(QPoint(0, height() + 4))))
-        choose(picked->data().toString());
+    connect(menu, &QMenu::triggered, this,
+            [this](QAction *picked) { choose(picked->data().toString()); });
+    menu->popup(mapToGlobal(QPoint(0, height() + 4)));
 }
 
 // ---- Filter bar
