@@ -1,6 +1,7 @@
 #include "features/hrms/screens/hrms_home_screen.h"
 
 #include "core/screen_openers.h"
+#include "core/widgets/pill.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -157,15 +158,18 @@ private:
     QList<QWidget *> m_items;
 };
 
-QLabel *countPill()
+PillLabel *countPill()
 {
-    auto *pill = new QLabel;
-    pill->setObjectName(QStringLiteral("countPill"));
-    pill->setStyleSheet(
-        QStringLiteral("background:%1;color:%2;border-radius:9px;padding:1px 8px;"
-                       "font-weight:700;")
-            .arg(Dash::cssColor(alpha(look::brand, 0.10)), QColor(look::brand).name()));
-    return pill;
+    pill::Style style;
+    style.background = alpha(look::brand, 0.10);
+    style.foreground = QColor(look::brand);
+    style.height = 20;
+    auto *label = new PillLabel(QString(), style);
+    label->setObjectName(QStringLiteral("countPill"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 QCoro::Task<std::optional<QString>> reasonDialog(QWidget *context)

@@ -158,7 +158,7 @@ private:
     QList<QWidget *> m_overview;
     QWidget *m_kpis = nullptr;
     QList<QWidget *> m_needsAction;
-    QLabel *m_countPill = nullptr;
+    class PillLabel *m_countPill = nullptr;
     LeaveApprovalsCard *m_leaveCard = nullptr;
     ErrorRetryBlock *m_queueErrorBlock = nullptr;
     DashboardTodoCard *m_todo = nullptr;

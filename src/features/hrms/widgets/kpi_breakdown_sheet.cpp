@@ -1,5 +1,6 @@
 #include "features/hrms/widgets/kpi_breakdown_sheet.h"
 
+#include "core/widgets/pill.h"
 #include "features/hrms/models/hrms_lists.h"
 
 #include "core/session/live_state.h"
@@ -171,11 +172,16 @@ KpiBreakdownSheet::KpiBreakdownSheet(const QString &metric, const QString &title
     auto *heading = new QLabel(title, this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     header->addWidget(heading, 1);
-    m_count = new QLabel(this);
+    pill::Style countStyle;
+    countStyle.background = theme::withAlpha(accent, 0.12);
+    countStyle.foreground = accent;
+    countStyle.height = 22;
+    countStyle.padding = 10;
+    m_count = new PillLabel(QString(), countStyle, this);
     m_count->setObjectName(QStringLiteral("breakdownCount"));
-    m_count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; "
-                                          "padding: 2px 10px; font-weight: 700;")
-                               .arg(accent.name(), Dash::cssColor(theme::withAlpha(accent, 0.12))));
+    QFont bold = m_count->font();
+    bold.setBold(true);
+    m_count->setFont(bold);
     header->addWidget(m_count);
     column->addLayout(header);
     auto *line = new QFrame(this);

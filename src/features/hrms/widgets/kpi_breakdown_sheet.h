@@ -73,7 +73,7 @@ private:
     bool m_loading = true;
     QString m_error;
     QString m_query;
-    QLabel *m_count = nullptr;
+    class PillLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;
     QAction *m_clear = nullptr;
     QVBoxLayout *m_body = nullptr;
