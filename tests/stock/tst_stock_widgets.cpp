@@ -1,5 +1,7 @@
 #include "support/norvane_test.h"
 
+#include "core/widgets/route_gate.h"
+
 #include "features/stock/models/stock_models.h"
 #include "features/stock/stock_theme.h"
 #include "features/stock/widgets/stock_detail_panel.h"
@@ -113,6 +115,24 @@ private slots:
                 dates << widgetsLabel(info, "smallInfoValue");
         QCOMPARE(dates, (QStringList{"-", "01-04-2024"}));
         QVERIFY(panel.findChild<QWidget *>("panelCopyDeal"));
+    }
+
+    // A header action whose screen is not in this build is disabled and says why.
+    void headerActionWithoutItsRouteIsDisabled()
+    {
+        StockDashboardHeader header;
+        header.setActions({{QStringLiteral("people"),
+                            QStringLiteral("My Allocations"),
+                            {},
+                            QStringLiteral("/nowhere")},
+                           {QStringLiteral("assessment"), QStringLiteral("Local"), {}}});
+        header.resize(1200, 60);
+        const QList<QAbstractButton *> buttons =
+            header.findChildren<QAbstractButton *>("stockHeaderAction");
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(!buttons.at(0)->isEnabled());
+        QCOMPARE(buttons.at(0)->toolTip(), route_gate::defaultReason());
+        QVERIFY(buttons.at(1)->isEnabled());
     }
 
     void barAndHeaderFollowTheirWidth()

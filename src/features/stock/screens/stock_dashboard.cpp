@@ -362,10 +362,11 @@ void StockDashboard::rebuild()
     actions.append(
         {QStringLiteral("people"),
          m_canManageAll ? QStringLiteral("User Allocations") : QStringLiteral("My Allocations"),
-         [this] { pushRoute(notification_routes::allocationList, {}); }});
+         [this] { pushRoute(notification_routes::allocationList, {}); },
+         notification_routes::allocationList});
     if (m_canManageAll)
         actions.append({QStringLiteral("assessment"), QStringLiteral("Available Stock Report"),
-                        [this] { openAvailableReport(); }});
+                        [this] { openAvailableReport(); }, crm_desk_routes::availableStockReport});
     m_header->setActions(actions);
     m_filterBar->setState(m_canManageAll, m_filter, m_userFilter, m_users, m_showSoldOut);
     m_errorLabel->setText(m_error.value_or(QString()));

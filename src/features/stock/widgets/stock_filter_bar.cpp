@@ -1,5 +1,7 @@
 #include "features/stock/widgets/stock_filter_bar.h"
 
+#include "core/widgets/route_gate.h"
+
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/compact_filter_bar.h"
@@ -136,6 +138,8 @@ void StockDashboardHeader::rebuildActions()
                 m_actions.at(i).onTap();
         });
         m_actionsLayout->addWidget(button);
+        if (!action.route.isEmpty())
+            route_gate::bind(button, action.route);
     }
 }
 
