@@ -326,13 +326,69 @@ private slots:
         });
         AllAttendanceScreen screen;
         QTRY_VERIFY(!screen.isLoading());
-        screen.setPeriodKind(attendance_period::Kind::Day);
+        screen.showDay(QDate(2025, 3, 4));
         QTRY_VERIFY(!screen.isLoading() && screen.dayRecords()->rowCount() == 1);
         QVERIFY(screen.hasMore());
         await(screen.loadMore());
         QVERIFY(screen.hasMore());
         QCOMPARE(screen.dayRecords()->rowCount(), 1);
         QCOMPARE(screen.statTexts(), QStringList{"5 records"});
+        // Nothing is on its way: the footer does not say so; the next page is offered.
+        auto *footer = findChildWidget<QLabel>(&screen, "registerFooter");
+        QVERIFY(!footer->isVisibleTo(&screen) || !footer->text().contains("Loading"));
+        auto *more = findChildWidget<QPushButton>(&screen, "registerReload");
+        QVERIFY(more->isVisibleTo(&screen));
+        QCOMPARE(more->text(), QStringLiteral("Load more"));
+        const qsizetype before = m_backend->requests("GET", hrmsPath("/attendance/")).size();
+        more->click();
+        QTRY_COMPARE(m_backend->requests("GET", hrmsPath("/attendance/")).size(), before + 1);
+    }
+
+    // A failed "Next" never shows the previous period's rows as the new period's.
+    void failedNextPeriodShowsNoEarlierRows()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on(
+            "GET", hrmsPath("/attendance/by-employee/"),
+            [first = std::make_shared<bool>(true)](const RecordedRequest &) {
+                if (std::exchange(*first, false))
+                    return FakeBackend::json(
+                        200, QJsonObject{{"results", QJsonArray{tally("Asha")}}, {"days", 10}});
+                return FakeBackend::json(500, QJsonObject{{"error", "Busy"}});
+            });
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.employeeRows()->rowCount(), 1);
+        screen.changePeriod(1);
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.employeeRows()->rowCount(), 0);
+        QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerError"));
+        QVERIFY(findChildWidget<QWidget>(&screen, "registerError")->isVisibleTo(&screen));
+        QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmployees")->isVisibleTo(&screen));
+    }
+
+    // The day view lists the chosen day's records only, on every page.
+    void dayViewListsOnlyTheChosenDay()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        m_backend->on("GET", hrmsPath("/attendance/"), [](const RecordedRequest &r) {
+            const bool second = r.query.hasQueryItem("page");
+            QJsonArray rows{QJsonObject{{"id", second ? 3 : 1}, {"date", "2025-03-04"}},
+                            QJsonObject{{"id", second ? 4 : 2}, {"date", "2025-03-03"}}};
+            return FakeBackend::json(200, QJsonObject{{"results", rows},
+                                                      {"count", 4},
+                                                      {"next", second ? QJsonValue() : "p2"}});
+        });
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        screen.showDay(QDate(2025, 3, 4));
+        QTRY_VERIFY(!screen.isLoading() && screen.dayRecords()->rowCount() == 1);
+        await(screen.loadMore());
+        QCOMPARE(screen.dayRecords()->rowCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(screen.dayRecords()->row(i).value("date").toString(), "2025-03-04");
     }
 
     void breakdownLoadsTallyOnlyWhenAsked()

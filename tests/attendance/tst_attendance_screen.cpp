@@ -1,9 +1,11 @@
-#include "core/utils/date_utils.h"
 #include "attendance_backend.h"
+#include "core/utils/date_utils.h"
 #include "hr/hr_test_support.h"
 #include "support/fake_location.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
+
+#include "core/widgets/pill.h"
 #include "support/widget_helpers.h"
 
 #include "core/widgets/snack_bar.h"
@@ -348,6 +350,9 @@ private slots:
             QCOMPARE(view.findChild<QLabel *>("detailLocationFlag")->text(),
                      QStringLiteral("One end only"));
             QVERIFY(view.findChild<QLabel *>("detailBreakSpan")->text().endsWith("ongoing"));
+            auto *tag = view.findChild<PillLabel *>("detailBreakTag");
+            QVERIFY(tag);
+            QCOMPARE(tag->text(), QStringLiteral("paid"));
             QVERIFY(view.findChild<QLabel *>("punchMeta")->text().startsWith("±1.5 km"));
             // Device and address only where HR asked for them.
             QCOMPARE(view.findChild<QLabel *>("punchTechnical") != nullptr, technical);

@@ -212,6 +212,14 @@ private slots:
             << QJsonValue("2024-01-01") << QDateTime(QDate(2026, 1, 1), QTime(9, 0)) << "2 yrs";
         QTest::newRow("date-time text") << QJsonValue("2024-12-01T08:30:00")
                                         << QDateTime(QDate(2025, 1, 2), QTime(9, 0)) << "1 mo";
+        // Moments count India calendar days (23:30 on the 11th to 00:30 on the 14th), on any
+        // machine zone.
+        QTest::newRow("moments, India days")
+            << QJsonValue("2025-03-11T18:00:00Z")
+            << QDateTime(QDate(2025, 3, 13), QTime(19, 0), Qt::UTC) << "3 days";
+        QTest::newRow("joined tomorrow in India")
+            << QJsonValue("2025-03-14T19:00:00Z")
+            << QDateTime(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC) << "";
     }
 
     void tenure()

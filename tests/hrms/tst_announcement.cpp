@@ -15,9 +15,8 @@ namespace {
 QList<Celebration> day(const QJsonArray &birthdays, const QJsonArray &anniversaries = {},
                        const QJsonArray &joiners = {})
 {
-    return celebrationsFrom(QJsonObject{{"birthdays", birthdays},
-                                        {"work_anniversaries", anniversaries},
-                                        {"new_joiners", joiners}});
+    return celebrationsFrom(QJsonObject{
+        {"birthdays", birthdays}, {"work_anniversaries", anniversaries}, {"new_joiners", joiners}});
 }
 
 QJsonObject person(const QString &code, int years = 0)
@@ -73,7 +72,8 @@ private slots:
         QTest::addColumn<QList<Celebration>>("list");
         QTest::addColumn<QString>("text");
         QTest::newRow("one birthday") << day({person("E1")}) << "It's a birthday today";
-        QTest::newRow("one anniversary") << day({}, {person("E1", 2)}) << "A work anniversary today";
+        QTest::newRow("one anniversary")
+            << day({}, {person("E1", 2)}) << "A work anniversary today";
         QTest::newRow("one joiner") << day({}, {}, {person("E1")}) << "Someone new joined today";
         QTest::newRow("one person, two occasions")
             << day({person("E1")}, {person("E1", 2)}) << "2 things to celebrate";
@@ -108,7 +108,8 @@ private slots:
         QVERIFY(norvane::test::await(std::move(first)));
 
         // Seen by asha: not again; ravi on the same machine still gets it.
-        QVERIFY(!norvane::test::await(announcement_seen::announceOnce(m_b.window.get(), today, 2026)));
+        QVERIFY(
+            !norvane::test::await(announcement_seen::announceOnce(m_b.window.get(), today, 2026)));
         signIn(QStringLiteral("ravi"));
         const auto forRavi = norvane::test::await(announcement_seen::unseen(today, 2026));
         QCOMPARE(forRavi.size(), 2);
@@ -118,6 +119,31 @@ private slots:
         const auto nextYear = norvane::test::await(announcement_seen::unseen(today, 2027));
         QCOMPARE(nextYear.size(), 1);
         QCOMPARE(nextYear.first().employeeCode(), QStringLiteral("E7"));
+    }
+
+    // The card is opaque over its scrim: its body shows white, not the page through black.
+    void cardIsOpaqueOverTheScrim()
+    {
+        QWidget *window = m_b.window.get();
+        QCoro::Task<> shown = showAnnouncementDialog(window, day({person("E1")}));
+        QTRY_VERIFY(openDialog(window));
+        AnnouncementDialog *dialog = openDialog(window);
+        QTest::qWait(450); // past the entrance
+        QVERIFY(!dialog->graphicsEffect());
+        const QImage shot = window->grab().toImage();
+        const QWidget *hint = dialog->findChild<QWidget *>("announcementBody");
+        QVERIFY(hint);
+        // Beside the body's content, inside the card, and the card's bottom margin.
+        const QPoint points[] = {
+            hint->mapTo(window, QPoint(6, hint->height() / 2)),
+            dialog->mapTo(window, QPoint(dialog->width() / 2, dialog->height() - 6)),
+        };
+        for (const QPoint &at : points) {
+            const QColor c = shot.pixelColor(at * shot.devicePixelRatio());
+            QVERIFY2(c.lightness() > 235, qPrintable(c.name()));
+        }
+        dialog->findChild<QPushButton *>("announcementGotIt")->click();
+        norvane::test::await(std::move(shown));
     }
 
     void noWindowMarksNothing()

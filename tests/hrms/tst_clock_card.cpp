@@ -15,8 +15,11 @@ const QDate kDay(2026, 12, 18);
 
 QJsonObject working()
 {
-    return {{"check_in", "2026-12-18T03:50:00Z"}, {"is_late", true}, {"late_by_minutes", 20},
-            {"work_hours", 7.5}, {"standard_work_hours", 9}};
+    return {{"check_in", "2026-12-18T03:50:00Z"},
+            {"is_late", true},
+            {"late_by_minutes", 20},
+            {"work_hours", 7.5},
+            {"standard_work_hours", 9}};
 }
 
 } // namespace
@@ -56,11 +59,16 @@ private slots:
         out.insert("check_out", "2026-12-18T12:45:00Z");
         QJsonObject onBreak = working();
         onBreak.insert("on_break", true);
-        QTest::newRow("nothing") << QJsonObject() << true << "Not clocked in" << "Clock In";
-        QTest::newRow("working") << working() << true << "Working" << "Clock Out";
-        QTest::newRow("signed out") << out << true << "Signed out" << "Clock In Again";
-        QTest::newRow("on break") << onBreak << true << "On break" << "Resume Work";
-        QTest::newRow("past day") << working() << false << "Past day" << "";
+        QTest::newRow("nothing") << QJsonObject() << true << "Not clocked in"
+                                 << "Clock In";
+        QTest::newRow("working") << working() << true << "Working"
+                                 << "Clock Out";
+        QTest::newRow("signed out") << out << true << "Signed out"
+                                    << "Clock In Again";
+        QTest::newRow("on break") << onBreak << true << "On break"
+                                  << "Resume Work";
+        QTest::newRow("past day") << working() << false << "Past day"
+                                  << "";
     }
     void statusAndActions()
     {
@@ -77,14 +85,17 @@ private slots:
                 enabled << b->text();
         QCOMPARE(enabled, primary.isEmpty() ? QStringList() : QStringList{primary});
         if (!today)
-            QCOMPARE(card.actionNote(),
-                     QStringLiteral("Viewing a past day — clock in/out is available for today only."));
+            QCOMPARE(
+                card.actionNote(),
+                QStringLiteral("Viewing a past day — clock in/out is available for today only."));
 
-        // Busy: nothing can be pressed.
+        // Busy: nothing can be pressed; disabled buttons are faded without an effect.
         card.setState(attendance, kDay, today, true);
         for (QPushButton *b : {card.clockInButton(), card.clockOutButton(), card.resumeButton(),
-                               card.breakButton()})
+                               card.breakButton()}) {
             QVERIFY(!b || !b->isEnabled());
+            QVERIFY(!b || !b->graphicsEffect());
+        }
     }
 
     void breakMenuAndBanner()

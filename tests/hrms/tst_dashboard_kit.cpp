@@ -5,7 +5,10 @@
 #include "features/hrms/widgets/dashboard_card_kit.h"
 #include "features/hrms/widgets/dashboard_kpi_card.h"
 
+#include "core/widgets/pill.h"
+
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -165,6 +168,48 @@ private slots:
             rows->addWidget(new QLabel(QStringLiteral("more")));
         QTRY_VERIFY(fade->height() > before + 50);
         QCOMPARE(card->height(), fade->height());
+    }
+
+    // Inside a widget that has an effect, the entrance only moves: no effect is nested.
+    void fadeSlideInNestsNoEffect()
+    {
+        Dash::setAnimationsEnabled(true);
+        QWidget outer;
+        auto *dim = new QGraphicsOpacityEffect(&outer);
+        outer.setGraphicsEffect(dim);
+        auto *column = new QVBoxLayout(&outer);
+        auto *fade = new FadeSlideIn(new QLabel(QStringLiteral("c")), 0, {}, 200);
+        column->addWidget(fade);
+        outer.show();
+        QTest::qWait(40);
+        QVERIFY(!fade->child()->graphicsEffect());
+        QTRY_COMPARE(fade->progress(), 1.0);
+        QCOMPARE(fade->child()->y(), 0);
+        QVERIFY(fade->child()->isVisible());
+    }
+
+    // The hint pill sizes to its text ("11.5 left" was cut although it fits).
+    void kpiHintPillShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("hint");
+        for (const char *hint : {"11.5 left", "0 left", "120.5 left", "9 left"})
+            QTest::newRow(hint) << QString::fromLatin1(hint);
+    }
+    void kpiHintPillShowsItsWholeText()
+    {
+        QFETCH(QString, hint);
+        DashboardKpiCard card(QStringLiteral("event_available"), QStringLiteral("Annual Leaves"),
+                              24, QColor(0xFF004B93), hint);
+        card.resize(180, 130);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *pill = card.findChild<PillLabel *>(QStringLiteral("kpiHint"));
+        QVERIFY(pill);
+        QCOMPARE(pill->text(), hint);
+        QVERIFY(pill->width() >=
+                pill::sizeFor(pill->font(), hint, pill->pillStyle(), pill).width());
+        QVERIFY(pill->toolTip().isEmpty());
+        QCOMPARE(card.hint(), hint);
     }
 
     void fadeSlideInRemovedBeforeDelayDoesNothing()

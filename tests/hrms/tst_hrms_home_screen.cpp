@@ -17,8 +17,11 @@
 #include "features/hrms/widgets/attendance_clock_card.h"
 #include "features/hrms/widgets/leave_approvals_card.h"
 
+#include "core/widgets/loaded_state.h"
+
 #include <QDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -385,6 +388,30 @@ private slots:
         QVERIFY(snackText(m_b.window.get()).contains("Already on break"));
         QCOMPARE(m_b.backend->requests("GET", kDashboard).size(), loads);
         QVERIFY(!home->isBusy());
+    }
+
+    // A malformed item of a list answer (42, "x", null, no id) is skipped and counted; the
+    // rest reach their cards.
+    void malformedListItemsAreSkippedAndCounted()
+    {
+        const QJsonArray bad{42, "x", QJsonValue(), QJsonObject{{"employee_name", "No id"}}};
+        QJsonArray queue = bad;
+        queue.append(QJsonObject{{"id", 301}, {"employee_name", "Anita"}});
+        QJsonArray postings = bad;
+        postings.append(QJsonObject{{"id", 9}, {"title", "Analyst"}});
+        m_b.backend->on("GET", kQueue, FakeBackend::json(200, queue));
+        m_b.backend->on("GET", kPostings, FakeBackend::json(200, postings));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(shown<LeaveApprovalsCard>(home));
+        QCOMPARE(home->leaveQueue().size(), 1);
+        QCOMPARE(home->leaveCard()->requests().size(), 1);
+        const QString note = LoadedStateView::skippedText(4);
+        QTRY_VERIFY(shown<QLabel>(home, "leaveApprovalsSkipped"));
+        QCOMPARE(shown<QLabel>(home, "leaveApprovalsSkipped")->text(), note);
+        QTRY_VERIFY(shown<QLabel>(home, "openPositionsSkipped"));
+        QCOMPARE(shown<QLabel>(home, "openPositionsSkipped")->text(), note);
+        QCOMPARE(shown<QLabel>(home, "openPositionsCount")->text(), QStringLiteral("1 open"));
     }
 
     void leaveDecisions()

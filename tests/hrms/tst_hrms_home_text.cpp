@@ -81,6 +81,13 @@ private slots:
         QCOMPARE(greeting(12), QStringLiteral("Good afternoon"));
         QCOMPARE(greeting(16), QStringLiteral("Good afternoon"));
         QCOMPARE(greeting(17), QStringLiteral("Good evening"));
+        // India's hour, on any machine zone: 02:00 UTC is 07:30 and 12:00 UTC is 17:30 in India.
+        QCOMPARE(greetingAt(QDateTime(QDate(2026, 12, 18), QTime(2, 0), Qt::UTC)),
+                 QStringLiteral("Good morning"));
+        QCOMPARE(greetingAt(QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC)),
+                 QStringLiteral("Good evening"));
+        QCOMPARE(greetingAt(QDateTime(QDate(2026, 12, 18), QTime(8, 0), Qt::UTC)),
+                 QStringLiteral("Good afternoon"));
         QCOMPARE(greetingName(QStringLiteral("meera")), QStringLiteral("Meera"));
         QCOMPARE(greetingName(QString()), QStringLiteral("there"));
         const QDate today(2026, 12, 18);

@@ -81,6 +81,17 @@ private slots:
         QVERIFY(bell->isEnabled());
     }
 
+    // Without the notifications page the bell only counts: disabled, and says why.
+    void bellWithoutItsPageSaysWhy()
+    {
+        m_w = std::make_unique<Window>(); // no HRMS routes
+        HrmsNotificationBell *bell = addBell(60000);
+        QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
+        QVERIFY(!bell->isEnabled());
+        QVERIFY2(bell->toolTip().contains(QStringLiteral("not in this version")),
+                 qPrintable(bell->toolTip()));
+    }
+
     // A failed poll keeps the count it had; the next good one sets it again.
     void failedPollKeepsCount()
     {

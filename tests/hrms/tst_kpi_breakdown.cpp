@@ -1,5 +1,8 @@
 #include "support/norvane_test.h"
 
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
+
 #include "hrms_home_test.h"
 
 #include "core/widgets/error_retry_block.h"
@@ -21,9 +24,9 @@ class TstKpiBreakdown : public QObject
 
     KpiBreakdownSheet *openSheet(const QString &metric)
     {
-        auto *sheet = new KpiBreakdownSheet(metric, QStringLiteral("On work"),
-                                            QStringLiteral("2026-12-18"), QColor(0xFF00B853),
-                                            QStringLiteral("groups"));
+        auto *sheet =
+            new KpiBreakdownSheet(metric, QStringLiteral("On work"), QStringLiteral("2026-12-18"),
+                                  QColor(0xFF00B853), QStringLiteral("groups"));
         if (!m_b.host(sheet))
             return nullptr;
         m_b.backend->waitForReplies("GET", api("/dashboard/breakdown/"), 1);
@@ -34,6 +37,26 @@ class TstKpiBreakdown : public QObject
 private slots:
     void init() { m_b.start(); }
     void cleanup() { m_b.stop(); }
+
+    // Items that are not objects are skipped and counted; the rest are listed.
+    void malformedItemsAreCounted()
+    {
+        m_b.backend->on(
+            "GET", api("/dashboard/breakdown/"),
+            FakeBackend::json(
+                200, QJsonObject{{"items", QJsonArray{42, "x", QJsonValue(),
+                                                      QJsonObject{{"full_name", "Asha"}}}}}));
+        KpiBreakdownSheet *sheet = openSheet("on_work");
+        QVERIFY(sheet);
+        QCOMPARE(sheet->items().size(), 1);
+        QCOMPARE(sheet->countText(), QStringLiteral("1"));
+        QCOMPARE(sheet->findChildren<QLabel *>("breakdownName").size(), 1);
+        QStringList messages;
+        for (const QLabel *l : sheet->findChildren<QLabel *>("breakdownMessage"))
+            messages << l->text();
+        QVERIFY2(messages.contains(LoadedStateView::skippedText(3)),
+                 qPrintable(messages.join('|')));
+    }
 
     void lateLabel_data()
     {
@@ -61,25 +84,30 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString in = "2026-12-18T03:35:00Z"; // 09:05 AM in India
         QTest::newRow("late") << "on_work"
-                              << QJsonObject{{"check_in", in}, {"is_late", true}, {"late_by_minutes", 75}}
+                              << QJsonObject{{"check_in", in},
+                                             {"is_late", true},
+                                             {"late_by_minutes", 75}}
                               << "In 09:05 AM · 1h 15m late";
         QTest::newRow("late without minutes")
             << "clocked_in" << QJsonObject{{"check_in", in}, {"is_late", true}} << "In 09:05 AM · ";
         QTest::newRow("missing check-in") << "on_work" << QJsonObject{} << "In --";
         QTest::newRow("clocked out with hours")
             << "clocked_out"
-            << QJsonObject{{"check_in", in}, {"check_out", "2026-12-18T12:35:00Z"}, {"work_hours", 8}}
+            << QJsonObject{{"check_in", in},
+                           {"check_out", "2026-12-18T12:35:00Z"},
+                           {"work_hours", 8}}
             << "In 09:05 AM · Out 06:05 PM · 8.00h";
         QTest::newRow("hours as text add nothing")
             << "clocked_out" << QJsonObject{{"check_in", in}, {"work_hours", "8"}}
             << "In 09:05 AM · Out --";
-        QTest::newRow("on leave")
-            << "on_leave" << QJsonObject{{"from_date", "2026-12-17"}, {"to_date", "2026-12-19"}}
-            << "Leave · 2026-12-17 → 2026-12-19";
-        QTest::newRow("total staff") << "total_staff"
-                                     << QJsonObject{{"designation", ""}, {"department", "Ops"}}
-                                     << "Ops";
-        QTest::newRow("not marked") << "not_marked" << QJsonObject{} << "No clock-in · no leave applied";
+        QTest::newRow("on leave") << "on_leave"
+                                  << QJsonObject{{"from_date", "2026-12-17"},
+                                                 {"to_date", "2026-12-19"}}
+                                  << "Leave · 2026-12-17 → 2026-12-19";
+        QTest::newRow("total staff")
+            << "total_staff" << QJsonObject{{"designation", ""}, {"department", "Ops"}} << "Ops";
+        QTest::newRow("not marked")
+            << "not_marked" << QJsonObject{} << "No clock-in · no leave applied";
         QTest::newRow("unknown metric reads as on work") << "odd" << QJsonObject{} << "In --";
     }
 
@@ -137,6 +165,11 @@ private slots:
         sheet->searchField()->setText(QStringLiteral(" E22 "));
         QCOMPARE(sheet->filteredItems().size(), 1);
         QCOMPARE(sheet->countText(), QStringLiteral("2"));
+        // The count is a pill sized to its text.
+        auto *count = sheet->findChild<PillLabel *>("breakdownCount");
+        QVERIFY(count);
+        QVERIFY(count->width() >=
+                pill::sizeFor(count->font(), count->text(), count->pillStyle(), count).width());
         QVERIFY(sheet->clearAction()->isVisible());
         sheet->searchField()->setText(QStringLiteral("nobody"));
         QCOMPARE(sheet->bodyMessage(), QStringLiteral("No matches for your search."));
@@ -146,9 +179,11 @@ private slots:
 
     void failureShowsErrorWithRetry()
     {
-        m_b.backend->onSequence("GET", api("/dashboard/breakdown/"),
-                                {FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
-                                 FakeBackend::json(200, QJsonObject{{"items", QJsonArray{QJsonObject{{"full_name", "A"}}}}})});
+        m_b.backend->onSequence(
+            "GET", api("/dashboard/breakdown/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+             FakeBackend::json(
+                 200, QJsonObject{{"items", QJsonArray{QJsonObject{{"full_name", "A"}}}}})});
         KpiBreakdownSheet *sheet = openSheet("on_work");
         QVERIFY(sheet);
         QCOMPARE(sheet->errorText(), QStringLiteral("Server down"));

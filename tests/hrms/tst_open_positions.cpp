@@ -3,6 +3,7 @@
 #include "hrms_home_test.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms/widgets/open_positions.h"
 #include "features/hrms/widgets/open_positions_card.h"
 
@@ -32,13 +33,15 @@ private slots:
         QTest::addColumn<QJsonObject>("posting");
         QTest::addColumn<QString>("text");
         QTest::newRow("bare") << QJsonObject{} << "No department • 1 opening";
-        QTest::newRow("full") << QJsonObject{{"department_name", "Wealth"}, {"openings", 3},
+        QTest::newRow("full") << QJsonObject{{"department_name", "Wealth"},
+                                             {"openings", 3},
                                              {"posted_on", "2026-12-02"}}
                               << "Wealth • 3 openings • Posted 2 Dec 2026";
-        QTest::newRow("openings as text") << QJsonObject{{"openings", "2"}}
-                                          << "No department • 2 openings";
+        QTest::newRow("openings as text")
+            << QJsonObject{{"openings", "2"}} << "No department • 2 openings";
         QTest::newRow("unreadable openings and date")
-            << QJsonObject{{"openings", "many"}, {"posted_on", "soon"}} << "No department • 1 opening";
+            << QJsonObject{{"openings", "many"}, {"posted_on", "soon"}}
+            << "No department • 1 opening";
     }
 
     void subtitle()
@@ -95,6 +98,30 @@ private slots:
         card.setPostings(postings(1));
         QVERIFY(!card.findChild<ErrorRetryBlock *>());
         QCOMPARE(card.shownRowCount(), 1);
+    }
+
+    // The board: a failure with Retry, then the readable postings with the others counted.
+    void boardFailsWithRetryAndCountsMalformedItems()
+    {
+        hrms_home_test::Backend b;
+        b.start();
+        const QString path = hrms_home_test::api("/job-postings/");
+        b.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Busy"}}));
+        auto *screen = new OpenPositionsScreen;
+        QVERIFY(b.host(screen));
+        auto *state = screen->findChild<LoadedStateView *>("openPositionsState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+
+        QJsonArray answer{42, "x", QJsonValue()};
+        for (const QJsonValue &v : postings(2))
+            answer.append(v);
+        b.backend->on("GET", path, FakeBackend::json(200, answer));
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 3);
+        QCOMPARE(screen->findChildren<QLabel *>("openPositionTitle").size(), 2);
+        b.stop();
     }
 
     void untitledPostingStillHasARow()

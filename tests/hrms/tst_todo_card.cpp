@@ -1,5 +1,7 @@
 #include "support/norvane_test.h"
 
+#include "core/widgets/pill.h"
+
 #include "hrms_home_test.h"
 
 #include "core/widgets/error_retry_block.h"
@@ -131,7 +133,8 @@ private slots:
     void failedAddKeepsTextAndSaysSo()
     {
         m_b.backend->on("GET", api("/todos/"), FakeBackend::json(200, QJsonArray{}));
-        m_b.backend->on("POST", api("/todos/"), FakeBackend::json(400, QJsonObject{{"error", "Too long"}}));
+        m_b.backend->on("POST", api("/todos/"),
+                        FakeBackend::json(400, QJsonObject{{"error", "Too long"}}));
         DashboardTodoCard *card = loaded(kToday, true);
         QVERIFY(card);
         card->input()->setText(QStringLiteral("Plan"));
@@ -146,7 +149,8 @@ private slots:
     {
         m_b.backend->on("GET", api("/todos/"),
                         FakeBackend::json(200, QJsonArray{todo(7, "Old", false, "2026-12-16")}));
-        m_b.backend->on("PATCH", api("/todos/7/"), FakeBackend::json(403, QJsonObject{{"error", "Locked"}}));
+        m_b.backend->on("PATCH", api("/todos/7/"),
+                        FakeBackend::json(403, QJsonObject{{"error", "Locked"}}));
         DashboardTodoCard *card = loaded(kToday, true);
         QVERIFY(card);
         m_b.backend->hold("PATCH", api("/todos/7/"));
@@ -155,22 +159,30 @@ private slots:
         QCOMPARE(card->todos().first()["is_done"].toBool(), true);
         QVERIFY(DashboardTodoCard::dayTag(card->todos().first().toObject(), kToday).isEmpty());
         QVERIFY(m_b.backend->waitForHeld("PATCH", api("/todos/7/"), 1));
-        QCOMPARE(m_b.backend->requests("PATCH", api("/todos/7/")).first().json()["is_done"].toBool(),
-                 true);
+        QCOMPARE(
+            m_b.backend->requests("PATCH", api("/todos/7/")).first().json()["is_done"].toBool(),
+            true);
         m_b.backend->release("PATCH", api("/todos/7/"));
         QVERIFY(m_b.backend->waitForReplies("PATCH", api("/todos/7/"), 1));
         QTRY_VERIFY(!card->failure().isEmpty());
         QCOMPARE(card->todos().first()["is_done"].toBool(), false);
         QCOMPARE(DashboardTodoCard::dayTag(card->todos().first().toObject(), kToday),
                  QStringLiteral("16 Dec"));
+        // The tag is a pill with its whole text.
+        PillLabel *tag = nullptr;
+        QTRY_VERIFY((tag = card->findChild<PillLabel *>("todoDayTag")));
+        QCOMPARE(tag->text(), QStringLiteral("16 Dec"));
+        QVERIFY(tag->toolTip().isEmpty());
     }
 
     void deleteAnswers()
     {
-        m_b.backend->on("GET", api("/todos/"),
-                        FakeBackend::json(200, QJsonArray{todo(1, "a", false), todo(2, "b", true)}));
+        m_b.backend->on(
+            "GET", api("/todos/"),
+            FakeBackend::json(200, QJsonArray{todo(1, "a", false), todo(2, "b", true)}));
         m_b.backend->on("DELETE", api("/todos/1/"), FakeBackend::empty(204));
-        m_b.backend->on("DELETE", api("/todos/2/"), FakeBackend::json(500, QJsonObject{{"error", "No"}}));
+        m_b.backend->on("DELETE", api("/todos/2/"),
+                        FakeBackend::json(500, QJsonObject{{"error", "No"}}));
         DashboardTodoCard *card = loaded(kToday, true);
         QVERIFY(card);
         card->remove(1);
@@ -189,7 +201,8 @@ private slots:
 
     void readOnlyDayIgnoresEdits()
     {
-        m_b.backend->on("GET", api("/todos/"), FakeBackend::json(200, QJsonArray{todo(1, "a", false)}));
+        m_b.backend->on("GET", api("/todos/"),
+                        FakeBackend::json(200, QJsonArray{todo(1, "a", false)}));
         DashboardTodoCard *card = loaded(QStringLiteral("2026-12-10"), false);
         QVERIFY(card);
         card->toggle(1);

@@ -1,5 +1,7 @@
 #include "support/norvane_test.h"
 
+#include "core/widgets/route_gate.h"
+
 #include "features/stock/models/stock_models.h"
 #include "features/stock/stock_theme.h"
 #include "features/stock/widgets/stock_detail_panel.h"
@@ -40,12 +42,15 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("tone");
         QTest::addColumn<bool>("assign");
-        QTest::newRow("sold out") << 0 << true << "0/100" << "Available / Total Stock"
+        QTest::newRow("sold out") << 0 << true << "0/100"
+                                  << "Available / Total Stock"
                                   << StockTheme::availabilityTone(0).name() << false;
-        QTest::newRow("amber") << 19 << false << "19" << "Available Stock"
-                               << StockTheme::availabilityTone(19).name() << true;
-        QTest::newRow("green") << 20 << false << "20" << "Available Stock"
-                               << StockTheme::availabilityTone(20).name() << true;
+        QTest::newRow("amber") << 19 << false << "19"
+                               << "Available Stock" << StockTheme::availabilityTone(19).name()
+                               << true;
+        QTest::newRow("green") << 20 << false << "20"
+                               << "Available Stock" << StockTheme::availabilityTone(20).name()
+                               << true;
     }
     void panelFigures()
     {
@@ -82,11 +87,16 @@ private slots:
 
     void panelUserTiles()
     {
-        const QJsonArray users{
-            QJsonObject{{"user_name", ""}, {"assigned_qty", 40}, {"sold_qty", 10},
-                        {"current_stock", 0}, {"rate", 12}},
-            QJsonObject{{"user_name", "ravi"}, {"assigned_qty", 10}, {"sold_qty", 12},
-                        {"current_stock", 3}, {"allocated_on", "2024-03-31T20:00:00Z"}}};
+        const QJsonArray users{QJsonObject{{"user_name", ""},
+                                           {"assigned_qty", 40},
+                                           {"sold_qty", 10},
+                                           {"current_stock", 0},
+                                           {"rate", 12}},
+                               QJsonObject{{"user_name", "ravi"},
+                                           {"assigned_qty", 10},
+                                           {"sold_qty", 12},
+                                           {"current_stock", 3},
+                                           {"allocated_on", "2024-03-31T20:00:00Z"}}};
         StockDetailPanel panel(StockBatch(QJsonObject{{"users", users}, {"deal_code", "D-1"}}),
                                true);
         const auto tiles = panel.findChildren<QWidget *>("panelUserTile");
@@ -105,6 +115,24 @@ private slots:
                 dates << widgetsLabel(info, "smallInfoValue");
         QCOMPARE(dates, (QStringList{"-", "01-04-2024"}));
         QVERIFY(panel.findChild<QWidget *>("panelCopyDeal"));
+    }
+
+    // A header action whose screen is not in this build is disabled and says why.
+    void headerActionWithoutItsRouteIsDisabled()
+    {
+        StockDashboardHeader header;
+        header.setActions({{QStringLiteral("people"),
+                            QStringLiteral("My Allocations"),
+                            {},
+                            QStringLiteral("/nowhere")},
+                           {QStringLiteral("assessment"), QStringLiteral("Local"), {}}});
+        header.resize(1200, 60);
+        const QList<QAbstractButton *> buttons =
+            header.findChildren<QAbstractButton *>("stockHeaderAction");
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(!buttons.at(0)->isEnabled());
+        QCOMPARE(buttons.at(0)->toolTip(), route_gate::defaultReason());
+        QVERIFY(buttons.at(1)->isEnabled());
     }
 
     void barAndHeaderFollowTheirWidth()
@@ -141,10 +169,8 @@ private slots:
     void dealCodeCopiesFromItsIcon()
     {
         StockTable table;
-        const StockBatch batch(QJsonObject{{"batch_id", 7},
-                                           {"product", "ORBIT"},
-                                           {"deal_code", "D-77"},
-                                           {"batch_qty", 100}});
+        const StockBatch batch(QJsonObject{
+            {"batch_id", 7}, {"product", "ORBIT"}, {"deal_code", "D-77"}, {"batch_qty", 100}});
         table.setBatches({batch}, std::nullopt, true, 1);
         table.resize(1600, 400);
         table.show();
@@ -166,6 +192,48 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           QPoint(cell.left() + 10, cell.center().y()));
         QTRY_COMPARE(tapped.size(), 1);
+    }
+
+    // A code that has room is never cut ("D-77" showed as "D-…"); one squeezed is elided.
+    void codeCellShowsAWholeCodeThatFits_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        for (const char *code : {"D-77", "D-1", "BUY-2041", "W", "iiii", "D-77-A"})
+            for (int size : {11, 12, 13, 14, 15})
+                for (bool bold : {false, true})
+                    QTest::addRow("%s %d %s", code, size, bold ? "bold" : "regular")
+                        << QString::fromLatin1(code) << size << bold;
+    }
+    void codeCellShowsAWholeCodeThatFits()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFont font = QApplication::font();
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        QImage device(10, 10, QImage::Format_ARGB32);
+        for (const QPaintDevice *on : {static_cast<const QPaintDevice *>(nullptr),
+                                       static_cast<const QPaintDevice *>(&device)}) {
+            QCOMPARE(stock_cells::shownCode(QRect(8, 0, 300, 48), code, font, on), code);
+            const QString squeezed = stock_cells::shownCode(QRect(8, 0, 20, 48), code, font, on);
+            QVERIFY(squeezed == code || squeezed.endsWith(QChar(0x2026)) || squeezed.isEmpty());
+        }
+    }
+
+    // A disabled filter tile is faded by its style, not by an effect.
+    void disabledFilterTileHasNoEffect()
+    {
+        StockFilterTile tile(QStringLiteral("Entity"), QStringLiteral("All entities"));
+        tile.setOptions({{QStringLiteral("1"), QStringLiteral("Acme")}});
+        tile.setValue(QStringLiteral("1"));
+        tile.setEnabled(false);
+        tile.setValue(std::nullopt);
+        QVERIFY(!tile.graphicsEffect());
+        tile.setEnabled(true);
+        QVERIFY(!tile.graphicsEffect());
     }
 
     void userTableIsCompactBelow520()

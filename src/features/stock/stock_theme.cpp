@@ -3,7 +3,6 @@
 #include "core/theme/palette.h"
 #include "core/utils/currency_format.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 
 QString StockTheme::qty(qint64 value)
@@ -20,19 +19,9 @@ QColor StockTheme::availabilityTone(qint64 available)
     return QColor(palette::red600);
 }
 
-QGraphicsDropShadowEffect *StockTheme::cardShadow(QWidget *widget)
-{
-    auto *shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setColor(colorAt(QColor(palette::slate900), 0.05));
-    shadow->setOffset(0, 3);
-    shadow->setBlurRadius(10);
-    return shadow;
-}
-
 void StockTheme::inputDecoration(QLineEdit *field)
 {
-    field->setPlaceholderText(
-        QStringLiteral("Search entity, product, ISIN, batch, buy code..."));
+    field->setPlaceholderText(QStringLiteral("Search entity, product, ISIN, batch, buy code..."));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1.4px solid "
                                         "transparent; border-radius: 10px; padding: 8px 10px; }"
                                         "QLineEdit:focus { border-color: %2; }")

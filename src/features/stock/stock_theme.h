@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QString>
 
-class QGraphicsDropShadowEffect;
 class QLineEdit;
 class QWidget;
 
@@ -20,7 +19,6 @@ public:
     // Red at 0 or below, amber from 1 to 19, green from 20.
     static QColor availabilityTone(qint64 available);
     // The stock screens' card shadow, owned by widget.
-    static QGraphicsDropShadowEffect *cardShadow(QWidget *widget);
     // The available stock report's search field look and hint.
     static void inputDecoration(QLineEdit *field);
     // A control box of the filter bar, active or not.

@@ -1,5 +1,7 @@
 #include "features/approvals/screens/approvals_inbox_screen.h"
 
+#include "core/screen_openers.h"
+
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
@@ -128,7 +130,8 @@ ApprovalsInboxScreen::ApprovalsInboxScreen(QWidget *parent)
     bannerRow->setContentsMargins(12, 8, 12, 8);
     auto *bannerIcon = new QLabel(m_banner);
     bannerIcon->setPixmap(
-        icons::icon(QStringLiteral("info_outline"), look::color(look::amberText), 18).pixmap(18, 18));
+        icons::icon(QStringLiteral("info_outline"), look::color(look::amberText), 18)
+            .pixmap(18, 18));
     bannerRow->addWidget(bannerIcon);
     QLabel *bannerText = look::label(
         QStringLiteral("Showing the most recent matches only. Narrow the filters to see the rest."),
@@ -151,8 +154,8 @@ ApprovalsInboxScreen::ApprovalsInboxScreen(QWidget *parent)
     listIcon->setPixmap(
         icons::icon(QStringLiteral("list_alt"), look::color(look::grey), 16).pixmap(16, 16));
     headerRow->addWidget(listIcon);
-    m_count = look::label(QString(), look::grey, look::smallText, theme::weightSemiBold,
-                          m_resultsHeader);
+    m_count =
+        look::label(QString(), look::grey, look::smallText, theme::weightSemiBold, m_resultsHeader);
     m_count->setObjectName(QStringLiteral("resultsCount"));
     headerRow->addWidget(m_count);
     m_oldest = look::label(QStringLiteral("  ·  oldest first"), look::lightGrey, look::smallText,
@@ -164,9 +167,9 @@ ApprovalsInboxScreen::ApprovalsInboxScreen(QWidget *parent)
 
     column->addWidget(buildBody(), 1);
 
-    m_report = new QPushButton(
-        icons::icon(QStringLiteral("assessment"), look::color(look::white), 18),
-        QStringLiteral("Report"), this);
+    m_report =
+        new QPushButton(icons::icon(QStringLiteral("assessment"), look::color(look::white), 18),
+                        QStringLiteral("Report"), this);
     m_report->setObjectName(QStringLiteral("reportButton"));
     m_report->setProperty("inboxRole", QStringLiteral("fab"));
     m_report->setCursor(Qt::PointingHandCursor);
@@ -174,6 +177,11 @@ ApprovalsInboxScreen::ApprovalsInboxScreen(QWidget *parent)
 
     refreshFilters();
     refreshBody();
+    screen_openers::declare(this, QStringLiteral("date range"), [this] { m_dateButton->click(); });
+    screen_openers::declare(this, QStringLiteral("person"), [this] {
+        if (m_personField->isVisible())
+            m_personField->click();
+    });
     detach(load());
     detach(loadPeople());
 }
@@ -198,7 +206,8 @@ QWidget *ApprovalsInboxScreen::buildFilterBar()
     m_personField = new QPushButton(bar);
     m_personField->setObjectName(QStringLiteral("personField"));
     m_personField->setProperty("inboxRole", QStringLiteral("field"));
-    m_personField->setIcon(icons::icon(QStringLiteral("person_search"), look::color(look::grey), 18));
+    m_personField->setIcon(
+        icons::icon(QStringLiteral("person_search"), look::color(look::grey), 18));
     m_personField->setCursor(Qt::PointingHandCursor);
     m_personField->setMinimumWidth(200);
     connect(m_personField, &QPushButton::clicked, this, [this] { detach(pickPerson()); });
@@ -235,8 +244,9 @@ QWidget *ApprovalsInboxScreen::buildFilterBar()
     m_search->setPlaceholderText(QStringLiteral("Sale / deal code, party…"));
     m_search->addAction(icons::icon(QStringLiteral("search"), look::color(look::grey), 18),
                         QLineEdit::LeadingPosition);
-    m_searchClear = m_search->addAction(
-        icons::icon(QStringLiteral("close"), look::color(look::grey), 18), QLineEdit::TrailingPosition);
+    m_searchClear =
+        m_search->addAction(icons::icon(QStringLiteral("close"), look::color(look::grey), 18),
+                            QLineEdit::TrailingPosition);
     m_searchClear->setObjectName(QStringLiteral("searchClear"));
     connect(m_searchClear, &QAction::triggered, this, [this] {
         m_search->clear();
@@ -276,8 +286,9 @@ QWidget *ApprovalsInboxScreen::buildFilterBar()
     m_dateButton->setCursor(Qt::PointingHandCursor);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { detach(pickDates()); });
     chipRow->addWidget(m_dateButton);
-    const QList<QPair<QString, QString>> bases{{QStringLiteral("requested"), QStringLiteral("Requested on")},
-                                               {QStringLiteral("decided"), QStringLiteral("Decided on")}};
+    const QList<QPair<QString, QString>> bases{
+        {QStringLiteral("requested"), QStringLiteral("Requested on")},
+        {QStringLiteral("decided"), QStringLiteral("Decided on")}};
     for (const auto &[code, text] : bases) {
         QPushButton *s = local::segment(text, QStringLiteral("basis_") + code, chips);
         connect(s, &QPushButton::clicked, this, [this, code = code] {
@@ -309,11 +320,13 @@ QWidget *ApprovalsInboxScreen::buildFilterBar()
     onbRow->setContentsMargins(0, 0, 0, 0);
     onbRow->setSpacing(6);
     auto *badgeIcon = new QLabel(onbContent);
-    badgeIcon->setPixmap(icons::icon(QStringLiteral("badge"), look::color(look::grey), 18).pixmap(18, 18));
+    badgeIcon->setPixmap(
+        icons::icon(QStringLiteral("badge"), look::color(look::grey), 18).pixmap(18, 18));
     onbRow->addWidget(badgeIcon);
     const auto addOnbChip = [this, onbContent, onbRow](const QString &code, const QString &text) {
-        QPushButton *c = local::chip(text, QStringLiteral("onbChip_") + (code.isEmpty() ? QStringLiteral("ALL") : code),
-                                     onbContent);
+        QPushButton *c = local::chip(
+            text, QStringLiteral("onbChip_") + (code.isEmpty() ? QStringLiteral("ALL") : code),
+            onbContent);
         c->setProperty("onbCode", code);
         connect(c, &QPushButton::clicked, this, [this, code] {
             m_filters.onbType = code;
@@ -357,11 +370,13 @@ QWidget *ApprovalsInboxScreen::buildBody()
     m_stateIcon = new QLabel(m_statePage);
     m_stateIcon->setAlignment(Qt::AlignCenter);
     stateLayout->addWidget(m_stateIcon);
-    m_stateTitle = look::label(QString(), look::ink, look::titleText, theme::weightBold, m_statePage);
+    m_stateTitle =
+        look::label(QString(), look::ink, look::titleText, theme::weightBold, m_statePage);
     m_stateTitle->setObjectName(QStringLiteral("stateTitle"));
     m_stateTitle->setAlignment(Qt::AlignCenter);
     stateLayout->addWidget(m_stateTitle);
-    m_stateMessage = look::label(QString(), look::grey, look::smallText, theme::weightRegular, m_statePage);
+    m_stateMessage =
+        look::label(QString(), look::grey, look::smallText, theme::weightRegular, m_statePage);
     m_stateMessage->setObjectName(QStringLiteral("stateMessage"));
     m_stateMessage->setAlignment(Qt::AlignCenter);
     m_stateMessage->setWordWrap(true);
@@ -397,8 +412,8 @@ void ApprovalsInboxScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const QSize hint = m_report->sizeHint();
-    m_report->setGeometry(width() - hint.width() - 20, height() - hint.height() - 20,
-                          hint.width(), hint.height());
+    m_report->setGeometry(width() - hint.width() - 20, height() - hint.height() - 20, hint.width(),
+                          hint.height());
     m_report->raise();
     // Rows wrap their meta block by width.
     if (m_rows->rowCount() > 0)
@@ -491,7 +506,8 @@ QCoro::Task<> ApprovalsInboxScreen::pickDates()
 {
     QPointer<ApprovalsInboxScreen> self(this);
     const std::optional<QPair<QDate, QDate>> current = m_filters.range;
-    const std::optional<QPair<QDate, QDate>> chosen = co_await InboxDateRangeDialog::pick(this, current);
+    const std::optional<QPair<QDate, QDate>> chosen =
+        co_await InboxDateRangeDialog::pick(this, current);
     if (!self || !m_live->isLive() || !chosen)
         co_return;
     setDateRange(chosen->first, chosen->second);
@@ -536,8 +552,8 @@ void ApprovalsInboxScreen::rebuildKindChips()
         c->deleteLater();
     m_kindChips.clear();
     for (const QString &code : std::as_const(m_allowedKinds)) {
-        QPushButton *c = local::chip(approvals_inbox::kindLabel(code), QStringLiteral("kindChip_") + code,
-                                     m_kindRow->parentWidget());
+        QPushButton *c = local::chip(approvals_inbox::kindLabel(code),
+                                     QStringLiteral("kindChip_") + code, m_kindRow->parentWidget());
         connect(c, &QPushButton::clicked, this, [this, code](bool on) {
             m_filters.setKind(code, on);
             changed();
@@ -562,8 +578,8 @@ void ApprovalsInboxScreen::rebuildActiveChips()
         return;
     QWidget *content = m_activeRow->parentWidget();
     for (const approvals_inbox::ActiveChip &c : chips) {
-        auto *b = new QPushButton(icons::icon(QStringLiteral("close"), look::color(look::brand), 14),
-                                  c.text, content);
+        auto *b = new QPushButton(
+            icons::icon(QStringLiteral("close"), look::color(look::brand), 14), c.text, content);
         b->setObjectName(QStringLiteral("activeChip_") + c.id);
         b->setProperty("inboxRole", QStringLiteral("removable"));
         b->setLayoutDirection(Qt::RightToLeft);
@@ -610,7 +626,8 @@ void ApprovalsInboxScreen::refreshFilters()
     m_status->setCurrentIndex(qMax(0, m_status->findData(f.status)));
     for (QPushButton *c : std::as_const(m_kindChips))
         c->setChecked(f.kinds.contains(c->objectName().mid(9)));
-    m_dateButton->setText(f.range ? inbox_screen_local::dayText(f.range->first) + QStringLiteral(" – ") +
+    m_dateButton->setText(f.range ? inbox_screen_local::dayText(f.range->first) +
+                                        QStringLiteral(" – ") +
                                         inbox_screen_local::dayText(f.range->second)
                                   : QStringLiteral("Any date"));
     m_basisSegments.at(0)->setChecked(f.dateBasis != QLatin1String("decided"));
@@ -630,8 +647,8 @@ void ApprovalsInboxScreen::showEmptyState(const QString &icon, const QString &ti
                                           const QString &message)
 {
     namespace look = approvals_inbox_look;
-    m_stateIcon->setPixmap(
-        icons::icon(icon, look::color(look::lightGrey), look::emptyIcon).pixmap(look::emptyIcon, look::emptyIcon));
+    m_stateIcon->setPixmap(icons::icon(icon, look::color(look::lightGrey), look::emptyIcon)
+                               .pixmap(look::emptyIcon, look::emptyIcon));
     m_stateIcon->setProperty("iconName", icon);
     m_stateTitle->setText(title);
     m_stateMessage->setText(message);
@@ -655,13 +672,15 @@ void ApprovalsInboxScreen::refreshBody()
                        *m_error);
     } else if (m_allowedKinds.isEmpty()) {
         m_resultsHeader->setVisible(false);
-        showEmptyState(QStringLiteral("lock_outline"), QStringLiteral("No approval access"),
-                       QStringLiteral("You don't have permission to approve sales, purchases or payments."));
+        showEmptyState(
+            QStringLiteral("lock_outline"), QStringLiteral("No approval access"),
+            QStringLiteral("You don't have permission to approve sales, purchases or payments."));
     } else if (showRows) {
         m_body->setCurrentWidget(m_list);
     } else if (m_filters.hasFilters()) {
-        showEmptyState(QStringLiteral("inbox"), QStringLiteral("No matching requests"),
-                       QStringLiteral("Try widening the filters -- or clear them to see everything waiting."));
+        showEmptyState(
+            QStringLiteral("inbox"), QStringLiteral("No matching requests"),
+            QStringLiteral("Try widening the filters -- or clear them to see everything waiting."));
     } else {
         showEmptyState(QStringLiteral("inbox"), QStringLiteral("Nothing pending"),
                        QStringLiteral("Every request in your queue has been dealt with."));

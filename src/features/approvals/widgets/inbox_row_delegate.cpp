@@ -1,6 +1,8 @@
 #include "features/approvals/widgets/inbox_row_delegate.h"
 
 #include "core/theme/icons.h"
+
+#include "core/widgets/pill.h"
 #include "features/approvals/approvals_inbox_look.h"
 #include "features/approvals/models/inbox_list_model.h"
 
@@ -24,19 +26,36 @@ QFont badgeFont()
     return look::font(look::tinyText, theme::weightBold);
 }
 
+pill::Style badgeStyle(QRgb tone)
+{
+    pill::Style style;
+    style.background = look::tint(tone);
+    style.foreground = look::color(tone);
+    style.padding = kBadgePad;
+    style.radius = 6;
+    return style;
+}
+
 int badgeWidth(const QString &text, int extra = 0)
 {
-    return QFontMetrics(badgeFont()).horizontalAdvance(text) + 2 * kBadgePad + extra;
+    return pill::sizeFor(badgeFont(), text, badgeStyle(0)).width() + extra;
 }
 
 void drawBadge(QPainter *p, const QRect &r, const QString &text, QRgb tone,
                const QString &icon = {})
 {
+    if (icon.isEmpty()) {
+        pill::Style style = badgeStyle(tone);
+        style.height = r.height();
+        p->setFont(badgeFont());
+        pill::paint(p, r, text, style, Qt::AlignLeft);
+        return;
+    }
     p->setPen(Qt::NoPen);
     p->setBrush(look::tint(tone));
     p->drawRoundedRect(r, 6, 6);
     QRect textRect = r.adjusted(kBadgePad, 0, -kBadgePad, 0);
-    if (!icon.isEmpty()) {
+    {
         const QRect iconRect(textRect.left(), r.center().y() - 6, 12, 12);
         icons::icon(icon, look::color(tone), 12).paint(p, iconRect);
         textRect.setLeft(iconRect.right() + 4);
@@ -60,8 +79,8 @@ InboxRowGeometry InboxRowGeometry::of(const InboxRowView &view, const QRect &cel
     namespace look = approvals_inbox_look;
     InboxRowGeometry g;
     const int pad = look::rowPadding;
-    g.card = QRect(cell.left() + look::pagePadding, cell.top(),
-                   cell.width() - 2 * look::pagePadding, 0);
+    g.card =
+        QRect(cell.left() + look::pagePadding, cell.top(), cell.width() - 2 * look::pagePadding, 0);
     const int left = g.card.left() + pad;
     const int right = g.card.right() - pad;
     int y = cell.top() + pad;
@@ -69,7 +88,8 @@ InboxRowGeometry InboxRowGeometry::of(const InboxRowView &view, const QRect &cel
     // Head line.
     const int bh = look::badgeHeight;
     g.kindBadge = QRect(left, y, local::badgeWidth(view.kindLabel), bh);
-    g.status = QRect(right - local::badgeWidth(view.status) + 1, y, local::badgeWidth(view.status), bh);
+    g.status =
+        QRect(right - local::badgeWidth(view.status) + 1, y, local::badgeWidth(view.status), bh);
     int headRight = g.status.left() - 6;
     if (view.backdated) {
         const int w = local::badgeWidth(QStringLiteral("BACKDATED"), 16);
@@ -81,8 +101,8 @@ InboxRowGeometry InboxRowGeometry::of(const InboxRowView &view, const QRect &cel
         const int codeLeft = g.kindBadge.right() + 10;
         const int room = qMax(0, headRight - codeLeft - local::kIcon - 6);
         g.code = QRect(codeLeft, y, qMin(fm.horizontalAdvance(view.code) + 2, room), bh);
-        g.copy = QRect(g.code.right() + 4, y + (bh - local::kIcon) / 2, local::kIcon + 4,
-                       local::kIcon);
+        g.copy =
+            QRect(g.code.right() + 4, y + (bh - local::kIcon) / 2, local::kIcon + 4, local::kIcon);
     }
     y += bh + local::kLineGap;
 
@@ -123,7 +143,8 @@ namespace {
 constexpr int kInboxRoomUnderLastRow = 72;
 } // namespace
 
-InboxRowDelegate::InboxRowDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view)
+InboxRowDelegate::InboxRowDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view), m_view(view)
 {}
 
 void InboxRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -159,8 +180,8 @@ void InboxRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setPen(look::color(look::ink));
     p->drawText(g.party, Qt::AlignVCenter | Qt::AlignLeft,
                 p->fontMetrics().elidedText(view.party, Qt::ElideRight, g.party.width()));
-    p->setFont(look::font(look::bodyText,
-                          view.detailBold ? theme::weightBold : theme::weightMedium));
+    p->setFont(
+        look::font(look::bodyText, view.detailBold ? theme::weightBold : theme::weightMedium));
     p->setPen(look::color(look::brand));
     p->drawText(g.detail, Qt::AlignVCenter | Qt::AlignLeft,
                 p->fontMetrics().elidedText(view.detail, Qt::ElideRight, g.detail.width()));
@@ -179,8 +200,8 @@ void InboxRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->setPen(look::color(look::lightGrey));
         p->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2),
                     Qt::AlignLeft | Qt::AlignVCenter, m.label);
-        p->setFont(look::font(look::smallText,
-                              m.highlight ? theme::weightBold : theme::weightMedium));
+        p->setFont(
+            look::font(look::smallText, m.highlight ? theme::weightBold : theme::weightMedium));
         p->setPen(look::color(m.highlight ? look::orange : look::ink));
         const QRect valueRect(text.left(), text.top() + text.height() / 2, text.width(),
                               text.height() / 2);

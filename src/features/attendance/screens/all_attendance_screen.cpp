@@ -1,4 +1,6 @@
 #include "features/attendance/screens/all_attendance_screen.h"
+
+#include "core/screen_openers.h"
 #include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
@@ -88,6 +90,18 @@ void popUpOnClick(QAbstractButton *button, QMenu *menu)
     QObject::connect(button, &QAbstractButton::clicked, menu, [button, menu] {
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     });
+}
+
+// The records of an answer; in the day view only those of that day (an answer that strays
+// outside it never lists another day's records as the chosen day's).
+QList<QJsonObject> registerRecords(const QJsonObject &answer, const QString &onlyDay)
+{
+    QList<QJsonObject> rows = attendance_downloads::objectsOf(answer, QStringLiteral("results"));
+    if (!onlyDay.isEmpty())
+        rows.removeIf([&onlyDay](const QJsonObject &row) {
+            return row.value(QStringLiteral("date")).toString().left(10) != onlyDay;
+        });
+    return rows;
 }
 
 bool registerHasNext(const QJsonObject &page)
@@ -227,7 +241,24 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
             Q_UNUSED(task);
         }
     });
-    connect(m_reload, &QPushButton::clicked, this, [this] { startLoad(); });
+    connect(m_reload, &QPushButton::clicked, this, [this] {
+        if (m_hasMore) {
+            QCoro::Task<> task = loadMore();
+            Q_UNUSED(task);
+        } else {
+            startLoad();
+        }
+    });
+
+    screen_openers::declare(this, QStringLiteral("status filter"),
+                            [this] { m_filterButton->click(); });
+    screen_openers::declare(this, QStringLiteral("downloads"),
+                            [this] { m_downloadButton->click(); });
+    screen_openers::declare(this, QStringLiteral("single day"), [this] { m_dateChip->click(); });
+    screen_openers::declare(this, QStringLiteral("manual entry"), [this] {
+        if (m_manualButton->isVisible())
+            m_manualButton->click();
+    });
 
     refresh();
     QCoro::Task<> task = start();
@@ -649,9 +680,11 @@ void AllAttendanceScreen::refreshBody()
         return;
     }
     if (dayView) {
-        m_dayFooter->setText(m_hasMore ? QStringLiteral("Loading more…") : QString());
-        m_dayFooter->setVisible(m_hasMore);
-        m_reload->setVisible(!m_hasMore && m_dayModel->rowCount() < m_total);
+        // "Loading more…" only while a page is on its way; otherwise more pages are offered.
+        m_dayFooter->setText(m_loadingMore ? QStringLiteral("Loading more…") : QString());
+        m_dayFooter->setVisible(m_loadingMore);
+        m_reload->setText(m_hasMore ? QStringLiteral("Load more") : QStringLiteral("Reload"));
+        m_reload->setVisible(!m_loadingMore && (m_hasMore || m_dayModel->rowCount() < m_total));
         m_body->setCurrentWidget(m_dayPage);
         return;
     }
@@ -748,8 +781,9 @@ QCoro::Task<> AllAttendanceScreen::load()
         const auto order = !dayView       ? AttendanceRowsModel::Order::AsSent
                            : m_employeeId ? AttendanceRowsModel::Order::ByDate
                                           : AttendanceRowsModel::Order::ByDateAndPerson;
-        std::function<QList<QJsonObject>()> read = [answer] {
-            return attendance_downloads::objectsOf(answer, QStringLiteral("results"));
+        const QString onlyDay = dayView ? range.from : QString();
+        std::function<QList<QJsonObject>()> read = [answer, onlyDay] {
+            return registerRecords(answer, onlyDay);
         };
         QCoro::Task<AttendanceRowsModel::Prepared> preparing =
             AttendanceRowsModel::prepareInBackground(std::move(read), order);
@@ -772,6 +806,10 @@ QCoro::Task<> AllAttendanceScreen::load()
             m_total = days.isDouble() ? int(days.toDouble()) : 0;
         }
     } else {
+        // The earlier period's rows are not this period's: they go with the failure.
+        m_dayModel->setRows({});
+        m_rowModel->setRows({});
+        m_total = 0;
         message(failure, true);
     }
     m_loading = false;
@@ -785,6 +823,7 @@ QCoro::Task<> AllAttendanceScreen::loadMore()
     QPointer<AllAttendanceScreen> self(this);
     const int gen = m_loads.begin();
     m_loadingMore = true;
+    refresh();
     const attendance_period::Range range = m_period.range(date_utils::todayIst());
     try {
         const QJsonObject page = co_await HrmsService::fetchAllAttendance(
@@ -794,8 +833,9 @@ QCoro::Task<> AllAttendanceScreen::loadMore()
             co_return;
         // The page joins the rows shown and all are ordered again, on the thread pool; the
         // earlier rows keep their search texts.
-        std::function<QList<QJsonObject>()> read = [page] {
-            return attendance_downloads::objectsOf(page, QStringLiteral("results"));
+        const QString onlyDay = range.from;
+        std::function<QList<QJsonObject>()> read = [page, onlyDay] {
+            return registerRecords(page, onlyDay);
         };
         const auto order = m_employeeId ? AttendanceRowsModel::Order::ByDate
                                         : AttendanceRowsModel::Order::ByDateAndPerson;

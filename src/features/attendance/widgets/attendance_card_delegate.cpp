@@ -1,5 +1,7 @@
-#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/attendance_card_delegate.h"
+#include "core/utils/date_utils.h"
+
+#include "core/widgets/pill.h"
 
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_period.h"
@@ -34,17 +36,16 @@ int cardPill(QPainter *p, const QPoint &topLeft, const QString &text, const QCol
 {
     p->save();
     p->setFont(cardFont(size, 600));
-    const QFontMetrics fm(p->font());
-    const QRect r(topLeft, QSize(fm.horizontalAdvance(text) + 14, fm.height() + 6));
-    QColor fill = color;
-    fill.setAlphaF(0.08);
-    QColor line = color;
-    line.setAlphaF(border ? 0.16 : 0.0);
-    p->setPen(border ? QPen(line, 1) : Qt::NoPen);
-    p->setBrush(fill);
-    p->drawRoundedRect(r, r.height() / 2.0, r.height() / 2.0);
-    p->setPen(color);
-    p->drawText(r, Qt::AlignCenter, text);
+    pill::Style style;
+    style.background = color;
+    style.background.setAlphaF(0.08);
+    style.foreground = color;
+    style.border = color;
+    style.border.setAlphaF(border ? 0.16 : 0.0);
+    style.height = QFontMetrics(p->font()).height() + 6;
+    style.padding = 7;
+    const QSize need = pill::sizeFor(p->font(), text, style, p->device());
+    const QRect r = pill::paint(p, QRect(topLeft, need), text, style, Qt::AlignLeft);
     p->restore();
     return r.width();
 }
@@ -150,9 +151,9 @@ void AttendanceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 void AttendanceCardDelegate::paintDay(QPainter *p, const QRect &r, const QJsonObject &record) const
 {
     const bool breakdown = m_kind == Kind::BreakdownDay;
-    const attendance_look::Look look = breakdown
-                                           ? attendance_look::statusLook(record)
-                                           : attendance_look::lookOf(record, date_utils::todayIst());
+    const attendance_look::Look look =
+        breakdown ? attendance_look::statusLook(record)
+                  : attendance_look::lookOf(record, date_utils::todayIst());
     cardSurface(p, r, look.color);
     int x = r.left() + 14;
     const QString dateText = person_name::text(record.value(QStringLiteral("date")));

@@ -1,5 +1,7 @@
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 
+#include "core/widgets/pill.h"
+
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/widgets/attendance_rows.h"
@@ -117,12 +119,15 @@ QWidget *breakTile(const QJsonObject &b)
         label = code;
     head->addWidget(hr_look::label(label, 13, hr_look::ink, theme::weightSemiBold));
     const bool unpaid = b.value(QStringLiteral("is_deducted")).toBool();
-    auto *tag = hr_look::label(unpaid ? QStringLiteral("unpaid") : QStringLiteral("paid"), 10.5,
-                               unpaid ? hr_look::color(kDetailRed) : hr_look::color(kDetailGreen),
-                               theme::weightBold);
+    pill::Style tagStyle;
+    tagStyle.background = unpaid ? QColor(0xFE, 0xE2, 0xE2) : QColor(0xDC, 0xFC, 0xE7);
+    tagStyle.foreground = unpaid ? hr_look::color(kDetailRed) : hr_look::color(kDetailGreen);
+    tagStyle.height = 18;
+    tagStyle.padding = 6;
+    tagStyle.radius = 6;
+    auto *tag = new PillLabel(unpaid ? QStringLiteral("unpaid") : QStringLiteral("paid"), tagStyle);
     tag->setObjectName(QStringLiteral("detailBreakTag"));
-    tag->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;")
-                           .arg(unpaid ? QStringLiteral("#FEE2E2") : QStringLiteral("#DCFCE7")));
+    tag->setFont(hr_look::font(10.5, theme::weightBold));
     head->addWidget(tag);
     head->addStretch();
     column->addLayout(head);

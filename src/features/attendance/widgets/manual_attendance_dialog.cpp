@@ -108,7 +108,6 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
 
     m_employee = new SearchableDropdown;
     m_employee->setObjectName(QStringLiteral("manualEmployee"));
-    m_employee->setCaption(QStringLiteral("Employee"));
     m_employee->setLabel(QStringLiteral("Employee"));
     QList<DropdownItem> people;
     for (const QJsonObject &e : employees) {
@@ -166,7 +165,6 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
 
     m_status = new SearchableDropdown;
     m_status->setObjectName(QStringLiteral("manualStatus"));
-    m_status->setCaption(QStringLiteral("Status"));
     m_status->setLabel(QStringLiteral("Status"));
     QList<DropdownItem> statuses{{QString(), QStringLiteral("Work it out from the hours"), {}, {}}};
     for (const QString &code : attendance_status::codes())
@@ -212,7 +210,9 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
     outer->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(20, 0, 20, 0);
+    // The box above names each field; the buttons keep apart and off the card's edge.
+    actions->setContentsMargins(20, 8, 20, 16);
+    actions->setSpacing(10);
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_cancel->setObjectName(QStringLiteral("manualCancel"));

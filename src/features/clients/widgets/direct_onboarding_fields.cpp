@@ -1,5 +1,7 @@
 #include "features/clients/widgets/direct_onboarding_fields.h"
 
+#include "core/widgets/pill.h"
+
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
@@ -52,7 +54,7 @@ QString aadhaar(const QString &text)
 {
     const QString t = text.trimmed();
     return !t.isEmpty() && !directMatches("^[0-9]{12}$", t) ? QStringLiteral("Must be 12 digits")
-                                                             : QString();
+                                                            : QString();
 }
 
 QString email(const QString &text)
@@ -369,9 +371,7 @@ DirectGeoFields::DirectGeoFields(DirectOnboardingController *controller, bool co
     m_city->setObjectName(QStringLiteral("geoCity"));
     DirectSearchPick::Options pin;
     pin.label = QStringLiteral("Pincode");
-    pin.acceptCustom = [](const QString &t) {
-        return directMatches("^[1-9][0-9]{5}$", t);
-    };
+    pin.acceptCustom = [](const QString &t) { return directMatches("^[1-9][0-9]{5}$", t); };
     pin.customError = QStringLiteral("Enter a valid 6-digit pincode");
     pin.waitingFor = QStringLiteral("a district");
     m_pincode = new DirectSearchPick(pin, this);
@@ -435,10 +435,17 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
     title->setStyleSheet(QStringLiteral("font-weight:600;"));
     titleRow->addWidget(title);
     if (optional) {
-        auto *tag = new QLabel(QStringLiteral("Optional"), this);
+        pill::Style style;
+        style.background = QColor(0xF1, 0xF5, 0xF9);
+        style.foreground = QColor(0x64, 0x74, 0x8B);
+        style.height = 16;
+        style.padding = 4;
+        style.radius = 4;
+        auto *tag = new PillLabel(QStringLiteral("Optional"), style, this);
         tag->setObjectName(QStringLiteral("fileOptional"));
-        tag->setStyleSheet(QStringLiteral("color:#64748B;font-size:10px;background:#F1F5F9;"
-                                          "border-radius:4px;padding:1px 4px;"));
+        QFont small = tag->font();
+        small.setPixelSize(10);
+        tag->setFont(small);
         titleRow->addWidget(tag);
     }
     titleRow->addStretch();
@@ -448,7 +455,8 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
     m_file->setTextFormat(Qt::PlainText);
     texts->addWidget(m_file);
     m_layout->addLayout(texts, 1);
-    m_view = new QPushButton(icons::icon(QStringLiteral("visibility")), QStringLiteral("View"), this);
+    m_view =
+        new QPushButton(icons::icon(QStringLiteral("visibility")), QStringLiteral("View"), this);
     m_view->setObjectName(QStringLiteral("fileView"));
     m_remove = new QPushButton(icons::icon(QStringLiteral("delete"), QColor(0xD32F2F)),
                                QStringLiteral("Remove"), this);
@@ -464,8 +472,7 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
 
     connect(m_view, &QPushButton::clicked, this,
             [this] { detach(m_ctl->previewFile(this, m_key)); });
-    connect(m_upload, &QPushButton::clicked, this,
-            [this] { detach(m_ctl->pickFile(m_key)); });
+    connect(m_upload, &QPushButton::clicked, this, [this] { detach(m_ctl->pickFile(m_key)); });
     connect(m_remove, &QPushButton::clicked, this, [this] {
         auto *dialog = new QDialog(window());
         dialog->setObjectName(QStringLiteral("directDeleteFile"));
@@ -550,16 +557,20 @@ void DirectPanBanner::setBanner(Tone tone, const QString &text)
     m_tone = tone;
     const QString tick = QStringLiteral("✓ ");
     m_text->setText(text.startsWith(tick) ? text.mid(tick.size()) : text);
-    struct Look { const char *bg, *border, *fg, *icon; };
+    struct Look
+    {
+        const char *bg, *border, *fg, *icon;
+    };
     const Look look = tone == Tone::Green ? Look{"#E8F5E9", "#A5D6A7", "#2E7D32", "check_circle"}
                       : tone == Tone::Red ? Look{"#FFEBEE", "#EF9A9A", "#C62828", "block"}
                                           : Look{"#FFF3E0", "#FFCC80", "#EF6C00", "info"};
-    setStyleSheet(QStringLiteral("DirectPanBanner{background:%1;border:1px solid %2;"
-                                 "border-radius:8px;} QLabel{color:%3;font-size:13px;}")
-                      .arg(QLatin1String(look.bg), QLatin1String(look.border),
-                           QLatin1String(look.fg)));
-    m_icon->setPixmap(icons::icon(QString::fromLatin1(look.icon), QColor(QLatin1String(look.fg)), 18)
-                          .pixmap(18, 18));
+    setStyleSheet(
+        QStringLiteral("DirectPanBanner{background:%1;border:1px solid %2;"
+                       "border-radius:8px;} QLabel{color:%3;font-size:13px;}")
+            .arg(QLatin1String(look.bg), QLatin1String(look.border), QLatin1String(look.fg)));
+    m_icon->setPixmap(
+        icons::icon(QString::fromLatin1(look.icon), QColor(QLatin1String(look.fg)), 18)
+            .pixmap(18, 18));
 }
 
 QString DirectPanBanner::text() const

@@ -1,5 +1,6 @@
 #include "features/hr/models/my_space_text.h"
 
+#include "core/utils/date_utils.h"
 #include "features/hr/models/performance_common.h"
 #include "features/hr/models/person_name.h"
 
@@ -11,16 +12,19 @@ namespace my_space_ui {
 
 QString msTenure(const QJsonValue &joiningDate, const QDateTime &now)
 {
+    // Calendar days in India: a date text is its own day, a moment its India date.
     const QDateTime joined = performance_common::readDateTime(person_name::text(joiningDate));
-    if (!joined.isValid() || joined > now)
+    if (!joined.isValid() || !now.isValid())
         return {};
-    const QDate j = joined.date();
-    const QDate t = now.date();
+    const QDate j = date_utils::calendarDay(joined);
+    const QDate t = date_utils::calendarDay(now);
+    if (j > t)
+        return {};
     int months = (t.year() - j.year()) * 12 + (t.month() - j.month());
     if (t.day() < j.day())
         --months;
     if (months < 1) {
-        const qint64 days = joined.msecsTo(now) / (24LL * 3600 * 1000);
+        const qint64 days = j.daysTo(t);
         return days > 1 ? QStringLiteral("%1 days").arg(days) : QStringLiteral("Joined today");
     }
     const int years = months / 12;

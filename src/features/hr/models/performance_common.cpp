@@ -1,5 +1,7 @@
 #include "features/hr/models/performance_common.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QLocale>
 
 namespace performance_common {
@@ -9,14 +11,16 @@ QDateTime readDateTime(const QString &raw)
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return {};
-    const QDate day = QDate::fromString(text, Qt::ISODate);
+    // A date text only: a longer one is a moment (Qt reads the date off its start too).
+    const QDate day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (day.isValid())
         return QDateTime(day, QTime(0, 0));
     QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!dt.isValid())
         dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
                                    Qt::ISODateWithMs);
-    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+    // Kept in its own zone: a moment with one falls on its India date (calendarDay).
+    return dt.isValid() ? dt : QDateTime();
 }
 
 namespace {
@@ -24,7 +28,7 @@ namespace {
 QDate readDate(const QString &text)
 {
     const QDateTime dt = readDateTime(text);
-    return dt.isValid() ? dt.date() : QDate();
+    return dt.isValid() ? date_utils::calendarDay(dt) : QDate();
 }
 
 QString shortMonth(const QDate &d)

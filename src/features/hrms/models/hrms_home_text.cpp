@@ -1,5 +1,7 @@
 #include "features/hrms/models/hrms_home_text.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -21,6 +23,11 @@ QString greeting(int hour)
     if (hour >= 17)
         return QStringLiteral("Good evening");
     return QStringLiteral("Good afternoon");
+}
+
+QString greetingAt(const QDateTime &moment)
+{
+    return greeting(date_utils::toIst(moment).time().hour());
 }
 
 QString greetingName(const QString &name)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDate;
+class QDateTime;
 class QJsonObject;
 
 namespace hrms_home {
@@ -15,6 +16,8 @@ namespace hrms_home {
 QString dayKey(const QDate &day);
 // "Good morning" before 12, "Good evening" from 17, else "Good afternoon".
 QString greeting(int hour);
+// The greeting of moment's hour in India time, whatever the machine's zone.
+QString greetingAt(const QDateTime &moment);
 // The user name with its first letter upper-cased, or "there".
 QString greetingName(const QString &name);
 // "Today, 5 Mar" for today, else "Thu, 5 Mar 2026".

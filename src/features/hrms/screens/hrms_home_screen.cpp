@@ -1,5 +1,8 @@
 #include "features/hrms/screens/hrms_home_screen.h"
 
+#include "core/screen_openers.h"
+#include "core/widgets/pill.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
@@ -23,6 +26,7 @@
 #include "features/hr/widgets/reject_reason_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hrms/models/hrms_home_text.h"
+#include "features/hrms/models/hrms_lists.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
@@ -154,15 +158,18 @@ private:
     QList<QWidget *> m_items;
 };
 
-QLabel *countPill()
+PillLabel *countPill()
 {
-    auto *pill = new QLabel;
-    pill->setObjectName(QStringLiteral("countPill"));
-    pill->setStyleSheet(
-        QStringLiteral("background:%1;color:%2;border-radius:9px;padding:1px 8px;"
-                       "font-weight:700;")
-            .arg(Dash::cssColor(alpha(look::brand, 0.10)), QColor(look::brand).name()));
-    return pill;
+    pill::Style style;
+    style.background = alpha(look::brand, 0.10);
+    style.foreground = QColor(look::brand);
+    style.height = 20;
+    auto *label = new PillLabel(QString(), style);
+    label->setObjectName(QStringLiteral("countPill"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 QCoro::Task<std::optional<QString>> reasonDialog(QWidget *context)
@@ -352,8 +359,12 @@ QCoro::Task<> HrmsHomeScreen::load()
         m_appliedSerial = serial;
         m_dashboard = *dashboard;
         m_dashboardDay = day;
-        m_leaveQueue = queue;
-        m_postings = postings;
+        const hrms_lists::Records readQueue = hrms_lists::records(queue);
+        const hrms_lists::Records readPostings = hrms_lists::records(postings);
+        m_leaveQueue = readQueue.items;
+        m_queueSkipped = readQueue.skipped;
+        m_postings = readPostings.items;
+        m_postingsSkipped = readPostings.skipped;
         m_queueError = queueError;
         m_postingsError = postingsError;
         m_loadError.clear();
@@ -616,12 +627,13 @@ void HrmsHomeScreen::redraw()
         fillQuickActions();
     }
 
-    const bool queued = shown && !m_leaveQueue.isEmpty();
+    const bool queued = shown && (!m_leaveQueue.isEmpty() || m_queueSkipped > 0);
     for (QWidget *w : std::as_const(m_needsAction))
         w->setVisible(queued);
     m_countPill->setText(QString::number(m_leaveQueue.size()));
-    if (queued && m_leaveCard->requests() != m_leaveQueue)
-        m_leaveCard->setRequests(m_leaveQueue);
+    if (queued &&
+        (m_leaveCard->requests() != m_leaveQueue || m_leaveCard->skipped() != m_queueSkipped))
+        m_leaveCard->setRequests(m_leaveQueue, m_queueSkipped);
     m_queueErrorBlock->setMessage(QStringLiteral("Leave approvals could not be loaded: ") +
                                   m_queueError);
     m_queueErrorBlock->setVisible(shown && !m_queueError.isEmpty());
@@ -631,9 +643,13 @@ void HrmsHomeScreen::redraw()
 
     if (!m_postingsError.isEmpty())
         m_openPositions->setFailed(m_postingsError);
-    else if (m_openPositions->postings() != m_postings)
-        m_openPositions->setPostings(m_postings);
-    m_postingsBox->setVisible(shown && (!m_postings.isEmpty() || !m_postingsError.isEmpty()));
+    else if (m_openPositions->postings() != m_postings ||
+             m_postingsSkipped != m_shownPostingsSkipped) {
+        m_openPositions->setPostings(m_postings, m_postingsSkipped);
+        m_shownPostingsSkipped = m_postingsSkipped;
+    }
+    m_postingsBox->setVisible(
+        shown && (!m_postings.isEmpty() || m_postingsSkipped > 0 || !m_postingsError.isEmpty()));
 
     for (FadeSlideIn *box : std::as_const(m_entrances))
         box->setReplayKey(key, box->property("entranceDelay").toInt());
@@ -645,8 +661,8 @@ void HrmsHomeScreen::fillHeader()
         return;
     const QDate today = date_utils::todayIst();
     m_avatar->setName(m_userName);
-    m_greeting->setText(hrms_home::greeting(QTime::currentTime().hour()) + QStringLiteral(", ") +
-                        hrms_home::greetingName(m_userName));
+    m_greeting->setText(hrms_home::greetingAt(QDateTime::currentDateTimeUtc()) +
+                        QStringLiteral(", ") + hrms_home::greetingName(m_userName));
     m_subline->setText(m_wide ? QLocale::c().toString(today, QStringLiteral("dddd, d MMMM")) +
                                     QStringLiteral(" · your workday at a glance")
                               : QStringLiteral("Your workday at a glance."));
@@ -804,6 +820,10 @@ void HrmsHomeScreen::fillKpis()
             connect(card, &DashCard::tapped, this, [this, metric, label, icon, color] {
                 detach(openBreakdown(metric, label, icon, color));
             });
+            screen_openers::declare(this, QStringLiteral("breakdown ") + metric,
+                                    [this, metric, label, icon, color] {
+                                        detach(openBreakdown(metric, label, icon, color));
+                                    });
         }
         items << new FadeSlideIn(card, 140 + 55 * i, key);
     }
@@ -852,6 +872,11 @@ void HrmsHomeScreen::fillQuickActions()
             connect(card, &DashCard::tapped, this, [this] { detach(openApplyLeave()); });
         else
             connect(card, &DashCard::tapped, this, [this] { detach(openRegularize()); });
+        screen_openers::declare(this, QString::fromLatin1(t.title),
+                                [card = QPointer<DashCard>(card)] {
+                                    if (card)
+                                        emit card->tapped();
+                                });
         items << new FadeSlideIn(card, 105 + 45 * i++, key);
     }
     grid->setItems(items);

@@ -116,6 +116,9 @@ private:
     QString m_kpiStamp;
     QJsonArray m_leaveQueue;
     QJsonArray m_postings;
+    int m_queueSkipped = 0;
+    int m_postingsSkipped = 0;
+    int m_shownPostingsSkipped = 0;
     QString m_loadError;
     QString m_queueError;
     QString m_postingsError;
@@ -155,7 +158,7 @@ private:
     QList<QWidget *> m_overview;
     QWidget *m_kpis = nullptr;
     QList<QWidget *> m_needsAction;
-    QLabel *m_countPill = nullptr;
+    class PillLabel *m_countPill = nullptr;
     LeaveApprovalsCard *m_leaveCard = nullptr;
     ErrorRetryBlock *m_queueErrorBlock = nullptr;
     DashboardTodoCard *m_todo = nullptr;

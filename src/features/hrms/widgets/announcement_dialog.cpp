@@ -1,16 +1,16 @@
-#include "core/utils/date_utils.h"
 #include "features/hrms/widgets/announcement_dialog.h"
+#include "core/utils/date_utils.h"
 
 #include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/dialog_backdrop.h"
-#include "features/hrms/widgets/dashboard_card_kit.h"
+#include "core/widgets/effects.h"
 #include "features/hrms/widgets/celebrations_section.h"
+#include "features/hrms/widgets/dashboard_card_kit.h"
 #include "platform/platform.h"
 #include "platform/secure_store.h"
 
 #include <QDate>
-#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -47,9 +46,10 @@ public:
         title->setWordWrap(true);
         title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
         column->addWidget(title);
-        auto *date = new QLabel(
-            QLocale(QLocale::English).toString(date_utils::todayIst(), QStringLiteral("dddd, d MMMM")),
-            this);
+        auto *date =
+            new QLabel(QLocale(QLocale::English)
+                           .toString(date_utils::todayIst(), QStringLiteral("dddd, d MMMM")),
+                       this);
         date->setAlignment(Qt::AlignCenter);
         date->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.82); font-size: 12.5px;"));
         column->addWidget(date);
@@ -79,11 +79,10 @@ protected:
 } // namespace
 
 AnnouncementDialog::AnnouncementDialog(const QList<Celebration> &celebrations, QWidget *parent)
-    : QDialog(parent), m_entry(new QVariantAnimation(this))
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("announcementDialog"));
     setMaximumSize(400, 600);
-    setStyleSheet(QStringLiteral("#announcementDialog { background: white; border-radius: 22px; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -117,28 +116,23 @@ AnnouncementDialog::AnnouncementDialog(const QList<Celebration> &celebrations, Q
     footer->addWidget(gotIt);
     column->addLayout(footer);
     resize(400, qMin(600, sizeHint().height()));
-
-    // Entrance: a linear fade over 340 ms.
-    auto *fade = new QGraphicsOpacityEffect(this);
-    fade->setOpacity(1);
-    setGraphicsEffect(fade);
-    m_entry->setStartValue(0.0);
-    m_entry->setEndValue(1.0);
-    connect(m_entry, &QVariantAnimation::valueChanged, fade,
-            [fade](const QVariant &v) { fade->setOpacity(v.toReal()); });
-    connect(m_entry, &QVariantAnimation::finished, fade, [fade] { fade->setEnabled(false); });
 }
 
 void AnnouncementDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    const int ms = Dash::duration(340);
-    if (ms > 0) {
-        m_entry->setDuration(ms);
-        m_entry->start();
-    } else if (auto *fade = graphicsEffect()) {
-        fade->setEnabled(false);
-    }
+    // Entrance: a linear fade over 340 ms.
+    effects::fade(this, 0, 1, Dash::duration(340), QEasingCurve::Linear);
+}
+
+void AnnouncementDialog::paintEvent(QPaintEvent *)
+{
+    // The card paints its own white: as a child of the backdrop nothing else fills it.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()), 22, 22);
 }
 
 QString AnnouncementDialog::headline(const QList<Celebration> &celebrations)
@@ -148,9 +142,12 @@ QString AnnouncementDialog::headline(const QList<Celebration> &celebrations)
         n += c.occasions().size();
     if (n == 1) {
         switch (celebrations.first().kind()) {
-        case CelebrationKind::Birthday: return QStringLiteral("It's a birthday today");
-        case CelebrationKind::Anniversary: return QStringLiteral("A work anniversary today");
-        case CelebrationKind::Joiner: return QStringLiteral("Someone new joined today");
+        case CelebrationKind::Birthday:
+            return QStringLiteral("It's a birthday today");
+        case CelebrationKind::Anniversary:
+            return QStringLiteral("A work anniversary today");
+        case CelebrationKind::Joiner:
+            return QStringLiteral("Someone new joined today");
         }
     }
     return QString::number(n) + QStringLiteral(" things to celebrate");
@@ -254,8 +251,8 @@ QCoro::Task<> markSeen(QList<Celebration> celebrations, int year)
     if (seen.size() > kMaxKeys)
         seen = seen.mid(seen.size() - kMaxKeys);
     const QString key = co_await currentKey();
-    const QString value =
-        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(seen)).toJson(QJsonDocument::Compact));
+    const QString value = QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(seen)).toJson(QJsonDocument::Compact));
     co_await platform::secureStore().write(key, value);
 }
 

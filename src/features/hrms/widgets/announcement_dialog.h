@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <qcoro/qcorotask.h>
 
-class QVariantAnimation;
-
 class AnnouncementDialog : public QDialog
 {
     Q_OBJECT
@@ -23,9 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-
-private:
-    QVariantAnimation *m_entry = nullptr;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Shows the dialog over context's window and completes when it closes; an empty list shows

@@ -1,11 +1,12 @@
 #include "features/hrms/widgets/attendance_clock_card.h"
 
+#include "core/theme/color_math.h"
+
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "features/hrms/models/hrms_home_text.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -29,26 +30,21 @@ QPushButton *actionButton(const QString &text, Style style, bool enabled, QWidge
 {
     auto *b = new QPushButton(text, parent);
     b->setMinimumHeight(40);
+    // A disabled button is drawn faded over white (no opacity effect: it would nest).
+    const qreal shown = enabled ? 1.0 : (style == Style::Green ? 0.5 : 0.55);
+    auto faded = [shown](QRgb c) { return theme::tintOver(QColor::fromRgba(c), shown).name(); };
     QString css;
-    if (style == Style::Primary)
-        css = QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:10px;"
-                             "font-weight:600;padding:0 14px;}")
-                  .arg(QColor(look::primary).name());
-    else if (style == Style::Green)
-        css = QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:10px;"
-                             "font-weight:600;padding:0 14px;}")
-                  .arg(QColor(look::green).name());
-    else
+    if (style == Style::Secondary)
         css = QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %1;"
                              "border-radius:10px;font-weight:600;padding:0 14px;}")
-                  .arg(QColor(look::primary).name());
+                  .arg(faded(look::primary));
+    else
+        css =
+            QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;"
+                           "font-weight:600;padding:0 14px;}")
+                .arg(faded(style == Style::Green ? look::green : look::primary), faded(0xFFFFFFFF));
     b->setStyleSheet(css);
     b->setEnabled(enabled);
-    if (!enabled) {
-        auto *fade = new QGraphicsOpacityEffect(b);
-        fade->setOpacity(style == Style::Green ? 0.5 : 0.55);
-        b->setGraphicsEffect(fade);
-    }
     return b;
 }
 

@@ -3,8 +3,8 @@
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 
+#include "core/widgets/effects.h"
 #include <QEnterEvent>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,8 +51,9 @@ void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QLi
         painter.setBrush(color);
         for (int i = 1; i <= steps; ++i) {
             const qreal grow = shadow.blur * i / steps / 2;
-            painter.drawRoundedRect(rect.translated(shadow.offset).adjusted(-grow, -grow, grow, grow),
-                                    radius + grow, radius + grow);
+            painter.drawRoundedRect(
+                rect.translated(shadow.offset).adjusted(-grow, -grow, grow, grow), radius + grow,
+                radius + grow);
         }
     }
     painter.restore();
@@ -60,7 +61,11 @@ void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QLi
 
 QString cssColor(const QColor &c)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF());
 }
 
 void clearLayout(QLayout *layout)
@@ -175,7 +180,8 @@ void DashHoverSurface::setHovered(bool hovered)
 
 QRectF DashHoverSurface::surfaceRect() const
 {
-    return QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom)
+    return QRectF(rect())
+        .adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom)
         .translated(0, -m_lift * m_value);
 }
 
@@ -377,20 +383,10 @@ void HoverLift::paintEvent(QPaintEvent *)
 
 FadeSlideIn::FadeSlideIn(QWidget *child, int delayMs, const QVariant &replayKey, int durationMs,
                          QWidget *parent)
-    : QWidget(parent), m_child(child), m_opacity(new QGraphicsOpacityEffect(this)),
-      m_anim(new QVariantAnimation(this)), m_key(replayKey), m_delay(delayMs)
+    : QWidget(parent), m_child(child), m_key(replayKey), m_delay(delayMs),
+      m_duration(qMax(1, durationMs))
 {
     child->setParent(this);
-    m_opacity->setOpacity(0);
-    child->setGraphicsEffect(m_opacity);
-    m_anim->setStartValue(0.0);
-    m_anim->setEndValue(1.0);
-    m_anim->setDuration(qMax(1, durationMs));
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = v.toReal();
-        apply();
-    });
     apply();
 }
 
@@ -422,7 +418,8 @@ void FadeSlideIn::showEvent(QShowEvent *event)
 void FadeSlideIn::start()
 {
     m_started = true;
-    m_anim->stop();
+    if (m_running)
+        m_running->stop();
     m_progress = 0;
     apply();
     const int generation = ++m_generation;
@@ -434,7 +431,11 @@ void FadeSlideIn::start()
             apply();
             return;
         }
-        m_anim->start();
+        m_running = effects::fade(m_child, 0, 1, m_duration, QEasingCurve::OutCubic,
+                                  [this](qreal progress) {
+                                      m_progress = progress;
+                                      apply();
+                                  });
     };
     if (m_delay > 0 && Dash::animationsEnabled())
         QTimer::singleShot(m_delay, this, play); // dropped with this widget
@@ -444,8 +445,8 @@ void FadeSlideIn::start()
 
 void FadeSlideIn::apply()
 {
-    m_opacity->setOpacity(m_progress);
-    m_opacity->setEnabled(m_progress < 1);
+    // Waiting for its entrance the child is not drawn; the fade shows it.
+    m_child->setVisible(m_progress > 0 || !m_started);
     m_child->setGeometry(0, qRound((1 - m_progress) * 16), width(), height());
 }
 

@@ -8,10 +8,11 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
+class QAbstractAnimation;
 class QLayout;
 class QPainter;
 class QVariantAnimation;
@@ -236,10 +237,10 @@ private:
     void apply();
 
     QWidget *m_child;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
-    QVariantAnimation *m_anim = nullptr;
+    QPointer<QAbstractAnimation> m_running;
     QVariant m_key;
     int m_delay;
+    int m_duration;
     int m_generation = 0;
     bool m_started = false;
     qreal m_progress = 0;

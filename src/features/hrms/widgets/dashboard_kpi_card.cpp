@@ -3,6 +3,7 @@
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,13 +59,16 @@ DashboardKpiCard::DashboardKpiCard(const QString &icon, const QString &label, do
     m_iconBox = new KpiIconBox(icon, accent, this, body);
     top->addWidget(m_iconBox);
     top->addStretch(1);
-    m_hint = new ElidedLabel(QString(), body);
+    pill::Style hintStyle;
+    hintStyle.background = theme::withAlpha(accent, 0.09);
+    hintStyle.foreground = accent;
+    hintStyle.height = 20;
+    m_hint = new PillLabel(QString(), hintStyle, body);
     m_hint->setObjectName(QStringLiteral("kpiHint"));
-    const QColor pill = theme::withAlpha(accent, 0.09);
-    m_hint->setStyleSheet(QStringLiteral("color: %1; background: %2; "
-                                         "border-radius: 10px; padding: 2px 8px; "
-                                         "font-size: 10px; font-weight: 800;")
-                              .arg(accent.name(), Dash::cssColor(pill)));
+    QFont hintFont = m_hint->font();
+    hintFont.setPixelSize(10);
+    hintFont.setWeight(QFont::ExtraBold);
+    m_hint->setFont(hintFont);
     top->addWidget(m_hint);
     column->addLayout(top);
     m_count = new AnimatedCountText(value, body);
@@ -85,7 +89,7 @@ void DashboardKpiCard::setValue(double value)
 
 void DashboardKpiCard::setHint(const QString &hint)
 {
-    m_hint->setFullText(hint);
+    m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
 }
 
@@ -96,5 +100,5 @@ QString DashboardKpiCard::label() const
 
 QString DashboardKpiCard::hint() const
 {
-    return m_hint->isHidden() ? QString() : m_hint->fullText();
+    return m_hint->isHidden() ? QString() : m_hint->text();
 }

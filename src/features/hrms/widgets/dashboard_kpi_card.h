@@ -8,14 +8,14 @@
 
 class AnimatedCountText;
 class ElidedLabel;
+class PillLabel;
 
 class DashboardKpiCard : public DashCard
 {
     Q_OBJECT
 public:
-    DashboardKpiCard(const QString &icon, const QString &label, double value,
-                     const QColor &accent, const QString &hint = {}, bool tappable = false,
-                     QWidget *parent = nullptr);
+    DashboardKpiCard(const QString &icon, const QString &label, double value, const QColor &accent,
+                     const QString &hint = {}, bool tappable = false, QWidget *parent = nullptr);
 
     void setValue(double value);
     void setHint(const QString &hint);
@@ -25,7 +25,7 @@ public:
 
 private:
     QWidget *m_iconBox = nullptr;
-    ElidedLabel *m_hint = nullptr;
+    PillLabel *m_hint = nullptr;
     ElidedLabel *m_label = nullptr;
     AnimatedCountText *m_count = nullptr;
 };

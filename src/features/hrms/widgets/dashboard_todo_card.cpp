@@ -1,5 +1,7 @@
 #include "features/hrms/widgets/dashboard_todo_card.h"
 
+#include "core/widgets/pill.h"
+
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -420,11 +422,17 @@ void DashboardTodoCard::rebuild()
         line->addWidget(text, 1);
         const QString tag = dayTag(todo, m_day);
         if (!tag.isEmpty()) {
-            auto *chip = new QLabel(tag, row);
+            pill::Style style;
+            style.background = QColor(0xFF, 0xF3, 0xC7);
+            style.foreground = QColor(0xB4, 0x53, 0x09);
+            style.height = 18;
+            style.padding = 6;
+            style.radius = 6;
+            auto *chip = new PillLabel(tag, style, row);
             chip->setObjectName(QStringLiteral("todoDayTag"));
-            chip->setStyleSheet(
-                QStringLiteral("color: #B45309; background: #FEF3C7; "
-                               "border-radius: 6px; padding: 1px 6px; font-size: 11px;"));
+            QFont small = chip->font();
+            small.setPixelSize(11);
+            chip->setFont(small);
             line->addWidget(chip);
         }
         if (m_editable) {

@@ -1,5 +1,7 @@
 #include "features/hrms/widgets/hrms_notification_bell.h"
 
+#include "core/widgets/route_gate.h"
+
 #include "core/navigator.h"
 
 HrmsNotificationBell::HrmsNotificationBell(QWidget *parent, int pollMs)
@@ -14,6 +16,7 @@ void HrmsNotificationBell::showEvent(QShowEvent *event)
 {
     PortalShellBell::showEvent(event);
     // The notifications page belongs to the HRMS screens; without it the bell only counts.
-    Navigator *nav = Navigator::of(this);
-    setEnabled(nav && nav->hasRoute(hrms_routes::notifications));
+    if (route_gate::bind(this, hrms_routes::notifications,
+                         QStringLiteral("The notifications page is not in this version.")))
+        setEnabled(true);
 }

@@ -1,5 +1,8 @@
 #include "features/hrms/widgets/kpi_breakdown_sheet.h"
 
+#include "core/widgets/pill.h"
+#include "features/hrms/models/hrms_lists.h"
+
 #include "core/session/live_state.h"
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
@@ -43,9 +46,10 @@ QLabel *pillLabel(const Pill &pill, QWidget *parent)
     label->setObjectName(QStringLiteral("breakdownPill"));
     label->setTextFormat(Qt::PlainText);
     label->setText(pill.label);
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; "
-                                        "padding: 2px 8px; font-size: 11px; font-weight: 700;")
-                             .arg(pill.color.name(), Dash::cssColor(theme::withAlpha(pill.color, 0.12))));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; "
+                       "padding: 2px 8px; font-size: 11px; font-weight: 700;")
+            .arg(pill.color.name(), Dash::cssColor(theme::withAlpha(pill.color, 0.12))));
     return label;
 }
 
@@ -134,7 +138,8 @@ std::optional<Pill> sourcePill(const QJsonValue &source)
     if (s == QLatin1String("MANUAL"))
         return Pill{QStringLiteral("HR Entry"), QColor::fromRgba(0xFFFF9800),
                     QStringLiteral("touch_app")};
-    return Pill{QStringLiteral("Direct"), QColor::fromRgba(0xFF004B93), QStringLiteral("touch_app")};
+    return Pill{QStringLiteral("Direct"), QColor::fromRgba(0xFF004B93),
+                QStringLiteral("touch_app")};
 }
 
 } // namespace kpi_breakdown
@@ -142,8 +147,8 @@ std::optional<Pill> sourcePill(const QJsonValue &source)
 using namespace kpi_breakdown;
 
 KpiBreakdownSheet::KpiBreakdownSheet(const QString &metric, const QString &title,
-                                     const QString &date, const QColor &accent,
-                                     const QString &icon, QWidget *parent)
+                                     const QString &date, const QColor &accent, const QString &icon,
+                                     QWidget *parent)
     : QWidget(parent), m_metric(metric), m_title(title), m_date(date), m_icon(icon),
       m_accent(accent), m_live(new LiveState(this, this))
 {
@@ -167,11 +172,16 @@ KpiBreakdownSheet::KpiBreakdownSheet(const QString &metric, const QString &title
     auto *heading = new QLabel(title, this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     header->addWidget(heading, 1);
-    m_count = new QLabel(this);
+    pill::Style countStyle;
+    countStyle.background = theme::withAlpha(accent, 0.12);
+    countStyle.foreground = accent;
+    countStyle.height = 22;
+    countStyle.padding = 10;
+    m_count = new PillLabel(QString(), countStyle, this);
     m_count->setObjectName(QStringLiteral("breakdownCount"));
-    m_count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; "
-                                          "padding: 2px 10px; font-weight: 700;")
-                               .arg(accent.name(), Dash::cssColor(theme::withAlpha(accent, 0.12))));
+    QFont bold = m_count->font();
+    bold.setBold(true);
+    m_count->setFont(bold);
     header->addWidget(m_count);
     column->addLayout(header);
     auto *line = new QFrame(this);
@@ -232,7 +242,9 @@ QCoro::Task<> KpiBreakdownSheet::load()
     }
     if (!self || !m_live->isLive())
         co_return;
-    m_items = items;
+    const hrms_lists::Records read = hrms_lists::records(items, false);
+    m_items = read.items;
+    m_skipped = read.skipped;
     m_error = error;
     m_loading = false;
     rebuild();
@@ -284,11 +296,13 @@ void KpiBreakdownSheet::rebuild()
         connect(block, &ErrorRetryBlock::retryRequested, this, &KpiBreakdownSheet::reload,
                 Qt::QueuedConnection);
         m_body->addWidget(block);
-    } else if (m_items.isEmpty()) {
+    } else if (m_items.isEmpty() && m_skipped == 0) {
         message(QStringLiteral("No one to show for this day."), QStringLiteral("#64748B"));
     } else {
+        if (m_skipped > 0)
+            message(hrms_lists::skippedNote(m_skipped), QStringLiteral("#64748B"));
         const QList<QJsonObject> rows = filteredItems();
-        if (rows.isEmpty())
+        if (rows.isEmpty() && !m_items.isEmpty())
             message(QStringLiteral("No matches for your search."), QStringLiteral("#64748B"));
         for (const QJsonObject &item : rows)
             m_body->addWidget(personRow(item, host));
@@ -300,23 +314,25 @@ QWidget *KpiBreakdownSheet::personRow(const QJsonObject &item, QWidget *parent) 
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("breakdownRow"));
-    card->setStyleSheet(QStringLiteral("#breakdownRow { background: white; border: 1px solid #E9EEF5; "
-                                       "border-radius: 12px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#breakdownRow { background: white; border: 1px solid #E9EEF5; "
+                       "border-radius: 12px; }"));
     auto *line = new QHBoxLayout(card);
     line->setContentsMargins(12, 10, 12, 10);
     const QString name = person_name::personName(item);
     auto *avatar = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), card);
     avatar->setFixedSize(32, 32);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px; "
-                                         "font-weight: 700; border: none;")
-                              .arg(Dash::cssColor(theme::withAlpha(m_accent, 0.14)), m_accent.name()));
+    avatar->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 16px; "
+                       "font-weight: 700; border: none;")
+            .arg(Dash::cssColor(theme::withAlpha(m_accent, 0.14)), m_accent.name()));
     line->addWidget(avatar, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *top = new QHBoxLayout;
-    auto *who = new QLabel(name.isEmpty() ? QStringLiteral("—") : name.left(1).toUpper() + name.mid(1),
-                           card);
+    auto *who = new QLabel(
+        name.isEmpty() ? QStringLiteral("—") : name.left(1).toUpper() + name.mid(1), card);
     who->setObjectName(QStringLiteral("breakdownName"));
     who->setTextFormat(Qt::PlainText);
     who->setStyleSheet(QStringLiteral("font-weight: 700; border: none;"));

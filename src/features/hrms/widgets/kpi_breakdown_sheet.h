@@ -69,10 +69,11 @@ private:
     QColor m_accent;
     LiveState *m_live = nullptr;
     QJsonArray m_items;
+    int m_skipped = 0;
     bool m_loading = true;
     QString m_error;
     QString m_query;
-    QLabel *m_count = nullptr;
+    class PillLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;
     QAction *m_clear = nullptr;
     QVBoxLayout *m_body = nullptr;

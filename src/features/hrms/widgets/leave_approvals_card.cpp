@@ -1,5 +1,7 @@
 #include "features/hrms/widgets/leave_approvals_card.h"
 
+#include "features/hrms/models/hrms_lists.h"
+
 #include "core/async.h"
 #include "core/widgets/elided_label.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
@@ -47,9 +49,10 @@ LeaveApprovalsCard::LeaveApprovalsCard(const QJsonArray &requests, Decide decide
     setRequests(requests);
 }
 
-void LeaveApprovalsCard::setRequests(const QJsonArray &requests)
+void LeaveApprovalsCard::setRequests(const QJsonArray &requests, int skipped)
 {
     m_requests = requests;
+    m_skipped = skipped;
     rebuild();
 }
 
@@ -65,6 +68,7 @@ void LeaveApprovalsCard::rebuild()
     if (const auto &build = hrms_home::hooks().leaveApprovals) {
         m_title->hide();
         m_rows->addWidget(build(m_requests, m_decide));
+        addSkippedNote();
         return;
     }
     for (const QJsonValue &v : m_requests) {
@@ -80,11 +84,24 @@ void LeaveApprovalsCard::rebuild()
             auto *b = new QPushButton(approve ? tr("Approve") : tr("Reject"));
             b->setObjectName(approve ? QStringLiteral("approve") : QStringLiteral("reject"));
             b->setEnabled(!m_busy.contains(id));
-            connect(b, &QPushButton::clicked, this, [this, id, approve] { detach(run(id, approve)); });
+            connect(b, &QPushButton::clicked, this,
+                    [this, id, approve] { detach(run(id, approve)); });
             h->addWidget(b);
         }
         m_rows->addWidget(row);
     }
+    addSkippedNote();
+}
+
+void LeaveApprovalsCard::addSkippedNote()
+{
+    if (m_skipped <= 0)
+        return;
+    auto *note = new QLabel(hrms_lists::skippedNote(m_skipped));
+    note->setObjectName(QStringLiteral("leaveApprovalsSkipped"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    m_rows->addWidget(note);
 }
 
 QPushButton *LeaveApprovalsCard::button(qint64 id, bool approve) const

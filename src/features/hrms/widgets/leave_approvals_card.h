@@ -22,7 +22,9 @@ public:
 
     LeaveApprovalsCard(const QJsonArray &requests, Decide decide, QWidget *parent = nullptr);
 
-    void setRequests(const QJsonArray &requests);
+    // skipped: items of the answer that could not be read, told under the rows.
+    void setRequests(const QJsonArray &requests, int skipped = 0);
+    int skipped() const { return m_skipped; }
     QJsonArray requests() const { return m_requests; }
     bool isBusy(qint64 id) const { return m_busy.contains(id); }
     // The Approve or Reject button of a request's row.
@@ -31,10 +33,12 @@ public:
 private:
     QCoro::Task<> run(qint64 id, bool approve);
     void rebuild();
+    void addSkippedNote();
 
     QJsonArray m_requests;
     Decide m_decide;
     QSet<qint64> m_busy;
+    int m_skipped = 0;
     QVBoxLayout *m_rows = nullptr;
     class QLabel *m_title = nullptr;
 };

@@ -11,9 +11,13 @@
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hrms/models/hrms_lists.h"
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,7 +85,8 @@ QString jobPostingSubtitle(const QJsonObject &posting)
     const QString department = text(posting.value(QStringLiteral("department_name")));
     parts << (department.isEmpty() ? QStringLiteral("No department") : department);
     const int n = openings(posting.value(QStringLiteral("openings")));
-    parts << QString::number(n) + (n == 1 ? QStringLiteral(" opening") : QStringLiteral(" openings"));
+    parts << QString::number(n) +
+                 (n == 1 ? QStringLiteral(" opening") : QStringLiteral(" openings"));
     const QString posted = date_utils::formatIst(posting.value(QStringLiteral("posted_on")),
                                                  QStringLiteral("d MMM y"));
     if (!posted.isEmpty())
@@ -144,8 +149,8 @@ QWidget *postingRow(const QJsonObject &posting, QWidget *parent)
     texts->addWidget(sub);
     line->addLayout(texts, 1);
     auto *chevron = new QLabel(row);
-    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor(0xFF94A3B8), 18)
-                           .pixmap(18, 18));
+    chevron->setPixmap(
+        icons::icon(QStringLiteral("chevron_right"), QColor(0xFF94A3B8), 18).pixmap(18, 18));
     line->addWidget(chevron);
     return row;
 }
@@ -160,45 +165,44 @@ OpenPositionsScreen::OpenPositionsScreen(QWidget *parent)
     auto *heading = new QLabel(QStringLiteral("Open Positions"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     outer->addWidget(heading);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
     m_body = new QVBoxLayout(inner);
     m_body->setSpacing(8);
     scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("openPositionsState"));
+    m_state->setEmptyText(QStringLiteral("No open positions right now."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    outer->addWidget(m_state, 1);
     load();
 }
 
 void OpenPositionsScreen::load()
 {
-    [](QPointer<OpenPositionsScreen> self) -> QCoro::Task<> {
-        Dash::clearLayout(self->m_body);
-        self->m_body->addWidget(new Spinner(self->m_body->parentWidget()), 0, Qt::AlignCenter);
-        QJsonArray postings;
-        QString error;
-        try {
-            postings = co_await HrmsService::fetchJobPostings(QStringLiteral("OPEN"));
-        } catch (const std::exception &e) {
-            error = app_messages::describeApiError(e);
-        }
-        if (!self || !self->m_live->isLive())
-            co_return;
-        Dash::clearLayout(self->m_body);
-        QWidget *host = self->m_body->parentWidget();
-        if (!error.isEmpty()) {
-            auto *block = new ErrorRetryBlock(error, host);
-            QObject::connect(block, &ErrorRetryBlock::retryRequested, self,
-                             [s = self.data()] { s->load(); }, Qt::QueuedConnection);
-            self->m_body->addWidget(block);
-            co_return;
-        }
-        if (postings.isEmpty())
-            self->m_body->addWidget(new QLabel(QStringLiteral("No open positions right now."), host),
-                                    0, Qt::AlignCenter);
-        for (const QJsonValue &posting : postings)
-            self->m_body->addWidget(open_positions_screen::postingRow(posting.toObject(), host));
-        self->m_body->addStretch(1);
-    }(this);
+    detach(loadPostings(QPointer<OpenPositionsScreen>(this)));
+}
+
+QCoro::Task<> OpenPositionsScreen::loadPostings(QPointer<OpenPositionsScreen> self)
+{
+    const int load = self->m_state->begin();
+    QJsonArray postings;
+    try {
+        postings = co_await HrmsService::fetchJobPostings(QStringLiteral("OPEN"));
+    } catch (const std::exception &e) {
+        if (self && self->m_live->isLive())
+            self->m_state->fail(load, app_messages::describeApiError(e));
+        co_return;
+    }
+    if (!self || !self->m_live->isLive() || !self->m_state->isCurrent(load))
+        co_return;
+    Dash::clearLayout(self->m_body);
+    QWidget *host = self->m_body->parentWidget();
+    const hrms_lists::Records read = hrms_lists::records(postings);
+    for (const QJsonValue &posting : read.items)
+        self->m_body->addWidget(open_positions_screen::postingRow(posting.toObject(), host));
+    self->m_body->addStretch(1);
+    self->m_state->succeed(load, read.items.size(), read.skipped);
 }

@@ -4,7 +4,9 @@
 // the read-only board of all open postings.
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
 class QJsonArray;
@@ -29,7 +31,9 @@ public:
 
 private:
     void load();
+    static QCoro::Task<> loadPostings(QPointer<OpenPositionsScreen> self);
 
     QVBoxLayout *m_body = nullptr;
+    class LoadedStateView *m_state = nullptr;
     class LiveState *m_live = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
+#include "features/hrms/models/hrms_lists.h"
 #include "features/hrms/widgets/open_positions.h"
 
 #include <QHBoxLayout>
@@ -55,11 +56,18 @@ void OpenPositionsCard::setFailed(const QString &message)
     show();
 }
 
-void OpenPositionsCard::setPostings(const QJsonArray &postings)
+void OpenPositionsCard::setPostings(const QJsonArray &postings, int skipped)
 {
     m_postings = postings;
     clearBody();
-    setVisible(!postings.isEmpty());
+    setVisible(!postings.isEmpty() || skipped > 0);
+    if (skipped > 0) {
+        auto *note = new QLabel(hrms_lists::skippedNote(skipped), content());
+        note->setObjectName(QStringLiteral("openPositionsSkipped"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        m_body->addWidget(note);
+    }
     if (postings.isEmpty())
         return;
     m_count->setText(QString::number(postings.size()) + QStringLiteral(" open"));

@@ -23,7 +23,8 @@ public:
 
     void setLoading();
     void setFailed(const QString &message);
-    void setPostings(const QJsonArray &postings);
+    // skipped: items of the answer that could not be read, told under the rows.
+    void setPostings(const QJsonArray &postings, int skipped = 0);
 
     QJsonArray postings() const { return m_postings; }
     int shownRowCount() const;

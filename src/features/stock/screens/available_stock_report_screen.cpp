@@ -11,7 +11,6 @@
 #include "platform/file_saver.h"
 #include "platform/platform.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -112,16 +111,15 @@ QVariant AvailableStockModel::data(const QModelIndex &index, int role) const
 
 QVariant AvailableStockModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char *const labels[] = {"S.No",          "Entity", "Short Name", "Long Name",
-                                         "Batch No",      "Buy/Deal Code", "Rate", "Batch Date",
-                                         "Available",     "Total"};
+    static const char *const labels[] = {"S.No",      "Entity",        "Short Name", "Long Name",
+                                         "Batch No",  "Buy/Deal Code", "Rate",       "Batch Date",
+                                         "Available", "Total"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 10)
         return QString::fromLatin1(labels[section]);
     return {};
 }
 
-AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batches,
-                                                       QWidget *parent)
+AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batches, QWidget *parent)
     : QWidget(parent), m_batches(std::move(batches))
 {
     setObjectName(QStringLiteral("availableStockReport"));
@@ -173,7 +171,6 @@ AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batche
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < 10; ++c)
         table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-    table->setGraphicsEffect(StockTheme::cardShadow(table));
     m_body->addWidget(table);
     layout->addWidget(m_body, 1);
     rebuild();

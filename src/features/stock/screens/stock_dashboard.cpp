@@ -1,5 +1,7 @@
 #include "features/stock/screens/stock_dashboard.h"
 
+#include "core/screen_openers.h"
+
 #include "core/navigator.h"
 #include "core/register/row_reader.h"
 #include "core/session/access_right.h"
@@ -182,6 +184,15 @@ StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 
+    screen_openers::declare(this, QStringLiteral("stock filter"), [this] {
+        if (StockFilterTile *tile = m_filterBar->stockTile(); tile && tile->isEnabled())
+            tile->click();
+    });
+    screen_openers::declare(this, QStringLiteral("user filter"), [this] {
+        if (StockFilterTile *tile = m_filterBar->userTile(); tile && tile->isVisible())
+            tile->click();
+    });
+
     rebuild();
     start();
 }
@@ -351,10 +362,11 @@ void StockDashboard::rebuild()
     actions.append(
         {QStringLiteral("people"),
          m_canManageAll ? QStringLiteral("User Allocations") : QStringLiteral("My Allocations"),
-         [this] { pushRoute(notification_routes::allocationList, {}); }});
+         [this] { pushRoute(notification_routes::allocationList, {}); },
+         notification_routes::allocationList});
     if (m_canManageAll)
         actions.append({QStringLiteral("assessment"), QStringLiteral("Available Stock Report"),
-                        [this] { openAvailableReport(); }});
+                        [this] { openAvailableReport(); }, crm_desk_routes::availableStockReport});
     m_header->setActions(actions);
     m_filterBar->setState(m_canManageAll, m_filter, m_userFilter, m_users, m_showSoldOut);
     m_errorLabel->setText(m_error.value_or(QString()));

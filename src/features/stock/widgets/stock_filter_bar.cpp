@@ -1,5 +1,7 @@
 #include "features/stock/widgets/stock_filter_bar.h"
 
+#include "core/widgets/route_gate.h"
+
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/compact_filter_bar.h"
@@ -8,7 +10,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +42,8 @@ StockDashboardHeader::StockDashboardHeader(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QToolButton *back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this,
-                                   "stockBack");
+    QToolButton *back =
+        iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this, "stockBack");
     back->setFixedSize(36, 36);
     connect(back, &QToolButton::clicked, this, &StockDashboardHeader::backRequested);
     row->addWidget(back);
@@ -137,6 +138,8 @@ void StockDashboardHeader::rebuildActions()
                 m_actions.at(i).onTap();
         });
         m_actionsLayout->addWidget(button);
+        if (!action.route.isEmpty())
+            route_gate::bind(button, action.route);
     }
 }
 
@@ -195,39 +198,36 @@ void StockFilterTile::refresh()
 {
     setText(m_label.toUpper() + QStringLiteral("\n") + shownText());
     const bool active = isActive();
+    // A disabled tile is drawn faded (no opacity effect: it would nest).
+    const QColor ink = active ? StockTheme::blue() : StockTheme::slate();
     setStyleSheet(QStringLiteral("QToolButton { %1 padding: 2px 28px 2px 10px; text-align: left; "
-                                 "color: %2; }")
-                      .arg(StockTheme::controlDecoration(active),
-                           active ? StockTheme::blue().name() : StockTheme::slate().name()));
+                                 "color: %2; } QToolButton:disabled { color: %3; }")
+                      .arg(StockTheme::controlDecoration(active), ink.name(),
+                           StockTheme::colorAt(ink, 0.55).name(QColor::HexArgb)));
     m_clear->setVisible(active && isEnabled());
     m_clear->move(width() - 26, (height() - 22) / 2);
-    auto *dim = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-    if (!isEnabled() && !dim) {
-        dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(0.55);
-        setGraphicsEffect(dim);
-    } else if (isEnabled() && dim) {
-        setGraphicsEffect(nullptr);
-    }
 }
 
 void StockFilterTile::openMenu()
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("stockTileMenu"));
-    menu.setMinimumWidth(std::max(width(), 240));
-    QAction *all = menu.addAction(m_allLabel);
+    // A pop-up that does not block: the choice arrives through triggered().
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("stockTileMenu"));
+    menu->setMinimumWidth(std::max(width(), 240));
+    QAction *all = menu->addAction(m_allLabel);
     all->setData(kAllEntry);
     all->setCheckable(true);
     all->setChecked(!m_value);
     for (const auto &o : m_options) {
-        QAction *a = menu.addAction(o.second);
+        QAction *a = menu->addAction(o.second);
         a->setData(o.first);
         a->setCheckable(true);
         a->setChecked(m_value == o.first);
     }
-    if (QAction *picked = menu.exec(mapToGlobal(QPoint(0, height() + 4))))
-        choose(picked->data().toString());
+    connect(menu, &QMenu::triggered, this,
+            [this](QAction *picked) { choose(picked->data().toString()); });
+    menu->popup(mapToGlobal(QPoint(0, height() + 4)));
 }
 
 // ---- Filter bar
@@ -237,8 +237,8 @@ StockFilterBar::StockFilterBar(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("stockFilterBar"));
     m_searchBox = new QWidget(this);
     m_searchBox->setFixedHeight(40);
-    m_searchBox->setStyleSheet(QStringLiteral("QWidget#stockSearchBox { %1 }")
-                                   .arg(StockTheme::controlDecoration(false)));
+    m_searchBox->setStyleSheet(
+        QStringLiteral("QWidget#stockSearchBox { %1 }").arg(StockTheme::controlDecoration(false)));
     m_searchBox->setObjectName(QStringLiteral("stockSearchBox"));
     auto *searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(10, 0, 4, 0);
@@ -278,19 +278,19 @@ StockFilterBar::StockFilterBar(QWidget *parent) : QWidget(parent)
     m_soldOut->setFixedHeight(40);
     connect(m_soldOut, &QPushButton::clicked, this,
             [this] { emit showSoldOutChanged(!m_showSoldOut); });
-    m_refresh = iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), this,
-                           "stockRefresh");
+    m_refresh =
+        iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), this, "stockRefresh");
     m_refresh->setFixedSize(40, 40);
     connect(m_refresh, &QToolButton::clicked, this, &StockFilterBar::refreshRequested);
     m_export = new QPushButton(icons::icon(QStringLiteral("download"), Qt::white, 18),
                                QStringLiteral("Export"), this);
     m_export->setObjectName(QStringLiteral("stockExport"));
     m_export->setFixedHeight(40);
-    m_export->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; "
-                                           "border-radius: 10px; padding: 0 14px; font-weight: "
-                                           "600; } QPushButton:disabled { background: %2; }")
-                                .arg(QColor(palette::green600).name(),
-                                     QColor(palette::slate300).name()));
+    m_export->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; "
+                       "border-radius: 10px; padding: 0 14px; font-weight: "
+                       "600; } QPushButton:disabled { background: %2; }")
+            .arg(QColor(palette::green600).name(), QColor(palette::slate300).name()));
     connect(m_export, &QPushButton::clicked, this, &StockFilterBar::exportRequested);
 
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -317,14 +317,14 @@ void StockFilterBar::setState(bool canManageAll, const QString &filter,
     m_userTile->setValue(userFilter);
     m_showSoldOut = showSoldOut;
     m_soldOut->setVisible(!canManageAll);
-    m_soldOut->setIcon(icons::icon(showSoldOut ? QStringLiteral("check_circle")
-                                               : QStringLiteral("history"),
-                                   showSoldOut ? StockTheme::blue() : StockTheme::slate(), 18));
-    m_soldOut->setStyleSheet(QStringLiteral("QPushButton { %1 padding: 0 12px; color: %2; "
-                                            "font-weight: 600; }")
-                                 .arg(StockTheme::controlDecoration(showSoldOut),
-                                      showSoldOut ? StockTheme::blue().name()
-                                                  : QColor(palette::slate800).name()));
+    m_soldOut->setIcon(
+        icons::icon(showSoldOut ? QStringLiteral("check_circle") : QStringLiteral("history"),
+                    showSoldOut ? StockTheme::blue() : StockTheme::slate(), 18));
+    m_soldOut->setStyleSheet(
+        QStringLiteral("QPushButton { %1 padding: 0 12px; color: %2; "
+                       "font-weight: 600; }")
+            .arg(StockTheme::controlDecoration(showSoldOut),
+                 showSoldOut ? StockTheme::blue().name() : QColor(palette::slate800).name()));
     m_soldOut->setProperty("on", showSoldOut);
     m_export->setVisible(canManageAll);
 }

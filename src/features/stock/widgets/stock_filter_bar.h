@@ -26,6 +26,7 @@ struct StockHeaderAction
     QString icon; // icon name
     QString label;
     std::function<void()> onTap;
+    QString route; // the screen it opens: without it in this build the action is disabled
 };
 
 class StockDashboardHeader : public QWidget
@@ -93,8 +94,9 @@ public:
     explicit StockFilterBar(QWidget *parent = nullptr);
 
     // What the desk shows; rebuilt on every change of its state.
-    void setState(bool canManageAll, const QString &filter, const std::optional<QString> &userFilter,
-                  const QList<QJsonObject> &users, bool showSoldOut);
+    void setState(bool canManageAll, const QString &filter,
+                  const std::optional<QString> &userFilter, const QList<QJsonObject> &users,
+                  bool showSoldOut);
 
     QLineEdit *searchField() const { return m_search; }
     StockFilterTile *stockTile() const { return m_stockTile; }

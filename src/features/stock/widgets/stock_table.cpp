@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/stock_theme.h"
@@ -21,12 +22,39 @@ namespace {
 
 using CellKind = StockTableModel::CellKind;
 
-// Where a code cell draws its copy icon: just after the code, inside the cell.
-QRect copyIconRect(const QRect &inner, const QString &code, const QFont &font)
+// Where a code cell draws its copy icon: just after the code (measured on the device it is
+// drawn on, with the pills' slack), inside the cell.
+QRect copyIconRect(const QRect &inner, const QString &code, const QFont &font,
+                   const QPaintDevice *device = nullptr)
 {
-    const int textWidth = QFontMetrics(font).horizontalAdvance(code);
+    const int textWidth = pill::textWidth(font, code, device) + pill::kSlack;
     const int left = std::min(inner.left() + textWidth + 4, inner.right() - 16);
     return QRect(left, inner.center().y() - 8, 16, 16);
+}
+
+} // namespace
+
+QString stock_cells::shownCode(const QRect &inner, const QString &code, const QFont &font,
+                               const QPaintDevice *device)
+{
+    const QRect icon = copyIconRect(inner, code, font, device);
+    const int room = icon.left() - inner.left() - 4;
+    if (pill::textWidth(font, code, device) <= room)
+        return code;
+    const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    return metrics.elidedText(code, Qt::ElideRight, room);
+}
+
+namespace {
+
+pill::Style badgeStyle(const QColor &tone)
+{
+    pill::Style style;
+    style.background = StockTheme::colorAt(tone, 0.10);
+    style.foreground = tone;
+    style.height = 22;
+    style.padding = 8;
+    return style;
 }
 
 // Paints the stock cells: two-line product, availability badge, usage bar, users pill and the
@@ -76,16 +104,9 @@ public:
                 index.data(StockTableModel::AvailableRole).toLongLong());
             QFont bold = font;
             bold.setWeight(QFont::ExtraBold);
-            const int w = QFontMetrics(bold).horizontalAdvance(text) + 16;
-            QRect pill(0, r.center().y() - 11, std::min(w, inner.width()), 22);
-            pill.moveLeft(align & Qt::AlignRight ? inner.right() - pill.width() : inner.left());
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
-            p->setBrush(StockTheme::colorAt(tone, 0.10));
-            p->drawRoundedRect(pill, 11, 11);
             p->setFont(bold);
-            p->setPen(tone);
-            p->drawText(pill, Qt::AlignCenter, text);
+            pill::paint(p, inner, text, badgeStyle(tone),
+                        align & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft);
             break;
         }
         case CellKind::Usage: {
@@ -111,7 +132,9 @@ public:
             const QColor ink = count > 0 ? StockTheme::blue() : QColor(palette::slate500);
             const QColor fill = count > 0 ? StockTheme::colorAt(StockTheme::blue(), 0.08)
                                           : QColor(palette::slate100);
-            const QRect pill(inner.left(), r.center().y() - 11, 48, 22);
+            // Icon, count and padding: never narrower than the count needs.
+            const int needed = 24 + pill::textWidth(font, text, p->device()) + pill::kSlack + 8;
+            const QRect pill(inner.left(), r.center().y() - 11, std::max(48, needed), 22);
             p->setRenderHint(QPainter::Antialiasing);
             p->setPen(Qt::NoPen);
             p->setBrush(fill);
@@ -135,12 +158,11 @@ public:
         case CellKind::Code:
             if (!text.trimmed().isEmpty()) {
                 // The code with its copy icon, as the panel's chip shows it.
-                const QRect icon = copyIconRect(inner, text, font);
+                const QRect icon = copyIconRect(inner, text, font, p->device());
                 p->drawText(
                     QRect(inner.left(), r.top(), icon.left() - inner.left() - 4, r.height()),
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    QFontMetrics(font).elidedText(text, Qt::ElideRight,
-                                                  icon.left() - inner.left() - 4));
+                    stock_cells::shownCode(inner, text, font, p->device()));
                 p->setFont(icons::font(13));
                 p->setPen(QColor(palette::slate500));
                 p->drawText(icon, Qt::AlignCenter, icons::glyph(QStringLiteral("content_copy")));

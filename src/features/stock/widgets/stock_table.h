@@ -15,6 +15,16 @@ class ResetColumnWidthsButton;
 class ResizableHeaderRow;
 class StockTableModel;
 class TableColumnSizes;
+class QFont;
+class QPaintDevice;
+class QRect;
+
+namespace stock_cells {
+// The text a code cell shows in inner beside its copy icon: the whole code when the cell has
+// room for it, measured on device.
+QString shownCode(const QRect &inner, const QString &code, const QFont &font,
+                  const QPaintDevice *device = nullptr);
+} // namespace stock_cells
 
 class StockTable : public QWidget
 {
