@@ -140,6 +140,45 @@ private slots:
                  (QStringList{"POST " + key, "GET party_type=client&party_id=5", "POST " + key}));
     }
 
+    // A follow-up whose save times out is checked against the party's timeline; an older
+    // follow-up with the same note does not count, so Save is offered again with the same key.
+    void followUpTimeoutCheckedAgainstTheTimeline()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QString timeline = QStringLiteral("/api/crm/parties/associate/8/timeline/");
+        backend->hold("POST", kFormFollowUps);
+        backend->on("GET", timeline,
+                    FakeBackend::json(
+                        200, QJsonArray{QJsonObject{{"id", 12},
+                                                    {"event_type", "FOLLOW_UP"},
+                                                    {"title", "Email"},
+                                                    {"description", "Discussed renewal"},
+                                                    {"created_at", "2025-01-01T10:00:00Z"}}}));
+        Background<bool> task(meeting_forms::logFollowUp(fx->window.get(), "associate", 8, "Kiran",
+                                                         nothingToRefresh));
+        auto *sheet = fx->window->findChild<CrmFollowUpFormSheet *>();
+        QVERIFY(sheet);
+        typeText(sheet, "followUpNote", " Discussed renewal ");
+        click(sheet, "followUpSubmit");
+        QVERIFY(!child<QWidget>(sheet, "followUpSubmit")->isEnabled());
+        QVERIFY(fx->waitForSnack("The follow-up was not saved. You can try again."));
+        QVERIFY(child<QWidget>(sheet, "followUpSubmit")->isEnabled());
+        QVERIFY(!task.done());
+
+        backend->release("POST", kFormFollowUps);
+        backend->on(
+            "POST", kFormFollowUps,
+            FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
+        click(sheet, "followUpSubmit");
+        QVERIFY(waitUntil([&] { return task.done(); }));
+        QVERIFY(task.result());
+        const QList<RecordedRequest> posts = backend->requests("POST", kFormFollowUps);
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.last().header("Idempotency-Key"), posts.first().header("Idempotency-Key"));
+        QCOMPARE(backend->requests("GET", timeline).size(), 1);
+    }
+
     // Cancel closes an untouched form at once and asks before dropping typed input.
     void cancelAsksOnlyAfterTyping()
     {

@@ -10,6 +10,7 @@
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_delegate.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QListView>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 using norvane::test::await;
@@ -40,6 +42,23 @@ void pickLater(QWidget *pane)
     auto *more = child<QMenu>(pane, "waMoreMenu");
     emit more->aboutToShow();
     more->actions().last()->trigger();
+}
+
+// The moment the open "when" dialog offers, as the pane will send it.
+QDateTime offeredMoment(QDialog *when)
+{
+    const QTime t = child<QTimeEdit>(when, "waWhenTime")->time();
+    return QDateTime(child<QCalendarWidget>(when, "waWhenDate")->selectedDate(),
+                     QTime(t.hour(), t.minute()));
+}
+
+// Every request since the last clear, as "METHOD path".
+QStringList sentSince(const FakeBackend &backend)
+{
+    QStringList out;
+    for (const RecordedRequest &r : backend.requests())
+        out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+    return out;
 }
 
 void typeAndEnter(QWidget *pane, const QString &text, Qt::Key key = Qt::Key_Return,
@@ -221,6 +240,38 @@ private slots:
         for (QAction *a : more->actions())
             items << a->text();
         QCOMPARE(items, menu);
+    }
+
+    // A schedule that times out is not confirmed: the chat's scheduled list is read, and when
+    // the text is not there (another text at that time does not count) the composer keeps it.
+    void scheduleTimeoutIsCheckedAgainstTheScheduledList()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QJsonObject flags{{"can_schedule", true}};
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, flags));
+        f.backend->hold("POST", kSchedule);
+        composer(pane)->setPlainText("Call me at 5");
+        pickLater(pane);
+        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        const QDateTime at = offeredMoment(when);
+        QJsonObject scheduled = flags;
+        scheduled.insert("scheduled",
+                         QJsonArray{QJsonObject{{"id", 9},
+                                                {"preview", "Happy Diwali"},
+                                                {"send_at", at.toUTC().toString(Qt::ISODate)}}});
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({}, scheduled)));
+        f.backend->clear();
+        when->accept();
+        QVERIFY(waitUntil([&] {
+            return snackText(pane) ==
+                   QStringLiteral("The message was not scheduled. You can try again.");
+        }));
+        QCOMPARE(composer(pane)->toPlainText(), QStringLiteral("Call me at 5"));
+        QCOMPARE(sentSince(*f.backend), (QStringList{"POST " + kSchedule, "GET " + kThread}));
+        QVERIFY(
+            !f.backend->requests("POST", kSchedule).first().header("Idempotency-Key").isEmpty());
+        f.backend->releaseAll();
     }
 
     // A second pick while a schedule runs sends nothing; a refusal is shown and keeps the text.
