@@ -222,7 +222,13 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     detach(load());
 }
 
-BuyShareListScreen::~BuyShareListScreen() = default;
+BuyShareListScreen::~BuyShareListScreen()
+{
+    // The model and proxy die after this screen's own part: what they announce while going
+    // must not reach a screen that is half destroyed.
+    if (m_proxy)
+        m_proxy->disconnect(this);
+}
 
 QComboBox *BuyShareListScreen::filterBox(const QString &hint,
                                          const QList<QPair<QString, QString>> &choices, int width,

@@ -132,7 +132,13 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
     detach(load());
 }
 
-StampSettlementScreen::~StampSettlementScreen() = default;
+StampSettlementScreen::~StampSettlementScreen()
+{
+    // The model and proxy die after this screen's own part: what they announce while going
+    // must not reach a screen that is half destroyed.
+    if (m_proxy)
+        m_proxy->disconnect(this);
+}
 
 // ---- Building
 
