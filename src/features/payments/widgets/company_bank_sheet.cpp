@@ -120,6 +120,7 @@ CompanyBankSheet::CompanyBankSheet(PaymentFormController *controller, QWidget *p
 void CompanyBankSheet::attach(SheetHost *host)
 {
     m_host = host;
+    m_panel = host ? host->panel() : nullptr;
     if (host && host->panel())
         host->panel()->installEventFilter(this);
 }
@@ -249,9 +250,12 @@ QCoro::Task<> CompanyBankSheet::confirmDelete(QJsonObject bank)
 
 bool CompanyBankSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_handle && m_host) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                            type == QEvent::MouseButtonRelease;
+    if (watched == m_handle && m_host && mouseEvent) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             m_dragStartY = int(mouse->globalPosition().y());
             m_dragStartShare = m_share;
@@ -268,9 +272,12 @@ bool CompanyBankSheet::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The host lays the panel out again when the window resizes: keep the dragged height.
-    if (m_host && watched == m_host->panel() && event->type() == QEvent::Resize && !m_resizing) {
-        const int wanted = int(m_host->height() * m_share);
-        if (qAbs(m_host->panel()->height() - wanted) > 1)
+    // Read through the panel kept when it was hosted, never through the host: it may be in its
+    // destruction (its QWidget part, the panel's parent, still stands).
+    if (type == QEvent::Resize && !m_resizing && m_panel && watched == m_panel.data() &&
+        m_panel->parentWidget()) {
+        const int wanted = int(m_panel->parentWidget()->height() * m_share);
+        if (qAbs(m_panel->height() - wanted) > 1)
             QMetaObject::invokeMethod(
                 this, [this] { resizePanel(m_share); }, Qt::QueuedConnection);
     }

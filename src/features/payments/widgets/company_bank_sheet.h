@@ -39,6 +39,7 @@ private:
 
     QPointer<PaymentFormController> m_controller;
     QPointer<SheetHost> m_host;
+    QPointer<QWidget> m_panel; // the host's panel
     QWidget *m_handle = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
