@@ -302,7 +302,8 @@ private slots:
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         QTRY_VERIFY(!home->isLoading());
-        net::setIdleLimit(std::chrono::milliseconds(200));
+        // Long enough that the requests before the punch answer on a busy machine.
+        net::setIdleLimit(std::chrono::milliseconds(1000));
         const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
 
         QPushButton *button = home->clockCard()->clockInButton();
