@@ -17,6 +17,7 @@
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -102,6 +103,37 @@ private slots:
         QCOMPARE(raw.weight(), weight);
         QVERIFY(raw.supportsCharacter(QLatin1Char('N')));
         QVERIFY(raw.supportsCharacter(QChar(0x00E9))); // é
+    }
+
+    // Pixel-sized theme fonts scale their pixels; a point size of -1 is never multiplied.
+    void scaledFontKeepsItsUnit_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<qreal>("factor");
+        QTest::addColumn<int>("wantPixels");
+        QTest::addColumn<qreal>("wantPoints");
+        QTest::newRow("pixels up") << 14 << 0.0 << 1.3 << 18 << -1.0;
+        QTest::newRow("pixels down") << 13 << 0.0 << 0.85 << 11 << -1.0;
+        QTest::newRow("never below one pixel") << 1 << 0.0 << 0.1 << 1 << -1.0;
+        QTest::newRow("points") << 0 << 10.0 << 1.2 << -1 << 12.0;
+    }
+    void scaledFontKeepsItsUnit()
+    {
+        QFETCH(int, pixels);
+        QFETCH(qreal, points);
+        QFETCH(qreal, factor);
+        QFETCH(int, wantPixels);
+        QFETCH(qreal, wantPoints);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
+        QFont font;
+        if (pixels > 0)
+            font = theme::sansFont(pixels, QFont::Normal);
+        else
+            font.setPointSizeF(points);
+        const QFont scaled = theme::scaledFont(font, factor);
+        QCOMPARE(scaled.pixelSize(), wantPixels);
+        QCOMPARE(scaled.pointSizeF(), wantPoints);
     }
 
     void lightThemeIsANewValueEachTime()

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QValidator>
 #include <chrono>
@@ -368,6 +369,8 @@ private slots:
                                   [](const QVariantMap &) { return new QWidget; });
             },
             QStringLiteral("/home")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("ended with an error: The export")));
         detach(failingTask());
         QVERIFY(fx.waitForSnack(QStringLiteral("The export could not be written.")));
     }

@@ -343,6 +343,7 @@ private slots:
         ws.setText(0, 0, QStringLiteral("top"));
         ws.setNumber(1, 1, 2);
         ws.setNumber(1, 0, 1); // an earlier column of the current row is fine
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("index out of range")));
         QVERIFY_THROWS_EXCEPTION(AppError, ws.setText(0, 1, QStringLiteral("late")));
         const XlsxSheet s = read(model.toBytes()).sheets.first();
         QCOMPARE(s.rowTexts(1), (QStringList{"top", ""}));

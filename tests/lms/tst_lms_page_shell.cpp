@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 #include <qcoro/qcorotimer.h>
 
@@ -305,6 +306,9 @@ private slots:
         for (const bool failing : {false, true}) {
             fail = failing;
             release = false;
+            if (failing) // a failed refresh is reported, not dropped
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral("error: refresh failed")));
             const int before = runs;
             click(refresh);
             QVERIFY(shell->isRefreshing());

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -75,6 +76,12 @@ class TstUploadClient : public QObject
     Q_OBJECT
 
 private slots:
+    // The fixtures feed the decoder deliberately broken and padded images.
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    }
+    void cleanupTestCase() { QLoggingCategory::setFilterRules(QString()); }
     void init() { net::setOnRefreshToken({}); }
     void cleanup() { net::setOnRefreshToken({}); }
 

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -88,6 +89,12 @@ class TstUploadCompress : public QObject
     Q_OBJECT
 
 private slots:
+    // The fixtures feed the decoder deliberately broken and padded images.
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    }
+    void cleanupTestCase() { QLoggingCategory::setFilterRules(QString()); }
     void psnrOfIdenticalAndDifferentImages()
     {
         const QImage a = photo(40, 30, 5);

@@ -204,16 +204,22 @@ private slots:
         ProductAutocompleteField *field = makeField();
         QVERIFY(field);
         m_window->setStyleSheet(QStringLiteral("background: white;"));
+        m_window->resize(500, 700); // room below the list for its shadow
         typeText(field->lineEdit(), QStringLiteral("a"));
         QTRY_VERIFY(field->isListOpen());
         auto *card = m_window->findChild<QWidget *>(QStringLiteral("productOptionsCard"));
         QVERIFY(card);
         QVERIFY(!card->graphicsEffect()); // painted behind it, never an effect
         const QImage shot = m_window->grab().toImage();
-        const QRect r = card->geometry();
-        const QColor page = shot.pixelColor(r.right() + 40, r.center().y());
-        const QColor edge = shot.pixelColor(r.right(), r.center().y());
-        const QColor under = shot.pixelColor(r.center().x(), r.bottom() + 2);
+        const QRect r(card->mapTo(m_window.get(), QPoint(0, 0)), card->size());
+        const QPoint pagePoint(r.right() + 40, r.center().y());
+        const QPoint edgePoint(r.right(), r.center().y());
+        const QPoint underPoint(r.center().x(), r.bottom() + 2);
+        for (const QPoint &p : {pagePoint, edgePoint, underPoint})
+            QVERIFY2(shot.rect().contains(p), "the list lies outside the window");
+        const QColor page = shot.pixelColor(pagePoint);
+        const QColor edge = shot.pixelColor(edgePoint);
+        const QColor under = shot.pixelColor(underPoint);
         QVERIFY2(edge.lightness() < page.lightness() - 10, qPrintable(edge.name()));
         QVERIFY2(under.lightness() < page.lightness(), qPrintable(under.name()));
     }

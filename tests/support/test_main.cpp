@@ -1,14 +1,18 @@
 #include "support/fake_platform.h"
 #include "support/norvane_test.h"
+#include "support/platform_noise.h"
 
 #include "core/preferences.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,12 +24,46 @@ std::map<std::string, Factory> &registry()
     return tests;
 }
 
+std::map<std::string, Factory> &selfChecks()
+{
+    static std::map<std::string, Factory> tests;
+    return tests;
+}
+
 bool registerTest(const char *name, Factory factory)
 {
     registry()[name] = std::move(factory);
     return true;
 }
+
+bool registerSelfCheck(const char *name, Factory factory)
+{
+    selfChecks()[name] = std::move(factory);
+    return true;
+}
 } // namespace norvane::test
+
+namespace {
+
+// The warnings and critical messages a class's run logged (an expected one is taken by
+// QTest::ignoreMessage and never logged).
+QStringList unexpectedWarnings(const QString &logPath)
+{
+    QFile file(logPath);
+    QStringList found;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return found;
+    static const QRegularExpression line(QStringLiteral("^(QWARN|QCRITICAL)\\s*:\\s*(.*)$"));
+    while (!file.atEnd()) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch() && !norvane::test::isPlatformNoise(m.captured(2)))
+            found << m.captured(2);
+    }
+    return found;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -47,7 +85,8 @@ int main(int argc, char **argv)
     norvane::test::installFakePlatform();
     wheel_guard::install();
 
-    auto &tests = norvane::test::registry();
+    auto &tests = qEnvironmentVariableIsSet("NORVANE_SELF_CHECK") ? norvane::test::selfChecks()
+                                                                   : norvane::test::registry();
     QStringList rest;
     std::string only;
     for (int i = 0; i < argc; ++i) {
@@ -57,6 +96,15 @@ int main(int argc, char **argv)
         else
             rest << a;
     }
+    // A warning that a test does not expect fails it: Qt Test logs every message it was not
+    // told to ignore; a second log, read after each class, finds them.
+    const bool ownOutput = rest.contains(QStringLiteral("-o"));
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("messages.txt"));
+    if (!ownOutput)
+        rest << QStringLiteral("-o") << QStringLiteral("-,txt") << QStringLiteral("-o")
+             << logPath + QStringLiteral(",txt") << QStringLiteral("-maxwarnings")
+             << QStringLiteral("0");
     int failures = 0;
     for (auto &[name, factory] : tests) {
         if (!only.empty() && name != only)
@@ -67,6 +115,17 @@ int main(int argc, char **argv)
         } catch (...) {
             // A helper that failed the test stops this class only.
             ++failures;
+        }
+        if (ownOutput)
+            continue;
+        const QStringList warnings = unexpectedWarnings(logPath);
+        if (!warnings.isEmpty()) {
+            ++failures;
+            std::fprintf(stdout, "FAIL!  : %s logged %lld unexpected warning(s):\n", name.c_str(),
+                         static_cast<long long>(warnings.size()));
+            for (const QString &w : warnings)
+                std::fprintf(stdout, "   %s\n", qPrintable(w));
+            std::fflush(stdout);
         }
     }
     return failures == 0 ? 0 : 1;

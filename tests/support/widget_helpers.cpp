@@ -215,7 +215,7 @@ bool waitForText(const QWidget *root, const QString &text, int timeoutMs, TextMa
 {
     if (QTest::qWaitFor([&] { return showsText(root, text, match); }, timeoutMs))
         return true;
-    qWarning().noquote() << QStringLiteral(
+    qInfo().noquote() << QStringLiteral(
                                 "waitForText: \"%1\" not shown within %2 ms; shown: [%3]")
                                 .arg(text)
                                 .arg(timeoutMs)
@@ -249,7 +249,7 @@ QDialog *waitForDialog(const QString &objectName, int timeoutMs)
     QDialog *found = nullptr;
     if (QTest::qWaitFor([&] { return (found = openDialog(objectName)) != nullptr; }, timeoutMs))
         return found;
-    qWarning().noquote() << QStringLiteral("waitForDialog: no dialog '%1' within %2 ms")
+    qInfo().noquote() << QStringLiteral("waitForDialog: no dialog '%1' within %2 ms")
                                 .arg(objectName)
                                 .arg(timeoutMs);
     return nullptr;

@@ -2,6 +2,7 @@
 #include "support/await.h"
 #include "support/fake_platform.h"
 #include "support/norvane_test.h"
+#include "support/platform_noise.h"
 #include "walk_checks.h"
 
 #include "app/norvane_app.h"
@@ -47,7 +48,7 @@ QtMessageHandler &previousHandler()
 
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && !walk::isPlatformNoise(message))
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !norvane::test::isPlatformNoise(message))
         capturedWarnings() << message;
     if (previousHandler())
         previousHandler()(type, context, message);

@@ -180,15 +180,4 @@ QList<Finding> inspect(QWidget *window)
     return out;
 }
 
-bool isPlatformNoise(const QString &message)
-{
-    static const QStringList noise{
-        QStringLiteral("This plugin does not support"),
-        QStringLiteral("OpenType support missing"),
-        QStringLiteral("XDG_RUNTIME_DIR"),
-    };
-    return std::any_of(noise.cbegin(), noise.cend(),
-                       [&](const QString &n) { return message.contains(n); });
-}
-
 } // namespace walk

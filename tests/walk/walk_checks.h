@@ -20,7 +20,5 @@ struct Finding
 };
 
 QList<Finding> inspect(QWidget *window);
-// Whether the message is the offscreen platform's own limitation, not the application's.
-bool isPlatformNoise(const QString &message);
 
 } // namespace walk

@@ -479,6 +479,15 @@ QFont sansFont(int pixelSize, int weight)
     return f;
 }
 
+QFont scaledFont(QFont font, qreal factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    return font;
+}
+
 QLabel *plainLabel(const QString &text, const QColor &color, const QFont &font, QWidget *parent)
 {
     auto *l = new QLabel(parent);

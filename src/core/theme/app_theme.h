@@ -92,6 +92,9 @@ namespace theme {
 
 // The sans-serif face at pixelSize (already scaled) and weight.
 QFont sansFont(int pixelSize, int weight);
+// font at factor times its size, whether it is sized in points or in pixels (the theme's
+// fonts are pixel-sized: their point size reads -1).
+QFont scaledFont(QFont font, qreal factor);
 // A label that shows text as plain text (never markup) in font and colour.
 QLabel *plainLabel(const QString &text, const QColor &color, const QFont &font,
                    QWidget *parent = nullptr);

@@ -70,7 +70,7 @@ int FlowLayout::heightForWidth(int width) const
 
 QSize FlowLayout::minimumSize() const
 {
-    QSize size;
+    QSize size(0, 0);
     if (!m_rule) {
         for (const QLayoutItem *item : m_items) {
             if (!item->isEmpty())

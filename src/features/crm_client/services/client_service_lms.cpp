@@ -169,7 +169,7 @@ QCoro::Task<> ClientService::submitLMSOnboarding(qint64 leadId, QString onboardi
     timer.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray answer = reply->readAll();
+    const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
     const auto error = reply->error();
     delete reply;
     if (timedOut)

@@ -12,11 +12,7 @@ QFont font(qreal size, int weight)
 
 QFont scaled(QFont font, qreal factor)
 {
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
-    else if (font.pixelSize() > 0)
-        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
-    return font;
+    return theme::scaledFont(std::move(font), factor);
 }
 
 QColor cardFillAt(qreal a)

@@ -1,6 +1,7 @@
 #include "features/recovery/widgets/recovery_live_price.h"
 
 #include "core/json.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
@@ -34,7 +35,7 @@ QLabel *livePriceNote(const QString &text, QWidget *parent)
     label->setObjectName(QStringLiteral("livePriceNote"));
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
+    f = theme::scaledFont(f, 0.85);
     label->setFont(f);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, recovery_look::color(recovery_look::slate));

@@ -42,7 +42,7 @@ int NavEntryModel::rowCount(const QModelIndex &parent) const
 
 QVariant NavEntryModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || !hasIndex(index.row(), index.column(), index.parent()))
         return {};
     const NavEntry &e = m_entries.at(index.row());
     switch (role) {
@@ -67,7 +67,7 @@ QVariant NavEntryModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags NavEntryModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || !hasIndex(index.row(), index.column(), index.parent()))
         return Qt::NoItemFlags;
     if (!isAvailable(m_entries.at(index.row())))
         return Qt::ItemNeverHasChildren;

@@ -95,7 +95,7 @@ int NotificationListModel::rowCount(const QModelIndex &parent) const
 
 QVariant NotificationListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || !hasIndex(index.row(), index.column(), index.parent()))
         return {};
     const Row &r = m_rows.at(index.row());
     if (r.isHeader) {

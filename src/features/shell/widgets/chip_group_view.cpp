@@ -77,7 +77,7 @@ int ChipListModel::rowCount(const QModelIndex &parent) const
 
 QVariant ChipListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || !hasIndex(index.row(), index.column(), index.parent()))
         return {};
     const Entry &e = m_entries.at(index.row());
     switch (role) {

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/widgets/error_retry_block.h"
@@ -89,7 +90,7 @@ QLabel *sheetTitle(const QString &text, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
+    font = theme::scaledFont(font, 1.2);
     title->setFont(font);
     return title;
 }

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/utils/link_helper.h"
@@ -83,7 +84,7 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     auto *title = new QLabel(QStringLiteral("WhatsApp chat link"), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = theme::scaledFont(bold, 1.2);
     title->setFont(bold);
     header->addWidget(title, 1);
     auto *close = new QToolButton(this);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "features/leads/leads_routes.h"
@@ -186,7 +187,7 @@ void WaContactPanel::rebuild(const WaThread &thread)
     name->setObjectName(QStringLiteral("waContactTitle"));
     name->setAlignment(Qt::AlignCenter);
     QFont large = name->font();
-    large.setPointSizeF(large.pointSizeF() * 1.4);
+    large = theme::scaledFont(large, 1.4);
     large.setBold(true);
     name->setFont(large);
     card->addWidget(name);

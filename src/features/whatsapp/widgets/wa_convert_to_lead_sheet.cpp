@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/core_tokens.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -84,7 +85,7 @@ WaConvertToLeadSheet::WaConvertToLeadSheet(QString phone, QString suggestedName,
     auto *title = new QLabel(QStringLiteral("Convert to Lead"), this);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont = theme::scaledFont(titleFont, 1.25);
     title->setFont(titleFont);
     layout->addWidget(title);
 

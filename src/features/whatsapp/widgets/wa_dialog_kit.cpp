@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_conversation.h"
@@ -56,7 +57,7 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text)
     heading->setTextFormat(Qt::PlainText);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = theme::scaledFont(bold, 1.2);
     heading->setFont(bold);
     auto *body = new QLabel(text, dialog);
     body->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "features/whatsapp/widgets/wa_inbox_delegate.h"
 
+#include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
@@ -232,8 +233,7 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     int y = r.top() + kPad;
 
     // Title and time.
-    QFont timeFont = option.font;
-    timeFont.setPointSizeF(option.font.pointSizeF() * 0.85);
+    QFont timeFont = theme::scaledFont(option.font, 0.85);
     timeFont.setWeight(unread > 0 ? QFont::DemiBold : QFont::Normal);
     const QString time = waListTime(c.lastTs, c.lastTimeText());
     const int timeWidth = QFontMetrics(timeFont, painter->device()).horizontalAdvance(time);
@@ -287,8 +287,7 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         paintPill(painter, *it, QRect(end, y + 1, w, kPillHeight), pfm);
         end -= kGap;
     }
-    QFont lastFont = option.font;
-    lastFont.setPointSizeF(option.font.pointSizeF() * 0.92);
+    QFont lastFont = theme::scaledFont(option.font, 0.92);
     painter->setFont(lastFont);
     painter->setPen(unread > 0 ? QColor(kDark) : QColor(kGrey));
     QString last = c.lastMessage;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
@@ -300,7 +301,7 @@ QWidget *WhatsAppInboxScreen::buildListPane()
     QLabel *title = plain(QStringLiteral("Chats"), header);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    bold = theme::scaledFont(bold, 1.3);
     title->setFont(bold);
     h->addWidget(title, 1);
     m_botButton = toolButton(QStringLiteral("waInboxBot"), QStringLiteral("smart_toy"),
@@ -389,7 +390,7 @@ QWidget *WhatsAppInboxScreen::emptyChatPanel()
     QLabel *heading = plain(QStringLiteral("Brevanta WhatsApp Inbox"), panel);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    bold = theme::scaledFont(bold, 1.4);
     heading->setFont(bold);
     heading->setAlignment(Qt::AlignCenter);
     v->addWidget(heading);
