@@ -376,8 +376,8 @@ private slots:
                  QStringLiteral("Upload failed (500)"));
     }
 
-    // The archive's name comes from the header reduced to a bare name; saving twice never
-    // replaces the first file.
+    // The archive's name comes from the header reduced to a bare name of an archive, document
+    // or image type; saving twice never replaces the first file.
     void downloadNames_data()
     {
         QTest::addColumn<QByteArray>("header");
@@ -388,7 +388,15 @@ private slots:
                                 << "docs 12.zip";
         QTest::newRow("bare") << QByteArray("attachment; filename=docs.zip") << "docs.zip";
         QTest::newRow("path is cut")
-            << QByteArray(R"(attachment; filename="../../.bashrc")") << "bashrc";
+            << QByteArray(R"(attachment; filename="../../docs.pdf")") << "docs.pdf";
+        QTest::newRow("no type") << QByteArray(R"(attachment; filename="../../.bashrc")")
+                                 << "employee_documents.zip";
+        QTest::newRow("program") << QByteArray(R"(attachment; filename="invfdp.exe")")
+                                 << "employee_documents.zip";
+        QTest::newRow("launcher behind a blank")
+            << QByteArray(R"(attachment; filename="a.pdf .desktop")") << "employee_documents.zip";
+        QTest::newRow("image, any case")
+            << QByteArray(R"(attachment; filename="Scan.JPG")") << "Scan.JPG";
         QTest::newRow("windows path")
             << QByteArray(R"(attachment; filename="C:\x\evil.zip")") << "evil.zip";
         QTest::newRow("only dots")

@@ -8,8 +8,10 @@
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
+#include "core/utils/document_opener.h"
 #include "core/utils/upload_files.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
@@ -457,7 +459,12 @@ QString HrmsService::attachmentName(const QByteArray &contentDisposition, const 
         name.remove(0, 1);
     while (!name.isEmpty() && (name.back().isSpace() || name.back() == u'.'))
         name.chop(1);
-    return IOBytesFileSaver::isBareFileName(name) ? name : fallback;
+    if (!IOBytesFileSaver::isBareFileName(name))
+        return fallback;
+    // Only an archive, a document or an image is saved under the server's name; anything else
+    // (a program, a launcher, a script) takes the fallback's.
+    const QString type = QFileInfo(name).suffix().toLower();
+    return type == QLatin1String("zip") || document_opener::isAllowedType(type) ? name : fallback;
 }
 
 QCoro::Task<QString> HrmsService::saveDownload(QWidget *context, HrmsDownload download)
