@@ -281,20 +281,12 @@ private slots:
         QCOMPARE(dir.counts.value("client"), 2);
     }
 
-    // The development backend's pages read whole, so the flows can be clicked through.
+    // The development backend's employee options read whole, so the filter can be clicked
+    // through (its meeting pages are checked against the running backend by the harness).
     void devFixturesRead()
     {
-        const QString dir = QStringLiteral(NORVANE_FIXTURES_DIR
-                                           "/../../tools/devserver/fixtures/crm/meetings_list/");
-        for (const char *view : {"upcoming", "today", "in_progress", "overdue", "completed",
-                                 "cancelled", "all_campaign"}) {
-            QFile file(dir + QStringLiteral("page_%1.json").arg(QLatin1String(view)));
-            QVERIFY2(file.open(QIODevice::ReadOnly), view);
-            const CrmMeetingPage page =
-                CrmMeetingPage::fromJson(QJsonDocument::fromJson(file.readAll()).object());
-            QVERIFY2(!page.meetings.isEmpty(), view);
-        }
-        QFile options(dir + QStringLiteral("employee_options.json"));
+        QFile options(QStringLiteral(NORVANE_FIXTURES_DIR "/../../tools/devserver/fixtures/crm/"
+                                     "meetings_list/employee_options.json"));
         QVERIFY(options.open(QIODevice::ReadOnly));
         QVERIFY(
             CrmMeetingEmployeeOptions::fromJson(QJsonDocument::fromJson(options.readAll()).object())

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     norvane::stub::Server server([&](const norvane::stub::Request &request) {
         const auto *route = routes.match(request);
         const norvane::stub::Response response =
-            route ? norvane::devserver::RouteTable::answer(*route, request)
+            route ? routes.answer(*route, request)
                   : norvane::devserver::RouteTable::notFound();
         const QByteArray method = printable(request.method);
         const QByteArray path = printable(request.path.toUtf8());

@@ -1,5 +1,7 @@
 #include "route_table.h"
 
+#include "store_views.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +97,38 @@ bool readHandler(const QDir &root, const QJsonObject &o, RouteTable::Route &rout
     return true;
 }
 
+// "view" with its "collection" and options (route_table.h).
+bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
+{
+    route.view = o.value(QLatin1String("view")).toString();
+    if (!storeView(route.view)) {
+        *error = QStringLiteral("\"view\" must be one of %1")
+                     .arg(storeViewNames().join(QLatin1String(", ")));
+        return false;
+    }
+    route.collection = o.value(QLatin1String("collection")).toString();
+    if (route.collection.isEmpty()) {
+        *error = QStringLiteral("a \"view\" needs its \"collection\"");
+        return false;
+    }
+    for (const char *key : {"where", "defaults", "set", "query_filters"}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isObject()) {
+            *error = QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key));
+            return false;
+        }
+    }
+    route.where = o.value(QLatin1String("where")).toObject();
+    route.defaults = o.value(QLatin1String("defaults")).toObject();
+    route.set = o.value(QLatin1String("set")).toObject();
+    const QJsonObject filters = o.value(QLatin1String("query_filters")).toObject();
+    for (auto it = filters.begin(); it != filters.end(); ++it)
+        route.queryFilters.insert(it.key(), it.value().toString());
+    route.envelope = o.value(QLatin1String("envelope")).toString();
+    route.mergeBody = o.value(QLatin1String("merge_body")).toBool(false);
+    return true;
+}
+
 bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &route, QString *error)
 {
     if (!value.isObject()) {
@@ -151,6 +185,15 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
     }
     route.matchUser = user.toString();
     route.file = o.value(QLatin1String("file")).toString();
+    if (o.contains(QLatin1String("view"))) {
+        if (!readView(o, route, error))
+            return false;
+        return route.file.isEmpty() || readAnswerFile(root, route.file, route, error);
+    }
+    if (route.path.contains(QLatin1Char('{'))) {
+        *error = QStringLiteral("a path with \"{id}\" needs a \"view\"");
+        return false;
+    }
     if (o.contains(QLatin1String("handler"))) {
         if (!route.file.isEmpty()) {
             *error = QStringLiteral("a route has either \"file\" or \"handler\"");
@@ -224,8 +267,38 @@ bool RouteTable::load(const QString &fixturesDir, QString *error)
             routes.append(route);
         }
     }
+    if (!m_store.load(root, error))
+        return false;
+    for (const Route &route : routes) {
+        if (!route.view.isEmpty() && !m_store.has(route.collection)) {
+            *error = QStringLiteral("route %1 %2: no collection \"%3\" in data/")
+                         .arg(QString::fromLatin1(route.method), route.path, route.collection);
+            return false;
+        }
+    }
     m_routes = routes;
     return true;
+}
+
+std::optional<QList<qint64>> RouteTable::pathIds(const QString &pattern, const QString &path)
+{
+    const QStringList want = pattern.split(QLatin1Char('/'));
+    const QStringList got = path.split(QLatin1Char('/'));
+    if (want.size() != got.size())
+        return std::nullopt;
+    QList<qint64> ids;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (want.at(i) == QLatin1String("{id}")) {
+            bool ok = false;
+            const qint64 id = got.at(i).toLongLong(&ok);
+            if (!ok || id <= 0 || got.at(i).startsWith(QLatin1Char('+')))
+                return std::nullopt;
+            ids.append(id);
+        } else if (want.at(i) != got.at(i)) {
+            return std::nullopt;
+        }
+    }
+    return ids;
 }
 
 const RouteTable::Route *RouteTable::match(const stub::Request &request) const
@@ -233,8 +306,9 @@ const RouteTable::Route *RouteTable::match(const stub::Request &request) const
     for (const Route &route : m_routes) {
         if (route.method.compare(request.method, Qt::CaseInsensitive) != 0)
             continue;
-        const bool pathOk =
-            route.pathPrefix ? request.path.startsWith(route.path) : request.path == route.path;
+        const bool pathOk = route.pathPrefix ? request.path.startsWith(route.path)
+                            : route.view.isEmpty() ? request.path == route.path
+                                                   : pathIds(route.path, request.path).has_value();
         if (!pathOk || !queryMatches(route.matchQuery, request) ||
             !bodyMatches(route.matchBody, request))
             continue;
@@ -247,9 +321,20 @@ const RouteTable::Route *RouteTable::match(const stub::Request &request) const
 
 stub::Response RouteTable::answer(const Route &route, const stub::Request &request)
 {
-    stub::Response response =
-        route.handler ? route.handler(request, route.data)
-                      : stub::Response::bytes(route.status, route.body, route.contentType);
+    stub::Response response;
+    if (!route.view.isEmpty()) {
+        const ViewContext context{request,           m_store,          *pathIds(route.path, request.path),
+                                  route.collection,  route.where,      route.queryFilters,
+                                  route.envelope,    route.defaults,   route.set,
+                                  route.mergeBody,   route.status};
+        response = (*storeView(route.view))(context);
+        if (!route.body.isEmpty() && response.status >= 200 && response.status < 300)
+            response = stub::Response::bytes(route.status, route.body, route.contentType);
+    } else if (route.handler) {
+        response = route.handler(request, route.data);
+    } else {
+        response = stub::Response::bytes(route.status, route.body, route.contentType);
+    }
     response.delayMs = route.delayMs;
     return response;
 }

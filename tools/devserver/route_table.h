@@ -1,6 +1,7 @@
 #pragma once
 
 #include "computed_answers.h"
+#include "record_store.h"
 #include "stub_server.h"
 
 #include <QHash>
@@ -19,7 +20,20 @@ namespace norvane::devserver {
 //                                      token (read, not verified: the tokens are fixtures too);
 //   "handler": "vendor_tds_preview"    the answer is worked out from the request by the named
 //                                      computed answer (computed_answers.h) instead of a file;
-//   "data": {"purchases": "crm/purchases/list.json"}  the JSON files that handler reads.
+//   "data": {"purchases": "crm/purchases/list.json"}  the JSON files that handler reads;
+//   "view": "list", "collection": "meetings"  the answer is a view of the records (record_store.h)
+//                                      instead of a file; a path may hold "{id}" segments
+//                                      (whole numbers above 0). The views:
+//     "list"    the collection, filtered by "where" (field: value) and by "query_filters"
+//               (query item: field), in the "envelope" "page" ({"count", "next", "previous",
+//               "results"}), "array", or any other name as {"<name>": [...]};
+//     "detail"  the record of the path's id, or 404;
+//     "create"  the body over "defaults" as a new record (answered with it; the same
+//               Idempotency-Key answers the first record again);
+//     "update"  "set" (and the body, with "merge_body": true) written on the path's record,
+//               answered with the record, or with "file" when one is named; 404 without one;
+//     "delete"  the path's record removed, 404 without one;
+//   and the area views of store_views.h ("meetings_page", ...).
 class RouteTable
 {
 public:
@@ -39,22 +53,36 @@ public:
         QString handlerName;
         ComputedAnswer handler;
         DataFiles data;
+        // A view of the records.
+        QString view;
+        QString collection;
+        QJsonObject where;
+        QHash<QString, QString> queryFilters;
+        QString envelope;
+        QJsonObject defaults;
+        QJsonObject set;
+        bool mergeBody = false;
     };
 
     // Reads the route files and every file they name. On failure returns false and sets error.
     bool load(const QString &fixturesDir, QString *error);
 
     const Route *match(const stub::Request &request) const;
-    static stub::Response answer(const Route &route, const stub::Request &request);
+    stub::Response answer(const Route &route, const stub::Request &request);
     static stub::Response notFound();
 
     // The "username" claim of the request's bearer token; empty without one.
     static QString bearerUser(const stub::Request &request);
 
     qsizetype size() const { return m_routes.size(); }
+    RecordStore &store() { return m_store; }
+
+    // The whole-number ids of the path's "{id}" segments; nullopt when path does not fit.
+    static std::optional<QList<qint64>> pathIds(const QString &pattern, const QString &path);
 
 private:
     QList<Route> m_routes;
+    RecordStore m_store;
 };
 
 } // namespace norvane::devserver

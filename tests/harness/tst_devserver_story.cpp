@@ -1,0 +1,173 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QDate>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kStoryFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+QDate storyToday()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+}
+
+} // namespace
+
+// The development backend's records live once and every route is a view of them: each id a
+// list serves opens in its detail, figures agree with their rows, writes change the records
+// and a restart starts again from the data set.
+class TstDevServerStory : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                 const QByteArray &key = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        if (!key.isEmpty())
+            request.setRawHeader("Idempotency-Key", key);
+        const QByteArray bytes =
+            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    QJsonObject object(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                       const QByteArray &key = {})
+    {
+        const Answer a = fetch(method, path, body, key);
+        if (a.status < 200 || a.status >= 300)
+            return {};
+        return QJsonDocument::fromJson(a.body).object();
+    }
+
+    QJsonObject meetingsTab(const QString &when)
+    {
+        return object("GET", QStringLiteral("/api/crm/meetings/?when=%1&page=1").arg(when));
+    }
+
+    static QSet<qint64> idsOf(const QJsonArray &rows)
+    {
+        QSet<qint64> ids;
+        for (const QJsonValue &r : rows)
+            ids.insert(r.toObject().value(QStringLiteral("id")).toInteger());
+        return ids;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kStoryFixtures), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Every tab's rows are counted in the page's counts, every row opens in its detail and its
+    // actions answer; "today" has rows whatever the day.
+    void meetingTabsAgreeWithTheirRows()
+    {
+        const QStringList tabs{"today", "upcoming", "in_progress", "overdue", "completed",
+                               "cancelled"};
+        QSet<qint64> seen;
+        for (const QString &tab : tabs) {
+            const QJsonObject page = meetingsTab(tab);
+            const QJsonArray rows = page.value(QStringLiteral("results")).toArray();
+            QVERIFY2(!rows.isEmpty(), qPrintable(tab));
+            QCOMPARE(page.value(QStringLiteral("counts")).toObject().value(tab).toInt(),
+                     rows.size());
+            QCOMPARE(page.value(QStringLiteral("count")).toInt(), rows.size());
+            for (const qint64 id : idsOf(rows)) {
+                QVERIFY2(!seen.contains(id), "a meeting shows in two tabs");
+                seen.insert(id);
+                const QJsonObject detail =
+                    object("GET", QStringLiteral("/api/crm/meetings/%1/").arg(id));
+                QCOMPARE(detail.value(QStringLiteral("id")).toInteger(), id);
+            }
+            const qint64 first = rows.first().toObject().value(QStringLiteral("id")).toInteger();
+            QCOMPARE(
+                fetch("POST", QStringLiteral("/api/crm/meetings/%1/send-invite/").arg(first)).status,
+                200);
+        }
+        QCOMPARE(idsOf(meetingsTab(QStringLiteral("all")).value("results").toArray()), seen);
+        // Dates follow the day the server started.
+        for (const QJsonValue &r : meetingsTab(QStringLiteral("today")).value("results").toArray()) {
+            const QDateTime at = QDateTime::fromString(
+                r.toObject().value(QStringLiteral("scheduled_datetime")).toString(), Qt::ISODate);
+            QCOMPARE(at.toTimeZone(QTimeZone(19800)).date(), storyToday());
+        }
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/meetings/999999/")).status, 404);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/meetings/abc/")).status, 404);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/meetings/999999/start/")).status, 404);
+    }
+
+    // A meeting started from the list is in progress everywhere; cancel moves it again; a
+    // restart forgets both.
+    void startAndCancelChangeTheMeeting()
+    {
+        const QJsonArray today = meetingsTab(QStringLiteral("today")).value("results").toArray();
+        QVERIFY(!today.isEmpty());
+        const qint64 id = today.first().toObject().value(QStringLiteral("id")).toInteger();
+        const int inProgress =
+            meetingsTab(QStringLiteral("in_progress")).value("counts").toObject().value("in_progress").toInt();
+
+        const QJsonObject started = object(
+            "POST", QStringLiteral("/api/crm/meetings/%1/start/").arg(id),
+            QJsonObject{{"start_latitude", 28.6}, {"start_longitude", 77.2}, {"start_location", "CP"}});
+        QCOMPARE(started.value(QStringLiteral("status")).toString(), QStringLiteral("IN_PROGRESS"));
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/meetings/%1/").arg(id)).value("status"),
+                 QJsonValue("IN_PROGRESS"));
+        const QJsonObject page = meetingsTab(QStringLiteral("in_progress"));
+        QVERIFY(idsOf(page.value("results").toArray()).contains(id));
+        QCOMPARE(page.value("counts").toObject().value("in_progress").toInt(), inProgress + 1);
+        QVERIFY(!idsOf(meetingsTab(QStringLiteral("today")).value("results").toArray()).contains(id));
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/meetings/%1/cancel/").arg(id)).status, 200);
+        QVERIFY(idsOf(meetingsTab(QStringLiteral("cancelled")).value("results").toArray()).contains(id));
+
+        m_server = std::make_unique<DevServer>();
+        QVERIFY(m_server->start(kStoryFixtures));
+        QVERIFY(idsOf(meetingsTab(QStringLiteral("today")).value("results").toArray()).contains(id));
+    }
+
+    // A created meeting shows in its tab and opens; the same key sent again is the same
+    // meeting, a new key a new one.
+    void createdMeetingShowsOnce()
+    {
+        const QJsonObject body{{"title", "Quarterly call"},
+                               {"meeting_type", "ONLINE"},
+                               {"scheduled_datetime",
+                                QDateTime(storyToday().addDays(2), QTime(11, 0), QTimeZone(19800))
+                                    .toString(Qt::ISODate)},
+                               {"client", 601}};
+        const int before = meetingsTab(QStringLiteral("upcoming")).value("count").toInt();
+        const QJsonObject first = object("POST", QStringLiteral("/api/crm/meetings/"), body, "k-1");
+        const qint64 id = first.value(QStringLiteral("id")).toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(first.value(QStringLiteral("status")).toString(), QStringLiteral("SCHEDULED"));
+        QCOMPARE(object("POST", QStringLiteral("/api/crm/meetings/"), body, "k-1").value("id").toInteger(), id);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/meetings/%1/").arg(id)).value("title"),
+                 QJsonValue("Quarterly call"));
+        const QJsonObject upcoming = meetingsTab(QStringLiteral("upcoming"));
+        QCOMPARE(upcoming.value("count").toInt(), before + 1);
+        QVERIFY(idsOf(upcoming.value("results").toArray()).contains(id));
+        QVERIFY(object("POST", QStringLiteral("/api/crm/meetings/"), body, "k-2").value("id").toInteger() != id);
+    }
+};
+
+NORVANE_TEST(TstDevServerStory)
+
+#include "tst_devserver_story.moc"

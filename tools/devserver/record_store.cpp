@@ -1,0 +1,188 @@
+#include "record_store.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace norvane::devserver {
+
+namespace {
+
+qint64 idOf(const QJsonObject &record)
+{
+    return record.value(QLatin1String("id")).toInteger(0);
+}
+
+} // namespace
+
+QDate RecordStore::indiaToday()
+{
+    return QDateTime::currentDateTimeUtc().addSecs(5 * 3600 + 1800).date();
+}
+
+QJsonValue RecordStore::resolveDays(const QJsonValue &value, QDate today)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(resolveDays(v, today));
+        return out;
+    }
+    if (value.isObject()) {
+        QJsonObject out = value.toObject();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() = resolveDays(it.value(), today);
+        return out;
+    }
+    if (!value.isString() || !value.toString().startsWith(QLatin1String("@day")))
+        return value;
+    static const QRegularExpression day(
+        QStringLiteral("^@day([+-]\\d+)?(?:T(\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = day.match(value.toString());
+    if (!m.hasMatch())
+        return value;
+    const QDate date = today.addDays(m.captured(1).isEmpty() ? 0 : m.captured(1).toInt());
+    if (m.captured(2).isEmpty())
+        return date.toString(Qt::ISODate);
+    const QTime time(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    return QDateTime(date, time, QTimeZone(5 * 3600 + 1800)).toString(Qt::ISODate);
+}
+
+bool RecordStore::load(const QDir &fixtures, QString *error, QDate today)
+{
+    QMutexLocker lock(&m_mutex);
+    m_today = today.isValid() ? today : indiaToday();
+    m_records.clear();
+    m_createdByKey.clear();
+    const QDir data(fixtures.filePath(QStringLiteral("data")));
+    for (const QString &name : data.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(data.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read data/%1: %2").arg(name, file.errorString());
+            return false;
+        }
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+        const QJsonValue collections = doc.object().value(QLatin1String("collections"));
+        if (parseError.error != QJsonParseError::NoError || !collections.isObject()) {
+            *error = QStringLiteral("data/%1 must hold {\"collections\": {...}} (%2)")
+                         .arg(name, parseError.errorString());
+            return false;
+        }
+        const QJsonObject all = collections.toObject();
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            if (m_records.contains(it.key())) {
+                *error = QStringLiteral("data/%1: collection \"%2\" is defined twice")
+                             .arg(name, it.key());
+                return false;
+            }
+            if (!it.value().isArray()) {
+                *error = QStringLiteral("data/%1: \"%2\" must be a list").arg(name, it.key());
+                return false;
+            }
+            QList<QJsonObject> records;
+            QSet<qint64> ids;
+            for (const QJsonValue &v : it.value().toArray()) {
+                const QJsonObject record = resolveDays(v, m_today).toObject();
+                const qint64 id = idOf(record);
+                if (id <= 0 || ids.contains(id)) {
+                    *error = QStringLiteral("data/%1: \"%2\" needs a unique whole \"id\" above "
+                                            "0 on every record")
+                                 .arg(name, it.key());
+                    return false;
+                }
+                ids.insert(id);
+                records.append(record);
+            }
+            m_records.insert(it.key(), records);
+        }
+    }
+    return true;
+}
+
+bool RecordStore::has(const QString &collection) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_records.contains(collection);
+}
+
+QStringList RecordStore::collections() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList names = m_records.keys();
+    names.sort();
+    return names;
+}
+
+QJsonArray RecordStore::all(const QString &collection) const
+{
+    QMutexLocker lock(&m_mutex);
+    QJsonArray out;
+    for (const QJsonObject &record : m_records.value(collection))
+        out.append(record);
+    return out;
+}
+
+std::optional<QJsonObject> RecordStore::find(const QString &collection, qint64 id) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QJsonObject &record : m_records.value(collection)) {
+        if (idOf(record) == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+QJsonObject RecordStore::create(const QString &collection, QJsonObject record,
+                                const QByteArray &idempotencyKey)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<QJsonObject> &records = m_records[collection];
+    const QString keyName = collection + QLatin1Char('\n') + QString::fromUtf8(idempotencyKey);
+    if (!idempotencyKey.isEmpty() && m_createdByKey.contains(keyName)) {
+        const qint64 id = m_createdByKey.value(keyName);
+        for (const QJsonObject &r : records) {
+            if (idOf(r) == id)
+                return r;
+        }
+    }
+    qint64 next = 1;
+    for (const QJsonObject &r : records)
+        next = std::max(next, idOf(r) + 1);
+    record.insert(QStringLiteral("id"), next);
+    records.append(record);
+    if (!idempotencyKey.isEmpty())
+        m_createdByKey.insert(keyName, next);
+    return record;
+}
+
+std::optional<QJsonObject> RecordStore::update(const QString &collection, qint64 id,
+                                               const QJsonObject &changes)
+{
+    QMutexLocker lock(&m_mutex);
+    for (QJsonObject &record : m_records[collection]) {
+        if (idOf(record) != id)
+            continue;
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            if (it.key() != QLatin1String("id"))
+                record.insert(it.key(), it.value());
+        }
+        return record;
+    }
+    return std::nullopt;
+}
+
+bool RecordStore::remove(const QString &collection, qint64 id)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<QJsonObject> &records = m_records[collection];
+    const auto gone = std::remove_if(records.begin(), records.end(),
+                                     [id](const QJsonObject &r) { return idOf(r) == id; });
+    const bool removed = gone != records.end();
+    records.erase(gone, records.end());
+    return removed;
+}
+
+} // namespace norvane::devserver

@@ -1,0 +1,182 @@
+#include "store_views.h"
+
+#include <QJsonArray>
+#include <QUrlQuery>
+
+namespace norvane::devserver {
+
+namespace {
+
+bool fieldEquals(const QJsonValue &field, const QString &wanted)
+{
+    if (field.isDouble())
+        return QString::number(field.toInteger()) == wanted ||
+               QString::number(field.toDouble()) == wanted;
+    if (field.isBool())
+        return (field.toBool() ? QStringLiteral("true") : QStringLiteral("false")) == wanted;
+    return field.toString() == wanted;
+}
+
+stub::Response notFound()
+{
+    return stub::Response::json(
+        404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+}
+
+stub::Response list(const ViewContext &c)
+{
+    return stub::Response::json(c.status, enveloped(filteredRecords(c), c.envelope));
+}
+
+stub::Response detail(const ViewContext &c)
+{
+    const std::optional<QJsonObject> record =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    return record ? stub::Response::json(c.status, *record) : notFound();
+}
+
+stub::Response create(const ViewContext &c)
+{
+    const QJsonValue sent = c.request.json();
+    if (!sent.isObject())
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("A JSON object is needed.")}});
+    QJsonObject record = c.defaults;
+    const QJsonObject body = sent.toObject();
+    for (auto it = body.begin(); it != body.end(); ++it)
+        record.insert(it.key(), it.value());
+    record = RecordStore::resolveDays(record, c.store.today()).toObject();
+    return stub::Response::json(
+        c.status, c.store.create(c.collection, record, c.request.header("Idempotency-Key")));
+}
+
+stub::Response update(const ViewContext &c)
+{
+    if (c.ids.isEmpty())
+        return notFound();
+    QJsonObject changes = RecordStore::resolveDays(c.set, c.store.today()).toObject();
+    if (c.mergeBody) {
+        const QJsonObject body = c.request.json().toObject();
+        for (auto it = body.begin(); it != body.end(); ++it)
+            changes.insert(it.key(), it.value());
+    }
+    const std::optional<QJsonObject> record = c.store.update(c.collection, c.ids.first(), changes);
+    return record ? stub::Response::json(c.status, *record) : notFound();
+}
+
+stub::Response remove(const ViewContext &c)
+{
+    if (c.ids.isEmpty() || !c.store.remove(c.collection, c.ids.first()))
+        return notFound();
+    return stub::Response::bytes(c.status, {}, {});
+}
+
+// The meetings list: the page of one "when" tab (India days) with the counts of every tab.
+QString meetingTab(const QJsonObject &m, QDate today)
+{
+    const QString status = m.value(QLatin1String("status")).toString();
+    if (status == QLatin1String("IN_PROGRESS"))
+        return QStringLiteral("in_progress");
+    if (status == QLatin1String("COMPLETED"))
+        return QStringLiteral("completed");
+    if (status == QLatin1String("CANCELLED"))
+        return QStringLiteral("cancelled");
+    const QDateTime at = QDateTime::fromString(
+        m.value(QLatin1String("scheduled_datetime")).toString(), Qt::ISODate);
+    const QDate day = at.toUTC().addSecs(5 * 3600 + 1800).date();
+    if (day == today)
+        return QStringLiteral("today");
+    return day > today ? QStringLiteral("upcoming") : QStringLiteral("overdue");
+}
+
+stub::Response meetingsPage(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    const QString when = q.queryItemValue(QStringLiteral("when"));
+    const QString search = q.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+    // A party's meetings: party_type CLIENT or ASSOCIATE with party_id.
+    const QString partyType = q.queryItemValue(QStringLiteral("party_type")).toLower();
+    const QString partyId = q.queryItemValue(QStringLiteral("party_id"));
+    const QDate today = c.store.today();
+    QJsonObject counts;
+    for (const char *tab : {"today", "upcoming", "in_progress", "overdue", "completed", "cancelled"})
+        counts.insert(QLatin1String(tab), 0);
+    QJsonArray rows;
+    for (const QJsonValue &v : filteredRecords(c)) {
+        const QJsonObject m = v.toObject();
+        if (!partyType.isEmpty() && !fieldEquals(m.value(partyType), partyId))
+            continue;
+        if (!search.isEmpty() &&
+            !m.value(QLatin1String("title")).toString().contains(search, Qt::CaseInsensitive))
+            continue;
+        const QString tab = meetingTab(m, today);
+        counts.insert(tab, counts.value(tab).toInt() + 1);
+        if (when.isEmpty() || when == QLatin1String("all") || when == tab)
+            rows.append(m);
+    }
+    QJsonObject page = enveloped(rows, QStringLiteral("page")).toObject();
+    page.insert(QStringLiteral("counts"), counts);
+    return stub::Response::json(c.status, page);
+}
+
+const QHash<QString, StoreView> &views()
+{
+    static const QHash<QString, StoreView> all{
+        {QStringLiteral("list"), list},
+        {QStringLiteral("detail"), detail},
+        {QStringLiteral("create"), create},
+        {QStringLiteral("update"), update},
+        {QStringLiteral("delete"), remove},
+        {QStringLiteral("meetings_page"), meetingsPage},
+    };
+    return all;
+}
+
+} // namespace
+
+QJsonArray filteredRecords(const ViewContext &c)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject record = v.toObject();
+        bool keep = true;
+        for (auto it = c.where.begin(); keep && it != c.where.end(); ++it)
+            keep = record.value(it.key()) == it.value();
+        for (auto it = c.queryFilters.begin(); keep && it != c.queryFilters.end(); ++it) {
+            if (!c.request.query.hasQueryItem(it.key()))
+                continue;
+            const QString wanted = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
+            keep = wanted.isEmpty() || fieldEquals(record.value(it.value()), wanted);
+        }
+        if (keep)
+            out.append(record);
+    }
+    return out;
+}
+
+QJsonValue enveloped(const QJsonArray &rows, const QString &envelope)
+{
+    if (envelope == QLatin1String("array"))
+        return rows;
+    if (envelope.isEmpty() || envelope == QLatin1String("page"))
+        return QJsonObject{{QStringLiteral("count"), rows.size()},
+                           {QStringLiteral("next"), QJsonValue::Null},
+                           {QStringLiteral("previous"), QJsonValue::Null},
+                           {QStringLiteral("results"), rows}};
+    return QJsonObject{{envelope, rows}};
+}
+
+const StoreView *storeView(const QString &name)
+{
+    const auto it = views().constFind(name);
+    return it == views().cend() ? nullptr : &it.value();
+}
+
+QStringList storeViewNames()
+{
+    QStringList names = views().keys();
+    names.sort();
+    return names;
+}
+
+} // namespace norvane::devserver

@@ -1,0 +1,43 @@
+#pragma once
+
+// The views a route can serve of the records (see route_table.h, "view"): the generic ones
+// (list, detail, create, update, delete) and an area's own, whose answers are worked out from
+// its records (a page with its counts, a figure summed from its rows).
+
+#include "record_store.h"
+#include "stub_server.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <functional>
+
+namespace norvane::devserver {
+
+struct ViewContext
+{
+    const stub::Request &request;
+    RecordStore &store;
+    QList<qint64> ids; // the path's "{id}" segments
+    QString collection;
+    QJsonObject where;
+    QHash<QString, QString> queryFilters;
+    QString envelope;
+    QJsonObject defaults;
+    QJsonObject set;
+    bool mergeBody = false;
+    int status = 200;
+};
+
+using StoreView = std::function<stub::Response(const ViewContext &)>;
+
+// The view of that name, or nullptr.
+const StoreView *storeView(const QString &name);
+QStringList storeViewNames();
+
+// Records of the collection that match the context's "where" and query filters.
+QJsonArray filteredRecords(const ViewContext &context);
+// rows in the context's envelope.
+QJsonValue enveloped(const QJsonArray &rows, const QString &envelope);
+
+} // namespace norvane::devserver
