@@ -39,15 +39,16 @@ public:
         }
     }
 
-    bool start(const QString &fixtures)
+    bool start(const QString &fixtures, const QStringList &extra = {})
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
                          [this] { out += m_process.readAllStandardOutput(); });
         QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                          [this] { err += m_process.readAllStandardError(); });
         m_process.start(QStringLiteral(NORVANE_DEVSERVER_EXE),
-                        {QStringLiteral("--port"), QStringLiteral("0"),
-                         QStringLiteral("--fixtures"), fixtures});
+                        QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                    QStringLiteral("--fixtures"), fixtures} +
+                            extra);
         static const QRegularExpression listening(
             QStringLiteral("Listening on http://127\\.0\\.0\\.1:(\\d+)"));
         QRegularExpressionMatch match;

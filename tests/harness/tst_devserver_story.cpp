@@ -72,7 +72,7 @@ private slots:
     void init()
     {
         m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kStoryFixtures), m_server->err.constData());
+        QVERIFY2(m_server->start(kStoryFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
     }
     void cleanup() { m_server.reset(); }
 
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(idsOf(meetingsTab(QStringLiteral("cancelled")).value("results").toArray()).contains(id));
 
         m_server = std::make_unique<DevServer>();
-        QVERIFY(m_server->start(kStoryFixtures));
+        QVERIFY(m_server->start(kStoryFixtures, {QStringLiteral("--no-delays")}));
         QVERIFY(idsOf(meetingsTab(QStringLiteral("today")).value("results").toArray()).contains(id));
     }
 
@@ -165,6 +165,62 @@ private slots:
         QCOMPARE(upcoming.value("count").toInt(), before + 1);
         QVERIFY(idsOf(upcoming.value("results").toArray()).contains(id));
         QVERIFY(object("POST", QStringLiteral("/api/crm/meetings/"), body, "k-2").value("id").toInteger() != id);
+    }
+
+    QJsonArray sales(const QString &path = QStringLiteral("/api/crm/share-sales/"))
+    {
+        const Answer a = fetch("GET", path);
+        return QJsonDocument::fromJson(a.body).array();
+    }
+
+    static QJsonObject saleIn(const QJsonArray &rows, qint64 id)
+    {
+        for (const QJsonValue &r : rows) {
+            if (r.toObject().value(QStringLiteral("id")).toInteger() == id)
+                return r.toObject();
+        }
+        return {};
+    }
+
+    // Every sale of the register opens; an approved sale reads APPROVED after the reload, a
+    // deleted one leaves the register for the bin and comes back on restore, and a sale
+    // created is listed as pending.
+    void salesRegisterRemembersWhatWasDone()
+    {
+        const QJsonArray register_ = sales();
+        QVERIFY(register_.size() > 10);
+        for (const qint64 id : idsOf(register_))
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/share-sales/%1/").arg(id)).value("id").toInteger(), id);
+        qint64 pending = 0;
+        for (const QJsonValue &r : register_) {
+            if (r.toObject().value("status") == QJsonValue("PENDING") &&
+                r.toObject().value("id").toInteger() != 302) {
+                pending = r.toObject().value("id").toInteger();
+                break;
+            }
+        }
+        QVERIFY(pending > 0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/%1/approve/").arg(pending)).status, 200);
+        QCOMPARE(saleIn(sales(), pending).value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/share-sales/%1/").arg(pending)).value("status"),
+                 QJsonValue("APPROVED"));
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/%1/delete_sale/").arg(pending)).status, 200);
+        QVERIFY(saleIn(sales(), pending).isEmpty());
+        QCOMPARE(saleIn(sales(QStringLiteral("/api/crm/share-sales/deleted/")), pending).value("id").toInteger(), pending);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/%1/restore/").arg(pending)).status, 200);
+        QVERIFY(!saleIn(sales(), pending).isEmpty());
+        QVERIFY(saleIn(sales(QStringLiteral("/api/crm/share-sales/deleted/")), pending).isEmpty());
+
+        const QJsonObject created = object("POST", QStringLiteral("/api/crm/share-sales/"),
+                                           QJsonObject{{"client", 41}, {"product", 11}, {"quantity", 10}},
+                                           "sale-1");
+        const qint64 id = created.value(QStringLiteral("id")).toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(saleIn(sales(), id).value("status").toString(), QStringLiteral("PENDING"));
+        // A refusal stays a refusal and changes nothing.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/302/approve/")).status, 400);
+        QCOMPARE(saleIn(sales(), 302).value("status").toString(), QStringLiteral("PENDING"));
     }
 };
 

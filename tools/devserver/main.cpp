@@ -41,6 +41,9 @@ int main(int argc, char **argv)
         QStringLiteral("fixtures"),
         QStringLiteral("Folder holding routes.json and the answer files."), QStringLiteral("dir"),
         QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+    const QCommandLineOption noDelaysOption(
+        QStringLiteral("no-delays"), QStringLiteral("Answer at once, ignoring every delay_ms."));
+    parser.addOption(noDelaysOption);
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
     parser.process(app);
@@ -60,12 +63,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const bool noDelays = parser.isSet(noDelaysOption);
     std::mutex logMutex;
     norvane::stub::Server server([&](const norvane::stub::Request &request) {
         const auto *route = routes.match(request);
-        const norvane::stub::Response response =
+        norvane::stub::Response response =
             route ? routes.answer(*route, request)
                   : norvane::devserver::RouteTable::notFound();
+        if (noDelays)
+            response.delayMs = 0;
         const QByteArray method = printable(request.method);
         const QByteArray path = printable(request.path.toUtf8());
         std::lock_guard lock(logMutex);

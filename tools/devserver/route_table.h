@@ -24,7 +24,8 @@ namespace norvane::devserver {
 //   "view": "list", "collection": "meetings"  the answer is a view of the records (record_store.h)
 //                                      instead of a file; a path may hold "{id}" segments
 //                                      (whole numbers above 0). The views:
-//     "list"    the collection, filtered by "where" (field: value) and by "query_filters"
+//     "list"    the collection, filtered by "where" (field: value, or field: {"not": value})
+//               and by "query_filters"
 //               (query item: field), in the "envelope" "page" ({"count", "next", "previous",
 //               "results"}), "array", or any other name as {"<name>": [...]};
 //     "detail"  the record of the path's id, or 404;

@@ -119,6 +119,23 @@ stub::Response meetingsPage(const ViewContext &c)
     return stub::Response::json(c.status, page);
 }
 
+// The sales recycle bin: the deleted sales in the bin's own row shape.
+stub::Response deletedSales(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : filteredRecords(c)) {
+        const QJsonObject s = v.toObject();
+        rows.append(QJsonObject{{QStringLiteral("id"), s.value(QLatin1String("id"))},
+                                {QStringLiteral("sale_code"), s.value(QLatin1String("sale_code"))},
+                                {QStringLiteral("product"), s.value(QLatin1String("product_name"))},
+                                {QStringLiteral("client"), s.value(QLatin1String("client_name"))},
+                                {QStringLiteral("quantity"), s.value(QLatin1String("quantity"))},
+                                {QStringLiteral("deleted_by"), s.value(QLatin1String("deleted_by"))},
+                                {QStringLiteral("deleted_at"), s.value(QLatin1String("deleted_at"))}});
+    }
+    return stub::Response::json(c.status, enveloped(rows, c.envelope));
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -128,6 +145,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("update"), update},
         {QStringLiteral("delete"), remove},
         {QStringLiteral("meetings_page"), meetingsPage},
+        {QStringLiteral("deleted_sales"), deletedSales},
     };
     return all;
 }
@@ -140,8 +158,13 @@ QJsonArray filteredRecords(const ViewContext &c)
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject record = v.toObject();
         bool keep = true;
-        for (auto it = c.where.begin(); keep && it != c.where.end(); ++it)
-            keep = record.value(it.key()) == it.value();
+        for (auto it = c.where.begin(); keep && it != c.where.end(); ++it) {
+            // {"not": value} keeps the records whose field is anything else (or missing).
+            const QJsonObject negated = it.value().toObject();
+            keep = negated.contains(QLatin1String("not"))
+                       ? record.value(it.key()) != negated.value(QLatin1String("not"))
+                       : record.value(it.key()) == it.value();
+        }
         for (auto it = c.queryFilters.begin(); keep && it != c.queryFilters.end(); ++it) {
             if (!c.request.query.hasQueryItem(it.key()))
                 continue;
