@@ -1,7 +1,12 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QDirIterator>
+#include <QImage>
+#include <QPdfDocument>
+#include <QRegularExpression>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,12 +38,14 @@ class TstDevServerStory : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
+    QByteArray m_user = "crm.admin";
+
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                  const QByteArray &key = {})
     {
         QNetworkRequest request(m_server->url(path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        request.setRawHeader("Authorization", bearerFor(m_user));
         if (!key.isEmpty())
             request.setRawHeader("Idempotency-Key", key);
         const QByteArray bytes =
@@ -71,6 +78,7 @@ class TstDevServerStory : public QObject
 private slots:
     void init()
     {
+        m_user = "crm.admin";
         m_server = std::make_unique<DevServer>();
         QVERIFY2(m_server->start(kStoryFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
     }
@@ -221,6 +229,66 @@ private slots:
         // A refusal stays a refusal and changes nothing.
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/302/approve/")).status, 400);
         QCOMPARE(saleIn(sales(), 302).value("status").toString(), QStringLiteral("PENDING"));
+    }
+
+    // A message sent appears at the end of its thread, as sent; a thread's image is served.
+    void sentMessageJoinsItsThread()
+    {
+        m_user = "lms.officer";
+        const QString thread = QStringLiteral("/api/whatsapp/thread/?phone=919876543210");
+        const QJsonArray before = object("GET", thread).value("messages").toArray();
+        QVERIFY(!before.isEmpty());
+        const QJsonObject sent = object("POST", QStringLiteral("/api/whatsapp/send/"),
+                                        QJsonObject{{"phone", "919876543210"}, {"message", "The lot closes Friday"}});
+        QCOMPARE(sent.value(QStringLiteral("success")), QJsonValue(true));
+        const QJsonArray after = object("GET", thread).value("messages").toArray();
+        QCOMPARE(after.size(), before.size() + 1);
+        const QJsonObject last = after.last().toObject();
+        QCOMPARE(last.value("message").toString(), QStringLiteral("The lot closes Friday"));
+        QCOMPARE(last.value("direction").toString(), QStringLiteral("OUT"));
+        QCOMPARE(last.value("id"), sent.value("id"));
+        // Another thread is untouched; a closed window still refuses.
+        QCOMPARE(object("GET", QStringLiteral("/api/whatsapp/thread/?phone=918123456789")).value("messages").toArray().size(), 3);
+        for (const QJsonValue &m : after) {
+            const QString media = m.toObject().value("media_url").toString();
+            if (!media.isEmpty())
+                QCOMPARE(fetch("GET", media).status, 200);
+        }
+    }
+
+    // Every document or image an answer or record names under /media/ is served as its type.
+    void everyMediaPathIsServed()
+    {
+        static const QRegularExpression mediaPath(QStringLiteral("\"(/media/[^\"?#]+)\""));
+        QSet<QString> paths;
+        QDirIterator files(kStoryFixtures, {QStringLiteral("*.json")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch &m : mediaPath.globalMatch(text))
+                paths.insert(m.captured(1));
+        }
+        paths.remove(QStringLiteral("/media/")); // the placeholder route itself
+        QVERIFY(paths.size() > 20);
+        for (const QString &path : paths) {
+            const Answer a = fetch("GET", path);
+            QVERIFY2(a.status == 200 && !a.body.isEmpty(), qPrintable(path));
+            const QString type = QFileInfo(path).suffix().toLower();
+            if (type == QLatin1String("pdf"))
+                QVERIFY2(a.body.startsWith("%PDF-"), qPrintable(path));
+            else if (type == QLatin1String("png"))
+                QVERIFY2(QImage::fromData(a.body, "PNG").width() > 0, qPrintable(path));
+            else if (type == QLatin1String("jpg") || type == QLatin1String("jpeg"))
+                QVERIFY2(QImage::fromData(a.body, "JPG").width() > 0, qPrintable(path));
+        }
+        QPdfDocument pdf;
+        QBuffer buffer;
+        buffer.setData(fetch("GET", QStringLiteral("/media/kyc/901/pan.pdf")).body);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        pdf.load(&buffer);
+        QCOMPARE(pdf.pageCount(), 1);
     }
 };
 

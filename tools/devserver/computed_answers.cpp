@@ -1,5 +1,6 @@
 #include "computed_answers.h"
 
+#include "media_placeholder.h"
 #include "purchase_charges.h"
 #include "salary_breakup.h"
 
@@ -44,6 +45,9 @@ const QMap<QString, ComputedAnswerInfo> &table()
          {purchase_charges::editCharges, {QStringLiteral("tds"), QStringLiteral("purchases")}}},
         {QStringLiteral("create_share_entity"), {createShareEntity, {QStringLiteral("entities")}}},
         {QStringLiteral("salary_breakup"), {salary_breakup::breakup, {}}},
+        {QStringLiteral("media_placeholder"),
+         {[](const stub::Request &request, const DataFiles &) { return mediaPlaceholder(request); },
+          {}}},
     };
     return answers;
 }

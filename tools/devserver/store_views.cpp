@@ -136,6 +136,63 @@ stub::Response deletedSales(const ViewContext &c)
     return stub::Response::json(c.status, enveloped(rows, c.envelope));
 }
 
+// A WhatsApp thread: the chat record of the phone (the one without a phone for a new chat)
+// with its messages, oldest first. The chats live in the route's collection, the messages in
+// "<collection>_messages".
+stub::Response waThread(const ViewContext &c)
+{
+    const QString phone = c.request.query.queryItemValue(QStringLiteral("phone"));
+    QJsonObject thread;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject chat = v.toObject();
+        const QString of = chat.value(QLatin1String("phone")).toString();
+        if (of == phone || (of.isEmpty() && thread.isEmpty()))
+            thread = chat;
+        if (of == phone)
+            break;
+    }
+    QJsonArray messages;
+    for (const QJsonValue &v : c.store.all(c.collection + QStringLiteral("_messages"))) {
+        QJsonObject m = v.toObject();
+        if (m.value(QLatin1String("phone")).toString() != phone)
+            continue;
+        m.remove(QStringLiteral("phone"));
+        messages.append(m);
+    }
+    thread.remove(QStringLiteral("id"));
+    thread.remove(QStringLiteral("phone"));
+    thread.insert(QStringLiteral("messages"), messages);
+    return stub::Response::json(c.status, thread);
+}
+
+// A text sent to a thread: appended to its messages as sent now.
+stub::Response waSend(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString phone = body.value(QLatin1String("phone")).toString();
+    const QString text = body.value(QLatin1String("message")).toString();
+    if (phone.isEmpty() || text.trimmed().isEmpty())
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("success"), false},
+                             {QStringLiteral("error"), QStringLiteral("phone and message are needed")}});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString at = now.toString(Qt::ISODate);
+    const QJsonObject message = c.store.create(
+        c.collection + QStringLiteral("_messages"),
+        QJsonObject{{QStringLiteral("phone"), phone},
+                    {QStringLiteral("direction"), QStringLiteral("OUT")},
+                    {QStringLiteral("message"), text},
+                    {QStringLiteral("status"), QStringLiteral("SENT")},
+                    {QStringLiteral("time"), at},
+                    {QStringLiteral("ts"), at},
+                    {QStringLiteral("date"), now.addSecs(5 * 3600 + 1800).date().toString(Qt::ISODate)},
+                    {QStringLiteral("media_type"), QString()},
+                    {QStringLiteral("media_url"), QJsonValue::Null}},
+        c.request.header("Idempotency-Key"));
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("success"), true},
+                                                      {QStringLiteral("id"), message.value(QLatin1String("id"))}});
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -146,6 +203,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("delete"), remove},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
+        {QStringLiteral("wa_thread"), waThread},
+        {QStringLiteral("wa_send"), waSend},
     };
     return all;
 }
