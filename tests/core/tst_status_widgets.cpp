@@ -81,9 +81,11 @@ private slots:
         QVERIFY(!label->isElided());
         QCOMPARE(label->text(), label->fullText());
 
+        QVERIFY(label->toolTip().isEmpty());
         label->resize(whole / 2, label->height());
         QVERIFY(label->isElided());
         QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(label->toolTip(), label->fullText()); // a cut text is read whole there
         QCOMPARE(label->sizeHint().width(), whole);
         QCOMPARE(label->minimumSizeHint().width(), 0);
 
@@ -93,6 +95,7 @@ private slots:
         QCOMPARE(label->sizeHint().width(), whole / 3);
         label->setMaxTextWidth(0);
         QVERIFY(!label->isElided());
+        QVERIFY(label->toolTip().isEmpty());
 
         label->setFullText(QStringLiteral("<i>x</i>"));
         QCOMPARE(label->text(), QStringLiteral("<i>x</i>"));

@@ -290,6 +290,49 @@ private slots:
         pdf.load(&buffer);
         QCOMPARE(pdf.pageCount(), 1);
     }
+
+    QJsonArray leads()
+    {
+        return QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/leads/?month=ALL")).body).array();
+    }
+
+    // A lead added by the officer shows in the officer's leads with its timeline; the same
+    // number again is a duplicate whatever its spacing or prefix; every listed lead opens in
+    // its timeline.
+    void createdLeadShowsInMyLeads()
+    {
+        m_user = "lms.officer";
+        const QJsonArray before = leads();
+        QVERIFY(!before.isEmpty());
+        for (const QJsonValue &v : before) {
+            const QJsonValue id = v.toObject().value(QStringLiteral("id"));
+            if (!id.isDouble())
+                continue; // the deliberately unreadable row
+            QCOMPARE(fetch("GET", QStringLiteral("/api/lead-detail/%1/").arg(id.toInteger())).status, 200);
+        }
+        const QJsonObject created = object(
+            "POST", QStringLiteral("/api/leads/"),
+            QJsonObject{{"name", "Kiran Rao"}, {"phone", "+919812312312"}, {"client_type", "CLIENT"}},
+            "lead-1");
+        const qint64 id = created.value(QStringLiteral("id")).toInteger();
+        QVERIFY(id > 0);
+        const QJsonArray after = leads();
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(saleIn(after, id).value("name").toString(), QStringLiteral("Kiran Rao"));
+        QCOMPARE(saleIn(after, id).value("status").toString(), QStringLiteral("NEW"));
+        const QJsonObject timeline = object("GET", QStringLiteral("/api/lead-detail/%1/").arg(id));
+        QCOMPARE(timeline.value("timeline").toArray().first().toObject().value("title").toString(),
+                 QStringLiteral("Lead created"));
+
+        const Answer again = fetch("POST", QStringLiteral("/api/leads/"),
+                                   QJsonObject{{"name", "Kiran again"}, {"phone", "98123 12312"}});
+        QCOMPARE(again.status, 409);
+        const Answer listed = fetch("POST", QStringLiteral("/api/leads/"),
+                                    QJsonObject{{"name", "Arjun"}, {"phone", "+919988776655"}});
+        QCOMPARE(listed.status, 409);
+        QVERIFY(listed.body.contains("duplicates"));
+        QCOMPARE(leads().size(), after.size());
+    }
 };
 
 NORVANE_TEST(TstDevServerStory)

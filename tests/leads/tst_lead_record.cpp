@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -320,11 +321,22 @@ private slots:
     // The development backend's lead lists: every good lead readable, the malformed one left out.
     void devBackendLeads()
     {
+        // The development backend's leads of the users other than the officer.
         QFile file(QStringLiteral(NORVANE_FIXTURES_DIR
-                                  "/../../tools/devserver/fixtures/lms/leads/core_leads.json"));
+                                  "/../../tools/devserver/fixtures/data/leads.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const json::ListResult<Lead> read =
-            json::readList<Lead>(QJsonDocument::fromJson(file.readAll()).array());
+        QJsonArray others;
+        const QJsonArray all = QJsonDocument::fromJson(file.readAll())
+                                   .object()
+                                   .value(QStringLiteral("collections"))
+                                   .toObject()
+                                   .value(QStringLiteral("leads"))
+                                   .toArray();
+        for (const QJsonValue &v : all) {
+            if (v.toObject().value(QStringLiteral("list_owner")).toString() != QLatin1String("lms.officer"))
+                others.append(v);
+        }
+        const json::ListResult<Lead> read = json::readList<Lead>(others);
         QCOMPARE(read.skipped, 1);
         QStringList names;
         for (const Lead &l : read.items)

@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -191,10 +192,24 @@ private slots:
     // The development backend's timeline of lead 412: newest first, the malformed entry left out.
     void devBackendTimeline()
     {
-        QFile file(QStringLiteral(NORVANE_FIXTURES_DIR "/../../tools/devserver/fixtures/lms/leads/"
-                                                       "core_timeline_412.json"));
+        // Lead 412's events as the development backend keeps them.
+        QFile file(QStringLiteral(NORVANE_FIXTURES_DIR
+                                  "/../../tools/devserver/fixtures/data/leads.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        m_backend->on("GET", kTimelinePath, FakeBackend::bytes(200, file.readAll()));
+        QJsonArray events;
+        const QJsonArray all = QJsonDocument::fromJson(file.readAll())
+                                   .object()
+                                   .value(QStringLiteral("collections"))
+                                   .toObject()
+                                   .value(QStringLiteral("leads_events"))
+                                   .toArray();
+        for (const QJsonValue &v : all) {
+            if (v.toObject().value(QStringLiteral("lead")).toInteger() == 412)
+                events.append(v);
+        }
+        QVERIFY(!events.isEmpty());
+        m_backend->on("GET", kTimelinePath,
+                      FakeBackend::json(200, QJsonObject{{"lead", 412}, {"timeline", events}}));
         const QList<LeadTimelineEntry> entries = await(LeadsService::fetchLeadTimeline(41));
         QStringList titles;
         for (const LeadTimelineEntry &e : entries)

@@ -86,10 +86,13 @@ bool RecordStore::load(const QDir &fixtures, QString *error, QDate today)
             QSet<qint64> ids;
             for (const QJsonValue &v : it.value().toArray()) {
                 const QJsonObject record = resolveDays(v, m_today).toObject();
+                // A record without a whole id is kept as a malformed row for the lists (the
+                // application must skip and count it); no route addresses it.
+                const QJsonValue rawId = record.value(QLatin1String("id"));
                 const qint64 id = idOf(record);
-                if (id <= 0 || ids.contains(id)) {
+                if (rawId.isDouble() && (id <= 0 || ids.contains(id))) {
                     *error = QStringLiteral("data/%1: \"%2\" needs a unique whole \"id\" above "
-                                            "0 on every record")
+                                            "0 on every record that has a number for one")
                                  .arg(name, it.key());
                     return false;
                 }

@@ -7,6 +7,8 @@
 // A data file:
 //   {"collections": {"meetings": [{"id": 501, "title": "...", "scheduled_datetime":
 //     "@day+1T10:30"}, ...]}}
+// Every record has a unique whole "id" above 0, except a deliberately malformed row (an "id"
+// that is not a number), which lists serve and no route addresses.
 // A text "@day", "@day+N" or "@day-N" is the India calendar day N days from the day the server
 // started ("2026-12-19"); with "T10:30" it is that India time ("2026-12-20T10:30:00+05:30").
 // So "today", "this week" and "overdue" have records on any day.

@@ -126,6 +126,8 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
         route.queryFilters.insert(it.key(), it.value().toString());
     route.envelope = o.value(QLatin1String("envelope")).toString();
     route.mergeBody = o.value(QLatin1String("merge_body")).toBool(false);
+    route.creatorField = o.value(QLatin1String("creator_field")).toString();
+    route.uniqueDigits = o.value(QLatin1String("unique_digits")).toString();
     return true;
 }
 
@@ -188,6 +190,13 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
     if (o.contains(QLatin1String("view"))) {
         if (!readView(o, route, error))
             return false;
+        const QString conflict = o.value(QLatin1String("conflict_file")).toString();
+        if (!conflict.isEmpty()) {
+            RouteTable::Route answer;
+            if (!readAnswerFile(root, conflict, answer, error))
+                return false;
+            route.conflictBody = answer.body;
+        }
         return route.file.isEmpty() || readAnswerFile(root, route.file, route, error);
     }
     if (route.path.contains(QLatin1Char('{'))) {
@@ -323,10 +332,14 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
 {
     stub::Response response;
     if (!route.view.isEmpty()) {
-        const ViewContext context{request,           m_store,          *pathIds(route.path, request.path),
-                                  route.collection,  route.where,      route.queryFilters,
-                                  route.envelope,    route.defaults,   route.set,
-                                  route.mergeBody,   route.status};
+        ViewContext context{request,          m_store,        *pathIds(route.path, request.path),
+                            route.collection, route.where,    route.queryFilters,
+                            route.envelope,   route.defaults, route.set,
+                            route.mergeBody,  route.status};
+        context.creatorField = route.creatorField;
+        context.creator = bearerUser(request);
+        context.uniqueDigits = route.uniqueDigits;
+        context.conflictBody = route.conflictBody;
         response = (*storeView(route.view))(context);
         if (!route.body.isEmpty() && response.status >= 200 && response.status < 300)
             response = stub::Response::bytes(route.status, route.body, route.contentType);

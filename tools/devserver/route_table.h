@@ -30,7 +30,9 @@ namespace norvane::devserver {
 //               "results"}), "array", or any other name as {"<name>": [...]};
 //     "detail"  the record of the path's id, or 404;
 //     "create"  the body over "defaults" as a new record (answered with it; the same
-//               Idempotency-Key answers the first record again);
+//               Idempotency-Key answers the first record again); "creator_field" is set to
+//               the signed-in user; "unique_digits": "phone" refuses (409, "conflict_file")
+//               a record whose field has the last ten digits of one already there;
 //     "update"  "set" (and the body, with "merge_body": true) written on the path's record,
 //               answered with the record, or with "file" when one is named; 404 without one;
 //     "delete"  the path's record removed, 404 without one;
@@ -63,6 +65,9 @@ public:
         QJsonObject defaults;
         QJsonObject set;
         bool mergeBody = false;
+        QString creatorField;
+        QString uniqueDigits;
+        QByteArray conflictBody;
     };
 
     // Reads the route files and every file they name. On failure returns false and sets error.

@@ -28,6 +28,16 @@ stub::Response list(const ViewContext &c)
     return stub::Response::json(c.status, enveloped(filteredRecords(c), c.envelope));
 }
 
+QString lastTenDigits(const QJsonValue &value)
+{
+    QString digits;
+    for (const QChar ch : value.toString()) {
+        if (ch.isDigit())
+            digits.append(ch);
+    }
+    return digits.right(10);
+}
+
 stub::Response detail(const ViewContext &c)
 {
     const std::optional<QJsonObject> record =
@@ -46,6 +56,15 @@ stub::Response create(const ViewContext &c)
     for (auto it = body.begin(); it != body.end(); ++it)
         record.insert(it.key(), it.value());
     record = RecordStore::resolveDays(record, c.store.today()).toObject();
+    if (!c.creatorField.isEmpty())
+        record.insert(c.creatorField, c.creator);
+    if (!c.uniqueDigits.isEmpty()) {
+        const QString digits = lastTenDigits(record.value(c.uniqueDigits));
+        for (const QJsonValue &v : c.store.all(c.collection)) {
+            if (!digits.isEmpty() && lastTenDigits(v.toObject().value(c.uniqueDigits)) == digits)
+                return stub::Response::bytes(409, c.conflictBody, "application/json");
+        }
+    }
     return stub::Response::json(
         c.status, c.store.create(c.collection, record, c.request.header("Idempotency-Key")));
 }
@@ -193,6 +212,40 @@ stub::Response waSend(const ViewContext &c)
                                                       {QStringLiteral("id"), message.value(QLatin1String("id"))}});
 }
 
+// A lead's timeline: its events ("<collection>_events" of the lead), newest first, or the
+// "Lead created" event its record tells when it has none; 404 for a lead that is not there.
+stub::Response leadTimeline(const ViewContext &c)
+{
+    const std::optional<QJsonObject> lead =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!lead)
+        return notFound();
+    QJsonArray events;
+    for (const QJsonValue &v : c.store.all(c.collection + QStringLiteral("_events"))) {
+        QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("lead")).toInteger() != c.ids.first())
+            continue;
+        e.remove(QStringLiteral("lead"));
+        events.append(e);
+    }
+    if (events.isEmpty()) {
+        const QString campaign = lead->value(QLatin1String("campaign_name")).toString();
+        QString description =
+            QStringLiteral("Source: ") + lead->value(QLatin1String("source")).toString();
+        if (!campaign.isEmpty())
+            description += QStringLiteral("\nCampaign: ") + campaign;
+        events.append(QJsonObject{{QStringLiteral("id"), c.ids.first() * 100 + 1},
+                                  {QStringLiteral("event_type"), QStringLiteral("SYSTEM")},
+                                  {QStringLiteral("title"), QStringLiteral("Lead created")},
+                                  {QStringLiteral("description"), description},
+                                  {QStringLiteral("reference_id"), QJsonValue::Null},
+                                  {QStringLiteral("created_by"), QJsonValue::Null},
+                                  {QStringLiteral("created_at"), lead->value(QLatin1String("created_at"))}});
+    }
+    return stub::Response::json(
+        c.status, QJsonObject{{QStringLiteral("lead"), c.ids.first()}, {QStringLiteral("timeline"), events}});
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -205,6 +258,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
+        {QStringLiteral("lead_timeline"), leadTimeline},
     };
     return all;
 }

@@ -27,6 +27,10 @@ struct ViewContext
     QJsonObject set;
     bool mergeBody = false;
     int status = 200;
+    QString creatorField;
+    QString creator; // the signed-in user
+    QString uniqueDigits;
+    QByteArray conflictBody;
 };
 
 using StoreView = std::function<stub::Response(const ViewContext &)>;

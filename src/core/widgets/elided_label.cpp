@@ -81,4 +81,9 @@ void ElidedLabel::refresh()
                               : fm.elidedText(m_full, Qt::ElideRight, available);
     if (shown != QLabel::text())
         QLabel::setText(shown);
+    // A cut text is read whole in its tooltip (unless the owner gave it one of its own).
+    if (toolTip().isEmpty() || toolTip() == m_tipShown) {
+        m_tipShown = shown == m_full ? QString() : m_full;
+        setToolTip(m_tipShown);
+    }
 }

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-// A one-line label of plain text cut with an ellipsis to the width it is given. Its size hint
-// is the whole text; it may shrink to nothing.
+// A one-line label of plain text cut with an ellipsis to the width it is given, the whole text
+// then in its tooltip. Its size hint is the whole text; it may shrink to nothing.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -28,5 +28,6 @@ private:
     int extraWidth() const;
 
     QString m_full;
+    QString m_tipShown; // the tooltip this label set for its cut text
     int m_maxWidth = 0;
 };

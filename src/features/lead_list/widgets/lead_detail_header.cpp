@@ -1,6 +1,7 @@
 #include "features/lead_list/widgets/lead_detail_header.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_action_button.h"
@@ -405,10 +406,12 @@ QWidget *LeadDetailHeader::metaLine(QWidget *parent)
         auto *entry = new QHBoxLayout;
         entry->setSpacing(4);
         entry->addWidget(iconLabel(iconNames[i], grey, 13, box));
-        QLabel *label = plainLabel(texts[i], box, names[i]);
+        // A narrow pane cuts the line rather than its neighbours; the whole text is the tip.
+        auto *label = new ElidedLabel(texts[i], box);
+        label->setObjectName(names[i]);
         label->setFont(ledger::uiFont(11.5, theme::weightRegular));
         label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(grey)));
-        entry->addWidget(label);
+        entry->addWidget(label, 1);
         row->addLayout(entry);
     }
     row->addStretch(1);
