@@ -333,6 +333,62 @@ private slots:
         QVERIFY(listed.body.contains("duplicates"));
         QCOMPARE(leads().size(), after.size());
     }
+
+    // Clocking in shows on the home and in the month's attendance, once; the home's leave left
+    // is the annual balance, which is allocated plus carried forward less what was used.
+    void clockInShowsOnHomeAndAttendance()
+    {
+        m_user = "hrms.user";
+        const QDate today = storyToday();
+        const QString month = QStringLiteral("/api/hrms/attendance/me/?month=%1&year=%2")
+                                  .arg(today.month())
+                                  .arg(today.year());
+        const auto todayIn = [&](const QJsonArray &days) {
+            for (const QJsonValue &d : days) {
+                if (d.toObject().value("date").toString() == today.toString(Qt::ISODate))
+                    return d.toObject();
+            }
+            return QJsonObject();
+        };
+        const auto days = [&] { return QJsonDocument::fromJson(fetch("GET", month).body).array(); };
+        QVERIFY(todayIn(days()).isEmpty());
+        QJsonObject home = object("GET", QStringLiteral("/api/hrms/dashboard/"));
+        QCOMPARE(home.value("date").toString(), today.toString(Qt::ISODate));
+        QVERIFY(!home.value("me").toObject().value("attendance").toObject().contains("check_in"));
+
+        const QJsonObject punched = object("POST", QStringLiteral("/api/hrms/attendance/check-in/"),
+                                           QJsonObject{{"latitude", 28.6}, {"longitude", 77.2}}, "in-1");
+        const QString at = punched.value("check_in").toString();
+        QVERIFY(!at.isEmpty());
+        home = object("GET", QStringLiteral("/api/hrms/dashboard/"));
+        QCOMPARE(home.value("me").toObject().value("attendance").toObject().value("check_in").toString(), at);
+        QCOMPARE(todayIn(days()).value("check_in").toString(), at);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/check-in/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/check-out/")).status, 200);
+        QVERIFY(!todayIn(days()).value("check_out").isNull());
+
+        const QJsonArray balances =
+            QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/leave-balances/me/")).body).array();
+        double annual = -1;
+        for (const QJsonValue &b : balances) {
+            const QJsonObject o = b.toObject();
+            if (o.value("has_quota").toBool()) {
+                double funded = 0;
+                for (const QJsonValue &f : balances) {
+                    if (f.toObject().value("funded_by_name") == o.value("leave_type_name"))
+                        funded += f.toObject().value("used").toVariant().toDouble();
+                }
+                QCOMPARE(o.value("balance").toDouble(),
+                         o.value("allocated").toVariant().toDouble() +
+                             o.value("carried_forward").toVariant().toDouble() -
+                             o.value("used").toVariant().toDouble() - funded);
+            }
+            if (o.value("leave_type_name") == QJsonValue("Annual Leave"))
+                annual = o.value("balance").toDouble();
+        }
+        QVERIFY(annual >= 0);
+        QCOMPARE(home.value("me").toObject().value("leave").toObject().value("remaining").toDouble(), annual);
+    }
 };
 
 NORVANE_TEST(TstDevServerStory)

@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include <QJsonArray>
+#include <cmath>
 #include <QUrlQuery>
 
 namespace norvane::devserver {
@@ -246,6 +247,164 @@ stub::Response leadTimeline(const ViewContext &c)
         c.status, QJsonObject{{QStringLiteral("lead"), c.ids.first()}, {QStringLiteral("timeline"), events}});
 }
 
+// ---- HRMS: one employee's days, leave balances and home (the signed-in user's records)
+
+QString indiaNowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+QDateTime indiaTime(const QJsonValue &text)
+{
+    return QDateTime::fromString(text.toString(), Qt::ISODate).toUTC().addSecs(5 * 3600 + 1800);
+}
+
+std::optional<QJsonObject> dayRecord(const ViewContext &c, const QDate &day)
+{
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("date")).toString() == day.toString(Qt::ISODate))
+            return r;
+    }
+    return std::nullopt;
+}
+
+// GET attendance/me/?month&year: the days of that month (every day without the query).
+stub::Response myAttendance(const ViewContext &c)
+{
+    const int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
+    const int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject r = v.toObject();
+        const QDate day = QDate::fromString(r.value(QLatin1String("date")).toString(), Qt::ISODate);
+        if ((month > 0 && day.month() != month) || (year > 0 && day.year() != year))
+            continue;
+        r.remove(QStringLiteral("id"));
+        rows.append(r);
+    }
+    return stub::Response::json(c.status, rows);
+}
+
+// POST attendance/check-in/: today's day, late after 09:45 India time; refused when today has
+// one already.
+stub::Response checkIn(const ViewContext &c)
+{
+    const QDate today = RecordStore::indiaToday();
+    if (dayRecord(c, today))
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You have already checked in today.")}});
+    const QString at = indiaNowText();
+    const QTime local = indiaTime(at).time();
+    const int lateBy = std::max(0, QTime(9, 45).secsTo(local) / 60);
+    c.store.create(c.collection,
+                   QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
+                               {QStringLiteral("status"), QStringLiteral("PRESENT")},
+                               {QStringLiteral("check_in"), at},
+                               {QStringLiteral("check_out"), QJsonValue::Null},
+                               {QStringLiteral("work_hours"), 0},
+                               {QStringLiteral("is_late"), lateBy > 0},
+                               {QStringLiteral("late_by_minutes"), lateBy},
+                               {QStringLiteral("breaks"), QJsonArray()}},
+                   c.request.header("Idempotency-Key"));
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                                                      {QStringLiteral("check_in"), at},
+                                                      {QStringLiteral("is_late"), lateBy > 0},
+                                                      {QStringLiteral("late_by_minutes"), lateBy}});
+}
+
+// POST attendance/check-out/: closes today's day with its hours.
+stub::Response checkOut(const ViewContext &c)
+{
+    const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
+    if (!day || !day->value(QLatin1String("check_out")).isNull())
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("There is no open check-in today.")}});
+    const QString at = indiaNowText();
+    const qint64 seconds =
+        QDateTime::fromString(day->value(QLatin1String("check_in")).toString(), Qt::ISODate)
+            .secsTo(QDateTime::fromString(at, Qt::ISODate));
+    const double hours = std::round(std::max<qint64>(0, seconds) / 360.0) / 10.0;
+    c.store.update(c.collection, day->value(QLatin1String("id")).toInteger(),
+                   QJsonObject{{QStringLiteral("check_out"), at}, {QStringLiteral("work_hours"), hours}});
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                                                      {QStringLiteral("check_out"), at},
+                                                      {QStringLiteral("work_hours"), hours}});
+}
+
+double number(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+// The balances: allocated + carried forward − used, less what the types it funds used.
+QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
+{
+    const QJsonArray all = store.all(collection);
+    QJsonArray out;
+    for (const QJsonValue &v : all) {
+        QJsonObject b = v.toObject();
+        double balance = 0;
+        if (b.value(QLatin1String("has_quota")).toBool()) {
+            balance = number(b.value(QLatin1String("allocated"))) +
+                      number(b.value(QLatin1String("carried_forward"))) -
+                      number(b.value(QLatin1String("used")));
+            for (const QJsonValue &f : all) {
+                if (f.toObject().value(QLatin1String("funded_by_name")) == b.value(QLatin1String("leave_type_name")))
+                    balance -= number(f.toObject().value(QLatin1String("used")));
+            }
+        }
+        b.insert(QStringLiteral("balance"), balance);
+        b.remove(QStringLiteral("id"));
+        out.append(b);
+    }
+    return out;
+}
+
+stub::Response leaveBalances(const ViewContext &c)
+{
+    return stub::Response::json(c.status, leaveBalancesOf(c.store, c.collection));
+}
+
+// GET dashboard/: the home's record with today's attendance and the annual leave left taken
+// from the days and the balances ("<collection>" holds the home, "attendance_days" and
+// "leave_balances" the rest).
+stub::Response hrmsDashboard(const ViewContext &c)
+{
+    const QJsonArray homes = c.store.all(c.collection);
+    QJsonObject home = homes.isEmpty() ? QJsonObject() : homes.first().toObject();
+    home.remove(QStringLiteral("id"));
+    const QDate today = RecordStore::indiaToday();
+    home.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
+    QJsonObject me = home.value(QLatin1String("me")).toObject();
+    QJsonObject attendance;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("attendance_days"))) {
+        const QJsonObject d = v.toObject();
+        if (d.value(QLatin1String("date")).toString() != today.toString(Qt::ISODate))
+            continue;
+        attendance = QJsonObject{{QStringLiteral("check_in"), d.value(QLatin1String("check_in"))},
+                                 {QStringLiteral("check_out"), d.value(QLatin1String("check_out"))},
+                                 {QStringLiteral("is_late"), d.value(QLatin1String("is_late"))},
+                                 {QStringLiteral("late_by_minutes"), d.value(QLatin1String("late_by_minutes"))},
+                                 {QStringLiteral("on_break"), false},
+                                 {QStringLiteral("breaks"), d.value(QLatin1String("breaks"))},
+                                 {QStringLiteral("work_hours"), d.value(QLatin1String("work_hours"))},
+                                 {QStringLiteral("standard_work_hours"), 9},
+                                 {QStringLiteral("overtime_hours"), 0}};
+    }
+    me.insert(QStringLiteral("attendance"), attendance);
+    QJsonObject leave = me.value(QLatin1String("leave")).toObject();
+    for (const QJsonValue &b : leaveBalancesOf(c.store, QStringLiteral("leave_balances"))) {
+        if (b.toObject().value(QLatin1String("leave_type_name")) == QJsonValue(QStringLiteral("Annual Leave"))) {
+            leave.insert(QStringLiteral("remaining"), b.toObject().value(QLatin1String("balance")));
+            leave.insert(QStringLiteral("annual_total"), b.toObject().value(QLatin1String("allocated")));
+        }
+    }
+    me.insert(QStringLiteral("leave"), leave);
+    home.insert(QStringLiteral("me"), me);
+    return stub::Response::json(c.status, home);
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -259,6 +418,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
+        {QStringLiteral("my_attendance"), myAttendance},
+        {QStringLiteral("check_in"), checkIn},
+        {QStringLiteral("check_out"), checkOut},
+        {QStringLiteral("leave_balances"), leaveBalances},
+        {QStringLiteral("hrms_dashboard"), hrmsDashboard},
     };
     return all;
 }
