@@ -389,6 +389,59 @@ private slots:
         QVERIFY(annual >= 0);
         QCOMPARE(home.value("me").toObject().value("leave").toObject().value("remaining").toDouble(), annual);
     }
+
+    // The CRM home's figures are the sums of the desks they summarise, and follow a settle.
+    void crmHomeAgreesWithItsDesks()
+    {
+        const auto figures = [&] {
+            const QJsonArray batches =
+                QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array();
+            QSet<QString> products;
+            double available = 0;
+            for (const QJsonValue &b : batches) {
+                products.insert(b.toObject().value("product").toString());
+                available += b.toObject().value("qty_available_for_sale").toDouble();
+            }
+            const QJsonObject pending =
+                object("GET", QStringLiteral("/api/crm/approvals/queue/?status=PENDING"));
+            const QJsonObject stamp = object("GET", QStringLiteral("/api/crm/stamp/pending/"));
+            int open = 0;
+            for (const QJsonValue &r : stamp.value("results").toArray()) {
+                if (!r.toObject().value("settled").toBool() &&
+                    r.toObject().value("pending_stamp").toVariant().toDouble() > 0)
+                    ++open;
+            }
+            return QList<double>{double(products.size()), available,
+                                 double(pending.value("results").toArray().size()),
+                                 double(pending.value("total").toInt()), double(open),
+                                 stamp.value("total_pending").toDouble()};
+        };
+        const auto home = [&] {
+            const QJsonObject s = object("GET", QStringLiteral("/api/crm/stats/"));
+            return QList<double>{s.value("allocated_products").toDouble(),
+                                 s.value("available_stock").toDouble(),
+                                 s.value("approval_pending").toDouble(),
+                                 s.value("approval_pending").toDouble(),
+                                 s.value("stamp_pending").toDouble(),
+                                 s.value("stamp_pending_amount").toDouble()};
+        };
+        const QList<double> before = figures();
+        QCOMPARE(home(), before);
+        QVERIFY(before.at(4) > 0);
+
+        const QJsonObject settled = object(
+            "POST", QStringLiteral("/api/crm/stamp/bulk-settle/"),
+            QJsonObject{{"items", QJsonArray{QJsonObject{{"deal_type", "SALE"}, {"deal_id", 2041},
+                                                         {"deal_code", "SL-2041"}, {"paid_by", "CLIENT"}},
+                                             QJsonObject{{"deal_type", "BUY"}, {"deal_id", 1043},
+                                                         {"deal_code", "BUY-1043"}, {"paid_by", "VENDOR"}}}}});
+        QCOMPARE(settled.value("settled_count").toInt(), 1);
+        QCOMPARE(settled.value("failed_count").toInt(), 1);
+        const QList<double> after = figures();
+        QCOMPARE(after.at(4), before.at(4) - 1);
+        QCOMPARE(after.at(5), before.at(5) - settled.value("settled_amount").toDouble());
+        QCOMPARE(home(), after);
+    }
 };
 
 NORVANE_TEST(TstDevServerStory)

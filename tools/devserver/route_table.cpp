@@ -126,6 +126,9 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
         route.queryFilters.insert(it.key(), it.value().toString());
     route.envelope = o.value(QLatin1String("envelope")).toString();
     route.mergeBody = o.value(QLatin1String("merge_body")).toBool(false);
+    route.extra = o.value(QLatin1String("extra")).toObject();
+    route.countAs = o.value(QLatin1String("count_as")).toString();
+    route.sums = o.value(QLatin1String("sums")).toObject();
     route.creatorField = o.value(QLatin1String("creator_field")).toString();
     route.uniqueDigits = o.value(QLatin1String("unique_digits")).toString();
     return true;
@@ -336,6 +339,9 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
                             route.collection, route.where,    route.queryFilters,
                             route.envelope,   route.defaults, route.set,
                             route.mergeBody,  route.status};
+        context.extra = route.extra;
+        context.countAs = route.countAs;
+        context.sums = route.sums;
         context.creatorField = route.creatorField;
         context.creator = bearerUser(request);
         context.uniqueDigits = route.uniqueDigits;

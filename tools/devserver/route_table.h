@@ -25,7 +25,9 @@ namespace norvane::devserver {
 //                                      instead of a file; a path may hold "{id}" segments
 //                                      (whole numbers above 0). The views:
 //     "list"    the collection, filtered by "where" (field: value, or field: {"not": value})
-//               and by "query_filters"
+//               and by "query_filters"; an object envelope takes the fields of "extra", the
+//               row count under "count_as" and, under each key of "sums", the sum of that
+//               field of the rows
 //               (query item: field), in the "envelope" "page" ({"count", "next", "previous",
 //               "results"}), "array", or any other name as {"<name>": [...]};
 //     "detail"  the record of the path's id, or 404;
@@ -65,6 +67,9 @@ public:
         QJsonObject defaults;
         QJsonObject set;
         bool mergeBody = false;
+        QJsonObject extra;
+        QString countAs;
+        QJsonObject sums;
         QString creatorField;
         QString uniqueDigits;
         QByteArray conflictBody;

@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <cmath>
 #include <QUrlQuery>
 
@@ -24,9 +25,30 @@ stub::Response notFound()
         404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
 }
 
+double numberOf(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
 stub::Response list(const ViewContext &c)
 {
-    return stub::Response::json(c.status, enveloped(filteredRecords(c), c.envelope));
+    const QJsonArray rows = filteredRecords(c);
+    QJsonValue body = enveloped(rows, c.envelope);
+    if (body.isObject()) {
+        QJsonObject o = body.toObject();
+        for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+            o.insert(it.key(), it.value());
+        if (!c.countAs.isEmpty())
+            o.insert(c.countAs, rows.size());
+        for (auto it = c.sums.begin(); it != c.sums.end(); ++it) {
+            double sum = 0;
+            for (const QJsonValue &r : rows)
+                sum += numberOf(r.toObject().value(it.value().toString()));
+            o.insert(it.key(), std::round(sum * 100) / 100);
+        }
+        body = o;
+    }
+    return stub::Response::json(c.status, body);
 }
 
 QString lastTenDigits(const QJsonValue &value)
@@ -332,10 +354,6 @@ stub::Response checkOut(const ViewContext &c)
                                                       {QStringLiteral("work_hours"), hours}});
 }
 
-double number(const QJsonValue &v)
-{
-    return v.isString() ? v.toString().toDouble() : v.toDouble();
-}
 
 // The balances: allocated + carried forward − used, less what the types it funds used.
 QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
@@ -346,12 +364,12 @@ QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
         QJsonObject b = v.toObject();
         double balance = 0;
         if (b.value(QLatin1String("has_quota")).toBool()) {
-            balance = number(b.value(QLatin1String("allocated"))) +
-                      number(b.value(QLatin1String("carried_forward"))) -
-                      number(b.value(QLatin1String("used")));
+            balance = numberOf(b.value(QLatin1String("allocated"))) +
+                      numberOf(b.value(QLatin1String("carried_forward"))) -
+                      numberOf(b.value(QLatin1String("used")));
             for (const QJsonValue &f : all) {
                 if (f.toObject().value(QLatin1String("funded_by_name")) == b.value(QLatin1String("leave_type_name")))
-                    balance -= number(f.toObject().value(QLatin1String("used")));
+                    balance -= numberOf(f.toObject().value(QLatin1String("used")));
             }
         }
         b.insert(QStringLiteral("balance"), balance);
@@ -405,6 +423,108 @@ stub::Response hrmsDashboard(const ViewContext &c)
     return stub::Response::json(c.status, home);
 }
 
+// GET crm/stats/: the CRM home's figures, worked out from the records they sum: the stock
+// desk's batches, the approvals queue, the stamp duty still due and the sales register
+// (payments as the home's record gives them).
+stub::Response crmStats(const ViewContext &c)
+{
+    const QJsonArray homes = c.store.all(c.collection);
+    QJsonObject stats = homes.isEmpty() ? QJsonObject() : homes.first().toObject();
+    stats.remove(QStringLiteral("id"));
+    QSet<QString> products;
+    double available = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("stock_batches"))) {
+        products.insert(v.toObject().value(QLatin1String("product")).toString());
+        available += numberOf(v.toObject().value(QLatin1String("qty_available_for_sale")));
+    }
+    int approvals = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("approvals")))
+        approvals += v.toObject().value(QLatin1String("status")) == QJsonValue(QStringLiteral("PENDING"));
+    int stampCount = 0;
+    double stampDue = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("stamp_duty"))) {
+        const QJsonObject r = v.toObject();
+        const double due = numberOf(r.value(QLatin1String("pending_stamp")));
+        if (!r.value(QLatin1String("settled")).toBool() && due > 0) {
+            ++stampCount;
+            stampDue += due;
+        }
+    }
+    int sales = 0;
+    double salesAmount = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("share_sales"))) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("is_deleted")).toBool() || !r.value(QLatin1String("id")).isDouble())
+            continue;
+        ++sales;
+        salesAmount += numberOf(r.value(QLatin1String("net_sale")));
+    }
+    stats.insert(QStringLiteral("allocated_products"), products.size());
+    stats.insert(QStringLiteral("available_stock"), available);
+    stats.insert(QStringLiteral("approval_pending"), approvals);
+    stats.insert(QStringLiteral("stamp_pending"), stampCount);
+    stats.insert(QStringLiteral("stamp_pending_amount"), std::round(stampDue * 100) / 100);
+    stats.insert(QStringLiteral("sales_count"), sales);
+    stats.insert(QStringLiteral("sales_amount"), std::round(salesAmount * 100) / 100);
+    return stub::Response::json(c.status, stats);
+}
+
+// POST stamp/bulk-settle/ {"items": [{deal_type, deal_id, deal_code, paid_by}]}: each open
+// row of the list is settled (a row may carry the refusal its settlement meets).
+stub::Response stampSettle(const ViewContext &c)
+{
+    const QJsonArray items = c.request.json().toObject().value(QLatin1String("items")).toArray();
+    if (items.isEmpty())
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("message"), QStringLiteral("Pick the deals to settle.")}});
+    QJsonArray results;
+    int settled = 0;
+    double amount = 0;
+    for (const QJsonValue &v : items) {
+        const QJsonObject item = v.toObject();
+        QJsonObject result{{QStringLiteral("ok"), false},
+                           {QStringLiteral("deal_type"), item.value(QLatin1String("deal_type"))},
+                           {QStringLiteral("deal_id"), item.value(QLatin1String("deal_id"))},
+                           {QStringLiteral("deal_code"), item.value(QLatin1String("deal_code"))}};
+        std::optional<QJsonObject> row;
+        for (const QJsonValue &r : c.store.all(c.collection)) {
+            const QJsonObject o = r.toObject();
+            if (o.value(QLatin1String("deal_id")) == item.value(QLatin1String("deal_id")) &&
+                o.value(QLatin1String("deal_type")) == item.value(QLatin1String("deal_type")))
+                row = o;
+        }
+        const double due = row ? numberOf(row->value(QLatin1String("pending_stamp"))) : 0;
+        const QString refusal = row ? row->value(QLatin1String("settle_refusal")).toString() : QString();
+        if (!row || row->value(QLatin1String("settled")).toBool() || due <= 0) {
+            result.insert(QStringLiteral("error"), QStringLiteral("Nothing is due on this deal."));
+        } else if (!refusal.isEmpty()) {
+            result.insert(QStringLiteral("error"), refusal);
+        } else {
+            c.store.update(c.collection, row->value(QLatin1String("id")).toInteger(),
+                           QJsonObject{{QStringLiteral("settled"), true},
+                                       {QStringLiteral("paid_stamp"),
+                                        numberOf(row->value(QLatin1String("paid_stamp"))) + due},
+                                       {QStringLiteral("pending_stamp"), 0},
+                                       {QStringLiteral("settled_date"),
+                                        RecordStore::indiaToday().toString(Qt::ISODate)},
+                                       {QStringLiteral("bearer_name"), item.value(QLatin1String("paid_by"))}});
+            result.insert(QStringLiteral("ok"), true);
+            ++settled;
+            amount += due;
+        }
+        results.append(result);
+    }
+    const int failed = int(items.size()) - settled;
+    return stub::Response::json(
+        c.status,
+        QJsonObject{{QStringLiteral("message"), failed == 0 ? QStringLiteral("Stamp duty settled")
+                                                            : QStringLiteral("Some deals could not be settled")},
+                    {QStringLiteral("settled_count"), settled},
+                    {QStringLiteral("failed_count"), failed},
+                    {QStringLiteral("settled_amount"), std::round(amount * 100) / 100},
+                    {QStringLiteral("results"), results}});
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -423,6 +543,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
         {QStringLiteral("hrms_dashboard"), hrmsDashboard},
+        {QStringLiteral("crm_stats"), crmStats},
+        {QStringLiteral("stamp_settle"), stampSettle},
     };
     return all;
 }

@@ -27,6 +27,9 @@ struct ViewContext
     QJsonObject set;
     bool mergeBody = false;
     int status = 200;
+    QJsonObject extra;
+    QString countAs;
+    QJsonObject sums;
     QString creatorField;
     QString creator; // the signed-in user
     QString uniqueDigits;
