@@ -712,7 +712,8 @@ QCoro::Task<> CrmMeetingDetailScreen::resendInvite()
     QJsonObject printed;
     printed.insert(QStringLiteral("invite"), id);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome = co_await meetings_send::actionGuard(this, id)->run(print, step);
+    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     if (outcome.ok()) {
@@ -741,8 +742,8 @@ QCoro::Task<bool> CrmMeetingDetailScreen::takeOutOfCampaign()
     QJsonObject printed;
     printed.insert(QStringLiteral("out of campaign"), id);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome =
-        co_await meetings_send::actionGuard(this, id)->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     co_return outcome.ok();
 }
 

@@ -499,7 +499,8 @@ QCoro::Task<> CrmMeetingFormSheet::save()
         return findMeeting(partyType, partyId, title, at);
     };
     setSaving(true);
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     setSaving(false);

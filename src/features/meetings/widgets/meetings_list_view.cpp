@@ -620,8 +620,8 @@ QCoro::Task<> CrmMeetingsListView::removeFromCampaign(CrmMeeting meeting)
     QJsonObject printed;
     printed.insert(QStringLiteral("out of campaign"), id);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome =
-        co_await meetings_send::actionGuard(this, id)->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !outcome.ok())
         co_return;
     const QString name = meeting.campaignName && !meeting.campaignName->isEmpty()

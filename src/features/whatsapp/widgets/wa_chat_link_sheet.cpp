@@ -83,7 +83,7 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     auto *title = new QLabel(QStringLiteral("WhatsApp chat link"), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = waScaledFont(bold, 1.2);
     title->setFont(bold);
     header->addWidget(title, 1);
     auto *close = new QToolButton(this);

@@ -186,7 +186,7 @@ void WaContactPanel::rebuild(const WaThread &thread)
     name->setObjectName(QStringLiteral("waContactTitle"));
     name->setAlignment(Qt::AlignCenter);
     QFont large = name->font();
-    large.setPointSizeF(large.pointSizeF() * 1.4);
+    large = waScaledFont(large, 1.4);
     large.setBold(true);
     name->setFont(large);
     card->addWidget(name);

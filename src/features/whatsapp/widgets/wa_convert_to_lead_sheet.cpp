@@ -84,7 +84,7 @@ WaConvertToLeadSheet::WaConvertToLeadSheet(QString phone, QString suggestedName,
     auto *title = new QLabel(QStringLiteral("Convert to Lead"), this);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont = waScaledFont(titleFont, 1.25);
     title->setFont(titleFont);
     layout->addWidget(title);
 
@@ -286,7 +286,8 @@ QCoro::Task<> WaConvertToLeadSheet::submit()
     printed.insert(QStringLiteral("tl"), tl);
     printed.insert(QStringLiteral("user"), user);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = m_send->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_submitting = false;

@@ -6,6 +6,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/services/wa_tool_error.h"
+#include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -56,7 +57,7 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text)
     heading->setTextFormat(Qt::PlainText);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = waScaledFont(bold, 1.2);
     heading->setFont(bold);
     auto *body = new QLabel(text, dialog);
     body->setTextFormat(Qt::PlainText);

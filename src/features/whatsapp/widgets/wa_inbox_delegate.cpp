@@ -232,8 +232,7 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     int y = r.top() + kPad;
 
     // Title and time.
-    QFont timeFont = option.font;
-    timeFont.setPointSizeF(option.font.pointSizeF() * 0.85);
+    QFont timeFont = waScaledFont(option.font, 0.85);
     timeFont.setWeight(unread > 0 ? QFont::DemiBold : QFont::Normal);
     const QString time = waListTime(c.lastTs, c.lastTimeText());
     const int timeWidth = QFontMetrics(timeFont, painter->device()).horizontalAdvance(time);
@@ -287,8 +286,7 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         paintPill(painter, *it, QRect(end, y + 1, w, kPillHeight), pfm);
         end -= kGap;
     }
-    QFont lastFont = option.font;
-    lastFont.setPointSizeF(option.font.pointSizeF() * 0.92);
+    const QFont lastFont = waScaledFont(option.font, 0.92);
     painter->setFont(lastFont);
     painter->setPen(unread > 0 ? QColor(kDark) : QColor(kGrey));
     QString last = c.lastMessage;

@@ -50,7 +50,8 @@ QCoro::Task<> sendFileOnce(QPointer<QDialog> dialog, send::SendGuard *guard, QSt
     printed.insert(QStringLiteral("file"),
                    QString::fromLatin1(send::fingerprint(file.data).toHex()) + file.name +
                        file.path);
-    const send::Outcome outcome = co_await guard->run(send::fingerprint(printed), step);
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(printed), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!dialog || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (outcome.ok()) {

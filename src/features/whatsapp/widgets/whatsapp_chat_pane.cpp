@@ -877,7 +877,8 @@ QCoro::Task<> WhatsAppChatPane::deleteNote(qint64 id)
         return wa_send::outcomeOf(WaAutomationService::deleteNote(id));
     };
     const QByteArray print = printOf({{QStringLiteral("delete note"), id}});
-    const send::Outcome outcome = co_await m_toolGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_toolGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
     m_thread.notes.removeIf([id](const WaNote &n) { return n.id == id; });
@@ -906,7 +907,8 @@ QCoro::Task<> WhatsAppChatPane::sendReply()
     send::SendStep step = [phone, text](QString) { return replyStep(phone, text); };
     const QByteArray print =
         printOf({{QStringLiteral("phone"), phone}, {QStringLiteral("message"), text}});
-    const send::Outcome outcome = co_await m_composeGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_composeGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     if (outcome.ok()) {
@@ -943,7 +945,8 @@ QCoro::Task<> WhatsAppChatPane::addNote()
     send::SendStep step = [phone, text, added](QString) { return noteStep(phone, text, added); };
     const QByteArray print =
         printOf({{QStringLiteral("phone"), phone}, {QStringLiteral("note"), text}});
-    const send::Outcome outcome = co_await m_composeGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_composeGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     m_sending = false;
@@ -1035,7 +1038,8 @@ QCoro::Task<> WhatsAppChatPane::scheduleText()
         printOf({{QStringLiteral("phone"), phone},
                  {QStringLiteral("text"), text},
                  {QStringLiteral("send_at"), moment.toUTC().toString(Qt::ISODate)}});
-    const send::Outcome outcome = co_await m_scheduleGuard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = m_scheduleGuard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
     if (m_input->toPlainText().trimmed() == text)
@@ -1060,7 +1064,8 @@ QCoro::Task<> WhatsAppChatPane::cancelScheduled(qint64 id)
                                   QStringLiteral("Could not cancel the scheduled message"));
     };
     const QByteArray print = printOf({{QStringLiteral("cancel scheduled"), id}});
-    const send::Outcome outcome = co_await m_toolGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_toolGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (outcome.ok() && self && m_live->isLive())
         co_await refresh(true);
 }

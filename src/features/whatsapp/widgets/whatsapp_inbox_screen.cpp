@@ -1,5 +1,6 @@
 #include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
@@ -225,6 +226,9 @@ QCoro::Task<> WhatsAppInboxScreen::load(bool silent)
     std::optional<QString> failure;
     try {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();
+        // A check that failed decides nothing: it is a failed load, never "not enabled".
+        if (keys.failed)
+            throw AppError(QStringLiteral("Failed to load inbox"));
         on = keys.state(QStringLiteral("lms_two_way_timeline")) == WaFeatureState::enabled;
         if (on)
             inbox = co_await WhatsAppInboxService::fetchInboxFull();
@@ -298,9 +302,10 @@ QWidget *WhatsAppInboxScreen::buildListPane()
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(12, 8, 8, 4);
     QLabel *title = plain(QStringLiteral("Chats"), header);
+    title->setObjectName(QStringLiteral("waInboxTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    bold = waScaledFont(bold, 1.3);
     title->setFont(bold);
     h->addWidget(title, 1);
     m_botButton = toolButton(QStringLiteral("waInboxBot"), QStringLiteral("smart_toy"),
@@ -389,7 +394,7 @@ QWidget *WhatsAppInboxScreen::emptyChatPanel()
     QLabel *heading = plain(QStringLiteral("Brevanta WhatsApp Inbox"), panel);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    bold = waScaledFont(bold, 1.4);
     heading->setFont(bold);
     heading->setAlignment(Qt::AlignCenter);
     v->addWidget(heading);

@@ -160,6 +160,15 @@ QString waPrettyPhone(const QString &phone)
     return phone;
 }
 
+QFont waScaledFont(QFont font, qreal factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    return font;
+}
+
 QString waInitials(const QString &name)
 {
     const QString trimmed = name.trimmed();

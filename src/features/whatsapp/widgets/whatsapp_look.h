@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -52,6 +53,8 @@ QString waDayLabel(const QString &day, const QDateTime &now = QDateTime::current
 QString formatWaTime(const QString &time, bool withDate = false);
 QString waPrettyPhone(const QString &phone);
 QString waInitials(const QString &name);
+// font at factor times its size, whether the size is set in points or in pixels.
+QFont waScaledFont(QFont font, qreal factor);
 
 // The style of a row of filter chips (QPushButton and QToolButton children of the row): pale
 // rounded chips, the checked one green.
