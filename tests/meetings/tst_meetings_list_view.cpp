@@ -9,6 +9,7 @@
 #include "tst_meetings_service_support.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/models/product_options.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_list_controller.h"
@@ -163,6 +164,45 @@ private slots:
         QVERIFY(!child<QWidget>(&view, "meetingsReloadBar")->isVisible());
         QCOMPARE(view.model()->meetingCount(), 0);
         QVERIFY(child<QLabel>(&view, "meetingsEmptyTitle")->isVisible());
+    }
+
+    // A failed load shows the failure with Retry and none of the earlier rows; Retry loads
+    // again. Unreadable meetings are counted under the rows.
+    void failureHidesEarlierRowsAndSkippedAreShown()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}));
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        view.resize(700, 600);
+        view.show();
+        await(c.refreshList());
+        auto *state = child<LoadedStateView>(&view, "meetingsState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<QListView>(&view, "meetingsList")->isVisible());
+
+        m_backend->on("GET", kMeetingsPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        c.setWhen(QStringLiteral("today"));
+        QVERIFY(waitUntil([&] { return !c.loading(); }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Server down"));
+        QVERIFY(!child<QListView>(&view, "meetingsList")->isVisible());
+        QCOMPARE(view.model()->meetingCount(), 0);
+
+        QJsonObject unreadable = viewMeeting(3);
+        unreadable.insert("id", "abc");
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(2), unreadable}));
+        const qsizetype asked = m_backend->requests("GET", kMeetingsPath).size();
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] {
+            return m_backend->requests("GET", kMeetingsPath).size() == asked + 1 && !c.loading();
+        }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(view.model()->meetingCount(), 1);
+        QCOMPARE(state->skipped(), 1);
+        auto *note = child<QLabel>(&view, "loadedStateSkipped");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), LoadedStateView::skippedText(1));
     }
 
     void modelIsSound()

@@ -155,36 +155,7 @@ QWidget *meta(const QString &icon, const QString &text, int maxWidth)
 
 QWidget *empty(const QString &icon, const QString &title, const QString &message)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("mtgEmpty"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    const QColor brand = kitColor(mtg::brandBlue);
-    auto *disc = new QLabel;
-    disc->setFixedSize(48, 48);
-    disc->setAlignment(Qt::AlignCenter);
-    disc->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:24px;").arg(mtg::css(brand, 0.06)));
-    disc->setPixmap(icons::icon(icon, QColor(brand.red(), brand.green(), brand.blue(), 153), 24)
-                        .pixmap(24, 24));
-    column->addWidget(disc, 0, Qt::AlignHCenter);
-    column->addSpacing(10);
-    auto *titleLabel = kitLabel(title, QStringLiteral("font-size:13.5px;font-weight:600;color:%1;")
-                                           .arg(mtg::css(kitColor(mtg::ink))));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setWordWrap(true);
-    column->addWidget(titleLabel);
-    if (!message.isEmpty()) {
-        column->addSpacing(4);
-        auto *text = kitLabel(
-            message,
-            QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        column->addWidget(text);
-    }
-    return box;
+    return new MtgEmpty(icon, title, message);
 }
 
 int kpiColumns(int tiles, int width)
@@ -201,6 +172,48 @@ int kpiTileWidth(int tiles, int width, int gap)
 }
 
 } // namespace mtg_kit
+
+MtgEmpty::MtgEmpty(const QString &icon, const QString &title, const QString &message,
+                   QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mtgEmpty"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    const QColor brand = kitColor(mtg::brandBlue);
+    auto *disc = new QLabel(this);
+    disc->setObjectName(QStringLiteral("mtgEmptyIcon"));
+    disc->setFixedSize(48, 48);
+    disc->setAlignment(Qt::AlignCenter);
+    disc->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:24px;").arg(mtg::css(brand, 0.06)));
+    disc->setPixmap(icons::icon(icon, QColor(brand.red(), brand.green(), brand.blue(), 153), 24)
+                        .pixmap(24, 24));
+    column->addWidget(disc, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    m_title = kitLabel(title, QStringLiteral("font-size:13.5px;font-weight:600;color:%1;")
+                                  .arg(mtg::css(kitColor(mtg::ink))));
+    m_title->setObjectName(QStringLiteral("mtgEmptyTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addSpacing(4);
+    m_message = kitLabel(
+        message, QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
+    m_message->setObjectName(QStringLiteral("mtgEmptyMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    column->addWidget(m_message);
+    setTexts(title, message);
+}
+
+void MtgEmpty::setTexts(const QString &title, const QString &message)
+{
+    m_title->setText(title);
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
 
 MtgToggle::MtgToggle(const QList<MtgOption> &options, const QVariant &selected, bool expand,
                      QWidget *parent)

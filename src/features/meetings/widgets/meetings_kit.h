@@ -47,7 +47,7 @@ QWidget *sectionHeader(const QString &title, const QVariant &count = {}, const Q
 QWidget *fieldLabel(const QString &text);
 // 13-px muted icon and one elided line of muted text.
 QWidget *meta(const QString &icon, const QString &text, int maxWidth);
-// Centred empty state: tinted icon disc, title and optional message.
+// An MtgEmpty.
 QWidget *empty(const QString &icon, const QString &title, const QString &message = {});
 // KPI grid columns: n when width >= 180 n; otherwise 3 when width >= 330; else 2.
 int kpiColumns(int tiles, int width);
@@ -55,6 +55,22 @@ int kpiColumns(int tiles, int width);
 int kpiTileWidth(int tiles, int width, int gap);
 
 } // namespace mtg_kit
+
+// Centred empty state: the icon in a 48-px tinted disc, the title and, when given, the message.
+class MtgEmpty : public QWidget
+{
+    Q_OBJECT
+public:
+    MtgEmpty(const QString &icon, const QString &title, const QString &message = {},
+             QWidget *parent = nullptr);
+    void setTexts(const QString &title, const QString &message = {});
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *messageLabel() const { return m_message; }
+
+private:
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+};
 
 // One choice of an MtgToggle.
 struct MtgOption

@@ -5,11 +5,13 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/models/meeting_views.h"
 #include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_list_hooks.h"
 #include "features/meetings/widgets/meetings_list_model.h"
 #include "features/meetings/widgets/meetings_send.h"
@@ -327,15 +329,9 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
     m_reloadBar->setFixedHeight(2);
     m_layout->addWidget(m_reloadBar);
 
-    m_stack = new QStackedWidget(this);
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->setContentsMargins(0, 60, 0, 0);
-    auto *spinner = new Spinner(spinnerPage);
-    spinner->setObjectName(QStringLiteral("meetingsSpinner"));
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    spinnerLayout->addStretch(1);
-
+    // The list's body: the rows or the empty state, inside the loaded state's block (spinner,
+    // failure with Retry, the count of meetings that could not be read).
+    m_stack = new QStackedWidget;
     m_list = new QListView(m_stack);
     m_list->setObjectName(QStringLiteral("meetingsList"));
     m_list->setModel(m_model);
@@ -352,28 +348,22 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
             detach(m_controller->loadMore());
     });
 
+    m_empty = new MtgEmpty(QStringLiteral("event_busy"), QString(), QString(), m_stack);
+    m_empty->titleLabel()->setObjectName(QStringLiteral("meetingsEmptyTitle"));
+    m_empty->messageLabel()->setObjectName(QStringLiteral("meetingsEmptyMessage"));
     auto *emptyPage = new QWidget(m_stack);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->setContentsMargins(24, 48, 24, 24);
-    auto *emptyIcon = meetingsLabel(QStringLiteral("meetingsEmptyIcon"), emptyPage);
-    emptyIcon->setFont(icons::font(40));
-    emptyIcon->setText(icons::glyph(QStringLiteral("event_busy")));
-    emptyIcon->setStyleSheet(QStringLiteral("color:#94A3B8;"));
-    m_emptyTitle = meetingsLabel(QStringLiteral("meetingsEmptyTitle"), emptyPage);
-    m_emptyTitle->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#1E293B;"));
-    m_emptyMessage = meetingsLabel(QStringLiteral("meetingsEmptyMessage"), emptyPage);
-    m_emptyMessage->setStyleSheet(QStringLiteral("color:#64748B;"));
-    m_emptyMessage->setWordWrap(true);
-    for (QLabel *l : {emptyIcon, m_emptyTitle, m_emptyMessage}) {
-        l->setAlignment(Qt::AlignHCenter);
-        emptyLayout->addWidget(l);
-    }
+    emptyLayout->setContentsMargins(0, 24, 0, 0);
+    emptyLayout->addWidget(m_empty);
     emptyLayout->addStretch(1);
 
-    m_stack->addWidget(spinnerPage);
     m_stack->addWidget(m_list);
     m_stack->addWidget(emptyPage);
-    m_layout->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_stack, this);
+    m_state->setObjectName(QStringLiteral("meetingsState"));
+    connect(m_state, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_controller->refreshList()); });
+    m_layout->addWidget(m_state, 1);
 
     m_moreSpinner = new Spinner(this);
     m_moreSpinner->setObjectName(QStringLiteral("meetingsMoreSpinner"));
@@ -446,21 +436,34 @@ void CrmMeetingsListView::refreshState()
 
     const bool hasRows = !m_controller->meetings().isEmpty();
     m_reloadBar->setVisible(loading && hasRows);
+    if (const std::optional<QString> failure = m_controller->failure(); failure && !loading) {
+        if (m_state->phase() != LoadedStateView::Phase::Failed ||
+            m_state->message() != *failure)
+            m_state->fail(m_state->begin(), *failure);
+    } else if (loading && !hasRows) {
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_stateLoad = m_state->begin();
+    } else if (m_state->phase() != LoadedStateView::Phase::Rows ||
+               m_state->skipped() != m_controller->skipped()) {
+        // Rows, or the list's own empty state: both are the block's content.
+        const int load = m_state->phase() == LoadedStateView::Phase::Loading ? m_stateLoad
+                                                                             : m_state->begin();
+        m_state->succeed(load, qMax<qsizetype>(1, m_controller->meetings().size()),
+                         m_controller->skipped());
+    }
     if (hasRows) {
-        m_stack->setCurrentIndex(1);
-    } else if (loading) {
         m_stack->setCurrentIndex(0);
     } else {
-        m_stack->setCurrentIndex(2);
-        m_emptyTitle->setText(crmMeetingsEmptyTitle(m_controller->when()));
+        m_stack->setCurrentIndex(1);
+        QString message;
         if (const auto period = m_controller->period())
-            m_emptyMessage->setText(QStringLiteral("Nothing in ") + period->label() +
-                                    QStringLiteral(". Try another period."));
+            message = QStringLiteral("Nothing in ") + period->label() +
+                      QStringLiteral(". Try another period.");
         else if (inCampaign)
-            m_emptyMessage->setText(
-                QStringLiteral("Add meetings to this campaign, or schedule one."));
+            message = QStringLiteral("Add meetings to this campaign, or schedule one.");
         else
-            m_emptyMessage->setText(QStringLiteral("Try another filter, or schedule a meeting."));
+            message = QStringLiteral("Try another filter, or schedule a meeting.");
+        m_empty->setTexts(crmMeetingsEmptyTitle(m_controller->when()), message);
     }
     m_moreSpinner->setVisible(m_controller->loadingMore());
 }

@@ -14,6 +14,8 @@
 
 class CrmMeetingsListController;
 class CrmMeetingsListModel;
+class LoadedStateView;
+class MtgEmpty;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -75,8 +77,9 @@ private:
     QProgressBar *m_reloadBar = nullptr;
     QStackedWidget *m_stack = nullptr;
     QListView *m_list = nullptr;
-    QLabel *m_emptyTitle = nullptr;
-    QLabel *m_emptyMessage = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
+    MtgEmpty *m_empty = nullptr;
     QWidget *m_moreSpinner = nullptr;
     QSet<qint64> m_running;
     std::function<QCoro::Task<>()> m_onChanged;
