@@ -7,6 +7,7 @@
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/screens/meeting_detail_screen.h"
 
@@ -207,7 +208,31 @@ private slots:
         auto *screen = fx->push<CrmMeetingDetailScreen>(meetings_routes::detail(),
                                                         {{meetings_routes::argMeetingId, 41}});
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
-        QCOMPARE(child<QLabel>(screen, "detailState")->text(), QStringLiteral("Not found."));
+        auto *state = child<LoadedStateView>(screen, "detailState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Not found."));
+    }
+
+    // A reload that fails shows the failure with Retry, not the meeting loaded before; Retry
+    // brings it back.
+    void failedReloadHidesTheEarlierMeeting()
+    {
+        CrmMeetingDetailScreen *screen = open(meetingJson({}));
+        auto *state = child<LoadedStateView>(screen, "detailState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(screen->meeting().has_value());
+
+        backend->on("GET", kDetailPath, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        click(screen, "detailRefresh");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(state->message(), QStringLiteral("Down"));
+        QVERIFY(!screen->meeting().has_value());
+        QVERIFY(!child<QWidget>(screen, "detailScroll")->isVisible());
+
+        backend->on("GET", kDetailPath, FakeBackend::json(200, meetingJson({})));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(screen->meeting().has_value());
     }
 };
 
