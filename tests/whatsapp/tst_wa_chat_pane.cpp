@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 
 #include <QPushButton>
@@ -120,8 +121,10 @@ private slots:
         f.host->show();
         QVERIFY(norvane::test::waitUntil([&] { return !pane->isLoading(); }));
         QCOMPARE(pane->loadError(), std::optional<QString>("Failed to load chat"));
-        auto *error = child<ErrorRetryBlock>(pane, "waLoadError");
-        QVERIFY(error->isVisible());
+        auto *state = child<LoadedStateView>(pane, "waLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *error = state->findChild<ErrorRetryBlock *>();
+        QVERIFY(error && error->isVisible());
         QVERIFY(!child<QWidget>(pane, "waOptOut")->isHidden());
 
         const QJsonObject withLead = waThreadJson(
@@ -135,6 +138,19 @@ private slots:
 
         QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
         QVERIFY(norvane::test::waitUntil([&] { return !pane->loadError() && !pane->isLoading(); }));
+        QVERIFY(child<QWidget>(pane, "waMessageList")->isVisible());
+    }
+
+    // A message that cannot be read is left out and counted under the chat.
+    void unreadableMessagesAreCounted()
+    {
+        QJsonObject bad = waMsg(2, "IN", "Broken", kT1);
+        bad.insert("id", "abc");
+        WhatsAppChatPane *pane = f.open(waThreadJson({waMsg(1, "IN", "Hi", kT1), bad}));
+        auto *state = child<LoadedStateView>(pane, "waLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 1);
+        QVERIFY(child<QLabel>(state, "loadedStateSkipped")->isVisible());
         QVERIFY(child<QWidget>(pane, "waMessageList")->isVisible());
     }
 

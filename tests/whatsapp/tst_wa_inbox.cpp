@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/leads_routes.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
@@ -399,10 +400,11 @@ private slots:
         serve("{'detail':'x'}", 500);
         WhatsAppInboxScreen *s = openScreen();
         QCOMPARE(s->error(), "Failed to load inbox");
-        auto *block = s->content()->findChild<ErrorRetryBlock *>();
+        auto *state = child<LoadedStateView>(s->content(), "waInboxState");
+        auto *block = state->findChild<ErrorRetryBlock *>();
         QVERIFY(block && block->isVisible());
         QCOMPARE(block->message(), "Failed to load inbox");
-        QVERIFY(findChildWidget<QWidget>(s->content(), "waInboxError")->isVisible());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         // The feature is not known to be on: the 15-second tick does nothing.
         const int failed = inboxRequests();
         s->reloadTick();
@@ -439,8 +441,9 @@ private slots:
         backend->on("GET", kFeatures, FakeBackend::json(500, QJsonObject{}));
         await(s->load(false));
         QCOMPARE(s->error(), "Failed to load inbox");
-        QVERIFY(findChildWidget<QWidget>(s->content(), "waInboxError")->isVisible());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!findChildWidget<QWidget>(s->content(), "waInboxLocked")->isVisible());
+        QVERIFY(!findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
 
         // Only an answer without the feature locks the screen, and ticks stop loading.
         backend->on("GET", kFeatures, FakeBackend::json(200, obj("{'features':[{'key':'x'}]}")));
@@ -450,6 +453,20 @@ private slots:
         const int locked = int(backend->requests("GET", kFeatures).size());
         s->reloadTick();
         QCOMPARE(backend->requests("GET", kFeatures).size(), locked);
+    }
+
+    // A chat that cannot be read (no phone, a phone that is no text, no object) is skipped,
+    // and the count shows under the inbox.
+    void unreadableChatsAreCounted()
+    {
+        serve(R"({'me':7,'conversations':[{'phone':'919876543210','display_name':'Asha'},
+            {'display_name':'No phone'},{'phone':5},7,{'phone':'  '}]})");
+        WhatsAppInboxScreen *s = openScreen();
+        QCOMPARE(s->model()->allRows().size(), 1);
+        auto *state = child<LoadedStateView>(s->content(), "waInboxState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 4);
+        QVERIFY(child<QLabel>(state, "loadedStateSkipped")->isVisible());
     }
 
     void givenPhoneOpensItsChat()

@@ -9,10 +9,9 @@
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_backdrop.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/wa_automation_service.h"
@@ -374,6 +373,7 @@ void WhatsAppChatPane::apply(const WaThread &reply, bool full)
     t.canSendTemplate = reply.canSendTemplate;
     t.canSendMedia = reply.canSendMedia;
     if (full) {
+        t.skipped = reply.skipped;
         t.canSchedule = reply.canSchedule;
         t.canAiReply = reply.canAiReply;
         t.canAiSummary = reply.canAiSummary;
@@ -488,22 +488,16 @@ QWidget *WhatsAppChatPane::buildHeader()
 
 QWidget *WhatsAppChatPane::buildBody()
 {
-    m_body = new QStackedWidget(this);
+    // Loading and a failed load with Retry are the loaded state's; its content is the empty
+    // chip or the messages.
+    m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("waBody"));
-    m_body->setAttribute(Qt::WA_StyledBackground);
-    m_body->setStyleSheet(QStringLiteral("#waBody { background: %1; }").arg(css(bodyBackground)));
-
-    auto *loading = new QWidget(m_body);
-    auto *lv = new QVBoxLayout(loading);
-    lv->addStretch();
-    lv->addWidget(new Spinner(loading), 0, Qt::AlignCenter);
-    lv->addStretch();
-    m_body->addWidget(loading);
-
-    m_errorBlock = new ErrorRetryBlock(m_body);
-    m_errorBlock->setObjectName(QStringLiteral("waLoadError"));
-    connect(m_errorBlock, &ErrorRetryBlock::retryRequested, this, [this] { load(); });
-    m_body->addWidget(m_errorBlock);
+    m_state = new LoadedStateView(m_body, this);
+    m_state->setObjectName(QStringLiteral("waLoadState"));
+    m_state->setAttribute(Qt::WA_StyledBackground);
+    m_state->setStyleSheet(
+        QStringLiteral("#waLoadState { background: %1; }").arg(css(bodyBackground)));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
 
     auto *empty = new QWidget(m_body);
     auto *ev = new QVBoxLayout(empty);
@@ -541,7 +535,7 @@ QWidget *WhatsAppChatPane::buildBody()
     connect(bar, &QScrollBar::rangeChanged, this,
             [this, bar](int, int max) { bar->setValue(max - m_fromBottom); });
     m_body->addWidget(m_list);
-    return m_body;
+    return m_state;
 }
 
 QWidget *WhatsAppChatPane::buildComposer()
@@ -652,15 +646,24 @@ void WhatsAppChatPane::render()
 
     m_teamSlot->setVisible(WaAssignmentBar::hasTeamTools(m_thread) && !m_loading);
 
-    if (m_loading)
-        m_body->setCurrentIndex(0);
-    else if (m_error) {
-        m_errorBlock->setMessage(*m_error);
-        m_body->setCurrentIndex(1);
+    if (m_loading) {
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_stateLoad = m_state->begin();
+    } else if (m_error) {
+        if (m_state->phase() != LoadedStateView::Phase::Failed || m_state->message() != *m_error)
+            m_state->fail(m_state->begin(), *m_error);
     }
     renderList();
-    if (!m_loading && !m_error)
-        m_body->setCurrentIndex(m_model->rowCount() == 0 ? 2 : 3);
+    if (!m_loading && !m_error) {
+        if (m_state->phase() != LoadedStateView::Phase::Rows ||
+            m_state->skipped() != m_thread.skipped) {
+            const int load = m_state->phase() == LoadedStateView::Phase::Loading
+                                 ? m_stateLoad
+                                 : m_state->begin();
+            m_state->succeed(load, 1, m_thread.skipped);
+        }
+        m_body->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
+    }
 
     renderBanners();
     const bool panel = m_wide && m_infoOpen;
