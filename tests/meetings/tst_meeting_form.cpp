@@ -344,6 +344,37 @@ private slots:
         QCOMPARE(body.contains("campaign"), sent != 0);
     }
 
+    // A save made before the campaigns have come (or after they failed to come) keeps the
+    // campaign the form was opened with.
+    void presetCampaignKeptWithoutTheList_data()
+    {
+        QTest::addColumn<bool>("fails"); // the list fails; else it has not come yet
+        QTest::newRow("not loaded yet") << false;
+        QTest::newRow("failed") << true;
+    }
+    void presetCampaignKeptWithoutTheList()
+    {
+        QFETCH(bool, fails);
+        if (fails)
+            backend->on("GET", kFormCampaigns, FakeBackend::json(500, QJsonObject{}));
+        else
+            backend->hold("GET", kFormCampaigns);
+        Background<bool> task(meeting_forms::scheduleMeeting(
+            fx->window.get(), "client", 5, "Asha Rao", nothingToRefresh, qint64(5), {}));
+        auto *sheet = fx->window->findChild<CrmMeetingFormSheet *>();
+        QVERIFY(sheet);
+        if (fails)
+            QVERIFY(waitUntil([&] { return backend->replyCount("GET", kFormCampaigns) >= 1; }));
+        else
+            QVERIFY(backend->waitForHeld("GET", kFormCampaigns, 1));
+        fill(sheet, "ONLINE");
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task.done(); }));
+        const QJsonObject body = backend->requests("POST", kFormMeetings).first().json().toObject();
+        QCOMPARE(body.value("campaign").toInt(), 5);
+        backend->releaseAll();
+    }
+
     void draftPrefillsAndStillAsksForTheTime()
     {
         CrmAiDraft draft;

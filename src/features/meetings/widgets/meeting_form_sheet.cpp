@@ -325,22 +325,23 @@ QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()
         if (!self || !m_live->isLive())
             co_return;
         m_campaigns = campaigns;
+        m_campaignsLoaded = true;
     } catch (...) {
         if (!self || !m_live->isLive())
             co_return;
     }
-    m_campaignsLoaded = true;
     // A campaign that is not among the active ones would show as "Not in a campaign": clear it
-    // so that what is sent is what shows.
-    if (m_campaignId && !campaignToSend())
+    // so that what is sent is what shows. Without the list (not loaded, or failed) the preset
+    // campaign stays.
+    if (m_campaignsLoaded && m_campaignId && !campaignToSend())
         m_campaignId.reset();
     refreshCampaigns();
 }
 
 std::optional<qint64> CrmMeetingFormSheet::campaignToSend() const
 {
-    if (!m_campaignId)
-        return std::nullopt;
+    if (!m_campaignId || !m_campaignsLoaded)
+        return m_campaignId;
     for (const CrmCampaign &c : m_campaigns)
         if (c.id == *m_campaignId)
             return m_campaignId;
