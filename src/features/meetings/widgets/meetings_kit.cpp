@@ -445,7 +445,7 @@ void MtgKpiTile::setSelected(bool selected)
 
 void MtgKpiTile::restyle()
 {
-    setStyleSheet(QStringLiteral("#mtgKpiTile{background:%1;border:%2 solid %3;"
+    setStyleSheet(QStringLiteral("MtgKpiTile{background:%1;border:%2 solid %3;"
                                  "border-radius:12px;}")
                       .arg(m_selected ? mtg::css(m_color, 0.07) : QStringLiteral("white"),
                            m_selected ? QStringLiteral("1.4px") : QStringLiteral("1px"),

@@ -151,6 +151,7 @@ public:
     QString valueText() const;
     void setValue(const QVariant &value);
     void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
 signals:
     void tapped();

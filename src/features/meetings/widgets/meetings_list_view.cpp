@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -292,7 +293,27 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
       m_model(new CrmMeetingsListModel(this))
 {
     setObjectName(QStringLiteral("crmMeetingsListView"));
-    m_layout = new QVBoxLayout(this);
+    // Everything sits on one page; with a header the page scrolls as a whole (header, heading
+    // and rows), else the rows scroll under the heading.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("meetingsScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("meetingsPage"));
+    page->setAutoFillBackground(false);
+    m_scroll->setWidget(page);
+    outer->addWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_header && value > m_scroll->verticalScrollBar()->maximum() - kLoadMoreDistance)
+            detach(m_controller->loadMore());
+    });
+    m_layout = new QVBoxLayout(page);
     m_layout->setContentsMargins(14, 12, 14, 0);
     m_layout->setSpacing(8);
 
@@ -391,11 +412,34 @@ void CrmMeetingsListView::setHeader(QWidget *header)
         m_header->deleteLater();
     m_header = header;
     if (header) {
-        header->setParent(this);
         m_layout->insertWidget(0, header);
+        m_layout->addSpacing(14);
         m_layout->setContentsMargins(16, 12, 16, 0);
-        setStyleSheet(QStringLiteral("#crmMeetingsListView{background:#F5F7FA;}"));
+        setStyleSheet(QStringLiteral("#crmMeetingsListView{background:#F5F7FA;}"
+                                     "#meetingsPage{background:transparent;}"));
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fitList();
     }
+}
+
+void CrmMeetingsListView::fitList()
+{
+    if (!m_header)
+        return;
+    // The rows take the height they need: the page scrolls, not the list.
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, m_list->viewport()->width(), 0);
+    int height = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        height += m_list->itemDelegate()->sizeHint(option, m_model->index(row, 0)).height();
+    m_list->setFixedHeight(height + 2 * m_list->frameWidth() + 80);
+}
+
+void CrmMeetingsListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitList();
 }
 
 void CrmMeetingsListView::setOnChanged(std::function<QCoro::Task<>()> onChanged)
@@ -411,6 +455,7 @@ void CrmMeetingsListView::rebuild()
                          hooks.start && hooks.complete);
     m_shownRevision = m_controller->meetingsRevision();
     m_shownCanFilter = m_controller->canFilterEmployees();
+    fitList();
 }
 
 void CrmMeetingsListView::refreshState()

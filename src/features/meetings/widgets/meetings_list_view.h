@@ -19,6 +19,7 @@ class MtgEmpty;
 class QLabel;
 class QListView;
 class QProgressBar;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -56,9 +57,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
+    void fitList();
     void refreshState();
     void showMenu(const CrmMeeting &meeting, const QPoint &globalPos);
     QCoro::Task<> runAction(CrmMeeting meeting, bool start);
@@ -68,6 +71,7 @@ private:
     CrmMeetingsListController *m_controller = nullptr;
     bool m_wide = false;
     CrmMeetingsListModel *m_model = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     QLabel *m_headingIcon = nullptr;
