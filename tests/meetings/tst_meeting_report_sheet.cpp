@@ -7,6 +7,7 @@
 
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/widgets/meeting_report_sheet.h"
+#include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings/widgets/meetings_kit.h"
 
 #include "core/widgets/sheet_host.h"
@@ -172,7 +173,8 @@ private slots:
                     FakeBackend::json(
                         200, QJsonObject{{"employees",
                                           QJsonArray{QJsonObject{
-                                              {"id", 4}, {"name", "Neha"}, {"team_size", 2}}}}}));
+                                              {"id", 4}, {"name", "Neha"}, {"team_size", 2},
+                                              {"is_me", true}}}}}));
         fx->close();
         fx = std::make_unique<WindowFixture>();
         QVERIFY(fx->open(QSize(1000, 800), [](Navigator &n) { registerMeetingsDetailRoutes(n); }));
@@ -181,7 +183,14 @@ private slots:
         QVERIFY(dialog);
         auto *sheet = dialog->findChild<CrmMeetingReportSheet *>();
         QVERIFY(sheet);
-        QVERIFY(waitUntil([&] { return child<QComboBox>(sheet, "reportEmployee")->count() == 2; }));
+        // The employee filter is the searchable one of the meetings screens.
+        auto *filter = child<CrmEmployeeFilter>(sheet, "reportEmployee");
+        QCOMPARE(filter->text(), QStringLiteral("All employees"));
+        QVERIFY(backend->waitForReplies("GET", "/api/crm/meetings/employee-options/", 1));
+        QVERIFY(waitUntil([&] {
+            sheet->setEmployee(4);
+            return filter->text() == QStringLiteral("Neha (me)");
+        }));
         click(sheet, "mtgSheetClose");
         QVERIFY(waitUntil([] { return openDialog() == nullptr; }));
     }
