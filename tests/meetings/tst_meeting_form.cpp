@@ -7,6 +7,7 @@
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/meetings/widgets/attendee_picker_dialog.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -427,10 +428,13 @@ private slots:
         backend->on(
             "GET", "/api/crm/meetings/attendee-options/",
             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera Shah"}},
+                                              QJsonObject{{"id", "abc"}, {"name", "Unread"}},
                                               QJsonObject{{"id", 2}, {"name", "Kabir"}}}));
         AttendeePickerDialog dialog({{9, "Old"}, {2, "K"}, {9, "Old name"}});
         QVERIFY(
             waitUntil([&] { return child<QListWidget>(&dialog, "attendeeList")->count() == 2; }));
+        // The unreadable entry is left out and counted.
+        QCOMPARE(child<LoadedStateView>(&dialog, "attendeeState")->skipped(), 1);
         QCOMPARE(child<QLabel>(&dialog, "attendeeCount")->text(), QStringLiteral("2 selected"));
         typeText(&dialog, "attendeeSearch", "  MEERA ");
         QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 1);
@@ -455,7 +459,15 @@ private slots:
         AttendeePickerDialog dialog({{3, "Asha"}});
         dialog.show();
         QVERIFY(waitUntil([&] { return showsText(&dialog, "Could not load staff"); }));
+        auto *state = child<LoadedStateView>(&dialog, "attendeeState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(dialog.selection().size(), 1);
+        // Retry loads again.
+        backend->on("GET", "/api/crm/meetings/attendee-options/",
+                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera"}}}));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 1);
     }
 
     void followUpSaves_data()

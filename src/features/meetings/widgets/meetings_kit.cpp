@@ -417,8 +417,13 @@ MtgKpiTile::MtgKpiTile(const QString &icon, const QString &label, const QString 
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(labelText);
-        texts->addWidget(kitLabel(caption, QStringLiteral("font-size:10.5px;border:none;color:%1;")
-                                               .arg(mtg::css(kitColor(mtg::muted)))));
+        // The caption wraps under the label rather than being cut.
+        QLabel *captionText = kitLabel(caption, QStringLiteral("font-size:10.5px;border:none;"
+                                                               "color:%1;")
+                                                    .arg(mtg::css(kitColor(mtg::muted))));
+        captionText->setObjectName(QStringLiteral("mtgKpiCaption"));
+        captionText->setWordWrap(true);
+        texts->addWidget(captionText);
         row->addLayout(texts, 1);
         row->addWidget(m_value);
         outer->addLayout(row);
@@ -481,10 +486,17 @@ int MtgKpiGrid::heightForWidth(int width) const
         return 0;
     const int columns = mtg_kit::kpiColumns(int(m_tiles.size()), width);
     const int rows = int((m_tiles.size() + columns - 1) / columns);
-    int tileHeight = 0;
-    for (QWidget *tile : m_tiles)
-        tileHeight = std::max(tileHeight, tile->sizeHint().height());
+    const int tileHeight = tallestTile(mtg_kit::kpiTileWidth(int(m_tiles.size()), width, m_gap));
     return rows * tileHeight + (rows - 1) * m_gap;
+}
+
+int MtgKpiGrid::tallestTile(int tileWidth) const
+{
+    int tallest = 0;
+    for (QWidget *tile : m_tiles)
+        tallest = std::max(tallest, tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth)
+                                                              : tile->sizeHint().height());
+    return tallest;
 }
 
 QSize MtgKpiGrid::sizeHint() const
@@ -506,9 +518,7 @@ void MtgKpiGrid::place(int width)
     const int n = int(m_tiles.size());
     const int columns = mtg_kit::kpiColumns(n, width);
     const int tileWidth = mtg_kit::kpiTileWidth(n, width, m_gap);
-    int tileHeight = 0;
-    for (QWidget *tile : m_tiles)
-        tileHeight = std::max(tileHeight, tile->sizeHint().height());
+    const int tileHeight = tallestTile(tileWidth);
     for (int i = 0; i < n; ++i) {
         const int r = i / columns;
         const int c = i % columns;

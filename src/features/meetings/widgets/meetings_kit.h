@@ -182,6 +182,7 @@ protected:
 
 private:
     void place(int width);
+    int tallestTile(int tileWidth) const;
     QList<QWidget *> m_tiles;
     int m_gap = 8;
 };

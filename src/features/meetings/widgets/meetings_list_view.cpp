@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/models/meeting_list_controller.h"
@@ -32,6 +33,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +171,72 @@ private:
         p->drawLine(text.left() + labelWidth + 8, y, text.right() - countWidth - 8, y);
     }
 
+    // The meta line: the campaign chip in its priority's colour, then the mode, owner,
+    // attendees and duration, each muted behind its icon, 12 px apart; an item that does not
+    // fit is cut, and nothing follows it.
+    static void paintMeta(QPainter *p, const QRect &rect, const CrmMeetingsListModel::Item &item)
+    {
+        const CrmMeetingRowFacts &f = item.facts;
+        int x = rect.left();
+        if (!f.campaign.isEmpty()) {
+            const QColor c = QColor::fromRgba(crmCampaignPriorityColor(item.meeting.campaignPriority));
+            pill::Style chip;
+            chip.background = QColor(c.red(), c.green(), c.blue(), 20);
+            chip.foreground = c;
+            chip.border = QColor(c.red(), c.green(), c.blue(), 64);
+            chip.height = 20;
+            chip.padding = 6;
+            chip.radius = 6;
+            p->setFont(meetingsFont(11.5, QFont::DemiBold));
+            // A leading em space keeps the flag's room inside the chip.
+            const QString text = QString(QChar(0x2003)) + f.campaign;
+            const int width = std::min({220, rect.right() - x,
+                                        pill::sizeFor(p->font(), text, chip, p->device()).width()});
+            const QRect drawn = pill::paint(p, QRect(x, rect.top(), width, rect.height()), text,
+                                            chip, Qt::AlignLeft);
+            p->setPen(c);
+            p->setFont(icons::font(12));
+            p->drawText(QRect(drawn.left() + 5, drawn.top(), 14, drawn.height()), Qt::AlignCenter,
+                        icons::glyph(QStringLiteral("flag")));
+            x = drawn.right() + 1 + 12;
+        }
+        struct Part
+        {
+            QString icon;
+            QString text;
+            int max;
+        };
+        QList<Part> parts;
+        const bool online = item.meeting.meetingType == QLatin1String("ONLINE");
+        parts.append({online ? QStringLiteral("videocam") : QStringLiteral("place"), f.mode, 180});
+        if (!f.owner.isEmpty())
+            parts.append({QStringLiteral("badge"), f.owner, 200});
+        if (!f.attending.isEmpty())
+            parts.append({QStringLiteral("group"), f.attending, 200});
+        if (!f.duration.isEmpty())
+            parts.append({QStringLiteral("timer"), f.duration, 200});
+        const QFont textFont = meetingsFont(11.5);
+        const QFontMetrics fm(textFont, p->device());
+        p->setPen(kMuted);
+        for (const Part &part : parts) {
+            const int room = rect.right() - x + 1;
+            const int needed = 13 + 4 + fm.horizontalAdvance(part.text);
+            const int width = std::min({part.max, room, needed});
+            if (width < 13 + 4 + fm.horizontalAdvance(QStringLiteral("…")) * 3)
+                break;
+            p->setFont(icons::font(13));
+            p->drawText(QRect(x, rect.top(), 13, rect.height()), Qt::AlignCenter,
+                        icons::glyph(part.icon));
+            p->setFont(textFont);
+            const QRect textRect(x + 17, rect.top(), width - 17, rect.height());
+            p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                        fm.elidedText(part.text, Qt::ElideRight, textRect.width()));
+            x += width + 12;
+            if (width < needed)
+                break;
+        }
+    }
+
     static void paintRow(QPainter *p, const QRect &cell, const CrmMeetingsListModel::Item &item)
     {
         const MeetingRowRects r = meetingRowRects(cell, item);
@@ -234,25 +302,9 @@ private:
             metaRight = r.join.left() - 8;
         else if (!r.buttonsBelow && r.action.isValid())
             metaRight = r.action.left() - 8;
-        QStringList meta;
-        if (!f.campaign.isEmpty())
-            meta.append(QStringLiteral("⚑ ") + f.campaign);
-        meta.append(f.mode);
-        if (!f.owner.isEmpty())
-            meta.append(f.owner);
-        if (!f.attending.isEmpty())
-            meta.append(f.attending);
-        if (!f.duration.isEmpty())
-            meta.append(f.duration);
         const QRect metaRect(r.content.left(), r.content.top() + 44, metaRight - r.content.left(),
                              26);
-        p->setFont(meetingsFont(11.5));
-        p->setPen(f.campaign.isEmpty()
-                      ? kMuted
-                      : QColor::fromRgba(crmCampaignPriorityColor(item.meeting.campaignPriority)));
-        p->drawText(metaRect, Qt::AlignVCenter | Qt::AlignLeft,
-                    p->fontMetrics().elidedText(meta.join(QStringLiteral("   ·   ")),
-                                                Qt::ElideRight, metaRect.width()));
+        paintMeta(p, metaRect, item);
 
         if (r.join.isValid())
             drawMeetingButton(p, r.join, QStringLiteral("Join"), QStringLiteral("videocam"), kBrand,
@@ -266,8 +318,8 @@ private:
         if (!f.note.isEmpty()) {
             p->setPen(kMuted);
             p->setFont(meetingsFont(11.5, QFont::Normal, true));
-            const QRect note(r.content.left(), r.content.top() + 74, r.content.width(),
-                             kNoteHeight);
+            // Under the buttons when they stand below the meta line.
+            const QRect note(r.content.left(), r.noteTop, r.content.width(), kNoteHeight);
             p->drawText(note, Qt::AlignVCenter | Qt::AlignLeft,
                         p->fontMetrics().elidedText(f.note, Qt::ElideRight, note.width()));
         }
