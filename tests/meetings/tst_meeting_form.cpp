@@ -335,7 +335,11 @@ private slots:
         QFETCH(qint64, preset);
         std::unique_ptr<Background<bool>> task;
         CrmMeetingFormSheet *sheet = openForm(task, preset);
-        QTEST(child<QComboBox>(sheet, "meetingCampaign")->currentText(), "shown");
+        auto *combo = child<QComboBox>(sheet, "meetingCampaign");
+        // No campaign shown: the muted hint, never a tool tip.
+        QTEST(combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText(),
+              "shown");
+        QVERIFY(combo->toolTip().isEmpty());
         fill(sheet, "ONLINE");
         click(sheet, "meetingSubmit");
         QVERIFY(waitUntil([&] { return task->done(); }));
@@ -374,6 +378,25 @@ private slots:
         const QJsonObject body = backend->requests("POST", kFormMeetings).first().json().toObject();
         QCOMPARE(body.value("campaign").toInt(), 5);
         backend->releaseAll();
+    }
+
+    // While the save runs the button shows a progress ring in place of its icon, keeps its
+    // words and is off; after it the ring is gone.
+    void savingShowsARing()
+    {
+        backend->hold("POST", kFormMeetings);
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        fill(sheet, "ONLINE");
+        auto *submit = child<QPushButton>(sheet, "meetingSubmit");
+        click(submit);
+        QVERIFY(backend->waitForHeld("POST", kFormMeetings, 1));
+        auto *ring = submit->findChild<QWidget *>(QStringLiteral("mtgBusyRing"));
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(submit->text(), QStringLiteral("Schedule meeting"));
+        QVERIFY(!submit->isEnabled());
+        backend->releaseAll();
+        QVERIFY(waitUntil([&] { return task->done(); }));
     }
 
     void draftPrefillsAndStillAsksForTheTime()

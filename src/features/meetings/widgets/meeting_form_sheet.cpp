@@ -361,9 +361,10 @@ void CrmMeetingFormSheet::refreshCampaigns()
         if (m_campaignId && c.id == *m_campaignId)
             current = m_campaign->count() - 1;
     }
-    m_campaign->setCurrentIndex(current);
-    m_campaign->setToolTip(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
-                                                 : QStringLiteral("Not in a campaign"));
+    // Without a shown campaign the drop-down shows its muted hint.
+    m_campaign->setPlaceholderText(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
+                                                         : QStringLiteral("Not in a campaign"));
+    m_campaign->setCurrentIndex(current > 0 ? current : -1);
 }
 
 void CrmMeetingFormSheet::setAttendees(const QList<CrmMeetingAttendee> &attendees)
@@ -437,7 +438,7 @@ QCoro::Task<> CrmMeetingFormSheet::pickAttendees()
 
 void CrmMeetingFormSheet::setSaving(bool saving)
 {
-    m_submit->setText(saving ? QStringLiteral("Scheduling…") : QStringLiteral("Schedule meeting"));
+    crm_meetings_ui::setButtonBusy(m_submit, saving);
 }
 
 void CrmMeetingFormSheet::closeSheet(const QVariant &result)

@@ -172,8 +172,8 @@ private:
     }
 
     // The meta line: the campaign chip in its priority's colour, then the mode, owner,
-    // attendees and duration, each muted behind its icon, 12 px apart; an item that does not
-    // fit is cut, and nothing follows it.
+    // attendees and duration, each muted behind its icon, 12 px apart, each at most its width;
+    // an item cut for want of room is the last.
     static void paintMeta(QPainter *p, const QRect &rect, const CrmMeetingsListModel::Item &item)
     {
         const CrmMeetingRowFacts &f = item.facts;
@@ -232,8 +232,8 @@ private:
             p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                         fm.elidedText(part.text, Qt::ElideRight, textRect.width()));
             x += width + 12;
-            if (width < needed)
-                break;
+            if (width < needed && width == room)
+                break; // out of room: nothing after it would show
         }
     }
 
