@@ -406,13 +406,14 @@ QWidget *WhatsAppChatPane::buildHeader()
     header->setObjectName(QStringLiteral("waHeader"));
     header->setFixedHeight(headerHeight);
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(
-        QStringLiteral("#waHeader { background: %1; }").arg(css(tokens::brandBlue)));
+    // Light grey with a bottom border: dark names, grey icons, and the bot pill reads on it.
+    header->setStyleSheet(QStringLiteral("#waHeader { background: %1; border-bottom: 1px solid %2; }")
+                              .arg(css(headerFill), css(headerBorder)));
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(4, 0, 8, 0);
     h->setSpacing(4);
     m_backButton = iconButton(QStringLiteral("waBack"), QStringLiteral("arrow_back"),
-                              QStringLiteral("Back"), header, Qt::white);
+                              QStringLiteral("Back"), header, QColor::fromRgba(chipText));
     connect(m_backButton, &QToolButton::clicked, this, [this] {
         if (m_back)
             m_back();
@@ -439,7 +440,7 @@ QWidget *WhatsAppChatPane::buildHeader()
     names->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
     m_title = paneLabel(who, QStringLiteral("waTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px; color: white;"));
+    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px; color: #111B21;"));
     m_title->setMinimumWidth(20);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
@@ -449,7 +450,8 @@ QWidget *WhatsAppChatPane::buildHeader()
     titleRow->addWidget(m_botPillHolder);
     names->addLayout(titleRow);
     m_subtitle = paneLabel(who, QStringLiteral("waSubtitle"));
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px;"));
+    m_subtitle->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(css(metaText)));
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(m_subtitle);
     wh->addLayout(names, 1);
@@ -468,19 +470,23 @@ QWidget *WhatsAppChatPane::buildHeader()
     connect(m_convertButton, &QPushButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertButton);
     m_convertIcon = iconButton(QStringLiteral("waConvertIcon"), QStringLiteral("person_add"),
-                               QStringLiteral("Convert to lead"), header, Qt::white);
+                               QStringLiteral("Convert to lead"), header,
+                               QColor::fromRgba(chipText));
     connect(m_convertIcon, &QToolButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertIcon);
     QToolButton *refreshButton = iconButton(QStringLiteral("waRefresh"), QStringLiteral("refresh"),
-                                            QStringLiteral("Refresh"), header, Qt::white);
+                                            QStringLiteral("Refresh"), header,
+                                            QColor::fromRgba(chipText));
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(true); });
     h->addWidget(refreshButton);
     m_optOutButton = iconButton(QStringLiteral("waOptOut"), QStringLiteral("block"),
-                                QStringLiteral("Mark as opted out (STOP)"), header, Qt::white);
+                                QStringLiteral("Mark as opted out (STOP)"), header,
+                                QColor::fromRgba(chipText));
     connect(m_optOutButton, &QToolButton::clicked, this, [this] { detach(toggleOptOut()); });
     h->addWidget(m_optOutButton);
     m_infoButton = iconButton(QStringLiteral("waInfo"), QStringLiteral("info_outline"),
-                              QStringLiteral("Contact info"), header, Qt::white);
+                              QStringLiteral("Contact info"), header,
+                              QColor::fromRgba(chipText));
     connect(m_infoButton, &QToolButton::clicked, this, [this] { toggleInfo(); });
     h->addWidget(m_infoButton);
     return header;
@@ -641,8 +647,10 @@ void WhatsAppChatPane::render()
     m_convertButton->setVisible(!m_isLead && labelled);
     m_convertIcon->setVisible(!m_isLead && !labelled);
     m_optOutButton->setVisible(!m_thread.optOut.optedOut && !m_loading);
-    m_infoButton->setIcon(m_infoOpen ? icons::icon(QStringLiteral("info"), Qt::white, 22)
-                                     : icons::icon(QStringLiteral("info_outline"), Qt::white, 22));
+    m_infoButton->setIcon(m_infoOpen ? icons::icon(QStringLiteral("info"),
+                                                   QColor::fromRgba(wa_style::brand), 22)
+                                     : icons::icon(QStringLiteral("info_outline"),
+                                                   QColor::fromRgba(chipText), 22));
 
     m_teamSlot->setVisible(WaAssignmentBar::hasTeamTools(m_thread) && !m_loading);
 
