@@ -448,6 +448,7 @@ QWidget *WhatsAppChatPane::buildHeader()
     new QHBoxLayout(m_botPillHolder);
     m_botPillHolder->layout()->setContentsMargins(0, 0, 0, 0);
     titleRow->addWidget(m_botPillHolder);
+    titleRow->addStretch(1); // the bot pill follows the name
     names->addLayout(titleRow);
     m_subtitle = paneLabel(who, QStringLiteral("waSubtitle"));
     m_subtitle->setStyleSheet(
@@ -632,8 +633,10 @@ void WhatsAppChatPane::render()
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_avatarHolder->layout()->addWidget(avatar);
     }
-    m_title->setText(QFontMetrics(m_title->font())
-                         .elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
+    const QFontMetrics titleMetrics(m_title->font());
+    m_title->setMaximumWidth(titleMetrics.horizontalAdvance(shownTitle) + 4);
+    m_title->setText(
+        titleMetrics.elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
     m_title->setToolTip(shownTitle);
     wa_chat_sheets::clearLayout(m_botPillHolder->layout());
     if (m_thread.bot) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 struct WaAdSource;
+class PillLabel;
 class QLabel;
 
 namespace wa_style {
@@ -93,7 +94,7 @@ public:
 protected:
     WaPill(const QString &text, const QColor &color, const QString &icon, int iconSize,
            int maxWidth, QWidget *parent);
-    QLabel *m_label = nullptr;
+    PillLabel *m_label = nullptr;
 
 private:
     QString m_text;
