@@ -8,6 +8,7 @@
 #include "tst_meeting_support.h"
 
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/screens/meeting_detail_screen.h"
 
@@ -88,7 +89,7 @@ private slots:
             {{"scheduled_datetime", QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
              {"meeting_type", "OFFLINE"},
              {"location", "Pune"}}));
-        QCOMPARE(child<QLabel>(screen, "detailStatus")->text(), QStringLiteral("Overdue"));
+        QCOMPARE(child<PillLabel>(screen, "detailStatus")->text(), QStringLiteral("Overdue"));
         QVERIFY(!findChildWidget<QPushButton>(screen, "detailJoin"));
         click(screen, "detailStart");
         QVERIFY(fx->waitForSnack("Meeting can start only on scheduled date"));

@@ -9,6 +9,7 @@
 
 #include "core/app_error.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"

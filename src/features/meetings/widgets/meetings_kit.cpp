@@ -4,6 +4,7 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QDialog>
@@ -64,13 +65,21 @@ MtgCard::MtgCard(int padding, QWidget *parent) : QFrame(parent)
 
 namespace mtg_kit {
 
-QLabel *pill(const QString &label, const QColor &color)
+PillLabel *pill(const QString &label, const QColor &color)
 {
-    auto *p =
-        kitLabel(label, QStringLiteral("font-size:9.5px;font-weight:bold;letter-spacing:0.4px;"
-                                       "color:%1;background:%2;border:1px solid %3;"
-                                       "border-radius:4px;padding:2px 6px;")
-                            .arg(mtg::css(color), mtg::css(color, 0.10), mtg::css(color, 0.25)));
+    pill::Style look;
+    look.background = QColor(color.red(), color.green(), color.blue(), 26);
+    look.foreground = color;
+    look.border = QColor(color.red(), color.green(), color.blue(), 64);
+    look.height = 18;
+    look.padding = 6;
+    look.radius = 4;
+    auto *p = new PillLabel(label, look);
+    QFont font = p->font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    p->setFont(font);
     p->setObjectName(QStringLiteral("mtgPill"));
     return p;
 }
@@ -105,10 +114,21 @@ QWidget *campaignChip(const QString &name, const QString &priorityCode)
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(4);
     row->addWidget(kitIcon(QStringLiteral("flag"), style.color, 12));
-    auto *text = kitLabel(
-        name,
-        QStringLiteral("font-size:11px;font-weight:600;color:%1;").arg(mtg::css(style.color)));
+    // The name through the pill painter: whole when it fits, cut (with a tool tip) only
+    // within the chip's 220 px.
+    QFont font;
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    pill::Style look;
+    look.background = Qt::transparent;
+    look.foreground = style.color;
+    look.padding = 0;
+    look.height = QFontMetrics(font).height();
+    auto *text = new PillLabel(name, look);
+    text->setFont(font);
     text->setObjectName(QStringLiteral("mtgCampaignChipName"));
+    text->setMinimumWidth(1);
+    text->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(text, 1);
     return box;
 }

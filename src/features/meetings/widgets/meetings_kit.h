@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class PillLabel;
 class QPushButton;
 
 // Full-width box with the panel decoration.
@@ -35,8 +36,8 @@ public:
 
 namespace mtg_kit {
 
-// Label in colour on a 10 % tint, 25 % border, 4-px corners.
-QLabel *pill(const QString &label, const QColor &color);
+// Label in colour on a 10 % tint, 25 % border, 4-px corners (the pill painter's).
+PillLabel *pill(const QString &label, const QColor &color);
 // Priority icon and "<label> priority" on a 10 % tint, fully rounded.
 QWidget *priorityBadge(const QString &priorityCode);
 // Flag icon and the campaign name in the priority colour, at most 220 px wide.
