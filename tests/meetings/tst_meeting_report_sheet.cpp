@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -164,6 +165,19 @@ private slots:
         sheet->setEmployee(6);
         QVERIFY(!team->isVisible());
         QCOMPARE(valueOf(*sheet->choice().query(), "include_team"), QStringLiteral("0"));
+    }
+
+    // The sheet's body fits a narrow sheet: nothing forces a sideways scroll that would hide
+    // the preview under it.
+    void bodyFitsANarrowSheet()
+    {
+        auto *sheet = openSheet(QJsonObject{{"meetings", 3}, {"followups", 2},
+                                            {"period_label", "FY 2026-27"},
+                                            {"scope_label", "All employees"}});
+        auto *scroll = sheet->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY2(scroll->widget()->minimumSizeHint().width() <= 400,
+                 qPrintable(QString::number(scroll->widget()->minimumSizeHint().width())));
     }
 
     void reportRouteOpensTheSheetWithTheServersEmployees()

@@ -120,7 +120,8 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     m_periodLabel = crm_meetings_ui::namedLabel(QStringLiteral("reportPeriodLabel"),
                                                 QStringLiteral("font-size:13px;font-weight:600;"));
     m_periodLabel->setAlignment(Qt::AlignCenter);
-    m_periodLabel->setWordWrap(false);
+    // Wraps in a narrow sheet rather than widening it past its window.
+    m_periodLabel->setWordWrap(true);
     m_current = new QPushButton(QStringLiteral("Current"));
     m_current->setObjectName(QStringLiteral("reportCurrent"));
     crm_meetings_ui::mtgTextButton(m_current, QColor::fromRgba(mtg::brandBlue));
