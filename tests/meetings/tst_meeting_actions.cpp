@@ -349,6 +349,30 @@ private slots:
         QCOMPARE(backend->requests("POST", kActionComplete).size(), 0);
     }
 
+    // While the notes are being tidied CONTINUE is off, and nothing is completed.
+    void continueWaitsForTheTidy()
+    {
+        const QString tidyPath = QStringLiteral("/api/crm/meetings/41/ai-summary/");
+        backend->on("POST", tidyPath, FakeBackend::json(200, QJsonObject{{"summary", "Tidy"}}));
+        backend->hold("POST", tidyPath);
+        Background<bool> complete(CrmMeetingActions::complete(fx->window.get(), actionMeeting()));
+        QDialog *dialog = waitForDialog("completeMeetingDialog");
+        typeText(dialog, "completeNotes", "rough");
+        click(dialog, "completeTidy");
+        QVERIFY(backend->waitForHeld("POST", tidyPath, 1));
+        auto *go = child<QPushButton>(dialog, "completeContinue");
+        QVERIFY(!go->isEnabled());
+        go->click();
+        QVERIFY(dialog->isVisible());
+        backend->releaseAll();
+        QVERIFY(waitUntil([&] { return go->isEnabled(); }));
+        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(),
+                 QStringLiteral("Tidy"));
+        click(dialog, "completeCancel");
+        QVERIFY(waitUntil([&] { return complete.done(); }));
+        QCOMPARE(backend->requests("POST", kActionComplete).size(), 0);
+    }
+
     void followUpNoteWithoutReason()
     {
         CrmAiSummary summary;

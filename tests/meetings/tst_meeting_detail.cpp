@@ -7,6 +7,8 @@
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/screens/meeting_detail_screen.h"
 
@@ -87,7 +89,7 @@ private slots:
             {{"scheduled_datetime", QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
              {"meeting_type", "OFFLINE"},
              {"location", "Pune"}}));
-        QCOMPARE(child<QLabel>(screen, "detailStatus")->text(), QStringLiteral("Overdue"));
+        QCOMPARE(child<PillLabel>(screen, "detailStatus")->text(), QStringLiteral("Overdue"));
         QVERIFY(!findChildWidget<QPushButton>(screen, "detailJoin"));
         click(screen, "detailStart");
         QVERIFY(fx->waitForSnack("Meeting can start only on scheduled date"));
@@ -207,7 +209,31 @@ private slots:
         auto *screen = fx->push<CrmMeetingDetailScreen>(meetings_routes::detail(),
                                                         {{meetings_routes::argMeetingId, 41}});
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
-        QCOMPARE(child<QLabel>(screen, "detailState")->text(), QStringLiteral("Not found."));
+        auto *state = child<LoadedStateView>(screen, "detailState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Not found."));
+    }
+
+    // A reload that fails shows the failure with Retry, not the meeting loaded before; Retry
+    // brings it back.
+    void failedReloadHidesTheEarlierMeeting()
+    {
+        CrmMeetingDetailScreen *screen = open(meetingJson({}));
+        auto *state = child<LoadedStateView>(screen, "detailState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(screen->meeting().has_value());
+
+        backend->on("GET", kDetailPath, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        click(screen, "detailRefresh");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(state->message(), QStringLiteral("Down"));
+        QVERIFY(!screen->meeting().has_value());
+        QVERIFY(!child<QWidget>(screen, "detailScroll")->isVisible());
+
+        backend->on("GET", kDetailPath, FakeBackend::json(200, meetingJson({})));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(screen->meeting().has_value());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/meetings/widgets/attendee_picker_dialog.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -334,7 +335,11 @@ private slots:
         QFETCH(qint64, preset);
         std::unique_ptr<Background<bool>> task;
         CrmMeetingFormSheet *sheet = openForm(task, preset);
-        QTEST(child<QComboBox>(sheet, "meetingCampaign")->currentText(), "shown");
+        auto *combo = child<QComboBox>(sheet, "meetingCampaign");
+        // No campaign shown: the muted hint, never a tool tip.
+        QTEST(combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText(),
+              "shown");
+        QVERIFY(combo->toolTip().isEmpty());
         fill(sheet, "ONLINE");
         click(sheet, "meetingSubmit");
         QVERIFY(waitUntil([&] { return task->done(); }));
@@ -342,6 +347,56 @@ private slots:
         QFETCH(int, sent);
         QCOMPARE(body.value("campaign").toInt(), sent);
         QCOMPARE(body.contains("campaign"), sent != 0);
+    }
+
+    // A save made before the campaigns have come (or after they failed to come) keeps the
+    // campaign the form was opened with.
+    void presetCampaignKeptWithoutTheList_data()
+    {
+        QTest::addColumn<bool>("fails"); // the list fails; else it has not come yet
+        QTest::newRow("not loaded yet") << false;
+        QTest::newRow("failed") << true;
+    }
+    void presetCampaignKeptWithoutTheList()
+    {
+        QFETCH(bool, fails);
+        if (fails)
+            backend->on("GET", kFormCampaigns, FakeBackend::json(500, QJsonObject{}));
+        else
+            backend->hold("GET", kFormCampaigns);
+        Background<bool> task(meeting_forms::scheduleMeeting(
+            fx->window.get(), "client", 5, "Asha Rao", nothingToRefresh, qint64(5), {}));
+        auto *sheet = fx->window->findChild<CrmMeetingFormSheet *>();
+        QVERIFY(sheet);
+        if (fails)
+            QVERIFY(waitUntil([&] { return backend->replyCount("GET", kFormCampaigns) >= 1; }));
+        else
+            QVERIFY(backend->waitForHeld("GET", kFormCampaigns, 1));
+        fill(sheet, "ONLINE");
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task.done(); }));
+        const QJsonObject body = backend->requests("POST", kFormMeetings).first().json().toObject();
+        QCOMPARE(body.value("campaign").toInt(), 5);
+        backend->releaseAll();
+    }
+
+    // While the save runs the button shows a progress ring in place of its icon, keeps its
+    // words and is off; after it the ring is gone.
+    void savingShowsARing()
+    {
+        backend->hold("POST", kFormMeetings);
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        fill(sheet, "ONLINE");
+        auto *submit = child<QPushButton>(sheet, "meetingSubmit");
+        click(submit);
+        QVERIFY(backend->waitForHeld("POST", kFormMeetings, 1));
+        auto *ring = submit->findChild<QWidget *>(QStringLiteral("mtgBusyRing"));
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(submit->text(), QStringLiteral("Schedule meeting"));
+        QVERIFY(!submit->isEnabled());
+        backend->releaseAll();
+        QVERIFY(waitUntil([&] { return task->done(); }));
     }
 
     void draftPrefillsAndStillAsksForTheTime()
@@ -396,10 +451,13 @@ private slots:
         backend->on(
             "GET", "/api/crm/meetings/attendee-options/",
             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera Shah"}},
+                                              QJsonObject{{"id", "abc"}, {"name", "Unread"}},
                                               QJsonObject{{"id", 2}, {"name", "Kabir"}}}));
         AttendeePickerDialog dialog({{9, "Old"}, {2, "K"}, {9, "Old name"}});
         QVERIFY(
             waitUntil([&] { return child<QListWidget>(&dialog, "attendeeList")->count() == 2; }));
+        // The unreadable entry is left out and counted.
+        QCOMPARE(child<LoadedStateView>(&dialog, "attendeeState")->skipped(), 1);
         QCOMPARE(child<QLabel>(&dialog, "attendeeCount")->text(), QStringLiteral("2 selected"));
         typeText(&dialog, "attendeeSearch", "  MEERA ");
         QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 1);
@@ -424,7 +482,15 @@ private slots:
         AttendeePickerDialog dialog({{3, "Asha"}});
         dialog.show();
         QVERIFY(waitUntil([&] { return showsText(&dialog, "Could not load staff"); }));
+        auto *state = child<LoadedStateView>(&dialog, "attendeeState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(dialog.selection().size(), 1);
+        // Retry loads again.
+        backend->on("GET", "/api/crm/meetings/attendee-options/",
+                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera"}}}));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 1);
     }
 
     void followUpSaves_data()

@@ -7,6 +7,7 @@
 
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/widgets/meeting_report_sheet.h"
+#include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings/widgets/meetings_kit.h"
 
 #include "core/widgets/sheet_host.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -165,6 +167,19 @@ private slots:
         QCOMPARE(valueOf(*sheet->choice().query(), "include_team"), QStringLiteral("0"));
     }
 
+    // The sheet's body fits a narrow sheet: nothing forces a sideways scroll that would hide
+    // the preview under it.
+    void bodyFitsANarrowSheet()
+    {
+        auto *sheet = openSheet(QJsonObject{{"meetings", 3}, {"followups", 2},
+                                            {"period_label", "FY 2026-27"},
+                                            {"scope_label", "All employees"}});
+        auto *scroll = sheet->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY2(scroll->widget()->minimumSizeHint().width() <= 400,
+                 qPrintable(QString::number(scroll->widget()->minimumSizeHint().width())));
+    }
+
     void reportRouteOpensTheSheetWithTheServersEmployees()
     {
         backend->on("GET", kSheetPreview, FakeBackend::json(200, QJsonObject{{"meetings", 1}}));
@@ -172,7 +187,8 @@ private slots:
                     FakeBackend::json(
                         200, QJsonObject{{"employees",
                                           QJsonArray{QJsonObject{
-                                              {"id", 4}, {"name", "Neha"}, {"team_size", 2}}}}}));
+                                              {"id", 4}, {"name", "Neha"}, {"team_size", 2},
+                                              {"is_me", true}}}}}));
         fx->close();
         fx = std::make_unique<WindowFixture>();
         QVERIFY(fx->open(QSize(1000, 800), [](Navigator &n) { registerMeetingsDetailRoutes(n); }));
@@ -181,7 +197,14 @@ private slots:
         QVERIFY(dialog);
         auto *sheet = dialog->findChild<CrmMeetingReportSheet *>();
         QVERIFY(sheet);
-        QVERIFY(waitUntil([&] { return child<QComboBox>(sheet, "reportEmployee")->count() == 2; }));
+        // The employee filter is the searchable one of the meetings screens.
+        auto *filter = child<CrmEmployeeFilter>(sheet, "reportEmployee");
+        QCOMPARE(filter->text(), QStringLiteral("All employees"));
+        QVERIFY(backend->waitForReplies("GET", "/api/crm/meetings/employee-options/", 1));
+        QVERIFY(waitUntil([&] {
+            sheet->setEmployee(4);
+            return filter->text() == QStringLiteral("Neha (me)");
+        }));
         click(sheet, "mtgSheetClose");
         QVERIFY(waitUntil([] { return openDialog() == nullptr; }));
     }

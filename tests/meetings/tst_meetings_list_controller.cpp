@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!c.loading());
     }
 
-    // Only the newest failure is shown; the rows shown stay.
+    // Only the newest failure counts; it shows none of the earlier answer's meetings.
     void failuresOfTheNewestOnly()
     {
         CrmMeetingsListController c;
@@ -146,11 +146,53 @@ private slots:
         QVERIFY(m_backend->waitForHeld("GET", kList, 2));
         m_backend->release("GET", kList);
         QVERIFY(listAnswered(3));
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("Down"));
-        QCOMPARE(shownIds(c), QList<qint64>{1});
-        QCOMPARE(c.total(), 1);
+        QCOMPARE(c.failure(), QStringLiteral("Down"));
+        QCOMPARE(errors.size(), 0); // the list shows it, not a snack bar
+        QCOMPARE(shownIds(c), QList<qint64>{});
+        QCOMPARE(c.total(), 0);
         QVERIFY(!c.loading());
+
+        // A load that succeeds clears the failure.
+        m_backend->on("GET", kList, listPage({3}));
+        norvane::test::await(c.refreshList());
+        QCOMPARE(c.failure(), std::nullopt);
+        QCOMPARE(shownIds(c), QList<qint64>{3});
+    }
+
+    // One unreadable meeting is skipped and counted, on the first page and on the next; it
+    // never fails the page. An answer that is no page fails it.
+    void unreadableMeetingsAreSkippedAndCounted()
+    {
+        const QDateTime at(QDate(2026, 3, 5), QTime(5, 0), QTimeZone::utc());
+        QJsonObject abc = meetings_test::meetingJson(1, at);
+        abc.insert("id", "abc");
+        QJsonObject zero = meetings_test::meetingJson(1, at);
+        zero.insert("id", 0);
+        QJsonObject noDate = meetings_test::meetingJson(4, at);
+        noDate.insert("scheduled_datetime", "soon");
+        const QJsonArray first{abc, meetings_test::meetingJson(2, at), 42, zero, noDate};
+        m_backend->on("GET", kList,
+                      FakeBackend::json(200, QJsonObject{{"results", first},
+                                                         {"count", 6},
+                                                         {"next", "?page=2"}}));
+        CrmMeetingsListController c;
+        norvane::test::await(c.refreshList());
+        QCOMPARE(c.failure(), std::nullopt);
+        QCOMPARE(shownIds(c), QList<qint64>{2});
+        QCOMPARE(c.skipped(), 4);
+
+        m_backend->on("GET", kList,
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{abc, meetings_test::meetingJson(5, at)}},
+                                                         {"count", 6}}));
+        norvane::test::await(c.loadMore());
+        QCOMPARE(shownIds(c), (QList<qint64>{2, 5}));
+        QCOMPARE(c.skipped(), 5);
+
+        m_backend->on("GET", kList, FakeBackend::json(200, QJsonObject{{"results", 7}}));
+        norvane::test::await(c.refreshList());
+        QVERIFY(c.failure().has_value());
+        QCOMPARE(shownIds(c), QList<qint64>{});
+        QCOMPARE(c.skipped(), 0);
     }
 
     // A campaign's list asks for its own campaign whatever the filter says.

@@ -9,6 +9,7 @@
 #include "tst_meetings_service_support.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/models/product_options.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_list_controller.h"
@@ -17,15 +18,20 @@
 #include "features/meetings/screens/meetings_overview_screen.h"
 #include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_list_hooks.h"
 #include "features/meetings/widgets/meetings_list_model.h"
 #include "features/meetings/widgets/meetings_list_view.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -100,8 +106,22 @@ private slots:
                  QStringLiteral("Upcoming meetings"));
         QCOMPARE(child<QLabel>(screen, "meetingsCount")->text(), QStringLiteral("2"));
         QCOMPARE(child<QLabel>(screen, "overviewTitle")->text(), QStringLiteral("My Meetings"));
-        QVERIFY(child<QToolButton>(screen, "kpi_upcoming")->isChecked());
-        QVERIFY(child<QToolButton>(screen, "kpi_overdue")->text().startsWith(QStringLiteral("–")));
+        QVERIFY(child<MtgKpiTile>(screen, "kpi_upcoming")->isSelected());
+        QCOMPARE(child<MtgKpiTile>(screen, "kpi_upcoming")->valueText(), QStringLiteral("2"));
+        QCOMPARE(child<MtgKpiTile>(screen, "kpi_overdue")->valueText(), QStringLiteral("–"));
+        // The wide tiles carry their captions on the tile; the type toggle reads its words.
+        QVERIFY(showsText(screen, "Scheduled, still to hold"));
+        QCOMPARE(child<QAbstractButton>(screen, "typeOnline")->text(), QStringLiteral("Online"));
+        QCOMPARE(child<QAbstractButton>(screen, "typeOffline")->text(), QStringLiteral("Offline"));
+        QVERIFY(child<QWidget>(screen, "overviewFilters")->isVisible());
+        // The header scrolls with the list: the page scrolls, the list does not.
+        QVERIFY(child<QWidget>(screen, "crmMeetingsOverview")
+                    ->isAncestorOf(child<QWidget>(screen, "meetingsList")) == false);
+        auto *page = child<QScrollArea>(screen, "meetingsScroll");
+        QVERIFY(page->widget()->isAncestorOf(child<QWidget>(screen, "crmMeetingsOverview")));
+        QVERIFY(page->widget()->isAncestorOf(child<QWidget>(screen, "meetingsList")));
+        QCOMPARE(child<QListView>(screen, "meetingsList")->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOff);
         QVERIFY(!employeeFilterOf(screen)->isVisibleTo(screen));
         QVERIFY(!screen->findChild<QWidget *>("campaignFilter")->isHidden());
         const CrmMeetingsListModel *model = screen->listView()->model();
@@ -163,6 +183,45 @@ private slots:
         QVERIFY(!child<QWidget>(&view, "meetingsReloadBar")->isVisible());
         QCOMPARE(view.model()->meetingCount(), 0);
         QVERIFY(child<QLabel>(&view, "meetingsEmptyTitle")->isVisible());
+    }
+
+    // A failed load shows the failure with Retry and none of the earlier rows; Retry loads
+    // again. Unreadable meetings are counted under the rows.
+    void failureHidesEarlierRowsAndSkippedAreShown()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}));
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        view.resize(700, 600);
+        view.show();
+        await(c.refreshList());
+        auto *state = child<LoadedStateView>(&view, "meetingsState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<QListView>(&view, "meetingsList")->isVisible());
+
+        m_backend->on("GET", kMeetingsPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        c.setWhen(QStringLiteral("today"));
+        QVERIFY(waitUntil([&] { return !c.loading(); }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Server down"));
+        QVERIFY(!child<QListView>(&view, "meetingsList")->isVisible());
+        QCOMPARE(view.model()->meetingCount(), 0);
+
+        QJsonObject unreadable = viewMeeting(3);
+        unreadable.insert("id", "abc");
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(2), unreadable}));
+        const qsizetype asked = m_backend->requests("GET", kMeetingsPath).size();
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] {
+            return m_backend->requests("GET", kMeetingsPath).size() == asked + 1 && !c.loading();
+        }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(view.model()->meetingCount(), 1);
+        QCOMPARE(state->skipped(), 1);
+        auto *note = child<QLabel>(&view, "loadedStateSkipped");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), LoadedStateView::skippedText(1));
     }
 
     void modelIsSound()
@@ -404,6 +463,19 @@ private slots:
         picker.setYear(2025);
         picker.pick(7);
         QCOMPARE(picker.picked(), QDate(2025, 7, 1));
+
+        // A range whose To is before its From cannot be chosen.
+        CrmMeetingsRangePicker range(QDate(2024, 1, 1), QDate(2028, 12, 31), QDate(2026, 3, 10),
+                                     QDate(2026, 3, 20));
+        QVERIFY(child<QPushButton>(&range, "rangeOk")->isEnabled());
+        child<QDateEdit>(&range, "rangeTo")->setDate(QDate(2026, 3, 5));
+        QVERIFY(!range.isValidRange());
+        QVERIFY(!child<QPushButton>(&range, "rangeOk")->isEnabled());
+        QSignalSpy accepted(&range, &QDialog::accepted);
+        QMetaObject::invokeMethod(range.findChild<QDialogButtonBox *>(), "accepted");
+        QCOMPARE(accepted.size(), 0);
+        child<QDateEdit>(&range, "rangeTo")->setDate(QDate(2026, 3, 10));
+        QVERIFY(child<QPushButton>(&range, "rangeOk")->isEnabled());
     }
 
     // A campaign filter naming a campaign no longer loaded still filters.

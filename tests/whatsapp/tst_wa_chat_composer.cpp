@@ -5,6 +5,7 @@
 
 #include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
@@ -397,10 +398,12 @@ private slots:
         auto *more = child<QMenu>(pane, "waMoreMenu");
         emit more->aboutToShow();
         more->actions().first()->trigger();
+        LoadedStateView *state = nullptr;
         QVERIFY(waitUntil([&] {
-            return norvane::test::findChildWidget<ErrorRetryBlock>(f.host.get(), "waQuickError");
+            state = norvane::test::findChildWidget<LoadedStateView>(f.host.get(), "waQuickState");
+            return state && state->phase() == LoadedStateView::Phase::Failed;
         }));
-        auto *error = norvane::test::findChildWidget<ErrorRetryBlock>(f.host.get(), "waQuickError");
+        auto *error = state->findChild<ErrorRetryBlock *>();
         QCOMPARE(error->message(), QStringLiteral("Failed to load templates"));
         QVERIFY(!showsText(f.host.get(), "No quick texts yet"));
 
@@ -411,10 +414,13 @@ private slots:
                 200, QJsonArray{QJsonObject{
                          {"id", 1},
                          {"name", "Greeting"},
-                         {"content", "Hi {{name}}, {{name}} at {{phone}}{{company}} {{x}}"}}}));
+                         {"content", "Hi {{name}}, {{name}} at {{phone}}{{company}} {{x}}"}},
+                         7}));
         QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
         QVERIFY(waitUntil(
             [&] { return norvane::test::findChildWidget<QWidget>(f.host.get(), "waQuickList"); }));
+        // The item that is no template is counted.
+        QCOMPARE(state->skipped(), 1);
         auto *list = norvane::test::findChildWidget<QWidget>(f.host.get(), "waQuickList");
         QTest::mouseClick(list->findChild<QPushButton *>(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !composer(pane)->toPlainText().isEmpty(); }));

@@ -2,6 +2,8 @@
 #include "support/norvane_test.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
+#include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 
 #include <QPushButton>
@@ -120,8 +122,10 @@ private slots:
         f.host->show();
         QVERIFY(norvane::test::waitUntil([&] { return !pane->isLoading(); }));
         QCOMPARE(pane->loadError(), std::optional<QString>("Failed to load chat"));
-        auto *error = child<ErrorRetryBlock>(pane, "waLoadError");
-        QVERIFY(error->isVisible());
+        auto *state = child<LoadedStateView>(pane, "waLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *error = state->findChild<ErrorRetryBlock *>();
+        QVERIFY(error && error->isVisible());
         QVERIFY(!child<QWidget>(pane, "waOptOut")->isHidden());
 
         const QJsonObject withLead = waThreadJson(
@@ -135,6 +139,44 @@ private slots:
 
         QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
         QVERIFY(norvane::test::waitUntil([&] { return !pane->loadError() && !pane->isLoading(); }));
+        QVERIFY(child<QWidget>(pane, "waMessageList")->isVisible());
+    }
+
+    // The header is light grey with a bottom border; the bot pill stands right after the name,
+    // on its own tint.
+    void headerIsLightWithTheBotPillAfterTheName()
+    {
+        WhatsAppChatPane *pane = f.open(
+            waThreadJson({waMsg(1, "IN", "Hi", kT1)}, {{"bot", QJsonObject{{"status", "ACTIVE"}}}}),
+            false, 1100);
+        auto *header = child<QWidget>(pane, "waHeader");
+        QVERIFY(header->styleSheet().contains(QColor::fromRgba(wa_chat_look::headerFill).name(),
+                                              Qt::CaseInsensitive));
+        QVERIFY(header->styleSheet().contains(QStringLiteral("border-bottom")));
+        auto *title = child<QLabel>(pane, "waTitle");
+        QWidget *bot = nullptr;
+        QVERIFY(norvane::test::waitUntil([&] {
+            for (QWidget *w : header->findChildren<QWidget *>(QStringLiteral("waBotPill")))
+                if (w->isVisible())
+                    bot = w;
+            return bot != nullptr;
+        }));
+        const int titleRight = title->mapTo(header, QPoint(title->width(), 0)).x();
+        const int botLeft = bot->mapTo(header, QPoint(0, 0)).x();
+        QVERIFY2(botLeft - titleRight < 24, qPrintable(QString::number(botLeft - titleRight)));
+        QVERIFY(bot->styleSheet().startsWith(QStringLiteral("WaPill")));
+    }
+
+    // A message that cannot be read is left out and counted under the chat.
+    void unreadableMessagesAreCounted()
+    {
+        QJsonObject bad = waMsg(2, "IN", "Broken", kT1);
+        bad.insert("id", "abc");
+        WhatsAppChatPane *pane = f.open(waThreadJson({waMsg(1, "IN", "Hi", kT1), bad}));
+        auto *state = child<LoadedStateView>(pane, "waLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 1);
+        QVERIFY(child<QLabel>(state, "loadedStateSkipped")->isVisible());
         QVERIFY(child<QWidget>(pane, "waMessageList")->isVisible());
     }
 

@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/leads_routes.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
@@ -17,7 +18,10 @@
 #include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
 #include "features/whatsapp/widgets/whatsapp_thread_screen.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -319,6 +323,23 @@ private slots:
         }
     }
 
+    // The app's fonts are set in pixels: the inbox scales them without a "Point size" warning.
+    void pixelFontsScaleWithoutWarnings()
+    {
+        const QFont before = QApplication::font();
+        QFont pixel = before;
+        pixel.setPixelSize(14);
+        QApplication::setFont(pixel);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
+        serve(kInboxJson);
+        WhatsAppInboxScreen *s = openScreen();
+        QCOMPARE(s->model()->allRows().size(), 4);
+        window->grab();
+        auto *title = child<QLabel>(s->content(), "waInboxTitle");
+        QVERIFY(title->font().pixelSize() > 14);
+        QApplication::setFont(before);
+    }
+
     void silentReloadKeepsChoices()
     {
         serve(kInboxJson);
@@ -379,10 +400,11 @@ private slots:
         serve("{'detail':'x'}", 500);
         WhatsAppInboxScreen *s = openScreen();
         QCOMPARE(s->error(), "Failed to load inbox");
-        auto *block = s->content()->findChild<ErrorRetryBlock *>();
+        auto *state = child<LoadedStateView>(s->content(), "waInboxState");
+        auto *block = state->findChild<ErrorRetryBlock *>();
         QVERIFY(block && block->isVisible());
         QCOMPARE(block->message(), "Failed to load inbox");
-        QVERIFY(findChildWidget<QWidget>(s->content(), "waInboxError")->isVisible());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         // The feature is not known to be on: the 15-second tick does nothing.
         const int failed = inboxRequests();
         s->reloadTick();
@@ -400,14 +422,51 @@ private slots:
         QCOMPARE(s->error(), std::nullopt);
         QCOMPARE(s->model()->allRows().size(), 4);
 
-        // A refused feature check locks the screen, and ticks stop loading.
-        backend->on("GET", kFeatures, FakeBackend::json(403, QJsonObject{}));
-        await(s->load(true));
+        // A feature check that fails during a silent reload neither locks the working inbox
+        // nor stops the ticks.
+        for (const int status : {500, 403}) {
+            backend->on("GET", kFeatures, FakeBackend::json(status, QJsonObject{}));
+            await(s->load(true));
+            QVERIFY(s->featureOn());
+            QVERIFY(findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
+            QCOMPARE(s->model()->allRows().size(), 4);
+        }
+        backend->on("GET", kFeatures, FakeBackend::json(200, featureOn()));
+        backend->on("GET", kInbox, FakeBackend::json(200, obj(R"({'me':7,'conversations':[
+            {'phone':'915555500000','display_name':'Esha'}]})")));
+        s->reloadTick();
+        QVERIFY(waitUntil([&] { return s->model()->allRows().size() == 1; }));
+
+        // A visible load whose feature check fails is a failed load with Retry.
+        backend->on("GET", kFeatures, FakeBackend::json(500, QJsonObject{}));
+        await(s->load(false));
+        QCOMPARE(s->error(), "Failed to load inbox");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!findChildWidget<QWidget>(s->content(), "waInboxLocked")->isVisible());
+        QVERIFY(!findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
+
+        // Only an answer without the feature locks the screen, and ticks stop loading.
+        backend->on("GET", kFeatures, FakeBackend::json(200, obj("{'features':[{'key':'x'}]}")));
+        await(s->load(false));
         QVERIFY(!s->featureOn());
         QVERIFY(findChildWidget<QWidget>(s->content(), "waInboxLocked")->isVisible());
         const int locked = int(backend->requests("GET", kFeatures).size());
         s->reloadTick();
         QCOMPARE(backend->requests("GET", kFeatures).size(), locked);
+    }
+
+    // A chat that cannot be read (no phone, a phone that is no text, no object) is skipped,
+    // and the count shows under the inbox.
+    void unreadableChatsAreCounted()
+    {
+        serve(R"({'me':7,'conversations':[{'phone':'919876543210','display_name':'Asha'},
+            {'display_name':'No phone'},{'phone':5},7,{'phone':'  '}]})");
+        WhatsAppInboxScreen *s = openScreen();
+        QCOMPARE(s->model()->allRows().size(), 1);
+        auto *state = child<LoadedStateView>(s->content(), "waInboxState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 4);
+        QVERIFY(child<QLabel>(state, "loadedStateSkipped")->isVisible());
     }
 
     void givenPhoneOpensItsChat()

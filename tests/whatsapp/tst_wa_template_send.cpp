@@ -5,14 +5,17 @@
 
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
+#include "features/whatsapp/widgets/wa_send_tools.h"
 #include "features/whatsapp/widgets/wa_template_send_sheet.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -458,6 +461,57 @@ private slots:
                  QStringList{"pdf"});
         QCOMPARE(sendButton()->text(), QStringLiteral("Send template"));
         QVERIFY(child<QLabel>(host.get(), "waTplPreviewHeader")->text().contains("price list.pdf"));
+    }
+
+    // The file dialog: a typed caption asks before Cancel drops it; keeping stays, and nothing
+    // is sent until Send.
+    void fileCaptionAsksBeforeCancel()
+    {
+        QTemporaryDir dir;
+        norvane::test::fakeFileSelector().nextFiles = {pickedFile(dir, "rates.pdf", "%PDF")};
+        host = std::make_unique<QWidget>();
+        host->resize(700, 800);
+        host->show();
+        QCoro::connect(pickAndSendWhatsAppFile(host.get(), "919876543210"), host.get(),
+                       [this](bool sent) { answer = sent; });
+        QDialog *dialog = norvane::test::waitForDialog("waSendFileDialog");
+        QVERIFY(dialog);
+        norvane::test::typeText(dialog, "waFileCaption", "Our rates");
+        QPushButton *cancel = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Cancel"))
+                cancel = b;
+        QVERIFY(cancel);
+        // The question may run modally: it is answered from a timer.
+        bool asked = false;
+        const auto answerWith = [&asked](const char *button) {
+            QTimer::singleShot(50, [&asked, button] {
+                if (QDialog *ask = norvane::test::openDialog("leaveGuardDialog")) {
+                    asked = true;
+                    ask->findChild<QPushButton *>(QLatin1String(button))->click();
+                }
+            });
+        };
+        answerWith("leaveGuardKeep");
+        cancel->click();
+        QVERIFY(waitUntil([&] { return asked; }));
+        QVERIFY(waitUntil([] { return !norvane::test::openDialog("leaveGuardDialog"); }));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child<QLineEdit>(dialog, "waFileCaption")->text(), QStringLiteral("Our rates"));
+        const auto posts = [this] {
+            int n = 0;
+            for (const RecordedRequest &r : f.backend->requests())
+                n += r.method == "POST";
+            return n;
+        };
+        QCOMPARE(posts(), 0);
+        asked = false;
+        answerWith("leaveGuardDiscard");
+        cancel->click();
+        QVERIFY(waitUntil([&] { return asked; }));
+        QVERIFY(waitUntil([&] { return answer.has_value(); }));
+        QVERIFY(!*answer);
+        QCOMPARE(posts(), 0);
     }
 };
 NORVANE_TEST(TstWaTemplateSheet)

@@ -2,6 +2,7 @@
 
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
+#include "core/widgets/pill.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +180,13 @@ private slots:
         QCOMPARE(unnamed.color(), QColor(0x188038));
         QCOMPARE(unnamed.toolTip(), QString());
         QVERIFY(unnamed.maximumWidth() <= 120);
+        // A pill shows its whole text whenever the text fits.
+        WaAdPill wide(ad, 400);
+        wide.adjustSize();
+        auto *text = wide.findChild<PillLabel *>(QStringLiteral("waPillText"));
+        QVERIFY(text);
+        QVERIFY(text->width() >= text->sizeHint().width());
+        QVERIFY(text->toolTip().isEmpty());
         ad.label = QStringLiteral("IPO week");
         ad.summary = QStringLiteral("Search · IPO week");
         WaAdPill named(ad, 120);

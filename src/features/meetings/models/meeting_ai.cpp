@@ -23,7 +23,7 @@ CrmAiParty CrmAiParty::fromJson(const QJsonObject &o)
 {
     CrmAiParty p;
     p.type = anyText(o, QStringLiteral("type"), QStringLiteral("client"));
-    p.id = requiredWhole(o, QStringLiteral("id"));
+    p.id = recordId(o, QStringLiteral("id"));
     p.name = anyText(o, QStringLiteral("name"));
     p.code = anyText(o, QStringLiteral("code"));
     return p;
@@ -40,7 +40,7 @@ CrmAiParty CrmAiParty::withName(const QString &newName) const
 
 CrmAiClash CrmAiClash::fromJson(const QJsonObject &o)
 {
-    requiredWhole(o, QStringLiteral("id"));
+    recordId(o, QStringLiteral("id"));
     CrmAiClash c;
     c.title = anyText(o, QStringLiteral("title"));
     c.scheduledDatetime = anyText(o, QStringLiteral("scheduled_datetime"));
@@ -114,7 +114,7 @@ std::optional<QDateTime> CrmAiDraft::scheduledDatetime() const
 CrmBriefingMeeting CrmBriefingMeeting::fromJson(const QJsonObject &o)
 {
     CrmBriefingMeeting m;
-    m.id = requiredWhole(o, QStringLiteral("id"));
+    m.id = recordId(o, QStringLiteral("id"));
     m.title = anyText(o, QStringLiteral("title"));
     m.scheduledDatetime = anyText(o, QStringLiteral("scheduled_datetime"));
     m.status = anyText(o, QStringLiteral("status"));

@@ -33,7 +33,7 @@ int campaignCountSum(const QJsonValue &v, const QString &key)
 CrmCampaign CrmCampaign::fromJson(const QJsonObject &o)
 {
     CrmCampaign c;
-    c.id = requiredWhole(o, QStringLiteral("id"));
+    c.id = recordId(o, QStringLiteral("id"));
     c.name = anyText(o, QStringLiteral("name"));
     c.description = anyText(o, QStringLiteral("description"));
     c.priority = anyText(o, QStringLiteral("priority"), QStringLiteral("MEDIUM"));

@@ -1,6 +1,7 @@
 #include "features/meetings/models/meeting_json.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
 
 #include <QJsonDocument>
 #include <cmath>
@@ -31,6 +32,15 @@ qint64 requiredWhole(const QJsonObject &o, const QString &key)
     if (!v)
         fail(key, QStringLiteral("is missing"));
     return *v;
+}
+
+qint64 recordId(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    const std::optional<qint64> id = v.isDouble() ? net::readRecordId(v) : std::nullopt;
+    if (!id)
+        fail(key, QStringLiteral("is not a record id"));
+    return *id;
 }
 
 qint64 whole(const QJsonObject &o, const QString &key, qint64 fallback)

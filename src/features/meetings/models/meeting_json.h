@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <optional>
 
 namespace meeting_json {
@@ -21,6 +22,8 @@ namespace meeting_json {
 // A JSON whole number (a number without a fraction); throws when it is another type.
 std::optional<qint64> optWhole(const QJsonObject &o, const QString &key);
 qint64 requiredWhole(const QJsonObject &o, const QString &key);
+// A record's id: a JSON whole number above 0; anything else throws.
+qint64 recordId(const QJsonObject &o, const QString &key);
 qint64 whole(const QJsonObject &o, const QString &key, qint64 fallback);
 // Any JSON number cut toward zero; null or missing gives none; another type throws.
 std::optional<qint64> optCut(const QJsonObject &o, const QString &key);
@@ -58,6 +61,24 @@ template <typename T> QList<T> objects(const QJsonObject &o, const QString &key)
         if (!v.isObject())
             fail(key, QStringLiteral("holds a non-object"));
         out.append(T::fromJson(v.toObject()));
+    }
+    return out;
+}
+// The same, but an item that is no object or cannot be read is skipped and counted in skipped;
+// only a member that is no list throws.
+template <typename T> QList<T> readable(const QJsonObject &o, const QString &key, int &skipped)
+{
+    QList<T> out;
+    for (const QJsonValue &v : list(o, key)) {
+        if (!v.isObject()) {
+            ++skipped;
+            continue;
+        }
+        try {
+            out.append(T::fromJson(v.toObject()));
+        } catch (const std::exception &) {
+            ++skipped;
+        }
     }
     return out;
 }

@@ -62,12 +62,17 @@ CrmMeetingQuery CrmMeetingsListController::queryFor(int page) const
     return q;
 }
 
-void CrmMeetingsListController::showError(const std::exception &error)
+QString CrmMeetingsListController::errorText(const std::exception &error)
 {
     const auto *app = dynamic_cast<const AppError *>(&error);
     QString text = app ? app->message() : QString::fromUtf8(error.what());
     text.remove(QStringLiteral("Exception: "));
-    emit errorRaised(text);
+    return text;
+}
+
+void CrmMeetingsListController::showError(const std::exception &error)
+{
+    emit errorRaised(errorText(error));
 }
 
 QCoro::Task<> CrmMeetingsListController::refreshList()
@@ -87,11 +92,20 @@ QCoro::Task<> CrmMeetingsListController::refreshList()
         m_total = page.count;
         m_hasMore = page.hasMore;
         m_counts = page.counts;
+        m_skipped = page.skipped;
+        m_failure.reset();
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        if (m_requestSeq == ticket)
-            showError(e);
+        if (m_requestSeq == ticket) {
+            // The earlier answer's meetings are not this load's: none show beside the failure.
+            m_failure = errorText(e);
+            m_meetings.clear();
+            ++m_meetingsRevision;
+            m_total = 0;
+            m_hasMore = false;
+            m_skipped = 0;
+        }
     }
     if (m_requestSeq == ticket) {
         m_loading = false;
@@ -117,6 +131,7 @@ QCoro::Task<> CrmMeetingsListController::loadMore()
             m_meetings.append(page.meetings);
             ++m_meetingsRevision;
             m_hasMore = page.hasMore;
+            m_skipped += page.skipped;
         }
     } catch (const std::exception &e) {
         if (!self)

@@ -53,6 +53,11 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool loading() const { return m_loading; }
     bool loadingMore() const { return m_loadingMore; }
+    // Why the newest first-page load failed; none once one succeeds. A failed load shows no
+    // meetings of an earlier answer.
+    std::optional<QString> failure() const { return m_failure; }
+    // Meetings of the loaded pages that could not be read and are not shown.
+    int skipped() const { return m_skipped; }
     std::optional<qint64> selectedId() const { return m_selectedId; }
     void setSelectedId(std::optional<qint64> id);
 
@@ -79,13 +84,15 @@ public:
 signals:
     // Any of the values above changed.
     void changed();
-    // A load failed: the text to show under the title "Error" ("Exception: " removed).
+    // A further page failed to load: the text to show under the title "Error" ("Exception: "
+    // removed). A failed first page is failure().
     void errorRaised(const QString &text);
 
 private:
     QCoro::Task<> loadEmployees();
     void startRefresh();
     void showError(const std::exception &error);
+    static QString errorText(const std::exception &error);
 
     std::optional<qint64> m_fixedCampaignId;
     QString m_when = QStringLiteral("upcoming");
@@ -105,6 +112,8 @@ private:
     bool m_hasMore = false;
     bool m_loading = true;
     bool m_loadingMore = false;
+    std::optional<QString> m_failure;
+    int m_skipped = 0;
     std::optional<qint64> m_selectedId;
     int m_page = 1;
     int m_requestSeq = 0;

@@ -48,7 +48,7 @@ CrmPartyProfile CrmPartyProfile::fromJson(const QJsonObject &o)
 CrmMeetingEmployee CrmMeetingEmployee::fromJson(const QJsonObject &o)
 {
     CrmMeetingEmployee e;
-    e.id = requiredWhole(o, QStringLiteral("id"));
+    e.id = recordId(o, QStringLiteral("id"));
     e.name = anyText(o, QStringLiteral("name"));
     const QJsonValue level = o.value(QStringLiteral("level"));
     if (!level.isNull() && !level.isUndefined())

@@ -11,7 +11,7 @@ using namespace meeting_json;
 CrmMeetingAttendee CrmMeetingAttendee::fromJson(const QJsonObject &o)
 {
     CrmMeetingAttendee a;
-    a.id = requiredWhole(o, QStringLiteral("id"));
+    a.id = recordId(o, QStringLiteral("id"));
     a.name = anyText(o, QStringLiteral("name"));
     return a;
 }
@@ -19,7 +19,7 @@ CrmMeetingAttendee CrmMeetingAttendee::fromJson(const QJsonObject &o)
 CrmMeeting CrmMeeting::fromJson(const QJsonObject &o)
 {
     CrmMeeting m;
-    m.id = requiredWhole(o, QStringLiteral("id"));
+    m.id = recordId(o, QStringLiteral("id"));
     m.client = optWhole(o, QStringLiteral("client"));
     m.associate = optWhole(o, QStringLiteral("associate"));
     m.clientName = optText(o, QStringLiteral("client_name"));
@@ -92,7 +92,7 @@ QString CrmMeeting::partyName() const
 CrmTimelineEntry CrmTimelineEntry::fromJson(const QJsonObject &o)
 {
     CrmTimelineEntry e;
-    e.id = requiredWhole(o, QStringLiteral("id"));
+    e.id = recordId(o, QStringLiteral("id"));
     e.eventType = text(o, QStringLiteral("event_type"), QStringLiteral("SYSTEM"));
     e.title = text(o, QStringLiteral("title"));
     e.description = text(o, QStringLiteral("description"));
@@ -106,7 +106,7 @@ CrmTimelineEntry CrmTimelineEntry::fromJson(const QJsonObject &o)
 CrmMeetingPage CrmMeetingPage::fromJson(const QJsonObject &o)
 {
     CrmMeetingPage page;
-    page.meetings = objects<CrmMeeting>(o, QStringLiteral("results"));
+    page.meetings = meeting_json::readable<CrmMeeting>(o, QStringLiteral("results"), page.skipped);
     page.count = static_cast<int>(cut(o, QStringLiteral("count"), 0));
     const QJsonValue next = o.value(QStringLiteral("next"));
     page.hasMore = !next.isNull() && !next.isUndefined();
@@ -117,7 +117,7 @@ CrmMeetingPage CrmMeetingPage::fromJson(const QJsonObject &o)
 CrmFollowUp CrmFollowUp::fromJson(const QJsonObject &o)
 {
     CrmFollowUp f;
-    f.id = requiredWhole(o, QStringLiteral("id"));
+    f.id = recordId(o, QStringLiteral("id"));
     f.client = optWhole(o, QStringLiteral("client"));
     f.associate = optWhole(o, QStringLiteral("associate"));
     f.clientName = optText(o, QStringLiteral("client_name"));

@@ -96,6 +96,7 @@ struct CrmMeetingPage
     int count = 0;
     bool hasMore = false;
     QMap<QString, int> counts;
+    int skipped = 0; // meetings of the page that could not be read
 
     static CrmMeetingPage fromJson(const QJsonObject &o);
 };

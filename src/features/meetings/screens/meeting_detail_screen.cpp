@@ -8,6 +8,8 @@
 #include "features/meetings/widgets/meetings_send.h"
 
 #include "core/app_error.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -200,7 +202,10 @@ CrmMeetingDetailScreen::CrmMeetingDetailScreen(qint64 meetingId, std::optional<C
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    outer->addWidget(m_scroll, 1);
+    m_state = new LoadedStateView(m_scroll, this);
+    m_state->setObjectName(QStringLiteral("detailState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    outer->addWidget(m_state, 1);
     m_barHolder = new QVBoxLayout;
     m_barHolder->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(m_barHolder);
@@ -215,6 +220,10 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
     QPointer<CrmMeetingDetailScreen> self(this);
     m_loading = true;
     m_error.clear();
+    // A reload keeps the meeting on screen under the thin bar; a first load shows the spinner.
+    const int ticket = m_state->begin();
+    if (m_meeting)
+        m_state->succeed(ticket, 1);
     rebuild();
     try {
         const CrmMeeting fresh = co_await CrmMeetingsService::fetchMeeting(m_meetingId);
@@ -227,6 +236,13 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
         m_error = crm_meetings_ui::errorText(e);
     }
     m_loading = false;
+    if (!m_error.isEmpty()) {
+        // The failure with Retry, never the meeting of an earlier answer.
+        m_meeting.reset();
+        m_state->fail(m_state->begin(), m_error);
+    } else {
+        m_state->succeed(m_state->isCurrent(ticket) ? ticket : m_state->begin(), 1);
+    }
     rebuild();
 }
 
@@ -269,14 +285,7 @@ void CrmMeetingDetailScreen::rebuild()
         old->deleteLater();
     }
     if (!m_meeting) {
-        column->addStretch();
-        QString text = m_loading           ? QStringLiteral("Loading…")
-                       : m_error.isEmpty() ? QStringLiteral("Meeting not found")
-                                           : m_error;
-        auto *state =
-            detailText(text, detailMuted(QStringLiteral("13")), QStringLiteral("detailState"));
-        state->setAlignment(Qt::AlignCenter);
-        column->addWidget(state);
+        // Loading and failure are the loaded state's; this shows only behind it.
         column->addStretch();
         m_twoColumns = false;
         m_scroll->setWidget(content);
@@ -712,7 +721,8 @@ QCoro::Task<> CrmMeetingDetailScreen::resendInvite()
     QJsonObject printed;
     printed.insert(QStringLiteral("invite"), id);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome = co_await meetings_send::actionGuard(this, id)->run(print, step);
+    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     if (outcome.ok()) {
@@ -741,8 +751,8 @@ QCoro::Task<bool> CrmMeetingDetailScreen::takeOutOfCampaign()
     QJsonObject printed;
     printed.insert(QStringLiteral("out of campaign"), id);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome =
-        co_await meetings_send::actionGuard(this, id)->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     co_return outcome.ok();
 }
 

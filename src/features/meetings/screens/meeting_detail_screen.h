@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -109,6 +110,7 @@ private:
     QToolButton *m_ai = nullptr;
     QToolButton *m_refresh = nullptr;
     QScrollArea *m_scroll = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_bar = nullptr;
     QVBoxLayout *m_barHolder = nullptr;
 };

@@ -6,14 +6,15 @@
 #include "features/meetings/models/meeting_views.h"
 #include "features/meetings/screens/meetings_overview_pickers.h"
 #include "features/meetings/widgets/meetings_filter_employee.h"
+#include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_list_rows.h"
 
-#include <QButtonGroup>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,18 +66,6 @@ bool crmPeriodChoiceChecked(const QString &choice, const std::optional<CrmMeetin
 }
 
 namespace {
-
-QToolButton *overviewToggle(const QString &name, const QString &text, QButtonGroup *group, int id,
-                            QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setCheckable(true);
-    b->setMinimumHeight(30);
-    group->addButton(b, id);
-    return b;
-}
 
 QToolButton *overviewFilterButton(const QString &name, const QString &tooltip, QWidget *parent)
 {
@@ -140,29 +129,22 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
     layout->addLayout(heading);
     setHeading(title, subtitle);
 
-    m_tiles = new QGridLayout;
-    m_tiles->setSpacing(wide ? 10 : 8);
     const QList<CrmMeetingView> views = crmMeetingViews(controller->fixedCampaignId().has_value());
-    const int columns = wide ? static_cast<int>(views.size()) : 3;
-    for (int i = 0; i < views.size(); ++i) {
-        const CrmMeetingView view = views.at(i);
-        auto *tile = new QToolButton(this);
+    QList<QWidget *> tiles;
+    for (const CrmMeetingView &view : views) {
+        auto *tile = new MtgKpiTile(view.icon, view.label, view.caption, QVariant(),
+                                    QColor::fromRgba(view.color), false, !wide);
         tile->setObjectName(QStringLiteral("kpi_") + view.key);
-        tile->setCheckable(true);
-        tile->setToolTip(view.caption);
-        tile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        tile->setIcon(icons::icon(view.icon, QColor::fromRgba(view.color), 18));
-        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        tile->setMinimumHeight(wide ? 56 : 44);
-        tile->setProperty("viewKey", view.key);
-        connect(tile, &QToolButton::clicked, this, [this, key = view.key] {
+        connect(tile, &MtgKpiTile::tapped, this, [this, key = view.key] {
             m_controller->setWhen(key);
             sync();
         });
-        m_tiles->addWidget(tile, i / columns, i % columns);
-        m_tileButtons.append(tile);
+        tiles.append(tile);
+        m_tiles.append(tile);
     }
-    layout->addLayout(m_tiles);
+    m_grid = new MtgKpiGrid(tiles, wide ? 10 : 8, this);
+    m_grid->setObjectName(QStringLiteral("overviewKpis"));
+    layout->addWidget(m_grid);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("meetingsSearch"));
@@ -200,38 +182,60 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
     auto *toggles = new QWidget(this);
     auto *toggleRow = new QHBoxLayout(toggles);
     toggleRow->setContentsMargins(0, 0, 0, 0);
-    toggleRow->setSpacing(2);
-    m_meetingType = new QButtonGroup(this);
-    m_partyType = new QButtonGroup(this);
-    toggleRow->addWidget(overviewToggle(QStringLiteral("typeAll"), QStringLiteral("All"),
-                                        m_meetingType, 0, toggles));
-    toggleRow->addWidget(overviewToggle(QStringLiteral("typeOnline"), QStringLiteral("Online"),
-                                        m_meetingType, 1, toggles));
-    toggleRow->addWidget(overviewToggle(QStringLiteral("typeOffline"), QStringLiteral("Offline"),
-                                        m_meetingType, 2, toggles));
-    toggleRow->addSpacing(8);
-    toggleRow->addWidget(
-        overviewToggle(QStringLiteral("partyAll"), QStringLiteral("All"), m_partyType, 0, toggles));
-    toggleRow->addWidget(overviewToggle(QStringLiteral("partyClients"), QStringLiteral("Clients"),
-                                        m_partyType, 1, toggles));
-    toggleRow->addWidget(overviewToggle(QStringLiteral("partyAssociates"),
-                                        QStringLiteral("Associates"), m_partyType, 2, toggles));
+    toggleRow->setSpacing(8);
+    m_meetingType = new MtgToggle(
+        {{QVariant(), QStringLiteral("All"), {}, {}},
+         {QStringLiteral("ONLINE"), QStringLiteral("Online"), QStringLiteral("videocam"), {}},
+         {QStringLiteral("OFFLINE"), QStringLiteral("Offline"), QStringLiteral("place"), {}}},
+        QVariant(), false, toggles);
+    m_meetingType->setObjectName(QStringLiteral("meetingTypeToggle"));
+    m_partyType = new MtgToggle({{QVariant(), QStringLiteral("All"), {}, {}},
+                                 {QStringLiteral("client"), QStringLiteral("Clients"), {}, {}},
+                                 {QStringLiteral("associate"), QStringLiteral("Associates"), {}, {}}},
+                                QVariant(), false, toggles);
+    m_partyType->setObjectName(QStringLiteral("partyTypeToggle"));
+    const QStringList typeNames{QStringLiteral("typeAll"), QStringLiteral("typeOnline"),
+                                QStringLiteral("typeOffline")};
+    const QStringList partyNames{QStringLiteral("partyAll"), QStringLiteral("partyClients"),
+                                 QStringLiteral("partyAssociates")};
+    for (int i = 0; i < 3; ++i) {
+        m_meetingType->segment(i)->setObjectName(typeNames.at(i));
+        m_partyType->segment(i)->setObjectName(partyNames.at(i));
+    }
+    toggleRow->addWidget(m_meetingType);
+    toggleRow->addWidget(m_partyType);
     toggleRow->addStretch(1);
-    m_meetingType->button(1)->setIcon(icons::icon(QStringLiteral("videocam")));
-    m_meetingType->button(2)->setIcon(icons::icon(QStringLiteral("place")));
-    connect(m_meetingType, &QButtonGroup::idClicked, this, [this](int id) {
-        static const QList<std::optional<QString>> values{std::nullopt, QStringLiteral("ONLINE"),
-                                                          QStringLiteral("OFFLINE")};
-        m_controller->setMeetingType(values.at(id));
+    const auto optionalText = [](const QVariant &v) {
+        return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+    };
+    connect(m_meetingType, &MtgToggle::changed, this, [this, optionalText](const QVariant &v) {
+        m_controller->setMeetingType(optionalText(v));
     });
-    connect(m_partyType, &QButtonGroup::idClicked, this, [this](int id) {
-        static const QList<std::optional<QString>> values{std::nullopt, QStringLiteral("client"),
-                                                          QStringLiteral("associate")};
-        m_controller->setPartyType(values.at(id));
+    connect(m_partyType, &MtgToggle::changed, this, [this, optionalText](const QVariant &v) {
+        m_controller->setPartyType(optionalText(v));
     });
+    QWidget *toggleBox = toggles;
+    if (!wide) {
+        // Narrow: the toggles scroll sideways.
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("overviewToggles"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        toggles->setStyleSheet(QStringLiteral("background:transparent;"));
+        scroll->setWidget(toggles);
+        scroll->setFixedHeight(toggles->sizeHint().height() +
+                               scroll->horizontalScrollBar()->sizeHint().height());
+        toggleBox = scroll;
+    }
 
     if (wide) {
-        auto *row = new QHBoxLayout;
+        // Wide: the filters in one row inside a card.
+        auto *card = new MtgCard(10, this);
+        card->setObjectName(QStringLiteral("overviewFilters"));
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(10);
         // Full widths of 300 and 250; they give way before the window scrolls sideways.
         m_search->setMinimumWidth(180);
@@ -242,11 +246,11 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
             w->setMaximumWidth(250);
             row->addWidget(w, 250);
         }
-        row->addWidget(toggles, 1);
-        layout->addLayout(row);
+        row->addWidget(toggles, 1, Qt::AlignVCenter);
+        layout->addWidget(card);
     } else {
         for (QWidget *w : {static_cast<QWidget *>(m_search), static_cast<QWidget *>(m_employee),
-                           campaignBox, periodBox, toggles})
+                           campaignBox, periodBox, toggleBox})
             layout->addWidget(w);
     }
     connect(controller, &CrmMeetingsListController::changed, this, &CrmMeetingsOverview::sync);
@@ -266,12 +270,11 @@ void CrmMeetingsOverview::sync()
     const QMap<QString, int> &counts = m_controller->counts();
     const QList<CrmMeetingView> views =
         crmMeetingViews(m_controller->fixedCampaignId().has_value());
-    for (int i = 0; i < m_tileButtons.size(); ++i) {
+    for (int i = 0; i < m_tiles.size(); ++i) {
         const CrmMeetingView &view = views.at(i);
-        const QString value = counts.contains(view.key) ? QString::number(counts.value(view.key))
-                                                        : QStringLiteral("–");
-        m_tileButtons.at(i)->setText(value + QStringLiteral("  ") + view.label);
-        m_tileButtons.at(i)->setChecked(m_controller->when() == view.key);
+        m_tiles.at(i)->setValue(counts.contains(view.key) ? QVariant(counts.value(view.key))
+                                                          : QVariant());
+        m_tiles.at(i)->setSelected(m_controller->when() == view.key);
     }
     m_employee->setVisible(m_controller->canFilterEmployees());
     m_employee->setState(m_controller->employees(), m_controller->wholeOrg(), true,
@@ -294,9 +297,9 @@ void CrmMeetingsOverview::sync()
     m_periodClear->setVisible(period.has_value());
 
     const auto type = m_controller->meetingType();
-    m_meetingType->button(!type ? 0 : *type == QLatin1String("ONLINE") ? 1 : 2)->setChecked(true);
+    m_meetingType->setSelected(type ? QVariant(*type) : QVariant());
     const auto party = m_controller->partyType();
-    m_partyType->button(!party ? 0 : *party == QLatin1String("client") ? 1 : 2)->setChecked(true);
+    m_partyType->setSelected(party ? QVariant(*party) : QVariant());
 }
 
 void CrmMeetingsOverview::chooseCampaign(const QString &value)
@@ -385,6 +388,8 @@ void CrmMeetingsOverview::choosePeriod(const QString &choice)
             period ? period->to() : QDate(), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
+            if (!dialog->isValidRange())
+                return;
             m_controller->setPeriod(CrmMeetingPeriod::range(dialog->from(), dialog->to()));
             sync();
         });

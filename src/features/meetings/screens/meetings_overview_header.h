@@ -12,8 +12,9 @@
 
 class CrmEmployeeFilter;
 class CrmMeetingsListController;
-class QButtonGroup;
-class QGridLayout;
+class MtgKpiGrid;
+class MtgKpiTile;
+class MtgToggle;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -51,14 +52,14 @@ private:
     bool m_wide;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QGridLayout *m_tiles = nullptr;
-    QList<QToolButton *> m_tileButtons;
+    MtgKpiGrid *m_grid = nullptr;
+    QList<MtgKpiTile *> m_tiles;
     QLineEdit *m_search = nullptr;
     CrmEmployeeFilter *m_employee = nullptr;
     QToolButton *m_campaign = nullptr;
     QToolButton *m_campaignClear = nullptr;
     QToolButton *m_period = nullptr;
     QToolButton *m_periodClear = nullptr;
-    QButtonGroup *m_meetingType = nullptr;
-    QButtonGroup *m_partyType = nullptr;
+    MtgToggle *m_meetingType = nullptr;
+    MtgToggle *m_partyType = nullptr;
 };

@@ -120,9 +120,24 @@ CrmMeetingsRangePicker::CrmMeetingsRangePicker(const QDate &first, const QDate &
             m_to->setDate(d);
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("rangeOk"));
+    // A range that ends before it starts cannot be chosen.
+    const auto check = [this, ok] { ok->setEnabled(isValidRange()); };
+    connect(m_from, &QDateEdit::dateChanged, this, check);
+    connect(m_to, &QDateEdit::dateChanged, this, check);
+    check();
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (isValidRange())
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+bool CrmMeetingsRangePicker::isValidRange() const
+{
+    return m_from->date().isValid() && m_to->date().isValid() && m_to->date() >= m_from->date();
 }
 
 QDate CrmMeetingsRangePicker::from() const

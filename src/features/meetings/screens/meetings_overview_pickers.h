@@ -51,6 +51,8 @@ public:
                            const QDate &to, QWidget *parent = nullptr);
     QDate from() const;
     QDate to() const;
+    // Whether To is on or after From.
+    bool isValidRange() const;
 
 private:
     QDateEdit *m_from = nullptr;

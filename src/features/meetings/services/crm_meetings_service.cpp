@@ -472,14 +472,26 @@ QCoro::Task<CrmFollowUp> CrmMeetingsService::createFollowUp(QString channel, QSt
     co_return CrmFollowUp::fromJson(o);
 }
 
-QCoro::Task<QList<CrmMeetingAttendee>> CrmMeetingsService::fetchAttendeeOptions()
+QCoro::Task<QList<CrmMeetingAttendee>> CrmMeetingsService::fetchAttendeeOptions(int *skipped)
 {
     const QString path = QStringLiteral("/crm/meetings/attendee-options/");
     const Query none;
     const QJsonValue v = co_await getJson(path, none);
+    if (!v.isArray())
+        badShape(QStringLiteral("attendee options"));
     QList<CrmMeetingAttendee> out;
-    for (const QJsonObject &o : objectsOf(v, QStringLiteral("attendee options")))
-        out.append(CrmMeetingAttendee::fromJson(o));
+    int unread = 0;
+    for (const QJsonValue &item : v.toArray()) {
+        try {
+            if (!item.isObject())
+                throw AppError(QStringLiteral("Unreadable attendee option."));
+            out.append(CrmMeetingAttendee::fromJson(item.toObject()));
+        } catch (const std::exception &) {
+            ++unread;
+        }
+    }
+    if (skipped)
+        *skipped = unread;
     co_return out;
 }
 

@@ -164,7 +164,8 @@ public:
                                                    std::optional<qint64> clientId,
                                                    std::optional<qint64> associateId,
                                                    QString idempotencyKey = {});
-    static QCoro::Task<QList<CrmMeetingAttendee>> fetchAttendeeOptions();
+    // The staff who may attend; an entry that cannot be read is skipped and counted.
+    static QCoro::Task<QList<CrmMeetingAttendee>> fetchAttendeeOptions(int *skipped = nullptr);
     static QCoro::Task<CrmMeetingEmployeeOptions> fetchEmployeeOptions();
 
     // ---- Campaigns

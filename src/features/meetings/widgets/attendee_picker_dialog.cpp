@@ -5,6 +5,7 @@
 #include "features/meetings/widgets/meetings_look.h"
 
 #include "core/session/live_state.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 AttendeePickerDialog::AttendeePickerDialog(const QList<CrmMeetingAttendee> &initial,
                                            QWidget *parent)
@@ -46,13 +48,11 @@ AttendeePickerDialog::AttendeePickerDialog(const QList<CrmMeetingAttendee> &init
     m_list->setObjectName(QStringLiteral("attendeeList"));
     m_list->setMinimumHeight(200);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_message = new QLabel;
-    m_message->setObjectName(QStringLiteral("attendeeMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(
-        QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted))));
-    column->addWidget(m_message, 1);
-    column->addWidget(m_list, 1);
+    m_state = new LoadedStateView(m_list, this);
+    m_state->setObjectName(QStringLiteral("attendeeState"));
+    m_state->setEmptyText(QStringLiteral("No results"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    column->addWidget(m_state, 1);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 10, 16, 10);
     m_count = new QLabel;
@@ -101,18 +101,21 @@ void AttendeePickerDialog::toggle(const CrmMeetingAttendee &member)
 QCoro::Task<> AttendeePickerDialog::load()
 {
     QPointer<AttendeePickerDialog> self(this);
+    const int ticket = m_state->begin();
+    auto skipped = std::make_shared<int>(0);
     try {
-        QList<CrmMeetingAttendee> staff = co_await CrmMeetingsService::fetchAttendeeOptions();
-        if (!self || !m_live->isLive())
+        QList<CrmMeetingAttendee> staff =
+            co_await CrmMeetingsService::fetchAttendeeOptions(skipped.get());
+        if (!self || !m_live->isLive() || !m_state->isCurrent(ticket))
             co_return;
         m_staff = staff;
-        m_loading = false;
     } catch (...) {
         if (!self || !m_live->isLive())
             co_return;
-        m_loading = false;
-        m_failed = true;
+        m_state->fail(ticket, QStringLiteral("Could not load staff"));
+        co_return;
     }
+    m_state->succeed(ticket, 1, *skipped);
     refresh();
 }
 
@@ -123,16 +126,7 @@ void AttendeePickerDialog::refresh()
     for (const CrmMeetingAttendee &m : m_staff)
         if (needle.isEmpty() || m.name.toLower().contains(needle))
             shown.append(m);
-    QString message;
-    if (m_loading)
-        message = QStringLiteral("Loading…");
-    else if (m_failed)
-        message = QStringLiteral("Could not load staff");
-    else if (shown.isEmpty())
-        message = QStringLiteral("No results");
-    m_message->setText(message);
-    m_message->setVisible(!message.isEmpty());
-    m_list->setVisible(message.isEmpty());
+    m_state->setRowCount(shown.size());
     const QSignalBlocker block(m_list);
     m_list->clear();
     for (const CrmMeetingAttendee &m : shown) {

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,10 +35,8 @@ private:
     LiveState *m_live = nullptr;
     QList<CrmMeetingAttendee> m_staff;
     QList<CrmMeetingAttendee> m_selected;
-    bool m_loading = true;
-    bool m_failed = false;
     QLineEdit *m_search = nullptr;
     QListWidget *m_list = nullptr;
-    QLabel *m_message = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_count = nullptr;
 };

@@ -143,6 +143,7 @@ CompleteMeetingDialog::CompleteMeetingDialog(qint64 meetingId, QWidget *parent)
     cancel->setObjectName(QStringLiteral("completeCancel"));
     crm_meetings_ui::mtgTextButton(cancel);
     auto *go = new QPushButton(QStringLiteral("CONTINUE"));
+    m_continue = go;
     go->setObjectName(QStringLiteral("completeContinue"));
     crm_meetings_ui::mtgTextButton(go, QColor::fromRgba(mtg::brandBlue));
     buttons->addWidget(cancel);
@@ -205,6 +206,8 @@ void CompleteMeetingDialog::refresh()
 {
     m_notes->setEnabled(!m_tidying);
     m_tidy->setEnabled(!m_tidying);
+    // The notes are being rewritten: nothing goes on until the tidy has ended.
+    m_continue->setEnabled(!m_tidying);
     m_tidy->setText(m_tidying   ? QStringLiteral("Tidying...")
                     : m_summary ? QStringLiteral("Tidy again")
                                 : QStringLiteral("Tidy up with AI"));
@@ -270,6 +273,8 @@ void CompleteMeetingDialog::undo()
 
 void CompleteMeetingDialog::submit()
 {
+    if (m_tidying)
+        return;
     const QString notes = m_notes->toPlainText().trimmed();
     if (notes.isEmpty()) {
         m_missing->show();

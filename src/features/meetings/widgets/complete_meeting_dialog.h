@@ -58,6 +58,7 @@ private:
     QPlainTextEdit *m_notes = nullptr;
     QLabel *m_missing = nullptr;
     QPushButton *m_tidy = nullptr;
+    QPushButton *m_continue = nullptr;
     QPushButton *m_undo = nullptr;
     QLabel *m_aiMessage = nullptr;
     QFrame *m_suggestion = nullptr;

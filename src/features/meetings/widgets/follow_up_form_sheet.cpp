@@ -166,6 +166,8 @@ CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QS
     m_send = meetings_send::makeGuard(this, this,
                                       {QStringLiteral("the follow-up"), QStringLiteral("saved")});
     m_send->addControls({m_submit, m_cancel});
+    connect(m_send, &send::SendGuard::busyChanged, m_submit,
+            [this](bool busy) { crm_meetings_ui::setButtonBusy(m_submit, busy); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_leave->leave(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { save(); });
 

@@ -127,7 +127,8 @@ QCoro::Task<bool> CrmMeetingActions::start(QWidget *context, CrmMeeting meeting)
     const send::CheckStep check =
         reached(id, {QStringLiteral("IN_PROGRESS"), QStringLiteral("COMPLETED")});
     const QByteArray print = actionPrint("start", id, placeJson(sent));
-    const send::Outcome outcome = co_await guard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!outcome.ok())
         co_return false;
     if (ctx)
@@ -164,7 +165,8 @@ QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeti
     QJsonObject printed = placeJson(sent);
     printed.insert(QStringLiteral("notes"), notes);
     const QByteArray print = actionPrint("complete", id, printed);
-    const send::Outcome outcome = co_await guard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!outcome.ok())
         co_return false;
     CompleteMeetingDialog::dropDraft(id);
@@ -197,7 +199,8 @@ QCoro::Task<bool> CrmMeetingActions::cancel(QWidget *context, CrmMeeting meeting
     QJsonObject printed;
     printed.insert(QStringLiteral("reason"), reason);
     const QByteArray print = actionPrint("cancel", id, printed);
-    const send::Outcome outcome = co_await guard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!outcome.ok())
         co_return false;
     QStringList emailed;

@@ -325,22 +325,23 @@ QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()
         if (!self || !m_live->isLive())
             co_return;
         m_campaigns = campaigns;
+        m_campaignsLoaded = true;
     } catch (...) {
         if (!self || !m_live->isLive())
             co_return;
     }
-    m_campaignsLoaded = true;
     // A campaign that is not among the active ones would show as "Not in a campaign": clear it
-    // so that what is sent is what shows.
-    if (m_campaignId && !campaignToSend())
+    // so that what is sent is what shows. Without the list (not loaded, or failed) the preset
+    // campaign stays.
+    if (m_campaignsLoaded && m_campaignId && !campaignToSend())
         m_campaignId.reset();
     refreshCampaigns();
 }
 
 std::optional<qint64> CrmMeetingFormSheet::campaignToSend() const
 {
-    if (!m_campaignId)
-        return std::nullopt;
+    if (!m_campaignId || !m_campaignsLoaded)
+        return m_campaignId;
     for (const CrmCampaign &c : m_campaigns)
         if (c.id == *m_campaignId)
             return m_campaignId;
@@ -360,9 +361,10 @@ void CrmMeetingFormSheet::refreshCampaigns()
         if (m_campaignId && c.id == *m_campaignId)
             current = m_campaign->count() - 1;
     }
-    m_campaign->setCurrentIndex(current);
-    m_campaign->setToolTip(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
-                                                 : QStringLiteral("Not in a campaign"));
+    // Without a shown campaign the drop-down shows its muted hint.
+    m_campaign->setPlaceholderText(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
+                                                         : QStringLiteral("Not in a campaign"));
+    m_campaign->setCurrentIndex(current > 0 ? current : -1);
 }
 
 void CrmMeetingFormSheet::setAttendees(const QList<CrmMeetingAttendee> &attendees)
@@ -436,7 +438,7 @@ QCoro::Task<> CrmMeetingFormSheet::pickAttendees()
 
 void CrmMeetingFormSheet::setSaving(bool saving)
 {
-    m_submit->setText(saving ? QStringLiteral("Scheduling…") : QStringLiteral("Schedule meeting"));
+    crm_meetings_ui::setButtonBusy(m_submit, saving);
 }
 
 void CrmMeetingFormSheet::closeSheet(const QVariant &result)
@@ -499,7 +501,8 @@ QCoro::Task<> CrmMeetingFormSheet::save()
         return findMeeting(partyType, partyId, title, at);
     };
     setSaving(true);
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     setSaving(false);

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_utils.h"
 #include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 
@@ -119,7 +120,8 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     m_periodLabel = crm_meetings_ui::namedLabel(QStringLiteral("reportPeriodLabel"),
                                                 QStringLiteral("font-size:13px;font-weight:600;"));
     m_periodLabel->setAlignment(Qt::AlignCenter);
-    m_periodLabel->setWordWrap(false);
+    // Wraps in a narrow sheet rather than widening it past its window.
+    m_periodLabel->setWordWrap(true);
     m_current = new QPushButton(QStringLiteral("Current"));
     m_current->setObjectName(QStringLiteral("reportCurrent"));
     crm_meetings_ui::mtgTextButton(m_current, QColor::fromRgba(mtg::brandBlue));
@@ -158,14 +160,10 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     });
 
     column->addWidget(mtg_kit::fieldLabel(QStringLiteral("Employees")));
-    m_employee = new QComboBox;
+    m_employee = new CrmEmployeeFilter;
     m_employee->setObjectName(QStringLiteral("reportEmployee"));
-    crm_meetings_ui::mtgInputDecoration(m_employee);
     column->addWidget(m_employee);
-    connect(m_employee, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const QVariant id = m_employee->itemData(index);
-        setEmployee(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
-    });
+    m_employee->setOnChanged([this](std::optional<qint64> id) { setEmployee(id); });
     m_team = new QCheckBox;
     m_team->setObjectName(QStringLiteral("reportTeam"));
     m_team->setChecked(true);
@@ -241,6 +239,9 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
         crm_meetings_ui::namedLabel(QStringLiteral("reportScopeLine"), muted + "border:none;");
     m_verdict = crm_meetings_ui::namedLabel(QStringLiteral("reportVerdict"),
                                             QStringLiteral("font-size:12px;border:none;"));
+    // The preview's lines wrap: the server's labels are never cut.
+    for (QLabel *line : {m_counts, m_periodLine, m_scopeLine, m_verdict})
+        line->setWordWrap(true);
     previewColumn->addWidget(m_counts);
     previewColumn->addWidget(m_periodLine);
     previewColumn->addWidget(m_scopeLine);
@@ -333,6 +334,7 @@ void CrmMeetingReportSheet::setEmployee(std::optional<qint64> id)
     m_choice.employeeId = id ? std::optional<int>(int(*id)) : std::nullopt;
     const CrmMeetingEmployee *person = picked();
     m_choice.pickedTeamSize = person ? person->teamSize : 0;
+    fillEmployees();
     count();
 }
 
@@ -435,18 +437,10 @@ QCoro::Task<> CrmMeetingReportSheet::loadEmployees()
 
 void CrmMeetingReportSheet::fillEmployees()
 {
-    const QSignalBlocker block(m_employee);
-    m_employee->clear();
-    m_employee->addItem(QStringLiteral("All employees"));
-    for (const CrmMeetingEmployee &e : m_employees) {
-        QString label = QString(e.depth * 2, QLatin1Char(' ')) + e.name;
-        if (e.level && !e.level->isEmpty())
-            label += QStringLiteral(" · ") + *e.level;
-        m_employee->addItem(label, e.id);
-        if (m_choice.employeeId && e.id == *m_choice.employeeId)
-            m_employee->setCurrentIndex(m_employee->count() - 1);
-    }
-    m_employee->setVisible(true);
+    // Everyone reads "All employees"; the chosen name has no " + team" after it.
+    const std::optional<qint64> chosen =
+        m_choice.employeeId ? std::optional<qint64>(*m_choice.employeeId) : std::nullopt;
+    m_employee->setState(m_employees, true, false, chosen);
 }
 
 void CrmMeetingReportSheet::refresh()

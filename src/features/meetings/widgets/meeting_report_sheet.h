@@ -17,6 +17,7 @@ class LiveState;
 class MtgPickerField;
 class MtgToggle;
 class QCheckBox;
+class CrmEmployeeFilter;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -78,7 +79,7 @@ private:
     QPushButton *m_current = nullptr;
     MtgToggle *m_basis = nullptr;
     QLabel *m_basisNote = nullptr;
-    QComboBox *m_employee = nullptr;
+    CrmEmployeeFilter *m_employee = nullptr;
     QCheckBox *m_team = nullptr;
     QPushButton *m_moreFilters = nullptr;
     QWidget *m_filters = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "features/meetings/widgets/meetings_kit.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -216,17 +217,16 @@ CrmEmployeeFilter::CrmEmployeeFilter(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_field = new QPushButton(this);
+    // The meetings picker field with the org-tree icon (never a filled button).
+    m_field = new MtgPickerField(QStringLiteral("account_tree"), QString(), false, this);
     m_field->setObjectName(QStringLiteral("employeeFilterField"));
-    m_field->setIcon(icons::icon(QStringLiteral("account_tree")));
-    m_field->setMinimumHeight(36);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("employeeFilterClear"));
     m_clear->setIcon(icons::icon(QStringLiteral("close")));
     m_clear->setAutoRaise(true);
     layout->addWidget(m_field, 1);
     layout->addWidget(m_clear);
-    connect(m_field, &QPushButton::clicked, this, &CrmEmployeeFilter::openPicker);
+    connect(m_field, &MtgPickerField::tapped, this, &CrmEmployeeFilter::openPicker);
     connect(m_clear, &QToolButton::clicked, this, [this] {
         if (m_onChanged)
             m_onChanged(std::nullopt);
@@ -241,7 +241,7 @@ void CrmEmployeeFilter::setState(const QList<CrmMeetingEmployee> &employees, boo
     m_wholeOrg = wholeOrg;
     m_showTeam = showTeam;
     m_selectedId = selectedId;
-    m_field->setText(crmEmployeeFilterText(employees, wholeOrg, showTeam, selectedId));
+    m_field->setText(crmEmployeeFilterText(employees, wholeOrg, showTeam, selectedId), false);
     const bool known =
         selectedId && std::any_of(employees.begin(), employees.end(),
                                   [&](const CrmMeetingEmployee &e) { return e.id == *selectedId; });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class MtgPickerField;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -46,7 +47,7 @@ private:
     bool m_showTeam = true;
     std::optional<qint64> m_selectedId;
     std::function<void(std::optional<qint64>)> m_onChanged;
-    QPushButton *m_field = nullptr;
+    MtgPickerField *m_field = nullptr;
     QToolButton *m_clear = nullptr;
 };
 

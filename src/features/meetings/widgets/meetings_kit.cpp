@@ -4,6 +4,7 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QDialog>
@@ -64,13 +65,21 @@ MtgCard::MtgCard(int padding, QWidget *parent) : QFrame(parent)
 
 namespace mtg_kit {
 
-QLabel *pill(const QString &label, const QColor &color)
+PillLabel *pill(const QString &label, const QColor &color)
 {
-    auto *p =
-        kitLabel(label, QStringLiteral("font-size:9.5px;font-weight:bold;letter-spacing:0.4px;"
-                                       "color:%1;background:%2;border:1px solid %3;"
-                                       "border-radius:4px;padding:2px 6px;")
-                            .arg(mtg::css(color), mtg::css(color, 0.10), mtg::css(color, 0.25)));
+    pill::Style look;
+    look.background = QColor(color.red(), color.green(), color.blue(), 26);
+    look.foreground = color;
+    look.border = QColor(color.red(), color.green(), color.blue(), 64);
+    look.height = 18;
+    look.padding = 6;
+    look.radius = 4;
+    auto *p = new PillLabel(label, look);
+    QFont font = p->font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    p->setFont(font);
     p->setObjectName(QStringLiteral("mtgPill"));
     return p;
 }
@@ -105,10 +114,21 @@ QWidget *campaignChip(const QString &name, const QString &priorityCode)
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(4);
     row->addWidget(kitIcon(QStringLiteral("flag"), style.color, 12));
-    auto *text = kitLabel(
-        name,
-        QStringLiteral("font-size:11px;font-weight:600;color:%1;").arg(mtg::css(style.color)));
+    // The name through the pill painter: whole when it fits, cut (with a tool tip) only
+    // within the chip's 220 px.
+    QFont font;
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    pill::Style look;
+    look.background = Qt::transparent;
+    look.foreground = style.color;
+    look.padding = 0;
+    look.height = QFontMetrics(font).height();
+    auto *text = new PillLabel(name, look);
+    text->setFont(font);
     text->setObjectName(QStringLiteral("mtgCampaignChipName"));
+    text->setMinimumWidth(1);
+    text->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(text, 1);
     return box;
 }
@@ -155,36 +175,7 @@ QWidget *meta(const QString &icon, const QString &text, int maxWidth)
 
 QWidget *empty(const QString &icon, const QString &title, const QString &message)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("mtgEmpty"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    const QColor brand = kitColor(mtg::brandBlue);
-    auto *disc = new QLabel;
-    disc->setFixedSize(48, 48);
-    disc->setAlignment(Qt::AlignCenter);
-    disc->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:24px;").arg(mtg::css(brand, 0.06)));
-    disc->setPixmap(icons::icon(icon, QColor(brand.red(), brand.green(), brand.blue(), 153), 24)
-                        .pixmap(24, 24));
-    column->addWidget(disc, 0, Qt::AlignHCenter);
-    column->addSpacing(10);
-    auto *titleLabel = kitLabel(title, QStringLiteral("font-size:13.5px;font-weight:600;color:%1;")
-                                           .arg(mtg::css(kitColor(mtg::ink))));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setWordWrap(true);
-    column->addWidget(titleLabel);
-    if (!message.isEmpty()) {
-        column->addSpacing(4);
-        auto *text = kitLabel(
-            message,
-            QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        column->addWidget(text);
-    }
-    return box;
+    return new MtgEmpty(icon, title, message);
 }
 
 int kpiColumns(int tiles, int width)
@@ -201,6 +192,48 @@ int kpiTileWidth(int tiles, int width, int gap)
 }
 
 } // namespace mtg_kit
+
+MtgEmpty::MtgEmpty(const QString &icon, const QString &title, const QString &message,
+                   QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mtgEmpty"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    const QColor brand = kitColor(mtg::brandBlue);
+    auto *disc = new QLabel(this);
+    disc->setObjectName(QStringLiteral("mtgEmptyIcon"));
+    disc->setFixedSize(48, 48);
+    disc->setAlignment(Qt::AlignCenter);
+    disc->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:24px;").arg(mtg::css(brand, 0.06)));
+    disc->setPixmap(icons::icon(icon, QColor(brand.red(), brand.green(), brand.blue(), 153), 24)
+                        .pixmap(24, 24));
+    column->addWidget(disc, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    m_title = kitLabel(title, QStringLiteral("font-size:13.5px;font-weight:600;color:%1;")
+                                  .arg(mtg::css(kitColor(mtg::ink))));
+    m_title->setObjectName(QStringLiteral("mtgEmptyTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addSpacing(4);
+    m_message = kitLabel(
+        message, QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
+    m_message->setObjectName(QStringLiteral("mtgEmptyMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    column->addWidget(m_message);
+    setTexts(title, message);
+}
+
+void MtgEmpty::setTexts(const QString &title, const QString &message)
+{
+    m_title->setText(title);
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
 
 MtgToggle::MtgToggle(const QList<MtgOption> &options, const QVariant &selected, bool expand,
                      QWidget *parent)
@@ -404,8 +437,13 @@ MtgKpiTile::MtgKpiTile(const QString &icon, const QString &label, const QString 
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(labelText);
-        texts->addWidget(kitLabel(caption, QStringLiteral("font-size:10.5px;border:none;color:%1;")
-                                               .arg(mtg::css(kitColor(mtg::muted)))));
+        // The caption wraps under the label rather than being cut.
+        QLabel *captionText = kitLabel(caption, QStringLiteral("font-size:10.5px;border:none;"
+                                                               "color:%1;")
+                                                    .arg(mtg::css(kitColor(mtg::muted))));
+        captionText->setObjectName(QStringLiteral("mtgKpiCaption"));
+        captionText->setWordWrap(true);
+        texts->addWidget(captionText);
         row->addLayout(texts, 1);
         row->addWidget(m_value);
         outer->addLayout(row);
@@ -432,7 +470,7 @@ void MtgKpiTile::setSelected(bool selected)
 
 void MtgKpiTile::restyle()
 {
-    setStyleSheet(QStringLiteral("#mtgKpiTile{background:%1;border:%2 solid %3;"
+    setStyleSheet(QStringLiteral("MtgKpiTile{background:%1;border:%2 solid %3;"
                                  "border-radius:12px;}")
                       .arg(m_selected ? mtg::css(m_color, 0.07) : QStringLiteral("white"),
                            m_selected ? QStringLiteral("1.4px") : QStringLiteral("1px"),
@@ -468,10 +506,17 @@ int MtgKpiGrid::heightForWidth(int width) const
         return 0;
     const int columns = mtg_kit::kpiColumns(int(m_tiles.size()), width);
     const int rows = int((m_tiles.size() + columns - 1) / columns);
-    int tileHeight = 0;
-    for (QWidget *tile : m_tiles)
-        tileHeight = std::max(tileHeight, tile->sizeHint().height());
+    const int tileHeight = tallestTile(mtg_kit::kpiTileWidth(int(m_tiles.size()), width, m_gap));
     return rows * tileHeight + (rows - 1) * m_gap;
+}
+
+int MtgKpiGrid::tallestTile(int tileWidth) const
+{
+    int tallest = 0;
+    for (QWidget *tile : m_tiles)
+        tallest = std::max(tallest, tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth)
+                                                              : tile->sizeHint().height());
+    return tallest;
 }
 
 QSize MtgKpiGrid::sizeHint() const
@@ -493,9 +538,7 @@ void MtgKpiGrid::place(int width)
     const int n = int(m_tiles.size());
     const int columns = mtg_kit::kpiColumns(n, width);
     const int tileWidth = mtg_kit::kpiTileWidth(n, width, m_gap);
-    int tileHeight = 0;
-    for (QWidget *tile : m_tiles)
-        tileHeight = std::max(tileHeight, tile->sizeHint().height());
+    const int tileHeight = tallestTile(tileWidth);
     for (int i = 0; i < n; ++i) {
         const int r = i / columns;
         const int c = i % columns;

@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class PillLabel;
 class QPushButton;
 
 // Full-width box with the panel decoration.
@@ -35,8 +36,8 @@ public:
 
 namespace mtg_kit {
 
-// Label in colour on a 10 % tint, 25 % border, 4-px corners.
-QLabel *pill(const QString &label, const QColor &color);
+// Label in colour on a 10 % tint, 25 % border, 4-px corners (the pill painter's).
+PillLabel *pill(const QString &label, const QColor &color);
 // Priority icon and "<label> priority" on a 10 % tint, fully rounded.
 QWidget *priorityBadge(const QString &priorityCode);
 // Flag icon and the campaign name in the priority colour, at most 220 px wide.
@@ -47,7 +48,7 @@ QWidget *sectionHeader(const QString &title, const QVariant &count = {}, const Q
 QWidget *fieldLabel(const QString &text);
 // 13-px muted icon and one elided line of muted text.
 QWidget *meta(const QString &icon, const QString &text, int maxWidth);
-// Centred empty state: tinted icon disc, title and optional message.
+// An MtgEmpty.
 QWidget *empty(const QString &icon, const QString &title, const QString &message = {});
 // KPI grid columns: n when width >= 180 n; otherwise 3 when width >= 330; else 2.
 int kpiColumns(int tiles, int width);
@@ -55,6 +56,22 @@ int kpiColumns(int tiles, int width);
 int kpiTileWidth(int tiles, int width, int gap);
 
 } // namespace mtg_kit
+
+// Centred empty state: the icon in a 48-px tinted disc, the title and, when given, the message.
+class MtgEmpty : public QWidget
+{
+    Q_OBJECT
+public:
+    MtgEmpty(const QString &icon, const QString &title, const QString &message = {},
+             QWidget *parent = nullptr);
+    void setTexts(const QString &title, const QString &message = {});
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *messageLabel() const { return m_message; }
+
+private:
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+};
 
 // One choice of an MtgToggle.
 struct MtgOption
@@ -135,6 +152,7 @@ public:
     QString valueText() const;
     void setValue(const QVariant &value);
     void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
 signals:
     void tapped();
@@ -165,6 +183,7 @@ protected:
 
 private:
     void place(int width);
+    int tallestTile(int tileWidth) const;
     QList<QWidget *> m_tiles;
     int m_gap = 8;
 };

@@ -5,11 +5,14 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/models/meeting_views.h"
 #include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_list_hooks.h"
 #include "features/meetings/widgets/meetings_list_model.h"
 #include "features/meetings/widgets/meetings_send.h"
@@ -24,11 +27,13 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +171,72 @@ private:
         p->drawLine(text.left() + labelWidth + 8, y, text.right() - countWidth - 8, y);
     }
 
+    // The meta line: the campaign chip in its priority's colour, then the mode, owner,
+    // attendees and duration, each muted behind its icon, 12 px apart, each at most its width;
+    // an item cut for want of room is the last.
+    static void paintMeta(QPainter *p, const QRect &rect, const CrmMeetingsListModel::Item &item)
+    {
+        const CrmMeetingRowFacts &f = item.facts;
+        int x = rect.left();
+        if (!f.campaign.isEmpty()) {
+            const QColor c = QColor::fromRgba(crmCampaignPriorityColor(item.meeting.campaignPriority));
+            pill::Style chip;
+            chip.background = QColor(c.red(), c.green(), c.blue(), 20);
+            chip.foreground = c;
+            chip.border = QColor(c.red(), c.green(), c.blue(), 64);
+            chip.height = 20;
+            chip.padding = 6;
+            chip.radius = 6;
+            p->setFont(meetingsFont(11.5, QFont::DemiBold));
+            // A leading em space keeps the flag's room inside the chip.
+            const QString text = QString(QChar(0x2003)) + f.campaign;
+            const int width = std::min({220, rect.right() - x,
+                                        pill::sizeFor(p->font(), text, chip, p->device()).width()});
+            const QRect drawn = pill::paint(p, QRect(x, rect.top(), width, rect.height()), text,
+                                            chip, Qt::AlignLeft);
+            p->setPen(c);
+            p->setFont(icons::font(12));
+            p->drawText(QRect(drawn.left() + 5, drawn.top(), 14, drawn.height()), Qt::AlignCenter,
+                        icons::glyph(QStringLiteral("flag")));
+            x = drawn.right() + 1 + 12;
+        }
+        struct Part
+        {
+            QString icon;
+            QString text;
+            int max;
+        };
+        QList<Part> parts;
+        const bool online = item.meeting.meetingType == QLatin1String("ONLINE");
+        parts.append({online ? QStringLiteral("videocam") : QStringLiteral("place"), f.mode, 180});
+        if (!f.owner.isEmpty())
+            parts.append({QStringLiteral("badge"), f.owner, 200});
+        if (!f.attending.isEmpty())
+            parts.append({QStringLiteral("group"), f.attending, 200});
+        if (!f.duration.isEmpty())
+            parts.append({QStringLiteral("timer"), f.duration, 200});
+        const QFont textFont = meetingsFont(11.5);
+        const QFontMetrics fm(textFont, p->device());
+        p->setPen(kMuted);
+        for (const Part &part : parts) {
+            const int room = rect.right() - x + 1;
+            const int needed = 13 + 4 + fm.horizontalAdvance(part.text);
+            const int width = std::min({part.max, room, needed});
+            if (width < 13 + 4 + fm.horizontalAdvance(QStringLiteral("…")) * 3)
+                break;
+            p->setFont(icons::font(13));
+            p->drawText(QRect(x, rect.top(), 13, rect.height()), Qt::AlignCenter,
+                        icons::glyph(part.icon));
+            p->setFont(textFont);
+            const QRect textRect(x + 17, rect.top(), width - 17, rect.height());
+            p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                        fm.elidedText(part.text, Qt::ElideRight, textRect.width()));
+            x += width + 12;
+            if (width < needed && width == room)
+                break; // out of room: nothing after it would show
+        }
+    }
+
     static void paintRow(QPainter *p, const QRect &cell, const CrmMeetingsListModel::Item &item)
     {
         const MeetingRowRects r = meetingRowRects(cell, item);
@@ -231,25 +302,9 @@ private:
             metaRight = r.join.left() - 8;
         else if (!r.buttonsBelow && r.action.isValid())
             metaRight = r.action.left() - 8;
-        QStringList meta;
-        if (!f.campaign.isEmpty())
-            meta.append(QStringLiteral("⚑ ") + f.campaign);
-        meta.append(f.mode);
-        if (!f.owner.isEmpty())
-            meta.append(f.owner);
-        if (!f.attending.isEmpty())
-            meta.append(f.attending);
-        if (!f.duration.isEmpty())
-            meta.append(f.duration);
         const QRect metaRect(r.content.left(), r.content.top() + 44, metaRight - r.content.left(),
                              26);
-        p->setFont(meetingsFont(11.5));
-        p->setPen(f.campaign.isEmpty()
-                      ? kMuted
-                      : QColor::fromRgba(crmCampaignPriorityColor(item.meeting.campaignPriority)));
-        p->drawText(metaRect, Qt::AlignVCenter | Qt::AlignLeft,
-                    p->fontMetrics().elidedText(meta.join(QStringLiteral("   ·   ")),
-                                                Qt::ElideRight, metaRect.width()));
+        paintMeta(p, metaRect, item);
 
         if (r.join.isValid())
             drawMeetingButton(p, r.join, QStringLiteral("Join"), QStringLiteral("videocam"), kBrand,
@@ -263,8 +318,8 @@ private:
         if (!f.note.isEmpty()) {
             p->setPen(kMuted);
             p->setFont(meetingsFont(11.5, QFont::Normal, true));
-            const QRect note(r.content.left(), r.content.top() + 74, r.content.width(),
-                             kNoteHeight);
+            // Under the buttons when they stand below the meta line.
+            const QRect note(r.content.left(), r.noteTop, r.content.width(), kNoteHeight);
             p->drawText(note, Qt::AlignVCenter | Qt::AlignLeft,
                         p->fontMetrics().elidedText(f.note, Qt::ElideRight, note.width()));
         }
@@ -290,7 +345,27 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
       m_model(new CrmMeetingsListModel(this))
 {
     setObjectName(QStringLiteral("crmMeetingsListView"));
-    m_layout = new QVBoxLayout(this);
+    // Everything sits on one page; with a header the page scrolls as a whole (header, heading
+    // and rows), else the rows scroll under the heading.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("meetingsScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("meetingsPage"));
+    page->setAutoFillBackground(false);
+    m_scroll->setWidget(page);
+    outer->addWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_header && value > m_scroll->verticalScrollBar()->maximum() - kLoadMoreDistance)
+            detach(m_controller->loadMore());
+    });
+    m_layout = new QVBoxLayout(page);
     m_layout->setContentsMargins(14, 12, 14, 0);
     m_layout->setSpacing(8);
 
@@ -327,15 +402,9 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
     m_reloadBar->setFixedHeight(2);
     m_layout->addWidget(m_reloadBar);
 
-    m_stack = new QStackedWidget(this);
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->setContentsMargins(0, 60, 0, 0);
-    auto *spinner = new Spinner(spinnerPage);
-    spinner->setObjectName(QStringLiteral("meetingsSpinner"));
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    spinnerLayout->addStretch(1);
-
+    // The list's body: the rows or the empty state, inside the loaded state's block (spinner,
+    // failure with Retry, the count of meetings that could not be read).
+    m_stack = new QStackedWidget;
     m_list = new QListView(m_stack);
     m_list->setObjectName(QStringLiteral("meetingsList"));
     m_list->setModel(m_model);
@@ -352,28 +421,22 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
             detach(m_controller->loadMore());
     });
 
+    m_empty = new MtgEmpty(QStringLiteral("event_busy"), QString(), QString(), m_stack);
+    m_empty->titleLabel()->setObjectName(QStringLiteral("meetingsEmptyTitle"));
+    m_empty->messageLabel()->setObjectName(QStringLiteral("meetingsEmptyMessage"));
     auto *emptyPage = new QWidget(m_stack);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->setContentsMargins(24, 48, 24, 24);
-    auto *emptyIcon = meetingsLabel(QStringLiteral("meetingsEmptyIcon"), emptyPage);
-    emptyIcon->setFont(icons::font(40));
-    emptyIcon->setText(icons::glyph(QStringLiteral("event_busy")));
-    emptyIcon->setStyleSheet(QStringLiteral("color:#94A3B8;"));
-    m_emptyTitle = meetingsLabel(QStringLiteral("meetingsEmptyTitle"), emptyPage);
-    m_emptyTitle->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#1E293B;"));
-    m_emptyMessage = meetingsLabel(QStringLiteral("meetingsEmptyMessage"), emptyPage);
-    m_emptyMessage->setStyleSheet(QStringLiteral("color:#64748B;"));
-    m_emptyMessage->setWordWrap(true);
-    for (QLabel *l : {emptyIcon, m_emptyTitle, m_emptyMessage}) {
-        l->setAlignment(Qt::AlignHCenter);
-        emptyLayout->addWidget(l);
-    }
+    emptyLayout->setContentsMargins(0, 24, 0, 0);
+    emptyLayout->addWidget(m_empty);
     emptyLayout->addStretch(1);
 
-    m_stack->addWidget(spinnerPage);
     m_stack->addWidget(m_list);
     m_stack->addWidget(emptyPage);
-    m_layout->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_stack, this);
+    m_state->setObjectName(QStringLiteral("meetingsState"));
+    connect(m_state, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_controller->refreshList()); });
+    m_layout->addWidget(m_state, 1);
 
     m_moreSpinner = new Spinner(this);
     m_moreSpinner->setObjectName(QStringLiteral("meetingsMoreSpinner"));
@@ -401,11 +464,34 @@ void CrmMeetingsListView::setHeader(QWidget *header)
         m_header->deleteLater();
     m_header = header;
     if (header) {
-        header->setParent(this);
         m_layout->insertWidget(0, header);
+        m_layout->addSpacing(14);
         m_layout->setContentsMargins(16, 12, 16, 0);
-        setStyleSheet(QStringLiteral("#crmMeetingsListView{background:#F5F7FA;}"));
+        setStyleSheet(QStringLiteral("#crmMeetingsListView{background:#F5F7FA;}"
+                                     "#meetingsPage{background:transparent;}"));
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fitList();
     }
+}
+
+void CrmMeetingsListView::fitList()
+{
+    if (!m_header)
+        return;
+    // The rows take the height they need: the page scrolls, not the list.
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, m_list->viewport()->width(), 0);
+    int height = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        height += m_list->itemDelegate()->sizeHint(option, m_model->index(row, 0)).height();
+    m_list->setFixedHeight(height + 2 * m_list->frameWidth() + 80);
+}
+
+void CrmMeetingsListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitList();
 }
 
 void CrmMeetingsListView::setOnChanged(std::function<QCoro::Task<>()> onChanged)
@@ -421,6 +507,7 @@ void CrmMeetingsListView::rebuild()
                          hooks.start && hooks.complete);
     m_shownRevision = m_controller->meetingsRevision();
     m_shownCanFilter = m_controller->canFilterEmployees();
+    fitList();
 }
 
 void CrmMeetingsListView::refreshState()
@@ -446,21 +533,34 @@ void CrmMeetingsListView::refreshState()
 
     const bool hasRows = !m_controller->meetings().isEmpty();
     m_reloadBar->setVisible(loading && hasRows);
+    if (const std::optional<QString> failure = m_controller->failure(); failure && !loading) {
+        if (m_state->phase() != LoadedStateView::Phase::Failed ||
+            m_state->message() != *failure)
+            m_state->fail(m_state->begin(), *failure);
+    } else if (loading && !hasRows) {
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_stateLoad = m_state->begin();
+    } else if (m_state->phase() != LoadedStateView::Phase::Rows ||
+               m_state->skipped() != m_controller->skipped()) {
+        // Rows, or the list's own empty state: both are the block's content.
+        const int load = m_state->phase() == LoadedStateView::Phase::Loading ? m_stateLoad
+                                                                             : m_state->begin();
+        m_state->succeed(load, qMax<qsizetype>(1, m_controller->meetings().size()),
+                         m_controller->skipped());
+    }
     if (hasRows) {
-        m_stack->setCurrentIndex(1);
-    } else if (loading) {
         m_stack->setCurrentIndex(0);
     } else {
-        m_stack->setCurrentIndex(2);
-        m_emptyTitle->setText(crmMeetingsEmptyTitle(m_controller->when()));
+        m_stack->setCurrentIndex(1);
+        QString message;
         if (const auto period = m_controller->period())
-            m_emptyMessage->setText(QStringLiteral("Nothing in ") + period->label() +
-                                    QStringLiteral(". Try another period."));
+            message = QStringLiteral("Nothing in ") + period->label() +
+                      QStringLiteral(". Try another period.");
         else if (inCampaign)
-            m_emptyMessage->setText(
-                QStringLiteral("Add meetings to this campaign, or schedule one."));
+            message = QStringLiteral("Add meetings to this campaign, or schedule one.");
         else
-            m_emptyMessage->setText(QStringLiteral("Try another filter, or schedule a meeting."));
+            message = QStringLiteral("Try another filter, or schedule a meeting.");
+        m_empty->setTexts(crmMeetingsEmptyTitle(m_controller->when()), message);
     }
     m_moreSpinner->setVisible(m_controller->loadingMore());
 }
@@ -620,8 +720,8 @@ QCoro::Task<> CrmMeetingsListView::removeFromCampaign(CrmMeeting meeting)
     QJsonObject printed;
     printed.insert(QStringLiteral("out of campaign"), id);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome =
-        co_await meetings_send::actionGuard(this, id)->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !outcome.ok())
         co_return;
     const QString name = meeting.campaignName && !meeting.campaignName->isEmpty()

@@ -14,9 +14,12 @@
 
 class CrmMeetingsListController;
 class CrmMeetingsListModel;
+class LoadedStateView;
+class MtgEmpty;
 class QLabel;
 class QListView;
 class QProgressBar;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -54,9 +57,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
+    void fitList();
     void refreshState();
     void showMenu(const CrmMeeting &meeting, const QPoint &globalPos);
     QCoro::Task<> runAction(CrmMeeting meeting, bool start);
@@ -66,6 +71,7 @@ private:
     CrmMeetingsListController *m_controller = nullptr;
     bool m_wide = false;
     CrmMeetingsListModel *m_model = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     QLabel *m_headingIcon = nullptr;
@@ -75,8 +81,9 @@ private:
     QProgressBar *m_reloadBar = nullptr;
     QStackedWidget *m_stack = nullptr;
     QListView *m_list = nullptr;
-    QLabel *m_emptyTitle = nullptr;
-    QLabel *m_emptyMessage = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
+    MtgEmpty *m_empty = nullptr;
     QWidget *m_moreSpinner = nullptr;
     QSet<qint64> m_running;
     std::function<QCoro::Task<>()> m_onChanged;

@@ -7,16 +7,20 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 namespace mtg {
@@ -237,6 +241,39 @@ QScrollArea *sheetBody(QVBoxLayout **column, int spacing)
     (*column)->setSpacing(spacing);
     scroll->setWidget(body);
     return scroll;
+}
+
+void setButtonBusy(QPushButton *button, bool busy, const QColor &ringColor)
+{
+    const QString ringName = QStringLiteral("mtgBusyRing");
+    auto *ring = button->findChild<Spinner *>(ringName, Qt::FindDirectChildrenOnly);
+    if (!busy) {
+        if (ring && ring->isVisible()) {
+            ring->hide();
+            button->setIcon(button->property("mtgIdleIcon").value<QIcon>());
+        }
+        return;
+    }
+    if (ring && ring->isVisible())
+        return;
+    const QSize iconSize = button->iconSize();
+    if (!ring) {
+        ring = new Spinner(std::min(iconSize.width(), iconSize.height()), 2, ringColor, button);
+        ring->setObjectName(ringName);
+        ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    button->setProperty("mtgIdleIcon", QVariant::fromValue(button->icon()));
+    // A clear icon of the same size keeps the text where it was; the ring sits on it.
+    QPixmap clear(iconSize);
+    clear.fill(Qt::transparent);
+    button->setIcon(QIcon(clear));
+    const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+    const int content = iconSize.width() + 4 + textWidth;
+    const int x = std::max(4, (button->width() - content) / 2);
+    ring->setGeometry(x, (button->height() - ring->sizeHint().height()) / 2,
+                      ring->sizeHint().width(), ring->sizeHint().height());
+    ring->show();
+    ring->raise();
 }
 
 QHBoxLayout *formFooter(QPushButton **cancel, QPushButton **submit, const QString &cancelName,

@@ -73,6 +73,9 @@ namespace crm_meetings_ui {
 // Outlined / filled button styles (brand blue when color is invalid).
 void mtgOutlinedButton(QAbstractButton *button, const QColor &color = {});
 void mtgFilledButton(QAbstractButton *button, const QColor &color = {});
+// While busy, a small progress ring stands in place of the button's icon (its text stays);
+// the icon comes back after. The button's enabled state is its owner's.
+void setButtonBusy(QPushButton *button, bool busy, const QColor &ringColor = Qt::white);
 // A muted flat text button.
 void mtgTextButton(QAbstractButton *button, const QColor &color = {});
 // The dense outlined field look of the meetings forms (line edits, text edits, combo boxes).

@@ -149,6 +149,8 @@ WaConversation WaConversation::fromJson(const QJsonObject &o)
 {
     WaConversation c;
     c.phone = text(o, QStringLiteral("phone"));
+    if (c.phone.trimmed().isEmpty())
+        fail(QStringLiteral("phone")); // the chat's id: a chat without one cannot be opened
     c.displayName = text(o, QStringLiteral("display_name"));
     c.profileName = text(o, QStringLiteral("profile_name"));
     c.lastMessage = text(o, QStringLiteral("last_message"));

@@ -21,7 +21,7 @@ WhatsAppTemplate WhatsAppTemplate::fromJson(const QJsonObject &o)
     return t;
 }
 
-QCoro::Task<QList<WhatsAppTemplate>> WhatsAppTemplateService::fetch()
+QCoro::Task<QList<WhatsAppTemplate>> WhatsAppTemplateService::fetch(int *skipped)
 {
     const QString failed = QStringLiteral("Failed to load templates");
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
@@ -32,7 +32,10 @@ QCoro::Task<QList<WhatsAppTemplate>> WhatsAppTemplateService::fetch()
     const QJsonDocument doc = QJsonDocument::fromJson(response.body);
     if (!doc.isArray())
         throw AppError(failed, response.status);
-    co_return json::readList<WhatsAppTemplate>(doc.array()).items;
+    const auto read = json::readList<WhatsAppTemplate>(doc.array());
+    if (skipped)
+        *skipped = read.skipped;
+    co_return read.items;
 }
 
 QString WhatsAppMergeFields::render(const QString &text, const QHash<QString, QString> &values)

@@ -24,7 +24,8 @@ class WhatsAppTemplateService
 {
 public:
     // The quick texts in the server's order; throws "Failed to load templates".
-    static QCoro::Task<QList<WhatsAppTemplate>> fetch();
+    // The templates; an item that cannot be read is left out and counted in skipped.
+    static QCoro::Task<QList<WhatsAppTemplate>> fetch(int *skipped = nullptr);
 };
 
 namespace WhatsAppMergeFields {

@@ -533,7 +533,8 @@ QCoro::Task<> WaAssignmentBar::change(WaChatChange request)
         return changeReached(phone, request, team);
     };
     const QByteArray print = changePrint(phone, request);
-    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = m_send->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok() || !*team)
         co_return;
     m_team = **team;

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/pill.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
@@ -358,8 +359,11 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
             pillTexts << (m.button.isEmpty() ? QStringLiteral("Choose") : m.button);
         else
             pillTexts = m.options;
+        // Measured in the font the options are painted with, so a bubble wide enough never
+        // cuts them.
+        const QFont optionFont = smallFont(QFont::Medium);
         for (const QString &t : pillTexts)
-            bw = std::min(limit, std::max(bw, small.horizontalAdvance(t) + 40));
+            bw = std::min(limit, std::max(bw, pill::textWidth(optionFont, t) + 40));
     }
 
     const int left = out ? width - margin - bw : margin;
@@ -606,8 +610,9 @@ void WaChatDelegate::paintMessage(QPainter *p, const WaChatEntry &e, const Geome
         p->drawRoundedRect(r, radius, radius);
         const QString t =
             list ? (m.button.isEmpty() ? QStringLiteral("Choose") : m.button) : m.options.at(i);
-        const QFontMetrics fm(smallFont(QFont::Medium));
-        const int tw = std::min(fm.horizontalAdvance(t), r.width() - 40);
+        const QFontMetrics fm(smallFont(QFont::Medium), p->device());
+        const int tw = std::min(pill::textWidth(smallFont(QFont::Medium), t, p->device()),
+                                r.width() - 40);
         const int x = r.center().x() - (tw + 18) / 2;
         paintIcon(p, list ? QStringLiteral("list") : QStringLiteral("reply"), blue,
                   QRect(x, r.center().y() - 7, 14, 14));

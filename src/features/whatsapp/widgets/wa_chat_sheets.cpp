@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "core/load_guard.h"
 #include "core/theme/icons.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace wa_chat_sheets {
 
@@ -201,55 +202,43 @@ public:
         auto *v = new QVBoxLayout(body);
         v->setContentsMargins(16, 16, 16, 16);
         v->addWidget(headerRow(QStringLiteral("bolt"), QStringLiteral("Quick replies"), body));
-        m_result = new QWidget(body);
-        m_resultLayout = new QVBoxLayout(m_result);
-        m_resultLayout->setContentsMargins(0, 8, 0, 0);
-        v->addWidget(m_result, 1);
-        load();
-    }
-
-private:
-    void load()
-    {
-        clearLayout(m_resultLayout);
-        m_resultLayout->addWidget(spinnerRow(m_result));
+        // The texts load through the loaded state: spinner, failure with Retry, the empty
+        // note, the list, and a count of texts that could not be read.
+        m_scroll = new QScrollArea;
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_state = new LoadedStateView(m_scroll, body);
+        m_state->setObjectName(QStringLiteral("waQuickState"));
+        m_state->setEmptyText(
+            QStringLiteral("No quick texts yet -- add them under WhatsApp Templates > Quick texts."));
+        connect(m_state, &LoadedStateView::retryRequested, this, [this] { run(); });
+        v->addWidget(m_state, 1);
         run();
     }
 
+private:
     QCoro::Task<> run()
     {
         QPointer<QuickReplyContent> self(this);
+        const int load = m_state->begin();
+        auto skipped = std::make_shared<int>(0);
         std::optional<QList<WhatsAppTemplate>> templates;
         QString error;
         try {
-            templates = co_await WhatsAppTemplateService::fetch();
+            templates = co_await WhatsAppTemplateService::fetch(skipped.get());
         } catch (const std::exception &e) {
             error = wa_dialog_kit::failureText(e);
         }
-        if (!self)
+        if (!self || !m_state->isCurrent(load))
             co_return;
-        clearLayout(m_resultLayout);
         if (!templates) {
-            auto *block = new ErrorRetryBlock(error, m_result);
-            block->setObjectName(QStringLiteral("waQuickError"));
-            connect(block, &ErrorRetryBlock::retryRequested, this, [this] { load(); });
-            m_resultLayout->addWidget(block);
+            m_state->fail(load, error);
             co_return;
         }
-        if (templates->isEmpty()) {
-            m_resultLayout->addWidget(plainLabel(
-                QStringLiteral(
-                    "No quick texts yet -- add them under WhatsApp Templates > Quick texts."),
-                m_result, QStringLiteral("color: #667781;")));
-            co_return;
-        }
-        auto *scroll = new QScrollArea(m_result);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto *list = new QWidget(scroll);
+        auto *list = new QWidget;
         list->setObjectName(QStringLiteral("waQuickList"));
         auto *lv = new QVBoxLayout(list);
-        lv->setContentsMargins(0, 0, 0, 0);
+        lv->setContentsMargins(0, 8, 0, 0);
         lv->setSpacing(0);
         for (const WhatsAppTemplate &t : *templates) {
             const QString text = WhatsAppMergeFields::render(t.content, m_values);
@@ -267,13 +256,15 @@ private:
             lv->addWidget(row);
         }
         lv->addStretch();
-        scroll->setWidget(list);
-        m_resultLayout->addWidget(scroll);
+        if (QWidget *old = m_scroll->takeWidget())
+            old->deleteLater();
+        m_scroll->setWidget(list);
+        m_state->succeed(load, templates->size(), *skipped);
     }
 
     QHash<QString, QString> m_values;
-    QWidget *m_result = nullptr;
-    QVBoxLayout *m_resultLayout = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
 
 QCoro::Task<std::optional<QString>> awaitText(SheetHost *sheet)

@@ -149,7 +149,8 @@ QCoro::Task<bool> toggleOptOut(QWidget *context, QString phone, bool optedOut)
     send::SendStep step = [phone, target](QString) { return optOutStep(phone, target); };
     send::CheckStep check = [phone, target]() { return optOutReached(phone, target); };
     const QByteArray print = phonePrint("opt-out", phone, target);
-    const send::Outcome outcome = co_await guard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     // Refused or not, the chat reloads; only a press while one ran sent nothing.
     co_return outcome.kind != send::Outcome::Kind::Ignored;
 }
@@ -163,7 +164,8 @@ QCoro::Task<bool> stopBot(QWidget *context, QString phone)
     send::SendStep step = [phone](QString) { return stopBotStep(phone); };
     send::CheckStep check = [phone]() { return botStopped(phone); };
     const QByteArray print = phonePrint("stop bot", phone);
-    const send::Outcome outcome = co_await guard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     co_return outcome.ok();
 }
 

@@ -287,7 +287,8 @@ QCoro::Task<> WaConvertToLeadSheet::submit()
     printed.insert(QStringLiteral("tl"), tl);
     printed.insert(QStringLiteral("user"), user);
     const QByteArray print = send::fingerprint(printed);
-    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = m_send->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_submitting = false;

@@ -7,6 +7,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/services/wa_tool_error.h"
+#include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QCalendarWidget>
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
@@ -173,7 +174,9 @@ void paintAvatar(QPainter *p, const QRect &box, const QString &name, const QStri
 
 int pillWidth(const Badge &b, const QFontMetrics &fm)
 {
-    int w = 14 + fm.horizontalAdvance(b.text);
+    // Measured as the pill painter measures: the wider of advance and inked bounds, plus slack.
+    int w = 14 + std::max(fm.horizontalAdvance(b.text), fm.boundingRect(b.text).width()) +
+            pill::kSlack;
     if (!b.icon.isEmpty())
         w += wa_style::pillIconSize + wa_style::pillIconGap;
     return b.maxWidth > 0 ? std::min(w, b.maxWidth) : w;

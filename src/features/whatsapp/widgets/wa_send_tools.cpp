@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
@@ -50,10 +51,13 @@ QCoro::Task<> sendFileOnce(QPointer<QDialog> dialog, send::SendGuard *guard, QSt
     printed.insert(QStringLiteral("file"),
                    QString::fromLatin1(send::fingerprint(file.data).toHex()) + file.name +
                        file.path);
-    const send::Outcome outcome = co_await guard->run(send::fingerprint(printed), step);
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(printed), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!dialog || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (outcome.ok()) {
+        if (auto *leave = dialog->findChild<LeaveGuard *>())
+            leave->markClean();
         dialog->accept();
         co_return;
     }
@@ -130,7 +134,10 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
     buttons->addWidget(cancel);
     buttons->addWidget(send);
     layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    // A typed caption is not dropped without asking.
+    auto *leave = new LeaveGuard(dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog,
+                     [dialog, leave] { leave->leave([dialog] { dialog->reject(); }); });
 
     const platform::PickedFile file = *picked;
     ::send::SendGuard *guard =

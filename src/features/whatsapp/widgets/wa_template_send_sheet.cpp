@@ -534,7 +534,8 @@ QCoro::Task<> WaTemplateSendSheet::send()
     const bool later = m_sendAt.has_value();
 
     send::SendStep step = [request](QString key) { return templateStep(request, key); };
-    const send::Outcome outcome = co_await m_send->run(templatePrint(request), step);
+    QCoro::Task<send::Outcome> sending = m_send->run(templatePrint(request), step);
+    const send::Outcome outcome = co_await std::move(sending);
     SheetHost *sheet = self ? SheetHost::of(this) : nullptr;
     if (!sheet || !sheet->isOpen())
         co_return;

@@ -9,10 +9,9 @@
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_backdrop.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/wa_automation_service.h"
@@ -374,6 +373,7 @@ void WhatsAppChatPane::apply(const WaThread &reply, bool full)
     t.canSendTemplate = reply.canSendTemplate;
     t.canSendMedia = reply.canSendMedia;
     if (full) {
+        t.skipped = reply.skipped;
         t.canSchedule = reply.canSchedule;
         t.canAiReply = reply.canAiReply;
         t.canAiSummary = reply.canAiSummary;
@@ -406,13 +406,14 @@ QWidget *WhatsAppChatPane::buildHeader()
     header->setObjectName(QStringLiteral("waHeader"));
     header->setFixedHeight(headerHeight);
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(
-        QStringLiteral("#waHeader { background: %1; }").arg(css(tokens::brandBlue)));
+    // Light grey with a bottom border: dark names, grey icons, and the bot pill reads on it.
+    header->setStyleSheet(QStringLiteral("#waHeader { background: %1; border-bottom: 1px solid %2; }")
+                              .arg(css(headerFill), css(headerBorder)));
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(4, 0, 8, 0);
     h->setSpacing(4);
     m_backButton = iconButton(QStringLiteral("waBack"), QStringLiteral("arrow_back"),
-                              QStringLiteral("Back"), header, Qt::white);
+                              QStringLiteral("Back"), header, QColor::fromRgba(chipText));
     connect(m_backButton, &QToolButton::clicked, this, [this] {
         if (m_back)
             m_back();
@@ -439,7 +440,7 @@ QWidget *WhatsAppChatPane::buildHeader()
     names->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
     m_title = paneLabel(who, QStringLiteral("waTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px; color: white;"));
+    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px; color: #111B21;"));
     m_title->setMinimumWidth(20);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
@@ -447,9 +448,11 @@ QWidget *WhatsAppChatPane::buildHeader()
     new QHBoxLayout(m_botPillHolder);
     m_botPillHolder->layout()->setContentsMargins(0, 0, 0, 0);
     titleRow->addWidget(m_botPillHolder);
+    titleRow->addStretch(1); // the bot pill follows the name
     names->addLayout(titleRow);
     m_subtitle = paneLabel(who, QStringLiteral("waSubtitle"));
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px;"));
+    m_subtitle->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(css(metaText)));
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(m_subtitle);
     wh->addLayout(names, 1);
@@ -468,19 +471,23 @@ QWidget *WhatsAppChatPane::buildHeader()
     connect(m_convertButton, &QPushButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertButton);
     m_convertIcon = iconButton(QStringLiteral("waConvertIcon"), QStringLiteral("person_add"),
-                               QStringLiteral("Convert to lead"), header, Qt::white);
+                               QStringLiteral("Convert to lead"), header,
+                               QColor::fromRgba(chipText));
     connect(m_convertIcon, &QToolButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertIcon);
     QToolButton *refreshButton = iconButton(QStringLiteral("waRefresh"), QStringLiteral("refresh"),
-                                            QStringLiteral("Refresh"), header, Qt::white);
+                                            QStringLiteral("Refresh"), header,
+                                            QColor::fromRgba(chipText));
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(true); });
     h->addWidget(refreshButton);
     m_optOutButton = iconButton(QStringLiteral("waOptOut"), QStringLiteral("block"),
-                                QStringLiteral("Mark as opted out (STOP)"), header, Qt::white);
+                                QStringLiteral("Mark as opted out (STOP)"), header,
+                                QColor::fromRgba(chipText));
     connect(m_optOutButton, &QToolButton::clicked, this, [this] { detach(toggleOptOut()); });
     h->addWidget(m_optOutButton);
     m_infoButton = iconButton(QStringLiteral("waInfo"), QStringLiteral("info_outline"),
-                              QStringLiteral("Contact info"), header, Qt::white);
+                              QStringLiteral("Contact info"), header,
+                              QColor::fromRgba(chipText));
     connect(m_infoButton, &QToolButton::clicked, this, [this] { toggleInfo(); });
     h->addWidget(m_infoButton);
     return header;
@@ -488,22 +495,16 @@ QWidget *WhatsAppChatPane::buildHeader()
 
 QWidget *WhatsAppChatPane::buildBody()
 {
-    m_body = new QStackedWidget(this);
+    // Loading and a failed load with Retry are the loaded state's; its content is the empty
+    // chip or the messages.
+    m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("waBody"));
-    m_body->setAttribute(Qt::WA_StyledBackground);
-    m_body->setStyleSheet(QStringLiteral("#waBody { background: %1; }").arg(css(bodyBackground)));
-
-    auto *loading = new QWidget(m_body);
-    auto *lv = new QVBoxLayout(loading);
-    lv->addStretch();
-    lv->addWidget(new Spinner(loading), 0, Qt::AlignCenter);
-    lv->addStretch();
-    m_body->addWidget(loading);
-
-    m_errorBlock = new ErrorRetryBlock(m_body);
-    m_errorBlock->setObjectName(QStringLiteral("waLoadError"));
-    connect(m_errorBlock, &ErrorRetryBlock::retryRequested, this, [this] { load(); });
-    m_body->addWidget(m_errorBlock);
+    m_state = new LoadedStateView(m_body, this);
+    m_state->setObjectName(QStringLiteral("waLoadState"));
+    m_state->setAttribute(Qt::WA_StyledBackground);
+    m_state->setStyleSheet(
+        QStringLiteral("#waLoadState { background: %1; }").arg(css(bodyBackground)));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
 
     auto *empty = new QWidget(m_body);
     auto *ev = new QVBoxLayout(empty);
@@ -541,7 +542,7 @@ QWidget *WhatsAppChatPane::buildBody()
     connect(bar, &QScrollBar::rangeChanged, this,
             [this, bar](int, int max) { bar->setValue(max - m_fromBottom); });
     m_body->addWidget(m_list);
-    return m_body;
+    return m_state;
 }
 
 QWidget *WhatsAppChatPane::buildComposer()
@@ -632,8 +633,10 @@ void WhatsAppChatPane::render()
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_avatarHolder->layout()->addWidget(avatar);
     }
-    m_title->setText(QFontMetrics(m_title->font())
-                         .elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
+    const QFontMetrics titleMetrics(m_title->font());
+    m_title->setMaximumWidth(titleMetrics.horizontalAdvance(shownTitle) + 4);
+    m_title->setText(
+        titleMetrics.elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
     m_title->setToolTip(shownTitle);
     wa_chat_sheets::clearLayout(m_botPillHolder->layout());
     if (m_thread.bot) {
@@ -647,20 +650,31 @@ void WhatsAppChatPane::render()
     m_convertButton->setVisible(!m_isLead && labelled);
     m_convertIcon->setVisible(!m_isLead && !labelled);
     m_optOutButton->setVisible(!m_thread.optOut.optedOut && !m_loading);
-    m_infoButton->setIcon(m_infoOpen ? icons::icon(QStringLiteral("info"), Qt::white, 22)
-                                     : icons::icon(QStringLiteral("info_outline"), Qt::white, 22));
+    m_infoButton->setIcon(m_infoOpen ? icons::icon(QStringLiteral("info"),
+                                                   QColor::fromRgba(wa_style::brand), 22)
+                                     : icons::icon(QStringLiteral("info_outline"),
+                                                   QColor::fromRgba(chipText), 22));
 
     m_teamSlot->setVisible(WaAssignmentBar::hasTeamTools(m_thread) && !m_loading);
 
-    if (m_loading)
-        m_body->setCurrentIndex(0);
-    else if (m_error) {
-        m_errorBlock->setMessage(*m_error);
-        m_body->setCurrentIndex(1);
+    if (m_loading) {
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_stateLoad = m_state->begin();
+    } else if (m_error) {
+        if (m_state->phase() != LoadedStateView::Phase::Failed || m_state->message() != *m_error)
+            m_state->fail(m_state->begin(), *m_error);
     }
     renderList();
-    if (!m_loading && !m_error)
-        m_body->setCurrentIndex(m_model->rowCount() == 0 ? 2 : 3);
+    if (!m_loading && !m_error) {
+        if (m_state->phase() != LoadedStateView::Phase::Rows ||
+            m_state->skipped() != m_thread.skipped) {
+            const int load = m_state->phase() == LoadedStateView::Phase::Loading
+                                 ? m_stateLoad
+                                 : m_state->begin();
+            m_state->succeed(load, 1, m_thread.skipped);
+        }
+        m_body->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
+    }
 
     renderBanners();
     const bool panel = m_wide && m_infoOpen;
@@ -877,7 +891,8 @@ QCoro::Task<> WhatsAppChatPane::deleteNote(qint64 id)
         return wa_send::outcomeOf(WaAutomationService::deleteNote(id));
     };
     const QByteArray print = printOf({{QStringLiteral("delete note"), id}});
-    const send::Outcome outcome = co_await m_toolGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_toolGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
     m_thread.notes.removeIf([id](const WaNote &n) { return n.id == id; });
@@ -906,7 +921,8 @@ QCoro::Task<> WhatsAppChatPane::sendReply()
     send::SendStep step = [phone, text](QString) { return replyStep(phone, text); };
     const QByteArray print =
         printOf({{QStringLiteral("phone"), phone}, {QStringLiteral("message"), text}});
-    const send::Outcome outcome = co_await m_composeGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_composeGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     if (outcome.ok()) {
@@ -943,7 +959,8 @@ QCoro::Task<> WhatsAppChatPane::addNote()
     send::SendStep step = [phone, text, added](QString) { return noteStep(phone, text, added); };
     const QByteArray print =
         printOf({{QStringLiteral("phone"), phone}, {QStringLiteral("note"), text}});
-    const send::Outcome outcome = co_await m_composeGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_composeGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     m_sending = false;
@@ -1035,7 +1052,8 @@ QCoro::Task<> WhatsAppChatPane::scheduleText()
         printOf({{QStringLiteral("phone"), phone},
                  {QStringLiteral("text"), text},
                  {QStringLiteral("send_at"), moment.toUTC().toString(Qt::ISODate)}});
-    const send::Outcome outcome = co_await m_scheduleGuard->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = m_scheduleGuard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
     if (m_input->toPlainText().trimmed() == text)
@@ -1060,7 +1078,8 @@ QCoro::Task<> WhatsAppChatPane::cancelScheduled(qint64 id)
                                   QStringLiteral("Could not cancel the scheduled message"));
     };
     const QByteArray print = printOf({{QStringLiteral("cancel scheduled"), id}});
-    const send::Outcome outcome = co_await m_toolGuard->run(print, step);
+    QCoro::Task<send::Outcome> sending = m_toolGuard->run(print, step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (outcome.ok() && self && m_live->isLive())
         co_await refresh(true);
 }

@@ -15,8 +15,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QListView;
 class QMenu;
@@ -167,7 +167,8 @@ private:
     QToolButton *m_infoButton = nullptr;
     QWidget *m_teamSlot = nullptr;
     QStackedWidget *m_body = nullptr;
-    ErrorRetryBlock *m_errorBlock = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     QListView *m_list = nullptr;
     QWidget *m_botSlot = nullptr;
     QWidget *m_optOutSlot = nullptr;

@@ -1,12 +1,12 @@
 #include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/leads_routes.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -39,7 +39,7 @@ namespace {
 
 using Filter = WaInboxListModel::Filter;
 
-enum Page { loadingPage, errorPage, lockedPage, inboxPage };
+enum Page { lockedPage, inboxPage };
 
 constexpr QRgb kGrey = 0xFF667781;
 constexpr QRgb kDivider = 0xFFE9EDEF;
@@ -137,29 +137,19 @@ WhatsAppInboxScreen::WhatsAppInboxScreen(const QString &phone, QWidget *parent)
     m_content->hide(); // shown in the frame's body
     auto *cv = new QVBoxLayout(m_content);
     cv->setContentsMargins(0, 0, 0, 0);
-    m_states = new QStackedWidget(m_content);
-    cv->addWidget(m_states);
-    auto *loading = new QWidget(m_states);
-    auto *lv = new QVBoxLayout(loading);
-    lv->addWidget(new Spinner(loading), 0, Qt::AlignCenter);
-    m_states->addWidget(loading);
-    auto *failure = new QWidget(m_states);
-    failure->setObjectName(QStringLiteral("waInboxError"));
-    auto *fv = new QVBoxLayout(failure);
-    fv->addStretch();
-    fv->addWidget(iconLabel(QStringLiteral("error_outline"), 48, failure));
-    m_errorBlock = new ErrorRetryBlock(failure);
-    m_errorBlock->setRetryText(QStringLiteral("Retry"));
-    connect(m_errorBlock, &ErrorRetryBlock::retryRequested, this, [this] { detach(load(false)); });
-    fv->addWidget(m_errorBlock);
-    fv->addStretch();
-    m_states->addWidget(failure);
+    // Loading and a failed load with Retry are the loaded state's; its content is the lock or
+    // the inbox.
+    m_states = new QStackedWidget;
     m_states->addWidget(
         message(QStringLiteral("lock"),
                 {QStringLiteral("WhatsApp Inbox is not enabled for your role."),
                  QStringLiteral("Ask an admin to activate it from WhatsApp Control.")},
                 m_states, QStringLiteral("waInboxLocked")));
     m_states->addWidget(buildInbox());
+    m_state = new LoadedStateView(m_states, m_content);
+    m_state->setObjectName(QStringLiteral("waInboxState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load(false)); });
+    cv->addWidget(m_state);
 
     // The frame rebuilds its body when its own wide flag flips; the content moves along.
     PortalPageShell::Options options;
@@ -226,6 +216,9 @@ QCoro::Task<> WhatsAppInboxScreen::load(bool silent)
     std::optional<QString> failure;
     try {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();
+        // A check that failed decides nothing: it is a failed load, never "not enabled".
+        if (keys.failed)
+            throw AppError(QStringLiteral("Failed to load inbox"));
         on = keys.state(QStringLiteral("lms_two_way_timeline")) == WaFeatureState::enabled;
         if (on)
             inbox = co_await WhatsAppInboxService::fetchInboxFull();
@@ -263,6 +256,7 @@ QCoro::Task<> WhatsAppInboxScreen::load(bool silent)
             m_model->setLabelId(std::nullopt);
     }
     m_model->setRows(inbox.conversations, inbox.me);
+    m_skipped = inbox.skipped;
     m_loading = false;
     m_error.reset();
     render();
@@ -299,6 +293,7 @@ QWidget *WhatsAppInboxScreen::buildListPane()
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(12, 8, 8, 4);
     QLabel *title = plain(QStringLiteral("Chats"), header);
+    title->setObjectName(QStringLiteral("waInboxTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     bold = theme::scaledFont(bold, 1.3);
@@ -417,13 +412,19 @@ QWidget *WhatsAppInboxScreen::emptyChatPanel()
 void WhatsAppInboxScreen::render()
 {
     if (m_loading) {
-        m_states->setCurrentIndex(loadingPage);
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_stateLoad = m_state->begin();
         return;
     }
     if (m_error) {
-        m_errorBlock->setMessage(*m_error);
-        m_states->setCurrentIndex(errorPage);
+        if (m_state->phase() != LoadedStateView::Phase::Failed || m_state->message() != *m_error)
+            m_state->fail(m_state->begin(), *m_error);
         return;
+    }
+    if (m_state->phase() != LoadedStateView::Phase::Rows || m_state->skipped() != m_skipped) {
+        const int load = m_state->phase() == LoadedStateView::Phase::Loading ? m_stateLoad
+                                                                             : m_state->begin();
+        m_state->succeed(load, 1, m_skipped);
     }
     if (!m_featureOn) {
         m_states->setCurrentIndex(lockedPage);
@@ -566,7 +567,8 @@ void WhatsAppInboxScreen::renderChips()
 
 void WhatsAppInboxScreen::layoutInbox()
 {
-    if (m_states->currentIndex() != inboxPage || !m_inbox->isVisible())
+    if (m_state->phase() != LoadedStateView::Phase::Rows ||
+        m_states->currentIndex() != inboxPage || !m_inbox->isVisible())
         return; // laid out again when shown
     const int width = m_inbox->width();
     const bool wide = width >= kWideFrom;

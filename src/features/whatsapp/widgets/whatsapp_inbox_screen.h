@@ -14,8 +14,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -102,7 +102,9 @@ private:
 
     QWidget *m_content = nullptr;
     QStackedWidget *m_states = nullptr;
-    ErrorRetryBlock *m_errorBlock = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
+    int m_skipped = 0; // chats of the last inbox that could not be read
     QWidget *m_inbox = nullptr;
     QWidget *m_listPane = nullptr;
     QWidget *m_divider = nullptr;

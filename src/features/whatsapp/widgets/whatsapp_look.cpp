@@ -3,7 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/elided_label.h"
+#include "core/widgets/pill.h"
 #include "features/whatsapp/models/wa_conversation.h"
 
 #include <QHBoxLayout>
@@ -36,9 +36,9 @@ QString weekday(const QDate &date)
 
 QString pillStyle(const QColor &color)
 {
-    return QStringLiteral("QWidget#waPill { background: %1; border-radius: 9px; }"
-                          "QLabel { background: transparent; color: %2; font-weight: 700; }")
-        .arg(theme::css(withAlphaPercent(color, wa_style::pillAlphaPercent)), theme::css(color));
+    // By type: a pill keeps its tint whatever object name it is given.
+    return QStringLiteral("WaPill { background: %1; border-radius: 9px; }")
+        .arg(theme::css(withAlphaPercent(color, wa_style::pillAlphaPercent)));
 }
 
 struct StageLook
@@ -230,15 +230,23 @@ WaPill::WaPill(const QString &text, const QColor &color, const QString &icon, in
         mark->setPixmap(icons::icon(icon, color, iconSize).pixmap(iconSize));
         row->addWidget(mark);
     }
-    auto *label = new ElidedLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
+    // The text through the pill painter: whole whenever it fits; the tint is this widget's.
+    QFont font = this->font();
     font.setPointSizeF(wa_style::pillFontSize);
     font.setBold(true);
+    pill::Style look;
+    look.background = Qt::transparent;
+    look.foreground = color;
+    look.padding = 0;
+    look.height = QFontMetrics(font).height();
+    auto *label = new PillLabel(text, look, this);
+    label->setObjectName(QStringLiteral("waPillText"));
     label->setFont(font);
     if (maxWidth > 0) {
+        // Capped: squeezed below its text it is cut, with the whole text as its tool tip.
         setMaximumWidth(maxWidth);
-        label->setMaxTextWidth(maxWidth - 14 - (icon.isEmpty() ? 0 : iconSize + 3));
+        label->setMinimumWidth(1);
+        label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     m_label = label;
     row->addWidget(label);

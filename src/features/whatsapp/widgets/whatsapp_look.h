@@ -6,12 +6,14 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <optional>
 
 struct WaAdSource;
+class PillLabel;
 class QLabel;
 
 namespace wa_style {
@@ -90,7 +92,7 @@ public:
 protected:
     WaPill(const QString &text, const QColor &color, const QString &icon, int iconSize,
            int maxWidth, QWidget *parent);
-    QLabel *m_label = nullptr;
+    PillLabel *m_label = nullptr;
 
 private:
     QString m_text;
