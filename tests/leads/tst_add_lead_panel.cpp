@@ -474,6 +474,30 @@ private slots:
         QVERIFY(child<QPushButton>(panel, "addLeadAiFill")->isEnabled());
     }
 
+    // The fill is one read at a time: a second press while it runs sends nothing; a failure
+    // is told and Fill comes back.
+    void aiFillSendsOnceAndTellsFailure()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        m_backend->on("POST", "/api/leads/ai/parse/",
+                      FakeBackend::json(503, QJsonObject{{"detail", "Reader is down"}}));
+        m_backend->hold("POST", "/api/leads/ai/parse/");
+        child<QPlainTextEdit>(panel, "addLeadAiText")->setPlainText("Meera Shah 98765 43210");
+        auto *fill = child<QPushButton>(panel, "addLeadAiFill");
+        click(fill);
+        QVERIFY(m_backend->waitForHeld("POST", "/api/leads/ai/parse/", 1));
+        QVERIFY(!fill->isEnabled());
+        QCOMPARE(fill->text(), QStringLiteral("Reading…"));
+        QMetaObject::invokeMethod(fill, "clicked", Q_ARG(bool, false));
+        m_backend->release("POST", "/api/leads/ai/parse/");
+        QVERIFY(m_fx->waitForSnack("Reader is down"));
+        QVERIFY(waitUntil([fill] { return fill->isEnabled(); }));
+        QCOMPARE(fill->text(), QStringLiteral("Fill"));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/ai/parse/").size(), 1);
+        QVERIFY(panel->aiSections().isEmpty());
+    }
+
     // The administrator's template button saves the server's template into Downloads.
     void templateDownloaded()
     {

@@ -25,6 +25,10 @@ class LiveState;
 class QJsonObject;
 class QPlainTextEdit;
 
+namespace send {
+class SendGuard;
+}
+
 class FollowUpModal : public LeadSheet
 {
     Q_OBJECT
@@ -34,7 +38,7 @@ public:
 
     std::optional<QDate> selectedDate() const { return m_date; }
     std::optional<QTime> selectedTime() const { return m_time; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     bool isLoadingPast() const { return m_loadingPast; }
     QString errorText() const { return m_error; }
 
@@ -65,7 +69,7 @@ private:
     Lead m_lead;
     std::optional<QDate> m_date;
     std::optional<QTime> m_time;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     bool m_loadingPast = true;
     QString m_error;
     QList<QJsonObject> m_past;

@@ -17,6 +17,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+
 class LiveState;
 class QVBoxLayout;
 class QScrollArea;
@@ -75,6 +79,7 @@ private:
     std::optional<DashboardMeeting> meetingFor(const LeadTimelineEntry &entry) const;
     void setMeetingRunning(bool running);
 
+    send::SendGuard *m_meetingSend = nullptr;
     Lead m_lead;
     bool m_hasLead = false;
     bool m_loading = true;

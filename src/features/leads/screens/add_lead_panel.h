@@ -127,7 +127,6 @@ private:
     QString m_shownType;
 
     // AI state
-    bool m_aiBusy = false;
     std::optional<QString> m_aiNote;
     bool m_noteFromAi = false;
     QStringList m_talkingPoints;
@@ -150,6 +149,7 @@ private:
     send::SendGuard *m_caseSend = nullptr;   // the new lead's recovery case
     send::SendGuard *m_claimSend = nullptr;  // "Assign to me" on a duplicate
     send::SendGuard *m_importSend = nullptr; // the Excel import
+    send::SendGuard *m_aiSend = nullptr;     // the AI fill
 
     // Fields
     QComboBox *m_salutation = nullptr;
