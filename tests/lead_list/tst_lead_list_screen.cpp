@@ -136,6 +136,29 @@ private slots:
                  LoadedStateView::skippedText(2));
     }
 
+    // A reload that fails covers the list with its failure and Retry (the earlier rows are
+    // not its answer); Retry brings the rows back.
+    void failedReloadShowsTheFailureWithRetry()
+    {
+        ListScreen s(1200);
+        auto *loaded = s->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        QCOMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kScreenLeads, FakeBackend::bytes(500, "{}"));
+        await(s.state()->load());
+        QCOMPARE(loaded->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!loaded->content()->isVisible());
+        QCOMPARE(loaded->message(), QStringLiteral("Failed to load leads"));
+        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, screenOpenAnswer()));
+        auto *failure =
+            loaded->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly);
+        QVERIFY(failure);
+        click(failure, "errorRetryButton");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(loaded->content()->isVisible());
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+    }
+
     // The quick filter chips keep their whole text and never overlap, however narrow the
     // list column is ("Produc" showed under the next chip).
     void quickChipsKeepTheirText()

@@ -195,13 +195,19 @@ private slots:
         QCOMPARE(phases.size(), 2);
     }
 
-    void failedReloadKeepsTheListShown()
+    // A failed reload is a failure: never the earlier answer's rows as its own. Retry reads
+    // the list again.
+    void failedReloadIsAFailure()
     {
         Screen s;
         await(s.state->load());
         m_backend->on("GET", kLeads, FakeBackend::bytes(500, "{}"));
         await(s.state->load());
-        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QCOMPARE(s.state->errorMessage(), QStringLiteral("Failed to load leads"));
+        answerLeads(openAnswer());
+        s.state->retry();
+        QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);
         QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
     }
 
@@ -317,16 +323,23 @@ private slots:
         QCOMPARE(sent("GET", kLost), admin ? 1 : 0);
     }
 
-    void lostFetchFailureIsQuiet()
+    // Lost leads that could not be read are a failed load, never "no lost leads"; Retry
+    // reads them again.
+    void lostFetchFailureIsAFailure()
     {
         signIn("ravi", "ADMIN");
         m_backend->on("GET", kLost, FakeBackend::bytes(500, "{}"));
         Screen s;
         await(s.state->load());
         await(s.state->selectStatusFilter(StatusFilter{{"LOST"}, {}}));
-        QVERIFY(s.state->visible().isEmpty());
-        QVERIFY(!s.state->selected());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QVERIFY(!s.state->errorMessage().isEmpty());
         QVERIFY(!s.state->lostLoading());
+        m_backend->on("GET", kLost, FakeBackend::json(200, lostAnswer()));
+        s.state->retry();
+        QTRY_COMPARE(idsOf(s.state->visible()), (QList<qint64>{30}));
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(sent("GET", kLost), 2);
     }
 
     void selectedLostLeadSurvivesAReload()
