@@ -1,5 +1,6 @@
 #include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
+#include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -134,6 +135,23 @@ private slots:
         QCOMPARE(s->countBar()->skippedText(), QStringLiteral("2 leads unreadable"));
         QCOMPARE(s->countBar()->findChild<QLabel *>("leadSkippedNote")->toolTip(),
                  LoadedStateView::skippedText(2));
+    }
+
+    // "Call" dials the alternate number when it is marked primary.
+    void callDialsThePrimaryNumber()
+    {
+        m_backend->on("GET", kScreenLeads,
+                      FakeBackend::json(200, QJsonArray{leadJson(2, "NEW", "2025-03-03T10:00:00Z",
+                                                                 {{"phone", "9876543210"},
+                                                                  {"alternate_phone", "9123456789"},
+                                                                  {"alternate_is_primary", true}})}));
+        ListScreen s(1200);
+        QVERIFY(s->detailPane());
+        fakeUrlLauncher().opened.clear();
+        auto *call = s->detailPane()->findChild<QAbstractButton *>("callButton");
+        QVERIFY(call);
+        click(call);
+        QCOMPARE(fakeUrlLauncher().opened, QList<QUrl>{QUrl("tel:9123456789")});
     }
 
     // A reload that fails covers the list with its failure and Retry (the earlier rows are

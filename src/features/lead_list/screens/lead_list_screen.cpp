@@ -993,7 +993,7 @@ QCoro::Task<> LeadListScreen::loadLeadChatAccess()
 
 void LeadListScreen::call(const Lead &lead)
 {
-    lead_sheet::openLink(lead_list_bars::callAddress(lead.phone));
+    lead_sheet::openLink(lead_list_bars::callAddress(lead.primaryPhone()));
 }
 
 void LeadListScreen::whatsApp(const Lead &lead)
