@@ -10,6 +10,7 @@
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/lms_access.h"
+#include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/services/lead_list_cache.h"
@@ -277,6 +278,20 @@ private slots:
         QVERIFY(!s.state->flashes(fresh));
         QVERIFY(m_backend->waitForReplies("POST", "/api/leads/2/seen/", 1));
         QCOMPARE(sent("POST", "/api/leads/2/seen/"), 1);
+    }
+
+    // While impersonating, opening a new lead marks nothing seen on the server.
+    void nothingIsMarkedSeenWhileImpersonating()
+    {
+        Impersonation::setActive(ImpersonationBadge{"Root", "Ravi", "root.admin"});
+        Screen s;
+        await(s.state->load());
+        const Lead fresh = s.state->visible().first();
+        s.state->markOpened(fresh);
+        QVERIFY(!s.state->flashes(fresh));
+        QTest::qWait(100);
+        Impersonation::setActive(std::nullopt);
+        QCOMPARE(sent("POST", "/api/leads/" + QString::number(fresh.id) + "/seen/"), 0);
     }
 
     void addingALeadWhileLoadingOpensItOnlyIfTheAnswerHasIt()
