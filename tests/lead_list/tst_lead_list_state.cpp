@@ -280,6 +280,26 @@ private slots:
         QCOMPARE(sent("POST", "/api/leads/2/seen/"), 1);
     }
 
+    // Tearing the state down announces nothing from its rows: a listener would reach into a
+    // half-destroyed state (its proxy's owner no longer reads as a LeadListState).
+    void teardownAnnouncesNothing()
+    {
+        auto s = std::make_unique<Screen>();
+        await(s->state->load());
+        QAbstractItemModel *rows = s->state->rows();
+        int halfDestroyed = 0;
+        const auto heard = [rows, &halfDestroyed] {
+            if (!qobject_cast<LeadListState *>(rows->parent()))
+                ++halfDestroyed;
+        };
+        QObject::connect(rows, &QAbstractItemModel::modelAboutToBeReset, heard);
+        QObject::connect(rows, &QAbstractItemModel::modelReset, heard);
+        QObject::connect(rows, &QAbstractItemModel::rowsRemoved, heard);
+        QObject::connect(rows, &QAbstractItemModel::layoutChanged, heard);
+        s.reset();
+        QCOMPARE(halfDestroyed, 0);
+    }
+
     // While impersonating, opening a new lead marks nothing seen on the server.
     void nothingIsMarkedSeenWhileImpersonating()
     {

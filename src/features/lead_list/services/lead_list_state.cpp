@@ -58,6 +58,11 @@ LeadListState::~LeadListState()
 {
     if (m_phase == Phase::Ready && m_cacheKey && *m_cacheKey == LeadListCache::key())
         LeadListCache::store(*m_cacheKey, m_model->leads());
+    // The model goes before the proxy; the proxy would then announce a reset, and its
+    // listeners (the rows, the view, the row controller) would read this half-destroyed
+    // state. Neither announces anything from here on (their destroyed() still goes out).
+    m_rows->blockSignals(true);
+    m_model->blockSignals(true);
 }
 
 bool LeadListState::isLive() const
