@@ -185,6 +185,28 @@ private slots:
                  (QJsonObject{{"name", "Asha"}}));
     }
 
+    // An officer neither sees nor sends the assignment: no team lists are read, and the save
+    // carries no assignment key.
+    void officerNeitherSeesNorSendsTheAssignment()
+    {
+        EditFormFixture f;
+        lead_activity_test::signInLms(QStringLiteral("lms.officer"), QStringLiteral("OFFICER"));
+        f.backend->on("PATCH", kLead, FakeBackend::json(200, QJsonObject{}));
+        f.open(formLead());
+        auto *area = child<LoadedStateView>(f.form, "editAssignmentArea");
+        QVERIFY(waitUntil([area] { return area->isHidden(); }));
+        QVERIFY(!child<QComboBox>(f.form, "editAssignedTl")->isVisible());
+        QVERIFY(!child<QComboBox>(f.form, "editAssignedUser")->isVisible());
+        QVERIFY(child<QComboBox>(f.form, "editStatus")->isVisible());
+        f.typeInto("editName", "Asha");
+        f.saveAndWait();
+        QCOMPARE(f.saved->size(), 1);
+        QCOMPARE(f.backend->requests("PATCH", kLead).first().json().toObject(),
+                 (QJsonObject{{"name", "Asha"}}));
+        QCOMPARE(f.backend->requests("GET", "/api/tls/").size(), 0);
+        QCOMPARE(f.backend->requests("GET", "/api/lms-assignees/").size(), 0);
+    }
+
     // The case load failed when the form opened: the save reads it again, and posts the
     // stored stage, never the defaults; when it still cannot be read, nothing is posted.
     void unknownRecoveryCaseIsNeverOverwritten_data()
