@@ -129,6 +129,34 @@ QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
     co_return send::Outcome::done(opened);
 }
 
+// The fields of now that differ from those a lead was saved with; a field left out since is
+// cleared. The campaign belongs to the create alone.
+QJsonObject changedSince(const QJsonObject &saved, const QJsonObject &now)
+{
+    QJsonObject changes;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (saved.value(it.key()) != it.value())
+            changes.insert(it.key(), it.value());
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        if (!now.contains(it.key()))
+            changes.insert(it.key(), QJsonValue(QJsonValue::Null));
+    changes.remove(QStringLiteral("campaign"));
+    return changes;
+}
+
+QCoro::Task<send::Outcome> updateCreated(qint64 leadId, QJsonObject changes)
+{
+    std::optional<send::Outcome> failed;
+    try {
+        co_await LeadsService::updateLead(changes, leadId);
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done();
+}
+
 // Picks a sheet and uploads it; result holds the answer (none when the picker was closed).
 QCoro::Task<send::Outcome> importSheet(std::shared_ptr<std::optional<LeadImportResult>> result)
 {
@@ -1093,8 +1121,25 @@ QCoro::Task<> AddLeadPanel::submit()
         if (!self)
             co_return;
         duplicates = *found;
-        if (created.ok())
+        if (created.ok()) {
             m_createdLeadId = net::readRecordId(created.reply.value(QStringLiteral("id")));
+            m_createdBody = lead.toJson();
+        }
+    } else {
+        // The lead exists already: what was edited since goes to it before its case.
+        const QJsonObject now = m_form.toNewLead().toJson();
+        const QJsonObject changes = changedSince(m_createdBody, now);
+        if (!changes.isEmpty()) {
+            const qint64 id = *m_createdLeadId;
+            send::SendStep step = [id, changes](QString) { return updateCreated(id, changes); };
+            QCoro::Task<send::Outcome> sending =
+                m_send->run(send::fingerprint(changes), std::move(step));
+            created = co_await sending;
+            if (!self)
+                co_return;
+            if (created.ok())
+                m_createdBody = now;
+        }
     }
     send::Outcome opened = send::Outcome::done();
     if (created.ok() && m_createdLeadId && m_form.products.contains(kRecovery)) {

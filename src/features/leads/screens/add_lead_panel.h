@@ -122,6 +122,7 @@ private:
     bool m_validatedAll = false;
     QSet<QString> m_touched;
     std::optional<qint64> m_createdLeadId; // saved, while its recovery case is still missing
+    QJsonObject m_createdBody;             // what that lead was last saved with
     QVariant m_result;
     int m_phoneGeneration = 0;
     QString m_shownType;
