@@ -524,7 +524,7 @@ QCoro::Task<> LeadEditForm::loadRecoveryCase()
 QCoro::Task<> LeadEditForm::openAssociateSearch()
 {
     QPointer<LeadEditForm> self(this);
-    auto *dialog = new AddLeadAssociateSearch(this);
+    auto *dialog = new AddLeadAssociateSearch(this, AddLeadAssociateSearch::Look::Edit);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<AddLeadAssociateSearch> guard(dialog);
     dialog->setModal(true);
