@@ -9,6 +9,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_list/services/lead_list_cache.h"
@@ -351,7 +352,7 @@ private slots:
         QCOMPARE(tile.note, note);
     }
 
-    void pastFollowUpsListedOrEmptyOnFailure()
+    void pastFollowUpsListedOrAFailureWithRetry()
     {
         m_backend->on("GET", kFollowUps,
                       FakeBackend::json(200, QJsonArray{followUpParse(R"({"follow_up_date":
@@ -368,13 +369,20 @@ private slots:
         modal->finish();
         await(std::move(shown));
 
+        // A failed read is a failure with Retry, never "No previous follow-ups yet".
         m_backend->on("GET", kFollowUps, FakeBackend::json(500, QJsonObject{}));
         modal = new FollowUpModal(leadSeven());
         shown = open(modal);
         waitForPast(modal);
-        QVERIFY(modal->findChildren<QWidget *>("leadSheetHistoryTile").isEmpty());
-        QVERIFY(showsText(modal, QStringLiteral("No previous follow-ups yet")));
+        auto *past = child<LoadedStateView>(modal, "followUpPastState");
+        QCOMPARE(past->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(modal, QStringLiteral("No previous follow-ups yet")));
         QVERIFY(modal->errorText().isEmpty());
+        m_backend->on("GET", kFollowUps, FakeBackend::json(200, QJsonArray{}));
+        click(past->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QVERIFY(waitUntil([past] { return past->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(showsText(modal, QStringLiteral("No previous follow-ups yet")));
         modal->finish();
         await(std::move(shown));
     }

@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_list/services/lead_list_state.h"
@@ -141,7 +142,12 @@ FollowUpModal::FollowUpModal(const Lead &lead, std::optional<QDateTime> due, QWi
                                      QStringLiteral("No previous follow-ups yet"), this);
     m_history->setObjectName(QStringLiteral("followUpHistory"));
     m_history->setEntries(true, {});
-    addBody(m_history);
+    // A failed read of the earlier follow-ups is a failure with Retry, never "none yet".
+    m_pastState = new LoadedStateView(m_history);
+    m_pastState->setObjectName(QStringLiteral("followUpPastState"));
+    m_pastState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_pastState, &LoadedStateView::retryRequested, this, [this] { loadPast(); });
+    addBody(m_pastState);
 
     m_send = new send::SendGuard(this, {QStringLiteral("the follow-up"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
@@ -193,19 +199,26 @@ void FollowUpModal::setTime(const QTime &time)
 QCoro::Task<> FollowUpModal::loadPast()
 {
     QPointer<FollowUpModal> self(this);
+    const int load = m_pastState->begin();
+    m_loadingPast = true;
     QList<QJsonObject> past;
-    bool loaded = false;
+    std::optional<QString> failure;
     try {
-        past = co_await LeadsService::fetchFollowUps(m_lead.id);
-        loaded = true;
-    } catch (const std::exception &) {
-        // The list stays empty: "No previous follow-ups yet".
+        QCoro::Task<QList<QJsonObject>> reading = LeadsService::fetchFollowUps(m_lead.id);
+        past = co_await std::move(reading);
+    } catch (...) {
+        failure = lead_send::outcomeOf(std::current_exception()).message;
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_pastState->isCurrent(load))
         co_return;
-    if (loaded)
-        m_past = past;
     m_loadingPast = false;
+    if (failure) {
+        m_past.clear();
+        m_pastState->fail(load, *failure);
+        co_return;
+    }
+    m_past = past;
+    m_pastState->succeed(load, 1);
     QList<QWidget *> tiles;
     for (const QJsonObject &followUp : std::as_const(m_past)) {
         const PastTile t = pastTile(followUp);

@@ -22,6 +22,7 @@ class LeadListState;
 class LeadSheetHistory;
 class LeadSheetPickerField;
 class LiveState;
+class LoadedStateView;
 class QJsonObject;
 class QPlainTextEdit;
 
@@ -77,6 +78,7 @@ private:
     LeadSheetPickerField *m_dateField = nullptr;
     LeadSheetPickerField *m_timeField = nullptr;
     LeadSheetHistory *m_history = nullptr;
+    LoadedStateView *m_pastState = nullptr;
     LiveState *m_live = nullptr;
 };
 
