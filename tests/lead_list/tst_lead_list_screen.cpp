@@ -451,20 +451,31 @@ private slots:
     }
     void cleanup() { m_backend.reset(); }
 
-    void timelineLoadsAndA403StaysSilent()
+    // A failed timeline read covers the earlier timeline with the failure and Retry (no
+    // snack); Retry reads it again.
+    void timelineLoadsAndAFailureOffersRetry()
     {
         m_backend->onSequence(
             "GET", QStringLiteral("/api/lead-detail/7/"),
             {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
-             FakeBackend::json(403, QJsonObject{{"detail", "No access"}})});
+             FakeBackend::json(403, QJsonObject{{"detail", "No access"}}),
+             FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}})});
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
         QCOMPARE(pane.timeline().size(), 1);
+        auto *state = pane.findChild<LoadedStateView *>("leadTimelineState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         await(pane.loadTimeline());
         QVERIFY(!pane.isTimelineLoading());
-        QCOMPARE(pane.timeline().size(), 1); // the previous timeline stays
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!pane.timelineView()->isVisible());
         QVERIFY(!SnackBar::current(&pane));
+        click(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(pane.timelineView()->isVisible());
     }
 
     void aStaleTimelineNeverRevertsANewerOne()
