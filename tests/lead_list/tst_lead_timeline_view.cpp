@@ -286,6 +286,35 @@ private slots:
         fx.backend->releaseAll();
     }
 
+    // Notes typed for a completion that did not go through (the location prompt closed) are
+    // offered again on the next try.
+    void typedOutcomeNotesSurviveACancelledLocationPrompt()
+    {
+        PaneFixture fx;
+        fakeLocation().serviceEnabled = false;
+        fx.backend->on("POST", "/api/meetings/9/complete/", FakeBackend::json(200, QJsonObject{}));
+        auto *view = fx.show(new LeadTimelineView);
+        view->setContent({}, {meeting(9, {{"can_complete", true}, {"notes", "Agenda"}})});
+        QWidget *button = firstCardButton(view);
+        click(button);
+        QDialog *outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        typeText(outcome, "meetingOutcomeField", "Wants the deck");
+        click(outcome, "outcomeComplete");
+        QDialog *noFix = waitForDialog("meetingNoFixDialog");
+        QVERIFY(noFix);
+        click(noFix, "noFixCancel");
+        QVERIFY(waitUntil([view] { return !view->isMeetingActionRunning(); }));
+        QCOMPARE(fx.backend->requests("POST", "/api/meetings/9/complete/").size(), 0);
+
+        click(button);
+        outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        QCOMPARE(child<QPlainTextEdit>(outcome, "meetingOutcomeField")->toPlainText(),
+                 QStringLiteral("Wants the deck"));
+        click(outcome, "outcomeNotYet");
+    }
+
     void completeAsksTheOutcomeFirst()
     {
         PaneFixture fx;

@@ -420,16 +420,20 @@ QCoro::Task<> LeadTimelineView::completeMeeting(DashboardMeeting meeting)
     if (m_meetingRunning)
         co_return;
     QPointer<LeadTimelineView> self(this);
+    const QString offered = m_draftNotes.value(meeting.id, meeting.notes);
     const std::optional<QString> notes =
-        co_await meeting_actions::askMeetingOutcome(this, meeting.notes, meeting.title);
+        co_await meeting_actions::askMeetingOutcome(this, offered, meeting.title);
     if (!notes || !self || m_meetingRunning)
         co_return;
+    m_draftNotes.insert(meeting.id, *notes);
     setMeetingRunning(true);
     QCoro::Task<bool> completing = meeting_actions::completeMeetingWithNotes(
         this, m_meetingSend, m_lead.id, meeting.id, *notes);
     const bool completed = co_await std::move(completing);
     if (!self)
         co_return;
+    if (completed)
+        m_draftNotes.remove(meeting.id);
     if (completed && m_live->isLive())
         emit activityLogged();
     if (self)

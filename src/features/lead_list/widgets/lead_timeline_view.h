@@ -11,6 +11,7 @@
 #include "features/leads/models/lead_timeline_entry.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -80,6 +81,9 @@ private:
     void setMeetingRunning(bool running);
 
     send::SendGuard *m_meetingSend = nullptr;
+    // Outcome notes typed for a meeting whose completion did not go through (the location
+    // prompt closed, the request failed): offered again on the next try.
+    QHash<qint64, QString> m_draftNotes;
     Lead m_lead;
     bool m_hasLead = false;
     bool m_loading = true;
