@@ -31,7 +31,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QApplication>
 #include <QToolButton>
 #include <memory>
 
