@@ -302,6 +302,10 @@ QCoro::Task<send::CheckResult> followUpAdded(qint64 leadId, QString date, QStrin
     }
     if (failure)
         co_return send::CheckResult::unknown(lead_send::outcomeOf(failure).message);
+    // Without the list from before, an equal follow-up found may be an older one.
+    if (before < 0)
+        co_return send::CheckResult::unknown(
+            QStringLiteral("The earlier follow-ups could not be read."));
     const auto count = std::count_if(list.cbegin(), list.cend(), [&](const QJsonObject &f) {
         return sameFollowUp(f, date, note);
     });
@@ -325,10 +329,12 @@ QCoro::Task<> FollowUpModal::save()
     if (m_time)
         time = FollowUpService::timeParam(*m_time);
     const qint64 leadId = m_lead.id;
+    const bool pastKnown = m_pastState->phase() == LoadedStateView::Phase::Rows;
     const int before =
-        static_cast<int>(std::count_if(m_past.cbegin(), m_past.cend(), [&](const QJsonObject &f) {
-            return sameFollowUp(f, date, note);
-        }));
+        !pastKnown ? -1
+                   : static_cast<int>(std::count_if(
+                         m_past.cbegin(), m_past.cend(),
+                         [&](const QJsonObject &f) { return sameFollowUp(f, date, note); }));
     send::SendStep step = [date, leadId, note, time](QString key) -> QCoro::Task<send::Outcome> {
         std::exception_ptr failure;
         try {
