@@ -286,6 +286,8 @@ private slots:
             "GET", "/api/auth/impersonate/users/",
             FakeBackend::json(200,
                               QJsonObject{{"users", QJsonArray{QJsonObject{{"username", "no.id"}},
+                                                               QJsonObject{{"id", "abc"}},
+                                                               42,
                                                                QJsonObject{{"id", 3},
                                                                            {"username", "ravi"},
                                                                            {"crm_role", "OFFICER"},
@@ -293,7 +295,8 @@ private slots:
                                                                            {"is_active", "true"}}}},
                                           {"open_session", QJsonValue::Null}}));
         const ImpersonationDirectory dir = await(ImpersonationService::fetchUsers());
-        QCOMPARE(dir.users.size(), 1); // the person without an id is left out
+        QCOMPARE(dir.users.size(), 1); // the people without a readable id are left out
+        QCOMPARE(dir.skipped, 3);        // and counted
         QCOMPARE(dir.users[0].displayName, QStringLiteral("ravi"));
         QVERIFY(!dir.users[0].isActive); // only exactly true counts
         QCOMPARE(dir.users[0].roles(),

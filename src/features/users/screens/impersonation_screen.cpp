@@ -290,7 +290,7 @@ QCoro::Task<> ImpersonationScreen::load()
             m_filter = QStringLiteral("ALL");
         m_loading = false;
         render();
-        m_listState->succeed(load, m_users.size());
+        m_listState->succeed(load, m_users.size(), dir.skipped);
     } catch (const std::exception &e) {
         if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
             co_return;

@@ -133,13 +133,17 @@ QCoro::Task<ImpersonationDirectory> ImpersonationService::fetchUsers()
     if (!doc.isObject())
         throw AppError(QStringLiteral("Failed to load users"), r.status);
     ImpersonationDirectory dir;
-    // One malformed person is left out, not the whole directory.
+    // One malformed person (no readable id included) is left out and counted, not the whole
+    // directory.
     for (const QJsonValue &v : doc.object().value(QLatin1String("users")).toArray()) {
-        if (!v.isObject())
+        if (!v.isObject() || !net::readRecordId(v.toObject().value(QLatin1String("id")))) {
+            ++dir.skipped;
             continue;
+        }
         try {
             dir.users << ImpersonationUser::fromJson(v.toObject());
         } catch (const AppError &) {
+            ++dir.skipped;
         }
     }
     const QJsonValue open = doc.object().value(QLatin1String("open_session"));
