@@ -5,9 +5,11 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/net/net.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_list/services/lead_list_cache.h"
@@ -350,7 +352,7 @@ private slots:
         QCOMPARE(tile.note, note);
     }
 
-    void pastFollowUpsListedOrEmptyOnFailure()
+    void pastFollowUpsListedOrAFailureWithRetry()
     {
         m_backend->on("GET", kFollowUps,
                       FakeBackend::json(200, QJsonArray{followUpParse(R"({"follow_up_date":
@@ -367,13 +369,20 @@ private slots:
         modal->finish();
         await(std::move(shown));
 
+        // A failed read is a failure with Retry, never "No previous follow-ups yet".
         m_backend->on("GET", kFollowUps, FakeBackend::json(500, QJsonObject{}));
         modal = new FollowUpModal(leadSeven());
         shown = open(modal);
         waitForPast(modal);
-        QVERIFY(modal->findChildren<QWidget *>("leadSheetHistoryTile").isEmpty());
-        QVERIFY(showsText(modal, QStringLiteral("No previous follow-ups yet")));
+        auto *past = child<LoadedStateView>(modal, "followUpPastState");
+        QCOMPARE(past->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(modal, QStringLiteral("No previous follow-ups yet")));
         QVERIFY(modal->errorText().isEmpty());
+        m_backend->on("GET", kFollowUps, FakeBackend::json(200, QJsonArray{}));
+        click(past->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QVERIFY(waitUntil([past] { return past->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(showsText(modal, QStringLiteral("No previous follow-ups yet")));
         modal->finish();
         await(std::move(shown));
     }
@@ -413,6 +422,53 @@ private slots:
         QCOMPARE(await(std::move(shown)), QVariant(true));
         await(std::move(again));
         QCOMPARE(m_backend->requests("POST", kFollowUps).size(), 1);
+    }
+
+    // A save with no answer in time is never a failure: the lead's follow-ups tell whether it
+    // went through. Found, the sheet closes after one POST; not found, the resend carries the
+    // same key.
+    void timeOutIsCheckedAgainstTheLeadsFollowUps_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("found") << true;
+        QTest::newRow("not found") << false;
+    }
+    void timeOutIsCheckedAgainstTheLeadsFollowUps()
+    {
+        QFETCH(bool, found);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QJsonObject held{{"id", 5}, {"note", "Call"}, {"follow_up_date", "2030-05-06"}};
+        m_backend->onHandler("GET", kFollowUps, [this, found, held](const RecordedRequest &) {
+            const bool posted = !m_backend->requests("POST", kFollowUps).isEmpty();
+            return FakeBackend::json(200, posted && found ? QJsonArray{held} : QJsonArray{});
+        });
+        m_backend->hold("POST", kFollowUps);
+        auto *modal = new FollowUpModal(leadSeven(), indiaTime(2030, 5, 6, 9, 30));
+        QCoro::Task<QVariant> shown = open(modal);
+        waitForPast(modal);
+        typeText(modal, QStringLiteral("followUpNote"), QStringLiteral("Call"));
+        click(modal, QStringLiteral("leadSheetPrimary"));
+        QVERIFY(m_backend->waitForHeld("POST", kFollowUps, 1));
+        QVERIFY(waitUntil([this] { return m_backend->requests("GET", kFollowUps).size() >= 2; },
+                          5000));
+        if (found) {
+            QCOMPARE(await(std::move(shown)), QVariant(true));
+            QCOMPARE(m_backend->requests("POST", kFollowUps).size(), 1);
+        } else {
+            QVERIFY(waitUntil([modal] { return !modal->isSaving(); }));
+            QVERIFY(!modal->errorText().startsWith(QStringLiteral("Save failed")));
+            click(modal, QStringLiteral("leadSheetPrimary"));
+            QVERIFY(m_backend->waitForHeld("POST", kFollowUps, 2));
+            const QList<RecordedRequest> posts = m_backend->requests("POST", kFollowUps);
+            QCOMPARE(posts.size(), 2);
+            QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+            QCOMPARE(posts.last().header("Idempotency-Key"),
+                     posts.first().header("Idempotency-Key"));
+            modal->finish();
+            await(std::move(shown));
+        }
+        m_backend->releaseAll();
+        net::setIdleLimit(net::defaultTimeout);
     }
 
     void openerReloadsListOnlyAfterSave()

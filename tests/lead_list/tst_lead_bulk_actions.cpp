@@ -23,12 +23,14 @@
 #include "features/leads/models/campaign.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -237,6 +239,51 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json(),
                  (QJsonObject{{"name", "Holi"}, {"description", QJsonValue::Null}}));
+    }
+
+    // A typed campaign name is not dropped by Escape without asking: Keep stays, Discard
+    // closes without sending.
+    void typedNameAsksBeforeEscapeDropsIt()
+    {
+        QWidget host;
+        host.resize(480, 640);
+        host.show();
+        bool done = false;
+        auto task = [&]() -> QCoro::Task<> {
+            co_await CampaignPickerSheet::pick(&host, {}, true);
+            done = true;
+        };
+        detach(task());
+        auto *sheet = host.findChild<CampaignPickerSheet *>();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("newCampaign")),
+                          Qt::LeftButton);
+        auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("newCampaignName"));
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, QStringLiteral("Holi"));
+        const auto answer = [](const char *button, bool *asked) {
+            QTimer::singleShot(50, [button, asked] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    if (auto *b = modal->findChild<QPushButton *>(QLatin1String(button))) {
+                        *asked = true;
+                        b->click();
+                    }
+            });
+        };
+        SheetHost *sheetHost = SheetHost::of(sheet);
+        QVERIFY(sheetHost);
+        bool asked = false;
+        answer("leaveGuardKeep", &asked);
+        QTest::keyClick(sheetHost, Qt::Key_Escape);
+        QTRY_VERIFY(asked);
+        QTest::qWait(50);
+        QVERIFY(!done);
+        asked = false;
+        answer("leaveGuardDiscard", &asked);
+        QTest::keyClick(sheetHost, Qt::Key_Escape);
+        QTRY_VERIFY(asked);
+        QTRY_VERIFY(done);
+        QCOMPARE(m_backend->requests("POST", kCampaignsApi).size(), 0);
     }
 
     void failedCreationKeepsTheSheetAndTheName()

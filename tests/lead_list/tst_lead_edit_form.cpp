@@ -10,11 +10,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +186,58 @@ private slots:
         QCOMPARE(f.saved->size(), 1);
         QCOMPARE(f.backend->requests("PATCH", kLead).first().json().toObject(),
                  (QJsonObject{{"name", "Asha"}}));
+    }
+
+    // The form's associate search hints "Search..." and shows each associate's name over
+    // its code; a pick sets the associate.
+    void associateSearchLooksAsTheFormsOwn()
+    {
+        EditFormFixture f;
+        f.backend->onPrefix("GET", "/api/associates/search/",
+                            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 31},
+                                                                          {"name", "Kiran Shah"},
+                                                                          {"ba_code", "BA-77"}}}));
+        f.open(formLead({{"client_type", "ASSOCIATE_CLIENT"}}));
+        click(f.form, "editAssociate");
+        QDialog *dialog = waitForDialog("addLeadAssociateSearch");
+        QVERIFY(dialog);
+        auto *query = child<QLineEdit>(dialog, "addLeadAssociateQuery");
+        QCOMPARE(query->placeholderText(), QStringLiteral("Search..."));
+        QVERIFY(!showsText(dialog, "No associates found"));
+        typeText(query, "kir");
+        click(dialog, "addLeadAssociateGo");
+        QVERIFY(waitUntil([dialog] {
+            return dialog->findChild<QLabel *>("addLeadAssociateRowTitle") != nullptr;
+        }));
+        QCOMPARE(child<QLabel>(dialog, "addLeadAssociateRowTitle")->text(),
+                 QStringLiteral("Kiran Shah"));
+        QCOMPARE(child<QLabel>(dialog, "addLeadAssociateRowCode")->text(), QStringLiteral("BA-77"));
+        auto *list = child<QListWidget>(dialog, "addLeadAssociateResults");
+        list->itemClicked(list->item(0));
+        QVERIFY(waitUntil([&] { return f.form->findChild<QToolButton *>("editAssociate")->text()
+                                           .contains("Kiran Shah"); }));
+    }
+
+    // An officer neither sees nor sends the assignment: no team lists are read, and the save
+    // carries no assignment key.
+    void officerNeitherSeesNorSendsTheAssignment()
+    {
+        EditFormFixture f;
+        lead_activity_test::signInLms(QStringLiteral("lms.officer"), QStringLiteral("OFFICER"));
+        f.backend->on("PATCH", kLead, FakeBackend::json(200, QJsonObject{}));
+        f.open(formLead());
+        auto *area = child<LoadedStateView>(f.form, "editAssignmentArea");
+        QVERIFY(waitUntil([area] { return area->isHidden(); }));
+        QVERIFY(!child<QComboBox>(f.form, "editAssignedTl")->isVisible());
+        QVERIFY(!child<QComboBox>(f.form, "editAssignedUser")->isVisible());
+        QVERIFY(child<QComboBox>(f.form, "editStatus")->isVisible());
+        f.typeInto("editName", "Asha");
+        f.saveAndWait();
+        QCOMPARE(f.saved->size(), 1);
+        QCOMPARE(f.backend->requests("PATCH", kLead).first().json().toObject(),
+                 (QJsonObject{{"name", "Asha"}}));
+        QCOMPARE(f.backend->requests("GET", "/api/tls/").size(), 0);
+        QCOMPARE(f.backend->requests("GET", "/api/lms-assignees/").size(), 0);
     }
 
     // The case load failed when the form opened: the save reads it again, and posts the

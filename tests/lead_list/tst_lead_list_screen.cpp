@@ -1,5 +1,6 @@
 #include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
+#include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -134,6 +135,46 @@ private slots:
         QCOMPARE(s->countBar()->skippedText(), QStringLiteral("2 leads unreadable"));
         QCOMPARE(s->countBar()->findChild<QLabel *>("leadSkippedNote")->toolTip(),
                  LoadedStateView::skippedText(2));
+    }
+
+    // "Call" dials the alternate number when it is marked primary.
+    void callDialsThePrimaryNumber()
+    {
+        m_backend->on("GET", kScreenLeads,
+                      FakeBackend::json(200, QJsonArray{leadJson(2, "NEW", "2025-03-03T10:00:00Z",
+                                                                 {{"phone", "9876543210"},
+                                                                  {"alternate_phone", "9123456789"},
+                                                                  {"alternate_is_primary", true}})}));
+        ListScreen s(1200);
+        QVERIFY(s->detailPane());
+        fakeUrlLauncher().opened.clear();
+        auto *call = s->detailPane()->findChild<QAbstractButton *>("callButton");
+        QVERIFY(call);
+        click(call);
+        QCOMPARE(fakeUrlLauncher().opened, QList<QUrl>{QUrl("tel:9123456789")});
+    }
+
+    // A reload that fails covers the list with its failure and Retry (the earlier rows are
+    // not its answer); Retry brings the rows back.
+    void failedReloadShowsTheFailureWithRetry()
+    {
+        ListScreen s(1200);
+        auto *loaded = s->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        QCOMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kScreenLeads, FakeBackend::bytes(500, "{}"));
+        await(s.state()->load());
+        QCOMPARE(loaded->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!loaded->content()->isVisible());
+        QCOMPARE(loaded->message(), QStringLiteral("Failed to load leads"));
+        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, screenOpenAnswer()));
+        auto *failure =
+            loaded->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly);
+        QVERIFY(failure);
+        click(failure, "errorRetryButton");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(loaded->content()->isVisible());
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
     }
 
     // The quick filter chips keep their whole text and never overlap, however narrow the
@@ -410,20 +451,31 @@ private slots:
     }
     void cleanup() { m_backend.reset(); }
 
-    void timelineLoadsAndA403StaysSilent()
+    // A failed timeline read covers the earlier timeline with the failure and Retry (no
+    // snack); Retry reads it again.
+    void timelineLoadsAndAFailureOffersRetry()
     {
         m_backend->onSequence(
             "GET", QStringLiteral("/api/lead-detail/7/"),
             {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
-             FakeBackend::json(403, QJsonObject{{"detail", "No access"}})});
+             FakeBackend::json(403, QJsonObject{{"detail", "No access"}}),
+             FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}})});
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
         QCOMPARE(pane.timeline().size(), 1);
+        auto *state = pane.findChild<LoadedStateView *>("leadTimelineState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         await(pane.loadTimeline());
         QVERIFY(!pane.isTimelineLoading());
-        QCOMPARE(pane.timeline().size(), 1); // the previous timeline stays
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!pane.timelineView()->isVisible());
         QVERIFY(!SnackBar::current(&pane));
+        click(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(pane.timelineView()->isVisible());
     }
 
     void aStaleTimelineNeverRevertsANewerOne()

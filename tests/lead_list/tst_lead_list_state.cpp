@@ -10,6 +10,7 @@
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/lms_access.h"
+#include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/services/lead_list_cache.h"
@@ -195,13 +196,19 @@ private slots:
         QCOMPARE(phases.size(), 2);
     }
 
-    void failedReloadKeepsTheListShown()
+    // A failed reload is a failure: never the earlier answer's rows as its own. Retry reads
+    // the list again.
+    void failedReloadIsAFailure()
     {
         Screen s;
         await(s.state->load());
         m_backend->on("GET", kLeads, FakeBackend::bytes(500, "{}"));
         await(s.state->load());
-        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QCOMPARE(s.state->errorMessage(), QStringLiteral("Failed to load leads"));
+        answerLeads(openAnswer());
+        s.state->retry();
+        QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);
         QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
     }
 
@@ -273,6 +280,40 @@ private slots:
         QCOMPARE(sent("POST", "/api/leads/2/seen/"), 1);
     }
 
+    // Tearing the state down announces nothing from its rows: a listener would reach into a
+    // half-destroyed state (its proxy's owner no longer reads as a LeadListState).
+    void teardownAnnouncesNothing()
+    {
+        auto s = std::make_unique<Screen>();
+        await(s->state->load());
+        QAbstractItemModel *rows = s->state->rows();
+        int halfDestroyed = 0;
+        const auto heard = [rows, &halfDestroyed] {
+            if (!qobject_cast<LeadListState *>(rows->parent()))
+                ++halfDestroyed;
+        };
+        QObject::connect(rows, &QAbstractItemModel::modelAboutToBeReset, heard);
+        QObject::connect(rows, &QAbstractItemModel::modelReset, heard);
+        QObject::connect(rows, &QAbstractItemModel::rowsRemoved, heard);
+        QObject::connect(rows, &QAbstractItemModel::layoutChanged, heard);
+        s.reset();
+        QCOMPARE(halfDestroyed, 0);
+    }
+
+    // While impersonating, opening a new lead marks nothing seen on the server.
+    void nothingIsMarkedSeenWhileImpersonating()
+    {
+        Impersonation::setActive(ImpersonationBadge{"Root", "Ravi", "root.admin"});
+        Screen s;
+        await(s.state->load());
+        const Lead fresh = s.state->visible().first();
+        s.state->markOpened(fresh);
+        QVERIFY(!s.state->flashes(fresh));
+        QTest::qWait(100);
+        Impersonation::setActive(std::nullopt);
+        QCOMPARE(sent("POST", "/api/leads/" + QString::number(fresh.id) + "/seen/"), 0);
+    }
+
     void addingALeadWhileLoadingOpensItOnlyIfTheAnswerHasIt()
     {
         Screen s;
@@ -317,16 +358,23 @@ private slots:
         QCOMPARE(sent("GET", kLost), admin ? 1 : 0);
     }
 
-    void lostFetchFailureIsQuiet()
+    // Lost leads that could not be read are a failed load, never "no lost leads"; Retry
+    // reads them again.
+    void lostFetchFailureIsAFailure()
     {
         signIn("ravi", "ADMIN");
         m_backend->on("GET", kLost, FakeBackend::bytes(500, "{}"));
         Screen s;
         await(s.state->load());
         await(s.state->selectStatusFilter(StatusFilter{{"LOST"}, {}}));
-        QVERIFY(s.state->visible().isEmpty());
-        QVERIFY(!s.state->selected());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QVERIFY(!s.state->errorMessage().isEmpty());
         QVERIFY(!s.state->lostLoading());
+        m_backend->on("GET", kLost, FakeBackend::json(200, lostAnswer()));
+        s.state->retry();
+        QTRY_COMPARE(idsOf(s.state->visible()), (QList<qint64>{30}));
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(sent("GET", kLost), 2);
     }
 
     void selectedLostLeadSurvivesAReload()

@@ -1,5 +1,6 @@
 #include "lead_check_fixture.h"
 #include "lead_list_fixture.h"
+#include "core/net/net.h"
 #include "support/fake_location.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -255,6 +257,62 @@ private slots:
         QVERIFY(sent["latitude"].isNull());
         QVERIFY(sent["longitude"].isNull());
         QVERIFY(!sent.contains("address"));
+    }
+
+    // A start with no answer in time is settled by the lead's meetings: the meeting in progress
+    // is a start, after one POST.
+    void timedOutStartIsCheckedAgainstTheLeadsMeetings()
+    {
+        PaneFixture fx;
+        fakeLocation().serviceEnabled = false;
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", "/api/meetings/7/start/");
+        fx.backend->on("GET", "/api/lms/meetings-dashboard/lead/41/",
+                       FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7},
+                                                                     {"bucket", "in_progress"}}}));
+        auto *view = fx.show(new LeadTimelineView);
+        view->setLead(someLead());
+        view->setContent({}, {meeting(7, {{"can_start", true}})});
+        QSignalSpy logged(view, &LeadTimelineView::activityLogged);
+        click(firstCardButton(view));
+        QDialog *noFix = waitForDialog("meetingNoFixDialog");
+        QVERIFY(noFix);
+        click(noFix, "noFixWithout");
+        QVERIFY(waitUntil([&] { return logged.size() == 1; }, 5000));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(fx.backend->requests("POST", "/api/meetings/7/start/").size(), 1);
+        QCOMPARE(fx.backend->requests("GET", "/api/lms/meetings-dashboard/lead/41/").size(), 1);
+        fx.backend->releaseAll();
+    }
+
+    // Notes typed for a completion that did not go through (the location prompt closed) are
+    // offered again on the next try.
+    void typedOutcomeNotesSurviveACancelledLocationPrompt()
+    {
+        PaneFixture fx;
+        fakeLocation().serviceEnabled = false;
+        fx.backend->on("POST", "/api/meetings/9/complete/", FakeBackend::json(200, QJsonObject{}));
+        auto *view = fx.show(new LeadTimelineView);
+        view->setContent({}, {meeting(9, {{"can_complete", true}, {"notes", "Agenda"}})});
+        QWidget *button = firstCardButton(view);
+        click(button);
+        QDialog *outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        typeText(outcome, "meetingOutcomeField", "Wants the deck");
+        click(outcome, "outcomeComplete");
+        QDialog *noFix = waitForDialog("meetingNoFixDialog");
+        QVERIFY(noFix);
+        click(noFix, "noFixCancel");
+        QVERIFY(waitUntil([view] { return !view->isMeetingActionRunning(); }));
+        QCOMPARE(fx.backend->requests("POST", "/api/meetings/9/complete/").size(), 0);
+
+        click(button);
+        outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        QCOMPARE(child<QPlainTextEdit>(outcome, "meetingOutcomeField")->toPlainText(),
+                 QStringLiteral("Wants the deck"));
+        click(outcome, "outcomeNotYet");
     }
 
     void completeAsksTheOutcomeFirst()

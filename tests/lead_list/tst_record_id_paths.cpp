@@ -9,6 +9,8 @@
 #include "core/net/record_path.h"
 #include "core/session/token_storage.h"
 #include "features/lead_list/services/case_form_service.h"
+#include "features/lead_list/services/follow_up_service.h"
+#include "features/lead_list/services/meeting_service.h"
 #include "features/leads/models/campaign.h"
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
@@ -74,6 +76,17 @@ QMap<QString, Call> idCalls()
     };
     c["deleteProduct"] = [](qint64 id) { await(ProductCatalogService::deleteProduct(id)); };
     c["productUsage"] = [](qint64 id) { await(ProductCatalogService::usage(id)); };
+    c["addFollowUp"] = [](qint64 id) {
+        await(FollowUpService::addFollowUp("2030-01-02", id, QStringLiteral("Call")));
+    };
+    c["meetingsForLead"] = [](qint64 id) { await(MeetingService::fetchForLead(id)); };
+    c["startMeeting"] = [](qint64 id) {
+        await(MeetingService::startMeeting(id, std::nullopt, std::nullopt, {}));
+    };
+    c["completeMeeting"] = [](qint64 id) {
+        await(MeetingService::completeMeeting(id, {}, std::nullopt, std::nullopt));
+    };
+    c["cancelMeeting"] = [](qint64 id) { await(MeetingService::cancelMeeting(id, "Ill")); };
     return c;
 }
 

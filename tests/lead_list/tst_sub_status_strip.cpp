@@ -242,6 +242,22 @@ private slots:
         QVERIFY(chips(strip)[0]->isEnabled());
     }
 
+    // "ATTEMPTED · BUSY" reads with one space before the dot: the sub text sits right
+    // against the title.
+    void titleAndSubReadAsOneLine()
+    {
+        SubStatusStrip strip;
+        strip.setContent(make("NOT_CONNECTED", {{"contact_outcome", "BUSY"}}), "NOT_CONNECTED");
+        strip.resize(600, strip.sizeHint().height());
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        auto *title = strip.findChild<QLabel *>("subStatusTitle");
+        auto *sub = strip.findChild<QLabel *>("subStatusSub");
+        QVERIFY(title && sub);
+        QCOMPARE(title->text() + sub->text(), QStringLiteral("ATTEMPTED · BUSY"));
+        QCOMPARE(sub->geometry().left(), title->geometry().right() + 1);
+    }
+
     void outcomeChipsAndCancel()
     {
         SubStatusStrip strip;

@@ -351,6 +351,32 @@ private slots:
         QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 55);
     }
 
+    // What is edited after "Lead created, but its recovery case…" is kept: the retry sends
+    // those changes to the created lead (never a second create), then opens the case.
+    void retryAfterTheCaseFailureKeepsLaterEdits()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        m_backend->on("POST", "/api/leads/", FakeBackend::json(201, QJsonObject{{"id", 55}}));
+        m_backend->on("PATCH", "/api/leads/55/", FakeBackend::json(200, QJsonObject{{"id", 55}}));
+        m_backend->onSequence(
+            "POST", "/api/recovery/55/",
+            {FakeBackend::json(500, QJsonObject{{"error", "Case desk closed"}}),
+             FakeBackend::json(201, QJsonObject{{"case", QJsonObject{{"id", 3}}}})});
+        fillRequired(panel, "RECOVERY");
+        click(panel, "addLeadCreate");
+        QVERIFY(m_fx->waitForSnack("Lead created, but its recovery case could not be opened"));
+        typeText(panel, "addLeadEmail", "ravi@example.in");
+        click(panel, "addLeadCreate");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
+        const QList<RecordedRequest> patches = m_backend->requests("PATCH", "/api/leads/55/");
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(patches.first().json().toObject(),
+                 (QJsonObject{{"email", "ravi@example.in"}}));
+        QCOMPARE(m_backend->requests("POST", "/api/recovery/55/").size(), 2);
+    }
+
     // A failed campaign fetch is a failure with Retry, never "No campaign assigned"; Retry
     // loads the form.
     void failedCampaignsOfferRetry()
@@ -472,6 +498,30 @@ private slots:
         QVERIFY(showsText(panel, "OPEN THE CALL WITH"));
         QVERIFY(showsText(panel, "Ask about shares"));
         QVERIFY(child<QPushButton>(panel, "addLeadAiFill")->isEnabled());
+    }
+
+    // The fill is one read at a time: a second press while it runs sends nothing; a failure
+    // is told and Fill comes back.
+    void aiFillSendsOnceAndTellsFailure()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        m_backend->on("POST", "/api/leads/ai/parse/",
+                      FakeBackend::json(503, QJsonObject{{"detail", "Reader is down"}}));
+        m_backend->hold("POST", "/api/leads/ai/parse/");
+        child<QPlainTextEdit>(panel, "addLeadAiText")->setPlainText("Meera Shah 98765 43210");
+        auto *fill = child<QPushButton>(panel, "addLeadAiFill");
+        click(fill);
+        QVERIFY(m_backend->waitForHeld("POST", "/api/leads/ai/parse/", 1));
+        QVERIFY(!fill->isEnabled());
+        QCOMPARE(fill->text(), QStringLiteral("Reading…"));
+        QMetaObject::invokeMethod(fill, "clicked", Q_ARG(bool, false));
+        m_backend->release("POST", "/api/leads/ai/parse/");
+        QVERIFY(m_fx->waitForSnack("Reader is down"));
+        QVERIFY(waitUntil([fill] { return fill->isEnabled(); }));
+        QCOMPARE(fill->text(), QStringLiteral("Fill"));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/ai/parse/").size(), 1);
+        QVERIFY(panel->aiSections().isEmpty());
     }
 
     // The administrator's template button saves the server's template into Downloads.

@@ -105,6 +105,47 @@ private slots:
         QCOMPARE(button->toolTip(), QStringLiteral("WhatsApp chat"));
     }
 
+    // Calls and chats go to the alternate number when it is marked primary.
+    void chatsUseThePrimaryNumber_data()
+    {
+        QTest::addColumn<QString>("alternate");
+        QTest::addColumn<bool>("alternatePrimary");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("phone primary") << "9123456789" << false << "919876543210";
+        QTest::newRow("alternate primary") << "9123456789" << true << "919123456789";
+        QTest::newRow("alternate primary, none held") << "" << true << "919876543210";
+    }
+    void chatsUseThePrimaryNumber()
+    {
+        QFETCH(QString, alternate);
+        QFETCH(bool, alternatePrimary);
+        QFETCH(QString, number);
+        Lead lead = leadWith("Asha Rao", "9876543210");
+        lead.alternatePhone = alternate;
+        lead.alternateIsPrimary = alternatePrimary;
+        QCOMPARE(lead_chat::waPhoneOf(lead.primaryPhone()), number);
+        LeadChatDock dock;
+        dock.setLead(lead);
+        dock.show();
+        QTest::mouseClick(dock.findChild<QToolButton *>("leadChatOpen"), Qt::LeftButton);
+        QCOMPARE(dock.paneKey(), "lead_chat_" + number);
+        dock.findChild<QToolButton *>("leadChatClose")->click();
+
+        QStackedWidget host;
+        Navigator navigator(&host);
+        QVariantMap opened;
+        navigator.registerRoute(leads_routes::whatsAppThread, [&](const QVariantMap &args) {
+            opened = args;
+            return new QWidget;
+        });
+        Navigator::setInstance(&navigator);
+        LeadChatButton button;
+        button.setLead(lead);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTRY_COMPARE(opened.value(leads_routes::argWaPhone).toString(), number);
+        Navigator::setInstance(nullptr);
+    }
+
     void railOpensIntoTheColumn()
     {
         LeadChatDock dock;

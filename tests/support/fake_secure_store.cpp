@@ -23,7 +23,7 @@ QCoro::Task<FakeSecureStore::Result> FakeSecureStore::write(const QString &key,
 {
     calls << QStringLiteral("write:") + key;
     Result r;
-    if (failWrites) {
+    if (failWrites || failWriteKeys.contains(key)) {
         r.error = failureText;
     } else {
         values.insert(key, value);

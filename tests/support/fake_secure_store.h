@@ -15,6 +15,7 @@ public:
     QMap<QString, QString> values;
     bool failReads = false;
     bool failWrites = false;
+    QStringList failWriteKeys; // writes of these keys alone fail
     QString failureText = QStringLiteral("Secure storage is not available on this computer.");
 
     QStringList calls; // "read:key", "write:key", "remove:key", in order

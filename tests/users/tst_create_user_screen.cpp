@@ -9,11 +9,13 @@
 #include "features/users/screens/create_user_screen.h"
 #include "features/users/widgets/create_user_bits.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace norvane::test;
@@ -221,6 +223,39 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/auth/organisations/").size(), 1);
         QTRY_VERIFY(child<QToolButton>(s, "orgRename")->isEnabled());
         QTRY_COMPARE(child<QLabel>(s, "summary_Organisation")->text(), QStringLiteral("Goa"));
+    }
+
+    // A typed organisation name is not dropped without asking: Cancel asks, Keep stays,
+    // Discard closes without sending.
+    void typedOrganisationNameAsksBeforeItGoes()
+    {
+        CreateUserScreen *s = open(1300);
+        norvane::test::click(child<QToolButton>(s, "orgNew"));
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = findChildWidget<QDialog>(s->window(), "organisationNameDialog")));
+        typeText(child<QLineEdit>(dialog, "nameEntryField"), QStringLiteral("goa"));
+        // The question runs modally: answered from the event loop.
+        const auto answer = [](const char *button, bool *asked) {
+            QTimer::singleShot(50, [button, asked] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    if (auto *b = modal->findChild<QPushButton *>(QLatin1String(button))) {
+                        *asked = true;
+                        b->click();
+                    }
+            });
+        };
+        bool asked = false;
+        answer("leaveGuardKeep", &asked);
+        norvane::test::click(child<QPushButton>(dialog, "nameEntryCancel"));
+        QTRY_VERIFY(asked);
+        QTest::qWait(50);
+        QVERIFY(findChildWidget<QDialog>(s->window(), "organisationNameDialog"));
+        asked = false;
+        answer("leaveGuardDiscard", &asked);
+        norvane::test::click(child<QPushButton>(dialog, "nameEntryCancel"));
+        QTRY_VERIFY(asked);
+        QTRY_VERIFY(!findChildWidget<QDialog>(s->window(), "organisationNameDialog"));
+        QCOMPARE(m_backend->requests("POST", "/api/auth/organisations/").size(), 0);
     }
 };
 NORVANE_TEST(TstCreateUserScreen)

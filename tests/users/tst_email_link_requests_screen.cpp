@@ -1,8 +1,10 @@
 #include "support/norvane_test.h"
+#include "support/fake_secure_store.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/session/token_storage.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
@@ -74,7 +76,11 @@ class TstEmailLinkRequestsScreen : public QObject
     }
 
 private slots:
-    void init() { m_backend = signedInBackend(); }
+    void init()
+    {
+        m_backend = signedInBackend();
+        fakeSecureStore().values.insert(TokenStorage::kIsSuperuser, "true");
+    }
     void cleanup()
     {
         m_fx.reset();
@@ -111,6 +117,24 @@ private slots:
         QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-01T04:00:00Z", now), 3);
         QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T05:00:00Z", now), 0);
         QVERIFY(!EmailLinkRequestsScreen::waitingDays("soon", now));
+    }
+
+    // The screen checks its right on entry: anyone but a super user gets "Access Denied",
+    // and nothing is read.
+    void onlyASuperUserGetsIn()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kIsSuperuser, "false");
+        auto *screen = openScreen(QJsonArray{}, QJsonArray{mailAccount(1, "a", "a@x.in", true)});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([screen] { return screen->isDenied(); }));
+        QVERIFY(waitUntil([screen] {
+            auto *denied = screen->findChild<QWidget *>("emailManagementDenied");
+            return denied && denied->isVisible();
+        }));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", kRequests).size(), 0);
+        QCOMPARE(m_backend->requests("GET", kAccounts).size(), 0);
+        QVERIFY(!screen->findChild<QWidget *>("reloadButton"));
     }
 
     // A reload that fails shows the failure with Retry, never the earlier cards; Retry loads.

@@ -11,6 +11,7 @@
 #include "features/users/widgets/impersonation_switch_dialog.h"
 #include "impersonation_test_support.h"
 
+#include "core/async.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/error_retry_block.h"
@@ -228,6 +229,31 @@ private slots:
         QCOMPARE(Impersonation::active()->impersonatingAs, QStringLiteral("Asha Rao"));
         QCOMPARE(Impersonation::active()->rootUsername, QStringLiteral("root.admin"));
         QCOMPARE(m_fx->nav->pageRoutes(), QStringList{auth_routes::hrmsHome()});
+    }
+
+    // The swap always lands on the person's home, also when the screen went meanwhile: the
+    // session is the person's already.
+    void aSwapNavigatesEvenWhenTheScreenHasGone()
+    {
+        ImpersonationScreen *screen = openScreen(directory(fivePeople()));
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->users().size(), 5);
+        m_backend->on("POST", "/api/auth/impersonate/1/",
+                      FakeBackend::json(200, imp_test::session("asha", "HRMS")));
+        m_backend->hold("POST", "/api/auth/impersonate/1/");
+        click(shownCard(screen, "asha"), "openAccount");
+        auto *dialog =
+            qobject_cast<ImpersonationSwitchDialog *>(waitForDialog("impersonationSwitchDialog"));
+        QVERIFY(dialog);
+        typeText(dialog->reasonEdit(), "Audit");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForHeld("POST", "/api/auth/impersonate/1/", 1));
+        QPointer<ImpersonationScreen> gone(screen);
+        detach(m_fx->nav->pushAndRemoveAll(auth_routes::lmsHome()));
+        QTRY_VERIFY(!gone);
+        m_backend->release("POST", "/api/auth/impersonate/1/");
+        QVERIFY(m_fx->waitForRoute(auth_routes::hrmsHome()));
+        QCOMPARE(imp_test::stored(TokenStorage::kUsername), QStringLiteral("asha"));
     }
 
     void aFailedStartKeepsTheAdministrator()

@@ -104,6 +104,55 @@ private slots:
         QVERIFY(m_backend->requests().isEmpty());
     }
 
+    // Disabled accounts are never opened; super users only where the server allows it; the
+    // administrator's own name is matched without case. Nothing is sent for a refusal.
+    void whoMayBeOpened_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("superUser");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("disabled, though allowed")
+            << false << false << true << "asha" << "Account is disabled";
+        QTest::newRow("super user, not allowed")
+            << true << true << false << "asha" << "This account can't be opened.";
+        QTest::newRow("super user, allowed") << true << true << true << "asha" << "";
+        QTest::newRow("oneself in other case")
+            << true << false << true << " Root.Admin" << "This is you";
+    }
+    void whoMayBeOpened()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, superUser);
+        QFETCH(bool, allowed);
+        QFETCH(QString, username);
+        QFETCH(QString, refusal);
+        signInAsAdmin();
+        m_backend->on("POST", kStartPath, FakeBackend::json(200, impersonationSession("asha")));
+        ImpersonationUser person = impersonationPerson();
+        person.isActive = active;
+        person.isSuperuser = superUser;
+        person.canImpersonate = allowed;
+        person.username = username;
+        QCOMPARE(startError(person, "CRM", "Audit"), refusal);
+        QCOMPARE(m_backend->requests("POST", kStartPath).size(), refusal.isEmpty() ? 1 : 0);
+    }
+
+    // A session write that fails takes the badge away again: no badge over the
+    // administrator's own session.
+    void failedSessionWriteLeavesNoBadge()
+    {
+        signInAsAdmin();
+        m_backend->on("POST", kStartPath, FakeBackend::json(200, impersonationSession("asha")));
+        fakeSecureStore().failWriteKeys = {TokenStorage::kAccessToken};
+        const QString error = startError(impersonationPerson(), "HRMS", "Audit");
+        fakeSecureStore().failWriteKeys.clear();
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!Impersonation::active());
+        QVERIFY(!fakeSecureStore().values.contains(TokenStorage::kImpersonating));
+    }
+
     void startSwapsTheWholeSession()
     {
         signInAsAdmin();
@@ -157,6 +206,11 @@ private slots:
         const QByteArray other =
             QJsonDocument(impersonationSession("someone.else")).toJson(QJsonDocument::Compact);
         QTest::newRow("root comes back") << 200 << root << true << false;
+        const QByteArray rootCased =
+            QJsonDocument(
+                impersonationSession("Root.Admin", {{"crm_role", "ADMIN"}, {"portal", "CRM"}}))
+                .toJson(QJsonDocument::Compact);
+        QTest::newRow("root in other case") << 200 << rootCased << true << false;
         QTest::newRow("another user") << 200 << other << false << true;
         QTest::newRow("server down: try again") << 503 << QByteArray() << false << false;
         QTest::newRow("refused") << 403 << QByteArray(R"({"detail": "No open session"})") << false
@@ -178,7 +232,7 @@ private slots:
             const QString portal = await(ImpersonationService::stop());
             QVERIFY(restored);
             QCOMPARE(portal, QStringLiteral("CRM"));
-            QCOMPARE(stored(TokenStorage::kUsername), QStringLiteral("root.admin"));
+            QCOMPARE(stored(TokenStorage::kUsername).toLower(), QStringLiteral("root.admin"));
             QCOMPARE(CrmRoleState::active(), QStringLiteral("ADMIN"));
             QVERIFY(!Impersonation::active());
             QVERIFY(!fakeSecureStore().values.contains(TokenStorage::kImpersonating));
@@ -232,6 +286,8 @@ private slots:
             "GET", "/api/auth/impersonate/users/",
             FakeBackend::json(200,
                               QJsonObject{{"users", QJsonArray{QJsonObject{{"username", "no.id"}},
+                                                               QJsonObject{{"id", "abc"}},
+                                                               42,
                                                                QJsonObject{{"id", 3},
                                                                            {"username", "ravi"},
                                                                            {"crm_role", "OFFICER"},
@@ -239,7 +295,8 @@ private slots:
                                                                            {"is_active", "true"}}}},
                                           {"open_session", QJsonValue::Null}}));
         const ImpersonationDirectory dir = await(ImpersonationService::fetchUsers());
-        QCOMPARE(dir.users.size(), 1); // the person without an id is left out
+        QCOMPARE(dir.users.size(), 1); // the people without a readable id are left out
+        QCOMPARE(dir.skipped, 3);        // and counted
         QCOMPARE(dir.users[0].displayName, QStringLiteral("ravi"));
         QVERIFY(!dir.users[0].isActive); // only exactly true counts
         QCOMPARE(dir.users[0].roles(),

@@ -5,6 +5,7 @@
 #include "users_test_support.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/users/screens/role_management_screen.h"
@@ -161,7 +162,7 @@ private slots:
             QJsonArray roles;
             const int n = r.query.queryItemValue("portal") == "LMS" ? 9 : 8;
             for (int i = 0; i < n; ++i)
-                roles.append(QJsonObject{{"id", i}, {"name", QString("Role %1").arg(i)}});
+                roles.append(QJsonObject{{"id", i + 1}, {"name", QString("Role %1").arg(i)}});
             return FakeBackend::json(200, roles);
         });
         fx.backend->on("GET", kCatalogue, FakeBackend::json(500, QJsonObject{}));
@@ -197,6 +198,31 @@ private slots:
         norvane::test::click(child<WfError>(s, "roleError")->retryButton());
         QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s, "roleEmpty"); }));
         QVERIFY(norvane::test::showsText(s, "No HRMS roles"));
+    }
+
+    // A failed reload (another portal's) shows its failure, never the roles read before;
+    // roles that cannot be read are left out and counted aloud.
+    void failedReloadHidesEarlierRolesAndUnreadableOnesAreCounted()
+    {
+        RolesFixture fx;
+        fx.backend->onHandler("GET", kRoles, [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("portal") == "LMS")
+                return FakeBackend::json(500, QJsonObject{{"detail", "Roles are down"}});
+            QJsonArray roles = fourRoles();
+            roles.append(QJsonObject{{"id", "abc"}, {"name", "Broken"}});
+            roles.append(42);
+            return FakeBackend::json(200, roles);
+        });
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(4)));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QCOMPARE(fx.titles(s).size(), 4);
+        QVERIFY(norvane::test::showsText(s, LoadedStateView::skippedText(2)));
+        norvane::test::click(s, "rolePortal_LMS");
+        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s, "roleError"); }));
+        QVERIFY(norvane::test::showsText(s, "Roles are down"));
+        QVERIFY(fx.titles(s).isEmpty());
     }
 };
 NORVANE_TEST(TstRoleManagementScreen)

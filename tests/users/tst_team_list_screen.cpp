@@ -1,10 +1,12 @@
 #include "support/norvane_test.h"
 #include "support/fake_secure_store.h"
 #include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
 
 #include "core/session/token_storage.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/loaded_state.h"
 #include "features/users/screens/team_list_screen.h"
 
 #include <QJsonArray>
@@ -16,6 +18,15 @@
 using namespace norvane::test;
 
 namespace {
+
+// The Retry of the shown failure.
+QWidget *teamRetry(QWidget *root)
+{
+    for (QWidget *w : root->findChildren<QWidget *>("errorRetryButton"))
+        if (w->isVisibleTo(root))
+            return w;
+    return nullptr;
+}
 
 bool teamScreenShows(QWidget *root, const QString &text)
 {
@@ -62,8 +73,8 @@ private slots:
     {
         QFETCH(QString, role);
         QFETCH(bool, sees);
-        const QJsonArray team{QJsonObject{{"username", "asha"}, {"role", "USER"}},
-                              QJsonObject{{"username", "ravi"}, {"role", "TL"}}};
+        const QJsonArray team{QJsonObject{{"id", 1}, {"username", "asha"}, {"role", "USER"}},
+                              QJsonObject{{"id", 2}, {"username", "ravi"}, {"role", "TL"}}};
         auto screen = open(role, FakeBackend::json(200, team));
         const auto wanted = sees ? TeamListScreen::State::Loaded : TeamListScreen::State::Denied;
         QTRY_COMPARE(screen->state(), wanted);
@@ -80,12 +91,29 @@ private slots:
         }
     }
 
-    void noStoredRoleKeepsTheSpinner()
+    // Without a stored role nothing spins forever: a failure with Retry.
+    void noStoredRoleFailsWithRetry()
     {
         auto screen = open(std::nullopt);
-        QTest::qWait(100);
-        QCOMPARE(screen->state(), TeamListScreen::State::ReadingRole);
+        QTRY_COMPARE(screen->state(), TeamListScreen::State::Failed);
         QVERIFY(m_backend->requests("GET", "/api/auth/team/").isEmpty());
+        QTRY_VERIFY(teamRetry(screen.get()));
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        click(teamRetry(screen.get()));
+        QTRY_COMPARE(screen->state(), TeamListScreen::State::Loaded);
+        QCOMPARE(m_backend->requests("GET", "/api/auth/team/").size(), 1);
+    }
+
+    // A member that cannot be read (no readable id, not an object) is left out and counted
+    // aloud.
+    void unreadableMembersAreCounted()
+    {
+        const QJsonArray team{QJsonObject{{"id", 1}, {"username", "asha"}},
+                              QJsonObject{{"id", "abc"}, {"username", "x"}}, 7};
+        auto screen = open(QStringLiteral("TL"), FakeBackend::json(200, team));
+        QTRY_COMPARE(screen->state(), TeamListScreen::State::Loaded);
+        QCOMPARE(screen->members().size(), 1);
+        QTRY_VERIFY(teamScreenShows(screen.get(), LoadedStateView::skippedText(2)));
     }
 
     void emptyAndFailedAnswers_data()
@@ -104,6 +132,13 @@ private slots:
         QFETCH(QString, text);
         auto screen = open(QStringLiteral("TL"), FakeBackend::bytes(status, body, "application/json"));
         QTRY_VERIFY(teamScreenShows(screen.get(), text));
+        if (status != 200 || !body.startsWith('[')) {
+            // A failure offers Retry.
+            m_backend->on("GET", "/api/auth/team/", FakeBackend::json(200, QJsonArray{}));
+            QTRY_VERIFY(teamRetry(screen.get()));
+            click(teamRetry(screen.get()));
+            QTRY_VERIFY(teamScreenShows(screen.get(), "No team members found"));
+        }
     }
 
     void roleColours()

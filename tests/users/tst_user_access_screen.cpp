@@ -16,6 +16,9 @@
 #include "features/users/widgets/user_ui.h"
 
 #include <QAbstractItemModelTester>
+#include <QHelpEvent>
+#include <QTableView>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -475,6 +478,36 @@ private slots:
         QVERIFY(table.ascending());
         QCOMPARE(table.model()->data(table.model()->index(0, 5)).toString(),
                  QStringLiteral("\u2014"));
+    }
+
+    // The table's action icons name their actions in tool tips.
+    void actionButtonsNameTheirActions()
+    {
+        QList<UserManagementModel> users;
+        for (const QJsonValue &v : directory())
+            users << UserManagementModel::fromJson(v.toObject());
+        UserTableWidget table;
+        table.setUsers(users);
+        table.resize(1400, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int column = UserTableModel::columnKeys().indexOf("actions");
+        QVERIFY(column >= 0);
+        QTableView *view = table.view();
+        const QRect cell = view->visualRect(table.model()->index(0, column));
+        QVERIFY(cell.isValid());
+        QStringList tips;
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QPoint at(x, cell.center().y());
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QToolTip::hideText();
+            QCoreApplication::sendEvent(view->viewport(), &help);
+            const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+            if (!tip.isEmpty() && !tips.contains(tip))
+                tips << tip;
+        }
+        QToolTip::hideText();
+        QCOMPARE(tips, (QStringList{"Edit user", "Transfer clients", "Deactivate user"}));
     }
 };
 NORVANE_TEST(TstUserLooks)

@@ -1,5 +1,6 @@
 #include "features/auth/screens/login_screen.h"
 
+#include "core/send/send_guard.h"
 #include "core/widgets/effects.h"
 
 #include "core/async.h"
@@ -256,6 +257,7 @@ QWidget *LoginScreen::buildLoginCard()
     // 7. Sign in
     m_signIn = new SignInButton(card);
     connect(m_signIn, &QPushButton::clicked, this, &LoginScreen::startSignIn);
+    m_controller->sendGuard()->addControl(m_signIn);
 
     // 8. Divider
     auto *divider = new QWidget(card);

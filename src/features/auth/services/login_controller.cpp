@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/account_level.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -20,6 +21,7 @@
 #include <QJsonArray>
 #include <QWidget>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -67,6 +69,9 @@ QString failureText(const std::exception_ptr &failure)
 LoginController::LoginController(QObject *parent)
     : QObject(parent), m_username(new TextController(this)), m_password(new TextController(this))
 {
+    m_send = new send::SendGuard(this, {QStringLiteral("the sign-in"), QStringLiteral("sent")});
+    m_send->setShowsErrors(false); // the login words its own failures
+    m_send->setNotifier([](const QString &, send::SendGuard::Tone) {});
     // A password filled in from a saved login stays hidden until the field has been emptied.
     connect(m_password, &TextController::textChanged, this, [this](const QString &text) {
         if (text.isEmpty() && m_fromSavedLogin) {
@@ -208,14 +213,47 @@ QCoro::Task<> LoginController::login(QWidget *context)
     const QString portal = m_selectedPortal;
     setLoading(true);
 
-    std::exception_ptr failure;
-    try {
-        const QJsonObject answer =
-            co_await AuthService::login(typedName.trimmed().toLower(), password, portal);
-        if (isShown(screen) && self)
-            co_await completeLogin(screen, answer, portal, typedName, password);
-    } catch (...) {
-        failure = std::current_exception();
+    // A sign-in that got no answer in time stored nothing: it is a failure like any other.
+    auto answer = std::make_shared<QJsonObject>();
+    auto refused = std::make_shared<std::exception_ptr>();
+    const QString name = typedName.trimmed().toLower();
+    send::SendStep step = [answer, refused, name, password,
+                           portal](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            QCoro::Task<QJsonObject> signingIn = AuthService::login(name, password, portal);
+            *answer = co_await std::move(signingIn);
+        } catch (...) {
+            *refused = std::current_exception();
+        }
+        if (*refused) {
+            send::Outcome failed = send::Outcome::fromError(*refused);
+            failed.kind = send::Outcome::Kind::Failed;
+            failed.timedOut = false;
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QJsonObject{{QStringLiteral("username"), name},
+                                                  {QStringLiteral("portal"), portal}}),
+                    std::move(step));
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self)
+        co_return;
+    if (sent.kind == send::Outcome::Kind::Ignored) {
+        if (m_loads.isCurrent(generation))
+            setLoading(false);
+        co_return;
+    }
+
+    std::exception_ptr failure = *refused;
+    if (!failure && sent.ok()) {
+        try {
+            if (isShown(screen) && self)
+                co_await completeLogin(screen, *answer, portal, typedName, password);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
 
     if (failure) {

@@ -18,6 +18,10 @@
 class QWidget;
 class TextController;
 
+namespace send {
+class SendGuard;
+}
+
 class LoginController : public QObject
 {
     Q_OBJECT
@@ -52,6 +56,8 @@ public:
     QCoro::Task<> removeSavedUser(QWidget *context, SavedLogin login);
     // The sign-in; context is the login screen. Does nothing while one is running.
     QCoro::Task<> login(QWidget *context);
+    // The guard the sign-in request goes through; the screen adds its sign-in control.
+    send::SendGuard *sendGuard() const { return m_send; }
 
     // What other areas do for a sign-in (the application sets them when it starts): once the
     // new session's tokens are stored, and when the sign-in is refused after that.
@@ -88,4 +94,5 @@ private:
     bool m_obscureText = true;
     bool m_fromSavedLogin = false;
     LoadGuard m_loads;
+    send::SendGuard *m_send = nullptr;
 };

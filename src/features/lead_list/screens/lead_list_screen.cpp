@@ -8,6 +8,7 @@
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -165,35 +166,17 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     // The body survives the frame's rebuilds: each new holder takes it over.
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("leadListBody"));
-    m_phases = new QStackedLayout(m_body);
-    m_loadingPage = new QWidget(m_body);
-    auto *loading = new QVBoxLayout(m_loadingPage);
-    auto *spinner =
-        new Spinner(screen_look::spinnerSize, 3, ledger::color(screen_look::brand), m_loadingPage);
-    loading->addWidget(spinner, 0, Qt::AlignCenter);
-    m_phases->addWidget(m_loadingPage);
-
-    m_failedPage = new QWidget(m_body);
-    auto *failed = new QVBoxLayout(m_failedPage);
-    failed->addStretch(1);
-    m_failedText = new QLabel(m_failedPage);
-    m_failedText->setObjectName(QStringLiteral("leadListError"));
-    m_failedText->setTextFormat(Qt::PlainText);
-    m_failedText->setAlignment(Qt::AlignCenter);
-    m_failedText->setWordWrap(true);
-    failed->addWidget(m_failedText);
-    auto *retry = new QPushButton(tr("Try again"), m_failedPage);
-    retry->setObjectName(QStringLiteral("leadListRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { m_state->retry(); });
-    failed->addWidget(retry, 0, Qt::AlignCenter);
-    failed->addStretch(1);
-    m_phases->addWidget(m_failedPage);
-
-    m_content = new QWidget(m_body);
+    m_content = new QWidget;
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
-    m_phases->addWidget(m_content);
+    m_loaded = new LoadedStateView(m_content, m_body);
+    m_loaded->setObjectName(QStringLiteral("leadListLoaded"));
+    connect(m_loaded, &LoadedStateView::retryRequested, this, [this] { m_state->retry(); });
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    bodyLayout->addWidget(m_loaded);
 
     QPointer<LeadListScreen> self(this);
     lead_list_screen::FrameOptions frame;
@@ -634,16 +617,24 @@ QWidget *LeadListScreen::buildMobileFilterRow(QWidget *parent)
 
 void LeadListScreen::syncPhase()
 {
+    // The state runs the loads (a reload keeps the rows until its answer); the view shows
+    // its phase.
     switch (m_state->phase()) {
     case LeadListState::Phase::Loading:
-        m_phases->setCurrentWidget(m_loadingPage);
+        if (m_loaded->phase() != LoadedStateView::Phase::Loading)
+            m_loadedRun = m_loaded->begin();
         break;
     case LeadListState::Phase::Failed:
-        m_failedText->setText(m_state->errorMessage());
-        m_phases->setCurrentWidget(m_failedPage);
+        if (m_loaded->phase() != LoadedStateView::Phase::Loading)
+            m_loadedRun = m_loaded->begin();
+        m_loaded->fail(m_loadedRun, m_state->errorMessage());
         break;
     case LeadListState::Phase::Ready:
-        m_phases->setCurrentWidget(m_content);
+        if (m_loaded->phase() != LoadedStateView::Phase::Loading)
+            m_loadedRun = m_loaded->begin();
+        // The content holds the bars with the rows, which word an empty list themselves; the
+        // count bar tells the unreadable leads.
+        m_loaded->succeed(m_loadedRun, 1);
         break;
     }
 }
@@ -1002,7 +993,7 @@ QCoro::Task<> LeadListScreen::loadLeadChatAccess()
 
 void LeadListScreen::call(const Lead &lead)
 {
-    lead_sheet::openLink(lead_list_bars::callAddress(lead.phone));
+    lead_sheet::openLink(lead_list_bars::callAddress(lead.primaryPhone()));
 }
 
 void LeadListScreen::whatsApp(const Lead &lead)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class CampaignsPanel;
 class LeadBulkActions;
 class LeadChatButton;
@@ -144,10 +145,8 @@ private:
 
     QWidget *m_frame = nullptr;
     QWidget *m_body = nullptr;
-    QStackedLayout *m_phases = nullptr;
-    QWidget *m_loadingPage = nullptr;
-    QWidget *m_failedPage = nullptr;
-    QLabel *m_failedText = nullptr;
+    LoadedStateView *m_loaded = nullptr;
+    int m_loadedRun = 0;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<LeadSearchField> m_headerSearch;

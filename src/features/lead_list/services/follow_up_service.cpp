@@ -4,6 +4,8 @@
 #include "core/app_error.h"
 #include "core/net/error_text.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
@@ -12,16 +14,6 @@
 
 namespace {
 
-QByteArray followUpBody(const QString &date, const QString &note,
-                        const std::optional<QString> &time)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("note"), note);
-    o.insert(QStringLiteral("follow_up_date"), date);
-    if (time)
-        o.insert(QStringLiteral("follow_up_time"), *time);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
 
 QString followUpRefusal(const QByteArray &body)
 {
@@ -32,14 +24,28 @@ QString followUpRefusal(const QByteArray &body)
 
 } // namespace
 
-QCoro::Task<> FollowUpService::addFollowUp(QString followUpDate, qint64 leadId, QString note,
-                                           std::optional<QString> time)
+QJsonObject FollowUpService::followUpBody(const QString &date, const QString &note,
+                                          const std::optional<QString> &time)
 {
-    const QByteArray body = followUpBody(followUpDate, note, time);
-    const QString url =
-        ApiConfig::api(QStringLiteral("/lead-followups/%1/").arg(QString::number(leadId)));
+    QJsonObject o;
+    o.insert(QStringLiteral("note"), note);
+    o.insert(QStringLiteral("follow_up_date"), date);
+    if (time)
+        o.insert(QStringLiteral("follow_up_time"), *time);
+    return o;
+}
+
+QCoro::Task<> FollowUpService::addFollowUp(QString followUpDate, qint64 leadId, QString note,
+                                           std::optional<QString> time, QString idempotencyKey)
+{
+    const QByteArray body =
+        QJsonDocument(followUpBody(followUpDate, note, time)).toJson(QJsonDocument::Compact);
+    const QString url = ApiConfig::api(
+        net::recordPath(QStringLiteral("/lead-followups/"), leadId, QStringLiteral("/")));
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const net::Response r = co_await net::post(url, headers, body);
     if (!r.isSuccess())
         throw AppError(followUpRefusal(r.body), r.status);

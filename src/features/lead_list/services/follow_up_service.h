@@ -3,6 +3,7 @@
 // Writing a lead's follow-up. The earlier follow-ups are read through
 // LeadsService::fetchFollowUps.
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -15,10 +16,15 @@ public:
     FollowUpService() = delete;
 
     // POST "/api/lead-followups/<lead>/" {"note", "follow_up_date"} and "follow_up_time" only
-    // when a time is given. Any 2xx answer is success. Refused: the answer's "error" (else its
+    // when a time is given, with idempotencyKey (when not empty) as its Idempotency-Key. An id
+    // that is not above 0 throws before anything is sent. Any 2xx answer is success. Refused: the answer's "error" (else its
     // "detail"), else "Failed to add follow-up".
     static QCoro::Task<> addFollowUp(QString followUpDate, qint64 leadId, QString note,
-                                     std::optional<QString> time = std::nullopt);
+                                     std::optional<QString> time = std::nullopt,
+                                     QString idempotencyKey = {});
+    // The body addFollowUp sends.
+    static QJsonObject followUpBody(const QString &date, const QString &note,
+                                    const std::optional<QString> &time);
 
     // "HH:mm", both parts two digits.
     static QString timeParam(const QTime &time);

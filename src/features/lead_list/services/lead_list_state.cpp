@@ -58,6 +58,11 @@ LeadListState::~LeadListState()
 {
     if (m_phase == Phase::Ready && m_cacheKey && *m_cacheKey == LeadListCache::key())
         LeadListCache::store(*m_cacheKey, m_model->leads());
+    // The model goes before the proxy; the proxy would then announce a reset, and its
+    // listeners (the rows, the view, the row controller) would read this half-destroyed
+    // state. Neither announces anything from here on (their destroyed() still goes out).
+    m_rows->blockSignals(true);
+    m_model->blockSignals(true);
 }
 
 bool LeadListState::isLive() const
@@ -140,7 +145,13 @@ QCoro::Task<> LeadListState::load()
         if (m_lostStale) {
             m_lostStale = false;
             if (!lostLeads().isEmpty() || needsLost()) {
-                co_await fetchLost();
+                m_lostStale = true; // until the lost leads are read again
+                json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
+                if (!self)
+                    co_return;
+                m_lostStale = false;
+                m_lostSkipped = lost.skipped;
+                co_await replaceLeads(std::nullopt, std::move(lost.items));
                 if (!self)
                     co_return;
             }
@@ -153,11 +164,9 @@ QCoro::Task<> LeadListState::load()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        // A failure never leaves the first load on an endless spinner; a list already shown
-        // stays.
+        // A failed load or reload shows its failure, never the rows of an earlier answer.
         m_error = failureText(e);
-        if (m_phase == Phase::Loading)
-            setPhase(Phase::Failed);
+        setPhase(Phase::Failed);
     }
     m_loadRunning = false;
     if (m_reloadQueued && isLive()) {
@@ -209,9 +218,16 @@ QCoro::Task<> LeadListState::fetchLost()
         json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
         if (!self)
             co_return;
+        m_lostSkipped = lost.skipped;
         co_await replaceLeads(std::nullopt, std::move(lost.items));
-    } catch (const std::exception &) {
-        // No message: the lost leads stay as they were.
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The earlier lost leads are not this answer: the list shows the failure, and Retry
+        // reads them again.
+        m_error = failureText(e);
+        m_lostStale = true;
+        setPhase(Phase::Failed);
     }
 }
 

@@ -45,7 +45,7 @@ public:
     // The failure of the first load (phase Failed).
     QString errorMessage() const { return m_error; }
     // Leads of the last answer that could not be read and were left out.
-    int skippedCount() const { return m_skipped; }
+    int skippedCount() const { return m_skipped + m_lostSkipped; }
 
     std::optional<QString> role() const { return m_role; }
     bool seesLost() const;
@@ -152,6 +152,7 @@ private:
     Phase m_phase = Phase::Loading;
     QString m_error;
     int m_skipped = 0;
+    int m_lostSkipped = 0;
     std::optional<QString> m_role;
     std::optional<QString> m_cacheKey;
     LeadFilter m_filter;

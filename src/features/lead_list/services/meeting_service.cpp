@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 #include "core/utils/date_utils.h"
 
@@ -53,7 +54,8 @@ bool meetingFlag(const QJsonObject &o, const QString &key)
 
 QString meetingUrl(qint64 meetingId, const QString &action)
 {
-    return ApiConfig::api(QStringLiteral("/meetings/%1/%2/").arg(meetingId).arg(action));
+    return ApiConfig::api(
+        net::recordPath(QStringLiteral("/meetings/"), meetingId, QLatin1Char('/') + action + QLatin1Char('/')));
 }
 
 QByteArray meetingBody(const QJsonObject &o)
@@ -157,7 +159,7 @@ QString MeetingService::coordinateText(double value)
 QCoro::Task<QList<DashboardMeeting>> MeetingService::fetchForLead(qint64 leadId)
 {
     const QString url =
-        ApiConfig::api(QStringLiteral("/lms/meetings-dashboard/lead/%1/").arg(leadId));
+        ApiConfig::api(net::recordPath(QStringLiteral("/lms/meetings-dashboard/lead/"), leadId, QStringLiteral("/")));
     net::Headers headers = co_await meetingHeaders();
     net::Response r = co_await net::get(url, headers);
     if (r.status == 401) {

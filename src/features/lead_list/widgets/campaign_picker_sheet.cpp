@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lead_list/widgets/campaign_picker_look.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
@@ -224,12 +225,16 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     m_send->addControls({m_name, m_create, cancel});
     m_createPages->addWidget(form);
     layout->addWidget(m_createPages);
+    // A typed name is not dropped by the scrim or Escape without asking.
+    m_leave = new LeaveGuard(this);
     setCreating(false);
 }
 
 void CampaignPickerSheet::setCreating(bool creating)
 {
     m_creating = creating;
+    if (!creating && m_leave)
+        m_leave->markClean(); // the form's own Cancel puts the name away
     m_createPages->setCurrentIndex(creating ? 1 : 0);
     m_createPages->setFixedHeight(m_createPages->currentWidget()->sizeHint().height());
     if (creating)
@@ -261,6 +266,7 @@ QCoro::Task<> CampaignPickerSheet::createAndSelect()
     if (!self)
         co_return;
     if (sent.ok() && *created) {
+        m_leave->markClean();
         choose(**created);
         co_return;
     }

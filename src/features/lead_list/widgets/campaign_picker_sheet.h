@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -47,5 +48,6 @@ private:
     QListView *m_list = nullptr;
     QStackedWidget *m_createPages = nullptr;
     QLineEdit *m_name = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QPushButton *m_create = nullptr;
 };

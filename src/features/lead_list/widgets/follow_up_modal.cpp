@@ -2,13 +2,17 @@
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_list/services/lead_list_state.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QCalendarWidget>
@@ -22,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -137,10 +142,30 @@ FollowUpModal::FollowUpModal(const Lead &lead, std::optional<QDateTime> due, QWi
                                      QStringLiteral("No previous follow-ups yet"), this);
     m_history->setObjectName(QStringLiteral("followUpHistory"));
     m_history->setEntries(true, {});
-    addBody(m_history);
+    // A failed read of the earlier follow-ups is a failure with Retry, never "none yet".
+    m_pastState = new LoadedStateView(m_history);
+    m_pastState->setObjectName(QStringLiteral("followUpPastState"));
+    m_pastState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_pastState, &LoadedStateView::retryRequested, this, [this] { loadPast(); });
+    addBody(m_pastState);
 
+    m_send = new send::SendGuard(this, {QStringLiteral("the follow-up"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone != send::SendGuard::Tone::Success)
+            setErrorText(text);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });
     connect(this, &LeadSheet::primaryTriggered, this, [this] { save(); });
+    auto *leave = new LeaveGuard(this);
+    leave->watch(m_note);
+    setLeaveGuard(leave);
     loadPast();
+}
+
+bool FollowUpModal::isSaving() const
+{
+    return m_send->isBusy();
 }
 
 QString FollowUpModal::dayText(const QDate &date)
@@ -174,19 +199,26 @@ void FollowUpModal::setTime(const QTime &time)
 QCoro::Task<> FollowUpModal::loadPast()
 {
     QPointer<FollowUpModal> self(this);
+    const int load = m_pastState->begin();
+    m_loadingPast = true;
     QList<QJsonObject> past;
-    bool loaded = false;
+    std::optional<QString> failure;
     try {
-        past = co_await LeadsService::fetchFollowUps(m_lead.id);
-        loaded = true;
-    } catch (const std::exception &) {
-        // The list stays empty: "No previous follow-ups yet".
+        QCoro::Task<QList<QJsonObject>> reading = LeadsService::fetchFollowUps(m_lead.id);
+        past = co_await std::move(reading);
+    } catch (...) {
+        failure = lead_send::outcomeOf(std::current_exception()).message;
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_pastState->isCurrent(load))
         co_return;
-    if (loaded)
-        m_past = past;
     m_loadingPast = false;
+    if (failure) {
+        m_past.clear();
+        m_pastState->fail(load, *failure);
+        co_return;
+    }
+    m_past = past;
+    m_pastState->succeed(load, 1);
     QList<QWidget *> tiles;
     for (const QJsonObject &followUp : std::as_const(m_past)) {
         const PastTile t = pastTile(followUp);
@@ -248,42 +280,91 @@ QCoro::Task<> FollowUpModal::pickTime()
     setTime(*picked);
 }
 
+namespace {
+
+bool sameFollowUp(const QJsonObject &f, const QString &date, const QString &note)
+{
+    return f.value(QStringLiteral("follow_up_date")).toString().startsWith(date) &&
+           f.value(QStringLiteral("note")).toString().trimmed() == note;
+}
+
+// After a time-out: the lead holds one more follow-up of this day and note than before.
+QCoro::Task<send::CheckResult> followUpAdded(qint64 leadId, QString date, QString note,
+                                             int before)
+{
+    std::exception_ptr failure;
+    QList<QJsonObject> list;
+    try {
+        QCoro::Task<QList<QJsonObject>> loading = LeadsService::fetchFollowUps(leadId);
+        list = co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return send::CheckResult::unknown(lead_send::outcomeOf(failure).message);
+    // Without the list from before, an equal follow-up found may be an older one.
+    if (before < 0)
+        co_return send::CheckResult::unknown(
+            QStringLiteral("The earlier follow-ups could not be read."));
+    const auto count = std::count_if(list.cbegin(), list.cend(), [&](const QJsonObject &f) {
+        return sameFollowUp(f, date, note);
+    });
+    co_return count > before ? send::CheckResult::found() : send::CheckResult::notFound();
+}
+
+} // namespace
+
 QCoro::Task<> FollowUpModal::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     const QString note = m_note->toPlainText().trimmed();
     if (note.isEmpty() || !m_date) {
         setErrorText(QStringLiteral("Add a note and pick the follow-up date."));
         co_return;
     }
-    m_saving = true;
-    setBusy(true);
     setErrorText({});
     const QString date = date_utils::apiDate(*m_date);
     std::optional<QString> time;
     if (m_time)
         time = FollowUpService::timeParam(*m_time);
+    const qint64 leadId = m_lead.id;
+    const bool pastKnown = m_pastState->phase() == LoadedStateView::Phase::Rows;
+    const int before =
+        !pastKnown ? -1
+                   : static_cast<int>(std::count_if(
+                         m_past.cbegin(), m_past.cend(),
+                         [&](const QJsonObject &f) { return sameFollowUp(f, date, note); }));
+    send::SendStep step = [date, leadId, note, time](QString key) -> QCoro::Task<send::Outcome> {
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> adding = FollowUpService::addFollowUp(date, leadId, note, time, key);
+            co_await std::move(adding);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            co_return lead_send::outcomeOf(failure);
+        co_return send::Outcome::done();
+    };
+    send::CheckStep check = [leadId, date, note, before] {
+        return followUpAdded(leadId, date, note, before);
+    };
     QPointer<FollowUpModal> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await FollowUpService::addFollowUp(date, m_lead.id, note, time);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(leadId, FollowUpService::followUpBody(date, note, time)),
+                    std::move(step), std::move(check));
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (!failure) {
+    if (outcome.ok()) {
         finish(true);
         co_return;
     }
     if (!m_live->isLive())
         co_return;
-    m_saving = false;
-    setBusy(false);
-    setErrorText(QStringLiteral("Save failed: ") + followUpWithoutException(*failure));
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        setErrorText(QStringLiteral("Save failed: ") + followUpWithoutException(outcome.message));
 }
 
 namespace follow_up_modal {

@@ -22,8 +22,13 @@ class LeadListState;
 class LeadSheetHistory;
 class LeadSheetPickerField;
 class LiveState;
+class LoadedStateView;
 class QJsonObject;
 class QPlainTextEdit;
+
+namespace send {
+class SendGuard;
+}
 
 class FollowUpModal : public LeadSheet
 {
@@ -34,7 +39,7 @@ public:
 
     std::optional<QDate> selectedDate() const { return m_date; }
     std::optional<QTime> selectedTime() const { return m_time; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     bool isLoadingPast() const { return m_loadingPast; }
     QString errorText() const { return m_error; }
 
@@ -65,7 +70,7 @@ private:
     Lead m_lead;
     std::optional<QDate> m_date;
     std::optional<QTime> m_time;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     bool m_loadingPast = true;
     QString m_error;
     QList<QJsonObject> m_past;
@@ -73,6 +78,7 @@ private:
     LeadSheetPickerField *m_dateField = nullptr;
     LeadSheetPickerField *m_timeField = nullptr;
     LeadSheetHistory *m_history = nullptr;
+    LoadedStateView *m_pastState = nullptr;
     LiveState *m_live = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_list/widgets/contact_outcome_logger.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
@@ -226,7 +228,13 @@ void LeadDetailView::build()
     m_timelineView->setLoading(true);
     connect(m_timelineView, &LeadTimelineView::activityLogged, this,
             &LeadDetailView::refreshAfterActivity);
-    column->addWidget(m_timelineView);
+    // The timeline shows its own loading; a failed read covers it with the failure and Retry.
+    m_timelineState = new LoadedStateView(m_timelineView, content);
+    m_timelineState->setObjectName(QStringLiteral("leadTimelineState"));
+    m_timelineState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_timelineState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadTimeline()); });
+    column->addWidget(m_timelineState);
     column->addStretch(1);
     m_scroll->setWidget(content);
     m_normalLayout->addWidget(m_scroll, 1);
@@ -394,26 +402,34 @@ QCoro::Task<> LeadDetailView::loadTimeline()
     QCoro::Task<QList<DashboardMeeting>> meetingsTask = meetingsOrNone(leadId);
     QList<LeadTimelineEntry> timeline;
     bool failed = false;
+    QString failure;
     try {
         timeline = co_await LeadsService::fetchLeadTimeline(leadId);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         failed = true;
+        failure = app_messages::describeApiError(e);
     }
     const QList<DashboardMeeting> meetings = co_await meetingsTask;
     if (!self || !isLive())
         co_return;
     const bool newest = run == m_timelineRun;
     if (failed) {
-        // The previous timeline stays; no message.
+        // The earlier timeline is not this answer: the failure and Retry cover it.
         if (newest) {
             m_timelineLoading = false;
             m_timelineView->setLoading(false);
             m_header->setTimeline(false, m_timeline);
+            const int shown = m_timelineState->begin();
+            m_timelineState->fail(shown, failure);
         }
         co_return;
     }
     if (!newest || m_lead.id != leadId)
         co_return;
+    if (m_timelineState->phase() != LoadedStateView::Phase::Rows) {
+        const int shown = m_timelineState->begin();
+        m_timelineState->succeed(shown, 1);
+    }
     m_timeline = timeline;
     m_meetings = byId(meetings);
     m_timelineLoading = false;

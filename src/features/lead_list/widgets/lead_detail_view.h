@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class ContactOutcomeLogger;
 class LeadDetailActions;
 class LeadDetailHeader;
@@ -119,6 +120,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     LeadOverview *m_overview = nullptr;
     LeadTimelineView *m_timelineView = nullptr;
+    LoadedStateView *m_timelineState = nullptr;
     QVBoxLayout *m_normalLayout = nullptr;
     NumberCheckBar *m_numberCheck = nullptr;
     LeadDetailActions *m_actions = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
@@ -138,7 +139,7 @@ LeadEditForm::LeadEditForm(const Lead &lead, std::optional<Section> focus, QWidg
 
     refreshOnboarding();
     refreshStars();
-    detach(loadLists());
+    detach(checkRole());
     if (m_values.holds(lead_edit_save::kRecovery))
         loadRecoveryCase();
     if (focus) {
@@ -451,6 +452,25 @@ void LeadEditForm::pickAssignee(qint64 userId)
         fillAssignment();
 }
 
+QCoro::Task<> LeadEditForm::checkRole()
+{
+    QPointer<LeadEditForm> self(this);
+    m_assignment->begin();
+    std::optional<QString> role;
+    try {
+        role = co_await TokenStorage::getLMSRole();
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    m_officer = role.value_or(QString()).trimmed().toUpper() == QLatin1String("OFFICER");
+    if (m_officer) {
+        m_assignment->hide();
+        co_return;
+    }
+    co_await loadLists();
+}
+
 QCoro::Task<> LeadEditForm::loadLists()
 {
     QPointer<LeadEditForm> self(this);
@@ -504,7 +524,7 @@ QCoro::Task<> LeadEditForm::loadRecoveryCase()
 QCoro::Task<> LeadEditForm::openAssociateSearch()
 {
     QPointer<LeadEditForm> self(this);
-    auto *dialog = new AddLeadAssociateSearch(this);
+    auto *dialog = new AddLeadAssociateSearch(this, AddLeadAssociateSearch::Look::Edit);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<AddLeadAssociateSearch> guard(dialog);
     dialog->setModal(true);
@@ -557,6 +577,11 @@ QCoro::Task<> LeadEditForm::save()
     if (m_saving)
         co_return;
     readTexts();
+    if (m_officer) {
+        // An officer's save never carries an assignment.
+        m_values.assignedTlId = m_lead.assignedTlId;
+        m_values.assignedUserId = m_lead.assignedUserId;
+    }
     const lead_edit_save::PhoneErrors errors = lead_edit_save::phoneErrors(m_lead, m_values);
     showPhoneErrors(errors);
     if (const std::optional<QString> first = errors.first()) {

@@ -61,6 +61,9 @@ private:
     QWidget *buildBar();
     QLineEdit *field(const QString &name, const QString &label, const QString &text);
 
+    // Reads the signed-in role: an officer neither sees nor sends the assignment; every
+    // other role gets the team lists.
+    QCoro::Task<> checkRole();
     QCoro::Task<> loadLists();
     QCoro::Task<> loadRecoveryCase();
     QCoro::Task<> openAssociateSearch();
@@ -102,6 +105,7 @@ private:
     QPlainTextEdit *m_remarks = nullptr;
     ProductChipGroups *m_products = nullptr;
     LoadedStateView *m_assignment = nullptr;
+    bool m_officer = false;
     QComboBox *m_tl = nullptr;
     QComboBox *m_user = nullptr;
     QComboBox *m_status = nullptr;

@@ -97,6 +97,7 @@ LeadTimelineView::LeadTimelineView(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("leadTimelineView"));
+    m_meetingSend = meeting_actions::makeGuard(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -403,8 +404,9 @@ QCoro::Task<> LeadTimelineView::startMeeting(DashboardMeeting meeting)
         co_return;
     QPointer<LeadTimelineView> self(this);
     setMeetingRunning(true);
-    const bool started = co_await meeting_actions::startMeetingWithLocation(
-        this, meeting.id, !meeting.isOnline(), meeting.location);
+    QCoro::Task<bool> starting = meeting_actions::startMeetingWithLocation(
+        this, m_meetingSend, m_lead.id, meeting.id, !meeting.isOnline(), meeting.location);
+    const bool started = co_await std::move(starting);
     if (!self)
         co_return;
     if (started && m_live->isLive())
@@ -418,15 +420,20 @@ QCoro::Task<> LeadTimelineView::completeMeeting(DashboardMeeting meeting)
     if (m_meetingRunning)
         co_return;
     QPointer<LeadTimelineView> self(this);
+    const QString offered = m_draftNotes.value(meeting.id, meeting.notes);
     const std::optional<QString> notes =
-        co_await meeting_actions::askMeetingOutcome(this, meeting.notes, meeting.title);
+        co_await meeting_actions::askMeetingOutcome(this, offered, meeting.title);
     if (!notes || !self || m_meetingRunning)
         co_return;
+    m_draftNotes.insert(meeting.id, *notes);
     setMeetingRunning(true);
-    const bool completed =
-        co_await meeting_actions::completeMeetingWithNotes(this, meeting.id, *notes);
+    QCoro::Task<bool> completing = meeting_actions::completeMeetingWithNotes(
+        this, m_meetingSend, m_lead.id, meeting.id, *notes);
+    const bool completed = co_await std::move(completing);
     if (!self)
         co_return;
+    if (completed)
+        m_draftNotes.remove(meeting.id);
     if (completed && m_live->isLive())
         emit activityLogged();
     if (self)
@@ -440,5 +447,5 @@ QCoro::Task<> LeadTimelineView::openMeeting(DashboardMeeting meeting)
         if (self)
             emit self->activityLogged();
     };
-    co_await meeting_details_sheet::showMeetingDetails(this, meeting, changed);
+    co_await meeting_details_sheet::showMeetingDetails(this, m_lead.id, meeting, changed);
 }

@@ -11,11 +11,16 @@
 #include "features/leads/models/lead_timeline_entry.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+namespace send {
+class SendGuard;
+}
 
 class LiveState;
 class QVBoxLayout;
@@ -75,6 +80,10 @@ private:
     std::optional<DashboardMeeting> meetingFor(const LeadTimelineEntry &entry) const;
     void setMeetingRunning(bool running);
 
+    send::SendGuard *m_meetingSend = nullptr;
+    // Outcome notes typed for a meeting whose completion did not go through (the location
+    // prompt closed, the request failed): offered again on the next try.
+    QHash<qint64, QString> m_draftNotes;
     Lead m_lead;
     bool m_hasLead = false;
     bool m_loading = true;

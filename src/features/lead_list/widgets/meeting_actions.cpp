@@ -1,11 +1,13 @@
 #include "features/lead_list/widgets/meeting_actions.h"
 
+#include "core/send/send_guard.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/lead_list/services/meeting_service.h"
 #include "features/lead_list/widgets/lead_activity_dialogs.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
+#include "features/leads/services/lead_send.h"
 #include "platform/location.h"
 #include "platform/platform.h"
 
@@ -160,7 +162,64 @@ void showOutcome(QWidget *anchor, const QString &text, bool ok)
     SnackBar::show(anchor, text, ok ? SnackBar::Kind::Success : SnackBar::Kind::Error);
 }
 
+// The lead's meetings hold meetingId in bucket.
+QCoro::Task<send::CheckResult> meetingIn(qint64 leadId, qint64 meetingId, QString bucket)
+{
+    std::exception_ptr failure;
+    QList<DashboardMeeting> meetings;
+    try {
+        QCoro::Task<QList<DashboardMeeting>> loading = MeetingService::fetchForLead(leadId);
+        meetings = co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return send::CheckResult::unknown(lead_send::outcomeOf(failure).message);
+    for (const DashboardMeeting &m : std::as_const(meetings)) {
+        if (m.id == meetingId)
+            co_return m.bucket == bucket ? send::CheckResult::found()
+                                         : send::CheckResult::notFound();
+    }
+    co_return send::CheckResult::notFound();
+}
+
+// One change of a meeting through guard: true when it is done. The guard tells time-outs;
+// anything else that failed is told here.
+QCoro::Task<bool> sendChange(QPointer<QWidget> anchor, send::SendGuard *guard, qint64 leadId,
+                             qint64 meetingId, QString bucket, QJsonObject body,
+                             lead_send::Call call, QString doneText)
+{
+    send::CheckStep check;
+    if (leadId > 0)
+        check = [leadId, meetingId, bucket] { return meetingIn(leadId, meetingId, bucket); };
+    QCoro::Task<send::Outcome> sending =
+        guard->run(lead_send::fingerprint(meetingId, body), lead_send::step(std::move(call)),
+                   std::move(check));
+    const send::Outcome outcome = co_await std::move(sending);
+    if (outcome.ok()) {
+        showOutcome(anchor, doneText, true);
+        co_return true;
+    }
+    co_return false;
+}
+
 } // namespace
+
+send::SendGuard *makeGuard(QWidget *owner)
+{
+    auto *guard =
+        new send::SendGuard(owner, {QStringLiteral("the meeting"), QStringLiteral("changed")});
+    QPointer<QWidget> anchor(owner);
+    guard->setNotifier([anchor](const QString &text, send::SendGuard::Tone tone) {
+        if (!anchor)
+            return;
+        SnackBar::show(anchor->window(), text,
+                       tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
+                       : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
+                                                                : SnackBar::Kind::Info);
+    });
+    return guard;
+}
 
 QCoro::Task<Position> readPosition()
 {
@@ -207,7 +266,8 @@ QString coordinatesText(double latitude, double longitude)
            QString::number(longitude, 'f', 6);
 }
 
-QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, bool offline,
+QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *guard,
+                                           qint64 leadId, qint64 meetingId, bool offline,
                                            QString venue)
 {
     QPointer<QWidget> view(context);
@@ -229,9 +289,17 @@ QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, b
             longitude = place->longitude;
             address = place->address;
         }
-        co_await MeetingService::startMeeting(meetingId, latitude, longitude, address);
-        showOutcome(anchor, QStringLiteral("Meeting started"), true);
-        co_return true;
+        if (!guard)
+            co_return false;
+        lead_send::Call call = [meetingId, latitude, longitude, address] {
+            return MeetingService::startMeeting(meetingId, latitude, longitude, address);
+        };
+        QCoro::Task<bool> sending = sendChange(
+            anchor, guard, leadId, meetingId, QStringLiteral("in_progress"),
+            MeetingService::startBody(latitude, longitude, address), std::move(call),
+            QStringLiteral("Meeting started"));
+        const bool done = co_await std::move(sending);
+        co_return done;
     } catch (const std::exception &error) {
         showOutcome(anchor, app_messages::describeApiError(error), false);
         co_return false;
@@ -271,7 +339,8 @@ QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString 
     co_return guard->toPlainText().trimmed();
 }
 
-QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, QString notes)
+QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard,
+                                           qint64 leadId, qint64 meetingId, QString notes)
 {
     QPointer<QWidget> view(context);
     QPointer<QWidget> anchor(context ? context->window() : nullptr);
@@ -279,14 +348,40 @@ QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, Q
         const std::optional<Position> position = co_await readLocation(view, true);
         if (!position)
             co_return false;
-        co_await MeetingService::completeMeeting(meetingId, notes, position->latitude,
-                                                 position->longitude);
-        showOutcome(anchor, QStringLiteral("Meeting completed"), true);
-        co_return true;
+        if (!guard)
+            co_return false;
+        const std::optional<double> latitude = position->latitude;
+        const std::optional<double> longitude = position->longitude;
+        lead_send::Call call = [meetingId, notes, latitude, longitude] {
+            return MeetingService::completeMeeting(meetingId, notes, latitude, longitude);
+        };
+        QCoro::Task<bool> sending = sendChange(
+            anchor, guard, leadId, meetingId, QStringLiteral("completed"),
+            MeetingService::completeBody(notes, latitude, longitude), std::move(call),
+            QStringLiteral("Meeting completed"));
+        const bool done = co_await std::move(sending);
+        co_return done;
     } catch (const std::exception &error) {
         showOutcome(anchor, app_messages::describeApiError(error), false);
         co_return false;
     }
+}
+
+QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard,
+                                          qint64 leadId, qint64 meetingId, QString reason)
+{
+    QPointer<QWidget> anchor(context ? context->window() : nullptr);
+    if (!guard)
+        co_return false;
+    lead_send::Call call = [meetingId, reason] {
+        return MeetingService::cancelMeeting(meetingId, reason);
+    };
+    QCoro::Task<bool> sending = sendChange(anchor, guard, leadId, meetingId,
+                                           QStringLiteral("cancelled"),
+                                           QJsonObject{{QStringLiteral("reason"), reason}},
+                                           std::move(call), QStringLiteral("Meeting cancelled"));
+    const bool done = co_await std::move(sending);
+    co_return done;
 }
 
 QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QString title,

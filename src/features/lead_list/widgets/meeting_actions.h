@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace send {
+class SendGuard;
+}
+
 namespace meeting_actions {
 
 // One reading of the device's position; never fails.
@@ -31,16 +35,26 @@ QString noFixText(const Position &position, bool completion);
 // "12.971600, 77.594600".
 QString coordinatesText(double latitude, double longitude);
 
+// The start, completion and cancellation go out through guard (which locks its controls).
+// After a time-out the lead's meetings (leadId above 0) tell whether the change went through.
+
 // True when the server accepted the start. With a fix the user first confirms the place,
 // shown with the address the server finds for it; offline adds the planned venue.
-QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, bool offline,
+QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *guard,
+                                           qint64 leadId, qint64 meetingId, bool offline,
                                            QString venue);
 // The outcome notes (trimmed, possibly empty) of the dialog that asks what came of the
 // meeting, prefilled with notes; none when the user declined.
 QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString notes,
                                                       QString title);
 // True when the server accepted the completion; the position is sent as read.
-QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, QString notes);
+QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard,
+                                           qint64 leadId, qint64 meetingId, QString notes);
+// True when the server called the meeting off.
+QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard,
+                                          qint64 leadId, qint64 meetingId, QString reason);
+// A guard for the meeting changes, its texts told in a snack bar over owner's window.
+send::SendGuard *makeGuard(QWidget *owner);
 // The reason (trimmed, not empty) for calling the meeting off; none when it is kept.
 QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QString title,
                                                            QString when);

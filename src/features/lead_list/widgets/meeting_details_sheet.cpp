@@ -1,5 +1,6 @@
 #include "features/lead_list/widgets/meeting_details_sheet.h"
 
+#include "core/send/send_guard.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/sheet_host.h"
@@ -30,6 +31,8 @@ struct SheetState
     QPointer<SheetHost> sheet;
     std::function<void(const QString &)> moved;
     QList<QPointer<LeadActionButton>> buttons;
+    QPointer<send::SendGuard> send;
+    qint64 leadId = 0;
     bool running = false;
 
     void setRunning(bool on)
@@ -70,8 +73,9 @@ QCoro::Task<> runStart(std::shared_ptr<SheetState> state, QPointer<QWidget> cont
     if (state->running || !content)
         co_return;
     state->setRunning(true);
-    const bool started = co_await meeting_actions::startMeetingWithLocation(
-        content, meeting.id, !meeting.isOnline(), meeting.location);
+    QCoro::Task<bool> starting = meeting_actions::startMeetingWithLocation(
+        content, state->send, state->leadId, meeting.id, !meeting.isOnline(), meeting.location);
+    const bool started = co_await std::move(starting);
     state->setRunning(false);
     if (started)
         state->changed(QStringLiteral("in_progress"));
@@ -84,8 +88,9 @@ QCoro::Task<> runComplete(std::shared_ptr<SheetState> state, QPointer<QWidget> c
         co_return;
     state->setRunning(true);
     const QString text = notes->toPlainText().trimmed();
-    const bool completed =
-        co_await meeting_actions::completeMeetingWithNotes(content, meetingId, text);
+    QCoro::Task<bool> completing = meeting_actions::completeMeetingWithNotes(
+        content, state->send, state->leadId, meetingId, text);
+    const bool completed = co_await std::move(completing);
     state->setRunning(false);
     if (completed)
         state->changed(QStringLiteral("completed"));
@@ -97,7 +102,6 @@ QCoro::Task<> runCancel(std::shared_ptr<SheetState> state, QPointer<QWidget> con
     if (state->running || !content)
         co_return;
     state->setRunning(true);
-    QPointer<QWidget> anchor(content->window());
     const QString when =
         date_utils::formatIst(meeting.scheduledDatetime, QStringLiteral("dd MMM yyyy, hh:mm a"));
     const std::optional<QString> reason =
@@ -106,17 +110,12 @@ QCoro::Task<> runCancel(std::shared_ptr<SheetState> state, QPointer<QWidget> con
         state->setRunning(false);
         co_return;
     }
-    try {
-        co_await MeetingService::cancelMeeting(meeting.id, *reason);
-        state->setRunning(false);
+    QCoro::Task<bool> cancelling = meeting_actions::cancelMeetingWithReason(
+        content, state->send, state->leadId, meeting.id, *reason);
+    const bool cancelled = co_await std::move(cancelling);
+    state->setRunning(false);
+    if (cancelled)
         state->changed(QStringLiteral("cancelled"));
-        if (anchor)
-            SnackBar::show(anchor, QStringLiteral("Meeting cancelled"), SnackBar::Kind::Success);
-    } catch (const std::exception &error) {
-        state->setRunning(false);
-        if (anchor)
-            SnackBar::show(anchor, app_messages::describeApiError(error), SnackBar::Kind::Error);
-    }
 }
 
 QWidget *sheetContent(const DashboardMeeting &meeting, const std::shared_ptr<SheetState> &state)
@@ -206,18 +205,22 @@ QWidget *sheetContent(const DashboardMeeting &meeting, const std::shared_ptr<She
         QObject::connect(cancel, &QAbstractButton::clicked, content,
                          [state, self, meeting] { runCancel(state, self, meeting); });
     }
+    state->send = meeting_actions::makeGuard(content);
+    for (const QPointer<LeadActionButton> &b : std::as_const(state->buttons))
+        state->send->addControl(b);
     return content;
 }
 
 } // namespace
 
-QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
+QCoro::Task<> showMeetingDetails(QWidget *context, qint64 leadId, DashboardMeeting meeting,
                                  std::function<void(const QString &bucket)> moved)
 {
     if (!context)
         co_return;
     auto state = std::make_shared<SheetState>();
     state->moved = moved;
+    state->leadId = leadId;
     QWidget *content = sheetContent(meeting, state);
     SheetOptions options;
     options.width = look::sheetMaxWidth;

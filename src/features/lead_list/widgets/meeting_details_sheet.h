@@ -15,8 +15,9 @@ class QWidget;
 
 namespace meeting_details_sheet {
 
-// Completes when the sheet is closed.
-QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
+// Completes when the sheet is closed. leadId is the meeting's lead (its meetings settle a
+// change that got no answer in time).
+QCoro::Task<> showMeetingDetails(QWidget *context, qint64 leadId, DashboardMeeting meeting,
                                  std::function<void(const QString &bucket)> moved);
 
 } // namespace meeting_details_sheet

@@ -270,8 +270,12 @@ void SubStatusStrip::rebuild()
                            .arg(m_content.subHeld
                                     ? rgba(m_statusText)
                                     : rgba(QColor::fromRgba(sub_status_look::header))));
-    header->addWidget(title);
-    header->addWidget(sub);
+    // The sub text brings its own " · ": no layout gap between the two.
+    auto *words = new QHBoxLayout;
+    words->setSpacing(0);
+    words->addWidget(title);
+    words->addWidget(sub);
+    header->addLayout(words);
     header->addStretch(1);
     if (m_content.pickMode) {
         auto *cancel = new QPushButton(m_body);

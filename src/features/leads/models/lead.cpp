@@ -394,6 +394,11 @@ LeadItems Lead::lostNotesHeld() const
     return {};
 }
 
+QString Lead::primaryPhone() const
+{
+    return alternateIsPrimary && !alternatePhone.trimmed().isEmpty() ? alternatePhone : phone;
+}
+
 bool Lead::isEditable() const
 {
     return status != u"PENDING_ONBOARDING" && status != u"PENDING_APPROVAL" &&

@@ -148,6 +148,10 @@ struct Lead
     bool isEditable() const;
     bool isConverted() const;
 
+    // The number calls and chats go to: the alternate one when it is marked primary (and
+    // held), else phone.
+    QString primaryPhone() const;
+
     // createdAt as a date-time with the offset it was sent with; invalid when empty or not
     // ISO 8601. Parsed once per text.
     QDateTime createdAtTime() const;

@@ -129,6 +129,34 @@ QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
     co_return send::Outcome::done(opened);
 }
 
+// The fields of now that differ from those a lead was saved with; a field left out since is
+// cleared. The campaign belongs to the create alone.
+QJsonObject changedSince(const QJsonObject &saved, const QJsonObject &now)
+{
+    QJsonObject changes;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (saved.value(it.key()) != it.value())
+            changes.insert(it.key(), it.value());
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        if (!now.contains(it.key()))
+            changes.insert(it.key(), QJsonValue(QJsonValue::Null));
+    changes.remove(QStringLiteral("campaign"));
+    return changes;
+}
+
+QCoro::Task<send::Outcome> updateCreated(qint64 leadId, QJsonObject changes)
+{
+    std::optional<send::Outcome> failed;
+    try {
+        co_await LeadsService::updateLead(changes, leadId);
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done();
+}
+
 // Picks a sheet and uploads it; result holds the answer (none when the picker was closed).
 QCoro::Task<send::Outcome> importSheet(std::shared_ptr<std::optional<LeadImportResult>> result)
 {
@@ -142,6 +170,32 @@ QCoro::Task<send::Outcome> importSheet(std::shared_ptr<std::optional<LeadImportR
     if (failed)
         co_return *failed;
     co_return send::Outcome::done();
+}
+
+// Reads text into result through the AI service.
+QCoro::Task<send::Outcome> readDraft(QString text,
+                                     std::shared_ptr<std::optional<LeadAiDraft>> result)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<LeadAiDraft> reading = LeadAiService::parse(text);
+        *result = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return send::Outcome::done();
+    // A read changes nothing on the server: one that took too long is simply failed.
+    send::Outcome failed = send::Outcome::fromError(failure);
+    failed.kind = send::Outcome::Kind::Failed;
+    failed.timedOut = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        failed.message = failureText(e);
+    } catch (...) {
+    }
+    co_return failed;
 }
 
 QCoro::Task<send::Outcome> claimExisting(qint64 leadId, std::optional<qint64> campaign)
@@ -605,6 +659,10 @@ AddLeadSectionCard *AddLeadPanel::buildAiCard()
     m_aiFill->setObjectName(QStringLiteral("addLeadAiFill"));
     m_aiFill->setAutoDefault(false);
     connect(m_aiFill, &QPushButton::clicked, this, [this] { detach(runAiFill()); });
+    m_aiSend = new send::SendGuard(this, {QStringLiteral("the text"), QStringLiteral("read")});
+    m_aiSend->addControl(m_aiFill);
+    m_aiSend->setShowsErrors(false); // the panel words its own failures
+    connect(m_aiSend, &send::SendGuard::busyChanged, this, [this] { refreshAi(); });
     auto *compose = new QHBoxLayout;
     compose->addWidget(m_aiText, 1);
     compose->addWidget(m_aiFill, 0, Qt::AlignTop);
@@ -997,8 +1055,9 @@ void AddLeadPanel::refreshAi()
 {
     if (!m_aiFill)
         return;
-    m_aiFill->setEnabled(!m_aiBusy);
-    m_aiFill->setText(m_aiBusy ? QStringLiteral("Reading…") : QStringLiteral("Fill"));
+    const bool busy = m_aiSend && m_aiSend->isBusy();
+    m_aiFill->setEnabled(!busy);
+    m_aiFill->setText(busy ? QStringLiteral("Reading…") : QStringLiteral("Fill"));
     m_aiNoteLabel->setVisible(m_aiNote.has_value());
     if (m_aiNote)
         m_aiNoteLabel->setText(
@@ -1062,8 +1121,25 @@ QCoro::Task<> AddLeadPanel::submit()
         if (!self)
             co_return;
         duplicates = *found;
-        if (created.ok())
+        if (created.ok()) {
             m_createdLeadId = net::readRecordId(created.reply.value(QStringLiteral("id")));
+            m_createdBody = lead.toJson();
+        }
+    } else {
+        // The lead exists already: what was edited since goes to it before its case.
+        const QJsonObject now = m_form.toNewLead().toJson();
+        const QJsonObject changes = changedSince(m_createdBody, now);
+        if (!changes.isEmpty()) {
+            const qint64 id = *m_createdLeadId;
+            send::SendStep step = [id, changes](QString) { return updateCreated(id, changes); };
+            QCoro::Task<send::Outcome> sending =
+                m_send->run(send::fingerprint(changes), std::move(step));
+            created = co_await sending;
+            if (!self)
+                co_return;
+            if (created.ok())
+                m_createdBody = now;
+        }
     }
     send::Outcome opened = send::Outcome::done();
     if (created.ok() && m_createdLeadId && m_form.products.contains(kRecovery)) {
@@ -1183,22 +1259,17 @@ QCoro::Task<> AddLeadPanel::runAiFill()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QPointer<AddLeadPanel> self(this);
-    m_aiBusy = true;
-    refreshAi();
-    std::optional<LeadAiDraft> draft;
-    QString failure;
-    try {
-        draft = co_await LeadAiService::parse(text);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    auto draft = std::make_shared<std::optional<LeadAiDraft>>();
+    send::SendStep step = [text, draft](QString) { return readDraft(text, draft); };
+    QCoro::Task<send::Outcome> sending =
+        m_aiSend->run(send::fingerprint(text.toUtf8()), std::move(step));
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !isOpen())
         co_return;
-    if (draft)
-        applyDraft(*draft);
-    else
-        snack(withoutException(failure));
-    m_aiBusy = false;
+    if (outcome.ok() && *draft)
+        applyDraft(**draft);
+    else if (outcome.kind != send::Outcome::Kind::Ignored)
+        snack(withoutException(outcome.message));
     refreshAi();
 }
 

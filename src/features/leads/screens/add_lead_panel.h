@@ -122,12 +122,12 @@ private:
     bool m_validatedAll = false;
     QSet<QString> m_touched;
     std::optional<qint64> m_createdLeadId; // saved, while its recovery case is still missing
+    QJsonObject m_createdBody;             // what that lead was last saved with
     QVariant m_result;
     int m_phoneGeneration = 0;
     QString m_shownType;
 
     // AI state
-    bool m_aiBusy = false;
     std::optional<QString> m_aiNote;
     bool m_noteFromAi = false;
     QStringList m_talkingPoints;
@@ -150,6 +150,7 @@ private:
     send::SendGuard *m_caseSend = nullptr;   // the new lead's recovery case
     send::SendGuard *m_claimSend = nullptr;  // "Assign to me" on a duplicate
     send::SendGuard *m_importSend = nullptr; // the Excel import
+    send::SendGuard *m_aiSend = nullptr;     // the AI fill
 
     // Fields
     QComboBox *m_salutation = nullptr;

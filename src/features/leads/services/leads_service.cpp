@@ -7,6 +7,7 @@
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
+#include "core/session/session_state.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
@@ -399,6 +400,9 @@ QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)
 QCoro::Task<> LeadsService::markSeen(qint64 leadId)
 {
     const QString url = leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("seen/"));
+    // An administrator looking through another person's account marks nothing for them.
+    if (Impersonation::active())
+        co_return;
     try {
         const net::Headers headers = co_await leadsBearerHeaders();
         co_await net::post(url, headers);

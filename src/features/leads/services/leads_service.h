@@ -131,7 +131,8 @@ public:
     // PATCH "/api/leads/<id>/" with only the keys to change. Refused: the answer body when it
     // is JSON (field errors), else "Request failed (<status>)".
     static QCoro::Task<> updateLead(QJsonObject fields, qint64 leadId);
-    // POST "/api/leads/<id>/seen/", bearer only, no body; fails only for an id below 1.
+    // POST "/api/leads/<id>/seen/", bearer only, no body; fails only for an id below 1. Sends
+    // nothing while impersonating.
     static QCoro::Task<> markSeen(qint64 leadId);
     // POST "/api/leads/<id>/restore/", no body. Refused: "Failed to restore lead".
     static QCoro::Task<> restoreLead(qint64 leadId);

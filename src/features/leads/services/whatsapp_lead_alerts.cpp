@@ -1,6 +1,7 @@
 #include "features/leads/services/whatsapp_lead_alerts.h"
 
 #include "core/session/api_client.h"
+#include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "features/crm_client/services/crm_service.h"
 
@@ -128,5 +129,8 @@ QCoro::Task<> WhatsAppLeadAlerts::seen(qint64 leadId)
     Alerts rest = self->m_fresh;
     rest.remove(leadId);
     self->setFresh(rest);
+    // While impersonating nothing is marked read for the person on the server.
+    if (Impersonation::active())
+        co_return;
     co_await CRMService::markNotificationRead(notificationId);
 }

@@ -20,7 +20,8 @@ namespace {
 enum Page { Empty, Busy, Results };
 }
 
-AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent) : QDialog(parent)
+AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent, Look look)
+    : QDialog(parent), m_look(look)
 {
     setObjectName(QStringLiteral("addLeadAssociateSearch"));
     setFixedWidth(associateDialogWidth);
@@ -30,7 +31,9 @@ AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent) : QDialog(parent
     auto *row = new QHBoxLayout;
     m_query = new QLineEdit;
     m_query->setObjectName(QStringLiteral("addLeadAssociateQuery"));
-    m_query->setPlaceholderText(QStringLiteral("Search by name or Associate code..."));
+    m_query->setPlaceholderText(look == Look::Edit
+                                    ? QStringLiteral("Search...")
+                                    : QStringLiteral("Search by name or Associate code..."));
     row->addWidget(m_query, 1);
     auto *search = new QPushButton(QStringLiteral("Search"));
     search->setObjectName(QStringLiteral("addLeadAssociateGo"));
@@ -40,7 +43,7 @@ AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent) : QDialog(parent
 
     m_area = new QStackedWidget;
     m_area->setFixedHeight(associateListHeight);
-    auto *none = new QLabel(QStringLiteral("No associates found"));
+    auto *none = new QLabel(look == Look::Edit ? QString() : QStringLiteral("No associates found"));
     none->setObjectName(QStringLiteral("addLeadAssociateNone"));
     none->setAlignment(Qt::AlignCenter);
     m_area->addWidget(none);
@@ -92,11 +95,30 @@ void AddLeadAssociateSearch::showResults()
     m_list->clear();
     for (const QVariantMap &row : m_results) {
         const QVariant name = row.value(QStringLiteral("name"));
-        QString text = name.isNull() ? QString() : name.toString();
+        const QString title = name.isNull() ? QString() : name.toString();
         const QString code = row.value(QStringLiteral("ba_code")).toString();
-        if (!code.isEmpty())
-            text += QStringLiteral("\nAssociate Code: ") + code;
-        m_list->addItem(text);
+        if (m_look == Look::AddLead) {
+            m_list->addItem(code.isEmpty() ? title
+                                           : title + QStringLiteral("\nAssociate Code: ") + code);
+            continue;
+        }
+        // The name as the row's title, the code under it.
+        auto *item = new QListWidgetItem(m_list);
+        auto *tile = new QWidget;
+        tile->setObjectName(QStringLiteral("addLeadAssociateRow"));
+        auto *lines = new QVBoxLayout(tile);
+        lines->setContentsMargins(12, 6, 12, 6);
+        lines->setSpacing(2);
+        QLabel *titleLabel = theme::plainLabel(title, color(ink),
+                                               add_lead_look::font(14, theme::weightSemiBold));
+        titleLabel->setObjectName(QStringLiteral("addLeadAssociateRowTitle"));
+        lines->addWidget(titleLabel);
+        QLabel *codeLabel = theme::plainLabel(code, color(muted), add_lead_look::font(12));
+        codeLabel->setObjectName(QStringLiteral("addLeadAssociateRowCode"));
+        codeLabel->setVisible(!code.isEmpty());
+        lines->addWidget(codeLabel);
+        item->setSizeHint(tile->sizeHint());
+        m_list->setItemWidget(item, tile);
     }
     m_area->setCurrentIndex(m_results.isEmpty() ? Empty : Results);
 }

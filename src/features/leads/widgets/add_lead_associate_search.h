@@ -15,7 +15,11 @@ class AddLeadAssociateSearch : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AddLeadAssociateSearch(QWidget *parent = nullptr);
+    // AddLead: hint "Search by name or Associate code...", one text per row with
+    // "Associate Code: ", "No associates found" while empty. Edit (the lead edit form): hint
+    // "Search...", the name over the associate code in each row.
+    enum class Look { AddLead, Edit };
+    explicit AddLeadAssociateSearch(QWidget *parent = nullptr, Look look = Look::AddLead);
 
     // The row picked ("id", "name", "ba_code"); empty until one is.
     QVariantMap picked() const { return m_picked; }
@@ -30,4 +34,5 @@ private:
     QList<QVariantMap> m_results;
     QVariantMap m_picked;
     bool m_searching = false;
+    Look m_look = Look::AddLead;
 };

@@ -10,11 +10,11 @@
 #include <QAbstractAnimation>
 #include <QEasingCurve>
 #include <QEnterEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolButton>
 
 FilterMenuOverlay::FilterMenuOverlay(QWidget *context, const QString &label)
@@ -29,11 +29,16 @@ FilterMenuOverlay::FilterMenuOverlay(QWidget *context, const QString &label)
 void FilterMenuOverlay::fadeTo(qreal end)
 {
     // Starts from where a running fade has got to.
-    qreal from = end >= 1.0 ? 0.0 : 1.0;
-    if (auto *running = qobject_cast<QGraphicsOpacityEffect *>(layer()->graphicsEffect()))
-        from = running->opacity();
-    QAbstractAnimation *fading =
-        effects::fade(layer(), from, end, ledger::menuFadeMs, QEasingCurve::OutCubic);
+    const qreal from = m_opacity;
+    QPointer<FilterMenuOverlay> self(this);
+    QAbstractAnimation *fading = effects::fade(
+        layer(), from, end, ledger::menuFadeMs, QEasingCurve::OutCubic,
+        [self, from, end](qreal progress) {
+            if (self)
+                self->m_opacity = from + (end - from) * progress;
+        });
+    if (!fading)
+        m_opacity = end;
     if (!m_closing)
         return;
     if (!fading) {

@@ -46,6 +46,7 @@ private:
     void fadeTo(qreal end);
 
     bool m_closing = false;
+    qreal m_opacity = 0; // where the last fade has got to
 };
 
 // A white card with a rounded outline and a soft black shadow.

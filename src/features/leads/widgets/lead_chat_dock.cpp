@@ -125,7 +125,7 @@ bool LeadChatDock::isOpen()
 
 void LeadChatDock::setLead(const Lead &lead)
 {
-    m_waPhone = waPhoneOf(lead.phone);
+    m_waPhone = waPhoneOf(lead.primaryPhone());
     m_title = lead.name;
     rebuild();
 }
@@ -279,7 +279,7 @@ LeadChatButton::LeadChatButton(QWidget *parent) : QToolButton(parent)
 
 void LeadChatButton::setLead(const Lead &lead)
 {
-    m_waPhone = lead_chat::waPhoneOf(lead.phone);
+    m_waPhone = lead_chat::waPhoneOf(lead.primaryPhone());
     m_title = lead.name;
     const bool shown = !m_waPhone.isEmpty();
     setFixedSize(shown ? QSize(kSize, kSize) : QSize(0, 0));

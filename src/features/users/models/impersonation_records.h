@@ -53,4 +53,5 @@ struct ImpersonationDirectory
 {
     QList<ImpersonationUser> users;
     std::optional<ImpersonationEntry> openSession;
+    int skipped = 0; // people of the answer that could not be read
 };

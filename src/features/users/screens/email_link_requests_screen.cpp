@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
@@ -207,8 +208,28 @@ EmailLinkRequestsScreen::EmailLinkRequestsScreen(QWidget *parent)
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
-            detach(load());
+            detach(enter());
     });
+}
+
+QCoro::Task<> EmailLinkRequestsScreen::enter()
+{
+    QPointer<EmailLinkRequestsScreen> self(this);
+    bool superUser = false;
+    try {
+        superUser = co_await TokenStorage::isSuperUser();
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    m_checking = false;
+    m_denied = !superUser;
+    if (m_denied) {
+        m_loading = false;
+        render();
+        co_return;
+    }
+    co_await load();
 }
 
 EmailLinkRequestsScreen::~EmailLinkRequestsScreen() = default;
@@ -247,6 +268,8 @@ QList<QJsonObject> EmailLinkRequestsScreen::visibleAccounts() const
 
 QCoro::Task<> EmailLinkRequestsScreen::load()
 {
+    if (m_checking || m_denied)
+        co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     const int load = m_listState->begin();
     m_loading = true;
@@ -329,7 +352,7 @@ QCoro::Task<> EmailLinkRequestsScreen::act(QString key, std::function<QCoro::Tas
                                            QString success, Settled settled, qint64 id,
                                            QString email)
 {
-    if (m_send->isBusy())
+    if (m_send->isBusy() || m_denied || m_checking)
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     m_busy = key;
@@ -587,9 +610,12 @@ void EmailLinkRequestsScreen::render()
     reload->setToolTip(QStringLiteral("Reload"));
     reload->setEnabled(!m_loading);
     connect(reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
-    options.actions = {reload};
+    if (!m_denied)
+        options.actions = {reload};
+    else
+        reload->deleteLater();
     const bool hasData = !m_requests.isEmpty() || !m_accounts.isEmpty();
-    if (!(m_loading && !hasData) && !(m_error && !hasData)) {
+    if (!m_denied && !(m_loading && !hasData) && !(m_error && !hasData)) {
         const int linked = int(std::count_if(m_accounts.begin(), m_accounts.end(),
                                              [](const QJsonObject &a) { return isLinked(a); }));
         const int total = int(m_accounts.size());
@@ -609,6 +635,12 @@ void EmailLinkRequestsScreen::render()
 
 QWidget *EmailLinkRequestsScreen::content()
 {
+    if (m_denied) {
+        auto *denied = new WfEmpty(QStringLiteral("lock"), QStringLiteral("Access Denied"),
+                                   QStringLiteral("Only a super user can manage account emails."));
+        denied->setObjectName(QStringLiteral("emailManagementDenied"));
+        return denied;
+    }
     if (m_loading && m_listState->phase() == LoadedStateView::Phase::Idle)
         return new WfSkeletonList(4, 150);
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {

@@ -32,6 +32,8 @@ public:
     ~EmailLinkRequestsScreen() override;
 
     bool isLoading() const { return m_loading; }
+    // Not a super user: the screen shows "Access Denied" and reads and sends nothing.
+    bool isDenied() const { return m_denied; }
     std::optional<QString> error() const { return m_error; }
     const QList<QJsonObject> &requests() const { return m_requests; }
     const QList<QJsonObject> &accounts() const { return m_accounts; }
@@ -56,6 +58,8 @@ public:
     QList<QJsonObject> visibleAccounts() const;
 
     QCoro::Task<> load();
+    // Checks the right first, then loads.
+    QCoro::Task<> enter();
     QCoro::Task<> approve(QJsonObject request);
     QCoro::Task<> reject(QJsonObject request);
     QCoro::Task<> removeEmail(QJsonObject account);
@@ -103,6 +107,8 @@ private:
     QList<QJsonObject> m_requests;
     QList<QJsonObject> m_accounts;
     bool m_loading = true;
+    bool m_checking = true; // the right is being read
+    bool m_denied = false;
     std::optional<QString> m_error;
     QString m_tab = QStringLiteral("requests");
     QString m_filter = QStringLiteral("ALL");

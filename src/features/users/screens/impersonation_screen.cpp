@@ -290,7 +290,7 @@ QCoro::Task<> ImpersonationScreen::load()
             m_filter = QStringLiteral("ALL");
         m_loading = false;
         render();
-        m_listState->succeed(load, m_users.size());
+        m_listState->succeed(load, m_users.size(), dir.skipped);
     } catch (const std::exception &e) {
         if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
             co_return;
@@ -342,16 +342,18 @@ QCoro::Task<> ImpersonationScreen::open(ImpersonationUser person)
     const QJsonObject body{{QStringLiteral("id"), person.id},
                            {QStringLiteral("portal"), portal},
                            {QStringLiteral("reason"), reason}};
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
-    if (!self || !m_live->isLive())
-        co_return;
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (outcome.ok()) {
-        // The whole stack goes: nothing of the administrator's pages stays under the person's.
+        // The whole stack goes: nothing of the administrator's pages stays under the person's,
+        // also when this screen has gone meanwhile (the session is the person's already).
         const QString home = outcome.reply.value(QStringLiteral("portal")).toString();
         if (Navigator *nav = Navigator::instance())
             detach(nav->pushAndRemoveAll(ImpersonationService::homeFor(home)));
         co_return;
     }
+    if (!self || !m_live->isLive())
+        co_return;
     m_switching.reset();
     render();
 }

@@ -4,7 +4,9 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "features/auth/services/role_service.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/workforce_controls.h"
@@ -142,11 +144,17 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
     std::optional<QString> error;
     QList<QJsonObject> roles;
     bool gotRoles = false;
+    int skipped = 0;
     try {
         const QJsonArray list = co_await RoleService::fetchRoles(portal);
-        for (const QJsonValue &v : list)
-            if (v.isObject())
+        // A role that cannot be read (not an object, or no readable id) is left out and
+        // counted.
+        for (const QJsonValue &v : list) {
+            if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
                 roles << v.toObject();
+            else
+                ++skipped;
+        }
         std::stable_sort(roles.begin(), roles.end(),
                          [](const QJsonObject &a, const QJsonObject &b) {
                              return roleShownName(a).toLower() < roleShownName(b).toLower();
@@ -154,6 +162,8 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
         gotRoles = true;
     } catch (const AppError &e) {
         error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
     }
     if (!self || generation != m_generation)
         co_return; // a newer load (another portal) decides what is shown
@@ -167,9 +177,13 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
         co_return;
     if (gotRoles) {
         m_roles = roles;
+        m_skipped = skipped;
         m_error.reset();
     } else {
-        m_error = error;
+        // A failed load never shows the roles of an earlier one (another portal's included).
+        m_roles.clear();
+        m_skipped = 0;
+        m_error = error.value_or(QStringLiteral("The roles could not be loaded."));
     }
     m_permissionTotal = total;
     m_loading = false;
@@ -267,6 +281,13 @@ void RoleManagementScreen::rebuild()
             12.5, hr_look::slate);
         note->setWordWrap(true);
         v->addWidget(note);
+        if (m_skipped > 0) {
+            QLabel *skippedNote =
+                hr_look::label(LoadedStateView::skippedText(m_skipped), 12.5, hr_look::warning);
+            skippedNote->setObjectName(QStringLiteral("roleSkipped"));
+            skippedNote->setWordWrap(true);
+            v->addWidget(skippedNote);
+        }
         if (m_roles.size() > 8) {
             v->addWidget(m_search);
             m_search->show();

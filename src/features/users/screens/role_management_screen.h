@@ -50,6 +50,7 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<int> m_permissionTotal;
+    int m_skipped = 0;
     int m_generation = 0;
     int m_columns = 0;
 

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/users/services/user_service.h"
 
@@ -192,9 +193,14 @@ QCoro::Task<> TeamListScreen::load()
     }
     if (!self)
         co_return;
-    // Without a stored role the page keeps its spinner.
-    if (!role || role->isEmpty())
+    // Without a stored role nothing can be asked: a failure with Retry, never an endless
+    // spinner.
+    if (!role || role->isEmpty()) {
+        m_failure = QStringLiteral("Your role could not be read. Try again, or sign in again.");
+        m_state = State::Failed;
+        emit changed();
         co_return;
+    }
     if (RoleHelper::isUser(role)) {
         m_state = State::Denied;
         emit changed();
@@ -203,14 +209,19 @@ QCoro::Task<> TeamListScreen::load()
     m_state = State::Loading;
     emit changed();
     try {
-        QList<QJsonObject> members = co_await UserService::fetchTeam();
+        json::ListResult<QJsonObject> team = co_await UserService::fetchTeamList();
         if (!self)
             co_return;
-        m_members = std::move(members);
+        m_members = std::move(team.items);
+        m_skipped = team.skipped;
         m_state = State::Loaded;
     } catch (const std::exception &) {
         if (!self)
             co_return;
+        // A failed load never shows the members of an earlier one.
+        m_members.clear();
+        m_skipped = 0;
+        m_failure = QStringLiteral("Failed to load team");
         m_state = State::Failed;
     }
     emit changed();
@@ -220,13 +231,12 @@ QWidget *TeamListScreen::body()
 {
     switch (m_state) {
     case State::ReadingRole:
-    case State::Loading:
         return teamCentred(new AppLoader(40));
     case State::Denied:
         return teamCentred(teamText(QStringLiteral("Access Denied"), 14, false, theme::textPrimary));
+    case State::Loading:
     case State::Failed:
-        return teamCentred(
-            teamText(QStringLiteral("Failed to load team"), 14, false, theme::textPrimary));
+        return loaded(new QWidget);
     case State::Loaded:
         break;
     }
@@ -246,7 +256,7 @@ QWidget *TeamListScreen::body()
         col->addWidget(teamText(QStringLiteral("Users created by you will appear here"), 14,
                                 false, theme::textSecondary),
                        0, Qt::AlignHCenter);
-        return teamCentred(box);
+        return loaded(teamCentred(box));
     }
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
@@ -264,5 +274,20 @@ QWidget *TeamListScreen::body()
     list->setModel(new TeamMembersModel(m_members, list));
     list->setItemDelegate(new TeamCardDelegate(list));
     col->addWidget(list, 1);
-    return page;
+    return loaded(page);
+}
+
+QWidget *TeamListScreen::loaded(QWidget *content)
+{
+    auto *view = new LoadedStateView(content);
+    view->setObjectName(QStringLiteral("teamLoaded"));
+    const int run = view->begin();
+    if (m_state == State::Failed) {
+        view->fail(run, m_failure);
+        connect(view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    } else if (m_state == State::Loaded) {
+        // The content words an empty team itself.
+        view->succeed(run, 1, m_skipped);
+    }
+    return view;
 }

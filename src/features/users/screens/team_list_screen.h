@@ -30,6 +30,11 @@ private:
     QCoro::Task<> load();
     QWidget *body();
 
+    // The loaded-state block around content, in the phase of m_state.
+    QWidget *loaded(QWidget *content);
+
     State m_state = State::ReadingRole;
     QList<QJsonObject> m_members;
+    int m_skipped = 0;
+    QString m_failure;
 };

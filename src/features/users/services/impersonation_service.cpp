@@ -133,13 +133,17 @@ QCoro::Task<ImpersonationDirectory> ImpersonationService::fetchUsers()
     if (!doc.isObject())
         throw AppError(QStringLiteral("Failed to load users"), r.status);
     ImpersonationDirectory dir;
-    // One malformed person is left out, not the whole directory.
+    // One malformed person (no readable id included) is left out and counted, not the whole
+    // directory.
     for (const QJsonValue &v : doc.object().value(QLatin1String("users")).toArray()) {
-        if (!v.isObject())
+        if (!v.isObject() || !net::readRecordId(v.toObject().value(QLatin1String("id")))) {
+            ++dir.skipped;
             continue;
+        }
         try {
             dir.users << ImpersonationUser::fromJson(v.toObject());
         } catch (const AppError &) {
+            ++dir.skipped;
         }
     }
     const QJsonValue open = doc.object().value(QLatin1String("open_session"));
@@ -176,7 +180,13 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
     // The way back is checked against this name: without it there would be none.
     if (root.isEmpty())
         throw AppError(QStringLiteral("Your session is incomplete. Sign in again."));
-    if (!person.canImpersonate || person.username == root)
+    // User names are compared as the server compares them: without case.
+    if (person.username.trimmed().compare(root, Qt::CaseInsensitive) == 0)
+        throw AppError(person.blockedReason.value_or(QStringLiteral("This is you")));
+    // A disabled account is never opened; a super user only where the server allows it.
+    if (!person.isActive)
+        throw AppError(QStringLiteral("Account is disabled"));
+    if (!person.canImpersonate)
         throw AppError(
             person.blockedReason.value_or(QStringLiteral("This account can't be opened.")));
     if (portal.trimmed().isEmpty())
@@ -201,9 +211,23 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
                            ? json::text(answer.impersonation.value(QLatin1String("target")))
                            : person.displayName;
     const QString newPortal = answer.portal;
-    // The badge first: a session stored without it would hide the way back after a restart.
+    // The badge and the session go together. The badge first: a session stored without it
+    // would hide the way back after a restart; a session write that fails takes the badge
+    // away again, so no badge ever stands over the administrator's own session.
     co_await TokenStorage::setImpersonation(by, as, root);
-    co_await applySession(std::move(answer));
+    std::exception_ptr failure;
+    try {
+        co_await applySession(std::move(answer));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await TokenStorage::clearImpersonation();
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
     co_return newPortal;
 }
 
@@ -229,7 +253,9 @@ QCoro::Task<QString> ImpersonationService::stop()
     } catch (const AppError &e) {
         throw ImpersonationStopError(e.message(), r.status, true);
     }
-    if (!badge || badge->rootUsername.isEmpty() || answer.login.username != badge->rootUsername)
+    if (!badge || badge->rootUsername.isEmpty() ||
+        answer.login.username.trimmed().compare(badge->rootUsername.trimmed(),
+                                                Qt::CaseInsensitive) != 0)
         throw ImpersonationStopError(
             QStringLiteral("The server did not return your own account. Sign in again."), r.status,
             true);

@@ -4,10 +4,30 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+QCoro::Task<json::ListResult<QJsonObject>> UserService::fetchTeamList()
+{
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    headers.remove(QStringLiteral("Content-Type"));
+    const net::Response r =
+        co_await net::get(ApiConfig::api(QStringLiteral("/auth/team/")), headers);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!r.isSuccess() || !doc.isArray())
+        throw AppError(QStringLiteral("Failed to load team"), r.status);
+    json::ListResult<QJsonObject> team;
+    for (const QJsonValue &v : doc.array()) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            team.items.append(v.toObject());
+        else
+            ++team.skipped;
+    }
+    co_return team;
+}
 
 QCoro::Task<QList<QJsonObject>> UserService::fetchTeam()
 {

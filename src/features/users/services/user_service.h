@@ -2,6 +2,8 @@
 
 // The users and teams client of the backend.
 
+#include "core/json.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <qcoro/qcorotask.h>
@@ -16,4 +18,7 @@ public:
     // elements that are not objects are left out. Any other answer throws AppError "Failed to
     // load team".
     static QCoro::Task<QList<QJsonObject>> fetchTeam();
+    // The same, with the members that cannot be read (not an object, or no readable "id")
+    // left out and counted.
+    static QCoro::Task<json::ListResult<QJsonObject>> fetchTeamList();
 };

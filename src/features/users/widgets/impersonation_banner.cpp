@@ -142,7 +142,8 @@ QCoro::Task<> ImpersonationBanner::back()
     QPointer<ImpersonationBanner> self(this);
     const auto state = std::make_shared<StopState>();
     const send::SendStep step = [state](QString) { return sendStop(state); };
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint("stop"), step);
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint("stop"), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     Navigator *nav = Navigator::instance();

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/users/widgets/users_look.h"
@@ -68,6 +69,12 @@ NameEntryDialog::NameEntryDialog(Options options, QWidget *parent)
         if (field)
             field->setFocus();
     });
+    m_leave = new LeaveGuard(this);
+}
+
+void NameEntryDialog::reject()
+{
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 void NameEntryDialog::setBusy(bool busy)
@@ -93,8 +100,10 @@ QCoro::Task<> NameEntryDialog::submit()
         co_return;
     m_running = false;
     m_main->setEnabled(!m_busy);
-    if (ok)
+    if (ok) {
+        m_leave->markClean();
         accept();
+    }
 }
 
 QCoro::Task<bool> NameEntryDialog::ask(QWidget *context, Options options,

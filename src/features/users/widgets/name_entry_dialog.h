@@ -9,6 +9,7 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +34,8 @@ public:
 
     // While busy the main button shows a spinner mark and cannot be pressed.
     void setBusy(bool busy);
+    // Cancel, Escape and a click beside it ask first when a name was typed.
+    void reject() override;
 
     // Shows the dialog over context's window and waits until it closes; true when the action
     // succeeded.
@@ -44,6 +47,7 @@ private:
 
     Options m_options;
     QLineEdit *m_field = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QPushButton *m_main = nullptr;
     QWidget *m_spinner = nullptr;
     bool m_busy = false;

@@ -7,12 +7,14 @@
 #include "features/users/widgets/users_look.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <functional>
 #include <optional>
@@ -29,16 +31,18 @@ struct ActionLook
     QString icon;
     QString text;
     QRgb color;
+    QString tip;
 };
 
 const QList<ActionLook> &actionLooks()
 {
     static const QList<ActionLook> looks{
-        {UserAction::Edit, QStringLiteral("edit"), QStringLiteral("Edit"), users_look::brand},
+        {UserAction::Edit, QStringLiteral("edit"), QStringLiteral("Edit"), users_look::brand,
+         QStringLiteral("Edit user")},
         {UserAction::Transfer, QStringLiteral("swap_horiz"), QStringLiteral("Transfer"),
-         users_look::brand},
+         users_look::brand, QStringLiteral("Transfer clients")},
         {UserAction::Deactivate, QStringLiteral("person_off"), QStringLiteral("Deactivate"),
-         users_look::danger},
+         users_look::danger, QStringLiteral("Deactivate user")},
     };
     return looks;
 }
@@ -112,7 +116,25 @@ public:
         return true;
     }
 
+    // Each action button names its action.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const int button = buttonAt(option.rect, index, event->pos());
+            if (button >= 0) {
+                QToolTip::showText(event->globalPos(), actionLooks().at(button).tip, view,
+                                   option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 protected:
+    // The action button at pos (its place in actionLooks()); -1 off the buttons.
+    virtual int buttonAt(const QRect &rect, const QModelIndex &index, QPoint pos) const = 0;
+
     // The action of a click at pos; none for a click that does nothing.
     virtual std::optional<UserAction> actionAt(const QRect &rect, const QModelIndex &index,
                                                QPoint pos) const = 0;
@@ -204,11 +226,20 @@ protected:
     {
         if (UserTableModel::columnKeys().value(index.column()) != u"actions")
             return UserAction::Edit;
+        const int button = buttonAt(rect, index, pos);
+        if (button >= 0)
+            return actionLooks().at(button).action;
+        return std::nullopt; // the gap between the buttons does nothing
+    }
+    int buttonAt(const QRect &rect, const QModelIndex &index, QPoint pos) const override
+    {
+        if (UserTableModel::columnKeys().value(index.column()) != u"actions")
+            return -1;
         const QList<QRect> rects = actionRects(rect);
         for (int i = 0; i < rects.size(); ++i)
             if (rects.at(i).contains(pos))
-                return actionLooks().at(i).action;
-        return std::nullopt; // the gap between the buttons does nothing
+                return i;
+        return -1;
     }
 };
 
@@ -350,11 +381,16 @@ protected:
     std::optional<UserAction> actionAt(const QRect &rect, const QModelIndex &,
                                        QPoint pos) const override
     {
+        const int button = buttonAt(rect, {}, pos);
+        return button >= 0 ? actionLooks().at(button).action : UserAction::Edit;
+    }
+    int buttonAt(const QRect &rect, const QModelIndex &, QPoint pos) const override
+    {
         const QList<QRect> buttons = CardGeometry::buttons(rect);
         for (int i = 0; i < buttons.size(); ++i)
             if (buttons.at(i).contains(pos))
-                return actionLooks().at(i).action;
-        return UserAction::Edit;
+                return i;
+        return -1;
     }
 };
 
