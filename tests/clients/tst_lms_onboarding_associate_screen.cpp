@@ -307,7 +307,8 @@ private slots:
         QCOMPARE(done.size(), 1);
         const auto posts = m_backend->requests("POST", kLasPost);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[0].part("idempotency_key")->data, posts[1].part("idempotency_key")->data);
+        QVERIFY(!posts[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts[0].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
     }
 };
 

@@ -154,6 +154,39 @@ private slots:
         QVERIFY(!openSheetNow());
     }
 
+    // A movement carries the sheet's idempotency key as its header: the resend after a 502 keeps
+    // it, the send after a refusal (400) gets a new one.
+    void movementKeyFollowsTheAnswer()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        m_session.backend->onSequence("POST", kAllocate,
+                                      {FakeBackend::json(502, QJsonObject{{"error", "Busy"}}),
+                                       FakeBackend::json(400, QJsonObject{{"error", "Held"}}),
+                                       FakeBackend::json(201, QJsonObject{})});
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        pickUser(sheet, 1);
+        fill(sheet, "sheetQuantity", QStringLiteral("50"));
+        fill(sheet, "sheetRate", QStringLiteral("120"));
+        for (int sent = 1; sent <= 3; ++sent) {
+            press(sheet);
+            QVERIFY(m_session.backend->waitForRequests("POST", kAllocate, sent));
+            QTRY_VERIFY(!sheet->isBusy());
+        }
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("50 stock allocated successfully")));
+        const auto posts = m_session.backend->requests("POST", kAllocate);
+        QCOMPARE(posts.size(), 3);
+        const QByteArray first = posts[0].header("Idempotency-Key");
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(posts[1].header("Idempotency-Key"), first);
+        QVERIFY(!posts[2].header("Idempotency-Key").isEmpty());
+        QVERIFY(posts[2].header("Idempotency-Key") != first);
+    }
+
     // The check after a movement's time-out reloads the desk: found when the user's stock in
     // the batch reads what the movement makes of it, not found when it does not, and unknown
     // when the batch is gone from the reload.

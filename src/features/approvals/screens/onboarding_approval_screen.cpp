@@ -423,8 +423,8 @@ QCoro::Task<> OnboardingApprovalScreen::approve(QJsonObject record, QVariantMap 
     const QJsonObject further = QJsonObject::fromVariantMap(documentStatus);
     const qint64 id = *records::rowId(record);
     const QString type = records::rowType(record);
-    const send::SendStep step = [id, type, product, further](QString) {
-        return decision_send::approveOnboarding(id, type, product, further);
+    const send::SendStep step = [id, type, product, further](QString key) {
+        return decision_send::approveOnboarding(id, type, product, further, key);
     };
     co_await decide(record, step, QStringLiteral("Approved"), form);
 }
@@ -437,8 +437,8 @@ QCoro::Task<> OnboardingApprovalScreen::reject(QJsonObject record, QString reaso
     const std::optional<QString> product = approvalProductOf(record);
     const qint64 id = *records::rowId(record);
     const QString type = records::rowType(record);
-    const send::SendStep step = [id, type, product, reason](QString) {
-        return decision_send::rejectOnboarding(id, type, product, reason);
+    const send::SendStep step = [id, type, product, reason](QString key) {
+        return decision_send::rejectOnboarding(id, type, product, reason, key);
     };
     co_await decide(record, step, QStringLiteral("Rejected"), form);
 }

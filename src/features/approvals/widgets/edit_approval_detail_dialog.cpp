@@ -416,10 +416,10 @@ QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
     const QJsonObject body{{QStringLiteral("id"), double(id)},
                            {QStringLiteral("approve"), approve},
                            {QStringLiteral("reason"), reason}};
-    const send::SendStep step = [id, approve, reason](QString) {
+    const send::SendStep step = [id, approve, reason](QString key) {
         if (approve)
-            return decision_send::approveEdit(id);
-        return decision_send::rejectEdit(id, reason);
+            return decision_send::approveEdit(id, key);
+        return decision_send::rejectEdit(id, reason, key);
     };
     const send::CheckStep check = [id]() { return decision_send::editDecided(id); };
     const QByteArray fingerprint = send::fingerprint(body);

@@ -420,7 +420,7 @@ QString LmsClientFormState::firstProblem() const
     return {};
 }
 
-ClientService::Fields LmsClientFormState::textFields(const QString &key) const
+ClientService::Fields LmsClientFormState::textFields() const
 {
     const auto opt = [](const std::optional<QString> &v) {
         return v ? QVariant(*v) : QVariant();
@@ -444,7 +444,6 @@ ClientService::Fields LmsClientFormState::textFields(const QString &key) const
     f.append({"onboarding_type", onboardingType});
     if (OnboardingTypeOptions::needsAssociate(onboardingType) && associateId)
         f.append({"associate_id", *associateId});
-    f.append({"idempotency_key", key});
     return f;
 }
 

@@ -105,7 +105,7 @@ struct LmsClientFormState
     // The first failing check of a submission, in the order the form reports them; empty
     // when it may be sent.
     QString firstProblem() const;
-    // The request's text fields; key is the form's idempotency key.
-    ClientService::Fields textFields(const QString &key) const;
+    // The request's text fields.
+    ClientService::Fields textFields() const;
     QString selectedAssociateName() const;
 };

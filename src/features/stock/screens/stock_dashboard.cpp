@@ -495,14 +495,14 @@ QCoro::Task<send::Outcome> StockDashboard::finishAction(CrmOutcome outcome, QStr
 }
 
 QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userId, qint64 quantity,
-                                                    std::optional<double> rate)
+                                                    std::optional<double> rate, QString key)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("user"), userId);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
-    const CrmOutcome outcome = co_await CRMService::allocateBatch(body);
+    const CrmOutcome outcome = co_await CRMService::allocateBatch(body, key);
     const QString done =
         QString::number(quantity) + QStringLiteral(" stock allocated successfully");
     const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
@@ -511,7 +511,8 @@ QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userI
 
 QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
                                                          qint64 toUserId, qint64 quantity,
-                                                         std::optional<double> rate)
+                                                         std::optional<double> rate,
+                                                         QString key)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
@@ -519,7 +520,7 @@ QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 
     body.insert(QStringLiteral("to_user"), toUserId);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
-    const CrmOutcome outcome = co_await CRMService::transferStock(body);
+    const CrmOutcome outcome = co_await CRMService::transferStock(body, key);
     const QString done =
         QString::number(quantity) + QStringLiteral(" stock transferred successfully");
     const QString failed = QStringLiteral("Could not transfer stock. Please try again.");
@@ -527,13 +528,13 @@ QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 
 }
 
 QCoro::Task<send::Outcome> StockDashboard::returnStock(qint64 batchId, qint64 userId,
-                                                       qint64 quantity)
+                                                       qint64 quantity, QString key)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("user_id"), userId);
     body.insert(QStringLiteral("quantity"), quantity);
-    const CrmOutcome outcome = co_await CRMService::returnStock(body);
+    const CrmOutcome outcome = co_await CRMService::returnStock(body, key);
     const QString done = QString::number(quantity) + QStringLiteral(" stock returned successfully");
     const QString failed = QStringLiteral("Could not return stock. Please try again.");
     co_return co_await finishAction(outcome, done, failed);
@@ -648,8 +649,8 @@ QCoro::Task<> StockDashboard::openAssign()
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::AllocateAction action = [self, sheet](qint64 b, qint64 u, qint64 q,
-                                                        std::optional<double> r) {
-        return relay(self, sheet, self ? self->allocate(b, u, q, r) : nothing());
+                                                        std::optional<double> r, QString key) {
+        return relay(self, sheet, self ? self->allocate(b, u, q, r, key) : nothing());
     };
     *sheet = stock_sheets::showAllocationBottomSheet(window(), *m_selected, userLookup(), action,
                                                      m_users, moveCheck());
@@ -664,8 +665,9 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to, qint64 q,
-                                                        std::optional<double> r) {
-        return relay(self, sheet, self ? self->transferStock(b, from, to, q, r) : nothing());
+                                                        std::optional<double> r, QString key) {
+        return relay(self, sheet,
+                     self ? self->transferStock(b, from, to, q, r, key) : nothing());
     };
     *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
                                                    action, m_users, moveCheck());
@@ -679,8 +681,8 @@ QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
     if (!allowed || !self)
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
-    stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q) {
-        return relay(self, sheet, self ? self->returnStock(b, u, q) : nothing());
+    stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q, QString key) {
+        return relay(self, sheet, self ? self->returnStock(b, u, q, key) : nothing());
     };
     *sheet =
         stock_sheets::showReturnBottomSheet(window(), *m_selected, allocation, action, moveCheck());

@@ -97,17 +97,17 @@ QWidget *stockSheetInfo(const QString &label, const QString &value, QWidget *par
 // The desk's action for the sheet's movement, as the send step runs it.
 stock_sheets::Answer sendMove(const StockActionSheet::Setup &setup, qint64 batchId,
                               std::optional<qint64> chosen, qint64 quantity,
-                              std::optional<double> rate)
+                              std::optional<double> rate, const QString &key)
 {
     switch (setup.mode) {
     case StockActionSheet::Mode::Allocate:
-        return setup.onAllocate(batchId, *chosen, quantity, rate);
+        return setup.onAllocate(batchId, *chosen, quantity, rate, key);
     case StockActionSheet::Mode::Transfer:
-        return setup.onTransfer(batchId, *setup.allocation.userId(), *chosen, quantity, rate);
+        return setup.onTransfer(batchId, *setup.allocation.userId(), *chosen, quantity, rate, key);
     case StockActionSheet::Mode::Return:
         break;
     }
-    return setup.onReturn(batchId, *setup.allocation.userId(), quantity);
+    return setup.onReturn(batchId, *setup.allocation.userId(), quantity, key);
 }
 
 SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
@@ -472,8 +472,8 @@ QCoro::Task<> StockActionSheet::submit()
                            {QStringLiteral("quantity"), quantity},
                            {QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue()}};
     const Setup setup = m_setup;
-    const send::SendStep step = [setup, batchId, chosen, quantity, rate](QString) {
-        return sendMove(setup, batchId, chosen, quantity, rate);
+    const send::SendStep step = [setup, batchId, chosen, quantity, rate](QString key) {
+        return sendMove(setup, batchId, chosen, quantity, rate, key);
     };
     send::CheckStep lookUp;
     if (m_setup.check) {

@@ -25,13 +25,16 @@ class SheetHost;
 
 namespace stock_sheets {
 
-// The movement's send: Done on success, else the failure with the text to show.
+// The movement's send: Done on success, else the failure with the text to show. key is the send
+// guard's idempotency key for the run.
 using Answer = QCoro::Task<send::Outcome>;
 using AllocateAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity,
-                                            std::optional<double> rate)>;
-using TransferAction = std::function<Answer(qint64 batchId, qint64 fromUserId, qint64 toUserId,
-                                            qint64 quantity, std::optional<double> rate)>;
-using ReturnAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity)>;
+                                            std::optional<double> rate, QString key)>;
+using TransferAction =
+    std::function<Answer(qint64 batchId, qint64 fromUserId, qint64 toUserId, qint64 quantity,
+                         std::optional<double> rate, QString key)>;
+using ReturnAction =
+    std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity, QString key)>;
 using UserLookup = std::function<std::optional<QJsonObject>(qint64 id)>;
 // After a time-out: found when userId's current stock in the batch reads expected.
 using MoveCheck =
