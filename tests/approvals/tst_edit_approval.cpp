@@ -363,7 +363,46 @@ private slots:
         const auto sent = fx.backend->requests("POST", kEdits + "12/reject/");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"reason", "Wrong PAN"}}));
+        QVERIFY(!sent.first().header("Idempotency-Key").isEmpty());
         QTRY_COMPARE(fx.backend->requests("GET", kEdits).size(), 2);
+    }
+
+    // A typed reason is not dropped unasked: Cancel asks, "Keep editing" keeps it, Escape asks
+    // again and "Discard" closes the question's dialog without sending.
+    void typedReasonAsksBeforeItGoes()
+    {
+        fx.setUp({});
+        fx.backend->on("GET", kEdits, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->on("GET", kEdits + "12/", FakeBackend::json(200, editDetail()));
+        fx.backend->on("POST", kEdits + "12/reject/", FakeBackend::json(200, QJsonObject{}));
+        fx.pushRoute(notification_routes::editApproval,
+                     {{notification_routes::argEditRequestId, qint64(12)}});
+        EditApprovalDetailDialog *dialog = editDetailShown();
+        QVERIFY(dialog);
+        click(dialog, "detailReject");
+        QPointer<QDialog> ask = waitForDialog("editRejectReason");
+        QVERIFY(ask);
+        auto *field = child<QPlainTextEdit>(ask, "rejectReasonField");
+        ask->activateWindow();
+        field->setFocus();
+        QTest::keyClicks(field, "Wrong PAN");
+
+        click(ask, "rejectReasonCancel");
+        QPointer<QDialog> question = waitForDialog("leaveGuardDialog");
+        QVERIFY2(question, "a typed reason went without asking");
+        click(question, "leaveGuardKeep");
+        QTRY_VERIFY(!question);
+        QVERIFY(ask && ask->isVisible());
+        QCOMPARE(field->toPlainText(), "Wrong PAN");
+
+        QTest::keyClick(ask, Qt::Key_Escape);
+        QTRY_VERIFY((question = waitForDialog("leaveGuardDialog", 100)));
+        QVERIFY(question);
+        QVERIFY(ask && ask->isVisible());
+        click(question, "leaveGuardDiscard");
+        QTRY_VERIFY(!ask || !ask->isVisible());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(fx.backend->requests("POST", kEdits + "12/reject/").isEmpty());
     }
 };
 

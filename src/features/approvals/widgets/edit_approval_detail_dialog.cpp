@@ -11,6 +11,7 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_leave.h"
 #include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/onboarding_approval_look.h"
@@ -93,8 +94,9 @@ public:
         buttons->addWidget(cancel);
         buttons->addWidget(confirm);
         layout->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(cancel, &QPushButton::clicked, this, [this] { dialog_leave::cancel(this); });
         connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+        dialog_leave::guard(this);
         setMinimumWidth(360);
         m_field->setFocus();
     }
