@@ -3,6 +3,7 @@
 #include "tst_stock_support.h"
 
 #include "core/navigator.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/screens/stock_dashboard.h"
@@ -314,14 +315,36 @@ private slots:
                               {"rate", QJsonValue::Null}}));
     }
 
+    // A batch without a readable id is left out of the desk and counted aloud; a user's stock
+    // without one is never sent.
+    void missingIdsAreNeverSent_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::newRow("missing") << QJsonValue();
+        QTest::newRow("zero") << QJsonValue(0);
+        QTest::newRow("negative") << QJsonValue(-4);
+        QTest::newRow("fraction") << QJsonValue(7.5);
+        QTest::newRow("text") << QJsonValue("abc");
+    }
     void missingIdsAreNeverSent()
     {
+        QFETCH(QJsonValue, id);
         m_session.start(QStringLiteral("ADMIN"));
-        QJsonObject noId = batchSeven();
-        noId.remove("batch_id");
-        noId.insert("users", QJsonArray{allocationOf(0, "Vikram Shah", 30)});
-        StockDashboard *desk = openDesk(QJsonArray{noId});
+        QJsonObject noId = batchSeven({{"batch_id", 9}});
+        if (id.isUndefined() || id.isNull())
+            noId.remove("batch_id");
+        else
+            noId.insert("batch_id", id);
+        QJsonObject noUserId = batchSeven();
+        noUserId.insert("users", QJsonArray{allocationOf(0, "Vikram Shah", 30)});
+        StockDashboard *desk = openDesk(QJsonArray{noId, noUserId});
         QVERIFY(desk);
+        QTRY_VERIFY(!desk->isLoading());
+        QCOMPARE(desk->batches().size(), 1);
+        QCOMPARE(StockBatch(desk->batches().first()).batchId(), qint64(7));
+        auto *note = desk->findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
+        QVERIFY(note && note->isVisibleTo(desk));
+        QCOMPARE(note->text(), LoadedStateView::skippedText(1));
         QTableView *view = desk->table()->view();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(desk->table()->model()->index(0, 2)).center());
@@ -331,7 +354,7 @@ private slots:
         QVERIFY(sheet);
         fill(sheet, "sheetQuantity", QStringLiteral("5"));
         press(sheet);
-        QVERIFY(sheetText(sheet, "sheetError").contains(QStringLiteral("no id")));
+        QVERIFY(sheetText(sheet, "sheetError").contains(QStringLiteral("no user id")));
         QCOMPARE(m_session.backend->requests("POST", kReturn).size(), 0);
     }
 
@@ -418,10 +441,18 @@ private slots:
         QVERIFY(!desk->errorText().contains(QStringLiteral("active role")));
         m_session.backend->on("GET", kBatches, FakeBackend::json(200, QJsonArray{batchSeven()}));
         QSignalSpy loaded(desk, &StockDashboard::loadFinished);
-        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("stockRetry")),
+        // The failure hides the rows; Retry loads again.
+        QVERIFY(!desk->table()->isVisibleTo(desk));
+        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
                           Qt::LeftButton);
         QVERIFY(loaded.wait());
         QCOMPARE(desk->page(), int(StockDashboard::StockPage));
+        QVERIFY(desk->table()->isVisibleTo(desk));
+        // A reload that fails never shows the earlier rows as its answer.
+        m_session.backend->on("GET", kBatches, FakeBackend::json(500, QJsonObject{}));
+        norvane::test::await(desk->load());
+        QCOMPARE(desk->page(), int(StockDashboard::ErrorPage));
+        QVERIFY(!desk->table()->isVisibleTo(desk));
     }
 
     void selectionFollowsReloadsByBatchId()

@@ -22,9 +22,9 @@ template <typename Record> class RowReader;
 }
 struct StockRecord;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QHBoxLayout;
 class SheetHost;
 class StockDashboardHeader;
@@ -138,8 +138,7 @@ private:
 
     StockDashboardHeader *m_header = nullptr;
     StockFilterBar *m_filterBar = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_area = nullptr;
     QHBoxLayout *m_areaLayout = nullptr;
     StockTable *m_table = nullptr;
