@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -153,6 +155,39 @@ private slots:
                  (QJsonObject{{"batch", 7}, {"user", 1}, {"quantity", 50}, {"rate", 120}}));
         QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 2);
         QVERIFY(!openSheetNow());
+    }
+
+    // The allocation sheet grows when a field error appears, and its button stays inside the
+    // window.
+    void allocationSheetGrowsWithItsErrors()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(1280, 720));
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(host);
+        pickUser(sheet, 1);
+        fill(sheet, "sheetQuantity", QStringLiteral("50"));
+        QTest::qWait(50);
+        const int before = host->panel()->height();
+        fill(sheet, "sheetRate", QStringLiteral("119"));
+        QVERIFY(!sheetText(sheet, "sheetRateError").isEmpty());
+        QTRY_VERIFY(host->panel()->height() > before);
+        const int withRateError = host->panel()->height();
+        press(sheet);
+        QVERIFY(!sheetText(sheet, "sheetError").isEmpty());
+        QTRY_VERIFY(host->panel()->height() > withRateError);
+        auto *button = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        const QRect inWindow(button->mapTo(m_fx.window.get(), QPoint(0, 0)), button->size());
+        QVERIFY2(m_fx.window->rect().contains(inWindow), "the button left the window");
+        auto *scroll = host->findChild<QScrollArea *>(QStringLiteral("stockSheetScroll"));
+        QVERIFY(scroll);
+        // All of the content shows: nothing is cut behind a scroll bar it need not have.
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
     }
 
     // A movement carries the sheet's idempotency key as its header: the resend after a 502 keeps

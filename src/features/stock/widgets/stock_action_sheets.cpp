@@ -6,6 +6,7 @@
 #include "core/widgets/sheet_host.h"
 #include "features/stock/stock_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,23 @@ public:
     {
         return widget() ? widget()->sizeHint() + QSize(0, 2 * frameWidth())
                         : QScrollArea::sizeHint();
+    }
+    void setSheet(QWidget *content)
+    {
+        setWidget(content);
+        content->installEventFilter(this);
+    }
+
+protected:
+    // A field error shown or hidden changes the content's height: the sheet around this area
+    // hears of it as a layout request of the area, and fits itself again.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry(); // the sheet's layout reads this area's new size hint
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
+        return QScrollArea::eventFilter(watched, event);
     }
 };
 
@@ -117,7 +135,7 @@ SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
     scroll->setObjectName(QStringLiteral("stockSheetScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    scroll->setSheet(content);
     return SheetHost::open(context, scroll);
 }
 
