@@ -11,6 +11,8 @@
 #include "support/fake_file_saver.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -265,6 +267,39 @@ private slots:
         const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
         QCOMPARE(files.size(), 2);
         QCOMPARE(norvane::test::fakeFileSaver().openedFiles.size(), files.size());
+    }
+
+    // Two exports running at once (the same minute, so the same name) never meet on one file;
+    // a name taken by a file that appeared meanwhile is never replaced.
+    void exportsRunningTogetherKeepBothFiles()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        QVERIFY(m_fx.open());
+        const QList<QJsonObject> batches = workbookBatches();
+        QCoro::Task<> first = StockExportHelper::exportBatches(m_fx.window.get(), batches, {});
+        QCoro::Task<> second = StockExportHelper::exportBatches(m_fx.window.get(), batches, {});
+        await(std::move(first));
+        await(std::move(second));
+        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
+        QCOMPARE(files.size(), 2);
+        const QStringList opened = norvane::test::fakeFileSaver().openedFiles;
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened.at(0) != opened.at(1));
+        for (const QString &path : opened)
+            QVERIFY(QFileInfo(path).size() > 0);
+
+        const QString taken = folder.filePath("taken.xlsx");
+        QFile other(taken);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+        other.close();
+        const QString written =
+            StockExportHelper::writeUnique(folder.path(), "taken.xlsx", QByteArray("ours"));
+        QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("taken (1).xlsx"));
+        QFile kept(taken);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("someone else's"));
     }
 
     void failedExportIsReported()
