@@ -13,6 +13,7 @@
 #include "features/stock/widgets/stock_filter_bar.h"
 #include "features/stock/widgets/stock_table.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,7 +146,12 @@ private slots:
         m_session.backend->hold("POST", kAllocate);
         press(sheet);
         QVERIFY(m_session.backend->waitForHeld("POST", kAllocate, 1));
-        QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"))->isEnabled());
+        auto *submit = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        QVERIFY(!submit->isEnabled());
+        // While busy a small white spinner stands in for the button's text.
+        auto *spinner = submit->findChild<QWidget *>(QStringLiteral("sheetSubmitSpinner"));
+        QVERIFY(spinner && spinner->isVisibleTo(sheet));
+        QVERIFY(submit->text().isEmpty());
         press(sheet); // a second press while busy sends nothing
         m_session.backend->release("POST", kAllocate);
         QVERIFY(m_fx.waitForSnack(QStringLiteral("50 stock allocated successfully")));
@@ -155,6 +161,46 @@ private slots:
                  (QJsonObject{{"batch", 7}, {"user", 1}, {"quantity", 50}, {"rate", 120}}));
         QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 2);
         QVERIFY(!openSheetNow());
+    }
+
+    // The allocation sheet's look: the numbers and rupee icons on its fields, the small grey
+    // hint, the button's own text when idle, and a user menu as tall as its names (at most 350).
+    void allocationSheetLook()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        for (const auto &[field, icon] : {std::pair{"sheetQuantity", "numbers"},
+                                          std::pair{"sheetRate", "currency_rupee"}}) {
+            auto *edit = sheet->findChild<QLineEdit *>(QLatin1String(field));
+            QVERIFY(edit);
+            QCOMPARE(edit->actions().size(), 1);
+            QCOMPARE(edit->actions().first()->property("iconName").toString(),
+                     QLatin1String(icon));
+            QVERIFY(!edit->actions().first()->icon().isNull());
+        }
+        auto *hint = sheet->findChild<QLabel *>(QStringLiteral("sheetRateHint"));
+        QCOMPARE(hint->text(), QStringLiteral("Rate should be equal or greater than landing rate"));
+        QVERIFY(hint->styleSheet().contains(QStringLiteral("font-size: 12px")));
+        auto *submit = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        QCOMPARE(submit->text(), QStringLiteral("Allocate Stock"));
+        QVERIFY(!submit->findChild<QWidget *>(QStringLiteral("sheetSubmitSpinner"))
+                     ->isVisibleTo(sheet));
+
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheetUserField")),
+                          Qt::LeftButton);
+        auto *menu = sheet->findChild<QWidget *>(QStringLiteral("sheetUserMenu"));
+        auto *list = sheet->findChild<QListWidget *>(QStringLiteral("sheetUserList"));
+        QVERIFY(menu->isVisibleTo(sheet));
+        QCOMPARE(list->count(), 3); // the inactive user is no candidate
+        QTRY_VERIFY(menu->height() <= 350);
+        // Every name shows without scrolling: the list is as tall as its rows.
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QVERIFY(list->height() <= 3 * list->sizeHintForRow(0) + 2 * list->frameWidth());
     }
 
     // The allocation sheet grows when a field error appears, and its button stays inside the

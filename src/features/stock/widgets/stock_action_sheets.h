@@ -22,6 +22,7 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 class SheetHost;
+class Spinner;
 
 namespace stock_sheets {
 
@@ -117,5 +118,7 @@ private:
     QLabel *m_rateError = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_submit = nullptr;
+    QString m_submitText;
+    Spinner *m_spinner = nullptr;
     QTimer *m_searchDelay = nullptr;
 };
