@@ -1,6 +1,8 @@
 #include "associate_fixture.h"
 #include "support/norvane_test.h"
 
+#include "core/async.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/clients/models/associate_onboarding_controller.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
 #include "features/clients/screens/associate_onboarding_screen.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -235,6 +238,30 @@ private slots:
         QVERIFY(button->button()->isEnabled());
         QVERIFY(!screen.controller()->isRejecting());
         QVERIFY(onboarding_form_registry::find("58"));
+    }
+
+    // The associate's bank is a searchable drop-down ("Search bank..."); a pick stores its id.
+    void associateBankIsSearchable()
+    {
+        AssociateOnboardingScreen screen(58, false);
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        auto *bank = screen.findChild<SearchableDropdown *>(QStringLiteral("bank"));
+        QVERIFY(bank);
+        QCOMPARE(bank->caption(), QStringLiteral("Select Bank"));
+        QCOMPARE(bank->items().size(), 1);
+        QCOMPARE(bank->labelAt(0), QStringLiteral("HDFC"));
+        detach(bank->open());
+        QLineEdit *search = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLineEdit *e : screen.window()->findChildren<QLineEdit *>())
+                if (e->placeholderText() == QLatin1String("Search bank...") && e->isVisible())
+                    search = e;
+            return search != nullptr;
+        }());
+        emit bank->changed(QVariant(qint64(12)));
+        QCOMPARE(screen.controller()->id(AssociateOnboardingController::Id::Bank), qint64(12));
     }
 
     // The reject reason asks before a typed reason is discarded, by Cancel, Escape or the
