@@ -137,7 +137,15 @@ private slots:
         auto *occupationError = screen->findChild<QLabel *>("lmsOccupationError");
         QCOMPARE(occupationError->text(), "Select from dropdown only");
         QVERIFY(!screen->findChild<QLabel *>("lmsContactNameError")->isVisibleTo(screen));
+        QTest::qWait(300);
         QVERIFY(m_backend->requests("POST", "/api/lms/client/9/").isEmpty());
+        // With the name given, the occupation typed as no option still stops the submit.
+        name->setText("Kiran Das");
+        emit name->textEdited(name->text());
+        submit->click();
+        QTest::qWait(300);
+        QVERIFY(m_backend->requests("POST", "/api/lms/client/9/").isEmpty());
+        QCOMPARE(occupationError->text(), "Select from dropdown only");
 
         // Corrected, the form goes out under the layer, and the errors are gone.
         name->setText("Kiran Das");

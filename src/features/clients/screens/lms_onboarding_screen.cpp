@@ -268,6 +268,9 @@ void LMSOnboardingScreen::buildForm()
         // The checks show their messages under their fields from the first press on.
         m_showErrors = true;
         showFieldErrors();
+        // A typed occupation that is no option is never sent in place of the one chosen before.
+        if (!lms_form_kit::occupationError(m_occupation->text(), lch::occupations()).isEmpty())
+            return;
         detach(m_ctl->submit());
     });
     m_ctl->sendGuard()->addControl(m_submit);
