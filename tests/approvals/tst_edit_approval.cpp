@@ -8,6 +8,7 @@
 #include "features/approvals/widgets/edit_approval_detail_dialog.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include "core/widgets/loaded_state.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -240,8 +241,18 @@ private slots:
                        FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         auto *screen = fx.push<EditApprovalScreen>(notification_routes::editApproval);
         QVERIFY(screen);
-        QCOMPARE(editMessage(screen), "Could not load edits: Server down");
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), "Could not load edits: Server down");
         QCOMPARE(screen->model()->cards().size(), 0);
+        // Retry's answer: the edit without a readable id is left out and counted.
+        fx.backend->on("GET", kEdits,
+                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{
+                                                                          editSummary(9),
+                                                                          editSummary(0), 5}}}));
+        click(screen, "errorRetryButton");
+        QTRY_COMPARE(screen->model()->cards().size(), 1);
+        QCOMPARE(state->skipped(), 2);
     }
 
     // Opened with an id, the detail shows at once; nobody decides their own edit, whatever
