@@ -4,6 +4,7 @@
 #include "tst_stock_support.h"
 
 #include "core/app_error.h"
+#include "core/widgets/loaded_state.h"
 #include "features/stock/screens/allocation_list_screen.h"
 #include "features/stock/screens/available_stock_report_screen.h"
 #include "features/stock/services/stock_export_helper.h"
@@ -311,6 +312,27 @@ private slots:
         await(StockExportHelper::exportBatches(m_fx.window.get(), {bad}, {}));
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Failed to export excel")));
         QVERIFY(norvane::test::fakeFileSaver().openedFiles.isEmpty());
+    }
+
+    // A failed reload shows its error with Retry, never the earlier rows, and exports none.
+    void allocationReloadFailureHidesTheRows()
+    {
+        m_session.start(QStringLiteral("SALES"));
+        m_session.backend->onSequence(
+            "GET", kAllocations,
+            {FakeBackend::json(200, QJsonArray{QJsonObject{{"user_name", "Asha"},
+                                                           {"allocated_qty", 5}}}),
+             FakeBackend::json(500, QJsonObject{{"detail", "allocations down"}})});
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *list = m_fx.push<AllocationListScreen>(QStringLiteral("/crm/stock/allocations"));
+        QVERIFY(list);
+        QCOMPARE(list->body(), int(AllocationListScreen::TableBody));
+        await(list->load());
+        QCOMPARE(list->body(), int(AllocationListScreen::ErrorBody));
+        auto *state = list->findChild<LoadedStateView *>(QStringLiteral("loadedState"));
+        QVERIFY(state->message().contains(QStringLiteral("allocations down")));
+        QVERIFY(!list->findChild<QWidget *>(QStringLiteral("allocTable"))->isVisibleTo(list));
+        QVERIFY(list->filtered().isEmpty());
     }
 
     void allocationExportWritesTheShownRows()
