@@ -308,9 +308,17 @@ private slots:
                      {{notification_routes::argEditRequestId, qint64(5)}});
         EditApprovalDetailDialog *dialog = editDetailShown();
         QVERIFY(dialog);
-        QCOMPARE(child<QLabel>(dialog, "detailError")->text(), shown);
+        auto *state = child<LoadedStateView>(dialog, "loadedState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), shown);
         QVERIFY(visibleButton(dialog, "detailClose"));
         QVERIFY(!visibleButton(dialog, "detailApprove"));
+        // Retry asks again; its answer shows the edit.
+        fx.backend->on("GET", kEdits + "5/", FakeBackend::json(200, editDetail()));
+        click(state, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(fx.backend->requests("GET", kEdits + "5/").size(), 2);
+        QVERIFY(visibleButton(dialog, "detailApprove"));
     }
 
     // A refused approval without a message keeps the dialog; a successful one without a
