@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -254,10 +255,13 @@ private slots:
         pickUser(sheet, 1);
         fill(sheet, "sheetQuantity", QStringLiteral("50"));
         fill(sheet, "sheetRate", QStringLiteral("120"));
+        // The sheet closes after the success: held weakly.
+        QPointer<StockActionSheet> open(sheet);
         for (int sent = 1; sent <= 3; ++sent) {
-            press(sheet);
+            QVERIFY(open);
+            press(open);
             QVERIFY(m_session.backend->waitForRequests("POST", kAllocate, sent));
-            QTRY_VERIFY(!sheet->isBusy());
+            QTRY_VERIFY(!open || !open->isBusy());
         }
         QVERIFY(m_fx.waitForSnack(QStringLiteral("50 stock allocated successfully")));
         const auto posts = m_session.backend->requests("POST", kAllocate);
