@@ -11,6 +11,7 @@
 #include "features/approvals/models/approval_report_table_model.h"
 #include "features/approvals/screens/approval_report_screen.h"
 
+#include "core/widgets/loaded_state.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -29,12 +30,12 @@ const QStringList kReportQuery{"status", "ALL", "date_basis", "requested", "kind
 QJsonObject reportAnswer(bool downloadable)
 {
     return {{"results",
-             QJsonArray{QJsonObject{{"kind", "SALE"},
+             QJsonArray{QJsonObject{{"id", 11}, {"kind", "SALE"},
                                     {"code", "S-9"},
                                     {"status", "PENDING"},
                                     {"age_days", 5},
                                     {"requested_at", "2025-03-05T04:30:00Z"}},
-                        QJsonObject{{"kind", "TDS"},
+                        QJsonObject{{"id", 12}, {"kind", "TDS"},
                                     {"settlement_source", "CLIENT"},
                                     {"status", "APPROVED"},
                                     {"status_label", "SETTLED"},
@@ -163,7 +164,10 @@ private slots:
         fx.backend->on("GET", kReport, FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
         auto *s = fx.openRoute<ApprovalReportScreen>(crm_desk_routes::approvalReport);
         QVERIFY(s);
-        const QString text = child<QLabel>(s, QStringLiteral("reportError"))->text();
+        auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QWidget>(s, QStringLiteral("reportContent"))->isVisibleTo(s));
+        const QString text = state->message();
         QVERIFY2(text.startsWith(QStringLiteral("Could not generate the report.\nException: ")) &&
                      text.contains("Not allowed"),
                  qPrintable(text));

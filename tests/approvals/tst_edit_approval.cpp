@@ -8,6 +8,7 @@
 #include "features/approvals/widgets/edit_approval_detail_dialog.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include "core/widgets/loaded_state.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -240,8 +241,18 @@ private slots:
                        FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         auto *screen = fx.push<EditApprovalScreen>(notification_routes::editApproval);
         QVERIFY(screen);
-        QCOMPARE(editMessage(screen), "Could not load edits: Server down");
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), "Could not load edits: Server down");
         QCOMPARE(screen->model()->cards().size(), 0);
+        // Retry's answer: the edit without a readable id is left out and counted.
+        fx.backend->on("GET", kEdits,
+                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{
+                                                                          editSummary(9),
+                                                                          editSummary(0), 5}}}));
+        click(screen, "errorRetryButton");
+        QTRY_COMPARE(screen->model()->cards().size(), 1);
+        QCOMPARE(state->skipped(), 2);
     }
 
     // Opened with an id, the detail shows at once; nobody decides their own edit, whatever
@@ -297,9 +308,17 @@ private slots:
                      {{notification_routes::argEditRequestId, qint64(5)}});
         EditApprovalDetailDialog *dialog = editDetailShown();
         QVERIFY(dialog);
-        QCOMPARE(child<QLabel>(dialog, "detailError")->text(), shown);
+        auto *state = child<LoadedStateView>(dialog, "loadedState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), shown);
         QVERIFY(visibleButton(dialog, "detailClose"));
         QVERIFY(!visibleButton(dialog, "detailApprove"));
+        // Retry asks again; its answer shows the edit.
+        fx.backend->on("GET", kEdits + "5/", FakeBackend::json(200, editDetail()));
+        click(state, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(fx.backend->requests("GET", kEdits + "5/").size(), 2);
+        QVERIFY(visibleButton(dialog, "detailApprove"));
     }
 
     // A refused approval without a message keeps the dialog; a successful one without a
@@ -363,7 +382,46 @@ private slots:
         const auto sent = fx.backend->requests("POST", kEdits + "12/reject/");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"reason", "Wrong PAN"}}));
+        QVERIFY(!sent.first().header("Idempotency-Key").isEmpty());
         QTRY_COMPARE(fx.backend->requests("GET", kEdits).size(), 2);
+    }
+
+    // A typed reason is not dropped unasked: Cancel asks, "Keep editing" keeps it, Escape asks
+    // again and "Discard" closes the question's dialog without sending.
+    void typedReasonAsksBeforeItGoes()
+    {
+        fx.setUp({});
+        fx.backend->on("GET", kEdits, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->on("GET", kEdits + "12/", FakeBackend::json(200, editDetail()));
+        fx.backend->on("POST", kEdits + "12/reject/", FakeBackend::json(200, QJsonObject{}));
+        fx.pushRoute(notification_routes::editApproval,
+                     {{notification_routes::argEditRequestId, qint64(12)}});
+        EditApprovalDetailDialog *dialog = editDetailShown();
+        QVERIFY(dialog);
+        click(dialog, "detailReject");
+        QPointer<QDialog> ask = waitForDialog("editRejectReason");
+        QVERIFY(ask);
+        auto *field = child<QPlainTextEdit>(ask, "rejectReasonField");
+        ask->activateWindow();
+        field->setFocus();
+        QTest::keyClicks(field, "Wrong PAN");
+
+        click(ask, "rejectReasonCancel");
+        QPointer<QDialog> question = waitForDialog("leaveGuardDialog");
+        QVERIFY2(question, "a typed reason went without asking");
+        click(question, "leaveGuardKeep");
+        QTRY_VERIFY(!question);
+        QVERIFY(ask && ask->isVisible());
+        QCOMPARE(field->toPlainText(), "Wrong PAN");
+
+        QTest::keyClick(ask, Qt::Key_Escape);
+        QTRY_VERIFY((question = waitForDialog("leaveGuardDialog", 100)));
+        QVERIFY(question);
+        QVERIFY(ask && ask->isVisible());
+        click(question, "leaveGuardDiscard");
+        QTRY_VERIFY(!ask || !ask->isVisible());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(fx.backend->requests("POST", kEdits + "12/reject/").isEmpty());
     }
 };
 

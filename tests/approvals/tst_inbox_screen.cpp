@@ -11,6 +11,7 @@
 #include "core/widgets/sheet_host.h"
 
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,25 +130,58 @@ private slots:
         }
     }
 
-    // A failed load shows its error, not the old rows; the next good load brings rows back.
+    // A failed load, or an answer whose results are not a list, shows its error with Retry,
+    // never the old rows; Retry's good load brings rows back.
+    void failureAfterGoodLoad_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("500") << 500 << QJsonObject{{"detail", "queue down"}} << "queue down";
+        QTest::newRow("results not a list")
+            << 200 << QJsonObject{{"results", 7}, {"allowed_kinds", kAllKinds}} << "not a list";
+        QTest::newRow("no results") << 200 << QJsonObject{{"allowed_kinds", kAllKinds}}
+                                    << "not a list";
+    }
     void failureAfterGoodLoad()
     {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, says);
         auto *s = openInbox(queueAnswer({kSale}));
         QVERIFY(s);
-        fx.backend->on("GET", kQueue, FakeBackend::json(500, QJsonObject{{"detail", "queue down"}}));
+        fx.backend->on("GET", kQueue, FakeBackend::json(status, answer));
         detach(s->load());
         QVERIFY(waitIdle(s));
-        QCOMPARE(bodyState(s), QStringLiteral("messageState"));
-        QCOMPARE(stateTitle(s), QStringLiteral("Could not load approvals"));
-        const QString message = child<QLabel>(s, QStringLiteral("stateMessage"))->text();
-        QVERIFY2(message.startsWith(QStringLiteral("Exception: ")) && message.contains("queue down"),
+        auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QListView>(s, QStringLiteral("inboxRows"))->isVisibleTo(s));
+        const QString message = state->message();
+        QVERIFY2(message.startsWith(QStringLiteral("Exception: ")) && message.contains(says),
                  qPrintable(message));
         QVERIFY(!child<QWidget>(s, QStringLiteral("resultsHeader"))->isVisible());
         fx.backend->on("GET", kQueue, FakeBackend::json(200, queueAnswer({kSale, kEdit})));
-        detach(s->load());
+        click(s, QStringLiteral("errorRetryButton"));
         QVERIFY(waitIdle(s));
         QCOMPARE(bodyState(s), QStringLiteral("inboxRows"));
         QCOMPARE(s->rows()->rowCount(), 2);
+    }
+
+    // Entries that are no objects or have no readable id are left out and counted aloud.
+    void malformedItemsAreCounted()
+    {
+        QJsonObject noId = kEdit;
+        noId.remove("id");
+        QJsonObject textId = kEdit;
+        textId.insert("id", "abc");
+        auto *s = openInbox(queueAnswer({kSale, 42, noId, textId, QJsonValue()}));
+        QVERIFY(s);
+        QCOMPARE(s->rows()->rowCount(), 1);
+        auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
+        QCOMPARE(state->skipped(), 4);
+        auto *note = child<QLabel>(s, QStringLiteral("loadedStateSkipped"));
+        QVERIFY(note->isVisibleTo(s));
+        QCOMPARE(note->text(), LoadedStateView::skippedText(4));
     }
 
     // The answer to an older query that arrives last never replaces the newer one.
@@ -155,7 +189,7 @@ private slots:
     {
         fx.backend->on("GET", kQueue, [](const RecordedRequest &r) {
             const QString status = QUrlQuery(r.query).queryItemValue(QStringLiteral("status"));
-            const QJsonObject row{{"kind", "SALE"}, {"status", status}, {"code", status}};
+            const QJsonObject row{{"id", 3}, {"kind", "SALE"}, {"status", status}, {"code", status}};
             return FakeBackend::json(200, queueAnswer({row}));
         });
         fx.backend->hold("GET", kQueue, [](const RecordedRequest &r) {

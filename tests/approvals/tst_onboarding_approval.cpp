@@ -7,6 +7,7 @@
 #include "features/approvals/screens/onboarding_approval_screen.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include "core/widgets/loaded_state.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,6 +17,7 @@
 using namespace onboarding_test;
 using norvane::test::await;
 using norvane::test::child;
+using norvane::test::click;
 
 namespace {
 
@@ -213,14 +215,23 @@ private slots:
     }
 
     // A failed reload keeps the rows it had and says why.
-    void failedLoadKeepsRows()
+    // A failed reload shows its error with Retry and never the earlier rows; Retry brings the
+    // rows of its answer.
+    void failedLoadHidesRows()
     {
         auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)}),
-                                 FakeBackend::json(500, QJsonObject{{"detail", "boom"}})});
+                                 FakeBackend::json(500, QJsonObject{{"detail", "boom"}}),
+                                 FakeBackend::json(200, QJsonArray{pending("CLIENT", 2)})});
         QVERIFY(screen);
         await(screen->load());
-        QVERIFY(fx.waitForSnack("Error: Failed to load pending onboarding approvals"));
-        QCOMPARE(approvalNames(screen), QStringList{"Lead 1"});
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), "Error: Failed to load pending onboarding approvals");
+        QVERIFY(!child<QListView>(screen, "deskCards")->isVisibleTo(screen));
+        QVERIFY(approvalNames(screen).isEmpty());
+        click(screen, "errorRetryButton");
+        QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});
+        QVERIFY(state->phase() != LoadedStateView::Phase::Failed);
     }
 
     // The card shows the record as the approver reads it.
@@ -354,14 +365,16 @@ private slots:
     {
         const QJsonObject noId{{"type", "CLIENT"}, {"lead_name", "No id"}, {"lead_id", 3}};
         const QJsonObject noLead = pending("CLIENT", 4, {{"lead_id", "x"}});
-        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{noId, noLead})});
+        const QJsonObject textId = pending("CLIENT", 5, {{"client_id", "abc"}});
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{noId, noLead, textId, 42})});
         QVERIFY(screen);
-        screen->review(1);
-        QVERIFY(fx.forms->isEmpty());
+        // The records without a readable id (and the entry that is no record) are counted.
+        QCOMPARE(approvalNames(screen).size(), 1);
+        QCOMPARE(child<LoadedStateView>(screen, "loadedState")->skipped(), 3);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 LoadedStateView::skippedText(3));
         screen->review(0);
-        QTRY_COMPARE(fx.forms->size(), 1);
-        await(fx.forms->first().hooks().approve({}));
-        QVERIFY(fx.waitForSnack("Error: "));
+        QVERIFY(fx.forms->isEmpty());
         for (const RecordedRequest &r : fx.backend->requests())
             QCOMPARE(r.method, QByteArray("GET"));
     }

@@ -8,6 +8,7 @@
 #include "features/approvals/widgets/onboarding_approval_card.h"
 #include "features/approvals/widgets/onboarding_hub_picker.h"
 
+#include "core/widgets/loaded_state.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -233,20 +234,33 @@ private slots:
     }
 
     // A failed load is silent: the empty state stays, and a later load fills the tab.
-    void failedLoadIsSilent()
+    // A failed load is never read as an empty list: the tab shows the failure with Retry;
+    // Retry's answer shows its leads, those without a readable id left out and counted.
+    void failedLoadOffersRetry()
     {
         fx.setUp({QStringLiteral("ADMIN"), {}});
+        QJsonObject textId = lead(4);
+        textId.insert("id", "4");
         fx.backend->onSequence("GET", kPendingPath,
                                {FakeBackend::json(500, QJsonObject{{"detail", "down"}}),
-                                FakeBackend::json(200, QJsonArray{lead(3)})});
+                                FakeBackend::json(200, QJsonArray{lead(3), textId, 9})});
         fx.backend->on("GET", kApprovedPath, FakeBackend::json(200, QJsonArray{}));
         auto *screen = fx.push<OnboardingHubScreen>(notification_routes::onboardingHub);
         QVERIFY(screen);
-        QCOMPARE(hubEmptyTitle(screen, "PENDING"), "Nothing waiting for onboarding");
+        QTRY_VERIFY(!screen->isLoading());
+        const auto states = screen->findChildren<LoadedStateView *>(QStringLiteral("loadedState"));
+        QCOMPARE(states.size(), 2);
+        LoadedStateView *pending = nullptr;
+        for (LoadedStateView *s : states)
+            if (s->isAncestorOf(screen->cardList(OnboardingHubScreen::PendingTab)))
+                pending = s;
+        QVERIFY(pending);
+        QCOMPARE(pending->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QWidget>(screen, "emptyState:PENDING")->isVisible());
         QCOMPARE(hubEmptyTitle(screen, "APPROVED"), "No approved onboardings yet");
-        QCOMPARE(fx.snackText(), QString());
-        await(screen->loadPending());
-        QCOMPARE(hubNames(screen, OnboardingHubScreen::PendingTab), QStringList{"Lead 3"});
+        click(pending, "errorRetryButton");
+        QTRY_COMPARE(hubNames(screen, OnboardingHubScreen::PendingTab), QStringList{"Lead 3"});
+        QCOMPARE(pending->skipped(), 2);
     }
 
     // "Master Onboard" opens the lead's form out of review; a completed form reloads both

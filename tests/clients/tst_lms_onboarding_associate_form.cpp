@@ -149,7 +149,7 @@ private slots:
         s.partnerTypeChoice = "Franchise";
         s.selectedType = "ASSOCIATE_AS_CLIENT";
         s.name = "  Kumar HUF ";
-        const ClientService::Fields f = laf::textFields(s, "key-1");
+        const ClientService::Fields f = laf::textFields(s);
         QCOMPARE(lafField(f, "category"), QVariant("non_individual"));
         QCOMPARE(lafField(f, "sub_category"), QVariant("huf"));
         QCOMPARE(lafField(f, "name"), QVariant("Kumar HUF"));
@@ -160,7 +160,6 @@ private slots:
         QCOMPARE(lafField(f, "rm_name"), QVariant(qint64(12)));
         QCOMPARE(lafField(f, "products"), QVariant("MF,UL_PRE_IPO"));
         QCOMPARE(lafField(f, "onboarding_type"), QVariant("ASSOCIATE_AS_CLIENT"));
-        QCOMPARE(lafField(f, "idempotency_key"), QVariant("key-1"));
         // The server takes the submitter from the token; this form has no login to send.
         QCOMPARE(lafField(f, "sales_person_name"), QVariant("<absent>"));
         QCOMPARE(lafField(f, "login_password"), QVariant("<absent>"));
@@ -168,7 +167,7 @@ private slots:
         LmsAssociateFormState sole = lafComplete();
         sole.subCategoryChoice = "Sole Proprietor";
         sole.introducerId.reset();
-        const ClientService::Fields g = laf::textFields(sole, "k");
+        const ClientService::Fields g = laf::textFields(sole);
         QCOMPARE(lafField(g, "category"), QVariant("individual"));
         QCOMPARE(lafField(g, "sub_category"), QVariant("sole_proprietor"));
         QCOMPARE(lafField(g, "introducer"), QVariant("<absent>"));

@@ -9,6 +9,7 @@
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_associate_controller.h"
 #include "features/clients/models/lms_onboarding_controller.h"
+#include "features/clients/models/lms_onboarding_associate_form.h"
 #include "features/clients/screens/lms_onboarding_associate_screen.h"
 #include "features/clients/screens/lms_onboarding_screen.h"
 #include "features/clients/widgets/master_fields.h"
@@ -128,6 +129,41 @@ private slots:
             m_fx->close();
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // The occupation is a suggestion field: a typed text that is no option is refused under
+    // the field and nothing is sent; empty document boxes tell the types allowed.
+    void occupationAndUploadHint()
+    {
+        QTemporaryDir dir;
+        const QString picked = lasWriteFile(dir, "aadhaar.pdf");
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = loadedPage();
+        QVERIFY(screen);
+        auto *aadhaar =
+            screen->findChild<master_fields::MasterFileField *>("lmsDoc_aadhaar_front");
+        QCOMPARE(aadhaar->statusText(), "Allowed: PDF, JPG, JPEG, PNG, WEBP");
+        // Everything else is in order: only the occupation stops the submit.
+        norvane::test::fakeFileSelector().nextFiles = {
+            norvane::test::FakeFileSelector::fileAt(picked)};
+        emit aadhaar->pickRequested();
+        QVERIFY(QTest::qWaitFor([&] {
+            return screen->controller()->state().documents.picked.contains("aadhaar_front");
+        }));
+        auto *occupation = screen->findChild<QLineEdit *>("lmsOccupation");
+        QVERIFY(occupation);
+        QVERIFY(occupation->completer());
+        QCOMPARE(lms_associate_form::firstProblem(screen->controller()->state()), QString());
+        occupation->setText("Astronaut");
+        emit occupation->textEdited(occupation->text());
+        screen->findChild<QPushButton *>("lmsSubmit")->click();
+        auto *error = screen->findChild<QLabel *>("lmsOccupationError");
+        QVERIFY(error->isVisibleTo(screen));
+        QCOMPARE(error->text(), "Select from dropdown only");
+        QTest::qWait(300);
+        QVERIFY(m_backend->requests("POST", kLasPost).isEmpty());
+        m_fx->nav->closeRoute(screen, false);
+        Q_UNUSED(result);
     }
 
     void submitClosesWithTrue()
@@ -307,7 +343,8 @@ private slots:
         QCOMPARE(done.size(), 1);
         const auto posts = m_backend->requests("POST", kLasPost);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[0].part("idempotency_key")->data, posts[1].part("idempotency_key")->data);
+        QVERIFY(!posts[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts[0].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
     }
 };
 

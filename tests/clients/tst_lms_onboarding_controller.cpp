@@ -98,7 +98,8 @@ private slots:
         QCOMPARE(r.part("category")->data, "individual");
         QCOMPARE(r.part("products")->data, "MF");
         QCOMPARE(r.part("rm_name")->data, "4");
-        QVERIFY(!r.part("idempotency_key")->data.isEmpty());
+        QVERIFY(!r.header("Idempotency-Key").isEmpty());
+        QVERIFY(!r.part("idempotency_key"));
         QVERIFY(!r.part("sales_person_name"));
         // Stored documents stay on the server: no file part at all.
         for (const auto &p : r.parts)
@@ -112,7 +113,7 @@ private slots:
         c->state().chooseCategory("Non Individual");
         c->state().chooseSubCategory("Partnership");
         QCOMPARE(c->state().firstProblem(), "PAN CARD is required");
-        const auto fields = c->state().textFields("k");
+        const auto fields = c->state().textFields();
         QCOMPARE(fields.at(0).second.toString(), "non_individual");
         QCOMPARE(fields.at(1).second.toString(), "partnership");
     }
@@ -191,8 +192,8 @@ private slots:
         QCOMPARE(done.size(), 1);
         const auto posts = m_backend->requests("POST", kLmsClientPost);
         QCOMPARE(posts.size(), 2);
-        QVERIFY(!posts[0].part("idempotency_key")->data.isEmpty());
-        QCOMPARE(posts[0].part("idempotency_key")->data, posts[1].part("idempotency_key")->data);
+        QVERIFY(!posts[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts[0].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
     }
 
     // A 5xx keeps the key for the resend of the same form; a 400 ends it, so the corrected
@@ -226,8 +227,8 @@ private slots:
         QCOMPARE(done.size(), 1);
         const auto posts = m_backend->requests("POST", kLmsClientPost);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[0].part("idempotency_key")->data == posts[1].part("idempotency_key")->data,
-                 sameKey);
+        QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts[0].header("Idempotency-Key") == posts[1].header("Idempotency-Key"), sameKey);
         QCOMPARE(m_backend->requests("GET", kLmsRecord).size(), 1); // no check without a time-out
     }
 

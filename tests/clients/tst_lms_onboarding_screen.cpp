@@ -6,6 +6,7 @@
 
 #include "core/navigator.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/section_card.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_controller.h"
 #include "features/clients/screens/lms_onboarding_screen.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -98,6 +100,69 @@ private slots:
         QCOMPARE(posts.first().part("name")->data, "Kiran Das HUF");
         QCOMPARE(posts.first().part("contact_number")->data, "9876543210");
         QCOMPARE(posts.first().part("heard_from")->data, "Reference");
+    }
+
+    // The form's sections and notes, the errors under their fields, "Allowed: ..." on empty
+    // document boxes, the occupation's "Select from dropdown only", and the submitting layer.
+    void formSectionsErrorsAndOverlay()
+    {
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = page();
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([&] { return screen->controller()->loaded(); }));
+        QStringList titles;
+        for (SectionCard *card : screen->findChildren<SectionCard *>())
+            titles << card->title();
+        for (const char *title : {"Onboarding As", "Basic Information", "Other Details",
+                                  "Assignment", "Contact Details", "Documents"})
+            QVERIFY2(titles.contains(QLatin1String(title)), title);
+        QCOMPARE(screen->findChild<QLabel *>("lmsTypeNote")->text(),
+                 "Choosing an Associate option moves this onboarding to the Associate form.");
+        auto *pan = screen->findChild<master_fields::MasterFileField *>("lmsDoc_pan_card");
+        QVERIFY(pan);
+        QCOMPARE(pan->statusText(), "Allowed: PDF, JPG, JPEG, PNG, WEBP");
+
+        auto *name = screen->findChild<QLineEdit *>("lmsName");
+        name->clear();
+        emit name->textEdited(QString());
+        auto *occupation = screen->findChild<QLineEdit *>("lmsOccupation");
+        QCOMPARE(occupation->text(), "Doctor");
+        occupation->setText("Astronaut");
+        emit occupation->textEdited(occupation->text());
+        auto *submit = screen->findChild<QPushButton *>("lmsSubmit");
+        submit->click();
+        auto *nameError = screen->findChild<QLabel *>("lmsNameError");
+        QVERIFY(nameError->isVisibleTo(screen));
+        QCOMPARE(nameError->text(), "This field is required");
+        auto *occupationError = screen->findChild<QLabel *>("lmsOccupationError");
+        QCOMPARE(occupationError->text(), "Select from dropdown only");
+        QVERIFY(!screen->findChild<QLabel *>("lmsContactNameError")->isVisibleTo(screen));
+        QTest::qWait(300);
+        QVERIFY(m_backend->requests("POST", "/api/lms/client/9/").isEmpty());
+        // With the name given, the occupation typed as no option still stops the submit.
+        name->setText("Kiran Das");
+        emit name->textEdited(name->text());
+        submit->click();
+        QTest::qWait(300);
+        QVERIFY(m_backend->requests("POST", "/api/lms/client/9/").isEmpty());
+        QCOMPARE(occupationError->text(), "Select from dropdown only");
+
+        // Corrected, the form goes out under the layer, and the errors are gone.
+        name->setText("Kiran Das");
+        emit name->textEdited(name->text());
+        occupation->setText("Doctor");
+        emit occupation->textEdited(occupation->text());
+        m_backend->hold("POST", "/api/lms/client/9/");
+        submit->click();
+        QVERIFY(m_backend->waitForHeld("POST", "/api/lms/client/9/", 1));
+        auto *layer = screen->findChild<QWidget *>("lmsSubmittingOverlay");
+        QTRY_VERIFY(layer->isVisible());
+        QCOMPARE(layer->geometry(), screen->rect());
+        QCOMPARE(screen->findChild<QLabel *>("lmsSubmittingText")->text(),
+                 "Uploading documents...\nThis can take a minute on a slow connection.");
+        QVERIFY(!nameError->isVisibleTo(screen));
+        m_backend->release("POST", "/api/lms/client/9/");
+        QCOMPARE(await(std::move(result)), QVariant(true));
     }
 
     void failedLoadOffersRetry()

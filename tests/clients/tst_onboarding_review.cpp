@@ -1,6 +1,8 @@
 #include "associate_fixture.h"
 #include "support/norvane_test.h"
 
+#include "core/async.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/clients/models/associate_onboarding_controller.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
 #include "features/clients/screens/associate_onboarding_screen.h"
@@ -11,11 +13,14 @@
 #include "features/clients/widgets/onboarding_reject_button.h"
 #include "features/clients/widgets/onboarding_review_bar.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <qcoro/qcorosignal.h>
 
 using norvane::test::await;
@@ -233,6 +238,106 @@ private slots:
         QVERIFY(button->button()->isEnabled());
         QVERIFY(!screen.controller()->isRejecting());
         QVERIFY(onboarding_form_registry::find("58"));
+    }
+
+    // The associate's bank is a searchable drop-down ("Search bank..."); a pick stores its id.
+    void associateBankIsSearchable()
+    {
+        AssociateOnboardingScreen screen(58, false);
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        auto *bank = screen.findChild<SearchableDropdown *>(QStringLiteral("bank"));
+        QVERIFY(bank);
+        QCOMPARE(bank->caption(), QStringLiteral("Select Bank"));
+        QCOMPARE(bank->items().size(), 1);
+        QCOMPARE(bank->labelAt(0), QStringLiteral("HDFC"));
+        detach(bank->open());
+        QLineEdit *search = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLineEdit *e : screen.window()->findChildren<QLineEdit *>())
+                if (e->placeholderText() == QLatin1String("Search bank...") && e->isVisible())
+                    search = e;
+            return search != nullptr;
+        }());
+        emit bank->changed(QVariant(qint64(12)));
+        QCOMPARE(screen.controller()->id(AssociateOnboardingController::Id::Bank), qint64(12));
+    }
+
+    // The reject reason asks before a typed reason is discarded, by Cancel, Escape or the
+    // close button; an untouched dialog closes at once. Nothing is sent either way.
+    void rejectReasonAsksBeforeDiscarding_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("discard");
+        for (const char *way : {"cancel", "escape", "close"}) {
+            QTest::addRow("%s, untouched", way) << QString::fromLatin1(way) << false << false;
+            QTest::addRow("%s, typed, keep editing", way)
+                << QString::fromLatin1(way) << true << false;
+            QTest::addRow("%s, typed, discard", way) << QString::fromLatin1(way) << true << true;
+        }
+    }
+    void rejectReasonAsksBeforeDiscarding()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, typed);
+        QFETCH(bool, discard);
+        int sent = 0;
+        OnboardingRejectButton button([&sent](QString) -> QCoro::Task<bool> {
+            ++sent;
+            co_return true;
+        });
+        button.show();
+        button.button()->click();
+        QPointer<QDialog> dialog = openDialog(&button, "rejectOnboardingDialog");
+        QVERIFY(dialog);
+        auto *reason = dialog->findChild<QPlainTextEdit *>("rejectReason");
+        if (typed) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            reason->setFocus();
+            QTest::keyClicks(reason, "wrong PAN");
+        }
+        // The question runs its own loop: answer it from a timer.
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("leaveGuardDialog") || !w->isVisible())
+                    continue;
+                asked = true;
+                answer.stop();
+                w->findChild<QPushButton *>(discard ? "leaveGuardDiscard" : "leaveGuardKeep")
+                    ->click();
+                return;
+            }
+        });
+        answer.start();
+        if (way == QLatin1String("cancel")) {
+            for (auto *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("Cancel"))
+                    b->click();
+        } else if (way == QLatin1String("escape")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+        const bool closes = !typed || discard;
+        if (closes)
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
+        else
+            QTRY_VERIFY(asked);
+        QCOMPARE(asked, typed);
+        if (!closes) {
+            QTest::qWait(50);
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(reason->toPlainText(), QStringLiteral("wrong PAN"));
+            dialog->reject();
+        }
+        QTRY_VERIFY(!button.isBusy());
+        QCOMPARE(sent, 0);
     }
 
     void rejectButtonFollowsForm()

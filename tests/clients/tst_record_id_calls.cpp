@@ -100,6 +100,22 @@ QHash<QString, Call> calls()
          [](qint64 id) {
              return returned(ClientService::updateDirectOnboarding(kFields, {}, id, "CLIENT"));
          }},
+        {"fetchCustomerFullDetail",
+         [](qint64 id) { return returned(ClientService::fetchCustomerFullDetail(id, "CLIENT")); }},
+        {"setCustomerActive",
+         [](qint64 id) {
+             return returned(ClientService::setCustomerActive(id, "CLIENT", false, "Closed"));
+         }},
+        {"fetchAdminClientProductDetail",
+         [](qint64 id) { return returned(ClientService::fetchAdminClientProductDetail(id, "MF")); }},
+        {"approveProduct",
+         [](qint64 id) { return returnedVoid(ClientService::approveProduct(id, "MF")); }},
+        {"rejectProduct",
+         [](qint64 id) { return returnedVoid(ClientService::rejectProduct(id, "MF")); }},
+        {"updateBaDocumentStatus",
+         [](qint64 id) {
+             return returned(ClientService::updateBaDocumentStatus(id, {{"pan", "OK"}}));
+         }},
         {"approveOnboarding",
          [](qint64 id) {
              return replyOk(CRMService::approveOnboarding(id, "CLIENT", QString("MF"), {}));
@@ -147,6 +163,8 @@ private slots:
         // The same calls with a real id do reach the server.
         QTest::newRow("fetchLMSOnboarding, 7") << "fetchLMSOnboarding" << qint64(7) << true;
         QTest::newRow("approveOnboarding, 7") << "approveOnboarding" << qint64(7) << true;
+        QTest::newRow("setCustomerActive, 7") << "setCustomerActive" << qint64(7) << true;
+        QTest::newRow("submitLMSOnboarding, 7") << "submitLMSOnboarding" << qint64(7) << true;
     }
     void badIdSendsNothing()
     {

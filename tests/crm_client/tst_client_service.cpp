@@ -215,7 +215,7 @@ private slots:
                     await(ClientService::fetchCustomerFullDetail(3, "VENDOR"));
                 }).startsWith("Unknown customer type"));
         QVERIFY(clientServiceFailure([] { await(ClientService::fetchClientMaster(0)); })
-                    .startsWith("Invalid record id"));
+                    .endsWith("has no valid id; nothing was sent."));
         QCOMPARE(m_backend->requestCount(), 0);
     }
 

@@ -3,6 +3,7 @@
 #include "tst_stock_support.h"
 
 #include "core/navigator.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/screens/stock_dashboard.h"
@@ -12,10 +13,14 @@
 #include "features/stock/widgets/stock_filter_bar.h"
 #include "features/stock/widgets/stock_table.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -142,7 +147,12 @@ private slots:
         m_session.backend->hold("POST", kAllocate);
         press(sheet);
         QVERIFY(m_session.backend->waitForHeld("POST", kAllocate, 1));
-        QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"))->isEnabled());
+        auto *submit = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        QVERIFY(!submit->isEnabled());
+        // While busy a small white spinner stands in for the button's text.
+        auto *spinner = submit->findChild<QWidget *>(QStringLiteral("sheetSubmitSpinner"));
+        QVERIFY(spinner && spinner->isVisibleTo(sheet));
+        QVERIFY(submit->text().isEmpty());
         press(sheet); // a second press while busy sends nothing
         m_session.backend->release("POST", kAllocate);
         QVERIFY(m_fx.waitForSnack(QStringLiteral("50 stock allocated successfully")));
@@ -152,6 +162,115 @@ private slots:
                  (QJsonObject{{"batch", 7}, {"user", 1}, {"quantity", 50}, {"rate", 120}}));
         QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 2);
         QVERIFY(!openSheetNow());
+    }
+
+    // The allocation sheet's look: the numbers and rupee icons on its fields, the small grey
+    // hint, the button's own text when idle, and a user menu as tall as its names (at most 350).
+    void allocationSheetLook()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        for (const auto &[field, icon] : {std::pair{"sheetQuantity", "numbers"},
+                                          std::pair{"sheetRate", "currency_rupee"}}) {
+            auto *edit = sheet->findChild<QLineEdit *>(QLatin1String(field));
+            QVERIFY(edit);
+            QCOMPARE(edit->actions().size(), 1);
+            QCOMPARE(edit->actions().first()->property("iconName").toString(),
+                     QLatin1String(icon));
+            QVERIFY(!edit->actions().first()->icon().isNull());
+        }
+        auto *hint = sheet->findChild<QLabel *>(QStringLiteral("sheetRateHint"));
+        QCOMPARE(hint->text(), QStringLiteral("Rate should be equal or greater than landing rate"));
+        QVERIFY(hint->styleSheet().contains(QStringLiteral("font-size: 12px")));
+        auto *submit = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        QCOMPARE(submit->text(), QStringLiteral("Allocate Stock"));
+        QVERIFY(!submit->findChild<QWidget *>(QStringLiteral("sheetSubmitSpinner"))
+                     ->isVisibleTo(sheet));
+
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("sheetUserField")),
+                          Qt::LeftButton);
+        auto *menu = sheet->findChild<QWidget *>(QStringLiteral("sheetUserMenu"));
+        auto *list = sheet->findChild<QListWidget *>(QStringLiteral("sheetUserList"));
+        QVERIFY(menu->isVisibleTo(sheet));
+        QCOMPARE(list->count(), 3); // the inactive user is no candidate
+        QTRY_VERIFY(menu->height() <= 350);
+        // Every name shows without scrolling: the list is as tall as its rows.
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QVERIFY(list->height() <= 3 * list->sizeHintForRow(0) + 2 * list->frameWidth());
+    }
+
+    // The allocation sheet grows when a field error appears, and its button stays inside the
+    // window.
+    void allocationSheetGrowsWithItsErrors()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(1280, 720));
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(host);
+        pickUser(sheet, 1);
+        fill(sheet, "sheetQuantity", QStringLiteral("50"));
+        QTest::qWait(50);
+        const int before = host->panel()->height();
+        fill(sheet, "sheetRate", QStringLiteral("119"));
+        QVERIFY(!sheetText(sheet, "sheetRateError").isEmpty());
+        QTRY_VERIFY(host->panel()->height() > before);
+        const int withRateError = host->panel()->height();
+        press(sheet);
+        QVERIFY(!sheetText(sheet, "sheetError").isEmpty());
+        QTRY_VERIFY(host->panel()->height() > withRateError);
+        auto *button = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        const QRect inWindow(button->mapTo(m_fx.window.get(), QPoint(0, 0)), button->size());
+        QVERIFY2(m_fx.window->rect().contains(inWindow), "the button left the window");
+        auto *scroll = host->findChild<QScrollArea *>(QStringLiteral("stockSheetScroll"));
+        QVERIFY(scroll);
+        // All of the content shows: nothing is cut behind a scroll bar it need not have.
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    }
+
+    // A movement carries the sheet's idempotency key as its header: the resend after a 502 keeps
+    // it, the send after a refusal (400) gets a new one.
+    void movementKeyFollowsTheAnswer()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        m_session.backend->onSequence("POST", kAllocate,
+                                      {FakeBackend::json(502, QJsonObject{{"error", "Busy"}}),
+                                       FakeBackend::json(400, QJsonObject{{"error", "Held"}}),
+                                       FakeBackend::json(201, QJsonObject{})});
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        pickUser(sheet, 1);
+        fill(sheet, "sheetQuantity", QStringLiteral("50"));
+        fill(sheet, "sheetRate", QStringLiteral("120"));
+        // The sheet closes after the success: held weakly.
+        QPointer<StockActionSheet> open(sheet);
+        for (int sent = 1; sent <= 3; ++sent) {
+            QVERIFY(open);
+            press(open);
+            QVERIFY(m_session.backend->waitForRequests("POST", kAllocate, sent));
+            QTRY_VERIFY(!open || !open->isBusy());
+        }
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("50 stock allocated successfully")));
+        const auto posts = m_session.backend->requests("POST", kAllocate);
+        QCOMPARE(posts.size(), 3);
+        const QByteArray first = posts[0].header("Idempotency-Key");
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(posts[1].header("Idempotency-Key"), first);
+        QVERIFY(!posts[2].header("Idempotency-Key").isEmpty());
+        QVERIFY(posts[2].header("Idempotency-Key") != first);
     }
 
     // The check after a movement's time-out reloads the desk: found when the user's stock in
@@ -281,14 +400,36 @@ private slots:
                               {"rate", QJsonValue::Null}}));
     }
 
+    // A batch without a readable id is left out of the desk and counted aloud; a user's stock
+    // without one is never sent.
+    void missingIdsAreNeverSent_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::newRow("missing") << QJsonValue();
+        QTest::newRow("zero") << QJsonValue(0);
+        QTest::newRow("negative") << QJsonValue(-4);
+        QTest::newRow("fraction") << QJsonValue(7.5);
+        QTest::newRow("text") << QJsonValue("abc");
+    }
     void missingIdsAreNeverSent()
     {
+        QFETCH(QJsonValue, id);
         m_session.start(QStringLiteral("ADMIN"));
-        QJsonObject noId = batchSeven();
-        noId.remove("batch_id");
-        noId.insert("users", QJsonArray{allocationOf(0, "Vikram Shah", 30)});
-        StockDashboard *desk = openDesk(QJsonArray{noId});
+        QJsonObject noId = batchSeven({{"batch_id", 9}});
+        if (id.isUndefined() || id.isNull())
+            noId.remove("batch_id");
+        else
+            noId.insert("batch_id", id);
+        QJsonObject noUserId = batchSeven();
+        noUserId.insert("users", QJsonArray{allocationOf(0, "Vikram Shah", 30)});
+        StockDashboard *desk = openDesk(QJsonArray{noId, noUserId});
         QVERIFY(desk);
+        QTRY_VERIFY(!desk->isLoading());
+        QCOMPARE(desk->batches().size(), 1);
+        QCOMPARE(StockBatch(desk->batches().first()).batchId(), qint64(7));
+        auto *note = desk->findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
+        QVERIFY(note && note->isVisibleTo(desk));
+        QCOMPARE(note->text(), LoadedStateView::skippedText(1));
         QTableView *view = desk->table()->view();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(desk->table()->model()->index(0, 2)).center());
@@ -298,7 +439,7 @@ private slots:
         QVERIFY(sheet);
         fill(sheet, "sheetQuantity", QStringLiteral("5"));
         press(sheet);
-        QVERIFY(sheetText(sheet, "sheetError").contains(QStringLiteral("no id")));
+        QVERIFY(sheetText(sheet, "sheetError").contains(QStringLiteral("no user id")));
         QCOMPARE(m_session.backend->requests("POST", kReturn).size(), 0);
     }
 
@@ -385,10 +526,18 @@ private slots:
         QVERIFY(!desk->errorText().contains(QStringLiteral("active role")));
         m_session.backend->on("GET", kBatches, FakeBackend::json(200, QJsonArray{batchSeven()}));
         QSignalSpy loaded(desk, &StockDashboard::loadFinished);
-        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("stockRetry")),
+        // The failure hides the rows; Retry loads again.
+        QVERIFY(!desk->table()->isVisibleTo(desk));
+        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
                           Qt::LeftButton);
         QVERIFY(loaded.wait());
         QCOMPARE(desk->page(), int(StockDashboard::StockPage));
+        QVERIFY(desk->table()->isVisibleTo(desk));
+        // A reload that fails never shows the earlier rows as its answer.
+        m_session.backend->on("GET", kBatches, FakeBackend::json(500, QJsonObject{}));
+        norvane::test::await(desk->load());
+        QCOMPARE(desk->page(), int(StockDashboard::ErrorPage));
+        QVERIFY(!desk->table()->isVisibleTo(desk));
     }
 
     void selectionFollowsReloadsByBatchId()

@@ -4,6 +4,7 @@
 #include "tst_stock_support.h"
 
 #include "core/app_error.h"
+#include "core/widgets/loaded_state.h"
 #include "features/stock/screens/allocation_list_screen.h"
 #include "features/stock/screens/available_stock_report_screen.h"
 #include "features/stock/services/stock_export_helper.h"
@@ -11,6 +12,8 @@
 #include "support/fake_file_saver.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -267,6 +270,39 @@ private slots:
         QCOMPARE(norvane::test::fakeFileSaver().openedFiles.size(), files.size());
     }
 
+    // Two exports running at once (the same minute, so the same name) never meet on one file;
+    // a name taken by a file that appeared meanwhile is never replaced.
+    void exportsRunningTogetherKeepBothFiles()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        QVERIFY(m_fx.open());
+        const QList<QJsonObject> batches = workbookBatches();
+        QCoro::Task<> first = StockExportHelper::exportBatches(m_fx.window.get(), batches, {});
+        QCoro::Task<> second = StockExportHelper::exportBatches(m_fx.window.get(), batches, {});
+        await(std::move(first));
+        await(std::move(second));
+        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
+        QCOMPARE(files.size(), 2);
+        const QStringList opened = norvane::test::fakeFileSaver().openedFiles;
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened.at(0) != opened.at(1));
+        for (const QString &path : opened)
+            QVERIFY(QFileInfo(path).size() > 0);
+
+        const QString taken = folder.filePath("taken.xlsx");
+        QFile other(taken);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+        other.close();
+        const QString written =
+            StockExportHelper::writeUnique(folder.path(), "taken.xlsx", QByteArray("ours"));
+        QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("taken (1).xlsx"));
+        QFile kept(taken);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("someone else's"));
+    }
+
     void failedExportIsReported()
     {
         m_session.start(QStringLiteral("ADMIN"));
@@ -276,6 +312,27 @@ private slots:
         await(StockExportHelper::exportBatches(m_fx.window.get(), {bad}, {}));
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Failed to export excel")));
         QVERIFY(norvane::test::fakeFileSaver().openedFiles.isEmpty());
+    }
+
+    // A failed reload shows its error with Retry, never the earlier rows, and exports none.
+    void allocationReloadFailureHidesTheRows()
+    {
+        m_session.start(QStringLiteral("SALES"));
+        m_session.backend->onSequence(
+            "GET", kAllocations,
+            {FakeBackend::json(200, QJsonArray{QJsonObject{{"user_name", "Asha"},
+                                                           {"allocated_qty", 5}}}),
+             FakeBackend::json(500, QJsonObject{{"detail", "allocations down"}})});
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *list = m_fx.push<AllocationListScreen>(QStringLiteral("/crm/stock/allocations"));
+        QVERIFY(list);
+        QCOMPARE(list->body(), int(AllocationListScreen::TableBody));
+        await(list->load());
+        QCOMPARE(list->body(), int(AllocationListScreen::ErrorBody));
+        auto *state = list->findChild<LoadedStateView *>(QStringLiteral("loadedState"));
+        QVERIFY(state->message().contains(QStringLiteral("allocations down")));
+        QVERIFY(!list->findChild<QWidget *>(QStringLiteral("allocTable"))->isVisibleTo(list));
+        QVERIFY(list->filtered().isEmpty());
     }
 
     void allocationExportWritesTheShownRows()

@@ -1,6 +1,7 @@
 #include "features/approvals/models/approvals_inbox_item.h"
 
 #include "core/json.h"
+#include "core/net/record_path.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "features/approvals/models/approvals_inbox_query.h"
@@ -74,15 +75,25 @@ QString onboardingCode(const QJsonObject &item)
 
 } // namespace
 
-QList<QJsonObject> resultItems(const QJsonObject &answer)
+ResultItems resultItems(const QJsonObject &answer)
 {
-    QList<QJsonObject> items;
-    const QJsonArray results = answer.value(QStringLiteral("results")).toArray();
-    for (const QJsonValue &v : results) {
-        if (v.isObject())
-            items.append(v.toObject());
+    ResultItems read;
+    const QJsonValue results = answer.value(QStringLiteral("results"));
+    if (!results.isArray())
+        return read;
+    read.ok = true;
+    for (const QJsonValue &v : results.toArray()) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            read.items.append(v.toObject());
+        else
+            ++read.skipped;
     }
-    return items;
+    return read;
+}
+
+QString wrongShapeText()
+{
+    return QStringLiteral("Unexpected answer from the server: the requests are not a list.");
 }
 
 QString orDash(const QString &text)

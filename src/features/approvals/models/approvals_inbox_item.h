@@ -11,8 +11,18 @@
 
 namespace approvals_inbox {
 
-// The item objects of an answer's "results" (the queue and the report), in order.
-QList<QJsonObject> resultItems(const QJsonObject &answer);
+// The items of an answer's "results" (the queue and the report), in order. An entry that is no
+// object, or has no readable id, is left out and counted; an answer whose "results" is not a
+// list is no answer (ok false).
+struct ResultItems
+{
+    bool ok = false;
+    QList<QJsonObject> items;
+    int skipped = 0;
+};
+ResultItems resultItems(const QJsonObject &answer);
+// The text of an answer of the wrong shape.
+QString wrongShapeText();
 
 // "—" for a text that is empty after trimming, else the text.
 QString orDash(const QString &text);

@@ -35,10 +35,11 @@ send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback)
 }
 
 QCoro::Task<send::Outcome> approveOnboarding(qint64 id, QString type,
-                                             std::optional<QString> product, QJsonObject further)
+                                             std::optional<QString> product, QJsonObject further,
+                                             QString key)
 {
     const CrmReply<QString> answer =
-        co_await CRMService::approveOnboarding(id, type, product, further);
+        co_await CRMService::approveOnboarding(id, type, product, further, key);
     if (!answer.ok)
         co_return failureOf(answer.status, answer.error, answer.kind);
     const QJsonObject reply{{QStringLiteral("welcome_email"), answer.value}};
@@ -46,9 +47,10 @@ QCoro::Task<send::Outcome> approveOnboarding(qint64 id, QString type,
 }
 
 QCoro::Task<send::Outcome> rejectOnboarding(qint64 id, QString type, std::optional<QString> product,
-                                            QString reason)
+                                            QString reason, QString key)
 {
-    const CrmOutcome answer = co_await CRMService::rejectOnboarding(id, type, product, reason);
+    const CrmOutcome answer =
+        co_await CRMService::rejectOnboarding(id, type, product, reason, key);
     co_return outcomeOf(answer);
 }
 
@@ -63,15 +65,15 @@ QCoro::Task<send::CheckResult> onboardingDecided(QString rowKey)
     co_return send::CheckResult::found();
 }
 
-QCoro::Task<send::Outcome> approveEdit(qint64 id)
+QCoro::Task<send::Outcome> approveEdit(qint64 id, QString key)
 {
-    const CrmOutcome answer = co_await CRMService::approveEditRequest(id);
+    const CrmOutcome answer = co_await CRMService::approveEditRequest(id, key);
     co_return outcomeOf(answer, QStringLiteral("Approval failed"));
 }
 
-QCoro::Task<send::Outcome> rejectEdit(qint64 id, QString reason)
+QCoro::Task<send::Outcome> rejectEdit(qint64 id, QString reason, QString key)
 {
-    const CrmOutcome answer = co_await CRMService::rejectEditRequest(id, reason);
+    const CrmOutcome answer = co_await CRMService::rejectEditRequest(id, reason, key);
     co_return outcomeOf(answer, QStringLiteral("Reject failed"));
 }
 

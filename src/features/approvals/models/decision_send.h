@@ -17,18 +17,19 @@ namespace decision_send {
 // fallback stands for a failure that came without a text.
 send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback = {});
 
-// The onboarding decisions. An approval's welcome-mail note comes back as the reply's
-// "welcome_email".
+// The onboarding decisions, key sent as the "Idempotency-Key" header. An approval's
+// welcome-mail note comes back as the reply's "welcome_email".
 QCoro::Task<send::Outcome> approveOnboarding(qint64 id, QString type,
-                                             std::optional<QString> product, QJsonObject further);
+                                             std::optional<QString> product, QJsonObject further,
+                                             QString key = {});
 QCoro::Task<send::Outcome> rejectOnboarding(qint64 id, QString type, std::optional<QString> product,
-                                            QString reason);
+                                            QString reason, QString key = {});
 // Found when the pending onboardings no longer hold the record of rowKey.
 QCoro::Task<send::CheckResult> onboardingDecided(QString rowKey);
 
 // The edit-request decisions, and found when the request is no longer pending.
-QCoro::Task<send::Outcome> approveEdit(qint64 id);
-QCoro::Task<send::Outcome> rejectEdit(qint64 id, QString reason);
+QCoro::Task<send::Outcome> approveEdit(qint64 id, QString key = {});
+QCoro::Task<send::Outcome> rejectEdit(qint64 id, QString reason, QString key = {});
 QCoro::Task<send::CheckResult> editDecided(qint64 id);
 
 } // namespace decision_send

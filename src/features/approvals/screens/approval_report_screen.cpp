@@ -5,9 +5,9 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approvals/approvals_inbox_look.h"
@@ -95,31 +95,17 @@ ApprovalReportScreen::ApprovalReportScreen(approvals_inbox::QueryTexts params, Q
     options.trailingActions = {m_downloadMenu};
     m_bar = new CommonAppBar(options, this);
 
-    m_body = new QStackedWidget(this);
-    m_loaderPage = new QWidget(m_body);
-    m_loaderPage->setObjectName(QStringLiteral("loadingState"));
-    auto *loaderLayout = new QVBoxLayout(m_loaderPage);
-    loaderLayout->addWidget(new AppLoader(look::loaderSize, {}, m_loaderPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loaderPage);
-
-    auto *errorPage = new QWidget(m_body);
-    errorPage->setObjectName(QStringLiteral("errorState"));
-    auto *errorLayout = new QVBoxLayout(errorPage);
-    m_errorText = look::label(QString(), look::grey, look::bodyText, theme::weightRegular, errorPage);
-    m_errorText->setObjectName(QStringLiteral("reportError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorLayout->addWidget(m_errorText, 0, Qt::AlignCenter);
-    m_body->addWidget(errorPage);
-
+    m_body = new QStackedWidget;
     buildContent();
+    // Loading and a failure with Retry are the loaded state's; the report is its content.
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_bar);
-    column->addWidget(m_body, 1);
+    column->addWidget(m_state, 1);
 
     refresh();
     detach(load());
@@ -262,6 +248,7 @@ void ApprovalReportScreen::buildContent()
 QCoro::Task<> ApprovalReportScreen::load()
 {
     const int generation = ++m_generation;
+    const int shown = m_state->begin();
     m_loading = true;
     m_error.reset();
     refresh();
@@ -270,10 +257,11 @@ QCoro::Task<> ApprovalReportScreen::load()
     const CrmObject reply = co_await CRMService::fetchApprovalReport(params);
     if (!self || !m_live->isLive() || generation != m_generation)
         co_return;
-    if (reply.ok) {
+    const approvals_inbox::ResultItems read =
+        reply.ok ? approvals_inbox::resultItems(reply.value) : approvals_inbox::ResultItems{};
+    if (reply.ok && read.ok) {
         const QJsonObject &answer = reply.value;
-        const QList<QJsonObject> items = approvals_inbox::resultItems(answer);
-        m_rows->setItems(items);
+        m_rows->setItems(read.items);
         m_summary = answer.value(QStringLiteral("summary")).toObject();
         m_generatedAt = date_utils::formatIst(answer.value(QStringLiteral("generated_at")));
         m_generatedBy = json::text(answer, QStringLiteral("generated_by"));
@@ -285,10 +273,16 @@ QCoro::Task<> ApprovalReportScreen::load()
         m_downloadable = exactlyTrue("downloadable");
         refreshContent();
     } else {
-        m_error = approvals_inbox::failureText(reply.error);
+        m_error = approvals_inbox::failureText(reply.ok ? approvals_inbox::wrongShapeText()
+                                                        : reply.error);
+        m_rows->setItems({});
     }
     m_loading = false;
     refresh();
+    if (m_error)
+        m_state->fail(shown, QStringLiteral("Could not generate the report.\n") + *m_error);
+    else // the report shows its summary and its own empty table
+        m_state->succeed(shown, 1, read.skipped);
     emit loadFinished();
 }
 
@@ -355,14 +349,6 @@ void ApprovalReportScreen::refresh()
     };
     m_excelButton->setIcon(buttonIcon(QStringLiteral("xlsx"), QStringLiteral("table_view")));
     m_pdfButton->setIcon(buttonIcon(QStringLiteral("pdf"), QStringLiteral("picture_as_pdf")));
-    if (m_loading) {
-        m_body->setCurrentWidget(m_loaderPage);
-    } else if (m_error) {
-        m_errorText->setText(QStringLiteral("Could not generate the report.\n") + *m_error);
-        m_body->setCurrentWidget(m_errorText->parentWidget());
-    } else {
-        m_body->setCurrentIndex(2);
-    }
 }
 
 void ApprovalReportScreen::refreshContent()

@@ -17,6 +17,7 @@ class CommonAppBar;
 class LiveState;
 class QLabel;
 class QPushButton;
+class LoadedStateView;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -71,9 +72,8 @@ private:
     ApprovalReportTableModel *m_rows = nullptr;
     CommonAppBar *m_bar = nullptr;
     QToolButton *m_downloadMenu = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_body = nullptr;
-    QWidget *m_loaderPage = nullptr;
-    QLabel *m_errorText = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_generatedAtLabel = nullptr;
     QLabel *m_generatedByLabel = nullptr;

@@ -7,7 +7,7 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/copyable_code.h"
 #include "features/approvals/approvals_inbox_look.h"
 #include "features/approvals/models/inbox_list_model.h"
@@ -353,14 +353,8 @@ QWidget *ApprovalsInboxScreen::buildFilterBar()
 QWidget *ApprovalsInboxScreen::buildBody()
 {
     namespace look = approvals_inbox_look;
-    m_body = new QStackedWidget(this);
+    m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("inboxBody"));
-
-    m_loaderPage = new QWidget(m_body);
-    m_loaderPage->setObjectName(QStringLiteral("loadingState"));
-    auto *loaderLayout = new QVBoxLayout(m_loaderPage);
-    loaderLayout->addWidget(new AppLoader(look::loaderSize, {}, m_loaderPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loaderPage);
 
     m_statePage = new QWidget(m_body);
     m_statePage->setObjectName(QStringLiteral("messageState"));
@@ -405,7 +399,11 @@ QWidget *ApprovalsInboxScreen::buildBody()
                 copyable_code::copyCodeToClipboard(this, code, label);
             });
     m_body->addWidget(m_list);
-    return m_body;
+    // Loading and failures (with Retry) are the loaded state's; the answer's own states (no
+    // access, nothing pending, no match) and the rows are the body's.
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    return m_state;
 }
 
 void ApprovalsInboxScreen::resizeEvent(QResizeEvent *event)
@@ -423,6 +421,7 @@ void ApprovalsInboxScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> ApprovalsInboxScreen::load()
 {
     const int generation = ++m_generation;
+    const int shown = m_state->begin();
     m_loading = true;
     m_error.reset();
     refreshFilters();
@@ -433,9 +432,11 @@ QCoro::Task<> ApprovalsInboxScreen::load()
     // A newer load owns the screen: its answer decides rows and spinner.
     if (!self || !m_live->isLive() || generation != m_generation)
         co_return;
-    if (reply.ok) {
+    const approvals_inbox::ResultItems read =
+        reply.ok ? approvals_inbox::resultItems(reply.value) : approvals_inbox::ResultItems{};
+    if (reply.ok && read.ok) {
         const QJsonObject &answer = reply.value;
-        const QList<QJsonObject> items = approvals_inbox::resultItems(answer);
+        const QList<QJsonObject> &items = read.items;
         m_rows->setItems(items);
         QStringList allowed;
         const QJsonArray kinds = answer.value(QStringLiteral("allowed_kinds")).toArray();
@@ -449,11 +450,17 @@ QCoro::Task<> ApprovalsInboxScreen::load()
         if (kindsChanged)
             rebuildKindChips();
     } else {
-        m_error = approvals_inbox::failureText(reply.error);
+        m_error = approvals_inbox::failureText(reply.ok ? approvals_inbox::wrongShapeText()
+                                                        : reply.error);
+        m_rows->setItems({});
     }
     m_loading = false;
     refreshFilters();
     refreshBody();
+    if (m_error)
+        m_state->fail(shown, *m_error);
+    else // the body counts as shown: its own states stand for an empty answer
+        m_state->succeed(shown, std::max<qsizetype>(1, m_rows->rowCount()), read.skipped);
     emit loadFinished();
 }
 
@@ -665,11 +672,8 @@ void ApprovalsInboxScreen::refreshBody()
     m_count->setText(m_total == 1 ? QStringLiteral("1 request")
                                   : QString::number(m_total) + QStringLiteral(" requests"));
     m_oldest->setVisible(m_filters.status == QLatin1String("PENDING"));
-    if (m_loading) {
-        m_body->setCurrentWidget(m_loaderPage);
-    } else if (m_error) {
-        showEmptyState(QStringLiteral("error_outline"), QStringLiteral("Could not load approvals"),
-                       *m_error);
+    if (m_loading || m_error) {
+        // The loaded state shows the spinner or the failure with Retry.
     } else if (m_allowedKinds.isEmpty()) {
         m_resultsHeader->setVisible(false);
         showEmptyState(

@@ -18,6 +18,7 @@ class CommonAppBar;
 class InboxListModel;
 class InboxRowDelegate;
 class LiveState;
+class LoadedStateView;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -107,8 +108,8 @@ private:
     QWidget *m_resultsHeader = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_oldest = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_body = nullptr;
-    QWidget *m_loaderPage = nullptr;
     QWidget *m_statePage = nullptr;
     QLabel *m_stateIcon = nullptr;
     QLabel *m_stateTitle = nullptr;

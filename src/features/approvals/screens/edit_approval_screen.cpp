@@ -3,10 +3,11 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/models/onboarding_approval_card_model.h"
@@ -84,17 +85,21 @@ EditApprovalScreen::EditApprovalScreen(std::optional<qint64> editRequestId, QWid
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
 
-    m_body = new QStackedWidget(this);
-    m_body->insertWidget(EditLoadingPage, new AppLoader(40, {}, m_body));
+    m_body = new QStackedWidget;
+    m_body->insertWidget(EditLoadingPage, new QWidget(m_body));
     m_body->insertWidget(EditMessagePage, m_message);
     m_body->insertWidget(EditListPage, m_list);
+    // Loading and a failed load (with Retry) are the loaded state's; the body keeps its empty
+    // lines and the cards.
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setSpacing(10);
     column->addWidget(m_search);
     column->addWidget(chipScroll);
-    column->addWidget(m_body, 1);
+    column->addWidget(m_state, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -128,28 +133,42 @@ QCoro::Task<> EditApprovalScreen::load()
 {
     QPointer<EditApprovalScreen> self(this);
     const int generation = m_loads.begin();
+    const int shown = m_state->begin();
     m_loading = true;
     m_error.clear();
     refresh();
     const CrmObject answer = co_await CRMService::fetchEditRequests(m_partyType, m_query, m_status);
     if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
         co_return;
-    if (answer.ok) {
-        m_rows.clear();
-        for (const QJsonValue &row : answer.value.value(QStringLiteral("results")).toArray()) {
-            if (row.isObject())
+    const QJsonValue results = answer.value.value(QStringLiteral("results"));
+    int skipped = 0;
+    // A failed load, or an answer whose results are no list, never shows earlier rows.
+    m_rows.clear();
+    // No results at all is an empty answer; results that are no list are no answer.
+    const bool listed = results.isArray() || results.isUndefined() || results.isNull();
+    if (answer.ok && listed) {
+        for (const QJsonValue &row : results.toArray()) {
+            // An edit request without a readable id cannot be opened: left out and counted.
+            if (row.isObject() && net::readRecordId(row.toObject().value(QStringLiteral("id"))))
                 m_rows << row.toObject();
+            else
+                ++skipped;
         }
         const QJsonValue clients = answer.value.value(QStringLiteral("can_clients"));
         const QJsonValue associates = answer.value.value(QStringLiteral("can_associates"));
         m_canClients = clients.isBool() && clients.toBool();
         m_canAssociates = associates.isBool() && associates.toBool();
     } else {
-        m_error = QStringLiteral("Could not load edits: ") + answer.error;
+        m_error = QStringLiteral("Could not load edits: ") +
+                  (answer.ok ? QStringLiteral("Unexpected answer from the server.") : answer.error);
     }
     m_loading = false;
     rebuildChips();
     refresh();
+    if (m_error.isEmpty()) // the body shows its own empty lines
+        m_state->succeed(shown, 1, skipped);
+    else
+        m_state->fail(shown, m_error);
     emit loadFinished();
 }
 
@@ -162,8 +181,7 @@ void EditApprovalScreen::refresh()
         return;
     }
     if (!m_error.isEmpty()) {
-        m_message->setText(m_error);
-        m_body->setCurrentIndex(EditMessagePage);
+        m_model->setCards({});
         return;
     }
     if (m_rows.isEmpty()) {

@@ -17,6 +17,7 @@ class CommonAppBar;
 class DeskCardDelegate;
 class DeskCardModel;
 class LiveState;
+class LoadedStateView;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -72,6 +73,7 @@ private:
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
     QVBoxLayout *m_column = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_body = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_message = nullptr;

@@ -8,8 +8,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/onboarding_approval_access.h"
 #include "features/approvals/models/onboarding_approval_card_model.h"
@@ -123,10 +123,14 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     m_refusal->setObjectName(QStringLiteral("refusalMessage"));
     m_refusal->setAlignment(Qt::AlignCenter);
 
-    m_body = new QStackedWidget(this);
+    m_body = new QStackedWidget;
     m_body->insertWidget(ApprovalListPage, m_list);
     m_body->insertWidget(ApprovalEmptyPage, m_empty);
     m_body->insertWidget(ApprovalRefusedPage, m_refusal);
+    // Loading and a failed load (with Retry) are the loaded state's; the body keeps its empty,
+    // no-match and refusal lines.
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
@@ -135,7 +139,7 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     column->addWidget(subtitle);
     column->addWidget(m_search);
     column->addWidget(m_chips);
-    column->addWidget(m_body, 1);
+    column->addWidget(m_state, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -143,22 +147,6 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     layout->addWidget(m_bar);
     layout->addWidget(content, 1);
 
-    // The loading cover: translucent white over the whole body, a spinner on a white card.
-    m_overlay = new QWidget(content);
-    m_overlay->setObjectName(QStringLiteral("loadingOverlay"));
-    m_overlay->setAttribute(Qt::WA_StyledBackground, true);
-    m_overlay->setStyleSheet(
-        QStringLiteral("#loadingOverlay { background: rgba(255,255,255,170); }"
-                       "#loadingCard { background: white; border-radius: 16px; }"));
-    auto *overlayLayout = new QVBoxLayout(m_overlay);
-    auto *card = new QWidget(m_overlay);
-    card->setObjectName(QStringLiteral("loadingCard"));
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(24, 24, 24, 24);
-    cardLayout->addWidget(new Spinner(36, 3, look::color(look::violet), card));
-    overlayLayout->addWidget(card, 0, Qt::AlignCenter);
-    m_overlay->hide();
 
     refresh();
     detach(start());
@@ -191,18 +179,30 @@ QCoro::Task<> OnboardingApprovalScreen::load()
     if (m_refused || m_loading)
         co_return;
     QPointer<OnboardingApprovalScreen> self(this);
+    const int shown = m_state->begin();
     setLoading(true);
     const CrmList answer = co_await CRMService::fetchOnboardingApprovals();
     if (!self)
         co_return;
-    if (m_live->isLive()) {
-        if (answer.ok)
-            m_rows = answer.value;
-        else
-            desk_widgets::snack(this, QStringLiteral("Error: ") + answer.error, true,
-                                kApprovalSnackMs);
+    int skipped = answer.skipped;
+    if (answer.ok) {
+        // A record without a readable id cannot be decided: it is left out and counted.
+        m_rows.clear();
+        for (const QJsonObject &record : answer.value) {
+            if (records::rowId(record))
+                m_rows.append(record);
+            else
+                ++skipped;
+        }
+    } else {
+        // A failed load never shows the earlier rows as its answer.
+        m_rows.clear();
     }
     setLoading(false);
+    if (answer.ok) // the body shows its own empty and no-match lines
+        m_state->succeed(shown, 1, skipped);
+    else
+        m_state->fail(shown, QStringLiteral("Error: ") + answer.error);
     emit loadFinished();
 }
 
@@ -211,17 +211,12 @@ void OnboardingApprovalScreen::setLoading(bool loading)
     m_loading = loading;
     if (HeaderIconButton *refresh = m_bar->refreshButton())
         refresh->setEnabled(!loading && !m_refused);
-    m_overlay->setVisible(loading);
-    if (loading)
-        m_overlay->raise();
     refresh();
 }
 
 void OnboardingApprovalScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (QWidget *content = m_overlay->parentWidget())
-        m_overlay->setGeometry(content->rect());
     m_delegate->setRowWidth(m_list->viewport()->width());
     m_list->doItemsLayout();
 }
@@ -423,8 +418,8 @@ QCoro::Task<> OnboardingApprovalScreen::approve(QJsonObject record, QVariantMap 
     const QJsonObject further = QJsonObject::fromVariantMap(documentStatus);
     const qint64 id = *records::rowId(record);
     const QString type = records::rowType(record);
-    const send::SendStep step = [id, type, product, further](QString) {
-        return decision_send::approveOnboarding(id, type, product, further);
+    const send::SendStep step = [id, type, product, further](QString key) {
+        return decision_send::approveOnboarding(id, type, product, further, key);
     };
     co_await decide(record, step, QStringLiteral("Approved"), form);
 }
@@ -437,8 +432,8 @@ QCoro::Task<> OnboardingApprovalScreen::reject(QJsonObject record, QString reaso
     const std::optional<QString> product = approvalProductOf(record);
     const qint64 id = *records::rowId(record);
     const QString type = records::rowType(record);
-    const send::SendStep step = [id, type, product, reason](QString) {
-        return decision_send::rejectOnboarding(id, type, product, reason);
+    const send::SendStep step = [id, type, product, reason](QString key) {
+        return decision_send::rejectOnboarding(id, type, product, reason, key);
     };
     co_await decide(record, step, QStringLiteral("Rejected"), form);
 }

@@ -20,6 +20,7 @@ class CommonAppBar;
 class DeskCardDelegate;
 class DeskCardModel;
 class LiveState;
+class LoadedStateView;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -91,11 +92,11 @@ private:
     QLineEdit *m_search = nullptr;
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_body = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_empty = nullptr;
     QLabel *m_refusal = nullptr;
-    QWidget *m_overlay = nullptr;
     DeskCardModel *m_model = nullptr;
     DeskCardDelegate *m_delegate = nullptr;
 

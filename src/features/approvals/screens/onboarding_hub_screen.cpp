@@ -3,10 +3,12 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -175,7 +177,14 @@ QWidget *OnboardingHubScreen::buildTab(Tab tab)
                 [this](int n) { detach(masterOnboard(n)); });
     }
     state.pages->insertWidget(HubCardsPage, state.list);
-    return state.pages;
+    // Loading and a failed load (with Retry) are the loaded state's; the tab keeps its empty
+    // and no-result lines.
+    state.state = new LoadedStateView(state.pages);
+    connect(state.state, &LoadedStateView::retryRequested, this, [this, tab] {
+        m_tabs[tab].loading = true;
+        detach(loadTab(tab));
+    });
+    return state.state;
 }
 
 QCoro::Task<> OnboardingHubScreen::start(bool directOnboarding, bool editCustomer)
@@ -230,6 +239,7 @@ QCoro::Task<> OnboardingHubScreen::loadTab(Tab tab)
         co_return;
     QPointer<OnboardingHubScreen> self(this);
     const int generation = m_tabs[tab].loads.begin();
+    const int shown = m_tabs[tab].state->begin();
     CrmList answer;
     if (tab == PendingTab)
         answer = co_await CRMService::fetchLMSOnboardingList();
@@ -237,11 +247,23 @@ QCoro::Task<> OnboardingHubScreen::loadTab(Tab tab)
         answer = co_await CRMService::fetchOnboardingApproved();
     if (!self || !m_live->isLive() || !m_tabs[tab].loads.isCurrent(generation))
         co_return;
-    // A failed load is silent: the earlier rows stay.
-    if (answer.ok)
-        m_tabs[tab].rows = answer.value;
+    // A failed load shows its error, never the earlier rows nor an empty list.
+    int skipped = answer.skipped;
+    m_tabs[tab].rows.clear();
+    for (const QJsonObject &record : answer.value) {
+        // A pending lead is onboarded by its id: one without a readable id is left out.
+        const QJsonValue id = record.value(QStringLiteral("id"));
+        if (tab == PendingTab && (!id.isDouble() || !net::readRecordId(id)))
+            ++skipped;
+        else
+            m_tabs[tab].rows.append(record);
+    }
     m_tabs[tab].loading = false;
     refreshTab(tab);
+    if (answer.ok)
+        m_tabs[tab].state->succeed(shown, 1, skipped);
+    else
+        m_tabs[tab].state->fail(shown, answer.error);
     if (!isLoading())
         emit loadFinished();
 }

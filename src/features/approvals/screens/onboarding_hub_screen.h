@@ -16,6 +16,7 @@ class CommonAppBar;
 class DeskCardDelegate;
 class DeskCardModel;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -65,6 +66,7 @@ private:
         QList<QJsonObject> shown;
         bool loading = true;
         LoadGuard loads;
+        LoadedStateView *state = nullptr;
         QStackedWidget *pages = nullptr;
         QListView *list = nullptr;
         DeskCardModel *model = nullptr;

@@ -9,8 +9,9 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_leave.h"
+#include "core/widgets/loaded_state.h"
 #include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/onboarding_approval_look.h"
@@ -93,8 +94,9 @@ public:
         buttons->addWidget(cancel);
         buttons->addWidget(confirm);
         layout->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(cancel, &QPushButton::clicked, this, [this] { dialog_leave::cancel(this); });
         connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+        dialog_leave::guard(this);
         setMinimumWidth(360);
         m_field->setFocus();
     }
@@ -133,20 +135,14 @@ EditApprovalDetailDialog::EditApprovalDetailDialog(qint64 editRequestId, Snack o
         editLabel(QStringLiteral("Edit"), palette::slate800, 17, theme::weightBold, m_titleArea));
     layout->addWidget(m_titleArea);
 
-    m_errorLabel = editLabel({}, look::red, 13, theme::weightRegular, this);
-    m_errorLabel->setObjectName(QStringLiteral("detailError"));
-    m_errorLabel->hide();
-    layout->addWidget(m_errorLabel);
-
-    m_loader = new AppLoader(40, {}, this);
-    m_loader->setFixedHeight(120);
-    layout->addWidget(m_loader);
-
-    m_scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea;
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->hide();
-    layout->addWidget(m_scroll, 1);
+    // Loading and a failed load (with Retry) are the loaded state's; the edit is its content.
+    m_state = new LoadedStateView(m_scroll, this);
+    m_state->setMinimumHeight(120);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetch()); });
+    layout->addWidget(m_state, 1);
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -213,8 +209,10 @@ bool EditApprovalDetailDialog::canDecide() const
 QCoro::Task<> EditApprovalDetailDialog::fetch()
 {
     QPointer<EditApprovalDetailDialog> self(this);
+    const int shown = m_state->begin();
+    m_error.clear();
     const CrmObject answer = co_await CRMService::fetchEditRequest(m_id);
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(shown))
         co_return;
     if (answer.ok) {
         m_detail = answer.value;
@@ -224,17 +222,17 @@ QCoro::Task<> EditApprovalDetailDialog::fetch()
                       : QStringLiteral("Could not load this edit: ") + answer.error;
     }
     showDetail();
+    if (m_error.isEmpty())
+        m_state->succeed(shown, 1);
+    else
+        m_state->fail(shown, m_error);
     emit loaded();
 }
 
 void EditApprovalDetailDialog::showDetail()
 {
-    m_loader->hide();
-    if (!m_error.isEmpty()) {
-        m_errorLabel->setText(m_error);
-        m_errorLabel->show();
+    if (!m_error.isEmpty())
         return;
-    }
     const QJsonObject &detail = *m_detail;
     const QString status = json::text(detail, QStringLiteral("status"));
 
@@ -255,7 +253,6 @@ void EditApprovalDetailDialog::showDetail()
     titleRow->addWidget(editTag({status, rules::statusColor(status), true}, m_titleArea));
 
     m_scroll->setWidget(body(detail));
-    m_scroll->show();
     const bool decide = canDecide();
     m_reject->setVisible(decide);
     m_approve->setVisible(decide);
@@ -416,10 +413,10 @@ QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
     const QJsonObject body{{QStringLiteral("id"), double(id)},
                            {QStringLiteral("approve"), approve},
                            {QStringLiteral("reason"), reason}};
-    const send::SendStep step = [id, approve, reason](QString) {
+    const send::SendStep step = [id, approve, reason](QString key) {
         if (approve)
-            return decision_send::approveEdit(id);
-        return decision_send::rejectEdit(id, reason);
+            return decision_send::approveEdit(id, key);
+        return decision_send::rejectEdit(id, reason, key);
     };
     const send::CheckStep check = [id]() { return decision_send::editDecided(id); };
     const QByteArray fingerprint = send::fingerprint(body);

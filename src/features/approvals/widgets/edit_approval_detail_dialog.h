@@ -13,7 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class AppLoader;
+class LoadedStateView;
 class LiveState;
 class QLabel;
 class QPushButton;
@@ -61,8 +61,7 @@ private:
 
     QWidget *m_titleArea = nullptr;
     QScrollArea *m_scroll = nullptr;
-    AppLoader *m_loader = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    LoadedStateView *m_state = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_reject = nullptr;
     QPushButton *m_approve = nullptr;

@@ -161,15 +161,23 @@ QList<QVariantMap> AssociateOnboardingController::buildFields() const
 
 namespace {
 
+// The second request's key: its own, and the same on a resend of the run.
+QString submitKey(const QString &key)
+{
+    return key.isEmpty() ? key : key + QStringLiteral("-submit");
+}
+
 // The associate's two requests: its record (created, or updated once it exists), then the
 // form's fields and files under the associate id the first answered.
 QCoro::Task<send::Outcome> sendAssociate(qint64 leadId, QList<QPair<QString, QVariant>> fields,
                                          ClientService::Blanks blanks, QList<QVariantMap> fieldList,
-                                         ClientService::Files files, std::shared_ptr<bool> created)
+                                         ClientService::Files files, std::shared_ptr<bool> created,
+                                         QString key)
 {
     std::exception_ptr thrown;
     try {
-        const QVariantMap answer = co_await ClientService::createAssociate(fields, leadId, blanks);
+        const QVariantMap answer =
+            co_await ClientService::createAssociate(fields, leadId, blanks, key);
         *created = true;
         const QVariant rawId = answer.contains(QStringLiteral("associate_id"))
                                    ? answer.value(QStringLiteral("associate_id"))
@@ -180,7 +188,7 @@ QCoro::Task<send::Outcome> sendAssociate(qint64 leadId, QList<QPair<QString, QVa
         if (!associateId || *associateId <= 0)
             throw AppError(QStringLiteral("Invalid associate ID returned from backend"));
         const QVariantMap submitted = co_await ClientService::submitAssociateOnboardingWithFiles(
-            *associateId, fieldList, files);
+            *associateId, fieldList, files, submitKey(key));
         const QJsonObject reply = QJsonObject::fromVariantMap(submitted);
         co_return send::Outcome::done(reply);
     } catch (...) {
@@ -223,8 +231,8 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
     const QList<QVariantMap> fieldList = buildFields();
     const qint64 leadId = m_leadId;
     const auto created = std::make_shared<bool>(false);
-    const send::SendStep step = [leadId, fields, blanks, fieldList, files, created](QString) {
-        return sendAssociate(leadId, fields, blanks, fieldList, files, created);
+    const send::SendStep step = [leadId, fields, blanks, fieldList, files, created](QString key) {
+        return sendAssociate(leadId, fields, blanks, fieldList, files, created, key);
     };
     // A first save that got no answer is looked up: the lead's associate record exists.
     send::CheckStep check;

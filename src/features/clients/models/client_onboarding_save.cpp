@@ -187,12 +187,13 @@ QList<QPair<QString, QVariant>> ClientOnboardingController::payload() const
 namespace {
 
 QCoro::Task<send::Outcome> sendClientMaster(qint64 leadId, QList<QPair<QString, QVariant>> fields,
-                                            QStringList products, ClientService::Files files)
+                                            QStringList products, ClientService::Files files,
+                                            QString key)
 {
     std::exception_ptr thrown;
     try {
         const qint64 saved =
-            co_await ClientService::saveClientMaster(leadId, fields, products, files);
+            co_await ClientService::saveClientMaster(leadId, fields, products, files, key);
         const QJsonObject reply{{QStringLiteral("id"), double(saved)}};
         co_return send::Outcome::done(reply);
     } catch (...) {
@@ -272,8 +273,8 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
     }
     const qint64 leadId = m_leadId;
     const QList<QPair<QString, QVariant>> fields = payload();
-    const send::SendStep step = [leadId, fields, products, files](QString) {
-        return sendClientMaster(leadId, fields, products, files);
+    const send::SendStep step = [leadId, fields, products, files](QString key) {
+        return sendClientMaster(leadId, fields, products, files, key);
     };
     ClientService::Fields fingerprinted = fields;
     fingerprinted.append({QStringLiteral("products"), products.join(QLatin1Char(','))});

@@ -580,9 +580,9 @@ QCoro::Task<> DirectOnboardingController::save(QWidget *context)
     const bool create = isCreate();
     const qint64 id = m_customerId.value_or(0);
     const QString type = m_type;
-    const send::SendStep step = [create, fields, files, id, type](QString) {
+    const send::SendStep step = [create, fields, files, id, type](QString key) {
         QCoro::Task<QVariantMap> call =
-            create ? ClientService::createDirectOnboarding(fields, files)
+            create ? ClientService::createDirectOnboarding(fields, files, key)
                    : ClientService::updateDirectOnboarding(fields, files, id, type);
         return onboarding_send::doneOf(std::move(call));
     };

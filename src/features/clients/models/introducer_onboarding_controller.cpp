@@ -287,9 +287,9 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
     const ClientService::Blanks blanks =
         m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
     const QList<QPair<QString, QVariant>> fields = introducerFields();
-    const send::SendStep step = [leadId, fields, files, blanks](QString) {
+    const send::SendStep step = [leadId, fields, files, blanks](QString key) {
         QCoro::Task<QVariantMap> call =
-            ClientService::submitIntroducerOnboarding(leadId, fields, files, blanks);
+            ClientService::submitIntroducerOnboarding(leadId, fields, files, blanks, key);
         return onboarding_send::doneOf(std::move(call));
     };
     // A first save that got no answer is looked up: the lead's introducer record exists.

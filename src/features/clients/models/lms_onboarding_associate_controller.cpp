@@ -119,7 +119,7 @@ QCoro::Task<> LmsAssociateOnboardingController::submit()
         co_return;
     }
     QPointer<LmsAssociateOnboardingController> self(this);
-    const ClientService::Fields fields = lms_associate_form::textFields(state(), QString());
+    const ClientService::Fields fields = lms_associate_form::textFields(state());
     const ClientService::Files files = lms_associate_form::uploads(state());
     const qint64 leadId = m_leadId;
     const QString type = state().selectedType;

@@ -149,7 +149,7 @@ QString firstProblem(const LmsAssociateFormState &s)
     return {};
 }
 
-ClientService::Fields textFields(const LmsAssociateFormState &s, const QString &key)
+ClientService::Fields textFields(const LmsAssociateFormState &s)
 {
     ClientService::Fields f{
         {"category", lafOptional(lafch::bodyCode(s.categoryChoice))},
@@ -172,7 +172,6 @@ ClientService::Fields textFields(const LmsAssociateFormState &s, const QString &
     f.append({"onboarding_type", s.selectedType});
     if (s.rmId)
         f.append({"rm_name", *s.rmId});
-    f.append({"idempotency_key", key});
     return f;
 }
 

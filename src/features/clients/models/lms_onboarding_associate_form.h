@@ -38,8 +38,8 @@ void removeDocument(LmsAssociateFormState &s, const QString &key);
 // The first failing check, "<label>: <message>" for a field, else the form's own message;
 // empty when the form may be sent.
 QString firstProblem(const LmsAssociateFormState &s);
-// The request's text fields, key being the form's idempotency key.
-ClientService::Fields textFields(const LmsAssociateFormState &s, const QString &key);
+// The request's text fields.
+ClientService::Fields textFields(const LmsAssociateFormState &s);
 ClientService::Files uploads(const LmsAssociateFormState &s);
 
 } // namespace lms_associate_form

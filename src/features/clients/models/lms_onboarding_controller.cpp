@@ -177,7 +177,7 @@ QCoro::Task<> LmsOnboardingController::submit()
         co_return;
     }
     QPointer<LmsOnboardingController> self(this);
-    const ClientService::Fields fields = m_state.textFields(QString());
+    const ClientService::Fields fields = m_state.textFields();
     const ClientService::Files files = m_state.uploads();
     const qint64 leadId = m_leadId;
     const QString type = m_state.onboardingType;

@@ -374,38 +374,48 @@ ClientService::Files LmsClientFormState::uploads() const
     return out;
 }
 
-QString LmsClientFormState::firstProblem() const
+QList<LmsFieldProblem> LmsClientFormState::fieldProblems() const
 {
     static const QRegularExpression email(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
     const bool introducer = OnboardingTypeOptions::isIntroducer(onboardingType);
-    // Field checks name their field: "<label>: <message>".
-    const auto at = [](const char *label, const char *message) {
-        return QStringLiteral("%1: %2").arg(QLatin1String(label), QLatin1String(message));
+    const QString required = QStringLiteral("This field is required");
+    const QString option = QStringLiteral("Please select an option");
+    QList<LmsFieldProblem> out;
+    const auto add = [&out](const char *field, const char *label, const QString &message) {
+        out.append({QLatin1String(field), QLatin1String(label), message});
     };
-    const char *required = "This field is required";
-    const char *option = "Please select an option";
     if (!introducer && !category)
-        return at("Category", option);
-    if (!introducer && !subCategory)
-        return at("Sub Category", option);
+        add("category", "Category", option);
+    if (!introducer && category && !subCategory)
+        add("subCategory", "Sub Category", option);
     if (name.trimmed().isEmpty())
-        return at("Name", required);
+        add("name", "Name", required);
     if (!occupation)
-        return at("Occupation", "Please select occupation");
+        add("occupation", "Occupation", QStringLiteral("Please select occupation"));
     if (!heardFrom)
-        return at("How did you hear about us?", option);
+        add("heardFrom", "How did you hear about us?", option);
     if (contactName.trimmed().isEmpty())
-        return at("Contact Name", required);
+        add("contactName", "Contact Name", required);
     if (!contactOptional()) {
         if (contactEmail.trimmed().isEmpty())
-            return at("Contact Email", required);
-        if (!email.match(contactEmail).hasMatch())
-            return at("Contact Email", "Enter valid email");
+            add("contactEmail", "Contact Email", required);
+        else if (!email.match(contactEmail).hasMatch())
+            add("contactEmail", "Contact Email", QStringLiteral("Enter valid email"));
         if (contactNumber.trimmed().isEmpty())
-            return at("Contact Number", required);
-        if (contactNumber.size() != 10)
-            return at("Contact Number", "Enter valid 10 digit number");
+            add("contactNumber", "Contact Number", required);
+        else if (contactNumber.size() != 10)
+            add("contactNumber", "Contact Number", QStringLiteral("Enter valid 10 digit number"));
     }
+    return out;
+}
+
+QString LmsClientFormState::firstProblem() const
+{
+    const bool introducer = OnboardingTypeOptions::isIntroducer(onboardingType);
+    // Field checks name their field: "<label>: <message>".
+    const QList<LmsFieldProblem> fields = fieldProblems();
+    if (!fields.isEmpty())
+        return fields.first().label + QStringLiteral(": ") + fields.first().message;
     if (OnboardingTypeOptions::needsAssociate(onboardingType) && !associateId)
         return QStringLiteral("Please select an Associate");
     if (!introducer && products.isEmpty())
@@ -420,7 +430,7 @@ QString LmsClientFormState::firstProblem() const
     return {};
 }
 
-ClientService::Fields LmsClientFormState::textFields(const QString &key) const
+ClientService::Fields LmsClientFormState::textFields() const
 {
     const auto opt = [](const std::optional<QString> &v) {
         return v ? QVariant(*v) : QVariant();
@@ -444,7 +454,6 @@ ClientService::Fields LmsClientFormState::textFields(const QString &key) const
     f.append({"onboarding_type", onboardingType});
     if (OnboardingTypeOptions::needsAssociate(onboardingType) && associateId)
         f.append({"associate_id", *associateId});
-    f.append({"idempotency_key", key});
     return f;
 }
 

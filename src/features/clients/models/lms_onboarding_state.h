@@ -73,6 +73,16 @@ struct LmsAssociateFormState
 };
 
 // The client form (CLIENT, ASSOCIATE_CLIENT, INTRODUCER).
+
+// A field whose check fails: the field's key ("name", "contactEmail", ...), its label and the
+// message shown under it.
+struct LmsFieldProblem
+{
+    QString field;
+    QString label;
+    QString message;
+};
+
 struct LmsClientFormState
 {
     std::optional<QVariantMap> lead;
@@ -105,7 +115,9 @@ struct LmsClientFormState
     // The first failing check of a submission, in the order the form reports them; empty
     // when it may be sent.
     QString firstProblem() const;
-    // The request's text fields; key is the form's idempotency key.
-    ClientService::Fields textFields(const QString &key) const;
+    // Every field check that fails, in the form's order (shown under each field).
+    QList<LmsFieldProblem> fieldProblems() const;
+    // The request's text fields.
+    ClientService::Fields textFields() const;
     QString selectedAssociateName() const;
 };

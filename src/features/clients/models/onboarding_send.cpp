@@ -34,8 +34,7 @@ QByteArray fingerprint(const ClientService::Fields &fields, const ClientService:
 {
     QJsonArray list;
     for (const auto &[name, value] : fields)
-        if (name != kKeyField)
-            list.append(QJsonArray{name, QJsonValue::fromVariant(value)});
+        list.append(QJsonArray{name, QJsonValue::fromVariant(value)});
     return hashOf(list, files);
 }
 
@@ -45,18 +44,6 @@ QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService:
     for (const QVariantMap &entry : fieldList)
         list.append(QJsonObject::fromVariantMap(entry));
     return hashOf(list, files);
-}
-
-ClientService::Fields withKey(ClientService::Fields fields, const QString &key)
-{
-    for (auto &field : fields) {
-        if (field.first == kKeyField) {
-            field.second = key;
-            return fields;
-        }
-    }
-    fields.append({kKeyField, key});
-    return fields;
 }
 
 QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call)
@@ -121,8 +108,8 @@ QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QS
 
 QCoro::Task<bool> sendReject(send::SendGuard *guard, qint64 leadId, QString reason, QString product)
 {
-    const send::SendStep step = [leadId, reason, product](QString) {
-        QCoro::Task<> call = ClientService::rejectMasterOnboarding(leadId, reason, product);
+    const send::SendStep step = [leadId, reason, product](QString key) {
+        QCoro::Task<> call = ClientService::rejectMasterOnboarding(leadId, reason, product, key);
         return doneOfVoid(std::move(call));
     };
     const QJsonObject body{{QStringLiteral("lead"), double(leadId)},

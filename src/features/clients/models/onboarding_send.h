@@ -1,8 +1,9 @@
 #pragma once
 
 // What the onboarding forms hand to their send guard: a multipart body's fingerprint (its text
-// fields and, for each file, the field, the file's name and size), the idempotency key put in
-// the body's own field, and a service call's exception or result read as the guard's outcome.
+// fields and, for each file, the field, the file's name and size), and a service call's
+// exception or result read as the guard's outcome. The run's idempotency key goes to the
+// service call, which sends it as the "Idempotency-Key" header.
 
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/client_service.h"
@@ -13,15 +14,10 @@
 
 namespace onboarding_send {
 
-inline const QString kKeyField = QStringLiteral("idempotency_key");
-
-// Equal fields (leaving out the key field) and the same files, equal fingerprints; a file
-// picked again with other contents (another size) changes it.
+// Equal fields and the same files, equal fingerprints; a file picked again with other contents
+// (another size) changes it.
 QByteArray fingerprint(const ClientService::Fields &fields, const ClientService::Files &files = {});
 QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService::Files &files);
-
-// fields with the key field set to key (appended when missing).
-ClientService::Fields withKey(ClientService::Fields fields, const QString &key);
 
 // A call that throws on failure: Done with its answer, else the failure read from its
 // exception.

@@ -154,9 +154,13 @@ void AssociateLMSOnboardingScreen::buildForm()
     m_name = lineEdit(QStringLiteral("lmsName"));
     basic->addRow(m_nameLabel, m_name);
     text(m_name, &LmsAssociateFormState::name);
-    m_occupation = lms_form_kit::combo(lasch::occupations(), page, QStringLiteral("lmsOccupation"));
-    basic->addRow(QStringLiteral("Occupation *"), m_occupation);
-    choice(m_occupation, &LmsAssociateFormState::occupationChoice);
+    m_occupation = lms_form_kit::occupationField(
+        lasch::occupations(), page, QStringLiteral("lmsOccupation"),
+        [this](const QString &occupation) { m_ctl->state().occupationChoice = occupation; });
+    basic->addRow(QStringLiteral("Occupation *"),
+                  lms_form_kit::withError(m_occupation, &m_occupationError));
+    connect(m_occupation, &QLineEdit::textEdited, this,
+            [this] { lms_form_kit::showError(m_occupationError, {}); });
 
     column->addWidget(lasSection(QStringLiteral("Other Details"), page));
     auto *other = new QFormLayout;
@@ -240,7 +244,15 @@ void AssociateLMSOnboardingScreen::buildForm()
     m_submit = new QPushButton(page);
     m_submit->setObjectName(QStringLiteral("lmsSubmit"));
     column->addWidget(m_submit);
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(m_ctl->submit()); });
+    connect(m_submit, &QPushButton::clicked, this, [this] {
+        const QString occupation =
+            lms_form_kit::occupationError(m_occupation->text(), lasch::occupations());
+        lms_form_kit::showError(m_occupationError, occupation);
+        // A typed text that is no option is never sent in place of the one chosen before.
+        if (!occupation.isEmpty())
+            return;
+        detach(m_ctl->submit());
+    });
     m_ctl->sendGuard()->addControl(m_submit);
     column->addStretch(1);
 }
@@ -271,7 +283,8 @@ void AssociateLMSOnboardingScreen::fillForm()
     m_subCategoryLabel->setVisible(s.categoryChoice.has_value());
     m_subCategory->setVisible(s.categoryChoice.has_value());
     m_nameLabel->setText(laform::nameLabel(s) + QStringLiteral(" *"));
-    lms_form_kit::showChoice(m_occupation, s.occupationChoice);
+    if (m_occupation->text() != s.occupationChoice.value_or(QString()))
+        m_occupation->setText(s.occupationChoice.value_or(QString()));
     lms_form_kit::showChoice(m_heardFrom, s.howHeardChoice);
     lms_form_kit::showChoice(m_clientManagement, s.clientManagementChoice);
     m_introducer->setIntroducer(s.introducerId, s.introducerDisplayName, s.introducerDisplayCode);

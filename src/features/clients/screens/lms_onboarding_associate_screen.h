@@ -45,7 +45,8 @@ private:
     QComboBox *m_subCategory = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_name = nullptr;
-    QComboBox *m_occupation = nullptr;
+    QLineEdit *m_occupation = nullptr;
+    QLabel *m_occupationError = nullptr;
     QComboBox *m_heardFrom = nullptr;
     QComboBox *m_clientManagement = nullptr;
     IntroducerPickerField *m_introducer = nullptr;

@@ -5,7 +5,9 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/clients/models/lms_onboarding_controller.h"
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace lch = lms_onboarding_choices;
@@ -83,10 +86,31 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
 
 LMSOnboardingScreen::~LMSOnboardingScreen() = default;
 
+namespace {
+
+const QColor kLmsAccent(0xFF004B93);
+
+// A titled section of the form over its fields.
+QFormLayout *lmsSection(QVBoxLayout *column, QWidget *form, const QString &icon,
+                        const QString &title, const char *name)
+{
+    auto *body = new QWidget;
+    auto *fields = new QFormLayout(body);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    auto *card = new SectionCard(icon, title, kLmsAccent, body, form);
+    card->setObjectName(QLatin1String(name));
+    column->addWidget(card);
+    return fields;
+}
+
+} // namespace
+
 void LMSOnboardingScreen::buildForm()
 {
     m_form = m_frame->form();
     auto *column = new QVBoxLayout(m_form);
+    column->setSpacing(14);
 
     m_lockBanner =
         new QLabel(QStringLiteral("This onboarding is locked (Pending Approval)"), m_form);
@@ -94,8 +118,23 @@ void LMSOnboardingScreen::buildForm()
     m_lockBanner->setStyleSheet(QStringLiteral("color:#D32F2F;font-weight:bold;"));
     column->addWidget(m_lockBanner);
 
-    m_type = new OnboardingTypeSelect(QStringLiteral("CLIENT"), {}, true, {}, m_form);
-    column->addWidget(m_type);
+    {
+        auto *body = new QWidget;
+        auto *typeColumn = new QVBoxLayout(body);
+        typeColumn->setContentsMargins(0, 0, 0, 0);
+        m_type = new OnboardingTypeSelect(QStringLiteral("CLIENT"), {}, true, {}, body);
+        typeColumn->addWidget(m_type);
+        m_typeNote = new QLabel(body);
+        m_typeNote->setObjectName(QStringLiteral("lmsTypeNote"));
+        m_typeNote->setWordWrap(true);
+        m_typeNote->setTextFormat(Qt::PlainText);
+        m_typeNote->setStyleSheet(QStringLiteral("color:#616161;font-size:12px;"));
+        typeColumn->addWidget(m_typeNote);
+        auto *card = new SectionCard(QStringLiteral("how_to_reg"), QStringLiteral("Onboarding As"),
+                                     kLmsAccent, body, m_form);
+        card->setObjectName(QStringLiteral("lmsSectionType"));
+        column->addWidget(card);
+    }
     connect(m_type, &OnboardingTypeSelect::changed, this,
             [this](const QString &code) { detach(m_ctl->changeType(code)); });
 
@@ -107,18 +146,33 @@ void LMSOnboardingScreen::buildForm()
         refresh();
     });
 
-    auto *form = new QFormLayout;
-    column->addLayout(form);
+    const auto errorRow = [this](QFormLayout *fields, QWidget *label, QWidget *field,
+                                 const QString &key) {
+        QLabel *error = nullptr;
+        fields->addRow(label, lms_form_kit::withError(field, &error));
+        m_errors.insert(key, error);
+    };
+    const auto errorRowText = [errorRow, this](QFormLayout *fields, const QString &label,
+                                               QWidget *field, const QString &key) {
+        errorRow(fields, new QLabel(label, m_form), field, key);
+    };
+
+    QFormLayout *basic = lmsSection(column, m_form, QStringLiteral("badge"),
+                                    QStringLiteral("Basic Information"), "lmsSectionBasic");
     m_categoryRow = new QWidget(m_form);
     auto *catRow = new QHBoxLayout(m_categoryRow);
     catRow->setContentsMargins(0, 0, 0, 0);
-    m_category =
-        lms_form_kit::combo(lch::categories(), m_categoryRow, QStringLiteral("lmsCategory"));
-    m_subCategory = new QComboBox(m_categoryRow);
+    m_category = lms_form_kit::combo(lch::categories(), m_form, QStringLiteral("lmsCategory"));
+    m_subCategory = new QComboBox(m_form);
     m_subCategory->setObjectName(QStringLiteral("lmsSubCategory"));
-    catRow->addWidget(m_category);
-    catRow->addWidget(m_subCategory);
-    form->addRow(QStringLiteral("Category *"), m_categoryRow);
+    QLabel *categoryError = nullptr;
+    QLabel *subCategoryError = nullptr;
+    catRow->addWidget(lms_form_kit::withError(m_category, &categoryError), 1);
+    catRow->addWidget(lms_form_kit::withError(m_subCategory, &subCategoryError), 1);
+    m_errors.insert(QStringLiteral("category"), categoryError);
+    m_errors.insert(QStringLiteral("subCategory"), subCategoryError);
+    m_categoryLabel = new QLabel(QStringLiteral("Category *"), m_form);
+    basic->addRow(m_categoryLabel, m_categoryRow);
     connect(m_category, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         if (m_filling || text.isEmpty())
             return;
@@ -135,26 +189,32 @@ void LMSOnboardingScreen::buildForm()
     m_nameLabel = new QLabel(m_form);
     m_name = new QLineEdit(m_form);
     m_name->setObjectName(QStringLiteral("lmsName"));
-    form->addRow(m_nameLabel, m_name);
+    errorRow(basic, m_nameLabel, m_name, QStringLiteral("name"));
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString &t) { m_ctl->state().name = t; });
 
     m_associate = new QPushButton(m_form);
     m_associate->setObjectName(QStringLiteral("lmsAssociate"));
-    form->addRow(QStringLiteral("Associate *"), m_associate);
+    m_associateLabel = new QLabel(QStringLiteral("Associate *"), m_form);
+    basic->addRow(m_associateLabel, m_associate);
     connect(m_associate, &QPushButton::clicked, this, &LMSOnboardingScreen::openAssociateSearch);
 
-    m_occupation = lms_form_kit::combo(lch::occupations(), m_form, QStringLiteral("lmsOccupation"));
-    form->addRow(QStringLiteral("Occupation *"), m_occupation);
+    m_occupation = lms_form_kit::occupationField(
+        lch::occupations(), m_form, QStringLiteral("lmsOccupation"),
+        [this](const QString &occupation) { m_ctl->state().occupation = occupation; });
+    errorRowText(basic, QStringLiteral("Occupation *"), m_occupation, QStringLiteral("occupation"));
+
+    QFormLayout *other = lmsSection(column, m_form, QStringLiteral("info_outline"),
+                                    QStringLiteral("Other Details"), "lmsSectionOther");
     m_heardFrom = lms_form_kit::combo(lch::howHeard(), m_form, QStringLiteral("lmsHeardFrom"));
-    form->addRow(QStringLiteral("How did you hear about us? *"), m_heardFrom);
+    errorRowText(other, QStringLiteral("How did you hear about us? *"), m_heardFrom,
+                 QStringLiteral("heardFrom"));
+
+    QFormLayout *assignment = lmsSection(column, m_form, QStringLiteral("support_agent"),
+                                         QStringLiteral("Assignment"), "lmsSectionAssignment");
     m_rm = new QComboBox(m_form);
     m_rm->setObjectName(QStringLiteral("lmsRm"));
-    form->addRow(QStringLiteral("Relationship Manager"), m_rm);
-    connect(m_occupation, &QComboBox::currentTextChanged, this, [this] {
-        if (!m_filling)
-            m_ctl->state().occupation = lms_form_kit::choiceOf(m_occupation);
-    });
+    assignment->addRow(QStringLiteral("Relationship Manager"), m_rm);
     connect(m_heardFrom, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
             m_ctl->state().heardFrom = lms_form_kit::choiceOf(m_heardFrom);
@@ -164,43 +224,107 @@ void LMSOnboardingScreen::buildForm()
             m_ctl->state().rmId = lms_form_kit::userOf(m_rm);
     });
 
-    const auto textField = [this, form](const QString &label, const QString &name,
-                                        QString LmsClientFormState::*member) {
+    QFormLayout *contact = lmsSection(column, m_form, QStringLiteral("contact_phone"),
+                                      QStringLiteral("Contact Details"), "lmsSectionContact");
+    const auto textField = [this, contact, errorRowText](const QString &label, const QString &name,
+                                                          QString LmsClientFormState::*member,
+                                                          const QString &key) {
         auto *edit = new QLineEdit(m_form);
         edit->setObjectName(name);
-        form->addRow(label, edit);
+        errorRowText(contact, label, edit, key);
         connect(edit, &QLineEdit::textEdited, this,
                 [this, member](const QString &t) { m_ctl->state().*member = t; });
         return edit;
     };
     m_contactName = textField(QStringLiteral("Contact Name *"), QStringLiteral("lmsContactName"),
-                              &LmsClientFormState::contactName);
+                              &LmsClientFormState::contactName, QStringLiteral("contactName"));
     m_contactEmail = textField(QStringLiteral("Contact Email"), QStringLiteral("lmsContactEmail"),
-                               &LmsClientFormState::contactEmail);
+                               &LmsClientFormState::contactEmail, QStringLiteral("contactEmail"));
     m_contactNumber =
         textField(QStringLiteral("Contact Number"), QStringLiteral("lmsContactNumber"),
-                  &LmsClientFormState::contactNumber);
+                  &LmsClientFormState::contactNumber, QStringLiteral("contactNumber"));
     m_contactNumber->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_contactNumber));
     m_relation = lms_form_kit::combo(lch::relations(), m_form, QStringLiteral("lmsRelation"));
     m_relation->removeItem(0);
-    form->addRow(QStringLiteral("Relation *"), m_relation);
+    contact->addRow(QStringLiteral("Relation *"), m_relation);
     connect(m_relation, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         if (!m_filling)
             m_ctl->state().relation = t.isEmpty() ? QStringLiteral("SELF") : t;
     });
 
-    auto *docs = new QWidget(m_form);
+    auto *docs = new QWidget;
     m_documents = new QVBoxLayout(docs);
-    column->addWidget(new QLabel(QStringLiteral("Documents"), m_form));
-    column->addWidget(docs);
+    m_documents->setContentsMargins(0, 0, 0, 0);
+    auto *docCard = new SectionCard(QStringLiteral("folder_open"), QStringLiteral("Documents"),
+                                    kLmsAccent, docs, m_form);
+    docCard->setObjectName(QStringLiteral("lmsSectionDocuments"));
+    column->addWidget(docCard);
 
     m_submit = new QPushButton(m_form);
     m_submit->setObjectName(QStringLiteral("lmsSubmit"));
     column->addWidget(m_submit);
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(m_ctl->submit()); });
+    connect(m_submit, &QPushButton::clicked, this, [this] {
+        // The checks show their messages under their fields from the first press on.
+        m_showErrors = true;
+        showFieldErrors();
+        // A typed occupation that is no option is never sent in place of the one chosen before.
+        if (!lms_form_kit::occupationError(m_occupation->text(), lch::occupations()).isEmpty())
+            return;
+        detach(m_ctl->submit());
+    });
     m_ctl->sendGuard()->addControl(m_submit);
     column->addStretch(1);
+
+    // While the form goes out: a dark layer over the page with a card that says so.
+    m_submitting = new QWidget(this);
+    m_submitting->setObjectName(QStringLiteral("lmsSubmittingOverlay"));
+    m_submitting->setAttribute(Qt::WA_StyledBackground);
+    m_submitting->setStyleSheet(
+        QStringLiteral("#lmsSubmittingOverlay { background: rgba(0,0,0,140); }"
+                       "#lmsSubmittingCard { background: white; border-radius: 14px; }"));
+    auto *overlay = new QVBoxLayout(m_submitting);
+    auto *card = new QWidget(m_submitting);
+    card->setObjectName(QStringLiteral("lmsSubmittingCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(28, 24, 28, 24);
+    cardColumn->setSpacing(14);
+    cardColumn->addWidget(new Spinner(32, 3, kLmsAccent, card), 0, Qt::AlignHCenter);
+    auto *text = new QLabel(QStringLiteral("Uploading documents...\n"
+                                           "This can take a minute on a slow connection."),
+                            card);
+    text->setObjectName(QStringLiteral("lmsSubmittingText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextFormat(Qt::PlainText);
+    cardColumn->addWidget(text);
+    overlay->addWidget(card, 0, Qt::AlignCenter);
+    m_submitting->hide();
+}
+
+void LMSOnboardingScreen::showFieldErrors()
+{
+    const LmsClientFormState &s = m_ctl->state();
+    QHash<QString, QString> messages;
+    if (m_showErrors) {
+        for (const LmsFieldProblem &p : s.fieldProblems())
+            messages.insert(p.field, p.message);
+        // A typed occupation that is no option is told as such.
+        const QString occupation = lms_form_kit::occupationError(m_occupation->text(),
+                                                                 lch::occupations());
+        if (!occupation.isEmpty())
+            messages.insert(QStringLiteral("occupation"), occupation);
+        else
+            messages.remove(QStringLiteral("occupation"));
+    }
+    for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
+        lms_form_kit::showError(it.value(), messages.value(it.key()));
+}
+
+void LMSOnboardingScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_submitting->setGeometry(rect());
 }
 
 void LMSOnboardingScreen::refresh()
@@ -224,10 +348,17 @@ void LMSOnboardingScreen::fillForm()
     const bool needsAssociate = OnboardingTypeOptions::needsAssociate(s.onboardingType);
     m_lockBanner->setVisible(s.locked);
     m_type->setSelected(s.onboardingType);
+    m_typeNote->setText(
+        introducer
+            ? QStringLiteral("An introducer is onboarded on personal and KYC details only -- no "
+                             "products.")
+            : QStringLiteral("Choosing an Associate option moves this onboarding to the "
+                             "Associate form."));
     m_type->setEnabled(!m_ctl->isChangingType());
     m_productsCard->setVisible(!introducer);
     static_cast<ProductMultiSelect *>(m_productsCard)->setProducts(s.products);
     m_categoryRow->setVisible(!introducer);
+    m_categoryLabel->setVisible(!introducer);
     lms_form_kit::showChoice(m_category, s.category);
     m_subCategory->clear();
     m_subCategory->addItem(QString());
@@ -238,8 +369,10 @@ void LMSOnboardingScreen::fillForm()
     if (m_name->text() != s.name)
         m_name->setText(s.name);
     m_associate->setVisible(needsAssociate);
+    m_associateLabel->setVisible(needsAssociate);
     m_associate->setText(s.selectedAssociateName());
-    lms_form_kit::showChoice(m_occupation, s.occupation);
+    if (m_occupation->text() != s.occupation.value_or(QString()))
+        m_occupation->setText(s.occupation.value_or(QString()));
     lms_form_kit::showChoice(m_heardFrom, s.heardFrom);
     lms_form_kit::showUsers(m_rm, m_ctl->rmChoices(), s.rmId);
     for (auto [edit, text] :
@@ -254,6 +387,10 @@ void LMSOnboardingScreen::fillForm()
                                               : QStringLiteral("Submit Onboarding"));
     m_submit->setEnabled(m_ctl->canSubmit());
     m_form->setEnabled(!s.locked);
+    m_submitting->setVisible(m_ctl->isSubmitting());
+    if (m_submitting->isVisible())
+        m_submitting->raise();
+    showFieldErrors();
     m_filling = false;
 }
 

@@ -4,6 +4,7 @@
 // introducer). Closes with true after a successful submission; a saved associate-side type
 // hands the lead to the associate form.
 
+#include <QHash>
 #include <QWidget>
 
 class LeaveGuard;
@@ -26,8 +27,13 @@ public:
 
     LmsOnboardingController *controller() const { return m_ctl; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    // The field checks under their fields, once a submit was pressed.
+    void showFieldErrors();
     void buildForm();
     void fillForm();
     void rebuildDocuments();
@@ -47,7 +53,13 @@ private:
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_name = nullptr;
     QPushButton *m_associate = nullptr;
-    QComboBox *m_occupation = nullptr;
+    QLineEdit *m_occupation = nullptr;
+    QLabel *m_typeNote = nullptr;
+    QLabel *m_categoryLabel = nullptr;
+    QLabel *m_associateLabel = nullptr;
+    QWidget *m_submitting = nullptr;
+    QHash<QString, QLabel *> m_errors;
+    bool m_showErrors = false;
     QComboBox *m_heardFrom = nullptr;
     QComboBox *m_rm = nullptr;
     QLineEdit *m_contactName = nullptr;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -398,8 +399,33 @@ QWidget *AssociateOnboardingForm::bankSection()
     AOC *c = m_c;
     const AssocBinder bind{c, m_syncs, m_textSyncs};
     auto *body = assocColumn(this);
-    body->layout()->addWidget(row({bind.id(AI::Bank, QStringLiteral("Select Bank"),
-                                           QStringLiteral("client_bank"), "bank", body),
+    // The bank list is long: a searchable menu under the field.
+    auto *bank = new SearchableDropdown(body);
+    bank->setObjectName(QStringLiteral("bank"));
+    bank->setCaption(QStringLiteral("Select Bank"));
+    bank->setLabel(QStringLiteral("bank"));
+    bank->setHint(QStringLiteral("Select bank"));
+    bank->setSearchHint(QStringLiteral("Search bank..."));
+    auto filling = std::make_shared<bool>(false);
+    connect(bank, &SearchableDropdown::changed, c, [c, filling](const QVariant &v) {
+        if (!*filling && v.isValid())
+            c->setId(AI::Bank, v.toLongLong());
+    });
+    m_syncs.append([c, bank, filling] {
+        *filling = true;
+        QList<DropdownItem> items;
+        for (const QVariant &o : c->options(QStringLiteral("client_bank"))) {
+            const QVariantMap option = o.toMap();
+            if (const std::optional<qint64> id =
+                    AssociateOnboardingController::toInt(option.value(QStringLiteral("id"))))
+                items.append(DropdownItem{*id, option.value(QStringLiteral("value")).toString(),
+                                          {}, {}});
+        }
+        bank->setItems(items);
+        bank->setValue(c->id(AI::Bank) ? QVariant(*c->id(AI::Bank)) : QVariant());
+        *filling = false;
+    });
+    body->layout()->addWidget(row({bank,
                                    bind.id(AI::AccountType, QStringLiteral("Account Type"),
                                            QStringLiteral("account_type"), "accountType", body)},
                                   body));

@@ -1,6 +1,8 @@
 #include "features/clients/widgets/ba_document_status_dialog.h"
 
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "features/clients/models/ba_document_status.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
@@ -59,7 +61,10 @@ BaDocumentStatusDialog::BaDocumentStatusDialog(const QVariantMap &initial,
         tile->setObjectName(QStringLiteral("status_") + code);
         tile->setCheckable(true);
         const QString chosenCode = code;
-        connect(tile, &QPushButton::clicked, this, [this, chosenCode] { chooseStatus(chosenCode); });
+        connect(tile, &QPushButton::clicked, this, [this, chosenCode] {
+            dialog_leave::guard(this)->markDirty();
+            chooseStatus(chosenCode);
+        });
         m_tiles.insert(code, tile);
         frame.content->addWidget(tile);
     }
@@ -94,13 +99,14 @@ BaDocumentStatusDialog::BaDocumentStatusDialog(const QVariantMap &initial,
     ok->setObjectName(QStringLiteral("statusConfirm"));
     ok->setStyleSheet(QStringLiteral("QPushButton{background:#388E3C;color:white;padding:6px 16px;"
                                      "border-radius:6px;}"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, [this] { dialog_leave::cancel(this); });
     connect(ok, &QPushButton::clicked, this, &BaDocumentStatusDialog::confirm);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(ok);
 
     rebuildChips();
     refresh();
+    dialog_leave::guard(this);
 }
 
 const QStringList &BaDocumentStatusDialog::defaultDocuments()
@@ -138,7 +144,10 @@ void BaDocumentStatusDialog::rebuildChips()
         chip->setObjectName(QStringLiteral("missing_") + name);
         chip->setCheckable(true);
         chip->setChecked(m_ticked.contains(name));
-        connect(chip, &QPushButton::clicked, this, [this, name] { toggleDocument(name); });
+        connect(chip, &QPushButton::clicked, this, [this, name] {
+            dialog_leave::guard(this)->markDirty();
+            toggleDocument(name);
+        });
         flow->addWidget(chip);
     }
     m_chipColumn->addWidget(m_chips);

@@ -10,8 +10,11 @@
 #include "features/clients/widgets/master_fields.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -87,6 +90,32 @@ QCoro::Task<> lmsKitPick(QPointer<QWidget> context, std::function<void(const QSt
 
 } // namespace
 
+namespace {
+
+// Opens the suggestions of an empty field when it takes the focus.
+class FocusSuggest : public QObject
+{
+public:
+    FocusSuggest(QLineEdit *edit, QCompleter *completer)
+        : QObject(edit), m_edit(edit), m_completer(completer)
+    {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::FocusIn && m_edit->text().isEmpty() &&
+            m_edit->isEnabled()) {
+            m_completer->setCompletionPrefix(QString());
+            m_completer->complete();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    QCompleter *m_completer;
+};
+
+} // namespace
+
 namespace lms_form_kit {
 
 QComboBox *combo(const QStringList &items, QWidget *parent, const QString &name)
@@ -126,6 +155,71 @@ std::optional<qint64> userOf(const QComboBox *box)
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
+QLineEdit *occupationField(const QStringList &options, QWidget *parent, const QString &name,
+                           std::function<void(const QString &occupation)> onChosen)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(QStringLiteral("Occupation *"));
+    auto *completer = new QCompleter(options, edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setMaxVisibleItems(8); // about 250 high
+    edit->setCompleter(completer);
+    QObject::connect(completer, qOverload<const QString &>(&QCompleter::activated), edit,
+                     [onChosen](const QString &picked) { onChosen(picked); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [options, onChosen, completer](const QString &text) {
+                         if (options.contains(text))
+                             onChosen(text);
+                         if (text.isEmpty()) {
+                             completer->setCompletionPrefix(QString());
+                             completer->complete();
+                         }
+                     });
+    // All the options show as soon as the empty field is entered.
+    auto *focus = new FocusSuggest(edit, completer);
+    edit->installEventFilter(focus);
+    return edit;
+}
+
+QString occupationError(const QString &text, const QStringList &options)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Please select occupation");
+    if (!options.contains(text))
+        return QStringLiteral("Select from dropdown only");
+    return {};
+}
+
+QWidget *withError(QWidget *field, QLabel **error)
+{
+    auto *box = new QWidget(field->parentWidget());
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    field->setParent(box);
+    column->addWidget(field);
+    auto *line = new QLabel(box);
+    line->setObjectName(field->objectName() + QStringLiteral("Error"));
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color:#D32F2F;font-size:12px;"));
+    line->hide();
+    column->addWidget(line);
+    *error = line;
+    return box;
+}
+
+void showError(QLabel *error, const QString &message)
+{
+    if (!error)
+        return;
+    error->setText(message);
+    error->setVisible(!message.isEmpty());
+}
+
 master_fields::MasterFileField *documentTile(const QString &title, const QString &key,
                                              const LmsDocuments &docs, QWidget *parent)
 {
@@ -133,6 +227,7 @@ master_fields::MasterFileField *documentTile(const QString &title, const QString
     options.label = title;
     options.stored = master_fields::MasterFileField::StoredStatus::UploadedTapTo;
     options.removeInMenu = false;
+    options.emptyText = QStringLiteral("Allowed: PDF, JPG, JPEG, PNG, WEBP");
     auto *tile = new master_fields::MasterFileField(options, parent);
     tile->setObjectName(QStringLiteral("lmsDoc_") + key);
     const QString picked = docs.picked.value(key);

@@ -14,6 +14,7 @@ class ErrorRetryBlock;
 class QComboBox;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QStackedWidget;
 
 namespace master_fields {
@@ -53,6 +54,18 @@ std::optional<QString> choiceOf(const QComboBox *box);
 // The relationship-manager drop-down: users held by id; the id shown only when listed.
 void showUsers(QComboBox *box, const QList<LmsUserChoice> &users, std::optional<qint64> id);
 std::optional<qint64> userOf(const QComboBox *box);
+
+// The occupation field: a text field whose suggestions are the options holding the typed text
+// (all of them while it is empty), in a list at most 250 high. A picked suggestion, or a typed
+// text equal to an option, goes to onChosen.
+QLineEdit *occupationField(const QStringList &options, QWidget *parent, const QString &name,
+                           std::function<void(const QString &occupation)> onChosen);
+// The field's check: "Please select occupation" when blank, "Select from dropdown only" for a
+// text that is no option; empty when it passes.
+QString occupationError(const QString &text, const QStringList &options);
+// A field with its error line under it (object name "<name>Error", hidden while empty).
+QWidget *withError(QWidget *field, QLabel **error);
+void showError(QLabel *error, const QString &message);
 
 // A document box for key: a picked file wins over the stored one. Stored references are only
 // ever opened through the server.

@@ -370,7 +370,7 @@ void MasterFileField::setFile(const QString &file, bool pickedHere, const QStrin
 QString MasterFileField::statusText() const
 {
     if (m_file.isEmpty())
-        return m_lms.isEmpty() ? QStringLiteral("Tap to upload")
+        return m_lms.isEmpty() ? m_options.emptyText
                                : QStringLiteral("Uploaded at LMS — tap to view");
     const bool stored = !m_pickedHere;
     if (stored) {

@@ -186,6 +186,7 @@ public:
         QString label;
         StoredStatus stored = StoredStatus::HttpViewFile;
         bool removeInMenu = true; // else a close button on the tile
+        QString emptyText = QStringLiteral("Tap to upload"); // the second line with no file
     };
     MasterFileField(const Options &options, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "features/clients/widgets/onboarding_reject_button.h"
 
 #include "core/navigator.h"
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/snack_bar.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
@@ -102,11 +103,13 @@ QCoro::Task<std::optional<QString>> OnboardingRejectButton::askReason()
     };
     follow();
     connect(reason, &QPlainTextEdit::textChanged, dialog, follow);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, dialog,
+                     [d = dialog.data()] { dialog_leave::cancel(d); });
     connect(ok, &QPushButton::clicked, dialog, [dialog, reason] {
         if (!reason->toPlainText().trimmed().isEmpty())
             dialog->accept();
     });
+    dialog_leave::guard(dialog);
     reason->setFocus();
     const int code = co_await recovery_dialogs::run(dialog);
     std::optional<QString> result;

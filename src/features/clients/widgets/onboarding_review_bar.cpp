@@ -1,6 +1,7 @@
 #include "features/clients/widgets/onboarding_review_bar.h"
 
 #include "core/widgets/app_messages.h"
+#include "core/widgets/dialog_leave.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -128,11 +129,13 @@ QCoro::Task<std::optional<QString>> OnboardingReviewBar::askReason(QWidget *cont
     ok->setStyleSheet(QStringLiteral("QPushButton{background:#D32F2F;color:white;}"));
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(ok);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(cancel, &QPushButton::clicked, dialog,
+                     [d = dialog.data()] { dialog_leave::cancel(d); });
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, reason] {
         if (!reason->toPlainText().trimmed().isEmpty())
             dialog->accept();
     });
+    dialog_leave::guard(dialog);
     reason->setFocus();
     const int code = co_await recovery_dialogs::run(dialog);
     std::optional<QString> result;

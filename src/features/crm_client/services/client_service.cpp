@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/net/multipart_request.h"
 #include "core/net/query.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/utils/upload_files.h"
 
@@ -34,9 +35,16 @@ QCoro::Task<net::Response> get(QString path, Content content)
     co_return co_await net::get(address, h);
 }
 
-QCoro::Task<net::Response> post(QString path, QJsonObject body)
+void addKey(net::Headers &h, const QString &idempotencyKey)
 {
-    const net::Headers h = co_await headers(Content::Json);
+    if (!idempotencyKey.isEmpty())
+        h.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
+}
+
+QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempotencyKey)
+{
+    net::Headers h = co_await headers(Content::Json);
+    addKey(h, idempotencyKey);
     const QString address = url(path);
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     co_return co_await net::post(address, h, payload);
@@ -74,13 +82,6 @@ QList<QVariantMap> listOf(const net::Response &r)
     if (!v.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
     return objectRows(v);
-}
-
-QString idText(qint64 id)
-{
-    if (id <= 0)
-        throw AppError(QStringLiteral("Invalid record id (%1): nothing was sent.").arg(id));
-    return QString::number(id);
 }
 
 QString customerType(const QString &type)
@@ -145,9 +146,10 @@ void addPickedFiles(MultipartRequest &request, const ClientService::Files &files
     }
 }
 
-QCoro::Task<net::Response> sendMultipart(MultipartRequest request)
+QCoro::Task<net::Response> sendMultipart(MultipartRequest request, QString idempotencyKey)
 {
-    const net::Headers h = co_await headers(Content::BearerOnly);
+    net::Headers h = co_await headers(Content::BearerOnly);
+    addKey(h, idempotencyKey);
     for (auto it = h.cbegin(); it != h.cend(); ++it)
         request.headers().insert(it.key(), it.value());
     co_return co_await request.send();

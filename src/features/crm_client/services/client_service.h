@@ -25,6 +25,9 @@ class ClientService
 public:
     ClientService() = delete;
 
+    // The creates and decisions below take idempotencyKey, sent (when not empty) as the
+    // "Idempotency-Key" header: a resend under the same key is one request to the server.
+
     // Text fields of a multipart request, sent in this order (null, numbers, flags and texts).
     using Fields = QList<QPair<QString, QVariant>>;
     // File fields: field name to a local path picked on this machine. Values that are empty or
@@ -42,28 +45,33 @@ public:
     // is updated), then "products" as a JSON array of the codes (replacing a "products" field),
     // then the picked files. Returns the reply's "client_id" (0 when it has none).
     static QCoro::Task<qint64> saveClientMaster(qint64 leadId, Fields fields,
-                                                QStringList products, Files files);
+                                                QStringList products, Files files,
+                                                QString idempotencyKey = {});
     // GET "/associate-onboarding/<lead>/".
     static QCoro::Task<QVariantMap> fetchAssociateMaster(qint64 leadId);
     // Multipart POST "/associate-onboarding/<lead>/" with the fields only (blanks left out,
     // or sent empty when updating a stored record).
     static QCoro::Task<QVariantMap> createAssociate(Fields fields, qint64 leadId,
-                                                    Blanks blanks = Blanks::Skip);
+                                                    Blanks blanks = Blanks::Skip,
+                                                    QString idempotencyKey = {});
     // Multipart POST "/associate-onboarding-submit/<associate>/": "fields" holding the JSON
     // list of {"field_id", "value"}, then the picked files.
     static QCoro::Task<QVariantMap> submitAssociateOnboardingWithFiles(qint64 associateId,
                                                                        QList<QVariantMap> fieldList,
-                                                                       Files files);
+                                                                       Files files,
+                                                                       QString idempotencyKey = {});
     // GET "/introducer-onboarding/<lead>/".
     static QCoro::Task<QVariantMap> fetchIntroducerMaster(qint64 leadId);
     // Multipart POST "/introducer-onboarding/<lead>/": fields (blanks left out, or sent empty
     // when updating a stored record), picked files.
     static QCoro::Task<QVariantMap> submitIntroducerOnboarding(qint64 leadId, Fields fields,
                                                                Files files,
-                                                               Blanks blanks = Blanks::Skip);
+                                                               Blanks blanks = Blanks::Skip,
+                                                               QString idempotencyKey = {});
     // POST "/master-onboarding/<lead>/reject/" with {"reason"} and "product" when one is given.
     static QCoro::Task<> rejectMasterOnboarding(qint64 leadId, QString reason,
-                                                QString product = {});
+                                                QString product = {},
+                                                QString idempotencyKey = {});
 
     // ---- Shared look-ups and searches
 
@@ -93,7 +101,7 @@ public:
     // its encoded size: fields (null and empty left out, every other text sent whole), then the
     // picked files.
     static QCoro::Task<> submitLMSOnboarding(qint64 leadId, QString onboardingType, Fields fields,
-                                             Files files);
+                                             Files files, QString idempotencyKey = {});
     // "lms/associate", "lms/associate-client" or "lms/client".
     static QString lmsPathFor(const QString &onboardingType);
     // 15 s per MB plus 60 s, rounded, held between 60 and 600 s.
@@ -107,7 +115,8 @@ public:
     // GET "/direct-edit/<TYPE>/<id>/".
     static QCoro::Task<QVariantMap> fetchDirectDetail(qint64 id, QString type);
     // Multipart POST "/direct-onboarding/": fields (blanks left out), picked files.
-    static QCoro::Task<QVariantMap> createDirectOnboarding(Fields fields, Files files);
+    static QCoro::Task<QVariantMap> createDirectOnboarding(Fields fields, Files files,
+                                                           QString idempotencyKey = {});
     // Multipart PUT "/direct-edit/<TYPE>/<id>/": fields (blanks sent empty), picked files.
     static QCoro::Task<QVariantMap> updateDirectOnboarding(Fields fields, Files files, qint64 id,
                                                            QString type);

@@ -25,7 +25,7 @@ QCoro::Task<net::Response> exportRequest(QString kind, QString product, QString 
 
 QString adminClientPath(qint64 clientId, const QString &suffix)
 {
-    return QStringLiteral("/admin/clients/%1/").arg(csfa::idText(clientId)) + suffix;
+    return net::recordPath(QStringLiteral("/admin/clients/"), clientId, QStringLiteral("/")) + suffix;
 }
 
 QCoro::Task<> productDecision(qint64 clientId, QString product, QString action, QString failure)
@@ -135,7 +135,7 @@ QCoro::Task<QVariantMap> ClientService::fetchBaDocumentStatusList()
 QCoro::Task<QVariantMap> ClientService::updateBaDocumentStatus(qint64 associateId,
                                                                QVariantMap values)
 {
-    const QString path = QStringLiteral("/crm/ba-document-status/%1/").arg(csfa::idText(associateId));
+    const QString path = net::recordPath(QStringLiteral("/crm/ba-document-status/"), associateId, QStringLiteral("/"));
     const QJsonObject body = QJsonObject::fromVariantMap(values);
     const net::Response r = co_await csfa::post(path, body);
     co_return csfa::errorObject(

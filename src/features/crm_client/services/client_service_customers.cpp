@@ -193,8 +193,9 @@ QCoro::Task<qint64> ClientService::fetchClientCount()
 
 QCoro::Task<QVariantMap> ClientService::fetchCustomerFullDetail(qint64 id, QString type)
 {
-    const QString path = QStringLiteral("/crm/customer-full-detail/%1/%2/")
-                             .arg(csfc::customerType(type), csfc::idText(id));
+    const QString path = net::recordPath(
+        QStringLiteral("/crm/customer-full-detail/%1/").arg(csfc::customerType(type)), id,
+        QStringLiteral("/"));
     const net::Response r = co_await csfc::get(path);
     csfc::require(r, csfc::statusBodyText(QStringLiteral("Customer detail failed "), r));
     co_return csfc::objectOf(r);
@@ -203,8 +204,9 @@ QCoro::Task<QVariantMap> ClientService::fetchCustomerFullDetail(qint64 id, QStri
 QCoro::Task<QVariantMap> ClientService::setCustomerActive(qint64 id, QString type, bool active,
                                                           QString reason)
 {
-    const QString path = QStringLiteral("/crm/customer-status/%1/%2/")
-                             .arg(csfc::customerType(type), csfc::idText(id));
+    const QString path = net::recordPath(
+        QStringLiteral("/crm/customer-status/%1/").arg(csfc::customerType(type)), id,
+        QStringLiteral("/"));
     const QJsonObject body{{QStringLiteral("is_active"), active}, {QStringLiteral("reason"), reason}};
     const net::Response r = co_await csfc::post(path, body);
     co_return csfc::errorObject(r, QStringLiteral("Status update failed (%1)").arg(r.status));

@@ -12,7 +12,8 @@ namespace csfd = client_service_frame;
 
 QString directEditPath(qint64 id, const QString &type)
 {
-    return QStringLiteral("/direct-edit/%1/%2/").arg(csfd::customerType(type), csfd::idText(id));
+    return net::recordPath(QStringLiteral("/direct-edit/%1/").arg(csfd::customerType(type)), id,
+                           QStringLiteral("/"));
 }
 
 } // namespace
@@ -24,12 +25,13 @@ QCoro::Task<QVariantMap> ClientService::fetchDirectDetail(qint64 id, QString typ
     co_return csfd::objectOf(r);
 }
 
-QCoro::Task<QVariantMap> ClientService::createDirectOnboarding(Fields fields, Files files)
+QCoro::Task<QVariantMap> ClientService::createDirectOnboarding(Fields fields, Files files,
+                                                               QString idempotencyKey)
 {
     MultipartRequest request("POST", QUrl(csfd::url(QStringLiteral("/direct-onboarding/"))));
     csfd::addFields(request, fields, Blanks::Skip);
     csfd::addPickedFiles(request, files);
-    const net::Response r = co_await csfd::sendMultipart(std::move(request));
+    const net::Response r = co_await csfd::sendMultipart(std::move(request), idempotencyKey);
     csfd::require(r, QString::fromUtf8(r.body));
     co_return csfd::objectOf(r);
 }

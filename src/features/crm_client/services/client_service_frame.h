@@ -4,6 +4,7 @@
 // multipart bodies. Private to the client service files.
 
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "features/crm_client/services/client_service.h"
 
 #include <QJsonObject>
@@ -23,7 +24,8 @@ QCoro::Task<net::Headers> headers(Content content = Content::Json);
 
 // GET / POST path with the headers of content.
 QCoro::Task<net::Response> get(QString path, Content content = Content::Json);
-QCoro::Task<net::Response> post(QString path, QJsonObject body);
+// idempotencyKey, when not empty, as the "Idempotency-Key" header (here and below).
+QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempotencyKey = {});
 
 // "<prefix>(<status>) <body>", the usual failure text.
 QString statusBodyText(const QString &prefix, const net::Response &r);
@@ -39,8 +41,6 @@ QVariantMap errorObject(const net::Response &r, const QString &fallback);
 // Rows of a JSON array that are objects (others are skipped).
 QList<QVariantMap> objectRows(const QJsonValue &v);
 
-// An id placed in a path: a whole number above 0, else an AppError and nothing is sent.
-QString idText(qint64 id);
 // A customer type placed in a path: one of the five onboarding codes (trimmed, upper case),
 // else an AppError and nothing is sent.
 QString customerType(const QString &type);
@@ -56,6 +56,8 @@ void addPickedFiles(MultipartRequest &request, const ClientService::Files &files
 bool isPickedFile(const QString &value);
 
 // Sends a multipart request with the bearer header alone.
-QCoro::Task<net::Response> sendMultipart(MultipartRequest request);
+QCoro::Task<net::Response> sendMultipart(MultipartRequest request, QString idempotencyKey = {});
+// h with the key header added when idempotencyKey is not empty.
+void addKey(net::Headers &h, const QString &idempotencyKey);
 
 } // namespace client_service_frame

@@ -107,7 +107,7 @@ void ClientService::setLmsLimitOverride(std::chrono::milliseconds limit)
 QCoro::Task<QVariantMap> ClientService::fetchLMSOnboarding(qint64 leadId)
 {
     const net::Response r =
-        co_await csfm::get(QStringLiteral("/lms/client/%1/").arg(csfm::idText(leadId)));
+        co_await csfm::get(net::recordPath(QStringLiteral("/lms/client/"), leadId, QStringLiteral("/")));
     csfm::require(r, csfm::statusBodyText(QStringLiteral("LMS onboarding fetch failed "), r));
     co_return csfm::objectOf(r);
 }
@@ -115,7 +115,7 @@ QCoro::Task<QVariantMap> ClientService::fetchLMSOnboarding(qint64 leadId)
 QCoro::Task<QVariantMap> ClientService::fetchLMSAssociate(qint64 leadId)
 {
     const net::Response r =
-        co_await csfm::get(QStringLiteral("/lms/associate/%1/").arg(csfm::idText(leadId)),
+        co_await csfm::get(net::recordPath(QStringLiteral("/lms/associate/"), leadId, QStringLiteral("/")),
                            csfm::Content::BearerOnly);
     csfm::require(r, csfm::statusBodyText(QStringLiteral("LMS associate fetch failed "), r));
     co_return csfm::objectOf(r);
@@ -124,7 +124,7 @@ QCoro::Task<QVariantMap> ClientService::fetchLMSAssociate(qint64 leadId)
 QCoro::Task<QVariantMap> ClientService::saveLMSOnboardingType(qint64 leadId,
                                                               QString onboardingType)
 {
-    const QString path = QStringLiteral("/lms/onboarding-type/%1/").arg(csfm::idText(leadId));
+    const QString path = net::recordPath(QStringLiteral("/lms/onboarding-type/"), leadId, QStringLiteral("/"));
     const QJsonObject body{{QStringLiteral("onboarding_type"), onboardingType}};
     const net::Response r = co_await csfm::post(path, body);
     csfm::require(r, csfm::statusBodyText(QStringLiteral("Onboarding type save failed "), r));
@@ -132,10 +132,11 @@ QCoro::Task<QVariantMap> ClientService::saveLMSOnboardingType(qint64 leadId,
 }
 
 QCoro::Task<> ClientService::submitLMSOnboarding(qint64 leadId, QString onboardingType,
-                                                 Fields fields, Files files)
+                                                 Fields fields, Files files, QString idempotencyKey)
 {
     const QString path =
-        QStringLiteral("/%1/%2/").arg(lmsPathFor(onboardingType), csfm::idText(leadId));
+        net::recordPath(QLatin1Char('/') + lmsPathFor(onboardingType) + QLatin1Char('/'), leadId,
+                        QStringLiteral("/"));
     const QByteArray boundary = "----norvane" + QUuid::createUuid().toByteArray(QUuid::Id128);
     const QByteArray body = lmsBody(boundary, fields, files);
     const std::chrono::milliseconds limit =
@@ -143,7 +144,8 @@ QCoro::Task<> ClientService::submitLMSOnboarding(qint64 leadId, QString onboardi
             ? lmsLimitOverride
             : std::chrono::milliseconds(lmsUploadLimit(body.size()));
 
-    const net::Headers h = co_await csfm::headers(csfm::Content::BearerOnly);
+    net::Headers h = co_await csfm::headers(csfm::Content::BearerOnly);
+    csfm::addKey(h, idempotencyKey);
     QNetworkRequest request{QUrl(csfm::url(path))};
     for (auto it = h.cbegin(); it != h.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());

@@ -97,9 +97,10 @@ QCoro::Task<CrmObject> CRMService::getObject(QString path)
 
 QCoro::Task<CrmOutcome> CRMService::sendOutcome(QByteArray method, QString path,
                                                 std::optional<QByteArray> body,
-                                                net::Timeout timeout, bool keepReply)
+                                                net::Timeout timeout, bool keepReply,
+                                                QString idempotencyKey)
 {
-    const Exchange x = co_await exchange(method, path, body, timeout);
+    const Exchange x = co_await exchange(method, path, body, timeout, true, idempotencyKey);
     co_return outcomeOf(x, std::nullopt, keepReply);
 }
 
@@ -109,10 +110,11 @@ QCoro::Task<CrmOutcome> CRMService::postResult(QString path, QJsonObject body, n
     co_return co_await sendOutcome(method, path, jsonBody(body), timeout, false);
 }
 
-QCoro::Task<CrmOutcome> CRMService::postJson(QString path, QJsonObject body, net::Timeout timeout)
+QCoro::Task<CrmOutcome> CRMService::postJson(QString path, QJsonObject body, net::Timeout timeout,
+                                             QString idempotencyKey)
 {
     const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, true);
+    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, true, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::postAction(QString path, std::optional<QJsonObject> body)

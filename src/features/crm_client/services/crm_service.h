@@ -229,8 +229,11 @@ public:
     static QCoro::Task<CrmObject> fetchEditRequest(qint64 id);
     // POST "/crm/edit-requests/<id>/approve/" {} and ".../reject/" {"reason"}, waiting at most
     // 60 s; the reply's fields are kept.
-    static QCoro::Task<CrmOutcome> approveEditRequest(qint64 id);
-    static QCoro::Task<CrmOutcome> rejectEditRequest(qint64 id, QString reason);
+    // idempotencyKey, when not empty, goes as the "Idempotency-Key" header (so do the other
+    // decisions' and the stock movements' below).
+    static QCoro::Task<CrmOutcome> approveEditRequest(qint64 id, QString idempotencyKey = {});
+    static QCoro::Task<CrmOutcome> rejectEditRequest(qint64 id, QString reason,
+                                                     QString idempotencyKey = {});
     // GET "/admin/onboarding-approvals/" (bearer header only). A refusal tells "Failed to load
     // pending onboarding approvals".
     static QCoro::Task<CrmList> fetchOnboardingApprovals();
@@ -241,11 +244,13 @@ public:
     static QCoro::Task<CrmReply<QString>> approveOnboarding(qint64 customerId,
                                                             QString onboardingType,
                                                             std::optional<QString> product = {},
-                                                            QJsonObject furtherFields = {});
+                                                            QJsonObject furtherFields = {},
+                                                            QString idempotencyKey = {});
     // POST "/admin/clients/<id>/reject/" {"product" (as above), "reason"}. A refusal tells the
     // reply's "error", else "Failed to reject".
     static QCoro::Task<CrmOutcome> rejectOnboarding(qint64 customerId, QString onboardingType,
-                                                    std::optional<QString> product, QString reason);
+                                                    std::optional<QString> product, QString reason,
+                                                    QString idempotencyKey = {});
     // GET "/lms/onboarding-list/" and "/lms/onboarding-approved/" (bearer header only). A
     // refusal tells "Failed to load LMS onboarding list" / "Failed to load approved
     // onboarding list".
@@ -274,9 +279,11 @@ public:
     // {batch, from_user, to_user, quantity, rate}, "/crm/stock-return/" {batch, user_id,
     // quantity}: the desk's object as passed, waiting at most 30 s. The reply's other fields
     // are kept (a refusal's "error", "permission" and "role").
-    static QCoro::Task<CrmOutcome> allocateBatch(QJsonObject allocation);
-    static QCoro::Task<CrmOutcome> transferStock(QJsonObject transfer);
-    static QCoro::Task<CrmOutcome> returnStock(QJsonObject stockReturn);
+    static QCoro::Task<CrmOutcome> allocateBatch(QJsonObject allocation,
+                                                 QString idempotencyKey = {});
+    static QCoro::Task<CrmOutcome> transferStock(QJsonObject transfer, QString idempotencyKey = {});
+    static QCoro::Task<CrmOutcome> returnStock(QJsonObject stockReturn,
+                                               QString idempotencyKey = {});
     // GET "/crm/allocations/".
     static QCoro::Task<CrmList> fetchAllocations();
     // POST "/crm/stamp/settle/" {"sale_id", "purchase_id" (each only when given), "paid_by",
@@ -484,13 +491,14 @@ private:
     // status 0, any other failure without an answer "Network error: " and its text.
     static QCoro::Task<CrmOutcome> sendOutcome(QByteArray method, QString path,
                                                std::optional<QByteArray> body, net::Timeout timeout,
-                                               bool keepReply);
+                                               bool keepReply, QString idempotencyKey = {});
     // POST of body, waiting at most 30 s; the outcome without the reply's fields.
     static QCoro::Task<CrmOutcome> postResult(QString path, QJsonObject body,
                                               net::Timeout timeout = kResultTimeout);
     // The same waiting at most 60 s and keeping the reply's own fields.
     static QCoro::Task<CrmOutcome> postJson(QString path, QJsonObject body,
-                                            net::Timeout timeout = kJsonTimeout);
+                                            net::Timeout timeout = kJsonTimeout,
+                                            QString idempotencyKey = {});
     // Deal actions: POST of body (no body when none is given) and DELETE, under the network
     // layer's own limit; the outcome without the reply's fields.
     static QCoro::Task<CrmOutcome> postAction(QString path,

@@ -80,22 +80,23 @@ QCoro::Task<CrmObject> CRMService::fetchEditRequest(qint64 id)
     co_return co_await getObject(path.text);
 }
 
-QCoro::Task<CrmOutcome> CRMService::approveEditRequest(qint64 id)
+QCoro::Task<CrmOutcome> CRMService::approveEditRequest(qint64 id, QString idempotencyKey)
 {
     const IdPath path = idPath(kEditRequests, id, QStringLiteral("/approve/"));
     if (!path)
         co_return path.failed<CrmOutcome>();
-    co_return co_await postJson(path.text, QJsonObject(), s_jsonTimeout);
+    co_return co_await postJson(path.text, QJsonObject(), s_jsonTimeout, idempotencyKey);
 }
 
-QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason)
+QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason,
+                                                      QString idempotencyKey)
 {
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
     const IdPath path = idPath(kEditRequests, id, QStringLiteral("/reject/"));
     if (!path)
         co_return path.failed<CrmOutcome>();
-    co_return co_await postJson(path.text, body, s_jsonTimeout);
+    co_return co_await postJson(path.text, body, s_jsonTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmList> CRMService::fetchOnboardingApprovals()
@@ -107,7 +108,8 @@ QCoro::Task<CrmList> CRMService::fetchOnboardingApprovals()
 QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
                                                              QString onboardingType,
                                                              std::optional<QString> product,
-                                                             QJsonObject furtherFields)
+                                                             QJsonObject furtherFields,
+                                                             QString idempotencyKey)
 {
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
@@ -118,7 +120,8 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
         co_return path.failed<CrmReply<QString>>();
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to approve")};
-    const Exchange x = co_await exchange(method, path.text, jsonBody(body));
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body), net::defaultTimeout,
+                                         true, idempotencyKey);
 
     CrmReply<QString> result;
     const net::Response *r = answerOf(x, refusal, result.status, result.error, result.kind);
@@ -134,7 +137,8 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString onboardingType,
-                                                     std::optional<QString> product, QString reason)
+                                                     std::optional<QString> product, QString reason,
+                                                     QString idempotencyKey)
 {
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
@@ -144,7 +148,8 @@ QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString 
         co_return path.failed<CrmOutcome>();
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to reject")};
-    const Exchange x = co_await exchange(method, path.text, jsonBody(body));
+    const Exchange x = co_await exchange(method, path.text, jsonBody(body), net::defaultTimeout,
+                                         true, idempotencyKey);
     co_return outcomeOf(x, refusal);
 }
 

@@ -26,28 +26,28 @@ QCoro::Task<CrmBody> CRMService::fetchBatchStockBody()
     co_return bodyOf(x, answerRefusal());
 }
 
-QCoro::Task<CrmOutcome> CRMService::allocateBatch(QJsonObject allocation)
+QCoro::Task<CrmOutcome> CRMService::allocateBatch(QJsonObject allocation, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/crm/stock/allocate/");
     const QByteArray method("POST");
     const std::optional<QByteArray> body = jsonBody(allocation);
-    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true);
+    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true, idempotencyKey);
 }
 
-QCoro::Task<CrmOutcome> CRMService::transferStock(QJsonObject transfer)
+QCoro::Task<CrmOutcome> CRMService::transferStock(QJsonObject transfer, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/crm/stock-transfer/");
     const QByteArray method("POST");
     const std::optional<QByteArray> body = jsonBody(transfer);
-    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true);
+    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true, idempotencyKey);
 }
 
-QCoro::Task<CrmOutcome> CRMService::returnStock(QJsonObject stockReturn)
+QCoro::Task<CrmOutcome> CRMService::returnStock(QJsonObject stockReturn, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/crm/stock-return/");
     const QByteArray method("POST");
     const std::optional<QByteArray> body = jsonBody(stockReturn);
-    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true);
+    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true, idempotencyKey);
 }
 
 QCoro::Task<CrmList> CRMService::fetchAllocations()

@@ -1,5 +1,7 @@
 #include "features/stock/models/stock_rows.h"
 
+#include "core/app_error.h"
+#include "core/net/record_path.h"
 #include "core/register/json_items.h"
 #include "core/register/parallel.h"
 #include "core/register/string_pool.h"
@@ -53,8 +55,24 @@ bool shareTexts(QList<StockRecord> &records, const QByteArray &body)
         if (span.length > 0 && body.at(span.offset) == '{')
             objects.push_back(span);
     }
-    if (qsizetype(objects.size()) != records.size())
-        return false;
+    if (qsizetype(objects.size()) != records.size()) {
+        // Some objects were left out as unreadable: pair the records with the objects of their
+        // batch ids, in order.
+        std::vector<register_core::JsonSpan> kept;
+        qsizetype next = 0;
+        for (const register_core::JsonSpan &span : objects) {
+            if (next == records.size())
+                break;
+            const QJsonObject o = QJsonDocument::fromJson(body.mid(span.offset, span.length)).object();
+            if (StockBatch(o).batchId() == records.at(next).batchId) {
+                kept.push_back(span);
+                ++next;
+            }
+        }
+        if (next != records.size())
+            return false;
+        objects = std::move(kept);
+    }
     for (qsizetype i = 0; i < records.size(); ++i) {
         StockRecord &r = records[i];
         r.text = body;
@@ -81,6 +99,10 @@ QCoro::Task<bool> shareTextsInBackground(QList<StockRecord> &records, QByteArray
 StockRecord readFields(const QJsonObject &map, register_core::StringPool &pool)
 {
     const StockBatch b(map);
+    // A batch without a readable id cannot be selected nor moved: it is left out and counted.
+    const std::optional<qint64> id = b.batchId();
+    if (!id || !net::isRecordId(*id))
+        throw AppError(QStringLiteral("A stock batch has no readable id."));
     StockRecord r;
     r.product = pool.intern(b.product());
     r.longName = pool.intern(b.productLongName());

@@ -7,7 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/utils/document_opener.h"
-#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/notification_look.h"
@@ -197,26 +197,11 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
     summary->addStretch(1);
     layout->addWidget(m_summary);
 
-    m_body = new QStackedWidget(this);
-    auto *loading = new QWidget(m_body);
-    (new QVBoxLayout(loading))->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-    auto *error = new QWidget(m_body);
-    auto *errorLayout = new QVBoxLayout(error);
-    m_errorLabel = new QLabel(error);
-    m_errorLabel->setObjectName(QStringLiteral("allocError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::red600).name()));
-    auto *retry = new QPushButton(QStringLiteral("Retry"), error);
-    retry->setObjectName(QStringLiteral("allocRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(m_errorLabel);
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
-    m_body->addWidget(error);
+    m_body = new QStackedWidget;
+    // Loading and a failed load (with Retry) are the loaded state's; these pages stand in for
+    // them in the body's numbering.
+    m_body->addWidget(new QWidget(m_body));
+    m_body->addWidget(new QWidget(m_body));
     auto *empty = new QLabel(QStringLiteral("No allocations found"), m_body);
     empty->setObjectName(QStringLiteral("allocEmpty"));
     empty->setAlignment(Qt::AlignCenter);
@@ -237,7 +222,9 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
     m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cards->setResizeMode(QListView::Adjust);
     m_body->addWidget(m_cards);
-    layout->addWidget(m_body, 1);
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    layout->addWidget(m_state, 1);
 
     rebuild();
     init();
@@ -260,6 +247,7 @@ QCoro::Task<> AllocationListScreen::load()
 {
     QPointer<AllocationListScreen> self(this);
     const int generation = m_loads.begin();
+    const int shown = m_state->begin();
     m_loading = true;
     m_error.reset();
     rebuild();
@@ -267,11 +255,15 @@ QCoro::Task<> AllocationListScreen::load()
     if (!self || !m_loads.isCurrent(generation))
         co_return;
     m_loading = false;
-    if (rows.ok)
-        m_allocations = rows.value;
-    else
+    // A failed load never shows (nor exports) the rows of an earlier one.
+    m_allocations = rows.ok ? rows.value : QList<QJsonObject>();
+    if (!rows.ok)
         m_error = rows.error;
     rebuild();
+    if (m_error)
+        m_state->fail(shown, *m_error);
+    else // the body shows its own "No allocations found"
+        m_state->succeed(shown, 1, rows.skipped);
     emit loadFinished();
 }
 
@@ -288,6 +280,10 @@ QString AllocationListScreen::title() const
 
 int AllocationListScreen::body() const
 {
+    if (m_state->phase() == LoadedStateView::Phase::Loading)
+        return LoadingBody;
+    if (m_state->phase() == LoadedStateView::Phase::Failed)
+        return ErrorBody;
     return m_body->currentIndex();
 }
 
@@ -321,15 +317,12 @@ void AllocationListScreen::rebuild()
     for (int i = 0; i < m_summaryLabels.size(); ++i)
         m_summaryLabels.at(i)->setText(texts.at(i));
     m_summary->setVisible(!m_loading && !m_error);
-    m_errorLabel->setText(m_error.value_or(QString()));
-    if (m_loading)
-        m_body->setCurrentIndex(LoadingBody);
-    else if (m_error)
-        m_body->setCurrentIndex(ErrorBody);
-    else if (rows.isEmpty())
+    if (m_loading || m_error)
+        return; // the loaded state shows the spinner or the failure
+    if (rows.isEmpty())
         m_body->setCurrentIndex(EmptyBody);
     else
-        m_body->setCurrentIndex(m_body->width() > 800 ? TableBody : CardsBody);
+        m_body->setCurrentIndex(m_state->width() > 800 ? TableBody : CardsBody);
 }
 
 void AllocationListScreen::resizeEvent(QResizeEvent *event)

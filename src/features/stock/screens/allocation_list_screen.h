@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -68,8 +69,8 @@ private:
     QList<QPushButton *> m_chips;
     QWidget *m_summary = nullptr;
     QList<QLabel *> m_summaryLabels;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_body = nullptr;
-    QLabel *m_errorLabel = nullptr;
     AllocationListModel *m_model = nullptr;
     QTableView *m_table = nullptr;
     QListView *m_cards = nullptr;

@@ -10,6 +10,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -103,51 +103,16 @@ StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
     topLayout->addWidget(m_filterBar);
     layout->addWidget(top);
 
-    m_body = new QStackedWidget(this);
-    m_body->setObjectName(QStringLiteral("stockBody"));
-    auto *loading = new QWidget(m_body);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-
-    auto *error = new QWidget(m_body);
-    error->setObjectName(QStringLiteral("stockErrorView"));
-    auto *errorLayout = new QVBoxLayout(error);
-    errorLayout->addStretch(1);
-    auto *errorIcon = new QLabel(icons::glyph(QStringLiteral("error_outline")), error);
-    errorIcon->setFont(icons::font(56));
-    errorIcon->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::red600).name()));
-    errorIcon->setAlignment(Qt::AlignCenter);
-    auto *errorTitle = new QLabel(QStringLiteral("Stock could not be loaded"), error);
-    errorTitle->setAlignment(Qt::AlignCenter);
-    QFont tf = errorTitle->font();
-    tf.setBold(true);
-    tf.setPixelSize(18);
-    errorTitle->setFont(tf);
-    m_errorLabel = new QLabel(error);
-    m_errorLabel->setObjectName(QStringLiteral("stockErrorText"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(StockTheme::slate().name()));
-    auto *retry = new QPushButton(icons::icon(QStringLiteral("refresh"), Qt::white, 18),
-                                  QStringLiteral("Retry"), error);
-    retry->setObjectName(QStringLiteral("stockRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { load(); });
-    for (QWidget *w : {static_cast<QWidget *>(errorIcon), static_cast<QWidget *>(errorTitle),
-                       static_cast<QWidget *>(m_errorLabel)})
-        errorLayout->addWidget(w);
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
-    m_body->addWidget(error);
-
-    m_area = new QWidget(m_body);
+    m_area = new QWidget;
     m_areaLayout = new QHBoxLayout(m_area);
     m_areaLayout->setSpacing(12);
     m_table = new StockTable(m_area);
     m_areaLayout->addWidget(m_table, 1);
-    m_body->addWidget(m_area);
-    layout->addWidget(m_body, 1);
+    m_state = new LoadedStateView(m_area, this);
+    m_state->setLoadingText(QStringLiteral("Loading stock..."));
+    m_state->setEmptyText(QStringLiteral("No stock batches found"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    layout->addWidget(m_state, 1);
 
     connect(m_header, &StockDashboardHeader::backRequested, this, [this] {
         if (Navigator *nav = Navigator::of(this))
@@ -218,7 +183,17 @@ QCoro::Task<> StockDashboard::start()
 
 int StockDashboard::page() const
 {
-    return m_body->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+    case LoadedStateView::Phase::Rows:
+        break;
+    }
+    return StockPage;
 }
 
 StockDetailPanel *StockDashboard::detailPanel() const
@@ -230,6 +205,7 @@ QCoro::Task<> StockDashboard::load()
 {
     QPointer<StockDashboard> self(this);
     const int generation = m_loads.begin();
+    const int shown = m_state->begin();
     m_loading = true;
     m_error.reset();
     rebuild();
@@ -274,6 +250,7 @@ QCoro::Task<> StockDashboard::load()
     m_loading = false;
     if (failure) {
         m_error = readableError(*failure);
+        m_state->fail(shown, *m_error);
     } else {
         StockTableModel *model = m_table->model();
         const StockFilter now = currentFilter();
@@ -296,6 +273,7 @@ QCoro::Task<> StockDashboard::load()
             }
             m_selected = again;
         }
+        m_state->succeed(shown, model->records().size(), rows.skipped);
     }
     rebuild();
     emit loadFinished();
@@ -369,8 +347,6 @@ void StockDashboard::rebuild()
                         [this] { openAvailableReport(); }, crm_desk_routes::availableStockReport});
     m_header->setActions(actions);
     m_filterBar->setState(m_canManageAll, m_filter, m_userFilter, m_users, m_showSoldOut);
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_body->setCurrentIndex(m_loading ? LoadingPage : (m_error ? ErrorPage : StockPage));
     refreshRows();
 }
 
@@ -495,14 +471,14 @@ QCoro::Task<send::Outcome> StockDashboard::finishAction(CrmOutcome outcome, QStr
 }
 
 QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userId, qint64 quantity,
-                                                    std::optional<double> rate)
+                                                    std::optional<double> rate, QString key)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("user"), userId);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
-    const CrmOutcome outcome = co_await CRMService::allocateBatch(body);
+    const CrmOutcome outcome = co_await CRMService::allocateBatch(body, key);
     const QString done =
         QString::number(quantity) + QStringLiteral(" stock allocated successfully");
     const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
@@ -511,7 +487,8 @@ QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userI
 
 QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
                                                          qint64 toUserId, qint64 quantity,
-                                                         std::optional<double> rate)
+                                                         std::optional<double> rate,
+                                                         QString key)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
@@ -519,7 +496,7 @@ QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 
     body.insert(QStringLiteral("to_user"), toUserId);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
-    const CrmOutcome outcome = co_await CRMService::transferStock(body);
+    const CrmOutcome outcome = co_await CRMService::transferStock(body, key);
     const QString done =
         QString::number(quantity) + QStringLiteral(" stock transferred successfully");
     const QString failed = QStringLiteral("Could not transfer stock. Please try again.");
@@ -527,13 +504,13 @@ QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 
 }
 
 QCoro::Task<send::Outcome> StockDashboard::returnStock(qint64 batchId, qint64 userId,
-                                                       qint64 quantity)
+                                                       qint64 quantity, QString key)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("user_id"), userId);
     body.insert(QStringLiteral("quantity"), quantity);
-    const CrmOutcome outcome = co_await CRMService::returnStock(body);
+    const CrmOutcome outcome = co_await CRMService::returnStock(body, key);
     const QString done = QString::number(quantity) + QStringLiteral(" stock returned successfully");
     const QString failed = QStringLiteral("Could not return stock. Please try again.");
     co_return co_await finishAction(outcome, done, failed);
@@ -648,8 +625,8 @@ QCoro::Task<> StockDashboard::openAssign()
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::AllocateAction action = [self, sheet](qint64 b, qint64 u, qint64 q,
-                                                        std::optional<double> r) {
-        return relay(self, sheet, self ? self->allocate(b, u, q, r) : nothing());
+                                                        std::optional<double> r, QString key) {
+        return relay(self, sheet, self ? self->allocate(b, u, q, r, key) : nothing());
     };
     *sheet = stock_sheets::showAllocationBottomSheet(window(), *m_selected, userLookup(), action,
                                                      m_users, moveCheck());
@@ -664,8 +641,9 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to, qint64 q,
-                                                        std::optional<double> r) {
-        return relay(self, sheet, self ? self->transferStock(b, from, to, q, r) : nothing());
+                                                        std::optional<double> r, QString key) {
+        return relay(self, sheet,
+                     self ? self->transferStock(b, from, to, q, r, key) : nothing());
     };
     *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
                                                    action, m_users, moveCheck());
@@ -679,8 +657,8 @@ QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
     if (!allowed || !self)
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
-    stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q) {
-        return relay(self, sheet, self ? self->returnStock(b, u, q) : nothing());
+    stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q, QString key) {
+        return relay(self, sheet, self ? self->returnStock(b, u, q, key) : nothing());
     };
     *sheet =
         stock_sheets::showReturnBottomSheet(window(), *m_selected, allocation, action, moveCheck());

@@ -22,9 +22,9 @@ template <typename Record> class RowReader;
 }
 struct StockRecord;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QHBoxLayout;
 class SheetHost;
 class StockDashboardHeader;
@@ -65,13 +65,15 @@ public:
     qint64 totalAvailable() const;
     std::optional<QJsonObject> getUserById(qint64 id) const;
 
-    // The movements: Done on success (after the reload), else the failure with the text for
-    // the sheet.
+    // The movements, each under the sheet's idempotency key: Done on success (after the
+    // reload), else the failure with the text for the sheet.
     QCoro::Task<send::Outcome> allocate(qint64 batchId, qint64 userId, qint64 quantity,
-                                        std::optional<double> rate);
+                                        std::optional<double> rate, QString key);
     QCoro::Task<send::Outcome> transferStock(qint64 batchId, qint64 fromUserId, qint64 toUserId,
-                                             qint64 quantity, std::optional<double> rate);
-    QCoro::Task<send::Outcome> returnStock(qint64 batchId, qint64 userId, qint64 quantity);
+                                             qint64 quantity, std::optional<double> rate,
+                                             QString key);
+    QCoro::Task<send::Outcome> returnStock(qint64 batchId, qint64 userId, qint64 quantity,
+                                           QString key);
     // The check after a movement's time-out: reloads the desk; found when userId's current
     // stock in the batch reads expected.
     QCoro::Task<send::CheckResult> movementLanded(qint64 batchId, qint64 userId, qint64 expected);
@@ -136,8 +138,7 @@ private:
 
     StockDashboardHeader *m_header = nullptr;
     StockFilterBar *m_filterBar = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_area = nullptr;
     QHBoxLayout *m_areaLayout = nullptr;
     StockTable *m_table = nullptr;

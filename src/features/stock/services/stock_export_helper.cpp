@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QPointer>
@@ -567,16 +568,38 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
     return encoded(book.toBytes());
 }
 
-// Builds the workbook and writes it to path.
-void saveStockWorkbook(const std::function<QByteArray()> &build, const QString &path)
+// Builds the workbook and writes it into folder under fileName's first free name, taken when
+// the file is written; returns the path written.
+QString saveStockWorkbook(const std::function<QByteArray()> &build, const QString &folder,
+                          const QString &fileName)
 {
     const QByteArray bytes = build();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Could not write ") + path);
+    return StockExportHelper::writeUnique(folder, fileName, bytes);
 }
 
 } // namespace
+
+QString StockExportHelper::writeUnique(const QString &folder, const QString &fileName,
+                                      const QByteArray &bytes)
+{
+    // The name is claimed by creating the file (which fails when another has it), then the
+    // bytes replace the empty claim in one step.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = platform::uniqueFilePath(folder, fileName);
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue; // taken meanwhile: the next free name
+        claim.close();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            QFile::remove(path);
+            throw AppError(QStringLiteral("Could not write ") + path);
+        }
+        return path;
+    }
+    throw AppError(QStringLiteral("Could not find a free file name for ") + fileName);
+}
 
 QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batches,
                                                  const QString &searchText, const QDateTime &now)
@@ -637,14 +660,14 @@ QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,
         if (folder.isEmpty())
             throw AppError(QStringLiteral("No documents folder"));
         QDir().mkpath(folder);
-        // A second export within the same minute keeps the first file.
-        const QString path = platform::uniqueFilePath(folder, stockFileName(now));
-        // Built and written off the UI thread.
-        std::function<QByteArray()> save = [build, path] {
-            saveStockWorkbook(build, path);
-            return QByteArray();
+        // Built and written off the UI thread, under a name taken as it is written: a second
+        // export within the same minute, even one running alongside, keeps the first file.
+        const QString name = stockFileName(now);
+        std::function<QByteArray()> save = [build, folder, name] {
+            return saveStockWorkbook(build, folder, name).toUtf8();
         };
-        co_await export_files::buildOffThread(std::move(save));
+        const QByteArray written = co_await export_files::buildOffThread(std::move(save));
+        const QString path = QString::fromUtf8(written);
         document_opener::openSavedDocument(path);
         if (screen) {
             SnackBar::Options options;

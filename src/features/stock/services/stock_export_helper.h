@@ -41,6 +41,11 @@ public:
                                                  const QString &searchText, const QDateTime &now);
     // "ERP_Stock_Report_dd_MM_yyyy_hh_mm_a.xlsx"
     static QString stockFileName(const QDateTime &now);
+    // Writes bytes into folder under fileName, or "name (1).ext", ... when that is taken; the
+    // name is taken as the file is created, so two writes never meet on one name. The path
+    // written; AppError when it cannot be written.
+    static QString writeUnique(const QString &folder, const QString &fileName,
+                               const QByteArray &bytes);
     // The latest "allocated_on" of the users as a stock date; none when no user gave one.
     static QDateTime lastAllocated(const QJsonArray &users);
 

@@ -4,8 +4,11 @@
 #include "core/theme/palette.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
 #include "features/stock/stock_theme.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,9 @@ using namespace stock_models;
 
 namespace {
 
+// The user menu's largest height.
+constexpr int kUserMenuHeight = 350;
+
 QLabel *sheetLabel(const QString &text, QWidget *parent, const char *name = nullptr)
 {
     auto *label = new QLabel(text, parent);
@@ -31,12 +37,18 @@ QLabel *sheetLabel(const QString &text, QWidget *parent, const char *name = null
     return label;
 }
 
-QLineEdit *sheetField(const QString &placeholder, QWidget *parent, const char *name)
+// A number field with its icon in front ("numbers" for a quantity, "currency_rupee" for a rate).
+QLineEdit *sheetField(const QString &placeholder, QWidget *parent, const char *name,
+                      const QString &icon)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     field->setPlaceholderText(placeholder);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    QAction *lead =
+        field->addAction(icons::icon(icon, QColor(palette::slate500), 18), QLineEdit::LeadingPosition);
+    lead->setObjectName(QLatin1String(name) + QStringLiteral("Icon"));
+    lead->setProperty("iconName", icon);
     return field;
 }
 
@@ -49,6 +61,23 @@ public:
     {
         return widget() ? widget()->sizeHint() + QSize(0, 2 * frameWidth())
                         : QScrollArea::sizeHint();
+    }
+    void setSheet(QWidget *content)
+    {
+        setWidget(content);
+        content->installEventFilter(this);
+    }
+
+protected:
+    // A field error shown or hidden changes the content's height: the sheet around this area
+    // hears of it as a layout request of the area, and fits itself again.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry(); // the sheet's layout reads this area's new size hint
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
+        return QScrollArea::eventFilter(watched, event);
     }
 };
 
@@ -97,17 +126,17 @@ QWidget *stockSheetInfo(const QString &label, const QString &value, QWidget *par
 // The desk's action for the sheet's movement, as the send step runs it.
 stock_sheets::Answer sendMove(const StockActionSheet::Setup &setup, qint64 batchId,
                               std::optional<qint64> chosen, qint64 quantity,
-                              std::optional<double> rate)
+                              std::optional<double> rate, const QString &key)
 {
     switch (setup.mode) {
     case StockActionSheet::Mode::Allocate:
-        return setup.onAllocate(batchId, *chosen, quantity, rate);
+        return setup.onAllocate(batchId, *chosen, quantity, rate, key);
     case StockActionSheet::Mode::Transfer:
-        return setup.onTransfer(batchId, *setup.allocation.userId(), *chosen, quantity, rate);
+        return setup.onTransfer(batchId, *setup.allocation.userId(), *chosen, quantity, rate, key);
     case StockActionSheet::Mode::Return:
         break;
     }
-    return setup.onReturn(batchId, *setup.allocation.userId(), quantity);
+    return setup.onReturn(batchId, *setup.allocation.userId(), quantity, key);
 }
 
 SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
@@ -117,7 +146,7 @@ SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
     scroll->setObjectName(QStringLiteral("stockSheetScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    scroll->setSheet(content);
     return SheetHost::open(context, scroll);
 }
 
@@ -241,9 +270,18 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         layout->addWidget(m_userField);
         m_chosenLabel = sheetLabel(QString(), this, "sheetChosenUser");
         m_chosenLabel->hide();
+        // The menu under the field: a white card, the search box at its top, then the names.
         m_userMenu = new QWidget(this);
+        m_userMenu->setObjectName(QStringLiteral("sheetUserMenu"));
+        m_userMenu->setAttribute(Qt::WA_StyledBackground);
+        m_userMenu->setStyleSheet(
+            QStringLiteral("#sheetUserMenu { background: white; border: 1px solid %1; "
+                           "border-radius: 10px; }"
+                           "#sheetUserList { border: none; background: transparent; }"
+                           "#sheetUserList::item { padding: 8px 6px; }")
+                .arg(QColor(palette::slate300).name()));
         auto *menu = new QVBoxLayout(m_userMenu);
-        menu->setContentsMargins(0, 0, 0, 0);
+        menu->setContentsMargins(8, 8, 8, 8);
         menu->setSpacing(6);
         m_search = new QLineEdit(m_userMenu);
         m_search->setObjectName(QStringLiteral("sheetUserSearch"));
@@ -251,7 +289,7 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         menu->addWidget(m_search);
         m_userList = new QListWidget(m_userMenu);
         m_userList->setObjectName(QStringLiteral("sheetUserList"));
-        m_userList->setMaximumHeight(350 - 50);
+        m_userList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         menu->addWidget(m_userList);
         m_userMenu->hide();
         layout->addWidget(m_userMenu);
@@ -273,7 +311,8 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
     }
 
     layout->addWidget(sheetLabel(QStringLiteral("Quantity"), this));
-    m_quantity = sheetField(QStringLiteral("Quantity"), this, "sheetQuantity");
+    m_quantity =
+        sheetField(QStringLiteral("Quantity"), this, "sheetQuantity", QStringLiteral("numbers"));
     layout->addWidget(m_quantity);
 
     if (mode != Mode::Return) {
@@ -281,17 +320,21 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
                                       ? QStringLiteral("Rate (Optional)")
                                       : QStringLiteral("Transfer Rate (Optional)");
         layout->addWidget(sheetLabel(rateLabel, this));
-        m_rate = sheetField(rateLabel, this, "sheetRate");
+        m_rate = sheetField(rateLabel, this, "sheetRate", QStringLiteral("currency_rupee"));
         layout->addWidget(m_rate);
         m_rateError = sheetLabel(QString(), this, "sheetRateError");
         m_rateError->setStyleSheet(
             QStringLiteral("color: %1;").arg(QColor(palette::red600).name()));
         layout->addWidget(m_rateError);
         connect(m_rate, &QLineEdit::textChanged, this, &StockActionSheet::refresh);
-        if (mode == Mode::Allocate)
-            layout->addWidget(
-                sheetLabel(QStringLiteral("Rate should be equal or greater than landing rate"),
-                           this, "sheetRateHint"));
+        if (mode == Mode::Allocate) {
+            QLabel *hint = sheetLabel(
+                QStringLiteral("Rate should be equal or greater than landing rate"), this,
+                "sheetRateHint");
+            hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                                    .arg(QColor(palette::slate500).name()));
+            layout->addWidget(hint);
+        }
     }
 
     m_error = sheetLabel(QString(), this, "sheetError");
@@ -322,6 +365,14 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
                        "QPushButton:disabled { background: %2; }")
             .arg(StockTheme::blue().name(),
                  StockTheme::colorAt(StockTheme::blue(), 0.5).name(QColor::HexArgb)));
+    m_submitText = button;
+    // While busy the button shows a small white spinner in place of its text (and icon).
+    auto *busyRow = new QHBoxLayout(m_submit);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new Spinner(18, 2, Qt::white, m_submit);
+    m_spinner->setObjectName(QStringLiteral("sheetSubmitSpinner"));
+    m_spinner->hide();
+    busyRow->addWidget(m_spinner, 0, Qt::AlignCenter);
     layout->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     m_send =
@@ -372,6 +423,14 @@ void StockActionSheet::applySearch()
         auto *item = new QListWidgetItem(name, m_userList);
         item->setData(Qt::UserRole, id);
     }
+    // As tall as its names, the whole menu at most 350 high; beyond that the names scroll.
+    const QMargins margins = m_userMenu->layout()->contentsMargins();
+    const int room = kUserMenuHeight - margins.top() - margins.bottom() -
+                     m_userMenu->layout()->spacing() - m_search->sizeHint().height();
+    const int row = m_userList->count() > 0 ? m_userList->sizeHintForRow(0)
+                                            : m_userList->fontMetrics().height() + 16;
+    const int rows = std::max(1, int(m_userList->count()));
+    m_userList->setFixedHeight(std::min(room, rows * row + 2 * m_userList->frameWidth()));
 }
 
 void StockActionSheet::chooseUser(qint64 id)
@@ -439,8 +498,11 @@ void StockActionSheet::refresh()
         m_rateError->setVisible(!error.isEmpty());
     }
     m_error->setVisible(!m_error->text().isEmpty());
-    if (isBusy())
-        m_submit->setText(QStringLiteral("…"));
+    const bool busy = isBusy();
+    m_submit->setText(busy ? QString() : m_submitText);
+    if (m_setup.mode == Mode::Return)
+        m_submit->setIcon(busy ? QIcon() : icons::icon(QStringLiteral("undo"), Qt::white));
+    m_spinner->setVisible(busy);
 }
 
 QCoro::Task<> StockActionSheet::submit()
@@ -452,7 +514,6 @@ QCoro::Task<> StockActionSheet::submit()
         refresh();
         co_return;
     }
-    const QString buttonText = m_submit->text();
     m_error->clear();
 
     const qint64 batchId = *m_setup.batch.batchId();
@@ -472,8 +533,8 @@ QCoro::Task<> StockActionSheet::submit()
                            {QStringLiteral("quantity"), quantity},
                            {QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue()}};
     const Setup setup = m_setup;
-    const send::SendStep step = [setup, batchId, chosen, quantity, rate](QString) {
-        return sendMove(setup, batchId, chosen, quantity, rate);
+    const send::SendStep step = [setup, batchId, chosen, quantity, rate](QString key) {
+        return sendMove(setup, batchId, chosen, quantity, rate, key);
     };
     send::CheckStep lookUp;
     if (m_setup.check) {
@@ -491,7 +552,7 @@ QCoro::Task<> StockActionSheet::submit()
     SheetHost *host = SheetHost::of(this);
     if (!host || !host->isOpen())
         co_return;
-    m_submit->setText(buttonText);
+    refresh();
     if (outcome.ok()) {
         m_leave->markClean();
         host->done(true);

@@ -22,16 +22,20 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 class SheetHost;
+class Spinner;
 
 namespace stock_sheets {
 
-// The movement's send: Done on success, else the failure with the text to show.
+// The movement's send: Done on success, else the failure with the text to show. key is the send
+// guard's idempotency key for the run.
 using Answer = QCoro::Task<send::Outcome>;
 using AllocateAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity,
-                                            std::optional<double> rate)>;
-using TransferAction = std::function<Answer(qint64 batchId, qint64 fromUserId, qint64 toUserId,
-                                            qint64 quantity, std::optional<double> rate)>;
-using ReturnAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity)>;
+                                            std::optional<double> rate, QString key)>;
+using TransferAction =
+    std::function<Answer(qint64 batchId, qint64 fromUserId, qint64 toUserId, qint64 quantity,
+                         std::optional<double> rate, QString key)>;
+using ReturnAction =
+    std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity, QString key)>;
 using UserLookup = std::function<std::optional<QJsonObject>(qint64 id)>;
 // After a time-out: found when userId's current stock in the batch reads expected.
 using MoveCheck =
@@ -114,5 +118,7 @@ private:
     QLabel *m_rateError = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_submit = nullptr;
+    QString m_submitText;
+    Spinner *m_spinner = nullptr;
     QTimer *m_searchDelay = nullptr;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+// A leave guard for a plain QDialog holding typed input: Cancel, Escape and the window's close
+// button ask "Discard changes?" first while the user has typed into it; an untouched dialog
+// closes at once. Call it once the dialog's inputs exist:
+//
+//     LeaveGuard *leave = dialog_leave::guard(dialog);
+//     connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+//
+// Accepting (the dialog's own confirm) is never asked about.
+
+class LeaveGuard;
+class QDialog;
+
+namespace dialog_leave {
+
+// The dialog's guard (made on the first call; the same one after).
+LeaveGuard *guard(QDialog *dialog);
+// The dialog's Cancel: rejects it, asking first when its guard holds changes.
+void cancel(QDialog *dialog);
+
+} // namespace dialog_leave
