@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_sale_transfer_support.h"
 
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/sale_payments_model.h"
@@ -12,6 +13,7 @@
 #include "support/fake_file_selector.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -232,8 +234,8 @@ private slots:
         QVERIFY(!screen->searchField()->isVisible());
     }
 
-    // A first load that fails shows the failure with Retry, not an empty desk; a later failure
-    // keeps the rows and says so; a newer load wins over an older answer.
+    // A load that fails shows the failure with Retry, not an empty desk nor the earlier rows; a
+    // newer load wins over an older answer.
     void loadFailures()
     {
         auto *screen = openDesk({FakeBackend::json(403, QJsonObject{{"detail", "Forbidden desk"}}),
@@ -246,9 +248,11 @@ private slots:
         QTRY_COMPARE(shownCodes(screen), QStringList{"SALE-1"});
         QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ContentPage));
 
+        // A failed reload shows its failure, never the earlier rows as its answer.
         norvane::test::await(screen->fetch());
-        QVERIFY(fx.waitForSnack(QStringLiteral("Failed to load: ")));
-        QCOMPARE(shownCodes(screen), QStringList{"SALE-1"});
+        QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ErrorPage));
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Failed to load: down")));
+        QVERIFY(!screen->table()->isVisible());
 
         // The older load's answer is held back and arrives last: the newer one stays.
         fx.backend->onSequence("GET", kTransfers,
@@ -301,6 +305,44 @@ private slots:
         QVERIFY(fx.waitForSnack(QStringLiteral("Failed to update status: Sale is locked")));
         QCOMPARE(fx.backend->requests("GET", kTransfers).size(), 2);
         QVERIFY(!cell(screen, 0, Model::ChangeStatusColumn, BusyRole).toBool());
+    }
+
+    // No answer in time: the sale is read again, and its delivery status settles it. Changed,
+    // it is a success after one POST; unchanged, the user may send it again.
+    void statusChangeTimeOut_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("changed") << true;
+        QTest::newRow("unchanged") << false;
+    }
+    void statusChangeTimeOut()
+    {
+        QFETCH(bool, changed);
+        auto *screen = openWith({transferRow(5)});
+        QVERIFY(screen);
+        const QString path = salePath(5, QStringLiteral("update_delivery/"));
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"success", true}}));
+        fx.backend->hold("POST", path);
+        fx.backend->on("GET", salePath(5, QString()),
+                       FakeBackend::json(200, QJsonObject{{"id", 5},
+                                                          {"delivery_status",
+                                                           changed ? "CANCELLED" : "PENDING"}}));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QVERIFY(chooseFromMenu(screen, 0, QStringLiteral("CANCELLED")));
+        QVERIFY(fx.backend->waitForRequests("GET", salePath(5, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        if (changed) {
+            QVERIFY(fx.waitForSnack(QStringLiteral("Delivery status updated")));
+            QTRY_COMPARE(fx.backend->requests("GET", kTransfers).size(), 2);
+        } else {
+            QVERIFY(fx.waitForSnack(
+                QStringLiteral("The delivery status was not updated. You can try again.")));
+            QTRY_VERIFY(!cell(screen, 0, Model::ChangeStatusColumn, BusyRole).toBool());
+            QCOMPARE(fx.backend->requests("GET", kTransfers).size(), 1);
+        }
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        fx.backend->releaseAll();
     }
 
     // The consideration copy needs a file and sends it in the part "consideration_copy"; the
