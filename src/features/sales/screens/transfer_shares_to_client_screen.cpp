@@ -430,6 +430,8 @@ QCoro::Task<> TransferSharesToClientScreen::considerationCopy(QJsonObject row)
     if (result == QDialog::Accepted) {
         snack(QStringLiteral("Consideration copy uploaded"));
         co_await fetch();
+    } else if (result == TransferUploadDialog::Unknown) {
+        co_await fetch(); // the guard has said the upload is not confirmed
     } else {
         snack(QStringLiteral("Upload failed"), true);
     }
@@ -448,6 +450,8 @@ QCoro::Task<> TransferSharesToClientScreen::uploadDocument(QJsonObject row)
     if (result == QDialog::Accepted) {
         snack(QStringLiteral("Document uploaded"));
         co_await fetch();
+    } else if (result == TransferUploadDialog::Unknown) {
+        co_await fetch(); // the guard has said the upload is not confirmed
     } else {
         snack(QStringLiteral("Upload failed"), true);
     }
