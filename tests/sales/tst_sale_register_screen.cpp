@@ -1,5 +1,7 @@
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
+
+#include "core/net/net.h"
 #include "support/widget_helpers.h"
 #include "support/xlsx_reader.h"
 
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -337,6 +340,74 @@ private slots:
         click(dialog, "confirmAccept");
         QVERIFY(norvane::test::waitForText(fx.window.get(), "Sale deleted"));
         QCOMPARE(fx.backend->requests("POST", saleRegisterPath(6, "delete_sale/")).size(), 1);
+    }
+
+    // A row's send without an answer in time reads the sale again: when it shows the change
+    // the send counts as done after one request; when it does not, the user is told and may
+    // send again.
+    void rowSendTimeOut_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("after");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("approve, done") << "approve/" << QJsonObject{{"status", "APPROVED"}} << true
+                                       << "Sale Approved & Stock Updated!";
+        QTest::newRow("approve, not done")
+            << "approve/" << QJsonObject{{"status", "PENDING"}} << false
+            << "The approval was not carried out. You can try again.";
+        QTest::newRow("delete, done") << "delete_sale/" << QJsonObject{{"is_deleted", true}}
+                                      << true << "Sale deleted";
+        QTest::newRow("delete, not done") << "delete_sale/" << QJsonObject{} << false
+                                          << "The deletion was not carried out. You can try again.";
+        QTest::newRow("status, done") << "update_delivery/"
+                                      << QJsonObject{{"delivery_status", "CANCELLED"}} << true
+                                      << "Delivery status updated";
+        QTest::newRow("status, not done")
+            << "update_delivery/" << QJsonObject{{"delivery_status", "PENDING"}} << false
+            << "The delivery status change was not saved. You can try again.";
+    }
+    void rowSendTimeOut()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, after);
+        QFETCH(bool, done);
+        QFETCH(QString, told);
+        fx.setUp({"ADMIN", {"delete_deal"}, false});
+        auto *screen = fx.open(sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(5, {{"status", "PENDING"}})});
+        QVERIFY(screen);
+        const QString path = saleRegisterPath(5, action);
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        QJsonObject record = saleRegisterJson(5, {{"status", "PENDING"}});
+        for (auto it = after.begin(); it != after.end(); ++it)
+            record.insert(it.key(), *it);
+        fx.backend->on("GET", saleRegisterPath(5, QString()), FakeBackend::json(200, record));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        const auto press = [&] {
+            if (action == "approve/") {
+                QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Approve));
+            } else if (action == "delete_sale/") {
+                QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Delete));
+                click(waitForDialog("confirmDialog"), "confirmAccept");
+            } else {
+                detach(screen->changeDeliveryStatus(5, "CANCELLED"));
+            }
+        };
+        press();
+        QVERIFY(fx.backend->waitForRequests("GET", saleRegisterPath(5, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), told));
+        QTRY_VERIFY(!screen->isBusy(5));
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        if (!done) {
+            fx.backend->releaseAll();
+            press();
+            QTRY_COMPARE(fx.backend->requests("POST", path).size(), 2);
+        }
+        fx.backend->releaseAll();
     }
 
     // Delivered is refused locally until the client has paid; other states are sent and

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/register/register_view.h"
+#include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/resizable_data_table.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
@@ -22,6 +24,7 @@
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/sale_register_look.h"
 #include "features/sales/sales_routes.h"
+#include "features/sales/services/sale_checks.h"
 #include "features/sales/services/sale_register_export.h"
 #include "features/sales/widgets/mark_delivered_dialog.h"
 #include "features/sales/widgets/sale_delivery_attachment_dialog.h"
@@ -54,6 +57,41 @@ using purchase_list_ui::RowOutcome;
 using purchase_list_ui::RowTexts;
 
 namespace {
+
+QCoro::Task<send::Outcome> postApproval(qint64 id)
+{
+    const CrmOutcome result = co_await CRMService::approveSale(id);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> postDeletion(qint64 id)
+{
+    const CrmOutcome result = co_await CRMService::deleteSale(id);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> postDeliveryStatus(qint64 id, QString value)
+{
+    const CrmOutcome result = co_await CRMService::updateSaleDeliveryStatus(id, value);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> postSignedNote(qint64 id, QString path)
+{
+    const CrmOutcome result = co_await CRMService::uploadSignedDealNote(id, path);
+    co_return crm_send::outcome(result);
+}
+
+// A refusal's text without the guard's stand-in for an answer that named none.
+CrmOutcome refusalOf(const send::Outcome &outcome)
+{
+    CrmOutcome refused;
+    refused.status = outcome.status;
+    if (!outcome.message.startsWith(QLatin1String("Request failed (")) &&
+        outcome.message != QLatin1String("The request failed."))
+        refused.message = outcome.message;
+    return refused;
+}
 
 enum Body { LoadingBody, TableBody, EmptyBody, ErrorBody };
 enum Tile {
@@ -105,6 +143,11 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("saleShareListScreen"));
+    m_approveSend = rowGuard(QStringLiteral("the approval"), QStringLiteral("carried out"));
+    m_deleteSend = rowGuard(QStringLiteral("the deletion"), QStringLiteral("carried out"));
+    m_statusSend = rowGuard(QStringLiteral("the delivery status change"), QStringLiteral("saved"));
+    m_signedNoteSend =
+        rowGuard(QStringLiteral("the signed deal note"), QStringLiteral("attached"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(
         QStringLiteral("#saleShareListScreen { background: %1; }").arg(hex(look::pageBackground)));
@@ -1033,7 +1076,15 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const CrmOutcome outcome = co_await CRMService::approveSale(id);
+    send::SendStep step = [id](QString) { return postApproval(id); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::Status;
+    expect.text = QStringLiteral("APPROVED");
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_approveSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
@@ -1042,7 +1093,7 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
     const RowTexts texts{QStringLiteral("Sale Approved & Stock Updated!"),
                          QStringLiteral("the approval"), QStringLiteral("carried out"),
                          QStringLiteral("Approval Failed! Check Stock."), true};
-    if (purchase_list_ui::tellOutcome(this, outcome, texts) != RowOutcome::Refused)
+    if (tellRowOutcome(outcome, texts))
         detach(fetchSales());
 }
 
@@ -1089,7 +1140,14 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const CrmOutcome outcome = co_await CRMService::deleteSale(id);
+    send::SendStep step = [id](QString) { return postDeletion(id); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::Gone;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
@@ -1097,7 +1155,7 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
         co_return;
     const RowTexts texts{QStringLiteral("Sale deleted"), QStringLiteral("the deletion"),
                          QStringLiteral("carried out"), QStringLiteral("Delete failed"), true};
-    if (purchase_list_ui::tellOutcome(this, outcome, texts) != RowOutcome::Refused)
+    if (tellRowOutcome(outcome, texts))
         detach(fetchSales());
 }
 
@@ -1120,27 +1178,37 @@ QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value
         co_return;
     }
     m_model->setBusy(id, true);
-    const CrmOutcome outcome = co_await CRMService::updateSaleDeliveryStatus(id, value);
+    send::SendStep step = [id, value](QString) { return postDeliveryStatus(id, value); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::DeliveryStatus;
+    expect.text = value;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_statusSend->run(send::fingerprint(QByteArray::number(id) + value.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
-    if (outcome.ok)
+    if (outcome.ok())
         m_model->setDeliveryStatus(id, value);
     if (!m_live->isLive())
         co_return;
     const RowTexts texts{QStringLiteral("Delivery status updated"),
                          QStringLiteral("the delivery status change"), QStringLiteral("saved"),
                          QStringLiteral("Could not update the delivery status."), true};
-    // No answer in time: the list is reloaded before the status can be sent again.
-    if (purchase_list_ui::tellOutcome(this, outcome, texts) == RowOutcome::Unknown)
+    // Not settled: the list is reloaded before the status can be sent again.
+    if (tellRowOutcome(outcome, texts) && !outcome.ok())
         detach(fetchSales());
 }
 
 QCoro::Task<bool> SaleShareListScreen::deliveryAttachmentPopup(qint64 id)
 {
     QPointer<SaleShareListScreen> self(this);
+    const ShareSale *s = sale(id);
+    const QString stored = s ? s->deliveryAttachment.value_or(QString()) : QString();
     QPointer<SaleDeliveryAttachmentDialog> dialog =
-        new SaleDeliveryAttachmentDialog(id, this, this);
+        new SaleDeliveryAttachmentDialog(id, this, this, stored);
     const int result = co_await recovery_dialogs::run(dialog);
     if (dialog)
         dialog->deleteLater();
@@ -1196,6 +1264,7 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
         co_return;
     QPointer<SaleShareListScreen> self(this);
     const QString code = s->saleCode;
+    const QString previous = s->signedDealNotePdf.value_or(QString());
     platform::PickOptions options;
     options.extensions = {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                           QStringLiteral("png")};
@@ -1217,17 +1286,65 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const CrmOutcome outcome = co_await CRMService::uploadSignedDealNote(id, picked->path);
+    const QString path = picked->path;
+    send::SendStep step = [id, path](QString) { return postSignedNote(id, path); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::FieldChanged;
+    expect.text = QStringLiteral("signed_deal_note_pdf");
+    expect.previous = previous;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = m_signedNoteSend->run(
+        send::fingerprint(QByteArray::number(id) + path.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
+    if (outcome.ok()) {
         showInfo(this, QStringLiteral("Signed deal note attached"));
         detach(fetchSales());
-    } else {
-        const QString message = outcome.message.trimmed();
+    } else if (outcome.kind == send::Outcome::Kind::Unconfirmed) {
+        detach(fetchSales()); // told by the guard
+    } else if (outcome.kind == send::Outcome::Kind::Refused ||
+               outcome.kind == send::Outcome::Kind::Failed) {
+        const QString message = refusalOf(outcome).message.trimmed();
         showError(this, message.isEmpty() ? QStringLiteral("Upload Failed") : message);
     }
+}
+
+send::SendGuard *SaleShareListScreen::rowGuard(const QString &what, const QString &done)
+{
+    auto *guard = new send::SendGuard(this, {what, done});
+    guard->setShowsErrors(false);
+    guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (!m_live->isLive())
+            return;
+        if (tone == send::SendGuard::Tone::Info)
+            purchase_list_ui::showUnknownOutcome(this, text);
+        else
+            showError(this, text);
+    });
+    return guard;
+}
+
+bool SaleShareListScreen::tellRowOutcome(const send::Outcome &outcome, const RowTexts &texts)
+{
+    using Kind = send::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
+        showInfo(this, texts.success);
+        return true;
+    case Kind::Unconfirmed:
+        return true; // told by the guard; the rows show what the server holds
+    case Kind::NotDone:
+    case Kind::Ignored:
+        return false;
+    case Kind::Refused:
+    case Kind::Failed:
+        purchase_list_ui::tellOutcome(this, refusalOf(outcome), texts);
+        return false;
+    }
+    return false;
 }

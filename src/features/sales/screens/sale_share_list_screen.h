@@ -31,6 +31,13 @@ class ResetColumnWidthsButton;
 class ResizableHeaderRow;
 class SaleRegisterDelegate;
 class TableColumnSizes;
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
+namespace purchase_list_ui {
+struct RowTexts;
+}
 
 class SaleShareListScreen : public QWidget
 {
@@ -110,6 +117,9 @@ private:
     void onCellTriggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     const ShareSale *sale(qint64 id) const;
+    send::SendGuard *rowGuard(const QString &what, const QString &done);
+    // Tells a row send's end; true when the rows are to be read again.
+    bool tellRowOutcome(const send::Outcome &outcome, const purchase_list_ui::RowTexts &texts);
 
     bool m_marginMode = false;
     bool m_canEmergencyDealNote = false;
@@ -122,6 +132,10 @@ private:
     SaleRegisterDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
     PurchaseListLoader *m_loader = nullptr;
+    send::SendGuard *m_approveSend = nullptr;
+    send::SendGuard *m_deleteSend = nullptr;
+    send::SendGuard *m_statusSend = nullptr;
+    send::SendGuard *m_signedNoteSend = nullptr;
     std::unique_ptr<register_core::RowReader<SaleRegisterRow>> m_reader;
     TableColumnSizes *m_adminSizes = nullptr;
     TableColumnSizes *m_userSizes = nullptr;

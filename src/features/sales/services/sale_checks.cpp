@@ -27,6 +27,8 @@ bool holds(const QJsonObject &sale, const Expect &expect)
         const QString now = json::text(sale, expect.text).trimmed();
         return !now.isEmpty() && now != expect.previous.trimmed();
     }
+    case Expect::Kind::FieldEquals:
+        return json::text(sale, expect.text).trimmed() == expect.previous.trimmed();
     case Expect::Kind::Gone:
         return sale.value(QStringLiteral("is_deleted")).toBool() ||
                sale.value(QStringLiteral("deleted")).toBool();

@@ -19,6 +19,7 @@ struct Expect
         DeliveryStatus, // `delivery_status` equals text
         RemainingAtMost,// quantity less delivered_quantity at most number
         FieldChanged,   // the field named text is set and differs from previous
+        FieldEquals,    // the field named text equals previous (both trimmed)
         Gone,           // the sale is no longer there (404, or marked deleted)
     };
     Kind kind = Kind::Status;
