@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -10,6 +11,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/widgets/sale_notes_look.h"
 
@@ -55,6 +57,15 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
 {
     setObjectName(QStringLiteral("saleInvoiceDialog"));
     setWindowTitle(QStringLiteral("Invoice"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the invoice"), QStringLiteral("sent")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_closed)
+            return;
+        m_message = text;
+        m_messageIsError = tone == send::SendGuard::Tone::Error;
+        render();
+    });
     setStyleSheet(sale_notes_look::styleSheet());
     DialogBackdropOptions backdrop;
     backdrop.dismissOnBackdrop = true;
@@ -278,6 +289,34 @@ QCoro::Task<> SaleInvoiceDialog::load()
     render();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> postInvoice(qint64 saleId, QString target)
+{
+    const CrmObject reply = co_await CRMService::sendSaleInvoice(saleId, target);
+    co_return crm_send::outcome(reply);
+}
+
+// The check after a time-out: the invoice read again; sent when each addressee's "sent at"
+// moved on from what the dialog showed.
+QCoro::Task<send::CheckResult> invoiceSent(qint64 saleId, bool client, bool ba, QString clientAt,
+                                           QString baAt)
+{
+    const CrmObject reply = co_await CRMService::fetchSaleInvoice(saleId);
+    if (!reply.ok)
+        co_return send::CheckResult::unknown(reply.error);
+    const auto moved = [&reply](const char *key, const QString &before) {
+        const QString now = json::text(reply.value, QLatin1String(key)).trimmed();
+        return !now.isEmpty() && now != before;
+    };
+    if ((client && !moved("sent_to_client_at", clientAt)) || (ba && !moved("sent_to_ba_at", baAt)))
+        co_return send::CheckResult::notFound();
+    // The found record is the invoice, as a send's answer carries it.
+    co_return send::CheckResult::found(QJsonObject{{QStringLiteral("invoice"), reply.value}});
+}
+
+} // namespace
+
 QCoro::Task<> SaleInvoiceDialog::send(QString target)
 {
     if (!m_sending.isEmpty() || !m_invoice)
@@ -287,18 +326,35 @@ QCoro::Task<> SaleInvoiceDialog::send(QString target)
     m_message.reset();
     render();
 
-    const CrmObject reply = co_await CRMService::sendSaleInvoice(m_saleId, target);
+    const qint64 id = m_saleId;
+    const bool client = target != toBa;
+    const bool ba = target != toClient;
+    const QString clientAt = text(QStringLiteral("sent_to_client_at"));
+    const QString baAt = text(QStringLiteral("sent_to_ba_at"));
+    send::SendStep step = [id, target](QString) { return postInvoice(id, target); };
+    send::CheckStep check = [id, client, ba, clientAt, baAt] {
+        return invoiceSent(id, client, ba, clientAt, baAt);
+    };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QByteArray::number(id) + target.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || m_closed)
         co_return;
-    if (reply.ok) {
-        const SendResult result = describeSend(reply.value);
-        const QJsonValue invoice = reply.value.value(QStringLiteral("invoice"));
+    if (outcome.ok()) {
+        const QJsonValue invoice = outcome.reply.value(QStringLiteral("invoice"));
         if (invoice.isObject())
             m_invoice = invoice.toObject();
-        m_message = result.message;
-        m_messageIsError = result.failed;
-    } else {
-        m_message = AppError::userText(reply.error);
+        if (outcome.confirmedByCheck) {
+            m_message = QStringLiteral("The invoice was sent.");
+            m_messageIsError = false;
+        } else {
+            const SendResult result = describeSend(outcome.reply);
+            m_message = result.message;
+            m_messageIsError = result.failed;
+        }
+    } else if (outcome.kind != send::Outcome::Kind::Ignored) {
+        m_message = AppError::userText(outcome.message);
         m_messageIsError = true;
     }
     m_sending.clear();

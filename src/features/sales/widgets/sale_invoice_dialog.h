@@ -19,6 +19,9 @@ class QPushButton;
 class QStackedWidget;
 class Spinner;
 class ElidedLabel;
+namespace send {
+class SendGuard;
+}
 
 class SaleInvoiceDialog : public QDialog
 {
@@ -88,6 +91,7 @@ private:
     std::optional<QJsonObject> m_invoice;
     QString m_error;
     QString m_sending;
+    send::SendGuard *m_send = nullptr;
     std::optional<QString> m_message;
     bool m_messageIsError = false;
     bool m_closed = false;
