@@ -624,9 +624,12 @@ QCoro::Task<> EmergencyDealNoteScreen::generate()
     const double rate = json::parsePlainNumber(m_rate.edit->text().trimmed()).value_or(0.0);
     const double stamp =
         json::parsePlainNumber(m_stamp.edit->text().trimmed()).value_or(kEmergencyDefaultStamp);
-    const CrmReply<QByteArray> reply = co_await CRMService::generateEmergencyDealNote(
-        m_selectedClientId, clientName, m_product.edit->text().trimmed(), quantity, saleDateApi(),
-        rate, stamp, m_tdsPercent);
+    const QString product = m_product.edit->text().trimmed();
+    const QString saleDate = saleDateApi();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<CrmReply<QByteArray>> generating = CRMService::generateEmergencyDealNote(
+        m_selectedClientId, clientName, product, quantity, saleDate, rate, stamp, m_tdsPercent);
+    const CrmReply<QByteArray> reply = co_await std::move(generating);
     if (!self)
         co_return;
 

@@ -624,7 +624,10 @@ QCoro::Task<> SaleShareScreen::loadBatches(QString productId)
         co_return;
     CrmList reply;
     try {
-        reply = co_await CRMService::fetchSaleBatches(id);
+        // Awaited into a local of the try: an assignment from co_await here is not safe with
+        // every compiler.
+        CrmList got = co_await CRMService::fetchSaleBatches(id);
+        reply = std::move(got);
     } catch (const std::exception &) {
         co_return; // a failed batch load leaves the form as it is
     }
