@@ -241,7 +241,8 @@ private slots:
         QVERIFY(!screen->view()->isVisible());
     }
 
-    // A newer load wins; a bad row is left out and told; a failed refresh keeps the rows.
+    // A newer load wins; a bad row is left out and counted on screen; a failed refresh shows
+    // its failure with Retry, never the earlier rows.
     void loadsAndFailures()
     {
         fx.setUp({"SALES", {}, false});
@@ -250,13 +251,17 @@ private slots:
                     QJsonArray{saleRegisterJson(1), QJsonObject{{"id", "x"}}, saleRegisterJson(3)});
         QVERIFY(screen);
         QCOMPARE(screen->model()->rowCount(), 2);
-        QVERIFY(norvane::test::waitForText(fx.window.get(), "1 sale could not be read"));
+        QVERIFY(norvane::test::waitForText(fx.window.get(),
+                                           "1 item could not be read and is not shown."));
 
-        fx.backend->on("GET", kSaleRegisterSales, FakeBackend::json(500, QJsonObject{}));
+        fx.backend->on("GET", kSaleRegisterSales,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Ledger offline"}}));
         QSignalSpy done(screen, &SaleShareListScreen::loadFinished);
         click(screen, "refreshButton");
         QTRY_COMPARE(done.size(), 1);
-        QCOMPARE(screen->model()->rowCount(), 2);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), "Error: Ledger offline"));
+        QVERIFY(!screen->view()->isVisible());
+        QVERIFY(child<QWidget>(screen, "errorRetryButton")->isVisible());
 
         // The older of two loads answers last: its rows are dropped.
         int calls = 0;

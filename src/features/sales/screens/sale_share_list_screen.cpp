@@ -13,12 +13,12 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
-#include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -93,7 +93,7 @@ CrmOutcome refusalOf(const send::Outcome &outcome)
     return refused;
 }
 
-enum Body { LoadingBody, TableBody, EmptyBody, ErrorBody };
+enum Body { TableBody, EmptyBody };
 enum Tile {
     FromTile,
     ToTile,
@@ -213,25 +213,14 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
     layout->addWidget(m_filterScroll);
 
     m_body = new QStackedWidget(this);
-    auto *loading = new QWidget(m_body);
-    loading->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, look::color(look::indigo), loading), 0,
-                             Qt::AlignCenter);
-    m_body->insertWidget(LoadingBody, loading);
     m_body->insertWidget(TableBody, buildTableCard());
     const QList<purchase_list_ui::EmptyLine> emptyLines{
         {QStringLiteral("No records found"), look::grey, 18, theme::weightMedium}};
     m_body->insertWidget(EmptyBody, purchase_list_ui::emptyState(QStringLiteral("pending_actions"),
                                                                  emptyLines, m_body));
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fetchSales()); });
-    m_body->insertWidget(ErrorBody, m_error);
-    layout->addWidget(m_body, 1);
-
-    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("sale"));
-    connect(m_loader, &PurchaseListLoader::loadingChanged, this, [this] { refreshBody(); });
-    connect(m_loader, &PurchaseListLoader::finished, this, &SaleShareListScreen::loadFinished);
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetchSales()); });
+    layout->addWidget(m_state, 1);
 
     const auto bodyChanged = [this] {
         refreshBody();
@@ -259,12 +248,12 @@ SaleShareListScreen::~SaleShareListScreen()
     // The models go with the children, after the controls their signals update.
     m_proxy->disconnect(this);
     m_model->disconnect(this);
-    m_loader->disconnect(this);
 }
 
 bool SaleShareListScreen::isLoading() const
 {
-    return m_loader->isLoading();
+    return m_state->phase() == LoadedStateView::Phase::Idle ||
+           m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 TableColumnSizes *SaleShareListScreen::sizes() const
@@ -750,12 +739,8 @@ QCoro::Task<> SaleShareListScreen::pickDate(bool from)
 
 void SaleShareListScreen::refreshBody()
 {
-    if (m_loader && m_loader->isLoading() && m_model->rowCount() == 0)
-        m_body->setCurrentIndex(LoadingBody);
-    else if (m_loader && m_loader->hasLoadError())
-        m_body->setCurrentIndex(ErrorBody);
-    else
-        m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
+    // The search and the filters narrow the rows in place; an empty result says so.
+    m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
 }
 
 QString SaleShareListScreen::footerText() const
@@ -872,23 +857,47 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
         [readWith](const SaleRegisterRow &r) { return passesFilters(r.sale, readWith); });
     const bool margin = m_marginMode;
     QPointer<SaleShareListScreen> self(this);
-    // Named arguments: GCC 12 destroys a capturing lambda made inside a co_await twice.
-    PurchaseListLoader::FetchBody fetch = [margin]() -> QCoro::Task<CrmBody> {
-        if (margin)
-            return CRMService::fetchMarginReportBody();
-        return CRMService::fetchShareSalesBody();
-    };
-    std::function<void(register_core::ReadRows<SaleRegisterRow> &&)> apply =
-        [this, readWith](register_core::ReadRows<SaleRegisterRow> &&rows) {
-            Filters current = filters();
-            current.query = readWith.query;
-            if (current == readWith)
-                m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
-            applyRows(std::move(rows));
-        };
-    co_await m_loader->load<SaleRegisterRow>(std::move(fetch), *m_reader, std::move(apply));
-    if (self)
-        refreshBody();
+    m_reader->cancel();
+    const int load = m_state->begin();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<CrmBody> fetching =
+        margin ? CRMService::fetchMarginReportBody() : CRMService::fetchShareSalesBody();
+    CrmBody reply = co_await std::move(fetching);
+    if (!self)
+        co_return;
+    if (!m_state->isCurrent(load)) { // a newer load has begun: this one ends unread
+        emit loadFinished();
+        co_return;
+    }
+    if (!reply.ok) {
+        m_state->fail(load, QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
+        emit loadFinished();
+        co_return;
+    }
+    QCoro::Task<register_core::ReadRows<SaleRegisterRow>> reading =
+        m_reader->read(std::move(reply.value));
+    register_core::ReadRows<SaleRegisterRow> rows = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (!m_state->isCurrent(load) || rows.stale) {
+        emit loadFinished();
+        co_return;
+    }
+    if (!rows.ok) {
+        m_state->fail(load, QStringLiteral("Error: ") + app_messages::describeApiError(rows.error));
+        emit loadFinished();
+        co_return;
+    }
+    const int skipped = rows.skipped;
+    Filters current = filters();
+    current.query = readWith.query;
+    if (current == readWith)
+        m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
+    applyRows(std::move(rows));
+    refreshBody();
+    // The filters and the search stay in view over an empty register, which says so itself.
+    m_state->succeed(load, qMax(1, m_model->rowCount()), skipped);
+    emit loadFinished();
 }
 
 void SaleShareListScreen::applyRows(register_core::ReadRows<SaleRegisterRow> &&rows)
@@ -1246,7 +1255,7 @@ QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
     }
     if (!result.saved)
         co_return;
-    if (version == m_rowsVersion && !m_loader->isLoading())
+    if (version == m_rowsVersion && !isLoading())
         m_model->addDelivered(id, result.quantity);
     else
         detach(fetchSales());

@@ -15,10 +15,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class PurchaseAppBar;
-class PurchaseListLoader;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -131,7 +130,7 @@ private:
     SaleRegisterProxy *m_proxy = nullptr;
     SaleRegisterDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
-    PurchaseListLoader *m_loader = nullptr;
+    LoadedStateView *m_state = nullptr;
     send::SendGuard *m_approveSend = nullptr;
     send::SendGuard *m_deleteSend = nullptr;
     send::SendGuard *m_statusSend = nullptr;
@@ -157,5 +156,4 @@ private:
     ResizableHeaderRow *m_header = nullptr;
     QLabel *m_footer = nullptr;
     ResetColumnWidthsButton *m_resetWidths = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
 };
