@@ -209,9 +209,10 @@ private slots:
     // the earlier cards.
     void failedLoad()
     {
-        auto *screen = openDeleted({FakeBackend::json(500, QJsonObject{{"error", "Database down"}}),
-                                    FakeBackend::json(200, QJsonArray{deletedSale(3)}),
-                                    FakeBackend::json(500, QJsonObject{{"error", "Database down"}})});
+        auto *screen =
+            openDeleted({FakeBackend::json(500, QJsonObject{{"error", "Database down"}}),
+                         FakeBackend::json(200, QJsonArray{deletedSale(3)}),
+                         FakeBackend::json(500, QJsonObject{{"error", "Database down"}})});
         QVERIFY(screen);
         auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());

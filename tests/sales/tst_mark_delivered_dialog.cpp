@@ -9,10 +9,10 @@
 #include "core/net/net.h"
 
 #include <QJsonDocument>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <optional>
 
 using norvane::test::child;
@@ -154,10 +154,10 @@ private slots:
         QFETCH(bool, recorded);
         fx.backend->on("POST", kDeliverySeven, FakeBackend::json(200, QJsonObject{}));
         fx.backend->hold("POST", kDeliverySeven);
-        fx.backend->on("GET", kSaleSeven,
-                       FakeBackend::json(200, QJsonObject{{"id", 7},
-                                                          {"quantity", 100},
-                                                          {"delivered_quantity", delivered}}));
+        fx.backend->on(
+            "GET", kSaleSeven,
+            FakeBackend::json(
+                200, QJsonObject{{"id", 7}, {"quantity", 100}, {"delivered_quantity", delivered}}));
         DealQuantityDialog *dialog = fx.openDialog();
         QVERIFY(dialog);
         net::setIdleLimit(std::chrono::milliseconds(200));

@@ -9,9 +9,9 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace sale_notes_test;
 using norvane::test::child;
@@ -295,13 +295,13 @@ private slots:
         const QString path = salePath(42, "send_invoice/");
         fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
         fx.backend->hold("POST", path);
-        fx.backend->on("GET", salePath(42, "invoice/"),
-                       FakeBackend::json(200, saleNotesInvoice(
-                                                  sent ? QJsonObject{{"sent_to_client_at",
-                                                                      "2025-03-05T10:00:00Z"},
-                                                                     {"sent_to_client_email",
-                                                                      "meera@example.in"}}
-                                                       : QJsonObject{})));
+        fx.backend->on(
+            "GET", salePath(42, "invoice/"),
+            FakeBackend::json(
+                200,
+                saleNotesInvoice(sent ? QJsonObject{{"sent_to_client_at", "2025-03-05T10:00:00Z"},
+                                                    {"sent_to_client_email", "meera@example.in"}}
+                                      : QJsonObject{})));
         auto *dialog = openDialog(42, saleNotesInvoice());
         QVERIFY(dialog);
         net::setIdleLimit(std::chrono::milliseconds(200));

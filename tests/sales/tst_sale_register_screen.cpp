@@ -20,9 +20,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 
 using norvane::test::child;
@@ -361,13 +361,13 @@ private slots:
         QTest::newRow("approve, not done")
             << "approve/" << QJsonObject{{"status", "PENDING"}} << false
             << "The approval was not carried out. You can try again.";
-        QTest::newRow("delete, done") << "delete_sale/" << QJsonObject{{"is_deleted", true}}
-                                      << true << "Sale deleted";
+        QTest::newRow("delete, done")
+            << "delete_sale/" << QJsonObject{{"is_deleted", true}} << true << "Sale deleted";
         QTest::newRow("delete, not done") << "delete_sale/" << QJsonObject{} << false
                                           << "The deletion was not carried out. You can try again.";
-        QTest::newRow("status, done") << "update_delivery/"
-                                      << QJsonObject{{"delivery_status", "CANCELLED"}} << true
-                                      << "Delivery status updated";
+        QTest::newRow("status, done")
+            << "update_delivery/" << QJsonObject{{"delivery_status", "CANCELLED"}} << true
+            << "Delivery status updated";
         QTest::newRow("status, not done")
             << "update_delivery/" << QJsonObject{{"delivery_status", "PENDING"}} << false
             << "The delivery status change was not saved. You can try again.";

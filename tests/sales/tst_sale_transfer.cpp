@@ -13,14 +13,14 @@
 #include "support/fake_file_selector.h"
 
 #include <QAbstractItemModelTester>
-#include <QPushButton>
-#include <QScopeGuard>
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -386,7 +386,8 @@ private slots:
             QTRY_VERIFY(dialog.isNull());
             QCOMPARE(fx.backend->requests("POST", path).size(), 1);
         } else {
-            QVERIFY(fx.waitForSnack(QStringLiteral("The upload was not stored. You can try again.")));
+            QVERIFY(
+                fx.waitForSnack(QStringLiteral("The upload was not stored. You can try again.")));
             QTRY_VERIFY(child<QPushButton>(dialog, "transferDialogSave")->isEnabled());
             QVERIFY(dialog->isVisible());
             fx.backend->releaseAll();
@@ -424,7 +425,8 @@ private slots:
         QTest::qWait(300); // the question's closing ends before the next press
         QVERIFY(dialog->isVisible());
         click(dialog, QStringLiteral("transferDialogCancel"));
-        click(waitForDialog(QStringLiteral("leaveGuardDialog")), QStringLiteral("leaveGuardDiscard"));
+        click(waitForDialog(QStringLiteral("leaveGuardDialog")),
+              QStringLiteral("leaveGuardDiscard"));
         QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
         QVERIFY(fx.backend->requests("POST", salePath(6, QStringLiteral("upload_delivery_proof/")))
                     .isEmpty());

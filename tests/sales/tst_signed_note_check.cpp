@@ -1,8 +1,8 @@
 #include "support/norvane_test.h"
 #include "tst_sale_detail_support.h"
 
-#include "features/crm_client/services/crm_service.h"
 #include "core/widgets/loaded_state.h"
+#include "features/crm_client/services/crm_service.h"
 
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
@@ -15,9 +15,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace sale_detail_test;
@@ -409,10 +409,10 @@ private slots:
     // unreadable entries (an id that is not a number included) are left out and counted.
     void failedLoads()
     {
-        auto *screen = openCheck({FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
-                                  FakeBackend::json(200, QJsonArray{checkRow(1), 7, "x",
-                                                                    checkRow(5, {{"id", "abc"}})}),
-                                  FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
+        auto *screen = openCheck(
+            {FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
+             FakeBackend::json(200, QJsonArray{checkRow(1), 7, "x", checkRow(5, {{"id", "abc"}})}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
         QVERIFY(screen);
         auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
@@ -442,9 +442,9 @@ private slots:
     void verifyTimeOut()
     {
         QFETCH(bool, verified);
-        auto *screen = openCheck({FakeBackend::json(200, QJsonArray{checkRow(1)}),
-                                  FakeBackend::json(200, QJsonArray{checkRow(1, {{"verified",
-                                                                                  verified}})})});
+        auto *screen =
+            openCheck({FakeBackend::json(200, QJsonArray{checkRow(1)}),
+                       FakeBackend::json(200, QJsonArray{checkRow(1, {{"verified", verified}})})});
         QVERIFY(screen);
         fx.backend->on("POST", kCheckPath, FakeBackend::json(200, QJsonObject{}));
         fx.backend->hold("POST", kCheckPath);

@@ -48,8 +48,8 @@ QLabel *cardLine(const QString &name, const QString &text, QRgb color, int px, i
     return label;
 }
 
-QToolButton *cardAction(const QString &name, const QString &icon, QRgb color,
-                        const QString &tip, QWidget *parent)
+QToolButton *cardAction(const QString &name, const QString &icon, QRgb color, const QString &tip,
+                        QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -182,7 +182,8 @@ QCoro::Task<> DeletedSaleScreen::load()
     if (!self || !m_state->isCurrent(load))
         co_return;
     if (!reply.ok) {
-        m_state->fail(load, QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
+        m_state->fail(load,
+                      QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
         emit loadFinished();
         co_return;
     }
@@ -238,7 +239,8 @@ void DeletedSaleScreen::rebuildCards()
         QToolButton *purgeButton =
             cardAction(QStringLiteral("deletedSaleDelete"), QStringLiteral("delete_forever"),
                        purchase_look::red, QStringLiteral("Delete permanently"), card);
-        connect(purgeButton, &QToolButton::clicked, this, [this, id] { detach(deleteForever(id)); });
+        connect(purgeButton, &QToolButton::clicked, this,
+                [this, id] { detach(deleteForever(id)); });
 
         auto *layout = new QHBoxLayout(card);
         layout->setContentsMargins(16, 12, 8, 12);
@@ -253,7 +255,8 @@ void DeletedSaleScreen::rebuildCards()
 
 void DeletedSaleScreen::refreshButtons()
 {
-    const QList<QFrame *> cards = m_cards->findChildren<QFrame *>(QStringLiteral("deletedSaleCard"));
+    const QList<QFrame *> cards =
+        m_cards->findChildren<QFrame *>(QStringLiteral("deletedSaleCard"));
     for (QFrame *c : cards) {
         const bool busy = m_model->isBusy(c->property("saleId").toLongLong());
         for (QToolButton *b : c->findChildren<QToolButton *>()) {

@@ -332,9 +332,9 @@ QCoro::Task<> PendingReceivablesScreen::load()
     if (!self || !m_state->isCurrent(load))
         co_return;
     if (!reply.ok) {
-        m_state->fail(load, QStringLiteral("Couldn't load due payments: ") +
-                                (reply.error.isEmpty() ? QStringLiteral("Request failed")
-                                                       : reply.error));
+        m_state->fail(load,
+                      QStringLiteral("Couldn't load due payments: ") +
+                          (reply.error.isEmpty() ? QStringLiteral("Request failed") : reply.error));
         emit loadFinished();
         co_return;
     }

@@ -12,10 +12,10 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
-#include "core/widgets/copyable_code.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/loaded_state.h"
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -146,8 +146,7 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
     m_approveSend = rowGuard(QStringLiteral("the approval"), QStringLiteral("carried out"));
     m_deleteSend = rowGuard(QStringLiteral("the deletion"), QStringLiteral("carried out"));
     m_statusSend = rowGuard(QStringLiteral("the delivery status change"), QStringLiteral("saved"));
-    m_signedNoteSend =
-        rowGuard(QStringLiteral("the signed deal note"), QStringLiteral("attached"));
+    m_signedNoteSend = rowGuard(QStringLiteral("the signed deal note"), QStringLiteral("attached"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(
         QStringLiteral("#saleShareListScreen { background: %1; }").arg(hex(look::pageBackground)));
@@ -870,7 +869,8 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
         co_return;
     }
     if (!reply.ok) {
-        m_state->fail(load, QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
+        m_state->fail(load,
+                      QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
         emit loadFinished();
         co_return;
     }

@@ -134,8 +134,8 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
     m_state = new LoadedStateView(buildContent(this), this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetch()); });
 
-    m_verifySend = new send::SendGuard(this, {QStringLiteral("the verification"),
-                                              QStringLiteral("recorded")});
+    m_verifySend =
+        new send::SendGuard(this, {QStringLiteral("the verification"), QStringLiteral("recorded")});
     m_verifySend->setShowsErrors(false);
     m_verifySend->setNotifier([this](const QString &text, send::SendGuard::Tone) {
         if (m_live->isLive())

@@ -242,9 +242,8 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
     m_statusSend = new send::SendGuard(
         this, {QStringLiteral("the delivery status"), QStringLiteral("updated")});
     m_statusSend->setShowsErrors(false);
-    m_statusSend->setNotifier([this](const QString &text, send::SendGuard::Tone) {
-        snack(text, true);
-    });
+    m_statusSend->setNotifier(
+        [this](const QString &text, send::SendGuard::Tone) { snack(text, true); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,12 +15,12 @@ namespace sale_checks {
 struct Expect
 {
     enum class Kind {
-        Status,         // `status` equals text (upper case compared)
-        DeliveryStatus, // `delivery_status` equals text
-        RemainingAtMost,// quantity less delivered_quantity at most number
-        FieldChanged,   // the field named text is set and differs from previous
-        FieldEquals,    // the field named text equals previous (both trimmed)
-        Gone,           // the sale is no longer there (404, or marked deleted)
+        Status,          // `status` equals text (upper case compared)
+        DeliveryStatus,  // `delivery_status` equals text
+        RemainingAtMost, // quantity less delivered_quantity at most number
+        FieldChanged,    // the field named text is set and differs from previous
+        FieldEquals,     // the field named text equals previous (both trimmed)
+        Gone,            // the sale is no longer there (404, or marked deleted)
     };
     Kind kind = Kind::Status;
     QString text;

@@ -4,8 +4,8 @@
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
-#include "features/sales/services/sale_checks.h"
 #include "features/deals/widgets/deal_quantity_dialog.h"
+#include "features/sales/services/sale_checks.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QJsonValue>
@@ -89,8 +89,8 @@ QCoro::Task<MarkDeliveredResult> showMarkDeliveredDialog(QWidget *context,
     config.fallbackError = options.fallbackError;
     const qint64 saleId = options.saleId;
     const qint64 remaining = options.remaining;
-    auto *guard = new send::SendGuard(
-        context, {QStringLiteral("the delivery"), QStringLiteral("recorded")});
+    auto *guard =
+        new send::SendGuard(context, {QStringLiteral("the delivery"), QStringLiteral("recorded")});
     guard->setShowsErrors(false); // the dialog shows a refusal under its field
     QPointer<send::SendGuard> sender(guard);
     config.send = [sender, saleId, remaining](qint64 quantity, QString date) {

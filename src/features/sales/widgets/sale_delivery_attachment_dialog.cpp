@@ -39,8 +39,7 @@ QCoro::Task<send::Outcome> postAttachment(qint64 saleId, QString note, QString p
 SaleDeliveryAttachmentDialog::SaleDeliveryAttachmentDialog(qint64 saleId, QWidget *messages,
                                                            QWidget *parent,
                                                            QString storedAttachment)
-    : QDialog(parent), m_saleId(saleId), m_messages(messages),
-      m_stored(std::move(storedAttachment))
+    : QDialog(parent), m_saleId(saleId), m_messages(messages), m_stored(std::move(storedAttachment))
 {
     setObjectName(QStringLiteral("deliveryAttachmentDialog"));
     setWindowTitle(QStringLiteral("Upload Attachment"));
@@ -92,7 +91,8 @@ SaleDeliveryAttachmentDialog::SaleDeliveryAttachmentDialog(qint64 saleId, QWidge
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
-    m_send = new send::SendGuard(this, {QStringLiteral("the attachment"), QStringLiteral("uploaded")});
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the attachment"), QStringLiteral("uploaded")});
     m_send->addControls({m_save, cancel, m_pick});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {

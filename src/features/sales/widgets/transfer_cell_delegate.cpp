@@ -132,9 +132,8 @@ pill::Style badgeStyle(const QColor &colour)
     pill::Style style;
     style.background = transfer_look::tint(colour.rgba(), transfer_look::badgeTint);
     style.foreground = colour;
-    style.height = QFontMetrics(transfer_look::font(transfer_look::smallText, theme::weightBold))
-                       .height() +
-                   6;
+    style.height =
+        QFontMetrics(transfer_look::font(transfer_look::smallText, theme::weightBold)).height() + 6;
     style.padding = 10;
     return style;
 }
