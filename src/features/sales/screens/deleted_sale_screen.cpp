@@ -211,14 +211,12 @@ void DeletedSaleScreen::rebuildCards()
         const QString title = product.isEmpty() ? (code.isEmpty() ? QStringLiteral("-") : code)
                                                 : code + QStringLiteral(" - ") + product;
         titleRow->addWidget(cardLine(QStringLiteral("deletedSaleTitle"), title, purchase_look::ink,
-                                     purchase_look::bodyText + 1, theme::weightSemiBold, card),
-                            1);
+                                     purchase_look::bodyText + 1, theme::weightSemiBold, card));
+        // Copies the code itself.
         auto *copy = new CopyCodeButton(code, QStringLiteral("Sale code"), 14, {}, card);
         copy->setObjectName(QStringLiteral("deletedSaleCopy"));
-        connect(copy, &QToolButton::clicked, this, [this, code] {
-            copyable_code::copyCodeToClipboard(this, code, QStringLiteral("Sale code"));
-        });
-        titleRow->addWidget(copy, 0, Qt::AlignTop);
+        titleRow->addWidget(copy, 0, Qt::AlignVCenter);
+        titleRow->addStretch(1);
 
         auto *text = new QVBoxLayout;
         text->setSpacing(2);
