@@ -284,7 +284,7 @@ private slots:
         QVERIFY(screen);
         clickSaleDetailRefresh(screen);
         QTRY_VERIFY(!screen->isLoading());
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->message(), "Couldn't load sale detail\nYou may not view this sale.");
         QVERIFY(!child<QWidget>(screen, "saleScroll")->isVisible());
@@ -302,7 +302,7 @@ private slots:
         auto *screen = openSale({FakeBackend::json(200, saleDetailJson({{"quantity", "12.5x"}}))});
         QVERIFY(screen);
         QVERIFY(!screen->loadError().isEmpty());
-        QVERIFY(child<ErrorRetryBlock>(screen, "errorRetryBlock")->isVisible());
+        QVERIFY(child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
         QCOMPARE(screen->title(), "Sale Detail");
     }
 

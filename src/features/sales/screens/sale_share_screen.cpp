@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/net/record_path.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -264,6 +265,10 @@ SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget 
         m_clientRate->setText(saleFormText(batch, "selling_rate").value_or(QString()));
     }
     calc();
+    screen_openers::declare(this, QStringLiteral("product picker"),
+                            [this] { detach(m_productPicker->open()); });
+    screen_openers::declare(this, QStringLiteral("client picker"),
+                            [this] { detach(m_clientPicker->open()); });
     detach(loadInitialData());
     detach(loadEmergencyDealNoteCap());
 }
