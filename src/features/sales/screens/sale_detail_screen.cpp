@@ -9,6 +9,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/widgets/sale_detail_look.h"
@@ -402,14 +403,15 @@ QWidget *SaleDetailScreen::statusChip(const QString &status, QWidget *parent) co
         tone = look::pending;
     else if (status == QLatin1String("REJECTED"))
         tone = look::rejected;
-    auto *chip = look::label(status, tone, look::smallText, theme::weightBold, parent);
+    pill::Style style;
+    style.background = look::tint(tone, look::chipFillOpacity);
+    style.foreground = look::color(tone);
+    style.padding = 10;
+    style.radius = look::chipRadius;
+    auto *chip = new PillLabel(status, style, parent);
+    chip->setFont(look::font(look::smallText, theme::weightBold));
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("tone", look::color(tone).name());
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; "
-                       "padding: 3px 10px; }")
-            .arg(look::tint(tone, look::chipFillOpacity).name(), look::color(tone).name())
-            .arg(look::chipRadius));
     return chip;
 }
 

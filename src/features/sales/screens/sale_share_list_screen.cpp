@@ -16,6 +16,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -306,14 +307,17 @@ QWidget *SaleShareListScreen::buildSearchHeader()
         m_showFilters = !filtersShown();
         syncFilterControls();
     });
-    m_filterBadge = new QLabel(m_filterToggle);
+    pill::Style badge;
+    badge.background = look::color(look::red);
+    badge.foreground = Qt::white;
+    badge.height = 16;
+    badge.padding = 4;
+    m_filterBadge = new PillLabel(QString(), badge, m_filterToggle);
     m_filterBadge->setObjectName(QStringLiteral("filterBadge"));
-    m_filterBadge->setAlignment(Qt::AlignCenter);
-    m_filterBadge->setFixedSize(16, 16);
-    m_filterBadge->move(look::searchHeight - 18, 2);
-    m_filterBadge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: "
-                                                "8px; font-size: 10px; font-weight: bold;")
-                                     .arg(hex(look::red)));
+    QFont badgeFont = m_filterBadge->font();
+    badgeFont.setPixelSize(10);
+    badgeFont.setBold(true);
+    m_filterBadge->setFont(badgeFont);
     row->addWidget(m_filterToggle);
     return header;
 }
@@ -338,12 +342,17 @@ QWidget *SaleShareListScreen::buildFilterCard()
     auto *title = new QLabel(QStringLiteral("Filters"), card);
     title->setStyleSheet(
         QStringLiteral("font-size: 13px; font-weight: bold; color: %1;").arg(hex(look::ink)));
-    m_activePill = new QLabel(card);
+    pill::Style active;
+    active.background = look::color(look::indigoTint);
+    active.foreground = look::color(look::indigo);
+    active.height = 18;
+    active.padding = 8;
+    m_activePill = new PillLabel(QString(), active, card);
     m_activePill->setObjectName(QStringLiteral("activeFilterPill"));
-    m_activePill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px; "
-                                               "padding: 1px 8px; font-size: 11px; "
-                                               "font-weight: bold;")
-                                    .arg(hex(look::indigoTint), hex(look::indigo)));
+    QFont activeFont = m_activePill->font();
+    activeFont.setPixelSize(11);
+    activeFont.setBold(true);
+    m_activePill->setFont(activeFont);
     m_clearAll = new QPushButton(QStringLiteral("Clear all"), card);
     m_clearAll->setObjectName(QStringLiteral("clearAllFilters"));
     m_clearAll->setFlat(true);
@@ -594,6 +603,8 @@ void SaleShareListScreen::syncFilterControls()
             .arg(hex(shown ? look::indigo : look::white),
                  hex(shown ? look::indigo : look::border)));
     m_filterBadge->setText(QString::number(count));
+    m_filterBadge->resize(m_filterBadge->sizeHint());
+    m_filterBadge->move(look::searchHeight - 2 - m_filterBadge->width(), 2);
     m_filterBadge->setVisible(count > 0);
     m_activePill->setText(QString::number(count) + QStringLiteral(" active"));
     m_activePill->setVisible(count > 0);

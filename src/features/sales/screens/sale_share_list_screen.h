@@ -17,6 +17,7 @@
 
 class LiveState;
 class LoadedStateView;
+class PillLabel;
 class PurchaseAppBar;
 class QAbstractButton;
 class QLabel;
@@ -145,9 +146,9 @@ private:
     QAbstractButton *m_exportButton = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_filterToggle = nullptr;
-    QLabel *m_filterBadge = nullptr;
+    PillLabel *m_filterBadge = nullptr;
     QScrollArea *m_filterScroll = nullptr;
-    QLabel *m_activePill = nullptr;
+    PillLabel *m_activePill = nullptr;
     QPushButton *m_clearAll = nullptr;
     QWidget *m_tileArea = nullptr;
     QList<QPushButton *> m_tiles;
