@@ -4,6 +4,7 @@
 #include "core/net/net.h"
 
 #include "core/theme/palette.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "features/sales/widgets/sale_invoice_dialog.h"
 
@@ -112,15 +113,15 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(fx.backend->waitForHeld("GET", salePath(7, "invoice/"), 1));
         QVERIFY(dialog->isLoading());
-        QVERIFY(child<QWidget>(dialog, "invoiceLoading")->isVisible());
+        QVERIFY(child<QWidget>(dialog, "loadedStateLoading")->isVisible());
         fx.backend->release("GET", salePath(7, "invoice/"));
         QTRY_VERIFY(!dialog->isLoading());
         if (error.isEmpty()) {
             QCOMPARE(child<QLabel>(dialog, "invoiceNo")->text(), "INV-2025-0042");
-            QVERIFY(!child<QLabel>(dialog, "invoiceError")->isVisible());
+            QVERIFY(!child<ErrorRetryBlock>(dialog, "loadedStateError")->isVisible());
         } else {
-            QCOMPARE(child<QLabel>(dialog, "invoiceError")->text(), error);
-            QVERIFY(child<QLabel>(dialog, "invoiceError")->isVisible());
+            QCOMPARE(child<ErrorRetryBlock>(dialog, "loadedStateError")->message(), error);
+            QVERIFY(child<ErrorRetryBlock>(dialog, "loadedStateError")->isVisible());
             QVERIFY(!child<QPushButton>(dialog, "sendClient")->isVisible());
         }
     }

@@ -7,9 +7,9 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -80,23 +80,7 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     title->setObjectName(QStringLiteral("invoiceTitle"));
     titleRow->addWidget(title, 1);
 
-    // Body pages: loading, failed, shown.
-    m_body = new QStackedWidget(this);
-    auto *loaderBox = new QWidget(m_body);
-    loaderBox->setObjectName(QStringLiteral("invoiceLoading"));
-    loaderBox->setFixedHeight(sale_notes_look::loaderBoxHeight);
-    auto *loaderLayout = new QVBoxLayout(loaderBox);
-    loaderLayout->addWidget(new AppLoader(40, {}, loaderBox), 0, Qt::AlignCenter);
-    m_body->addWidget(loaderBox);
-
-    m_errorLabel = sale_notes_look::label(QString(), sale_notes_look::red,
-                                          sale_notes_look::bodyText, theme::weightRegular, m_body);
-    m_errorLabel->setObjectName(QStringLiteral("invoiceError"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_body->addWidget(m_errorLabel);
-
-    auto *content = new QWidget(m_body);
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(sale_notes_look::gap - 2);
@@ -151,7 +135,10 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     m_messageLabel->setWordWrap(true);
     column->addWidget(m_messageLabel);
     column->addStretch(1);
-    m_body->addWidget(content);
+    // The invoice, or its load and its failure with Retry.
+    m_state = new LoadedStateView(content, this);
+    m_state->setMinimumHeight(sale_notes_look::loaderBoxHeight);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("invoiceClose"));
@@ -166,14 +153,22 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
                                sale_notes_look::padding + 8, sale_notes_look::padding);
     layout->setSpacing(sale_notes_look::gap + 4);
     layout->addLayout(titleRow);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_state, 1);
     layout->addLayout(actions);
     setMinimumWidth(sale_notes_look::dialogMinWidth + 2 * (sale_notes_look::padding + 8));
     setMaximumWidth(sale_notes_look::dialogMaxWidth + 2 * (sale_notes_look::padding + 8));
 
+    if (m_invoice)
+        m_state->succeed(m_state->begin(), 1);
     render();
     if (!m_invoice)
         detach(load());
+}
+
+bool SaleInvoiceDialog::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Loading ||
+           m_state->phase() == LoadedStateView::Phase::Idle;
 }
 
 SaleInvoiceDialog::Tile SaleInvoiceDialog::makeTile(const QString &objectName, const QString &icon,
@@ -279,13 +274,18 @@ void SaleInvoiceDialog::done(int result)
 QCoro::Task<> SaleInvoiceDialog::load()
 {
     const QPointer<SaleInvoiceDialog> self(this);
+    const int load = m_state->begin();
+    m_error.clear();
     const CrmObject reply = co_await CRMService::fetchSaleInvoice(m_saleId);
-    if (!self || m_closed)
+    if (!self || m_closed || !m_state->isCurrent(load))
         co_return;
-    if (reply.ok)
-        m_invoice = reply.value;
-    else
+    if (!reply.ok) {
         m_error = AppError::userText(reply.error);
+        m_state->fail(load, m_error);
+        co_return;
+    }
+    m_invoice = reply.value;
+    m_state->succeed(load, 1);
     render();
 }
 
@@ -391,16 +391,8 @@ void SaleInvoiceDialog::renderTile(Tile &tile, bool allowed, const QString &subt
 
 void SaleInvoiceDialog::render()
 {
-    if (!m_error.isEmpty()) {
-        m_errorLabel->setText(m_error);
-        m_body->setCurrentIndex(1);
+    if (!m_invoice)
         return;
-    }
-    if (!m_invoice) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    m_body->setCurrentIndex(2);
     const QJsonObject &invoice = *m_invoice;
     m_invoiceNo->setText(text(QStringLiteral("invoice_no")));
     m_clientLine->setText(text(QStringLiteral("client_name")) + QStringLiteral("  -  ") +
