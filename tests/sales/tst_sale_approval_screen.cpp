@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -305,6 +306,37 @@ private slots:
         QTRY_COMPARE(fx.requests("GET", kSales).size(), 2);
         QCOMPARE(fx.requests("POST", path).size(), 1);
         fx.backend->releaseAll();
+    }
+
+    // A typed reason asks before Cancel discards it; kept, the question goes and the reason
+    // stays; discarded, nothing is sent.
+    void rejectReasonAsksBeforeDiscarding()
+    {
+        auto *screen = openQueue({FakeBackend::json(200, QJsonArray{sale(9)})});
+        QVERIFY(screen);
+        QVERIFY(saleApprovalClickOpen(screen, 0));
+        SaleApprovalDetailDialog *detail = saleApprovalDetail();
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QPointer<QDialog> ask = waitForDialog("rejectSaleDialog");
+        QVERIFY(ask);
+        auto *reason = child<QPlainTextEdit>(ask, "rejectReason");
+        ask->activateWindow();
+        reason->setFocus();
+        QTRY_VERIFY(reason->hasFocus());
+        norvane::test::typeText(reason, QStringLiteral("Wrong rate"));
+        click(ask, "rejectCancel");
+        QDialog *question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        QVERIFY(closeDialogWith(question, "leaveGuardKeep"));
+        QTest::qWait(300); // the question's closing ends before the next press
+        QVERIFY(ask->isVisible());
+        QCOMPARE(reason->toPlainText(), QStringLiteral("Wrong rate"));
+        click(ask, "rejectCancel");
+        QVERIFY(closeDialogWith(waitForDialog("leaveGuardDialog"), "leaveGuardDiscard"));
+        QTRY_VERIFY(ask.isNull() || !ask->isVisible());
+        QTRY_VERIFY(!screen->isDeciding());
+        QVERIFY(fx.requests("POST", salePath(9, "reject/")).isEmpty());
     }
 
     // Reject asks for a reason: blank is refused, Cancel sends nothing and keeps the detail;

@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -124,6 +125,8 @@ EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
     setSaleDate(m_saleDate);
     renderClient();
     renderGenerating();
+    // Typed details ask before the back button, a route change or the window discards them.
+    m_leave = new LeaveGuard(this);
 }
 
 EmergencyDealNoteScreen::~EmergencyDealNoteScreen()
@@ -649,6 +652,8 @@ QCoro::Task<> EmergencyDealNoteScreen::generate()
     }
     if (!failure.isEmpty())
         SnackBar::show(this, failure, SnackBar::Kind::Error, 4000);
+    else
+        m_leave->markClean(); // the draft holds what was typed
     m_generating = false;
     renderGenerating();
 }

@@ -10,6 +10,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
@@ -62,6 +63,38 @@ public:
     }
     void reject() override {}
     void finish() { done(QDialog::Accepted); }
+};
+
+// The rejection reason's dialog: a typed reason asks before Cancel or Escape discards it (a
+// blank one goes at once).
+class RejectReasonDialog : public QDialog
+{
+public:
+    explicit RejectReasonDialog(QWidget *parent) : QDialog(parent) {}
+    void watch(QPlainTextEdit *reason)
+    {
+        m_reason = reason;
+        m_leave = new LeaveGuard(this);
+    }
+    void reject() override
+    {
+        if (!m_leave || !m_reason || m_reason->toPlainText().trimmed().isEmpty()) {
+            if (m_leave)
+                m_leave->markClean();
+            QDialog::reject();
+            return;
+        }
+        m_leave->leave([this] { QDialog::reject(); });
+    }
+    void markClean()
+    {
+        if (m_leave)
+            m_leave->markClean();
+    }
+
+private:
+    QPlainTextEdit *m_reason = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };
 
 void showMessage(QWidget *context, const QString &text, QRgb background, int durationMs)
@@ -366,7 +399,7 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     QPointer<SaleApprovalScreen> self(this);
     m_deciding = true; // no second reason dialog or decision meanwhile
 
-    auto *dialog = new QDialog(this);
+    auto *dialog = new RejectReasonDialog(this);
     dialog->setObjectName(QStringLiteral("rejectSaleDialog"));
     auto *warning = new QLabel(dialog);
     warning->setPixmap(
@@ -395,14 +428,17 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     confirm->setAutoDefault(false);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
     connect(confirm, &QPushButton::clicked, dialog, [this, dialog, reason] {
-        if (reason->toPlainText().trimmed().isEmpty())
+        if (reason->toPlainText().trimmed().isEmpty()) {
             showMessage(this, QStringLiteral("Rejection reason required"), look::failureRed,
                         purchase_screens::kMessageMs);
-        else
+        } else {
+            dialog->markClean();
             dialog->accept();
+        }
     });
+    dialog->watch(reason);
     QPointer<QDialog> asked(dialog);
     const int answer = co_await recovery_dialogs::run(dialog);
     if (!self)
