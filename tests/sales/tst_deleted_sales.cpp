@@ -3,6 +3,7 @@
 
 #include "core/net/net.h"
 #include "core/session/access_right.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/deals/models/purchase_list_model.h"
@@ -66,6 +67,8 @@ QString cardText(DeletedSaleScreen *screen, qint64 id, const char *line)
 {
     QFrame *card = screen->card(id);
     auto *label = card ? card->findChild<QLabel *>(QLatin1String(line)) : nullptr;
+    if (auto *elided = qobject_cast<ElidedLabel *>(label))
+        return elided->fullText();
     return label ? label->text() : QStringLiteral("<none>");
 }
 

@@ -9,6 +9,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -210,8 +211,15 @@ void DeletedSaleScreen::rebuildCards()
         const QString product = json::text(row, QStringLiteral("product")).trimmed();
         const QString title = product.isEmpty() ? (code.isEmpty() ? QStringLiteral("-") : code)
                                                 : code + QStringLiteral(" - ") + product;
-        titleRow->addWidget(cardLine(QStringLiteral("deletedSaleTitle"), title, purchase_look::ink,
-                                     purchase_look::bodyText + 1, theme::weightSemiBold, card));
+        // One line, cut with its whole text as the tool tip only when the card is too narrow.
+        auto *titleLabel = new ElidedLabel(title, card);
+        titleLabel->setObjectName(QStringLiteral("deletedSaleTitle"));
+        titleLabel->setFont(
+            purchase_look::font(purchase_look::bodyText + 1, theme::weightSemiBold));
+        QPalette titlePalette = titleLabel->palette();
+        titlePalette.setColor(QPalette::WindowText, purchase_look::color(purchase_look::ink));
+        titleLabel->setPalette(titlePalette);
+        titleRow->addWidget(titleLabel);
         // Copies the code itself.
         auto *copy = new CopyCodeButton(code, QStringLiteral("Sale code"), 14, {}, card);
         copy->setObjectName(QStringLiteral("deletedSaleCopy"));
