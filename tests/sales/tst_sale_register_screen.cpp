@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -442,6 +443,38 @@ private slots:
             (QJsonObject{{"delivery_status", "CANCELLED"}}));
         typeText(screen, "saleSearch", "cancelled");
         QCOMPARE(screen->proxy()->rowCount(), 1);
+    }
+
+    // The delivery attachment without an answer in time: the sale is read again; its deal note
+    // showing the remark typed settles it after one upload, and the mark-delivered step
+    // follows.
+    void attachmentTimeOutChecksTheSale()
+    {
+        fx.setUp({"ADMIN", {}, false});
+        auto *screen = fx.open(sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(4, {{"payment_status", "RECEIVED"}})});
+        QVERIFY(screen);
+        const QString path = saleRegisterPath(4, "upload_delivery_proof/");
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        fx.backend->on(
+            "GET", saleRegisterPath(4, QString()),
+            FakeBackend::json(200, saleRegisterJson(4, {{"deal_note", "Sent via CDSL"}})));
+        detach(screen->changeDeliveryStatus(4, "DELIVERED"));
+        QDialog *attachment = waitForDialog("deliveryAttachmentDialog");
+        QVERIFY(attachment);
+        child<QPlainTextEdit>(attachment, "attachmentNote")->setPlainText("Sent via CDSL");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(attachment, "attachmentSave");
+        QVERIFY(fx.backend->waitForRequests("GET", saleRegisterPath(4, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), "Attachment Uploaded"));
+        QVERIFY(waitForDialog("markDeliveredDialog"));
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        QCOMPARE(fx.backend->requests("POST", path).first().part("deal_note")->data,
+                 QByteArray("Sent via CDSL"));
+        fx.backend->releaseAll();
     }
 
     // A partial delivery is added to the row in place; after the attachment's reload has
