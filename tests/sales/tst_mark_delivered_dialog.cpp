@@ -6,10 +6,13 @@
 #include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/sales/widgets/mark_delivered_dialog.h"
 
+#include "core/net/net.h"
+
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <optional>
 
 using norvane::test::child;
@@ -20,6 +23,7 @@ using norvane::test::waitForDialog;
 namespace {
 
 const QString kDeliverySeven = QStringLiteral("/api/crm/share-sales/7/update_delivery/");
+const QString kSaleSeven = QStringLiteral("/api/crm/share-sales/7/");
 
 class MarkDeliveredFixture : public PurchaseWindowFixture
 {
@@ -132,6 +136,54 @@ private slots:
         QVERIFY(fx.result->saved);
         QCOMPARE(fx.result->quantity, 60);
         QVERIFY(!fx.result->invoice);
+    }
+
+    // No answer in time: the sale is read again. Its delivered quantity settles it: recorded,
+    // the dialog closes as saved after one POST; not recorded, it stays open and Save sends
+    // the delivery once more.
+    void timeOutChecksTheSale_data()
+    {
+        QTest::addColumn<int>("delivered");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recorded") << 100 << true;
+        QTest::newRow("not recorded") << 40 << false;
+    }
+    void timeOutChecksTheSale()
+    {
+        QFETCH(int, delivered);
+        QFETCH(bool, recorded);
+        fx.backend->on("POST", kDeliverySeven, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", kDeliverySeven);
+        fx.backend->on(
+            "GET", kSaleSeven,
+            FakeBackend::json(
+                200, QJsonObject{{"id", 7}, {"quantity", 100}, {"delivered_quantity", delivered}}));
+        DealQuantityDialog *dialog = fx.openDialog();
+        QVERIFY(dialog);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog, "quantitySave");
+        QVERIFY(fx.backend->waitForRequests("GET", kSaleSeven, 1));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(fx.backend->requests("POST", kDeliverySeven).size(), 1);
+        if (recorded) {
+            QTRY_VERIFY(fx.result.has_value());
+            QVERIFY(fx.result->saved);
+            QVERIFY(!fx.result->unknown);
+            QCOMPARE(fx.result->quantity, 60);
+            QCOMPARE(fx.backend->requests("POST", kDeliverySeven).size(), 1);
+        } else {
+            QTRY_COMPARE(child<QLabel>(dialog, "quantityError")->text(),
+                         "The delivery was not recorded. You can try again.");
+            QVERIFY(!fx.result);
+            QTRY_VERIFY(!dialog->isSaving());
+            fx.backend->releaseAll();
+            click(dialog, "quantitySave");
+            QTRY_VERIFY(fx.result.has_value());
+            QVERIFY(fx.result->saved);
+            QCOMPARE(fx.backend->requests("POST", kDeliverySeven).size(), 2);
+        }
+        fx.backend->releaseAll();
     }
 };
 

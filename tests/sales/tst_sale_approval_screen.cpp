@@ -1,6 +1,8 @@
 #include "support/norvane_test.h"
 #include "tst_sale_approval_support.h"
 
+#include "core/widgets/loaded_state.h"
+
 #include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -78,19 +81,22 @@ class TstSaleApprovalScreen : public QObject
 private slots:
     void cleanup() { fx.tearDown(); }
 
-    // Newest request first, undated last; an answer object's "results" fills the list; a bad
-    // entry is left out and told.
+    // Newest request first, undated last; an answer object's "results" fills the list; bad
+    // entries (not an object, no readable id) are left out and counted on screen.
     void rowsNewestFirst()
     {
         const QJsonArray rows{
             sale(1, {{"client_name", "Old"}, {"created_at", "2025-03-01T10:00:00Z"}}),
             sale(2, {{"client_name", "Undated"}, {"created_at", QJsonValue()}}),
-            sale(3, {{"client_name", "New"}, {"created_at", "2025-03-04T10:00:00Z"}}), 42};
+            sale(3, {{"client_name", "New"}, {"created_at", "2025-03-04T10:00:00Z"}}), 42,
+            sale(4, {{"id", "abc"}})};
         auto *screen = openQueue({FakeBackend::json(200, QJsonObject{{"results", rows}})});
         QVERIFY(screen);
         QCOMPARE(saleApprovalClients(screen), (QStringList{"New", "Old", "Undated"}));
         QCOMPARE(screen->model()->index(2, sale_approval::RequestedColumn).data().toString(), "—");
-        QVERIFY(fx.waitForSnack("1 sale could not be read and was left out."));
+        QCOMPARE(screen->state()->skipped(), 2);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "2 items could not be read and are not shown.");
         QCOMPARE(fx.requests("GET", kSales).first().query.toString(), QString());
     }
 
@@ -99,17 +105,50 @@ private slots:
     {
         auto *screen =
             openQueue({FakeBackend::json(403, QJsonObject{{"detail", "Not allowed to approve"}}),
-                       FakeBackend::json(200, QJsonObject{{"count", 0}})});
+                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}})});
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
-        QVERIFY(error->message().contains("Not allowed to approve"));
+        QCOMPARE(error->message(), "Error: Load failed: Not allowed to approve");
         click(error, "errorRetryButton");
-        QTRY_VERIFY(child<QWidget>(screen, "emptyState")->isVisible());
-        bool found = false;
-        for (QLabel *label : screen->findChildren<QLabel *>())
-            found = found || (label->isVisible() && label->text() == "No sales records pending");
-        QVERIFY(found);
+        QTRY_VERIFY(child<QLabel>(screen, "loadedStateEmpty")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "loadedStateEmpty")->text(), "No sales records pending");
+    }
+
+    // A failed reload shows its failure with Retry; the earlier rows are not its answer.
+    void failedReloadHidesTheRows()
+    {
+        auto *screen = openQueue({FakeBackend::json(200, QJsonArray{sale(7)}),
+                                  FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
+        QVERIFY(screen);
+        QCOMPARE(saleApprovalClients(screen).size(), 1);
+        QVERIFY(screen->table()->isVisible());
+        click(screen, "refreshButton");
+        QTRY_VERIFY(screen->hasLoadError());
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->message(), "Error: Load failed: Server down");
+        QVERIFY(!screen->table()->isVisible());
+        QVERIFY(!screen->cardList()->isVisible());
+    }
+
+    // An answer of another shape, or whose entries are all unreadable, is a failed load and
+    // never "No sales records pending".
+    void wrongShapeIsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("object without rows") << QByteArray(R"({"count": 0})");
+        QTest::newRow("numbers") << QByteArray("[1, 2, 3]");
+        QTest::newRow("a text") << QByteArray(R"("none")");
+    }
+    void wrongShapeIsAFailure()
+    {
+        QFETCH(QByteArray, body);
+        auto *screen = openQueue({FakeBackend::bytes(200, body, "application/json")});
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->hasLoadError());
+        QVERIFY(child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
+        QVERIFY(!child<QLabel>(screen, "loadedStateEmpty")->isVisible());
     }
 
     // The card list below 600 pixels, the table from 600; cards of sales that are not pending
@@ -267,6 +306,37 @@ private slots:
         QTRY_COMPARE(fx.requests("GET", kSales).size(), 2);
         QCOMPARE(fx.requests("POST", path).size(), 1);
         fx.backend->releaseAll();
+    }
+
+    // A typed reason asks before Cancel discards it; kept, the question goes and the reason
+    // stays; discarded, nothing is sent.
+    void rejectReasonAsksBeforeDiscarding()
+    {
+        auto *screen = openQueue({FakeBackend::json(200, QJsonArray{sale(9)})});
+        QVERIFY(screen);
+        QVERIFY(saleApprovalClickOpen(screen, 0));
+        SaleApprovalDetailDialog *detail = saleApprovalDetail();
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QPointer<QDialog> ask = waitForDialog("rejectSaleDialog");
+        QVERIFY(ask);
+        auto *reason = child<QPlainTextEdit>(ask, "rejectReason");
+        ask->activateWindow();
+        reason->setFocus();
+        QTRY_VERIFY(reason->hasFocus());
+        norvane::test::typeText(reason, QStringLiteral("Wrong rate"));
+        click(ask, "rejectCancel");
+        QDialog *question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        QVERIFY(closeDialogWith(question, "leaveGuardKeep"));
+        QTest::qWait(300); // the question's closing ends before the next press
+        QVERIFY(ask->isVisible());
+        QCOMPARE(reason->toPlainText(), QStringLiteral("Wrong rate"));
+        click(ask, "rejectCancel");
+        QVERIFY(closeDialogWith(waitForDialog("leaveGuardDialog"), "leaveGuardDiscard"));
+        QTRY_VERIFY(ask.isNull() || !ask->isVisible());
+        QTRY_VERIFY(!screen->isDeciding());
+        QVERIFY(fx.requests("POST", salePath(9, "reject/")).isEmpty());
     }
 
     // Reject asks for a reason: blank is refused, Cancel sends nothing and keeps the detail;

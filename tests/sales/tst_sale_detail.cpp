@@ -3,6 +3,7 @@
 
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pill.h"
 #include "features/sales/screens/sale_detail_screen.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -126,7 +127,7 @@ private slots:
         auto *screen = openSale({FakeBackend::json(200, saleDetailJson())});
         QVERIFY(screen);
         QCOMPARE(screen->title(), "Sale Detail — SAL-2025-0301");
-        QCOMPARE(child<QLabel>(screen, "statusChip")->text(), "APPROVED");
+        QCOMPARE(child<PillLabel>(screen, "statusChip")->text(), "APPROVED");
         QCOMPARE(saleDetailSections(screen),
                  (QStringList{"General Information", "Rates & Commitments", "Taxes & Duties",
                               "Final Calculations", "Status & Notes", "Documents"}));
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(saleDetailSections(screen).contains("Documents"), section);
         QCOMPARE(screen->findChild<QPushButton *>("openDealNote") != nullptr, dealNote);
         QCOMPARE(screen->findChild<QPushButton *>("openSignedDealNote") != nullptr, signedNote);
-        QCOMPARE(child<QLabel>(screen, "statusChip")->property("tone").toString(), tone);
+        QCOMPARE(child<PillLabel>(screen, "statusChip")->property("tone").toString(), tone);
     }
 
     // "Open" fetches the stored document with the token and hands it to the document opener;
@@ -284,7 +285,7 @@ private slots:
         QVERIFY(screen);
         clickSaleDetailRefresh(screen);
         QTRY_VERIFY(!screen->isLoading());
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->message(), "Couldn't load sale detail\nYou may not view this sale.");
         QVERIFY(!child<QWidget>(screen, "saleScroll")->isVisible());
@@ -302,7 +303,7 @@ private slots:
         auto *screen = openSale({FakeBackend::json(200, saleDetailJson({{"quantity", "12.5x"}}))});
         QVERIFY(screen);
         QVERIFY(!screen->loadError().isEmpty());
-        QVERIFY(child<ErrorRetryBlock>(screen, "errorRetryBlock")->isVisible());
+        QVERIFY(child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
         QCOMPARE(screen->title(), "Sale Detail");
     }
 

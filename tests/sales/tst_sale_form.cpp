@@ -13,10 +13,9 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/leave_guard.h"
-#include "core/widgets/searchable_dropdown.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/screens/sale_share_screen.h"
-#include "features/sales/widgets/sale_client_picker.h"
+#include "features/sales/widgets/sale_menu_picker.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 
 #include <QCheckBox>
@@ -189,25 +188,34 @@ class TstSaleForm : public QObject
         return posts.isEmpty() ? QJsonObject() : posts.last().json().toObject();
     }
 
-    // Types into the client box and clicks the match named name.
+    // Opens a picker's menu, types text into its search box and clicks the option whose
+    // title starts with name.
+    static bool pickFromMenu(SaleMenuPicker *picker, const QString &text, const QString &name)
+    {
+        QTest::mouseClick(picker->field(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return picker->isOpen(); }))
+            return false;
+        typeText(picker->searchBox(), text);
+        QListView *list = picker->list();
+        const auto titled = [&] {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (index.data().toString().startsWith(name))
+                    return index;
+            }
+            return QModelIndex();
+        };
+        if (!QTest::qWaitFor([&] { return list->isVisible() && titled().isValid(); }))
+            return false;
+        const QModelIndex index = titled();
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        return !picker->isOpen();
+    }
+
     bool pickClient(SaleShareScreen *form, const QString &text, const QString &name)
     {
-        SaleClientPicker *picker = form->clientPicker();
-        picker->searchBox()->setFocus();
-        typeText(picker->searchBox(), text);
-        auto *list = child<QListView>(picker, QStringLiteral("clientMatches"));
-        if (!QTest::qWaitFor([&] { return list->isVisible() && list->model()->rowCount() > 0; }))
-            return false;
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            if (!index.data().toString().startsWith(name))
-                continue;
-            list->scrollTo(index);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualRect(index).center());
-            return form->clientPicker()->client().has_value();
-        }
-        return false;
+        return pickFromMenu(form->clientPicker(), text, name) && form->client().has_value();
     }
 
     // Product 11 and batch 502 (rate 50, 160 in stock), then the numbers.
@@ -301,10 +309,7 @@ private slots:
         // The picker shows the product matched by label; no batch cell.
         QVERIFY(form->shownProduct());
         QCOMPARE(form->shownProduct()->value("id").toInt(), 11);
-        QCOMPARE(child<SearchableDropdown>(form, QStringLiteral("productPicker"))
-                     ->currentValue()
-                     .toString(),
-                 QStringLiteral("11"));
+        QCOMPARE(form->productPicker()->shownText(), QStringLiteral("Orbit"));
         QVERIFY(child<QWidget>(form, QStringLiteral("availableStockCell"))->isVisibleTo(form));
         QVERIFY(!child<QWidget>(form, QStringLiteral("batchPicker"))->isVisibleTo(form));
         QVERIFY(!form->entityReady());
@@ -552,11 +557,16 @@ private slots:
         QVERIFY(!form->isSaving());
     }
 
+    // The client menu searches the server from two characters on; one sends nothing.
     void oneCharacterSearchSendsNothing()
     {
         SaleShareScreen *form = fx.openForm();
         QVERIFY(form);
-        SaleClientPicker *picker = form->clientPicker();
+        SaleMenuPicker *picker = form->clientPicker();
+        QTest::mouseClick(picker->field(), Qt::LeftButton);
+        QTRY_VERIFY(picker->isOpen());
+        QCOMPARE(picker->searchBox()->placeholderText(),
+                 QStringLiteral("Type at least 2 characters"));
         typeText(picker->searchBox(), QStringLiteral("A"));
         QTRY_COMPARE(picker->emptyText(),
                      QStringLiteral("Search client by name, PAN, mobile or code"));
@@ -564,6 +574,44 @@ private slots:
         typeText(picker->searchBox(), QStringLiteral("zz"));
         QTRY_COMPARE(picker->emptyText(), QStringLiteral("No client found"));
         QCOMPARE(fx.backend->requests("GET", kSaleFormClients).size(), 1);
+        QVERIFY(pickClient(form, QStringLiteral("Asha"), QStringLiteral("Asha Rao")));
+        QCOMPARE(picker->shownText(), QStringLiteral("Asha Rao (CL31)"));
+    }
+
+    // The product and batch pickers open a menu under the field, at most 350 pixels high, with
+    // a search box that narrows the options; a pick fills the field and the form.
+    void pickersAreMenus()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        form->productPicker()->setSearchDelay(0);
+        SaleMenuPicker *products = form->productPicker();
+        QCOMPARE(products->field()->placeholderText(), QStringLiteral("Search product"));
+        QTest::mouseClick(products->field(), Qt::LeftButton);
+        QTRY_VERIFY(products->isOpen());
+        QCOMPARE(products->searchBox()->placeholderText(), QStringLiteral("Name or ISIN"));
+        QTRY_COMPARE(products->options().size(), 2);
+        QCOMPARE(products->list()->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Orbit\nOrbit Pharma Limited\nISIN: INE111P01011"));
+        QCOMPARE(products->list()->model()->index(1, 0).data().toString(),
+                 QStringLiteral("Kestrel Foods\nISIN: INE222K01022"));
+        QWidget *menu = products->searchBox()->window();
+        QVERIFY(menu != form->window());
+        QVERIFY(menu->height() <= SaleMenuPicker::kMenuMaxHeight);
+        QVERIFY(menu->geometry().top() >=
+                products->field()->mapToGlobal(QPoint(0, products->field()->height())).y());
+        typeText(products->searchBox(), QStringLiteral("ine222"));
+        QTRY_COMPARE(products->options().size(), 1);
+        typeText(products->searchBox(), QStringLiteral("nothing like it"));
+        QTRY_COMPARE(products->emptyText(), QStringLiteral("No product found"));
+        QVERIFY(pickFromMenu(products, QStringLiteral("orbit"), QStringLiteral("Orbit")));
+        QCOMPARE(products->shownText(), QStringLiteral("Orbit"));
+        QTRY_VERIFY(!form->batches().isEmpty());
+
+        form->batchPicker()->setSearchDelay(0);
+        QVERIFY(pickFromMenu(form->batchPicker(), QString(), QStringLiteral("Batch ")));
+        QVERIFY(form->allocation().has_value());
+        QVERIFY(form->batchPicker()->shownText().startsWith(QStringLiteral("Batch ")));
     }
 
     // A batch list that arrives after another product was picked is dropped.

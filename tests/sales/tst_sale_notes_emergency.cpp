@@ -2,6 +2,7 @@
 #include "tst_sale_notes_support.h"
 
 #include "core/utils/date_utils.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/screens/emergency_deal_note_screen.h"
@@ -71,6 +72,7 @@ private slots:
         QVERIFY(norvane::test::showsText(screen, "Emergency use only."));
         typeText(screen, "clientSearch", "  Walk-in Client ");
         saleNotesFillDeal(screen);
+        QVERIFY(LeaveGuard::dirtyWithin(screen)); // typed details ask before they go
         screen->setSaleDate(QDate(2025, 3, 5));
         QCOMPARE(child<QPushButton>(screen, "saleDate")->text(), "05-03-2025");
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
@@ -99,6 +101,7 @@ private slots:
         QVERIFY(stamp >= before && stamp <= after);
         QCOMPARE(saver.openedFiles, QStringList{save.result.path});
         QVERIFY(fx.waitForSnack("Downloaded: " + save.result.path));
+        QVERIFY(!LeaveGuard::dirtyWithin(screen)); // the draft holds what was typed
         QCOMPARE(child<QLineEdit>(screen, "productName")->text(), "  Orbit Pharma  ");
         QCOMPARE(child<QLineEdit>(screen, "clientSearch")->text(), "  Walk-in Client ");
         QVERIFY(!child<QWidget>(screen, "clientResults")->isVisible());

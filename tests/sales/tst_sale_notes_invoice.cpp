@@ -1,7 +1,10 @@
 #include "support/norvane_test.h"
 #include "tst_sale_notes_support.h"
 
+#include "core/net/net.h"
+
 #include "core/theme/palette.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "features/sales/widgets/sale_invoice_dialog.h"
 
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace sale_notes_test;
 using norvane::test::child;
@@ -109,15 +113,15 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(fx.backend->waitForHeld("GET", salePath(7, "invoice/"), 1));
         QVERIFY(dialog->isLoading());
-        QVERIFY(child<QWidget>(dialog, "invoiceLoading")->isVisible());
+        QVERIFY(child<QWidget>(dialog, "loadedStateLoading")->isVisible());
         fx.backend->release("GET", salePath(7, "invoice/"));
         QTRY_VERIFY(!dialog->isLoading());
         if (error.isEmpty()) {
             QCOMPARE(child<QLabel>(dialog, "invoiceNo")->text(), "INV-2025-0042");
-            QVERIFY(!child<QLabel>(dialog, "invoiceError")->isVisible());
+            QVERIFY(!child<ErrorRetryBlock>(dialog, "loadedStateError")->isVisible());
         } else {
-            QCOMPARE(child<QLabel>(dialog, "invoiceError")->text(), error);
-            QVERIFY(child<QLabel>(dialog, "invoiceError")->isVisible());
+            QCOMPARE(child<ErrorRetryBlock>(dialog, "loadedStateError")->message(), error);
+            QVERIFY(child<ErrorRetryBlock>(dialog, "loadedStateError")->isVisible());
             QVERIFY(!child<QPushButton>(dialog, "sendClient")->isVisible());
         }
     }
@@ -274,6 +278,46 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "invoiceNo")->text(), "INV-2025-0042");
         for (const char *name : {"sendClient", "sendBa", "sendBoth"})
             QVERIFY(child<QPushButton>(dialog, name)->isEnabled());
+    }
+
+    // No answer in time: the invoice is read again; a new "sent at" for the client means it
+    // went out after one POST, none lets the user send again.
+    void sendTimeOut_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sent") << true << "The invoice was sent.";
+        QTest::newRow("not sent") << false << "The invoice was not sent. You can try again.";
+    }
+    void sendTimeOut()
+    {
+        QFETCH(bool, sent);
+        QFETCH(QString, message);
+        const QString path = salePath(42, "send_invoice/");
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        fx.backend->on(
+            "GET", salePath(42, "invoice/"),
+            FakeBackend::json(
+                200,
+                saleNotesInvoice(sent ? QJsonObject{{"sent_to_client_at", "2025-03-05T10:00:00Z"},
+                                                    {"sent_to_client_email", "meera@example.in"}}
+                                      : QJsonObject{})));
+        auto *dialog = openDialog(42, saleNotesInvoice());
+        QVERIFY(dialog);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog, "sendClient");
+        QVERIFY(fx.backend->waitForRequests("GET", salePath(42, "invoice/"), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        QTRY_VERIFY(dialog->sendingTarget().isEmpty());
+        QTRY_COMPARE(dialog->message(), message);
+        QCOMPARE(dialog->messageIsError(), !sent);
+        QCOMPARE(fx.backend->requests("POST", path).size(), qsizetype(1));
+        if (sent)
+            QVERIFY(saleNotesTileLine(dialog, "sendClient", "tileSentLine")
+                        .startsWith("Sent to meera@example.in"));
+        fx.backend->releaseAll();
     }
 
     // While a send runs every tile is disabled and only the pressed one spins; the previous

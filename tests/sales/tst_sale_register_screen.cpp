@@ -1,5 +1,7 @@
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
+
+#include "core/net/net.h"
 #include "support/widget_helpers.h"
 #include "support/xlsx_reader.h"
 
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 
 using norvane::test::child;
@@ -238,7 +242,8 @@ private slots:
         QVERIFY(!screen->view()->isVisible());
     }
 
-    // A newer load wins; a bad row is left out and told; a failed refresh keeps the rows.
+    // A newer load wins; a bad row is left out and counted on screen; a failed refresh shows
+    // its failure with Retry, never the earlier rows.
     void loadsAndFailures()
     {
         fx.setUp({"SALES", {}, false});
@@ -247,13 +252,17 @@ private slots:
                     QJsonArray{saleRegisterJson(1), QJsonObject{{"id", "x"}}, saleRegisterJson(3)});
         QVERIFY(screen);
         QCOMPARE(screen->model()->rowCount(), 2);
-        QVERIFY(norvane::test::waitForText(fx.window.get(), "1 sale could not be read"));
+        QVERIFY(norvane::test::waitForText(fx.window.get(),
+                                           "1 item could not be read and is not shown."));
 
-        fx.backend->on("GET", kSaleRegisterSales, FakeBackend::json(500, QJsonObject{}));
+        fx.backend->on("GET", kSaleRegisterSales,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Ledger offline"}}));
         QSignalSpy done(screen, &SaleShareListScreen::loadFinished);
         click(screen, "refreshButton");
         QTRY_COMPARE(done.size(), 1);
-        QCOMPARE(screen->model()->rowCount(), 2);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), "Error: Ledger offline"));
+        QVERIFY(!screen->view()->isVisible());
+        QVERIFY(child<QWidget>(screen, "errorRetryButton")->isVisible());
 
         // The older of two loads answers last: its rows are dropped.
         int calls = 0;
@@ -339,6 +348,74 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", saleRegisterPath(6, "delete_sale/")).size(), 1);
     }
 
+    // A row's send without an answer in time reads the sale again: when it shows the change
+    // the send counts as done after one request; when it does not, the user is told and may
+    // send again.
+    void rowSendTimeOut_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("after");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("approve, done") << "approve/" << QJsonObject{{"status", "APPROVED"}} << true
+                                       << "Sale Approved & Stock Updated!";
+        QTest::newRow("approve, not done")
+            << "approve/" << QJsonObject{{"status", "PENDING"}} << false
+            << "The approval was not carried out. You can try again.";
+        QTest::newRow("delete, done")
+            << "delete_sale/" << QJsonObject{{"is_deleted", true}} << true << "Sale deleted";
+        QTest::newRow("delete, not done") << "delete_sale/" << QJsonObject{} << false
+                                          << "The deletion was not carried out. You can try again.";
+        QTest::newRow("status, done")
+            << "update_delivery/" << QJsonObject{{"delivery_status", "CANCELLED"}} << true
+            << "Delivery status updated";
+        QTest::newRow("status, not done")
+            << "update_delivery/" << QJsonObject{{"delivery_status", "PENDING"}} << false
+            << "The delivery status change was not saved. You can try again.";
+    }
+    void rowSendTimeOut()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, after);
+        QFETCH(bool, done);
+        QFETCH(QString, told);
+        fx.setUp({"ADMIN", {"delete_deal"}, false});
+        auto *screen = fx.open(sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(5, {{"status", "PENDING"}})});
+        QVERIFY(screen);
+        const QString path = saleRegisterPath(5, action);
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        QJsonObject record = saleRegisterJson(5, {{"status", "PENDING"}});
+        for (auto it = after.begin(); it != after.end(); ++it)
+            record.insert(it.key(), *it);
+        fx.backend->on("GET", saleRegisterPath(5, QString()), FakeBackend::json(200, record));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        const auto press = [&] {
+            if (action == "approve/") {
+                QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Approve));
+            } else if (action == "delete_sale/") {
+                QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Delete));
+                click(waitForDialog("confirmDialog"), "confirmAccept");
+            } else {
+                detach(screen->changeDeliveryStatus(5, "CANCELLED"));
+            }
+        };
+        press();
+        QVERIFY(fx.backend->waitForRequests("GET", saleRegisterPath(5, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), told));
+        QTRY_VERIFY(!screen->isBusy(5));
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        if (!done) {
+            fx.backend->releaseAll();
+            press();
+            QTRY_COMPARE(fx.backend->requests("POST", path).size(), 2);
+        }
+        fx.backend->releaseAll();
+    }
+
     // Delivered is refused locally until the client has paid; other states are sent and
     // applied in place.
     void deliveryStatusChange()
@@ -366,6 +443,38 @@ private slots:
             (QJsonObject{{"delivery_status", "CANCELLED"}}));
         typeText(screen, "saleSearch", "cancelled");
         QCOMPARE(screen->proxy()->rowCount(), 1);
+    }
+
+    // The delivery attachment without an answer in time: the sale is read again; its deal note
+    // showing the remark typed settles it after one upload, and the mark-delivered step
+    // follows.
+    void attachmentTimeOutChecksTheSale()
+    {
+        fx.setUp({"ADMIN", {}, false});
+        auto *screen = fx.open(sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(4, {{"payment_status", "RECEIVED"}})});
+        QVERIFY(screen);
+        const QString path = saleRegisterPath(4, "upload_delivery_proof/");
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        fx.backend->on(
+            "GET", saleRegisterPath(4, QString()),
+            FakeBackend::json(200, saleRegisterJson(4, {{"deal_note", "Sent via CDSL"}})));
+        detach(screen->changeDeliveryStatus(4, "DELIVERED"));
+        QDialog *attachment = waitForDialog("deliveryAttachmentDialog");
+        QVERIFY(attachment);
+        child<QPlainTextEdit>(attachment, "attachmentNote")->setPlainText("Sent via CDSL");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(attachment, "attachmentSave");
+        QVERIFY(fx.backend->waitForRequests("GET", saleRegisterPath(4, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), "Attachment Uploaded"));
+        QVERIFY(waitForDialog("markDeliveredDialog"));
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        QCOMPARE(fx.backend->requests("POST", path).first().part("deal_note")->data,
+                 QByteArray("Sent via CDSL"));
+        fx.backend->releaseAll();
     }
 
     // A partial delivery is added to the row in place; after the attachment's reload has

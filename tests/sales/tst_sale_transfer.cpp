@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_sale_transfer_support.h"
 
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/sale_payments_model.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -28,6 +31,7 @@ using namespace sale_transfer_test;
 using namespace transfer_cells;
 using Hit = TransferCellDelegate::Hit;
 using Model = TransferSharesModel;
+using norvane::test::child;
 using norvane::test::click;
 using norvane::test::waitForDialog;
 
@@ -232,8 +236,8 @@ private slots:
         QVERIFY(!screen->searchField()->isVisible());
     }
 
-    // A first load that fails shows the failure with Retry, not an empty desk; a later failure
-    // keeps the rows and says so; a newer load wins over an older answer.
+    // A load that fails shows the failure with Retry, not an empty desk nor the earlier rows; a
+    // newer load wins over an older answer.
     void loadFailures()
     {
         auto *screen = openDesk({FakeBackend::json(403, QJsonObject{{"detail", "Forbidden desk"}}),
@@ -246,9 +250,11 @@ private slots:
         QTRY_COMPARE(shownCodes(screen), QStringList{"SALE-1"});
         QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ContentPage));
 
+        // A failed reload shows its failure, never the earlier rows as its answer.
         norvane::test::await(screen->fetch());
-        QVERIFY(fx.waitForSnack(QStringLiteral("Failed to load: ")));
-        QCOMPARE(shownCodes(screen), QStringList{"SALE-1"});
+        QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ErrorPage));
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Failed to load: down")));
+        QVERIFY(!screen->table()->isVisible());
 
         // The older load's answer is held back and arrives last: the newer one stays.
         fx.backend->onSequence("GET", kTransfers,
@@ -301,6 +307,129 @@ private slots:
         QVERIFY(fx.waitForSnack(QStringLiteral("Failed to update status: Sale is locked")));
         QCOMPARE(fx.backend->requests("GET", kTransfers).size(), 2);
         QVERIFY(!cell(screen, 0, Model::ChangeStatusColumn, BusyRole).toBool());
+    }
+
+    // No answer in time: the sale is read again, and its delivery status settles it. Changed,
+    // it is a success after one POST; unchanged, the user may send it again.
+    void statusChangeTimeOut_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("changed") << true;
+        QTest::newRow("unchanged") << false;
+    }
+    void statusChangeTimeOut()
+    {
+        QFETCH(bool, changed);
+        auto *screen = openWith({transferRow(5)});
+        QVERIFY(screen);
+        const QString path = salePath(5, QStringLiteral("update_delivery/"));
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"success", true}}));
+        fx.backend->hold("POST", path);
+        fx.backend->on("GET", salePath(5, QString()),
+                       FakeBackend::json(200, QJsonObject{{"id", 5},
+                                                          {"delivery_status",
+                                                           changed ? "CANCELLED" : "PENDING"}}));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QVERIFY(chooseFromMenu(screen, 0, QStringLiteral("CANCELLED")));
+        QVERIFY(fx.backend->waitForRequests("GET", salePath(5, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        if (changed) {
+            QVERIFY(fx.waitForSnack(QStringLiteral("Delivery status updated")));
+            QTRY_COMPARE(fx.backend->requests("GET", kTransfers).size(), 2);
+        } else {
+            QVERIFY(fx.waitForSnack(
+                QStringLiteral("The delivery status was not updated. You can try again.")));
+            QTRY_VERIFY(!cell(screen, 0, Model::ChangeStatusColumn, BusyRole).toBool());
+            QCOMPARE(fx.backend->requests("GET", kTransfers).size(), 1);
+        }
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        fx.backend->releaseAll();
+    }
+
+    // An upload without an answer in time reads the sale again: a new copy stored is a
+    // success after one POST; none stored keeps the dialog open, and Save sends it again.
+    void uploadTimeOut_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void uploadTimeOut()
+    {
+        QFETCH(bool, stored);
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, QStringLiteral("copy.pdf"), "%PDF-1.4 copy");
+        auto *screen = openWith({transferRow(6)});
+        QVERIFY(screen);
+        const QString path = salePath(6, QStringLiteral("upload_delivery_proof/"));
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"success", true}}));
+        fx.backend->hold("POST", path);
+        fx.backend->on("GET", salePath(6, QString()),
+                       FakeBackend::json(200, QJsonObject{{"id", 6},
+                                                          {"consideration_copy_url",
+                                                           stored ? "/media/c/6.pdf" : ""}}));
+        QVERIFY(clickPart(screen, 0, Model::ActionColumn, Hit::ConsiderationCopy));
+        QPointer<QDialog> dialog = waitForDialog(QStringLiteral("considerationCopyDialog"));
+        QVERIFY(dialog);
+        norvane::test::fakeFileSelector().nextFiles = {
+            norvane::test::FakeFileSelector::fileAt(file)};
+        click(dialog, QStringLiteral("transferFileButton"));
+        QVERIFY(norvane::test::waitForText(dialog, QStringLiteral("copy.pdf")));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog, QStringLiteral("transferDialogSave"));
+        QVERIFY(fx.backend->waitForRequests("GET", salePath(6, QString()), 1));
+        net::setIdleLimit(net::defaultTimeout);
+        if (stored) {
+            QVERIFY(fx.waitForSnack(QStringLiteral("Consideration copy uploaded")));
+            QTRY_VERIFY(dialog.isNull());
+            QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+        } else {
+            QVERIFY(
+                fx.waitForSnack(QStringLiteral("The upload was not stored. You can try again.")));
+            QTRY_VERIFY(child<QPushButton>(dialog, "transferDialogSave")->isEnabled());
+            QVERIFY(dialog->isVisible());
+            fx.backend->releaseAll();
+            click(dialog, QStringLiteral("transferDialogSave"));
+            QVERIFY(fx.waitForSnack(QStringLiteral("Consideration copy uploaded")));
+            QCOMPARE(fx.backend->requests("POST", path).size(), 2);
+        }
+        fx.backend->releaseAll();
+    }
+
+    // Typed remarks ask before Cancel discards them; an untouched dialog closes at once.
+    void uploadAsksBeforeDiscarding()
+    {
+        auto *screen = openWith({transferRow(6)});
+        QVERIFY(screen);
+        QVERIFY(clickPart(screen, 0, Model::ActionColumn, Hit::UploadDocument));
+        QPointer<QDialog> dialog = waitForDialog(QStringLiteral("deliveryDocumentDialog"));
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("transferDialogCancel"));
+        QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+
+        QVERIFY(clickPart(screen, 0, Model::ActionColumn, Hit::UploadDocument));
+        dialog = waitForDialog(QStringLiteral("deliveryDocumentDialog"));
+        QVERIFY(dialog);
+        auto *remarks = child<QPlainTextEdit>(dialog, "deliveryRemarks");
+        dialog->activateWindow();
+        remarks->setFocus();
+        QTRY_VERIFY(remarks->hasFocus());
+        norvane::test::typeText(remarks, QStringLiteral("Sent via CDSL"));
+        click(dialog, QStringLiteral("transferDialogCancel"));
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("leaveGuardDialog")));
+        QTest::qWait(300); // the question's closing ends before the next press
+        QVERIFY(dialog->isVisible());
+        click(dialog, QStringLiteral("transferDialogCancel"));
+        click(waitForDialog(QStringLiteral("leaveGuardDialog")),
+              QStringLiteral("leaveGuardDiscard"));
+        QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+        QVERIFY(fx.backend->requests("POST", salePath(6, QStringLiteral("upload_delivery_proof/")))
+                    .isEmpty());
     }
 
     // The consideration copy needs a file and sends it in the part "consideration_copy"; the

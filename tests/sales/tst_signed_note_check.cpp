@@ -1,6 +1,9 @@
 #include "support/norvane_test.h"
 #include "tst_sale_detail_support.h"
 
+#include "core/widgets/loaded_state.h"
+#include "features/crm_client/services/crm_service.h"
+
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace sale_detail_test;
@@ -401,28 +405,67 @@ private slots:
         QCOMPARE(checkCell(screen, "SAL-2", DealNoteColumn).data().toString(), "Not generated");
     }
 
-    // A first load that fails is an error with a retry, not an empty desk; a failed reload
-    // keeps the rows and says so; unreadable entries are left out and counted.
+    // A load that fails is an error with a retry, never an empty desk nor the earlier rows;
+    // unreadable entries (an id that is not a number included) are left out and counted.
     void failedLoads()
     {
-        auto *screen = openCheck({FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
-                                  FakeBackend::json(200, QJsonArray{checkRow(1), 7, "x"}),
-                                  FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
+        auto *screen = openCheck(
+            {FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
+             FakeBackend::json(200, QJsonArray{checkRow(1), 7, "x", checkRow(5, {{"id", "abc"}})}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->message(), "Failed to load: Not allowed");
-        QVERIFY(fx.waitForSnack("Failed to load: Not allowed"));
 
         click(error, "errorRetryButton");
-        QVERIFY(fx.waitForSnack("2 rows could not be read and were left out."));
         QTRY_COMPARE(shownCheckCodes(screen), QStringList{"SAL-1"});
+        QCOMPARE(screen->state()->skipped(), 3);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "3 items could not be read and are not shown.");
 
         detach(screen->fetch());
-        QVERIFY(fx.waitForSnack("Failed to load: Server down"));
-        QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(shownCheckCodes(screen), QStringList{"SAL-1"});
-        QVERIFY(!error->isVisible());
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->message(), "Failed to load: Server down");
+        QVERIFY(!screen->table()->isVisible());
+    }
+
+    // No answer in time to a verification: the desk is read again; the sale verified there
+    // is a success after one POST, else the user may verify again.
+    void verifyTimeOut_data()
+    {
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("verified") << true;
+        QTest::newRow("not verified") << false;
+    }
+    void verifyTimeOut()
+    {
+        QFETCH(bool, verified);
+        auto *screen =
+            openCheck({FakeBackend::json(200, QJsonArray{checkRow(1)}),
+                       FakeBackend::json(200, QJsonArray{checkRow(1, {{"verified", verified}})})});
+        QVERIFY(screen);
+        fx.backend->on("POST", kCheckPath, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", kCheckPath);
+        CRMService::s_resultTimeout = std::chrono::milliseconds(200);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
+        detach(screen->verify(1));
+        QDialog *ask = waitForDialog("verifyConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(answerSaleDialog(ask, "confirmVerify"));
+        QVERIFY(fx.waitForSnack("No answer from the server in time: the verification may or may "
+                                "not have been recorded. Checking…"));
+        CRMService::s_resultTimeout = CRMService::kResultTimeout;
+        if (verified) {
+            QVERIFY(fx.waitForSnack("SAL-1 verified -- moved to Share Transfer"));
+        } else {
+            QVERIFY(fx.waitForSnack("The verification was not recorded. You can try again."));
+            QTRY_VERIFY(!screen->model()->isBusy(1));
+        }
+        QCOMPARE(fx.backend->requests("POST", kCheckPath).size(), 1);
+        fx.backend->releaseAll();
     }
 
     void formats_data()

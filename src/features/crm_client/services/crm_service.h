@@ -413,6 +413,7 @@ private:
     friend class TstCrmServiceStockBooks;
     friend class TstCrmServiceReports;
     friend class TstBuyShareScreen;
+    friend class TstSignedNoteCheck;
     friend class DealReversalService;
     friend class ClientService;
     friend class PaymentService;

@@ -2,104 +2,121 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/loaded_state.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
-#include "features/deals/models/purchase_list_model.h"
 #include "features/deals/purchase_list_look.h"
-#include "features/deals/services/purchase_list_loader.h"
-#include "features/deals/widgets/purchase_list_delegate.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/deleted_sales_model.h"
 #include "features/sales/sale_approval_look.h"
+#include "features/sales/services/sale_checks.h"
 
-#include <QHeaderView>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
-#include <QTableView>
-
-using purchase_list_ui::RowOutcome;
-using purchase_list_ui::RowTexts;
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
-enum DeletedSalePage {
-    DeletedSaleLoadingPage,
-    DeletedSaleTablePage,
-    DeletedSaleEmptyPage,
-    DeletedSaleErrorPage
-};
+constexpr int kCardMargin = 8;
+constexpr int kActionIcon = 22;
 
-// The request of one row, the row busy meanwhile (and while the question is asked); the list
-// is reloaded unless the request was refused.
-QCoro::Task<> deletedSaleRequest(DeletedSaleScreen *screen, qint64 id,
-                                 std::function<QCoro::Task<CrmOutcome>()> request,
-                                 std::optional<purchase_list_ui::Question> question, RowTexts texts)
+// A card line's value: the row's text, "-" when it has none.
+QString cardValue(const QJsonObject &row, const QString &key)
 {
-    QPointer<DeletedSaleScreen> self(screen);
-    const auto busy = [model = screen->model(), id](bool on) { model->setBusy(id, on); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(screen, busy, request, question);
-    if (!self || !outcome)
-        co_return;
-    if (purchase_list_ui::tellOutcome(screen, *outcome, texts) != RowOutcome::Refused)
-        detach(screen->load());
+    const QString text = json::text(row, key).trimmed();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QLabel *cardLine(const QString &name, const QString &text, QRgb color, int px, int weight,
+                 QWidget *parent)
+{
+    QLabel *label = purchase_look::label(text, color, px, weight, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QToolButton *cardAction(const QString &name, const QString &icon, QRgb color, const QString &tip,
+                        QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIcon(icons::icon(icon, purchase_look::color(color), kActionIcon));
+    button->setIconSize(QSize(kActionIcon, kActionIcon));
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QCoro::Task<send::Outcome> sendRestore(qint64 id)
+{
+    const CrmOutcome result = co_await CRMService::restoreSale(id);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> sendPurge(qint64 id)
+{
+    const CrmOutcome result = co_await CRMService::permanentDeleteSale(id);
+    co_return crm_send::outcome(result);
 }
 
 } // namespace
 
 DeletedSaleScreen::DeletedSaleScreen(QWidget *parent)
-    : QWidget(parent), m_model(new DeletedSalesModel(this)),
-      m_delegate(new PurchaseListDelegate(this)), m_live(new LiveState(this, this))
+    : QWidget(parent), m_model(new DeletedSalesModel(this)), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("deletedSaleScreen"));
     setProperty("purchaseRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(purchase_look::styleSheet());
+    setStyleSheet(purchase_look::styleSheet() +
+                  QStringLiteral("#deletedSaleCard { background: white; border-radius: 10px;"
+                                 " border: 1px solid %1; }"
+                                 "#deletedSaleCards, #deletedSaleScroll { background: transparent;"
+                                 " border: none; }")
+                      .arg(purchase_look::color(purchase_look::divider).name()));
+    m_restoreSend = rowGuard(QStringLiteral("restored"));
+    m_purgeSend = rowGuard(QStringLiteral("deleted for good"));
 
     auto *bar = new PurchaseAppBar(QStringLiteral("Deleted Sales"),
                                    purchase_look::color(sale_approval_look::deletedBar), this);
 
-    ResizableDataTable::Options options;
-    options.initialWidths = {170, 220, 200, 90, 160, 120};
-    options.fillColumn = deleted_sales::ProductColumn;
-    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_model, options, this);
-    m_table->setObjectName(QStringLiteral("deletedSalesTable"));
-    QTableView *view = m_table->view();
-    view->verticalHeader()->setMinimumSectionSize(purchase_look::rowHeight);
-    view->verticalHeader()->setDefaultSectionSize(purchase_look::rowHeight);
-    view->setItemDelegate(m_delegate);
-    connect(m_delegate, &PurchaseListDelegate::triggered, this,
-            [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &) {
-                const qint64 id = index.data(purchase_list::PurchaseIdRole).toLongLong();
-                if (hit == PurchaseListDelegate::Hit::CopyCode)
-                    copyable_code::copyCodeToClipboard(this, index.data().toString(),
-                                                       QStringLiteral("Sale code"));
-                else if (hit == PurchaseListDelegate::Hit::Restore)
-                    detach(restore(id));
-                else if (hit == PurchaseListDelegate::Hit::Purge)
-                    detach(deleteForever(id));
-            });
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("deletedSaleScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cards = new QWidget(scroll);
+    m_cards->setObjectName(QStringLiteral("deletedSaleCards"));
+    m_cardLayout = new QVBoxLayout(m_cards);
+    m_cardLayout->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
+    m_cardLayout->setSpacing(2 * kCardMargin);
+    m_cardLayout->addStretch(1);
+    scroll->setWidget(m_cards);
 
-    const QList<purchase_list_ui::EmptyLine> emptyLines{
-        {QStringLiteral("No deleted sales"), purchase_look::slate, purchase_look::titleText,
-         theme::weightMedium}};
-    QWidget *empty =
-        purchase_list_ui::emptyState(QStringLiteral("delete_outline"), emptyLines, this);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setEmptyText(QStringLiteral("No deleted sales"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(start()); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refreshButtons(); });
 
-    m_error = new ErrorRetryBlock(this);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(start()); });
-    m_loader =
-        new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("deleted sale"));
-    connect(m_loader, &PurchaseListLoader::loadingChanged, this, &DeletedSaleScreen::setLoading);
-    connect(m_loader, &PurchaseListLoader::finished, this, &DeletedSaleScreen::loadFinished);
-
-    m_pages = purchase_list_ui::screenPages(this, bar, {m_table, empty, m_error});
-    setLoading(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_state, 1);
     detach(start());
 }
 
@@ -107,12 +124,23 @@ DeletedSaleScreen::~DeletedSaleScreen() = default;
 
 bool DeletedSaleScreen::isLoading() const
 {
-    return m_checking || (!m_refused && m_loader->isLoading());
+    return m_checking || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 bool DeletedSaleScreen::hasLoadError() const
 {
-    return m_loader->hasLoadError();
+    return !m_refused && m_state->phase() == LoadedStateView::Phase::Failed;
+}
+
+QFrame *DeletedSaleScreen::card(qint64 id) const
+{
+    const QList<QFrame *> cards =
+        m_cards->findChildren<QFrame *>(QStringLiteral("deletedSaleCard"));
+    for (QFrame *c : cards) {
+        if (c->property("saleId").toLongLong() == id)
+            return c;
+    }
+    return nullptr;
 }
 
 QCoro::Task<bool> DeletedSaleScreen::holdsRight()
@@ -128,7 +156,7 @@ QCoro::Task<> DeletedSaleScreen::start()
 {
     QPointer<DeletedSaleScreen> self(this);
     m_checking = true;
-    setLoading(true);
+    const int check = m_state->begin();
     bool allowed = false;
     try {
         allowed = co_await holdsRight();
@@ -140,64 +168,200 @@ QCoro::Task<> DeletedSaleScreen::start()
     m_checking = false;
     m_refused = !allowed;
     if (m_refused) {
-        m_error->setMessage(AccessRight::refusalMessage());
-        setLoading(false);
+        m_state->fail(check, AccessRight::refusalMessage());
         emit loadFinished();
         co_return;
     }
     co_await load();
 }
 
-void DeletedSaleScreen::setLoading(bool loading)
-{
-    m_error->setRetryEnabled(!loading);
-    if (loading || m_checking)
-        m_pages->setCurrentIndex(DeletedSaleLoadingPage);
-    else
-        showPage();
-}
-
-void DeletedSaleScreen::showPage()
-{
-    if (m_refused || hasLoadError())
-        m_pages->setCurrentIndex(DeletedSaleErrorPage);
-    else
-        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? DeletedSaleTablePage
-                                                         : DeletedSaleEmptyPage);
-}
-
 QCoro::Task<> DeletedSaleScreen::load()
 {
-    return m_loader->load(
-        [] { return CRMService::fetchDeletedSales(); },
-        [this](const QList<QJsonObject> &records) { return m_model->setRecords(records); });
+    QPointer<DeletedSaleScreen> self(this);
+    const int load = m_state->begin();
+    const CrmList reply = co_await CRMService::fetchDeletedSales();
+    if (!self || !m_state->isCurrent(load))
+        co_return;
+    if (!reply.ok) {
+        m_state->fail(load,
+                      QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
+        emit loadFinished();
+        co_return;
+    }
+    const int unreadable = m_model->setRecords(reply.value);
+    rebuildCards();
+    m_state->succeed(load, m_model->rowCount(), unreadable + reply.skipped);
+    emit loadFinished();
+}
+
+void DeletedSaleScreen::rebuildCards()
+{
+    const QList<QFrame *> old = m_cards->findChildren<QFrame *>(QStringLiteral("deletedSaleCard"));
+    for (QFrame *c : old)
+        delete c;
+    for (const QJsonObject &row : m_model->records()) {
+        const qint64 id = json::integer(row, QStringLiteral("id"));
+        auto *card = new QFrame(m_cards);
+        card->setObjectName(QStringLiteral("deletedSaleCard"));
+        card->setProperty("saleId", id);
+        const QString code = json::text(row, QStringLiteral("sale_code")).trimmed();
+
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(4);
+        const QString product = json::text(row, QStringLiteral("product")).trimmed();
+        const QString title = product.isEmpty() ? (code.isEmpty() ? QStringLiteral("-") : code)
+                                                : code + QStringLiteral(" - ") + product;
+        // One line, cut with its whole text as the tool tip only when the card is too narrow.
+        auto *titleLabel = new ElidedLabel(title, card);
+        titleLabel->setObjectName(QStringLiteral("deletedSaleTitle"));
+        titleLabel->setFont(
+            purchase_look::font(purchase_look::bodyText + 1, theme::weightSemiBold));
+        QPalette titlePalette = titleLabel->palette();
+        titlePalette.setColor(QPalette::WindowText, purchase_look::color(purchase_look::ink));
+        titleLabel->setPalette(titlePalette);
+        titleRow->addWidget(titleLabel);
+        // Copies the code itself.
+        auto *copy = new CopyCodeButton(code, QStringLiteral("Sale code"), 14, {}, card);
+        copy->setObjectName(QStringLiteral("deletedSaleCopy"));
+        titleRow->addWidget(copy, 0, Qt::AlignVCenter);
+        titleRow->addStretch(1);
+
+        auto *text = new QVBoxLayout;
+        text->setSpacing(2);
+        text->addLayout(titleRow);
+        const auto line = [&](const char *name, const QString &label, const QString &key) {
+            text->addWidget(cardLine(QLatin1String(name), label + cardValue(row, key),
+                                     purchase_look::slate, purchase_look::bodyText,
+                                     theme::weightRegular, card));
+        };
+        line("deletedSaleClient", QStringLiteral("Client: "), QStringLiteral("client"));
+        line("deletedSaleQuantity", QStringLiteral("Qty: "), QStringLiteral("quantity"));
+        line("deletedSaleDeletedBy", QStringLiteral("Deleted By: "), QStringLiteral("deleted_by"));
+
+        QToolButton *restoreButton =
+            cardAction(QStringLiteral("deletedSaleRestore"), QStringLiteral("restore"),
+                       purchase_look::green, QStringLiteral("Restore"), card);
+        connect(restoreButton, &QToolButton::clicked, this, [this, id] { detach(restore(id)); });
+        QToolButton *purgeButton =
+            cardAction(QStringLiteral("deletedSaleDelete"), QStringLiteral("delete_forever"),
+                       purchase_look::red, QStringLiteral("Delete permanently"), card);
+        connect(purgeButton, &QToolButton::clicked, this,
+                [this, id] { detach(deleteForever(id)); });
+
+        auto *layout = new QHBoxLayout(card);
+        layout->setContentsMargins(16, 12, 8, 12);
+        layout->setSpacing(8);
+        layout->addLayout(text, 1);
+        layout->addWidget(restoreButton, 0, Qt::AlignVCenter);
+        layout->addWidget(purgeButton, 0, Qt::AlignVCenter);
+        m_cardLayout->insertWidget(m_cardLayout->count() - 1, card);
+    }
+    refreshButtons();
+}
+
+void DeletedSaleScreen::refreshButtons()
+{
+    const QList<QFrame *> cards =
+        m_cards->findChildren<QFrame *>(QStringLiteral("deletedSaleCard"));
+    for (QFrame *c : cards) {
+        const bool busy = m_model->isBusy(c->property("saleId").toLongLong());
+        for (QToolButton *b : c->findChildren<QToolButton *>()) {
+            if (b->objectName() != QLatin1String("deletedSaleCopy"))
+                b->setEnabled(!busy);
+        }
+    }
+}
+
+send::SendGuard *DeletedSaleScreen::rowGuard(const QString &done)
+{
+    auto *guard = new send::SendGuard(this, {QStringLiteral("the sale"), done});
+    guard->setShowsErrors(false);
+    guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Info)
+            purchase_list_ui::showUnknownOutcome(this, text);
+        else
+            purchase_list_ui::showError(this, text);
+    });
+    return guard;
+}
+
+bool DeletedSaleScreen::tellOutcome(const send::Outcome &outcome, const QString &success,
+                                    const QString &failure)
+{
+    using Kind = send::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
+        purchase_list_ui::showInfo(this, success);
+        return true;
+    case Kind::Unconfirmed:
+        return true; // told by the guard; the list shows what the server holds
+    case Kind::NotDone:
+    case Kind::Ignored:
+        return false;
+    case Kind::Refused:
+    case Kind::Failed: {
+        CrmOutcome refused;
+        refused.message = outcome.message;
+        refused.status = outcome.status;
+        purchase_list_ui::showError(this, purchase_list_ui::failureText(refused, failure));
+        return false;
+    }
+    }
+    return false;
 }
 
 QCoro::Task<> DeletedSaleScreen::restore(qint64 id)
 {
-    if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
+    if (m_model->rowOf(id) < 0 || m_model->isBusy(id) || m_restoreSend->isBusy())
         co_return;
+    QPointer<DeletedSaleScreen> self(this);
     const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
-    const RowTexts texts{QStringLiteral("Sale restored"), QStringLiteral("the restore"),
-                         QStringLiteral("carried out"),
-                         QStringLiteral("Could not restore sale ") + code};
-    const auto request = [id] { return CRMService::restoreSale(id); };
-    co_await deletedSaleRequest(this, id, request, std::nullopt, texts);
+    m_model->setBusy(id, true);
+    send::SendStep step = [id](QString) { return sendRestore(id); };
+    send::CheckStep check = [id] { return sale_checks::leftDeletedSales(id); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_restoreSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (tellOutcome(outcome, QStringLiteral("Sale restored"),
+                    QStringLiteral("Could not restore sale ") + code))
+        detach(load());
 }
 
 QCoro::Task<> DeletedSaleScreen::deleteForever(qint64 id)
 {
-    if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
+    if (m_model->rowOf(id) < 0 || m_model->isBusy(id) || m_purgeSend->isBusy())
         co_return;
+    QPointer<DeletedSaleScreen> self(this);
     const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
-    const purchase_list_ui::Question question{
-        QStringLiteral("Delete permanently?"),
+    m_model->setBusy(id, true);
+    const QString title = QStringLiteral("Delete permanently?");
+    const QString text =
         (code.isEmpty() ? QStringLiteral("This sale") : QStringLiteral("Sale ") + code) +
-            QStringLiteral(" will be deleted for good. This cannot be undone."),
-        QStringLiteral("Delete forever")};
-    const RowTexts texts{QStringLiteral("Permanently deleted"),
-                         QStringLiteral("the permanent deletion"), QStringLiteral("carried out"),
-                         QStringLiteral("Could not delete sale ") + code};
-    const auto request = [id] { return CRMService::permanentDeleteSale(id); };
-    co_await deletedSaleRequest(this, id, request, question, texts);
+        QStringLiteral(" will be deleted for good. This cannot be undone.");
+    const QString accept = QStringLiteral("Delete forever");
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<bool> asking = purchase_list_ui::confirm(this, title, text, accept);
+    const bool yes = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (!yes) {
+        m_model->setBusy(id, false);
+        co_return;
+    }
+    send::SendStep step = [id](QString) { return sendPurge(id); };
+    send::CheckStep check = [id] { return sale_checks::leftDeletedSales(id); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_purgeSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (tellOutcome(outcome, QStringLiteral("Permanently deleted"),
+                    QStringLiteral("Could not delete sale ") + code))
+        detach(load());
 }

@@ -1,32 +1,35 @@
 #pragma once
 
 // "Deleted Sales": the sales deleted from the sales register, for admins (the CRM roles ROOT
-// and ADMIN, and super users; anyone else is told so and nothing is loaded). A row is restored,
-// or deleted for good after a confirmation naming the sale; each success reloads the list. A
-// row's buttons do nothing while its request runs; refusals and failed loads are shown.
+// and ADMIN, and super users; anyone else is told so and nothing is loaded). One card per
+// sale: its code and product, the client, the quantity and who deleted it. A card's sale is
+// restored, or deleted for good after a confirmation naming the sale; each success reloads the
+// list. A card's buttons do nothing while its request runs; refusals and failed loads are shown.
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 class DeletedSalesModel;
-class ErrorRetryBlock;
 class LiveState;
-class PurchaseListDelegate;
-class PurchaseListLoader;
-class QStackedWidget;
-class ResizableDataTable;
+class LoadedStateView;
+class QFrame;
+class QVBoxLayout;
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
 
 class DeletedSaleScreen : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr char kTableId[] = "deleted_sale_screen";
-
     explicit DeletedSaleScreen(QWidget *parent = nullptr);
     ~DeletedSaleScreen() override;
 
     DeletedSalesModel *model() const { return m_model; }
-    ResizableDataTable *table() const { return m_table; }
+    LoadedStateView *state() const { return m_state; }
+    // The card of the sale with that id ("deletedSaleCard"), null when none.
+    QFrame *card(qint64 id) const;
     bool isLoading() const;
     bool hasLoadError() const;
     // The user lacks the admin right: the refusal shows instead of the list.
@@ -46,16 +49,19 @@ signals:
     void loadFinished();
 
 private:
-    void setLoading(bool loading);
-    void showPage();
+    void rebuildCards();
+    void refreshButtons();
+    send::SendGuard *rowGuard(const QString &done);
+    // Tells a row request's end; true when the list is to be read again.
+    bool tellOutcome(const send::Outcome &outcome, const QString &success, const QString &failure);
 
     DeletedSalesModel *m_model = nullptr;
-    PurchaseListDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
-    PurchaseListLoader *m_loader = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    ResizableDataTable *m_table = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_cards = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+    send::SendGuard *m_restoreSend = nullptr;
+    send::SendGuard *m_purgeSend = nullptr;
     bool m_checking = true;
     bool m_refused = false;
 };

@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -124,6 +125,8 @@ EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
     setSaleDate(m_saleDate);
     renderClient();
     renderGenerating();
+    // Typed details ask before the back button, a route change or the window discards them.
+    m_leave = new LeaveGuard(this);
 }
 
 EmergencyDealNoteScreen::~EmergencyDealNoteScreen()
@@ -624,9 +627,12 @@ QCoro::Task<> EmergencyDealNoteScreen::generate()
     const double rate = json::parsePlainNumber(m_rate.edit->text().trimmed()).value_or(0.0);
     const double stamp =
         json::parsePlainNumber(m_stamp.edit->text().trimmed()).value_or(kEmergencyDefaultStamp);
-    const CrmReply<QByteArray> reply = co_await CRMService::generateEmergencyDealNote(
-        m_selectedClientId, clientName, m_product.edit->text().trimmed(), quantity, saleDateApi(),
-        rate, stamp, m_tdsPercent);
+    const QString product = m_product.edit->text().trimmed();
+    const QString saleDate = saleDateApi();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<CrmReply<QByteArray>> generating = CRMService::generateEmergencyDealNote(
+        m_selectedClientId, clientName, product, quantity, saleDate, rate, stamp, m_tdsPercent);
+    const CrmReply<QByteArray> reply = co_await std::move(generating);
     if (!self)
         co_return;
 
@@ -646,6 +652,8 @@ QCoro::Task<> EmergencyDealNoteScreen::generate()
     }
     if (!failure.isEmpty())
         SnackBar::show(this, failure, SnackBar::Kind::Error, 4000);
+    else
+        m_leave->markClean(); // the draft holds what was typed
     m_generating = false;
     renderGenerating();
 }

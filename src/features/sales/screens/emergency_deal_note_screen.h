@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class QAction;
+class LeaveGuard;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -123,4 +124,5 @@ private:
     QComboBox *m_tds = nullptr;
     QPushButton *m_generate = nullptr;
     Spinner *m_generateSpinner = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "core/utils/currency_format.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/models/due_payments_model.h"
@@ -173,37 +173,15 @@ PendingReceivablesScreen::PendingReceivablesScreen(QWidget *parent)
     scroll->setWidget(m_content);
 
     // Loading and error.
-    auto *loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    auto *errorPage = new QWidget(this);
-    auto *errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(
-        dueIconLabel(QStringLiteral("error_outline"), transfer_look::error, 48, errorPage), 0,
-        Qt::AlignCenter);
-    errorLayout->addWidget(transfer_look::label(QStringLiteral("Couldn't load due payments"),
-                                                transfer_look::ink, transfer_look::titleText,
-                                                theme::weightBold, errorPage),
-                           0, Qt::AlignCenter);
-    m_error = new ErrorRetryBlock(errorPage);
-    m_error->setObjectName(QStringLiteral("dueError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    errorLayout->addWidget(m_error);
-    errorLayout->addStretch(1);
-
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(errorPage);
-    m_pages->addWidget(scroll);
+    m_state = new LoadedStateView(scroll, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
 
-    showPage();
     detach(load());
 }
 
@@ -211,7 +189,27 @@ PendingReceivablesScreen::~PendingReceivablesScreen() = default;
 
 int PendingReceivablesScreen::page() const
 {
-    return m_pages->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+    case LoadedStateView::Phase::Rows:
+        return ContentPage;
+    }
+    return LoadingPage;
+}
+
+bool PendingReceivablesScreen::isLoading() const
+{
+    return page() == LoadingPage;
+}
+
+QString PendingReceivablesScreen::errorText() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Failed ? m_state->message() : QString();
 }
 
 int PendingReceivablesScreen::body() const
@@ -242,16 +240,6 @@ void PendingReceivablesScreen::resizeEvent(QResizeEvent *event)
         m_narrow = narrow;
         refreshBody();
     }
-}
-
-void PendingReceivablesScreen::showPage()
-{
-    if (m_loading)
-        m_pages->setCurrentIndex(LoadingPage);
-    else if (!m_errorText.isEmpty())
-        m_pages->setCurrentIndex(ErrorPage);
-    else
-        m_pages->setCurrentIndex(ContentPage);
 }
 
 void PendingReceivablesScreen::refreshBody()
@@ -339,23 +327,20 @@ QWidget *PendingReceivablesScreen::card(const QJsonObject &row)
 QCoro::Task<> PendingReceivablesScreen::load()
 {
     QPointer<PendingReceivablesScreen> self(this);
-    const int generation = m_loads.begin();
-    m_loading = true;
-    m_errorText.clear();
-    showPage();
+    const int load = m_state->begin();
     const CrmList reply = co_await CRMService::fetchPendingReceivables();
-    if (!self || !m_loads.isCurrent(generation))
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (reply.ok) {
-        m_model->setRows(reply.value);
-    } else {
-        m_errorText = reply.error.isEmpty() ? QStringLiteral("Request failed") : reply.error;
-        m_error->setMessage(m_errorText);
+    if (!reply.ok) {
+        m_state->fail(load,
+                      QStringLiteral("Couldn't load due payments: ") +
+                          (reply.error.isEmpty() ? QStringLiteral("Request failed") : reply.error));
+        emit loadFinished();
+        co_return;
     }
-    if (m_live->isLive()) {
-        m_loading = false;
-        refreshBody();
-        showPage();
-    }
+    m_model->setRows(reply.value);
+    refreshBody();
+    // The summary and the search stay in view over an empty list, which says so itself.
+    m_state->succeed(load, qMax<qsizetype>(1, reply.value.size()), reply.skipped);
     emit loadFinished();
 }

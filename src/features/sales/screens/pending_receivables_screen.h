@@ -4,19 +4,17 @@
 // server reports them for the signed-in user, with a summary of the deals and the total due,
 // a search, and a wide table or, below 640 pixels of width, one card per deal.
 
-#include "core/load_guard.h"
-
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
 class DuePaymentsModel;
-class ErrorRetryBlock;
 class LiveState;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QVBoxLayout;
+class LoadedStateView;
 class ResizableDataTable;
 
 class PendingReceivablesScreen : public QWidget
@@ -30,7 +28,7 @@ public:
     explicit PendingReceivablesScreen(QWidget *parent = nullptr);
     ~PendingReceivablesScreen() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     int page() const;
     int body() const;
     bool isNarrow() const { return m_narrow; }
@@ -39,7 +37,7 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QString summaryCount() const;
     QString summaryTotal() const;
-    QString errorText() const { return m_errorText; }
+    QString errorText() const;
     // The cards shown on narrow windows.
     QList<QWidget *> cards() const;
 
@@ -53,20 +51,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showPage();
     void refreshBody();
     void rebuildCards();
     QWidget *card(const QJsonObject &row);
 
     DuePaymentsModel *m_model = nullptr;
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    bool m_loading = true;
     bool m_narrow = false;
-    QString m_errorText;
+    LoadedStateView *m_state = nullptr;
 
     CommonAppBar *m_bar = nullptr;
-    QStackedWidget *m_pages = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_count = nullptr;
@@ -75,5 +69,4 @@ private:
     QWidget *m_cards = nullptr;
     QVBoxLayout *m_cardsLayout = nullptr;
     ResizableDataTable *m_table = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
 };

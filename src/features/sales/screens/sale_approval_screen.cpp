@@ -2,21 +2,22 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_backdrop.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
-#include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/models/sale_approval_model.h"
@@ -45,12 +46,6 @@ namespace look = sale_approval_look;
 
 namespace {
 
-enum SaleApprovalPage {
-    SaleApprovalLoadingPage,
-    SaleApprovalContentPage,
-    SaleApprovalEmptyPage,
-    SaleApprovalErrorPage
-};
 enum SaleApprovalView { SaleApprovalTableView, SaleApprovalCardView };
 constexpr int kReasonLines = 4;
 
@@ -68,6 +63,38 @@ public:
     }
     void reject() override {}
     void finish() { done(QDialog::Accepted); }
+};
+
+// The rejection reason's dialog: a typed reason asks before Cancel or Escape discards it (a
+// blank one goes at once).
+class RejectReasonDialog : public QDialog
+{
+public:
+    explicit RejectReasonDialog(QWidget *parent) : QDialog(parent) {}
+    void watch(QPlainTextEdit *reason)
+    {
+        m_reason = reason;
+        m_leave = new LeaveGuard(this);
+    }
+    void reject() override
+    {
+        if (!m_leave || !m_reason || m_reason->toPlainText().trimmed().isEmpty()) {
+            if (m_leave)
+                m_leave->markClean();
+            QDialog::reject();
+            return;
+        }
+        m_leave->leave([this] { QDialog::reject(); });
+    }
+    void markClean()
+    {
+        if (m_leave)
+            m_leave->markClean();
+    }
+
+private:
+    QPlainTextEdit *m_reason = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };
 
 void showMessage(QWidget *context, const QString &text, QRgb background, int durationMs)
@@ -101,7 +128,9 @@ QCoro::Task<send::Outcome> sendRejection(qint64 saleId, QString reason)
     co_return crm_send::outcome(result);
 }
 
-// The list request, its answer read as a list or as an object holding "results" or "data".
+// The list request, its answer read as a list or as an object holding "results" or "data";
+// any other answer is a failure. Entries that are not objects or have no readable id are
+// counted; an answer whose entries are all unreadable is a failure, never an empty queue.
 QCoro::Task<CrmList> fetchSaleRows()
 {
     const CrmBody body = co_await CRMService::fetchShareSalesBody();
@@ -113,12 +142,26 @@ QCoro::Task<CrmList> fetchSaleRows()
     const QJsonDocument doc = body.value.trimmed().isEmpty()
                                   ? QJsonDocument(QJsonArray())
                                   : QJsonDocument::fromJson(body.value, &parse);
-    if (doc.isNull()) {
+    const QJsonObject object = doc.object();
+    const bool listed = doc.isArray() || object.value(QStringLiteral("results")).isArray() ||
+                        object.value(QStringLiteral("data")).isArray();
+    if (doc.isNull() || !listed) {
         list.error = QStringLiteral("Unexpected response from the server.");
         co_return list;
     }
-    const QJsonValue answer = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    list.value = sale_approval::rowsOf(answer, &list.skipped);
+    const QJsonValue answer = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(object);
+    int skipped = 0;
+    for (const QJsonObject &row : sale_approval::rowsOf(answer, &skipped)) {
+        if (net::readRecordId(row.value(QStringLiteral("id"))))
+            list.value.append(row);
+        else
+            ++skipped;
+    }
+    list.skipped = skipped;
+    if (list.value.isEmpty() && skipped > 0) {
+        list.error = LoadedStateView::skippedText(skipped);
+        co_return list;
+    }
     date_utils::sortNewestFirst(list.value);
     list.ok = true;
     co_return list;
@@ -189,21 +232,16 @@ SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
     m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_views->insertWidget(SaleApprovalCardView, m_cards);
 
-    const QList<purchase_list_ui::EmptyLine> emptyLines{{QStringLiteral("No sales records pending"),
-                                                         look::grey, purchase_look::titleText,
-                                                         theme::weightMedium}};
-    QWidget *empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, this);
+    m_state = new LoadedStateView(m_views, this);
+    m_state->setEmptyText(QStringLiteral("No sales records pending"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    m_error = new ErrorRetryBlock(this);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_state, 1);
 
-    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("sale"));
-    connect(m_loader, &PurchaseListLoader::loadingChanged, this, &SaleApprovalScreen::setLoading);
-    connect(m_loader, &PurchaseListLoader::finished, this, &SaleApprovalScreen::loadFinished);
-
-    m_pages = purchase_list_ui::screenPages(this, bar, {m_views, empty, m_error});
-
-    setLoading(true);
     detach(load());
 }
 
@@ -216,30 +254,13 @@ SaleApprovalDetailDialog *SaleApprovalScreen::detail() const
 
 bool SaleApprovalScreen::isLoading() const
 {
-    return m_loader->isLoading();
+    return m_state->phase() == LoadedStateView::Phase::Idle ||
+           m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 bool SaleApprovalScreen::hasLoadError() const
 {
-    return m_loader->hasLoadError();
-}
-
-void SaleApprovalScreen::setLoading(bool loading)
-{
-    m_error->setRetryEnabled(!loading);
-    if (loading)
-        m_pages->setCurrentIndex(SaleApprovalLoadingPage);
-    else
-        refreshBody();
-}
-
-void SaleApprovalScreen::refreshBody()
-{
-    if (hasLoadError())
-        m_pages->setCurrentIndex(SaleApprovalErrorPage);
-    else
-        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? SaleApprovalContentPage
-                                                         : SaleApprovalEmptyPage);
+    return m_state->phase() == LoadedStateView::Phase::Failed;
 }
 
 void SaleApprovalScreen::resizeEvent(QResizeEvent *event)
@@ -251,11 +272,20 @@ void SaleApprovalScreen::resizeEvent(QResizeEvent *event)
 
 QCoro::Task<> SaleApprovalScreen::load()
 {
-    return m_loader->load([] { return fetchSaleRows(); },
-                          [this](const QList<QJsonObject> &records) {
-                              m_model->setRecords(records);
-                              return 0;
-                          });
+    QPointer<SaleApprovalScreen> self(this);
+    const int load = m_state->begin();
+    const CrmList reply = co_await fetchSaleRows();
+    if (!self || !m_state->isCurrent(load))
+        co_return;
+    if (!reply.ok) {
+        m_state->fail(load, QStringLiteral("Error: Load failed: ") +
+                                app_messages::describeApiError(reply.error));
+        emit loadFinished();
+        co_return;
+    }
+    m_model->setRecords(reply.value);
+    m_state->succeed(load, m_model->rowCount(), reply.skipped);
+    emit loadFinished();
 }
 
 QCoro::Task<> SaleApprovalScreen::openApprovalDetail(int row)
@@ -369,7 +399,7 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     QPointer<SaleApprovalScreen> self(this);
     m_deciding = true; // no second reason dialog or decision meanwhile
 
-    auto *dialog = new QDialog(this);
+    auto *dialog = new RejectReasonDialog(this);
     dialog->setObjectName(QStringLiteral("rejectSaleDialog"));
     auto *warning = new QLabel(dialog);
     warning->setPixmap(
@@ -398,14 +428,17 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     confirm->setAutoDefault(false);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
     connect(confirm, &QPushButton::clicked, dialog, [this, dialog, reason] {
-        if (reason->toPlainText().trimmed().isEmpty())
+        if (reason->toPlainText().trimmed().isEmpty()) {
             showMessage(this, QStringLiteral("Rejection reason required"), look::failureRed,
                         purchase_screens::kMessageMs);
-        else
+        } else {
+            dialog->markClean();
             dialog->accept();
+        }
     });
+    dialog->watch(reason);
     QPointer<QDialog> asked(dialog);
     const int answer = co_await recovery_dialogs::run(dialog);
     if (!self)

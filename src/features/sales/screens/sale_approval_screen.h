@@ -11,13 +11,12 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 namespace send {
 class SendGuard;
 struct Outcome;
 } // namespace send
-class PurchaseListLoader;
 class QDialog;
 class QListView;
 class QStackedWidget;
@@ -40,6 +39,7 @@ public:
     QListView *cardList() const { return m_cards; }
     bool isLoading() const;
     bool hasLoadError() const;
+    LoadedStateView *state() const { return m_state; }
     // The card list shows (the screen is narrower than 600).
     bool isNarrow() const { return m_narrow; }
     // The approval detail while it is open.
@@ -62,8 +62,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setLoading(bool loading);
-    void refreshBody();
     void showLoader();
     void closeLoader();
     // Reports a decision that did not go through; true when the list is to be reloaded
@@ -74,12 +72,10 @@ private:
 
     SaleApprovalModel *m_model = nullptr;
     LiveState *m_live = nullptr;
-    PurchaseListLoader *m_loader = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_views = nullptr;
     ResizableDataTable *m_table = nullptr;
     QListView *m_cards = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
     QPointer<SaleApprovalDetailDialog> m_detail;
     QPointer<QDialog> m_loaderDialog;
     bool m_narrow = false;

@@ -8,7 +8,8 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/elided_label.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/widgets/sale_detail_look.h"
@@ -240,31 +241,20 @@ SaleDetailScreen::SaleDetailScreen(qint64 saleId, QWidget *parent)
     bar.showCategoryBar = true;
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    m_pages = new QStackedWidget(this);
-    auto *loading = new QWidget(m_pages);
-    loading->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new Spinner(loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-
-    m_error = new ErrorRetryBlock(m_pages);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_pages->addWidget(m_error);
-
-    m_scroll = new QScrollArea(m_pages);
+    m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("saleScroll"));
     m_scroll->setProperty("saleDetailRole", QStringLiteral("scroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_pages->addWidget(m_scroll);
+    m_state = new LoadedStateView(m_scroll, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
 
-    showState();
     detach(load());
 }
 
@@ -283,48 +273,43 @@ QString SaleDetailScreen::title() const
     return label ? label->fullText() : QString();
 }
 
+bool SaleDetailScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle ||
+           m_state->phase() == LoadedStateView::Phase::Loading;
+}
+
 QCoro::Task<> SaleDetailScreen::load()
 {
     QPointer<SaleDetailScreen> self(this);
-    const int generation = m_loads.begin();
-    m_loading = true;
-    m_loadError.clear();
-    showState();
-
+    const int load = m_state->begin();
     const CrmObject reply = co_await CRMService::fetchSaleDetail(m_saleId);
-    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+    if (!self || !m_state->isCurrent(load))
         co_return;
+    QString failure;
+    std::optional<ShareSale> sale;
     if (reply.ok) {
         try {
-            m_sale = ShareSale::fromJson(reply.value);
+            sale = ShareSale::fromJson(reply.value);
         } catch (const std::exception &e) {
-            m_loadError = app_messages::describeApiError(e);
+            failure = app_messages::describeApiError(e);
         }
     } else {
-        m_loadError = reply.error.isEmpty()
-                          ? QStringLiteral("Request failed (%1)").arg(reply.status)
-                          : reply.error;
+        failure = reply.error.isEmpty() ? QStringLiteral("Request failed (%1)").arg(reply.status)
+                                        : reply.error;
     }
-    m_loading = false;
-    if (m_loadError.isEmpty()) {
-        if (auto *label = m_bar->findChild<ElidedLabel *>(QStringLiteral("appBarTitle")))
-            label->setFullText(titleFor(m_sale));
-        rebuildCard();
+    m_loadError = failure;
+    if (!failure.isEmpty()) {
+        m_state->fail(load, QStringLiteral("Couldn't load sale detail\n") + failure);
+        emit loadFinished();
+        co_return;
     }
-    showState();
+    m_sale = sale;
+    if (auto *label = m_bar->findChild<ElidedLabel *>(QStringLiteral("appBarTitle")))
+        label->setFullText(titleFor(m_sale));
+    rebuildCard();
+    m_state->succeed(load, 1);
     emit loadFinished();
-}
-
-void SaleDetailScreen::showState()
-{
-    if (m_loading) {
-        m_pages->setCurrentIndex(SaleDetailLoadingPage);
-    } else if (!m_loadError.isEmpty() || !m_sale) {
-        m_error->setMessage(QStringLiteral("Couldn't load sale detail\n") + m_loadError);
-        m_pages->setCurrentIndex(SaleDetailErrorPage);
-    } else {
-        m_pages->setCurrentIndex(SaleDetailSalePage);
-    }
 }
 
 void SaleDetailScreen::rebuildCard()
@@ -418,14 +403,15 @@ QWidget *SaleDetailScreen::statusChip(const QString &status, QWidget *parent) co
         tone = look::pending;
     else if (status == QLatin1String("REJECTED"))
         tone = look::rejected;
-    auto *chip = look::label(status, tone, look::smallText, theme::weightBold, parent);
+    pill::Style style;
+    style.background = look::tint(tone, look::chipFillOpacity);
+    style.foreground = look::color(tone);
+    style.padding = 10;
+    style.radius = look::chipRadius;
+    auto *chip = new PillLabel(status, style, parent);
+    chip->setFont(look::font(look::smallText, theme::weightBold));
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("tone", look::color(tone).name());
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; "
-                       "padding: 3px 10px; }")
-            .arg(look::tint(tone, look::chipFillOpacity).name(), look::color(tone).name())
-            .arg(look::chipRadius));
     return chip;
 }
 

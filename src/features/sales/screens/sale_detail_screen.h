@@ -4,7 +4,6 @@
 // statuses and notes, and its deal note documents. Loaded by id when it opens, on refresh and
 // on "Retry"; a failed load shows the error view, never the figures of an earlier load.
 
-#include "core/load_guard.h"
 #include "features/sales/models/share_sale.h"
 
 #include <QString>
@@ -13,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
+class LoadedStateView;
 class LiveState;
 class QPushButton;
 class QScrollArea;
@@ -27,7 +26,7 @@ public:
     ~SaleDetailScreen() override;
 
     qint64 saleId() const { return m_saleId; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     const std::optional<ShareSale> &sale() const { return m_sale; }
     // The text of the last failed load; empty once a load succeeded.
     QString loadError() const { return m_loadError; }
@@ -42,7 +41,6 @@ signals:
     void loadFinished();
 
 private:
-    void showState();
     void rebuildCard();
     QWidget *statusChip(const QString &status, QWidget *parent) const;
     QWidget *documentRow(const QString &icon, const QString &label, const QString &address,
@@ -50,14 +48,11 @@ private:
     QCoro::Task<> openDocument(QPushButton *button, QString address);
 
     qint64 m_saleId = 0;
-    bool m_loading = true;
     std::optional<ShareSale> m_sale;
     QString m_loadError;
-    LoadGuard m_loads;
     LiveState *m_live = nullptr;
 
     CommonAppBar *m_bar = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QScrollArea *m_scroll = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/register/register_view.h"
+#include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -11,17 +12,20 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
-#include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/sale_register_look.h"
 #include "features/sales/sales_routes.h"
+#include "features/sales/services/sale_checks.h"
 #include "features/sales/services/sale_register_export.h"
 #include "features/sales/widgets/mark_delivered_dialog.h"
 #include "features/sales/widgets/sale_delivery_attachment_dialog.h"
@@ -55,7 +59,42 @@ using purchase_list_ui::RowTexts;
 
 namespace {
 
-enum Body { LoadingBody, TableBody, EmptyBody, ErrorBody };
+QCoro::Task<send::Outcome> postApproval(qint64 id)
+{
+    const CrmOutcome result = co_await CRMService::approveSale(id);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> postDeletion(qint64 id)
+{
+    const CrmOutcome result = co_await CRMService::deleteSale(id);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> postDeliveryStatus(qint64 id, QString value)
+{
+    const CrmOutcome result = co_await CRMService::updateSaleDeliveryStatus(id, value);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::Outcome> postSignedNote(qint64 id, QString path)
+{
+    const CrmOutcome result = co_await CRMService::uploadSignedDealNote(id, path);
+    co_return crm_send::outcome(result);
+}
+
+// A refusal's text without the guard's stand-in for an answer that named none.
+CrmOutcome refusalOf(const send::Outcome &outcome)
+{
+    CrmOutcome refused;
+    refused.status = outcome.status;
+    if (!outcome.message.startsWith(QLatin1String("Request failed (")) &&
+        outcome.message != QLatin1String("The request failed."))
+        refused.message = outcome.message;
+    return refused;
+}
+
+enum Body { TableBody, EmptyBody };
 enum Tile {
     FromTile,
     ToTile,
@@ -105,6 +144,10 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("saleShareListScreen"));
+    m_approveSend = rowGuard(QStringLiteral("the approval"), QStringLiteral("carried out"));
+    m_deleteSend = rowGuard(QStringLiteral("the deletion"), QStringLiteral("carried out"));
+    m_statusSend = rowGuard(QStringLiteral("the delivery status change"), QStringLiteral("saved"));
+    m_signedNoteSend = rowGuard(QStringLiteral("the signed deal note"), QStringLiteral("attached"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(
         QStringLiteral("#saleShareListScreen { background: %1; }").arg(hex(look::pageBackground)));
@@ -170,25 +213,14 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
     layout->addWidget(m_filterScroll);
 
     m_body = new QStackedWidget(this);
-    auto *loading = new QWidget(m_body);
-    loading->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, look::color(look::indigo), loading), 0,
-                             Qt::AlignCenter);
-    m_body->insertWidget(LoadingBody, loading);
     m_body->insertWidget(TableBody, buildTableCard());
     const QList<purchase_list_ui::EmptyLine> emptyLines{
         {QStringLiteral("No records found"), look::grey, 18, theme::weightMedium}};
     m_body->insertWidget(EmptyBody, purchase_list_ui::emptyState(QStringLiteral("pending_actions"),
                                                                  emptyLines, m_body));
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fetchSales()); });
-    m_body->insertWidget(ErrorBody, m_error);
-    layout->addWidget(m_body, 1);
-
-    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("sale"));
-    connect(m_loader, &PurchaseListLoader::loadingChanged, this, [this] { refreshBody(); });
-    connect(m_loader, &PurchaseListLoader::finished, this, &SaleShareListScreen::loadFinished);
+    m_state = new LoadedStateView(m_body, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetchSales()); });
+    layout->addWidget(m_state, 1);
 
     const auto bodyChanged = [this] {
         refreshBody();
@@ -216,12 +248,12 @@ SaleShareListScreen::~SaleShareListScreen()
     // The models go with the children, after the controls their signals update.
     m_proxy->disconnect(this);
     m_model->disconnect(this);
-    m_loader->disconnect(this);
 }
 
 bool SaleShareListScreen::isLoading() const
 {
-    return m_loader->isLoading();
+    return m_state->phase() == LoadedStateView::Phase::Idle ||
+           m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 TableColumnSizes *SaleShareListScreen::sizes() const
@@ -275,14 +307,17 @@ QWidget *SaleShareListScreen::buildSearchHeader()
         m_showFilters = !filtersShown();
         syncFilterControls();
     });
-    m_filterBadge = new QLabel(m_filterToggle);
+    pill::Style badge;
+    badge.background = look::color(look::red);
+    badge.foreground = Qt::white;
+    badge.height = 16;
+    badge.padding = 4;
+    m_filterBadge = new PillLabel(QString(), badge, m_filterToggle);
     m_filterBadge->setObjectName(QStringLiteral("filterBadge"));
-    m_filterBadge->setAlignment(Qt::AlignCenter);
-    m_filterBadge->setFixedSize(16, 16);
-    m_filterBadge->move(look::searchHeight - 18, 2);
-    m_filterBadge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: "
-                                                "8px; font-size: 10px; font-weight: bold;")
-                                     .arg(hex(look::red)));
+    QFont badgeFont = m_filterBadge->font();
+    badgeFont.setPixelSize(10);
+    badgeFont.setBold(true);
+    m_filterBadge->setFont(badgeFont);
     row->addWidget(m_filterToggle);
     return header;
 }
@@ -307,12 +342,17 @@ QWidget *SaleShareListScreen::buildFilterCard()
     auto *title = new QLabel(QStringLiteral("Filters"), card);
     title->setStyleSheet(
         QStringLiteral("font-size: 13px; font-weight: bold; color: %1;").arg(hex(look::ink)));
-    m_activePill = new QLabel(card);
+    pill::Style active;
+    active.background = look::color(look::indigoTint);
+    active.foreground = look::color(look::indigo);
+    active.height = 18;
+    active.padding = 8;
+    m_activePill = new PillLabel(QString(), active, card);
     m_activePill->setObjectName(QStringLiteral("activeFilterPill"));
-    m_activePill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px; "
-                                               "padding: 1px 8px; font-size: 11px; "
-                                               "font-weight: bold;")
-                                    .arg(hex(look::indigoTint), hex(look::indigo)));
+    QFont activeFont = m_activePill->font();
+    activeFont.setPixelSize(11);
+    activeFont.setBold(true);
+    m_activePill->setFont(activeFont);
     m_clearAll = new QPushButton(QStringLiteral("Clear all"), card);
     m_clearAll->setObjectName(QStringLiteral("clearAllFilters"));
     m_clearAll->setFlat(true);
@@ -563,6 +603,8 @@ void SaleShareListScreen::syncFilterControls()
             .arg(hex(shown ? look::indigo : look::white),
                  hex(shown ? look::indigo : look::border)));
     m_filterBadge->setText(QString::number(count));
+    m_filterBadge->resize(m_filterBadge->sizeHint());
+    m_filterBadge->move(look::searchHeight - 2 - m_filterBadge->width(), 2);
     m_filterBadge->setVisible(count > 0);
     m_activePill->setText(QString::number(count) + QStringLiteral(" active"));
     m_activePill->setVisible(count > 0);
@@ -707,12 +749,8 @@ QCoro::Task<> SaleShareListScreen::pickDate(bool from)
 
 void SaleShareListScreen::refreshBody()
 {
-    if (m_loader && m_loader->isLoading() && m_model->rowCount() == 0)
-        m_body->setCurrentIndex(LoadingBody);
-    else if (m_loader && m_loader->hasLoadError())
-        m_body->setCurrentIndex(ErrorBody);
-    else
-        m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
+    // The search and the filters narrow the rows in place; an empty result says so.
+    m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
 }
 
 QString SaleShareListScreen::footerText() const
@@ -829,23 +867,48 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
         [readWith](const SaleRegisterRow &r) { return passesFilters(r.sale, readWith); });
     const bool margin = m_marginMode;
     QPointer<SaleShareListScreen> self(this);
-    // Named arguments: GCC 12 destroys a capturing lambda made inside a co_await twice.
-    PurchaseListLoader::FetchBody fetch = [margin]() -> QCoro::Task<CrmBody> {
-        if (margin)
-            return CRMService::fetchMarginReportBody();
-        return CRMService::fetchShareSalesBody();
-    };
-    std::function<void(register_core::ReadRows<SaleRegisterRow> &&)> apply =
-        [this, readWith](register_core::ReadRows<SaleRegisterRow> &&rows) {
-            Filters current = filters();
-            current.query = readWith.query;
-            if (current == readWith)
-                m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
-            applyRows(std::move(rows));
-        };
-    co_await m_loader->load<SaleRegisterRow>(std::move(fetch), *m_reader, std::move(apply));
-    if (self)
-        refreshBody();
+    m_reader->cancel();
+    const int load = m_state->begin();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<CrmBody> fetching =
+        margin ? CRMService::fetchMarginReportBody() : CRMService::fetchShareSalesBody();
+    CrmBody reply = co_await std::move(fetching);
+    if (!self)
+        co_return;
+    if (!m_state->isCurrent(load)) { // a newer load has begun: this one ends unread
+        emit loadFinished();
+        co_return;
+    }
+    if (!reply.ok) {
+        m_state->fail(load,
+                      QStringLiteral("Error: ") + app_messages::describeApiError(reply.error));
+        emit loadFinished();
+        co_return;
+    }
+    QCoro::Task<register_core::ReadRows<SaleRegisterRow>> reading =
+        m_reader->read(std::move(reply.value));
+    register_core::ReadRows<SaleRegisterRow> rows = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (!m_state->isCurrent(load) || rows.stale) {
+        emit loadFinished();
+        co_return;
+    }
+    if (!rows.ok) {
+        m_state->fail(load, QStringLiteral("Error: ") + app_messages::describeApiError(rows.error));
+        emit loadFinished();
+        co_return;
+    }
+    const int skipped = rows.skipped;
+    Filters current = filters();
+    current.query = readWith.query;
+    if (current == readWith)
+        m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
+    applyRows(std::move(rows));
+    refreshBody();
+    // The filters and the search stay in view over an empty register, which says so itself.
+    m_state->succeed(load, qMax(1, m_model->rowCount()), skipped);
+    emit loadFinished();
 }
 
 void SaleShareListScreen::applyRows(register_core::ReadRows<SaleRegisterRow> &&rows)
@@ -1033,7 +1096,15 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const CrmOutcome outcome = co_await CRMService::approveSale(id);
+    send::SendStep step = [id](QString) { return postApproval(id); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::Status;
+    expect.text = QStringLiteral("APPROVED");
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_approveSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
@@ -1042,7 +1113,7 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
     const RowTexts texts{QStringLiteral("Sale Approved & Stock Updated!"),
                          QStringLiteral("the approval"), QStringLiteral("carried out"),
                          QStringLiteral("Approval Failed! Check Stock."), true};
-    if (purchase_list_ui::tellOutcome(this, outcome, texts) != RowOutcome::Refused)
+    if (tellRowOutcome(outcome, texts))
         detach(fetchSales());
 }
 
@@ -1089,7 +1160,14 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const CrmOutcome outcome = co_await CRMService::deleteSale(id);
+    send::SendStep step = [id](QString) { return postDeletion(id); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::Gone;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
@@ -1097,7 +1175,7 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
         co_return;
     const RowTexts texts{QStringLiteral("Sale deleted"), QStringLiteral("the deletion"),
                          QStringLiteral("carried out"), QStringLiteral("Delete failed"), true};
-    if (purchase_list_ui::tellOutcome(this, outcome, texts) != RowOutcome::Refused)
+    if (tellRowOutcome(outcome, texts))
         detach(fetchSales());
 }
 
@@ -1120,27 +1198,37 @@ QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value
         co_return;
     }
     m_model->setBusy(id, true);
-    const CrmOutcome outcome = co_await CRMService::updateSaleDeliveryStatus(id, value);
+    send::SendStep step = [id, value](QString) { return postDeliveryStatus(id, value); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::DeliveryStatus;
+    expect.text = value;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_statusSend->run(send::fingerprint(QByteArray::number(id) + value.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
-    if (outcome.ok)
+    if (outcome.ok())
         m_model->setDeliveryStatus(id, value);
     if (!m_live->isLive())
         co_return;
     const RowTexts texts{QStringLiteral("Delivery status updated"),
                          QStringLiteral("the delivery status change"), QStringLiteral("saved"),
                          QStringLiteral("Could not update the delivery status."), true};
-    // No answer in time: the list is reloaded before the status can be sent again.
-    if (purchase_list_ui::tellOutcome(this, outcome, texts) == RowOutcome::Unknown)
+    // Not settled: the list is reloaded before the status can be sent again.
+    if (tellRowOutcome(outcome, texts) && !outcome.ok())
         detach(fetchSales());
 }
 
 QCoro::Task<bool> SaleShareListScreen::deliveryAttachmentPopup(qint64 id)
 {
     QPointer<SaleShareListScreen> self(this);
+    const ShareSale *s = sale(id);
+    const QString stored = s ? s->deliveryAttachment.value_or(QString()) : QString();
     QPointer<SaleDeliveryAttachmentDialog> dialog =
-        new SaleDeliveryAttachmentDialog(id, this, this);
+        new SaleDeliveryAttachmentDialog(id, this, this, stored);
     const int result = co_await recovery_dialogs::run(dialog);
     if (dialog)
         dialog->deleteLater();
@@ -1178,7 +1266,7 @@ QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
     }
     if (!result.saved)
         co_return;
-    if (version == m_rowsVersion && !m_loader->isLoading())
+    if (version == m_rowsVersion && !isLoading())
         m_model->addDelivered(id, result.quantity);
     else
         detach(fetchSales());
@@ -1196,6 +1284,7 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
         co_return;
     QPointer<SaleShareListScreen> self(this);
     const QString code = s->saleCode;
+    const QString previous = s->signedDealNotePdf.value_or(QString());
     platform::PickOptions options;
     options.extensions = {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                           QStringLiteral("png")};
@@ -1217,17 +1306,65 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const CrmOutcome outcome = co_await CRMService::uploadSignedDealNote(id, picked->path);
+    const QString path = picked->path;
+    send::SendStep step = [id, path](QString) { return postSignedNote(id, path); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::FieldChanged;
+    expect.text = QStringLiteral("signed_deal_note_pdf");
+    expect.previous = previous;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = m_signedNoteSend->run(
+        send::fingerprint(QByteArray::number(id) + path.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
+    if (outcome.ok()) {
         showInfo(this, QStringLiteral("Signed deal note attached"));
         detach(fetchSales());
-    } else {
-        const QString message = outcome.message.trimmed();
+    } else if (outcome.kind == send::Outcome::Kind::Unconfirmed) {
+        detach(fetchSales()); // told by the guard
+    } else if (outcome.kind == send::Outcome::Kind::Refused ||
+               outcome.kind == send::Outcome::Kind::Failed) {
+        const QString message = refusalOf(outcome).message.trimmed();
         showError(this, message.isEmpty() ? QStringLiteral("Upload Failed") : message);
     }
+}
+
+send::SendGuard *SaleShareListScreen::rowGuard(const QString &what, const QString &done)
+{
+    auto *guard = new send::SendGuard(this, {what, done});
+    guard->setShowsErrors(false);
+    guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (!m_live->isLive())
+            return;
+        if (tone == send::SendGuard::Tone::Info)
+            purchase_list_ui::showUnknownOutcome(this, text);
+        else
+            showError(this, text);
+    });
+    return guard;
+}
+
+bool SaleShareListScreen::tellRowOutcome(const send::Outcome &outcome, const RowTexts &texts)
+{
+    using Kind = send::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
+        showInfo(this, texts.success);
+        return true;
+    case Kind::Unconfirmed:
+        return true; // told by the guard; the rows show what the server holds
+    case Kind::NotDone:
+    case Kind::Ignored:
+        return false;
+    case Kind::Refused:
+    case Kind::Failed:
+        purchase_list_ui::tellOutcome(this, refusalOf(outcome), texts);
+        return false;
+    }
+    return false;
 }

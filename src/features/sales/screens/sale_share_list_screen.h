@@ -15,10 +15,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
+class PillLabel;
 class PurchaseAppBar;
-class PurchaseListLoader;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -31,6 +31,13 @@ class ResetColumnWidthsButton;
 class ResizableHeaderRow;
 class SaleRegisterDelegate;
 class TableColumnSizes;
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
+namespace purchase_list_ui {
+struct RowTexts;
+}
 
 class SaleShareListScreen : public QWidget
 {
@@ -110,6 +117,9 @@ private:
     void onCellTriggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     const ShareSale *sale(qint64 id) const;
+    send::SendGuard *rowGuard(const QString &what, const QString &done);
+    // Tells a row send's end; true when the rows are to be read again.
+    bool tellRowOutcome(const send::Outcome &outcome, const purchase_list_ui::RowTexts &texts);
 
     bool m_marginMode = false;
     bool m_canEmergencyDealNote = false;
@@ -121,7 +131,11 @@ private:
     SaleRegisterProxy *m_proxy = nullptr;
     SaleRegisterDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
-    PurchaseListLoader *m_loader = nullptr;
+    LoadedStateView *m_state = nullptr;
+    send::SendGuard *m_approveSend = nullptr;
+    send::SendGuard *m_deleteSend = nullptr;
+    send::SendGuard *m_statusSend = nullptr;
+    send::SendGuard *m_signedNoteSend = nullptr;
     std::unique_ptr<register_core::RowReader<SaleRegisterRow>> m_reader;
     TableColumnSizes *m_adminSizes = nullptr;
     TableColumnSizes *m_userSizes = nullptr;
@@ -132,9 +146,9 @@ private:
     QAbstractButton *m_exportButton = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_filterToggle = nullptr;
-    QLabel *m_filterBadge = nullptr;
+    PillLabel *m_filterBadge = nullptr;
     QScrollArea *m_filterScroll = nullptr;
-    QLabel *m_activePill = nullptr;
+    PillLabel *m_activePill = nullptr;
     QPushButton *m_clearAll = nullptr;
     QWidget *m_tileArea = nullptr;
     QList<QPushButton *> m_tiles;
@@ -143,5 +157,4 @@ private:
     ResizableHeaderRow *m_header = nullptr;
     QLabel *m_footer = nullptr;
     ResetColumnWidthsButton *m_resetWidths = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
 };

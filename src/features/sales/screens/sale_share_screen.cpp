@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/net/record_path.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -13,15 +14,15 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/leave_guard.h"
-#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_combo_box.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/sales_routes.h"
-#include "features/sales/widgets/sale_client_picker.h"
+#include "features/sales/services/sale_clients.h"
 #include "features/sales/widgets/sale_form_look.h"
+#include "features/sales/widgets/sale_menu_picker.h"
 #include "features/sales/widgets/sale_review_dialog.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -136,6 +137,50 @@ QCoro::Task<send::CheckResult> findSale(QJsonObject body, QDateTime sentAt)
     co_return purchase_screens::findSaved(sales, isSame);
 }
 
+// The products whose names or ISIN hold the query.
+QCoro::Task<QList<QJsonObject>> matchingProducts(QList<QJsonObject> products, QString query)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &p : std::as_const(products)) {
+        const QStringList values{
+            json::text(p, QStringLiteral("short_name")), json::text(p, QStringLiteral("long_name")),
+            json::text(p, QStringLiteral("isin_no")), json::text(p, QStringLiteral("isin")),
+            json::text(p, QStringLiteral("name"))};
+        if (recovery_form_widgets::recoveryMatches(query, values))
+            out.append(p);
+    }
+    co_return out;
+}
+
+// "Batch <number>  ·  Rate ₹<rate>  ·  Stock <quantity>".
+QString batchText(const QJsonObject &b)
+{
+    const qint64 stock =
+        purchase_arithmetic::quantityFromJson(b.value(QStringLiteral("qty_available_for_sale")))
+            .value_or(0);
+    return QStringLiteral("Batch ") + json::text(b, QStringLiteral("batch_number")) +
+           QStringLiteral("  ·  Rate ₹") + json::text(b, QStringLiteral("selling_rate")) +
+           QStringLiteral("  ·  Stock ") + QString::number(stock);
+}
+
+// The batches whose shown text holds the query.
+QCoro::Task<QList<QJsonObject>> matchingBatches(QList<QJsonObject> batches, QString query)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &b : std::as_const(batches)) {
+        if (recovery_form_widgets::recoveryMatches(query, QStringList{batchText(b)}))
+            out.append(b);
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<QJsonObject>> matchingClients(QString query)
+{
+    QCoro::Task<QList<QJsonObject>> searching = sale_clients::search(query);
+    QList<QJsonObject> found = co_await std::move(searching);
+    co_return found;
+}
+
 QWidget *saleFormFigure(const QString &name, const QString &label)
 {
     QWidget *row = recoveryPanelFigure(label, QString());
@@ -220,6 +265,10 @@ SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget 
         m_clientRate->setText(saleFormText(batch, "selling_rate").value_or(QString()));
     }
     calc();
+    screen_openers::declare(this, QStringLiteral("product picker"),
+                            [this] { detach(m_productPicker->open()); });
+    screen_openers::declare(this, QStringLiteral("client picker"),
+                            [this] { detach(m_clientPicker->open()); });
     detach(loadInitialData());
     detach(loadEmergencyDealNoteCap());
 }
@@ -301,36 +350,26 @@ QWidget *SaleShareScreen::buildSheet()
 
 QWidget *SaleShareScreen::buildEntitySection()
 {
-    const auto pickerLook = [](SearchableDropdown *picker, const QString &searchHint) {
-        recovery_form_widgets::recoverySearchBox(searchHint).apply(picker);
-        recovery_form_widgets::recoverySuffix(false).apply(picker);
-        picker->setExpanded(true);
-    };
-
-    m_productPicker = new SearchableDropdown;
-    m_productPicker->setObjectName(QStringLiteral("productPicker"));
-    m_productPicker->setLabel(QStringLiteral("Product"));
-    m_productPicker->setHint(QStringLiteral("Search product"));
-    pickerLook(m_productPicker, QStringLiteral("Name or ISIN"));
-    m_productPicker->setItemKeywords([this](const QVariant &value) {
-        for (const QJsonObject &p : std::as_const(m_products)) {
-            if (json::text(p, QStringLiteral("id")) == value.toString())
-                return QStringList{json::text(p, QStringLiteral("long_name")),
-                                   json::text(p, QStringLiteral("isin_no")),
-                                   json::text(p, QStringLiteral("isin")),
-                                   json::text(p, QStringLiteral("name"))}
-                    .join(QLatin1Char(' '));
-        }
-        return QString();
+    m_productPicker =
+        new SaleMenuPicker(QStringLiteral("productPicker"), QStringLiteral("Search product"),
+                           QStringLiteral("inventory_2"), QStringLiteral("Name or ISIN"));
+    m_productPicker->setProvider(
+        [this](QString query) { return matchingProducts(m_products, std::move(query)); });
+    m_productPicker->setDescribe([](const QJsonObject &p) {
+        SaleMenuPicker::Row row{productLabelOf(p), {}};
+        const QString longName = json::text(p, QStringLiteral("long_name"));
+        if (!longName.isEmpty())
+            row.lines << longName;
+        const QString isin = isinOf(p);
+        row.lines << QStringLiteral("ISIN: ") + (isin.isEmpty() ? QStringLiteral("-") : isin);
+        return row;
     });
-    connect(m_productPicker, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        std::optional<QJsonObject> product;
-        for (const QJsonObject &p : std::as_const(m_products)) {
-            if (value.isValid() && json::text(p, QStringLiteral("id")) == value.toString()) {
-                product = p;
-                break;
-            }
-        }
+    m_productPicker->setEmptyText(
+        [](const QString &) { return QStringLiteral("No product found"); });
+    connect(m_productPicker, &SaleMenuPicker::chosen, this, [this](const QJsonObject &product) {
+        if (m_product && json::text(*m_product, QStringLiteral("id")) ==
+                             json::text(product, QStringLiteral("id")))
+            return;
         chooseProduct(product);
         if (!m_loading)
             m_leave->markDirty();
@@ -338,8 +377,30 @@ QWidget *SaleShareScreen::buildEntitySection()
     auto *productCell =
         new RecoveryField(QStringLiteral("Product"), m_productPicker, {.required = true});
 
-    m_clientPicker = new SaleClientPicker;
-    connect(m_clientPicker, &SaleClientPicker::chosen, this, [this](const QJsonObject &client) {
+    m_clientPicker = new SaleMenuPicker(
+        QStringLiteral("clientPicker"), QStringLiteral("Search by name, PAN, mobile or code"),
+        QStringLiteral("person_search"), QStringLiteral("Type at least 2 characters"));
+    m_clientPicker->setSearchDelay(sale_clients::kSearchDelayMs);
+    m_clientPicker->setProvider([](QString query) { return matchingClients(std::move(query)); });
+    m_clientPicker->setDescribe([](const QJsonObject &c) {
+        const auto orDash = [&c](const char *key) {
+            const QString text = json::text(c, QLatin1String(key));
+            return text.isEmpty() ? QStringLiteral("-") : text;
+        };
+        SaleMenuPicker::Row row{
+            json::text(c, QStringLiteral("name")),
+            {orDash("client_code") + QStringLiteral("  ·  PAN ") + orDash("pan_no")}};
+        const QString associate = json::text(c, QStringLiteral("associate_name"));
+        if (!associate.isEmpty())
+            row.lines << QStringLiteral("Associate: ") + associate;
+        return row;
+    });
+    m_clientPicker->setEmptyText([](const QString &query) {
+        return query.trimmed().size() > 1
+                   ? QStringLiteral("No client found")
+                   : QStringLiteral("Search client by name, PAN, mobile or code");
+    });
+    connect(m_clientPicker, &SaleMenuPicker::chosen, this, [this](const QJsonObject &client) {
         chooseClient(client);
         m_leave->markDirty();
     });
@@ -390,24 +451,17 @@ QWidget *SaleShareScreen::buildPricingSection()
 {
     const QString rupee = QStringLiteral("currency_rupee");
 
-    m_batchPicker = new SearchableDropdown;
-    m_batchPicker->setObjectName(QStringLiteral("batchPicker"));
-    m_batchPicker->setLabel(QStringLiteral("Batch"));
-    m_batchPicker->setHint(QStringLiteral("Select batch"));
-    recovery_form_widgets::recoverySearchBox(QStringLiteral("Batch number")).apply(m_batchPicker);
-    recovery_form_widgets::recoverySuffix(false).apply(m_batchPicker);
-    m_batchPicker->setExpanded(true);
-    connect(m_batchPicker, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        std::optional<QJsonObject> batch;
-        for (const QJsonObject &b : std::as_const(m_batches)) {
-            if (value.isValid() &&
-                json::text(b, QStringLiteral("allocation_id")) == value.toString()) {
-                batch = b;
-                break;
-            }
-        }
-        chooseBatch(batch);
+    m_batchPicker =
+        new SaleMenuPicker(QStringLiteral("batchPicker"), QStringLiteral("Select batch"),
+                           QStringLiteral("layers"), QStringLiteral("Batch number"));
+    m_batchPicker->setProvider(
+        [this](QString query) { return matchingBatches(m_batches, std::move(query)); });
+    m_batchPicker->setDescribe([](const QJsonObject &b) {
+        return SaleMenuPicker::Row{batchText(b), {}};
     });
+    m_batchPicker->setEmptyText([](const QString &) { return QStringLiteral("No batch found"); });
+    connect(m_batchPicker, &SaleMenuPicker::chosen, this,
+            [this](const QJsonObject &batch) { chooseBatch(batch); });
     m_batchCell = new RecoveryField(QStringLiteral("Batch"), m_batchPicker, {.required = true});
     m_batchCell->setValidator(
         [this] { return m_allocationId ? QString() : QStringLiteral("Select a batch"); });
@@ -548,18 +602,6 @@ QCoro::Task<> SaleShareScreen::loadInitialData()
     if (!failure.isEmpty())
         showMessage(QStringLiteral("Error: ") + failure, MessageKind::Error);
     m_products = products;
-    QList<DropdownItem> items;
-    for (const QJsonObject &p : std::as_const(m_products)) {
-        QStringList detail;
-        const QString longName = json::text(p, QStringLiteral("long_name"));
-        if (!longName.isEmpty())
-            detail << longName;
-        const QString isin = isinOf(p);
-        detail << QStringLiteral("ISIN: ") + (isin.isEmpty() ? QStringLiteral("-") : isin);
-        items.append({json::text(p, QStringLiteral("id")), productLabelOf(p),
-                      detail.join(QLatin1Char('\n'))});
-    }
-    m_productPicker->setItems(items);
     m_loading = false;
     m_stack->setCurrentWidget(m_sheet);
     m_leave->markClean();
@@ -605,8 +647,7 @@ void SaleShareScreen::chooseProduct(const std::optional<QJsonObject> &product)
     m_allocationId.reset();
     m_batchNumber.reset();
     m_batches.clear();
-    m_batchPicker->setItems({});
-    m_batchPicker->setValue({});
+    m_batchPicker->close();
     m_available = 0;
     m_batchLoads.invalidate(); // batches on their way belong to the product before
     refreshView();
@@ -624,28 +665,22 @@ QCoro::Task<> SaleShareScreen::loadBatches(QString productId)
         co_return;
     CrmList reply;
     try {
-        reply = co_await CRMService::fetchSaleBatches(id);
+        // Awaited into a local of the try: an assignment from co_await here is not safe with
+        // every compiler.
+        CrmList got = co_await CRMService::fetchSaleBatches(id);
+        reply = std::move(got);
     } catch (const std::exception &) {
         co_return; // a failed batch load leaves the form as it is
     }
     if (!self || !m_batchLoads.isCurrent(generation) || !reply.ok)
         co_return;
     qint64 total = 0;
-    QList<DropdownItem> items;
-    for (const QJsonObject &b : std::as_const(reply.value)) {
-        const qint64 stock =
+    for (const QJsonObject &b : std::as_const(reply.value))
+        total +=
             purchase_arithmetic::quantityFromJson(b.value(QStringLiteral("qty_available_for_sale")))
                 .value_or(0);
-        total += stock;
-        items.append({json::text(b, QStringLiteral("allocation_id")),
-                      QStringLiteral("Batch ") + json::text(b, QStringLiteral("batch_number")) +
-                          QStringLiteral("  ·  Rate ₹") +
-                          json::text(b, QStringLiteral("selling_rate")) +
-                          QStringLiteral("  ·  Stock ") + QString::number(stock)});
-    }
     m_available = total;
     m_batches = reply.value;
-    m_batchPicker->setItems(items);
     refreshView();
 }
 
@@ -664,8 +699,6 @@ void SaleShareScreen::chooseBatch(const std::optional<QJsonObject> &batch)
                       .value_or(0);
     m_batchRate = purchase_arithmetic::microsFromJson(batch->value(QStringLiteral("selling_rate")))
                       .value_or(0);
-    if (m_batchPicker->value().toString() != *m_allocationId)
-        m_batchPicker->setValue(*m_allocationId);
     m_clientRate->setText(sa::decimalText(m_batchRate)); // runs calc
     refreshView();
 }
@@ -681,8 +714,7 @@ void SaleShareScreen::chooseClient(const QJsonObject &client)
     m_associateName = m_viaAssociate ? saleFormText(client, "associate_name") : std::nullopt;
     m_introducerName = m_viaAssociate ? saleFormText(client, "introducer_name") : std::nullopt;
     m_introducerCode = m_viaAssociate ? saleFormText(client, "introducer_code") : std::nullopt;
-    if (m_clientPicker->client() != client)
-        m_clientPicker->choose(client); // emits chosen again only when it differs
+    m_clientPicker->setShownText(sale_clients::chosenText(client));
     calc();
 }
 
@@ -782,13 +814,13 @@ void SaleShareScreen::refreshView()
 
     // The picker shows the product picked here, else the one the stock desk names.
     const std::optional<QJsonObject> shown = shownProduct();
-    if (m_product)
-        m_productPicker->setValue(json::text(*m_product, QStringLiteral("id")));
-    else {
-        m_productPicker->setValue({});
-        m_productPicker->setInitialValue(shown ? QVariant(json::text(*shown, QStringLiteral("id")))
-                                               : QVariant());
+    m_productPicker->setShownText(shown ? productLabelOf(*shown) : QString());
+    std::optional<QJsonObject> batch;
+    for (const QJsonObject &b : std::as_const(m_batches)) {
+        if (m_allocationId && json::text(b, QStringLiteral("allocation_id")) == *m_allocationId)
+            batch = b;
     }
+    m_batchPicker->setShownText(batch ? batchText(*batch) : QString());
 
     const bool productHeld = m_productId || m_stockBatch;
     const QString isin = m_product ? isinOf(*m_product) : QString();

@@ -32,12 +32,11 @@ class RecoverySheetBar;
 class RecoverySheetLayout;
 class RecoverySheetSection;
 class RecoverySubmitButton;
-class SaleClientPicker;
 class LeaveGuard;
 namespace send {
 class SendGuard;
 }
-class SearchableDropdown;
+class SaleMenuPicker;
 
 class SaleShareScreen : public QWidget
 {
@@ -72,7 +71,10 @@ public:
     bool entityReady() const;
     bool pricingReady() const;
 
-    SaleClientPicker *clientPicker() const { return m_clientPicker; }
+    SaleMenuPicker *productPicker() const { return m_productPicker; }
+    SaleMenuPicker *clientPicker() const { return m_clientPicker; }
+    SaleMenuPicker *batchPicker() const { return m_batchPicker; }
+    std::optional<QJsonObject> client() const { return m_client; }
 
     // Takes a product (none clears it) and loads its batches.
     void chooseProduct(const std::optional<QJsonObject> &product);
@@ -152,8 +154,8 @@ private:
     QPushButton *m_emergencyButton = nullptr;
     RecoverySheetSection *m_entitySection = nullptr;
     RecoverySheetSection *m_pricingSection = nullptr;
-    SearchableDropdown *m_productPicker = nullptr;
-    SaleClientPicker *m_clientPicker = nullptr;
+    SaleMenuPicker *m_productPicker = nullptr;
+    SaleMenuPicker *m_clientPicker = nullptr;
     QLineEdit *m_dateInput = nullptr;
     RecoveryReadOnly *m_isinCell = nullptr;
     RecoveryReadOnly *m_longNameCell = nullptr;
@@ -163,7 +165,7 @@ private:
     RecoveryReadOnly *m_associateCell = nullptr;
     RecoveryReadOnly *m_introducerCell = nullptr;
     RecoveryField *m_batchCell = nullptr;
-    SearchableDropdown *m_batchPicker = nullptr;
+    SaleMenuPicker *m_batchPicker = nullptr;
     RecoveryField *m_quantityCell = nullptr;
     QLineEdit *m_quantity = nullptr;
     QLineEdit *m_clientRate = nullptr;

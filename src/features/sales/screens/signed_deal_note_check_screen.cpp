@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -9,9 +10,10 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/models/signed_note_check_filter.h"
 #include "features/sales/models/signed_note_check_model.h"
@@ -42,7 +44,25 @@ using Hit = SignedNoteCheckDelegate::Hit;
 
 namespace {
 
-enum SignedCheckPage { SignedCheckLoadingPage, SignedCheckErrorPage, SignedCheckContentPage };
+QCoro::Task<send::Outcome> postVerification(qint64 saleId)
+{
+    const CrmOutcome result = co_await CRMService::verifySignedDealNote(saleId);
+    co_return crm_send::outcome(result, QStringLiteral("Verify failed"));
+}
+
+// The check after a time-out: the desk's rows read again, the sale's row verified.
+QCoro::Task<send::CheckResult> verificationShows(qint64 saleId)
+{
+    const CrmList reply = co_await CRMService::fetchSignedDealNoteCheck();
+    if (!reply.ok)
+        co_return send::CheckResult::unknown(reply.error);
+    for (const QJsonObject &row : reply.value) {
+        if (signed_note_check::saleId(row) == saleId && signed_note_check::isVerified(row))
+            co_return send::CheckResult::found(row);
+    }
+    co_return send::CheckResult::notFound();
+}
+
 enum SignedCheckResult { SignedCheckTableResult, SignedCheckEmptyResult };
 constexpr int kSignedCheckSpinMs = 50;
 
@@ -111,23 +131,22 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
     bar.showCategoryBar = true;
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    m_pages = new QStackedWidget(this);
-    auto *loading = new QWidget(m_pages);
-    loading->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(look::loaderSize, {}, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
+    m_state = new LoadedStateView(buildContent(this), this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetch()); });
 
-    m_error = new ErrorRetryBlock(m_pages);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fetch()); });
-    m_pages->addWidget(m_error);
-    m_pages->addWidget(buildContent(m_pages));
+    m_verifySend =
+        new send::SendGuard(this, {QStringLiteral("the verification"), QStringLiteral("recorded")});
+    m_verifySend->setShowsErrors(false);
+    m_verifySend->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        if (m_live->isLive())
+            SnackBar::show(this, text, SnackBar::Kind::Warning);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
 
     connect(m_model, &QAbstractItemModel::modelReset, this,
             &SignedDealNoteCheckScreen::updateChips);
@@ -139,7 +158,6 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
             &SignedDealNoteCheckScreen::showState);
 
     updateChips();
-    showState();
     // Both start together; neither waits for the other.
     detach(loadPermissions());
     detach(fetch());
@@ -299,19 +317,15 @@ QString SignedDealNoteCheckScreen::emptyText() const
     return QStringLiteral("No fully paid deals yet");
 }
 
+bool SignedDealNoteCheckScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Loading ||
+           m_state->phase() == LoadedStateView::Phase::Idle;
+}
+
 void SignedDealNoteCheckScreen::showState()
 {
-    if (m_loading) {
-        m_pages->setCurrentIndex(SignedCheckLoadingPage);
-        return;
-    }
-    // A failed load with nothing shown yet is a failure, not an empty desk.
-    if (!m_loadError.isEmpty() && m_model->rowCount() == 0) {
-        m_error->setMessage(QStringLiteral("Failed to load: ") + m_loadError);
-        m_pages->setCurrentIndex(SignedCheckErrorPage);
-        return;
-    }
-    m_pages->setCurrentIndex(SignedCheckContentPage);
+    // The filter and the search narrow the rows in place; an empty result says why.
     if (m_proxy->rowCount() == 0) {
         m_emptyText->setText(emptyText());
         m_results->setCurrentIndex(SignedCheckEmptyResult);
@@ -355,32 +369,31 @@ QCoro::Task<> SignedDealNoteCheckScreen::loadPermissions()
 QCoro::Task<> SignedDealNoteCheckScreen::fetch()
 {
     QPointer<SignedDealNoteCheckScreen> self(this);
-    const int generation = m_loads.begin();
-    m_loading = true;
-    showState();
-
+    const int load = m_state->begin();
     const CrmList reply = co_await CRMService::fetchSignedDealNoteCheck();
-    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (reply.ok) {
-        m_loadError.clear();
-        m_model->setRows(reply.value);
-        if (reply.skipped > 0)
-            SnackBar::show(this,
-                           reply.skipped == 1
-                               ? QStringLiteral("1 row could not be read and was left out.")
-                               : QStringLiteral("%1 rows could not be read and were left out.")
-                                     .arg(reply.skipped),
-                           SnackBar::Kind::Warning);
-    } else {
-        m_loadError = reply.error.isEmpty()
-                          ? QStringLiteral("Request failed (%1)").arg(reply.status)
-                          : reply.error;
-        SnackBar::show(this, QStringLiteral("Failed to load: ") + m_loadError,
-                       SnackBar::Kind::Error);
+    if (!reply.ok) {
+        const QString error = reply.error.isEmpty()
+                                  ? QStringLiteral("Request failed (%1)").arg(reply.status)
+                                  : reply.error;
+        m_state->fail(load, QStringLiteral("Failed to load: ") + error);
+        emit loadFinished();
+        co_return;
     }
-    m_loading = false;
+    // A row without a readable sale id cannot be verified: it is counted, not shown.
+    QList<QJsonObject> rows;
+    int skipped = reply.skipped;
+    for (const QJsonObject &row : reply.value) {
+        if (signed_note_check::saleId(row))
+            rows.append(row);
+        else
+            ++skipped;
+    }
+    m_model->setRows(rows);
     showState();
+    // The chips and the empty text stay in view for an empty desk.
+    m_state->succeed(load, qMax<qsizetype>(1, rows.size()), skipped);
     emit loadFinished();
 }
 
@@ -408,26 +421,38 @@ QCoro::Task<> SignedDealNoteCheckScreen::verify(qint64 saleId)
 
     m_model->setBusy(saleId, true);
     updateSpinner();
-    const CrmOutcome outcome = co_await CRMService::verifySignedDealNote(saleId);
-    if (!self || !m_live->isLive())
+    send::SendStep step = [saleId](QString) { return postVerification(saleId); };
+    send::CheckStep check = [saleId] { return verificationShows(saleId); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_verifySend->run(send::fingerprint(QByteArray::number(saleId)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
         co_return;
     m_model->setBusy(saleId, false);
     updateSpinner();
-    if (outcome.ok) {
+    if (!m_live->isLive())
+        co_return;
+    switch (outcome.kind) {
+    case send::Outcome::Kind::Done:
         SnackBar::show(this,
                        (code.isEmpty() ? QStringLiteral("Deal") : code) +
                            QStringLiteral(" verified -- moved to Share Transfer"),
                        SnackBar::Kind::Success);
         co_await fetch();
-        co_return;
-    }
-    SnackBar::show(this,
-                   outcome.message.isEmpty() ? QStringLiteral("Verify failed") : outcome.message,
-                   SnackBar::Kind::Error);
-    // Without an answer the sale may have moved on: show what the server now reports before
-    // the button can send again.
-    if (outcome.timedOut())
+        break;
+    case send::Outcome::Kind::Unconfirmed:
+        // Not settled: the rows show what the server holds before the button can send again.
         co_await fetch();
+        break;
+    case send::Outcome::Kind::Refused:
+    case send::Outcome::Kind::Failed:
+        SnackBar::show(this, outcome.message, SnackBar::Kind::Error);
+        break;
+    case send::Outcome::Kind::NotDone:
+    case send::Outcome::Kind::Ignored:
+        break;
+    }
 }
 
 void SignedDealNoteCheckScreen::openDealInfo(const QJsonObject &row)

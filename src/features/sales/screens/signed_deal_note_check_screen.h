@@ -6,16 +6,14 @@
 // after a confirmation. Verifying a note the client has not signed needs the right
 // "verify_unsigned_deal_note" (or a super user), read when the screen opens.
 
-#include "core/load_guard.h"
-
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -27,6 +25,9 @@ class ResizableDataTable;
 class SignedNoteCheckDelegate;
 class SignedNoteCheckFilter;
 class SignedNoteCheckModel;
+namespace send {
+class SendGuard;
+}
 
 class SignedDealNoteCheckScreen : public QWidget
 {
@@ -38,7 +39,8 @@ public:
     explicit SignedDealNoteCheckScreen(QWidget *parent = nullptr);
     ~SignedDealNoteCheckScreen() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     bool canVerifyUnsigned() const;
     SignedNoteCheckModel *model() const { return m_model; }
     SignedNoteCheckFilter *proxy() const { return m_proxy; }
@@ -68,14 +70,11 @@ private:
     SignedNoteCheckFilter *m_proxy = nullptr;
     SignedNoteCheckDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    bool m_loading = true;
-    QString m_loadError;
+    LoadedStateView *m_state = nullptr;
+    send::SendGuard *m_verifySend = nullptr;
 
     CommonAppBar *m_bar = nullptr;
-    QStackedWidget *m_pages = nullptr;
     QStackedWidget *m_results = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_clear = nullptr;
     QButtonGroup *m_chips = nullptr;

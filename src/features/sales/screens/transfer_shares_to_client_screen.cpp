@@ -3,18 +3,23 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/effects.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/models/transfer_cells.h"
 #include "features/sales/models/transfer_shares_model.h"
 #include "features/sales/sales_routes.h"
+#include "features/sales/services/sale_checks.h"
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/consideration_copy_dialog.h"
 #include "features/sales/widgets/delivery_document_dialog.h"
@@ -24,7 +29,6 @@
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QAction>
-#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +88,25 @@ MarkDeliveredOptions deliveryOptions(const QJsonObject &row)
     return options;
 }
 
+QCoro::Task<send::Outcome> postStatus(qint64 saleId, QString code)
+{
+    const CrmOutcome result = co_await CRMService::updateSaleDeliveryStatus(saleId, code);
+    co_return crm_send::outcome(result);
+}
+
+// The rows with a readable sale id; the others are counted.
+QList<QJsonObject> readableRows(const QList<QJsonObject> &rows, int *skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &row : rows) {
+        if (net::readRecordId(row.value(QStringLiteral("id"))))
+            out.append(row);
+        else
+            ++*skipped;
+    }
+    return out;
+}
+
 QString unknownDeliveryText()
 {
     return QStringLiteral("No answer from the server: the delivery may have been recorded. The "
@@ -132,7 +155,7 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
     connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString &text) {
         clear->setVisible(!text.isEmpty());
         m_model->setQuery(text);
-        showPage();
+        showNoMatch();
     });
 
     // Table in a white card.
@@ -188,11 +211,10 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
 
     auto *card = new QFrame(this);
     card->setProperty("transferRole", QStringLiteral("card"));
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 24));
-    card->setGraphicsEffect(shadow);
+    effects::Shadow shadow;
+    shadow.blur = 18;
+    shadow.color = QColor(0, 0, 0, 24);
+    effects::addShadow(card, shadow);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(8, 8, 8, 8);
     cardLayout->addWidget(m_table);
@@ -213,30 +235,22 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
     contentLayout->addWidget(m_search);
     contentLayout->addWidget(m_tableOrNoMatch, 1);
 
-    auto *emptyText =
-        transfer_look::label(QStringLiteral("No shares pending transfer"), transfer_look::ink,
-                             transfer_look::titleText, theme::weightBold);
-    auto *loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    m_error = new ErrorRetryBlock(this);
-    m_error->setObjectName(QStringLiteral("transferError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fetch()); });
+    m_state = new LoadedStateView(content, this);
+    m_state->setEmptyText(QStringLiteral("No shares pending transfer"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetch()); });
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(content);
-    m_pages->addWidget(emptyState(QStringLiteral("local_shipping"), QStringLiteral("transferEmpty"),
-                                  emptyText, this));
-    m_pages->addWidget(m_error);
+    m_statusSend = new send::SendGuard(
+        this, {QStringLiteral("the delivery status"), QStringLiteral("updated")});
+    m_statusSend->setShowsErrors(false);
+    m_statusSend->setNotifier(
+        [this](const QString &text, send::SendGuard::Tone) { snack(text, true); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
 
-    showPage();
     detach(fetch());
 }
 
@@ -244,7 +258,23 @@ TransferSharesToClientScreen::~TransferSharesToClientScreen() = default;
 
 int TransferSharesToClientScreen::page() const
 {
-    return m_pages->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+        return EmptyPage;
+    case LoadedStateView::Phase::Rows:
+        return ContentPage;
+    }
+    return LoadingPage;
+}
+
+bool TransferSharesToClientScreen::isLoading() const
+{
+    return page() == LoadingPage;
 }
 
 QMenu *TransferSharesToClientScreen::statusMenu() const
@@ -252,21 +282,8 @@ QMenu *TransferSharesToClientScreen::statusMenu() const
     return m_statusMenu && m_statusMenu->isVisible() ? m_statusMenu : nullptr;
 }
 
-void TransferSharesToClientScreen::showPage()
+void TransferSharesToClientScreen::showNoMatch()
 {
-    if (m_loading) {
-        m_pages->setCurrentIndex(LoadingPage);
-        return;
-    }
-    if (!m_loadedOnce) {
-        m_pages->setCurrentIndex(ErrorPage);
-        return;
-    }
-    if (m_model->rows().isEmpty()) {
-        m_pages->setCurrentIndex(EmptyPage);
-        return;
-    }
-    m_pages->setCurrentIndex(ContentPage);
     const bool none = m_model->rowCount() == 0;
     m_noMatch->setText(QStringLiteral("No rows match \"") + m_model->query() + QLatin1Char('"'));
     m_tableOrNoMatch->setCurrentIndex(none ? 1 : 0);
@@ -282,28 +299,20 @@ void TransferSharesToClientScreen::snack(const QString &text, bool isError)
 QCoro::Task<> TransferSharesToClientScreen::fetch()
 {
     QPointer<TransferSharesToClientScreen> self(this);
-    const int generation = m_loads.begin();
-    m_loading = true;
-    showPage();
+    const int load = m_state->begin();
     const CrmList reply = co_await CRMService::fetchTransferShares();
-    if (!self || !m_loads.isCurrent(generation))
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (m_live->isLive()) {
-        if (reply.ok) {
-            m_model->setRows(TransferSharesModel::undelivered(reply.value));
-            m_loadedOnce = true;
-            if (reply.skipped > 0)
-                snack(QStringLiteral("%1 transfer rows could not be read and were left out.")
-                          .arg(reply.skipped),
-                      true);
-        } else if (m_loadedOnce) {
-            snack(QStringLiteral("Failed to load: ") + reply.error, true);
-        } else {
-            m_error->setMessage(QStringLiteral("Failed to load: ") + reply.error);
-        }
+    if (!reply.ok) {
+        m_state->fail(load, QStringLiteral("Failed to load: ") +
+                                app_messages::describeApiError(reply.error));
+        emit loadFinished();
+        co_return;
     }
-    m_loading = false;
-    showPage();
+    int skipped = reply.skipped;
+    m_model->setRows(TransferSharesModel::undelivered(readableRows(reply.value, &skipped)));
+    showNoMatch();
+    m_state->succeed(load, m_model->rows().size(), skipped);
     emit loadFinished();
 }
 
@@ -336,24 +345,42 @@ QCoro::Task<> TransferSharesToClientScreen::chooseStatus(QJsonObject row, QStrin
 QCoro::Task<> TransferSharesToClientScreen::changeStatus(QJsonObject row, QString code)
 {
     const qint64 id = TransferSharesModel::saleId(row);
-    if (id <= 0 || m_model->isBusy(id))
+    if (id <= 0 || m_model->isBusy(id) || m_statusSend->isBusy())
         co_return;
     QPointer<TransferSharesToClientScreen> self(this);
     m_model->setBusy(id, true);
-    const CrmOutcome outcome = co_await CRMService::updateSaleDeliveryStatus(id, code);
+    send::SendStep step = [id, code](QString) { return postStatus(id, code); };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::DeliveryStatus;
+    expect.text = code;
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_statusSend->run(send::fingerprint(QByteArray::number(id) + code.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
-    if (outcome.ok) {
+    switch (outcome.kind) {
+    case send::Outcome::Kind::Done:
         snack(QStringLiteral("Delivery status updated"));
         co_await fetch();
-        co_return;
-    }
-    snack(refusalText(QStringLiteral("Failed to update status"), outcome), true);
-    // Without an answer the change may have been made: the list shows what the server holds
-    // before it can be asked again.
-    if (outcome.timedOut())
+        break;
+    case send::Outcome::Kind::Unconfirmed:
+        // Not settled: the list shows what the server holds before it can be asked again.
         co_await fetch();
+        break;
+    case send::Outcome::Kind::Refused:
+    case send::Outcome::Kind::Failed: {
+        CrmOutcome refused;
+        refused.message = outcome.message;
+        snack(refusalText(QStringLiteral("Failed to update status"), refused), true);
+        break;
+    }
+    case send::Outcome::Kind::NotDone:
+    case send::Outcome::Kind::Ignored:
+        break;
+    }
 }
 
 QCoro::Task<> TransferSharesToClientScreen::markDelivered(QJsonObject row)
@@ -402,6 +429,8 @@ QCoro::Task<> TransferSharesToClientScreen::considerationCopy(QJsonObject row)
     if (result == QDialog::Accepted) {
         snack(QStringLiteral("Consideration copy uploaded"));
         co_await fetch();
+    } else if (result == TransferUploadDialog::Unknown) {
+        co_await fetch(); // the guard has said the upload is not confirmed
     } else {
         snack(QStringLiteral("Upload failed"), true);
     }
@@ -420,6 +449,8 @@ QCoro::Task<> TransferSharesToClientScreen::uploadDocument(QJsonObject row)
     if (result == QDialog::Accepted) {
         snack(QStringLiteral("Document uploaded"));
         co_await fetch();
+    } else if (result == TransferUploadDialog::Unknown) {
+        co_await fetch(); // the guard has said the upload is not confirmed
     } else {
         snack(QStringLiteral("Upload failed"), true);
     }

@@ -5,21 +5,22 @@
 // copy or a delivery document, change the delivery status, record a (partial) delivery, read
 // the payments, open the CML and the sale. Every accepted change reloads the list.
 
-#include "core/load_guard.h"
-
 #include <QJsonObject>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class ResizableDataTable;
 class TransferSharesModel;
+namespace send {
+class SendGuard;
+}
 
 class TransferSharesToClientScreen : public QWidget
 {
@@ -31,7 +32,7 @@ public:
     explicit TransferSharesToClientScreen(QWidget *parent = nullptr);
     ~TransferSharesToClientScreen() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     int page() const;
     TransferSharesModel *model() const { return m_model; }
     ResizableDataTable *table() const { return m_table; }
@@ -57,22 +58,19 @@ signals:
     void loadFinished();
 
 private:
-    void showPage();
+    void showNoMatch();
     void showStatusMenu(const QJsonObject &row, const QRect &cellRect);
     void snack(const QString &text, bool isError = false);
 
     TransferSharesModel *m_model = nullptr;
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    bool m_loading = true;
-    bool m_loadedOnce = false;
+    LoadedStateView *m_state = nullptr;
+    send::SendGuard *m_statusSend = nullptr;
 
     CommonAppBar *m_bar = nullptr;
-    QStackedWidget *m_pages = nullptr;
     QStackedWidget *m_tableOrNoMatch = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_noMatch = nullptr;
     ResizableDataTable *m_table = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
     QMenu *m_statusMenu = nullptr;
 };

@@ -3,8 +3,10 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/sales/services/sale_checks.h"
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/transfer_file_button.h"
 
@@ -49,6 +51,7 @@ ConsiderationCopyDialog::ConsiderationCopyDialog(qint64 saleId, const QString &s
 
     m_file = new TransferFileButton(!m_stored.isEmpty(), this);
     body()->addWidget(m_file);
+    connect(m_file, &TransferFileButton::picked, leaveGuard(), &LeaveGuard::markDirty);
 }
 
 std::optional<QString> ConsiderationCopyDialog::refusal() const
@@ -61,6 +64,16 @@ std::optional<QString> ConsiderationCopyDialog::refusal() const
 QCoro::Task<CrmOutcome> ConsiderationCopyDialog::send()
 {
     return CRMService::uploadConsiderationCopy(m_saleId, m_file->path());
+}
+
+send::CheckStep ConsiderationCopyDialog::check() const
+{
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::FieldChanged;
+    expect.text = QStringLiteral("consideration_copy_url");
+    expect.previous = m_stored;
+    const qint64 id = m_saleId;
+    return [id, expect] { return sale_checks::saleShows(id, expect); };
 }
 
 QCoro::Task<> ConsiderationCopyDialog::viewStoredCopy()

@@ -18,6 +18,7 @@ public:
 protected:
     std::optional<QString> refusal() const override;
     QCoro::Task<CrmOutcome> send() override;
+    send::CheckStep check() const override;
 
 private:
     QCoro::Task<> viewStoredCopy();

@@ -1,5 +1,6 @@
 #include "features/sales/widgets/delivery_document_dialog.h"
 
+#include "core/widgets/leave_guard.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/transfer_file_button.h"
@@ -26,6 +27,8 @@ DeliveryDocumentDialog::DeliveryDocumentDialog(qint64 saleId, QWidget *parent)
     body()->addWidget(m_remarks);
     m_file = new TransferFileButton(false, this);
     body()->addWidget(m_file);
+    leaveGuard()->watch(this);
+    connect(m_file, &TransferFileButton::picked, leaveGuard(), &LeaveGuard::markDirty);
 }
 
 QCoro::Task<CrmOutcome> DeliveryDocumentDialog::send()

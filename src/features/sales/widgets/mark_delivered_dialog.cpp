@@ -1,12 +1,16 @@
 #include "features/sales/widgets/mark_delivered_dialog.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/deal_quantity_dialog.h"
+#include "features/sales/services/sale_checks.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QJsonValue>
 #include <QPointer>
+#include <QPushButton>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -25,6 +29,50 @@ MarkDeliveredResult deliveredResult(const DealQuantityDialog &dialog, bool recor
     return result;
 }
 
+QCoro::Task<send::Outcome> postDelivery(qint64 saleId, qint64 quantity, QString date)
+{
+    const CrmOutcome result = co_await CRMService::markSaleDelivered(saleId, quantity, date);
+    co_return crm_send::outcome(result);
+}
+
+// The guard's outcome as the dialog reads it: recorded, refused with a text, or (no answer
+// that a check could settle) timed out.
+CrmOutcome dialogOutcome(const send::Outcome &outcome)
+{
+    CrmOutcome result;
+    result.ok = outcome.ok();
+    result.status = outcome.status;
+    result.message = outcome.message;
+    if (outcome.ok() && !outcome.confirmedByCheck)
+        result.reply = outcome.reply;
+    if (outcome.kind == send::Outcome::Kind::Unconfirmed)
+        result.kind = ErrorKind::Timeout;
+    return result;
+}
+
+// Sends the delivery through the guard; after a time-out the sale is read again, and the
+// delivery counts as recorded once no more than remaining - quantity shares are left.
+QCoro::Task<CrmOutcome> sendDelivery(QPointer<send::SendGuard> guard, qint64 saleId,
+                                     qint64 remaining, qint64 quantity, QString date)
+{
+    if (!guard)
+        co_return CrmOutcome{};
+    const QJsonObject body{{QStringLiteral("sale"), saleId},
+                           {QStringLiteral("quantity"), quantity},
+                           {QStringLiteral("delivery_date"), date}};
+    send::SendStep step = [saleId, quantity, date](QString) {
+        return postDelivery(saleId, quantity, date);
+    };
+    sale_checks::Expect expect;
+    expect.kind = sale_checks::Expect::Kind::RemainingAtMost;
+    expect.number = remaining - quantity;
+    send::CheckStep check = [saleId, expect] { return sale_checks::saleShows(saleId, expect); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    co_return dialogOutcome(outcome);
+}
+
 } // namespace
 
 QCoro::Task<MarkDeliveredResult> showMarkDeliveredDialog(QWidget *context,
@@ -40,11 +88,18 @@ QCoro::Task<MarkDeliveredResult> showMarkDeliveredDialog(QWidget *context,
     config.dateFormat = options.dateFormat;
     config.fallbackError = options.fallbackError;
     const qint64 saleId = options.saleId;
-    config.send = [saleId](qint64 quantity, QString date) {
-        return CRMService::markSaleDelivered(saleId, quantity, std::move(date));
+    const qint64 remaining = options.remaining;
+    auto *guard =
+        new send::SendGuard(context, {QStringLiteral("the delivery"), QStringLiteral("recorded")});
+    guard->setShowsErrors(false); // the dialog shows a refusal under its field
+    QPointer<send::SendGuard> sender(guard);
+    config.send = [sender, saleId, remaining](qint64 quantity, QString date) {
+        return sendDelivery(sender, saleId, remaining, quantity, std::move(date));
     };
     QPointer<DealQuantityDialog> dialog =
         new DealQuantityDialog(std::move(config), options.remaining, context);
+    guard->setParent(dialog);
+    guard->addControl(dialog->findChild<QPushButton *>(QStringLiteral("quantitySave")));
     const int code = co_await recovery_dialogs::run(dialog);
     if (!dialog)
         co_return MarkDeliveredResult{};

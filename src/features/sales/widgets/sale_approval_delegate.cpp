@@ -1,6 +1,7 @@
 #include "features/sales/widgets/sale_approval_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/sales/models/sale_approval_model.h"
 #include "features/sales/models/sale_approval_rules.h"
@@ -50,10 +51,22 @@ ChipColours chipColours(const QString &status)
     return {look::otherFill, look::otherBorder, look::otherText};
 }
 
-void pill(QPainter *painter, const QRect &rect, QRgb fill, QRgb border)
+pill::Style chipStyle(const QString &status)
 {
-    painter->setPen(QPen(QColor::fromRgba(border), 1));
-    painter->setBrush(QColor::fromRgba(fill));
+    const ChipColours c = chipColours(status);
+    pill::Style style;
+    style.background = QColor::fromRgba(c.fill);
+    style.border = QColor::fromRgba(c.border);
+    style.foreground = QColor::fromRgba(c.text);
+    style.height = look::chipHeight;
+    style.padding = kChipPadH;
+    return style;
+}
+
+void badgeFrame(QPainter *painter, const QRect &rect)
+{
+    painter->setPen(QPen(QColor::fromRgba(look::backdatedBorder), 1));
+    painter->setBrush(QColor::fromRgba(look::backdatedFill));
     const qreal radius = rect.height() / 2.0;
     painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
@@ -64,27 +77,25 @@ namespace sale_approval_paint {
 
 QSize statusChipSize(const QString &status)
 {
-    return {QFontMetrics(chipFont()).horizontalAdvance(status.toUpper()) + 2 * kChipPadH,
-            look::chipHeight};
+    const QString text = status.toUpper();
+    return pill::sizeFor(chipFont(), text, chipStyle(text));
 }
 
 QSize backdatedBadgeSize(std::optional<int> ageDays)
 {
     const QString text = sale_approval::backdatedText(ageDays);
-    return {QFontMetrics(badgeFont()).horizontalAdvance(text) + kBadgeIcon + 4 + 2 * 8,
+    // The text's measured width with the pill painter's slack, so it is never cut.
+    return {pill::textWidth(badgeFont(), text) + pill::kSlack + kBadgeIcon + 4 + 2 * 8,
             look::badgeHeight};
 }
 
 QRect drawStatusChip(QPainter *painter, QPoint origin, const QString &status)
 {
     const QString text = status.toUpper();
-    const QRect rect(origin, statusChipSize(text));
-    const ChipColours c = chipColours(text);
     painter->save();
-    pill(painter, rect, c.fill, c.border);
     painter->setFont(chipFont());
-    painter->setPen(QColor::fromRgba(c.text));
-    painter->drawText(rect, Qt::AlignCenter, text);
+    const QRect rect(origin, pill::sizeFor(chipFont(), text, chipStyle(text), painter->device()));
+    pill::paint(painter, rect, text, chipStyle(text));
     painter->restore();
     return rect;
 }
@@ -93,7 +104,7 @@ QRect drawBackdatedBadge(QPainter *painter, QPoint origin, std::optional<int> ag
 {
     const QRect rect(origin, backdatedBadgeSize(ageDays));
     painter->save();
-    pill(painter, rect, look::backdatedFill, look::backdatedBorder);
+    badgeFrame(painter, rect);
     const QColor ink = QColor::fromRgba(look::backdatedText);
     const QRect icon(rect.left() + 8, rect.top() + (rect.height() - kBadgeIcon) / 2, kBadgeIcon,
                      kBadgeIcon);

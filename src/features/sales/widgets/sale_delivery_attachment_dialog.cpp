@@ -1,10 +1,14 @@
 #include "features/sales/widgets/sale_delivery_attachment_dialog.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/leave_guard.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/sale_register_look.h"
+#include "features/sales/services/sale_checks.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
@@ -17,9 +21,25 @@
 
 namespace look = sale_register_look;
 
+namespace {
+
+QCoro::Task<send::Outcome> postAttachment(qint64 saleId, QString note, QString path)
+{
+    CrmOutcome result = co_await CRMService::uploadDeliveryAttachment(saleId, note, path);
+    if (!result.ok && !result.timedOut()) {
+        const QString detail = result.message.trimmed();
+        result.message = detail.isEmpty() ? QStringLiteral("Upload Failed")
+                                          : QStringLiteral("Upload Failed: ") + detail;
+    }
+    co_return crm_send::outcome(result);
+}
+
+} // namespace
+
 SaleDeliveryAttachmentDialog::SaleDeliveryAttachmentDialog(qint64 saleId, QWidget *messages,
-                                                           QWidget *parent)
-    : QDialog(parent), m_saleId(saleId), m_messages(messages)
+                                                           QWidget *parent,
+                                                           QString storedAttachment)
+    : QDialog(parent), m_saleId(saleId), m_messages(messages), m_stored(std::move(storedAttachment))
 {
     setObjectName(QStringLiteral("deliveryAttachmentDialog"));
     setWindowTitle(QStringLiteral("Upload Attachment"));
@@ -53,7 +73,7 @@ SaleDeliveryAttachmentDialog::SaleDeliveryAttachmentDialog(qint64 saleId, QWidge
 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("attachmentCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &SaleDeliveryAttachmentDialog::reject);
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("attachmentSave"));
     connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
@@ -70,6 +90,28 @@ SaleDeliveryAttachmentDialog::SaleDeliveryAttachmentDialog(qint64 saleId, QWidge
     layout->addWidget(m_fileName);
     layout->addLayout(buttons);
     setMinimumWidth(380);
+
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the attachment"), QStringLiteral("uploaded")});
+    m_send->addControls({m_save, cancel, m_pick});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        if (m_messages)
+            purchase_list_ui::showUnknownOutcome(m_messages, text);
+    });
+    m_leave = new LeaveGuard(this);
+}
+
+bool SaleDeliveryAttachmentDialog::isSaving() const
+{
+    return m_send->isBusy();
+}
+
+void SaleDeliveryAttachmentDialog::reject()
+{
+    if (m_send->isBusy())
+        return;
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QCoro::Task<> SaleDeliveryAttachmentDialog::pickFile()
@@ -83,32 +125,45 @@ QCoro::Task<> SaleDeliveryAttachmentDialog::pickFile()
     m_pick->setText(QStringLiteral("Change Attachment"));
     m_fileName->setText(m_filePath.section(QLatin1Char('/'), -1));
     m_fileName->show();
+    m_leave->markDirty();
 }
 
 QCoro::Task<> SaleDeliveryAttachmentDialog::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     QPointer<SaleDeliveryAttachmentDialog> self(this);
     QPointer<QWidget> messages(m_messages);
-    m_saving = true;
-    m_save->setEnabled(false);
-    const CrmOutcome outcome =
-        co_await CRMService::uploadDeliveryAttachment(m_saleId, m_note->toPlainText(), m_filePath);
+    const qint64 id = m_saleId;
+    const QString note = m_note->toPlainText();
+    const QString path = m_filePath;
+    send::SendStep step = [id, note, path](QString) { return postAttachment(id, note, path); };
+    // A file makes the sale's attachment change; a remark alone shows as its deal note.
+    sale_checks::Expect expect;
+    if (path.isEmpty()) {
+        expect.kind = sale_checks::Expect::Kind::FieldEquals;
+        expect.text = QStringLiteral("deal_note");
+        expect.previous = note;
+    } else {
+        expect.kind = sale_checks::Expect::Kind::FieldChanged;
+        expect.text = QStringLiteral("delivery_attachment");
+        expect.previous = m_stored;
+    }
+    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    const QByteArray body = QByteArray::number(id) + '\n' + note.toUtf8() + '\n' + path.toUtf8();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    m_saving = false;
-    m_save->setEnabled(true);
-    if (outcome.ok) {
+    if (outcome.ok()) {
         if (messages)
             purchase_list_ui::showInfo(messages, QStringLiteral("Attachment Uploaded"));
+        m_leave->markClean();
         accept();
         co_return;
     }
-    if (messages) {
-        const QString detail = outcome.message.trimmed();
-        purchase_list_ui::showError(messages, detail.isEmpty()
-                                                  ? QStringLiteral("Upload Failed")
-                                                  : QStringLiteral("Upload Failed: ") + detail);
-    }
+    if (messages && (outcome.kind == send::Outcome::Kind::Refused ||
+                     outcome.kind == send::Outcome::Kind::Failed))
+        purchase_list_ui::showError(messages, outcome.message);
 }

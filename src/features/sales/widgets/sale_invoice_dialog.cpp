@@ -3,13 +3,15 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/widgets/sale_notes_look.h"
 
@@ -55,6 +57,15 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
 {
     setObjectName(QStringLiteral("saleInvoiceDialog"));
     setWindowTitle(QStringLiteral("Invoice"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the invoice"), QStringLiteral("sent")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_closed)
+            return;
+        m_message = text;
+        m_messageIsError = tone == send::SendGuard::Tone::Error;
+        render();
+    });
     setStyleSheet(sale_notes_look::styleSheet());
     DialogBackdropOptions backdrop;
     backdrop.dismissOnBackdrop = true;
@@ -69,23 +80,7 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     title->setObjectName(QStringLiteral("invoiceTitle"));
     titleRow->addWidget(title, 1);
 
-    // Body pages: loading, failed, shown.
-    m_body = new QStackedWidget(this);
-    auto *loaderBox = new QWidget(m_body);
-    loaderBox->setObjectName(QStringLiteral("invoiceLoading"));
-    loaderBox->setFixedHeight(sale_notes_look::loaderBoxHeight);
-    auto *loaderLayout = new QVBoxLayout(loaderBox);
-    loaderLayout->addWidget(new AppLoader(40, {}, loaderBox), 0, Qt::AlignCenter);
-    m_body->addWidget(loaderBox);
-
-    m_errorLabel = sale_notes_look::label(QString(), sale_notes_look::red,
-                                          sale_notes_look::bodyText, theme::weightRegular, m_body);
-    m_errorLabel->setObjectName(QStringLiteral("invoiceError"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_body->addWidget(m_errorLabel);
-
-    auto *content = new QWidget(m_body);
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(sale_notes_look::gap - 2);
@@ -140,7 +135,10 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     m_messageLabel->setWordWrap(true);
     column->addWidget(m_messageLabel);
     column->addStretch(1);
-    m_body->addWidget(content);
+    // The invoice, or its load and its failure with Retry.
+    m_state = new LoadedStateView(content, this);
+    m_state->setMinimumHeight(sale_notes_look::loaderBoxHeight);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("invoiceClose"));
@@ -155,14 +153,22 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
                                sale_notes_look::padding + 8, sale_notes_look::padding);
     layout->setSpacing(sale_notes_look::gap + 4);
     layout->addLayout(titleRow);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_state, 1);
     layout->addLayout(actions);
     setMinimumWidth(sale_notes_look::dialogMinWidth + 2 * (sale_notes_look::padding + 8));
     setMaximumWidth(sale_notes_look::dialogMaxWidth + 2 * (sale_notes_look::padding + 8));
 
+    if (m_invoice)
+        m_state->succeed(m_state->begin(), 1);
     render();
     if (!m_invoice)
         detach(load());
+}
+
+bool SaleInvoiceDialog::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Loading ||
+           m_state->phase() == LoadedStateView::Phase::Idle;
 }
 
 SaleInvoiceDialog::Tile SaleInvoiceDialog::makeTile(const QString &objectName, const QString &icon,
@@ -268,15 +274,48 @@ void SaleInvoiceDialog::done(int result)
 QCoro::Task<> SaleInvoiceDialog::load()
 {
     const QPointer<SaleInvoiceDialog> self(this);
+    const int load = m_state->begin();
+    m_error.clear();
     const CrmObject reply = co_await CRMService::fetchSaleInvoice(m_saleId);
-    if (!self || m_closed)
+    if (!self || m_closed || !m_state->isCurrent(load))
         co_return;
-    if (reply.ok)
-        m_invoice = reply.value;
-    else
+    if (!reply.ok) {
         m_error = AppError::userText(reply.error);
+        m_state->fail(load, m_error);
+        co_return;
+    }
+    m_invoice = reply.value;
+    m_state->succeed(load, 1);
     render();
 }
+
+namespace {
+
+QCoro::Task<send::Outcome> postInvoice(qint64 saleId, QString target)
+{
+    const CrmObject reply = co_await CRMService::sendSaleInvoice(saleId, target);
+    co_return crm_send::outcome(reply);
+}
+
+// The check after a time-out: the invoice read again; sent when each addressee's "sent at"
+// moved on from what the dialog showed.
+QCoro::Task<send::CheckResult> invoiceSent(qint64 saleId, bool client, bool ba, QString clientAt,
+                                           QString baAt)
+{
+    const CrmObject reply = co_await CRMService::fetchSaleInvoice(saleId);
+    if (!reply.ok)
+        co_return send::CheckResult::unknown(reply.error);
+    const auto moved = [&reply](const char *key, const QString &before) {
+        const QString now = json::text(reply.value, QLatin1String(key)).trimmed();
+        return !now.isEmpty() && now != before;
+    };
+    if ((client && !moved("sent_to_client_at", clientAt)) || (ba && !moved("sent_to_ba_at", baAt)))
+        co_return send::CheckResult::notFound();
+    // The found record is the invoice, as a send's answer carries it.
+    co_return send::CheckResult::found(QJsonObject{{QStringLiteral("invoice"), reply.value}});
+}
+
+} // namespace
 
 QCoro::Task<> SaleInvoiceDialog::send(QString target)
 {
@@ -287,18 +326,35 @@ QCoro::Task<> SaleInvoiceDialog::send(QString target)
     m_message.reset();
     render();
 
-    const CrmObject reply = co_await CRMService::sendSaleInvoice(m_saleId, target);
+    const qint64 id = m_saleId;
+    const bool client = target != toBa;
+    const bool ba = target != toClient;
+    const QString clientAt = text(QStringLiteral("sent_to_client_at"));
+    const QString baAt = text(QStringLiteral("sent_to_ba_at"));
+    send::SendStep step = [id, target](QString) { return postInvoice(id, target); };
+    send::CheckStep check = [id, client, ba, clientAt, baAt] {
+        return invoiceSent(id, client, ba, clientAt, baAt);
+    };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QByteArray::number(id) + target.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || m_closed)
         co_return;
-    if (reply.ok) {
-        const SendResult result = describeSend(reply.value);
-        const QJsonValue invoice = reply.value.value(QStringLiteral("invoice"));
+    if (outcome.ok()) {
+        const QJsonValue invoice = outcome.reply.value(QStringLiteral("invoice"));
         if (invoice.isObject())
             m_invoice = invoice.toObject();
-        m_message = result.message;
-        m_messageIsError = result.failed;
-    } else {
-        m_message = AppError::userText(reply.error);
+        if (outcome.confirmedByCheck) {
+            m_message = QStringLiteral("The invoice was sent.");
+            m_messageIsError = false;
+        } else {
+            const SendResult result = describeSend(outcome.reply);
+            m_message = result.message;
+            m_messageIsError = result.failed;
+        }
+    } else if (outcome.kind != send::Outcome::Kind::Ignored) {
+        m_message = AppError::userText(outcome.message);
         m_messageIsError = true;
     }
     m_sending.clear();
@@ -335,16 +391,8 @@ void SaleInvoiceDialog::renderTile(Tile &tile, bool allowed, const QString &subt
 
 void SaleInvoiceDialog::render()
 {
-    if (!m_error.isEmpty()) {
-        m_errorLabel->setText(m_error);
-        m_body->setCurrentIndex(1);
+    if (!m_invoice)
         return;
-    }
-    if (!m_invoice) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    m_body->setCurrentIndex(2);
     const QJsonObject &invoice = *m_invoice;
     m_invoiceNo->setText(text(QStringLiteral("invoice_no")));
     m_clientLine->setText(text(QStringLiteral("client_name")) + QStringLiteral("  -  ") +

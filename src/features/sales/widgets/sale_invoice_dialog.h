@@ -16,9 +16,12 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class Spinner;
 class ElidedLabel;
+class LoadedStateView;
+namespace send {
+class SendGuard;
+}
 
 class SaleInvoiceDialog : public QDialog
 {
@@ -35,7 +38,7 @@ public:
     std::optional<QJsonObject> invoice() const { return m_invoice; }
     // Why the invoice could not be loaded; empty otherwise.
     QString error() const { return m_error; }
-    bool isLoading() const { return !m_invoice && m_error.isEmpty(); }
+    bool isLoading() const;
     // The recipient of the send that runs; empty when none does.
     QString sendingTarget() const { return m_sending; }
     QString message() const { return m_message.value_or(QString()); }
@@ -88,13 +91,13 @@ private:
     std::optional<QJsonObject> m_invoice;
     QString m_error;
     QString m_sending;
+    send::SendGuard *m_send = nullptr;
     std::optional<QString> m_message;
     bool m_messageIsError = false;
     bool m_closed = false;
     bool m_opening = false;
 
-    QStackedWidget *m_body = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_invoiceNo = nullptr;
     QLabel *m_clientLine = nullptr;
     QPushButton *m_download = nullptr;

@@ -1,8 +1,8 @@
 #include "features/sales/widgets/sale_payments_dialog.h"
 
 #include "core/async.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/models/sale_payments_model.h"
@@ -40,21 +40,7 @@ SalePaymentsDialog::SalePaymentsDialog(qint64 saleId, const QString &saleCode, Q
     head->addWidget(new CopyCodeButton(saleCode, QStringLiteral("Sale code"), 16, {}, this));
     head->addStretch(1);
 
-    m_pages = new QStackedWidget(this);
-    auto *loading = new QWidget(m_pages);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    loading->setFixedHeight(kLoaderBox);
-    m_error = transfer_look::label(QString(), transfer_look::error, transfer_look::bodyText,
-                                   theme::weightRegular, m_pages);
-    m_error->setObjectName(QStringLiteral("salePaymentsError"));
-    m_error->setWordWrap(true);
-    auto *empty =
-        transfer_look::label(QStringLiteral("No payments recorded yet."), transfer_look::muted,
-                             transfer_look::bodyText, theme::weightRegular, m_pages);
-    empty->setObjectName(QStringLiteral("salePaymentsEmpty"));
-
-    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_model, m_pages);
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_model, this);
     m_table->setObjectName(QStringLiteral("salePaymentsTable"));
     auto *cells = new TransferCellDelegate(m_table->sizes(), this);
     m_table->view()->setItemDelegate(cells);
@@ -67,10 +53,10 @@ SalePaymentsDialog::SalePaymentsDialog(qint64 saleId, const QString &saleCode, Q
                         index.data(transfer_cells::CopyLabelRole).toString());
             });
 
-    m_pages->addWidget(loading);
-    m_pages->addWidget(m_error);
-    m_pages->addWidget(empty);
-    m_pages->addWidget(m_table);
+    m_state = new LoadedStateView(m_table, this);
+    m_state->setMinimumHeight(kLoaderBox);
+    m_state->setEmptyText(QStringLiteral("No payments recorded yet."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("salePaymentsClose"));
@@ -84,7 +70,7 @@ SalePaymentsDialog::SalePaymentsDialog(qint64 saleId, const QString &saleCode, Q
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(12);
     layout->addLayout(head);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
     layout->addLayout(buttons);
 
     const QWidget *host = parent ? parent->window() : nullptr;
@@ -97,26 +83,36 @@ SalePaymentsDialog::SalePaymentsDialog(qint64 saleId, const QString &saleCode, Q
 
 bool SalePaymentsDialog::isLoading() const
 {
-    return m_pages->currentIndex() == LoadingPage;
+    return page() == LoadingPage;
 }
 
 int SalePaymentsDialog::page() const
 {
-    return m_pages->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+        return EmptyPage;
+    case LoadedStateView::Phase::Rows:
+        return TablePage;
+    }
+    return LoadingPage;
 }
 
 QCoro::Task<> SalePaymentsDialog::load()
 {
     QPointer<SalePaymentsDialog> self(this);
-    m_pages->setCurrentIndex(LoadingPage);
+    const int load = m_state->begin();
     const CrmList reply = co_await CRMService::fetchSalePayments(m_saleId);
-    if (!self)
+    if (!self || !m_state->isCurrent(load))
         co_return;
     if (!reply.ok) {
-        m_error->setText(QStringLiteral("Error: ") + reply.error);
-        m_pages->setCurrentIndex(ErrorPage);
+        m_state->fail(load, QStringLiteral("Error: ") + reply.error);
         co_return;
     }
     m_model->setPayments(reply.value);
-    m_pages->setCurrentIndex(reply.value.isEmpty() ? EmptyPage : TablePage);
+    m_state->succeed(load, m_model->rowCount(), reply.skipped);
 }

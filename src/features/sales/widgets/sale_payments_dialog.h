@@ -1,13 +1,13 @@
 #pragma once
 
 // "Payments -- <sale code>": the payments recorded against one sale, loaded when the dialog
-// opens. Shows the loader, then the table, "No payments recorded yet." or the failure.
+// opens. Shows the loader, then the table, "No payments recorded yet." or the failure with
+// Retry.
 
 #include <QDialog>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-class QStackedWidget;
+class LoadedStateView;
 class ResizableDataTable;
 class SalePaymentsModel;
 
@@ -30,7 +30,6 @@ public:
 private:
     qint64 m_saleId = 0;
     SalePaymentsModel *m_model = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     ResizableDataTable *m_table = nullptr;
 };

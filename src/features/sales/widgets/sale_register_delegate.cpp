@@ -3,6 +3,7 @@
 #include "core/register/register_view.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/sales/sale_register_look.h"
 
 #include <QAbstractItemView>
@@ -130,23 +131,30 @@ QList<QRect> paymentPlaces(const QRect &rect)
             QRect(area.left() + w + kGap, area.top() + h + kGap, w, h)};
 }
 
+pill::Style chipStyle(const QColor &accent, int height)
+{
+    pill::Style style;
+    style.background = tinted(accent, 0.12);
+    style.border = tinted(accent, 0.45);
+    style.foreground = accent.darker(130);
+    style.height = height;
+    style.padding = 8;
+    style.radius = 6;
+    return style;
+}
+
 void drawChip(QPainter *p, const QRect &r, const QString &text, const QColor &accent,
               const QFont &font)
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    p->fillPath(path, tinted(accent, 0.12));
-    p->setPen(QPen(tinted(accent, 0.45), 1));
-    p->drawPath(path);
     p->setFont(font);
-    p->setPen(accent.darker(130));
-    p->drawText(r.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width() - 12));
+    pill::paint(p, r, text, chipStyle(accent, r.height()));
 }
 
+// A chip as wide as its text needs (the area's width at most).
 QRect chipRect(const QRect &area, const QString &text, const QFont &font, int top = -1)
 {
-    const int w = std::min(QFontMetrics(font).horizontalAdvance(text) + 16, area.width());
+    const int w = std::min(pill::sizeFor(font, text, chipStyle(Qt::black, kChipHeight)).width(),
+                           area.width());
     const int y = top >= 0 ? top : area.center().y() - kChipHeight / 2;
     return QRect(area.left(), y, w, kChipHeight);
 }

@@ -1,6 +1,7 @@
 #include "features/sales/widgets/signed_note_check_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/signed_note_check_model.h"
 #include "features/sales/widgets/sale_detail_look.h"
@@ -63,21 +64,34 @@ QRect signedCellButtonRect(const QRect &cell, const QString &label)
                  height);
 }
 
+QFont signedCellBadgeFont()
+{
+    return look::font(look::smallText, theme::weightBold);
+}
+
+pill::Style signedCellBadgeStyle(QRgb tone)
+{
+    pill::Style style;
+    style.background = look::tint(tone, look::chipFillOpacity);
+    style.foreground = look::color(tone);
+    style.height = QFontMetrics(signedCellSmallFont()).height() + 6;
+    style.padding = 8;
+    style.radius = look::badgeRadius;
+    return style;
+}
+
+// The badge's rectangle, as wide as its text needs in the badge's own font.
 QRect signedCellBadgeRect(const QRect &cell, const QString &text, int top)
 {
-    const QFontMetrics fm(signedCellSmallFont());
-    return QRect(signedCellInner(cell).left(), top, fm.horizontalAdvance(text) + 16,
-                 fm.height() + 6);
+    const QSize size =
+        pill::sizeFor(signedCellBadgeFont(), text, signedCellBadgeStyle(look::verifiedBadge));
+    return QRect(QPoint(signedCellInner(cell).left(), top), size);
 }
 
 void signedCellBadge(QPainter *p, const QRect &r, const QString &text, QRgb tone)
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(r), look::badgeRadius, look::badgeRadius);
-    p->fillPath(path, look::tint(tone, look::chipFillOpacity));
-    p->setPen(look::color(tone));
-    p->setFont(look::font(look::smallText, theme::weightBold));
-    p->drawText(r, Qt::AlignCenter, text);
+    p->setFont(signedCellBadgeFont());
+    pill::paint(p, r, text, signedCellBadgeStyle(tone));
 }
 
 void signedCellButton(QPainter *p, const QRect &r, const QString &label, const QString &icon,

@@ -1,6 +1,7 @@
 #include "features/sales/widgets/transfer_cell_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/sales/models/transfer_cells.h"
 #include "features/sales/transfer_look.h"
 
@@ -124,6 +125,17 @@ void drawElided(QPainter *p, const QRect &r, const QString &text, const QFont &f
     p->setPen(color);
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width());
     p->drawText(r, int(align) | Qt::TextSingleLine, shown);
+}
+
+pill::Style badgeStyle(const QColor &colour)
+{
+    pill::Style style;
+    style.background = transfer_look::tint(colour.rgba(), transfer_look::badgeTint);
+    style.foreground = colour;
+    style.height =
+        QFontMetrics(transfer_look::font(transfer_look::smallText, theme::weightBold)).height() + 6;
+    style.padding = 10;
+    return style;
 }
 
 void drawIcon(QPainter *p, const QString &name, const QRect &r, const QColor &color)
@@ -281,16 +293,8 @@ void TransferCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     case Kind::Badge: {
         const QString text = index.data(Qt::DisplayRole).toString();
         const QColor colour = index.data(BadgeColorRole).value<QColor>();
-        const QFont font = transfer_look::font(transfer_look::smallText, theme::weightBold);
-        const QFontMetrics fm(font);
-        const QRect area = inner(option.rect);
-        const int h = fm.height() + 6;
-        const int w = qMin(area.width(), fm.horizontalAdvance(text) + 20);
-        const QRect pill(area.left(), area.top() + (area.height() - h) / 2, w, h);
-        QPainterPath path;
-        path.addRoundedRect(pill, h / 2.0, h / 2.0);
-        painter->fillPath(path, transfer_look::tint(colour.rgba(), transfer_look::badgeTint));
-        drawElided(painter, pill.adjusted(10, 0, -10, 0), text, font, colour, Qt::AlignCenter);
+        painter->setFont(transfer_look::font(transfer_look::smallText, theme::weightBold));
+        pill::paint(painter, inner(option.rect), text, badgeStyle(colour));
         break;
     }
     case Kind::Dropdown: {

@@ -40,6 +40,7 @@ QCoro::Task<> TransferFileButton::pick()
         co_return;
     m_path = file->path;
     refresh();
+    emit picked(m_path);
 }
 
 void TransferFileButton::refresh()

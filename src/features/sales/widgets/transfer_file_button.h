@@ -24,6 +24,9 @@ public:
 
     QCoro::Task<> pick();
 
+signals:
+    void picked(const QString &path);
+
 private:
     void refresh();
 

@@ -2,7 +2,9 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/sales/transfer_look.h"
 
 #include <QHBoxLayout>
@@ -50,30 +52,75 @@ TransferUploadDialog::TransferUploadDialog(const QString &title, const QString &
     layout->addLayout(head);
     layout->addLayout(m_body);
     layout->addLayout(buttons);
+
+    m_send = new send::SendGuard(this, {QStringLiteral("the upload"), QStringLiteral("stored")});
+    m_send->addControls({m_save, m_cancel});
+    m_send->setShowsErrors(false); // the desk tells a failed upload once the dialog closes
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        QWidget *where = isVisible() ? static_cast<QWidget *>(this) : parentWidget();
+        if (where)
+            SnackBar::show(where, text, SnackBar::Kind::Error);
+    });
+    m_leave = new LeaveGuard(this);
+}
+
+bool TransferUploadDialog::isSending() const
+{
+    return m_send->isBusy();
 }
 
 void TransferUploadDialog::reject()
 {
-    if (!m_sending)
-        QDialog::reject();
+    if (m_send->isBusy())
+        return;
+    m_leave->leave([this] { QDialog::reject(); });
+}
+
+QCoro::Task<send::Outcome> TransferUploadDialog::sendStep()
+{
+    QCoro::Task<CrmOutcome> sending = send();
+    const CrmOutcome result = co_await std::move(sending);
+    co_return crm_send::outcome(result);
 }
 
 QCoro::Task<> TransferUploadDialog::save()
 {
-    if (m_sending)
+    if (m_send->isBusy())
         co_return;
     if (const std::optional<QString> refused = refusal()) {
         SnackBar::show(this, *refused, SnackBar::Kind::Error);
         co_return;
     }
     QPointer<TransferUploadDialog> self(this);
-    m_sending = true;
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
-    const CrmOutcome outcome = co_await send();
+    send::SendStep step = [this](QString) { return sendStep(); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(windowTitle().toUtf8()), step, check());
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    m_sending = false;
-    m_outcome = outcome;
-    done(outcome.ok ? int(QDialog::Accepted) : Failed);
+    m_outcome = CrmOutcome{};
+    m_outcome.ok = outcome.ok();
+    m_outcome.message = outcome.message;
+    m_outcome.status = outcome.status;
+    using Kind = send::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
+        m_leave->markClean();
+        done(QDialog::Accepted);
+        break;
+    case Kind::Unconfirmed:
+        m_outcome.kind = ErrorKind::Timeout;
+        m_leave->markClean();
+        done(Unknown);
+        break;
+    case Kind::Refused:
+    case Kind::Failed:
+        m_leave->markClean();
+        done(Failed);
+        break;
+    case Kind::NotDone: // told by the guard; Save sends it again
+    case Kind::Ignored:
+        break;
+    }
 }
