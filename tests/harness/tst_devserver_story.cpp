@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QTimeZone>
+#include <cmath>
 #include <memory>
 
 using namespace devserver_test;
@@ -441,6 +442,45 @@ private slots:
         QCOMPARE(after.at(4), before.at(4) - 1);
         QCOMPARE(after.at(5), before.at(5) - settled.value("settled_amount").toDouble());
         QCOMPARE(home(), after);
+    }
+
+    // A client reads the same name and code in the payment parties and in the sales register,
+    // and every client the register names is a party; a sale's stamp duty is its rate of its
+    // value.
+    void clientsAgreeAcrossRoutes()
+    {
+        const QJsonArray parties = object("GET", QStringLiteral("/api/crm/entities/")).value("clients").toArray();
+        QHash<qint64, QJsonObject> byId;
+        for (const QJsonValue &p : parties) {
+            QVERIFY2(!p.toObject().value("code").toString().isEmpty(),
+                     qPrintable(p.toObject().value("name").toString()));
+            byId.insert(p.toObject().value("id").toInteger(), p.toObject());
+        }
+        for (const QJsonValue &v : sales()) {
+            const QJsonObject sale = v.toObject();
+            if (!sale.value("client").isDouble())
+                continue;
+            const QJsonObject party = byId.value(sale.value("client").toInteger());
+            QVERIFY2(!party.isEmpty(), qPrintable(sale.value("client_name").toString()));
+            QCOMPARE(party.value("name").toString(), sale.value("client_name").toString());
+            if (sale.contains("client_code"))
+                QCOMPARE(party.value("code").toString(), sale.value("client_code").toString());
+        }
+        for (const QString &path : {QStringLiteral("/api/crm/share-sales/?payable=1&client_id=45"),
+                                    QStringLiteral("/api/crm/share-sales/?payable=1&ba_id=31")}) {
+            const QJsonDocument doc = QJsonDocument::fromJson(fetch("GET", path).body);
+            const QJsonArray rows = doc.isArray() ? doc.array() : doc.object().value("results").toArray();
+            QVERIFY(!rows.isEmpty());
+            for (const QJsonValue &r : rows) {
+                const QJsonObject sale = r.toObject();
+                if (!sale.contains("stamp_duty_value") || !sale.contains("stamp_duty_percent"))
+                    continue;
+                const double value = sale.value("quantity").toDouble() *
+                                     sale.value("landing_rate_to_client").toDouble() *
+                                     sale.value("stamp_duty_percent").toDouble() / 100.0;
+                QCOMPARE(sale.value("stamp_duty_value").toDouble(), std::round(value * 100) / 100);
+            }
+        }
     }
 };
 

@@ -525,6 +525,31 @@ stub::Response stampSettle(const ViewContext &c)
                     {QStringLiteral("results"), results}});
 }
 
+// GET crm/entities/: the payment parties. Vendors and associates as the record keeps them;
+// the clients are its clients and every client the sales register names, once each.
+stub::Response crmEntities(const ViewContext &c)
+{
+    const QJsonArray records = c.store.all(c.collection);
+    QJsonObject parties = records.isEmpty() ? QJsonObject() : records.first().toObject();
+    parties.remove(QStringLiteral("id"));
+    QJsonArray clients = parties.value(QLatin1String("clients")).toArray();
+    QSet<qint64> known;
+    for (const QJsonValue &v : clients)
+        known.insert(v.toObject().value(QLatin1String("id")).toInteger());
+    for (const QJsonValue &v : c.store.all(QStringLiteral("share_sales"))) {
+        const QJsonObject sale = v.toObject();
+        const QJsonValue id = sale.value(QLatin1String("client"));
+        if (!id.isDouble() || known.contains(id.toInteger()) || sale.value(QLatin1String("is_deleted")).toBool())
+            continue;
+        known.insert(id.toInteger());
+        clients.append(QJsonObject{{QStringLiteral("id"), id},
+                                   {QStringLiteral("name"), sale.value(QLatin1String("client_name"))},
+                                   {QStringLiteral("code"), sale.value(QLatin1String("client_code")).toString()}});
+    }
+    parties.insert(QStringLiteral("clients"), clients);
+    return stub::Response::json(c.status, parties);
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -545,6 +570,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("hrms_dashboard"), hrmsDashboard},
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
+        {QStringLiteral("crm_entities"), crmEntities},
     };
     return all;
 }
