@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
+#include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/deals/models/deleted_purchases_model.h"
 #include "features/deals/models/purchase_list_model.h"
@@ -140,6 +141,60 @@ private slots:
         QTRY_VERIFY(shownCodes(screen).isEmpty());
         QCOMPARE(fx.requests("DELETE", purchasePath(7, "permanent_delete/")).size(), 1);
         QVERIFY(fx.requests("POST", purchasePath(7, "restore/")).isEmpty());
+    }
+
+    // No answer in time: the bin is fetched again. A row that has left it was restored (one
+    // POST, told as done); a row still in it was not, and the next press sends once more.
+    void unansweredRequestIsChecked_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("carriedOut");
+        QTest::newRow("restore, carried out") << "restore" << true;
+        QTest::newRow("restore, not carried out") << "restore" << false;
+        QTest::newRow("purge, carried out") << "purge" << true;
+        QTest::newRow("purge, not carried out") << "purge" << false;
+    }
+    void unansweredRequestIsChecked()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, carriedOut);
+        const bool restoring = action == "restore";
+        const QByteArray method = restoring ? "POST" : "DELETE";
+        const QString path = purchasePath(7, restoring ? "restore/" : "permanent_delete/");
+        const QJsonArray before{deleted(7), deleted(8)};
+        const QJsonArray after = carriedOut ? QJsonArray{deleted(8)} : before;
+        auto *screen = openBin({FakeBackend::json(200, before), FakeBackend::json(200, after)});
+        QVERIFY(screen);
+        fx.backend->on(method, path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold(method, path);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restoreLimit = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QTableView *view = screen->table()->view();
+        const Hit hit = restoring ? Hit::Restore : Hit::Purge;
+        QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, hit));
+        if (!restoring)
+            click(waitForDialog("confirmDialog"), "confirmAccept");
+        QVERIFY(fx.backend->waitForHeld(method, path, 1));
+        // A second press while it runs sends nothing.
+        QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, hit));
+        if (carriedOut) {
+            QVERIFY(fx.waitForSnack(restoring ? "Restored" : "Deleted permanently"));
+            QTRY_COMPARE(shownCodes(screen), QStringList{"BUY-8"});
+            QCOMPARE(fx.requests(method, path).size(), 1);
+        } else {
+            QVERIFY(fx.waitForSnack(restoring ? "The restore was not carried out. You can try again."
+                                              : "The permanent deletion was not carried out. You "
+                                                "can try again."));
+            QTRY_VERIFY(!screen->model()->isBusy(7));
+            QCOMPARE(fx.requests(method, path).size(), 1);
+            fx.backend->releaseAll();
+            net::setIdleLimit(net::defaultTimeout);
+            QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, hit));
+            if (!restoring)
+                click(waitForDialog("confirmDialog"), "confirmAccept");
+            QTRY_COMPARE(fx.requests(method, path).size(), 2);
+        }
+        fx.backend->releaseAll();
     }
 
     // A refused list (here an error object) is a failure with a retry, not an empty bin.

@@ -406,6 +406,7 @@ private:
     friend class TstCrmServiceStockBooks;
     friend class TstCrmServiceReports;
     friend class TstBuyShareScreen;
+    friend class TstPurchaseApprovalDetail;
     friend class DealReversalService;
     friend class ClientService;
     friend class PaymentService;

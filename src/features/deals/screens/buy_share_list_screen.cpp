@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/register/register_view.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -84,7 +85,8 @@ void repolish(QWidget *widget)
 } // namespace
 
 BuyShareListScreen::BuyShareListScreen(QWidget *parent)
-    : QWidget(parent), m_model(new PurchaseListModel(this)), m_proxy(new PurchaseListProxy(this)),
+    : QWidget(parent), m_model(new PurchaseListModel(this)),
+      m_sends(new purchase_list_ui::RowSendGuards(this)), m_proxy(new PurchaseListProxy(this)),
       m_delegate(new PurchaseListDelegate(this))
 {
     setObjectName(QStringLiteral("buyShareListScreen"));
@@ -649,11 +651,22 @@ QCoro::Task<> BuyShareListScreen::setInProcess(qint64 id)
                          QStringLiteral("Could not update the delivery status")};
     const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
     const auto request = [id, state] { return CRMService::updateDeliveryStatus(id, state); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(this, busy, request, std::nullopt);
+    // After a time-out: saved when the purchase reads the new state.
+    const send::CheckStep check = purchase_list_ui::listCheck(
+        [] { return CRMService::fetchSharePurchases(); },
+        [id, state](const QList<QJsonObject> &records) {
+            for (const QJsonObject &record : records)
+                if (net::readRecordId(record.value(QStringLiteral("id"))) == id)
+                    return record.value(QStringLiteral("delivery_status")).toString() == state;
+            return false;
+        });
+    send::SendGuard *guard = m_sends->guard(id, QStringLiteral("delivery"), texts);
+    const std::optional<send::Outcome> outcome =
+        co_await purchase_list_ui::guardedRowRequest(this, guard, busy, request, check,
+                                                     std::nullopt);
     if (!self || !outcome)
         co_return;
-    if (outcome->ok) {
+    if (outcome->ok()) {
         m_model->setDeliveryStatus(id, state);
         refreshBody();
     }
@@ -676,6 +689,18 @@ QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
     config.fallbackError = QStringLiteral("Failed to record receipt");
     config.send = [id](qint64 quantity, QString date) {
         return CRMService::markPurchaseReceived(id, quantity, std::move(date));
+    };
+    // After a time-out: recorded when the purchase reads the shares as received.
+    config.check = [id, before = p->receivedQuantity](qint64 quantity) {
+        return purchase_list_ui::listCheck(
+            [] { return CRMService::fetchSharePurchases(); },
+            [id, target = before + quantity](const QList<QJsonObject> &records) {
+                for (const QJsonObject &record : records)
+                    if (net::readRecordId(record.value(QStringLiteral("id"))) == id)
+                        return record.value(QStringLiteral("received_quantity")).toVariant().toDouble() >=
+                               double(target);
+                return false;
+            })();
     };
     QPointer<DealQuantityDialog> dialog =
         new DealQuantityDialog(std::move(config), purchase_list::remainingQuantity(*p), this);
@@ -762,11 +787,18 @@ QCoro::Task<> BuyShareListScreen::handleDelete(qint64 id)
                          QStringLiteral("Could not delete deal ") + code};
     const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
     const auto request = [id] { return CRMService::deletePurchase(id); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(this, busy, request, question);
+    // After a time-out: deleted when the purchase has left the list.
+    const send::CheckStep check = purchase_list_ui::listCheck(
+        [] { return CRMService::fetchSharePurchases(); },
+        [id](const QList<QJsonObject> &records) {
+            return !purchase_list_ui::holdsRecord(records, id);
+        });
+    send::SendGuard *guard = m_sends->guard(id, QStringLiteral("delete"), texts);
+    const std::optional<send::Outcome> outcome =
+        co_await purchase_list_ui::guardedRowRequest(this, guard, busy, request, check, question);
     if (!self || !outcome)
         co_return;
-    if (outcome->ok) {
+    if (outcome->ok()) {
         m_model->removePurchase(id);
         refreshBody();
     }

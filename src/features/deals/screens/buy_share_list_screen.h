@@ -25,6 +25,9 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class ResizableDataTable;
+namespace purchase_list_ui {
+class RowSendGuards;
+}
 
 class BuyShareListScreen : public QWidget
 {
@@ -92,6 +95,7 @@ private:
     const SharePurchase *purchase(qint64 id) const;
 
     PurchaseListModel *m_model = nullptr;
+    purchase_list_ui::RowSendGuards *m_sends = nullptr;
     PurchaseListProxy *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
     PurchaseListLoader *m_loader = nullptr;

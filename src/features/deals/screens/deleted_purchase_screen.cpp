@@ -27,16 +27,22 @@ namespace {
 
 enum Page { LoadingPage, TablePage, ErrorPage };
 
-// The request of a row of the bin, the row busy meanwhile (and while question is asked); the
-// bin is reloaded unless the request was refused.
-QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, qint64 id,
+// The request of a row of the bin through its guard, the row busy meanwhile (and while question
+// is asked); after a time-out the bin is fetched again and the request counts as carried out
+// when the row has left it. The bin is reloaded unless the request was refused.
+QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, send::SendGuard *guard, qint64 id,
                             std::function<QCoro::Task<CrmOutcome>()> request,
                             std::optional<purchase_list_ui::Question> question, RowTexts texts)
 {
     QPointer<DeletedPurchaseScreen> self(screen);
     const auto busy = [model = screen->model(), id](bool on) { model->setBusy(id, on); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(screen, busy, request, question);
+    const send::CheckStep check = purchase_list_ui::listCheck(
+        [] { return CRMService::fetchDeletedPurchases(); },
+        [id](const QList<QJsonObject> &records) {
+            return !purchase_list_ui::holdsRecord(records, id);
+        });
+    const std::optional<send::Outcome> outcome =
+        co_await purchase_list_ui::guardedRowRequest(screen, guard, busy, request, check, question);
     if (!self || !outcome)
         co_return;
     if (purchase_list_ui::tellOutcome(screen, *outcome, texts) != RowOutcome::Refused)
@@ -48,7 +54,7 @@ QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, qint64 id,
 DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
     : QWidget(parent), m_model(new DeletedPurchasesModel(this)),
       m_proxy(new QSortFilterProxyModel(this)), m_delegate(new PurchaseListDelegate(this)),
-      m_live(new LiveState(this, this))
+      m_live(new LiveState(this, this)), m_sends(new purchase_list_ui::RowSendGuards(this))
 {
     setObjectName(QStringLiteral("deletedPurchaseScreen"));
     setProperty("purchaseRole", QStringLiteral("page"));
@@ -122,7 +128,8 @@ QCoro::Task<> DeletedPurchaseScreen::restore(qint64 id)
                          QStringLiteral("Could not restore deal ") +
                              m_model->textOf(id, QStringLiteral("deal_code"))};
     const auto request = [id] { return CRMService::restorePurchase(id); };
-    co_await requestForRow(this, id, request, std::nullopt, texts);
+    co_await requestForRow(this, m_sends->guard(id, QStringLiteral("restore"), texts), id, request,
+                           std::nullopt, texts);
 }
 
 QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
@@ -139,5 +146,6 @@ QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
                          QStringLiteral("the permanent deletion"), QStringLiteral("carried out"),
                          QStringLiteral("Could not delete deal ") + code};
     const auto request = [id] { return CRMService::permanentDeletePurchase(id); };
-    co_await requestForRow(this, id, request, question, texts);
+    co_await requestForRow(this, m_sends->guard(id, QStringLiteral("purge"), texts), id, request,
+                           question, texts);
 }

@@ -18,6 +18,9 @@ class PurchaseListDelegate;
 class QSortFilterProxyModel;
 class QStackedWidget;
 class ResizableDataTable;
+namespace purchase_list_ui {
+class RowSendGuards;
+}
 
 class DeletedPurchaseScreen : public QWidget
 {
@@ -55,4 +58,5 @@ private:
     QStackedWidget *m_pages = nullptr;
     ResizableDataTable *m_table = nullptr;
     ErrorRetryBlock *m_error = nullptr;
+    purchase_list_ui::RowSendGuards *m_sends = nullptr;
 };
