@@ -13,6 +13,9 @@
 
 class PaymentFormController;
 class QLabel;
+namespace send {
+class SendGuard;
+}
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -47,6 +50,7 @@ private:
     std::optional<QJsonObject> m_bank;
     std::optional<QDate> m_date;
     bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
 
     QWidget *m_fields = nullptr;
     QLineEdit *m_name = nullptr;
