@@ -407,6 +407,7 @@ private:
     friend class TstCrmServiceReports;
     friend class TstBuyShareScreen;
     friend class TstPurchaseApprovalDetail;
+    friend class TstPaymentStampScreen;
     friend class DealReversalService;
     friend class ClientService;
     friend class PaymentService;

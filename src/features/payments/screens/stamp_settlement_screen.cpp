@@ -4,6 +4,7 @@
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
 #include "core/register/register_view.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/stamp_settlement_model.h"
@@ -80,6 +82,16 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("stampSettlementScreen"));
     setProperty("stampRole", QStringLiteral("page"));
+    m_settleSend =
+        new send::SendGuard(this, {QStringLiteral("the settlement"), QStringLiteral("recorded")});
+    m_settleSend->setShowsErrors(false); // the desk tells refusals with their results
+    m_settleSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            SnackBar::show(this, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Warning,
+                           kMessageMs);
+    });
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(stamp_look::styleSheet());
     m_proxy->setSourceModel(m_model);
@@ -869,6 +881,35 @@ void StampSettlementScreen::settleKey(const QString &key)
     detach(confirmAndSettle({m_model->rowAt(row)}));
 }
 
+namespace {
+
+// The settlement as the send guard reads it; a refusal keeps the answer's results.
+QCoro::Task<send::Outcome> settleStamps(QJsonArray items)
+{
+    QCoro::Task<CrmOutcome> task = CRMService::bulkSettleStamp(items);
+    const CrmOutcome result = co_await std::move(task);
+    send::Outcome outcome = crm_send::outcome(result);
+    outcome.reply = result.reply;
+    if (!result.ok)
+        outcome.message = result.message;
+    co_return outcome;
+}
+
+// After a time-out: settled when none of the sent deals is still pending.
+QCoro::Task<send::CheckResult> findSettled(QStringList keys)
+{
+    QCoro::Task<CrmObject> task = CRMService::fetchStampPending();
+    const CrmObject reply = co_await std::move(task);
+    if (!reply.ok)
+        co_return send::CheckResult::unknown(reply.error);
+    for (const StampRow &row : readReport(reply.value).rows)
+        if (row.isPending() && keys.contains(row.key()))
+            co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
+
+} // namespace
+
 QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
 {
     if (rows.isEmpty() || m_settling)
@@ -886,10 +927,24 @@ QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
     QJsonArray items;
     for (const StampRow &row : rows)
         items.append(settleItem(row, m_model->chosenPayer(row)));
+    QStringList keys;
+    for (const StampRow &row : rows)
+        keys << row.key();
     setSettling(true);
-    const CrmOutcome outcome = co_await CRMService::bulkSettleStamp(items);
+    send::SendStep step = [items](QString) { return settleStamps(items); };
+    send::CheckStep check = [keys]() { return findSettled(keys); };
+    QCoro::Task<send::Outcome> sending = m_settleSend->run(send::fingerprint(QJsonObject{
+                                                               {QStringLiteral("items"), items}}),
+                                                           step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
+    if (outcome.kind == send::Outcome::Kind::Ignored) {
+        setSettling(false);
+        co_return;
+    }
+    // A time-out: the guard has told it and what its check found; the desk reloads below.
+    const bool unanswered = outcome.timedOut;
 
     const QJsonObject &reply = outcome.reply;
     const qint64 settled = json::integer(reply, QStringLiteral("settled_count"));
@@ -913,6 +968,14 @@ QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
         co_await stamp_dialogs::showFailures(this, int(settled), refused);
         if (!self)
             co_return;
+    } else if (unanswered) {
+        // Its check found the deals settled: told without the answer's figures.
+        if (outcome.ok() && m_live->isLive())
+            SnackBar::show(this,
+                           QStringLiteral("Stamp duty settled for ") +
+                               QString::number(rows.size()) + QStringLiteral(" deal") +
+                               plural(rows.size()),
+                           SnackBar::Kind::Success, kMessageMs);
     } else if (settled == 0) {
         const QString message = outcome.message.trimmed().isEmpty()
                                     ? QStringLiteral("Could not settle stamp duty")

@@ -25,6 +25,9 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+namespace send {
+class SendGuard;
+}
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
@@ -97,6 +100,7 @@ private:
     LoadGuard m_loads;
     bool m_loading = true;
     bool m_settling = false;
+    send::SendGuard *m_settleSend = nullptr;
     bool m_exporting = false;
     bool m_narrow = false;
     QString m_errorText;
