@@ -408,6 +408,7 @@ private:
     friend class TstBuyShareScreen;
     friend class TstPurchaseApprovalDetail;
     friend class TstPaymentStampScreen;
+    friend class TstPaymentTdsDesk;
     friend class DealReversalService;
     friend class ClientService;
     friend class PaymentService;

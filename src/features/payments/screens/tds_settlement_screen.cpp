@@ -599,7 +599,7 @@ QCoro::Task<> TdsSettlementScreen::openAction(QString key)
                                 : QStringLiteral("Client TDS recorded for ")) +
                            row->dealCode,
                        SnackBar::Kind::Success);
-    } else {
+    } else if (!outcome->timedOut()) { // a time-out is told by the dialog's guard
         QString message = outcome->message;
         if (message.isEmpty())
             message = company ? QStringLiteral("Could not settle TDS")

@@ -20,6 +20,9 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class Spinner;
+namespace send {
+class SendGuard;
+}
 
 class TdsSettleDialog : public QDialog
 {
@@ -60,6 +63,7 @@ private:
     bool m_busy = false;
     bool m_asking = false;
     std::optional<CrmOutcome> m_outcome;
+    send::SendGuard *m_send = nullptr;
 
     QVBoxLayout *m_content = nullptr;
     QLineEdit *m_amount = nullptr;
