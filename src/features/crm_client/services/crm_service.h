@@ -409,6 +409,7 @@ private:
     friend class TstPurchaseApprovalDetail;
     friend class TstPaymentStampScreen;
     friend class TstPaymentTdsDesk;
+    friend class TstPaymentFormSettle;
     friend class DealReversalService;
     friend class ClientService;
     friend class PaymentService;

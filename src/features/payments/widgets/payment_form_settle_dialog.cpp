@@ -1,5 +1,6 @@
 #include "features/payments/widgets/payment_form_settle_dialog.h"
 
+#include "core/send/send_guard.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -242,4 +244,19 @@ void StampSettleFlights::end(PaymentDealKey key)
 {
     if (m_running.remove(key))
         emit changed();
+}
+
+send::SendGuard *StampSettleFlights::guard(PaymentDealKey key, QWidget *form)
+{
+    send::SendGuard *g = m_guards.value(key);
+    if (!g) {
+        g = new send::SendGuard(this, {QStringLiteral("the stamp duty"), QStringLiteral("settled")});
+        g->setShowsErrors(false); // the form tells refusals
+        m_guards.insert(key, g);
+    }
+    g->setNotifier([form = QPointer<QWidget>(form)](const QString &text, send::SendGuard::Tone) {
+        if (form)
+            SnackBar::show(form, text, SnackBar::Kind::Warning, tokens::snackDefaultMs);
+    });
+    return g;
 }
