@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -524,6 +525,19 @@ private slots:
         }
         QCOMPARE(fx.backend->requests("PATCH", kCharges).size(), saved ? 1 : 2);
         fx.backend->releaseAll();
+    }
+
+    // The body's fade never nests an effect: inside a widget that has one, the body gets
+    // none (a nested effect leaves it unpainted).
+    void fadeNeverNestsAnEffect()
+    {
+        QWidget host;
+        host.setGraphicsEffect(new QGraphicsOpacityEffect(&host));
+        auto *detail = new PurchaseApproveDetail(pending(), &host);
+        host.show();
+        for (const QWidget *w : detail->findChildren<QWidget *>())
+            QVERIFY2(!w->graphicsEffect(), qPrintable(w->objectName()));
+        QVERIFY(!detail->graphicsEffect());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
@@ -16,12 +17,10 @@
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -182,20 +181,7 @@ void PurchaseApprovalScreen::refreshBody()
 
 void PurchaseApprovalScreen::fadeIn()
 {
-    auto *effect = new QGraphicsOpacityEffect(m_table);
-    effect->setOpacity(0.0);
-    m_table->setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(kFadeMs);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(QEasingCurve::InCubic);
-    QPointer<ResizableDataTable> table(m_table);
-    connect(fade, &QPropertyAnimation::finished, m_table, [table] {
-        if (table)
-            table->setGraphicsEffect(nullptr);
-    });
-    fade->start();
+    effects::fade(m_table, 0, 1, kFadeMs, QEasingCurve::InCubic);
     m_entrance->start();
 }
 

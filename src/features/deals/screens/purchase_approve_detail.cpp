@@ -10,6 +10,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
@@ -25,12 +26,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -257,16 +256,7 @@ void PurchaseApproveDetail::build()
     refreshActions();
 
     // The body fades in.
-    auto *fade = new QGraphicsOpacityEffect(m_scroll);
-    m_scroll->setGraphicsEffect(fade);
-    auto *animation = new QPropertyAnimation(fade, "opacity", this);
-    animation->setDuration(kFadeMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QPropertyAnimation::finished, this,
-            [this] { m_scroll->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    effects::fade(m_scroll, 0, 1, kFadeMs, QEasingCurve::OutCubic);
 
     detach(loadEditChargesPermission());
 }
