@@ -527,6 +527,33 @@ private slots:
         m_session.stop();
     }
 
+    // The stamp rate keeps its own decimals (never rounded to two, never fewer than two).
+    void stampRateKeepsItsDecimals_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("three decimals") << 0.015 << "0.015%";
+        QTest::newRow("two decimals") << 0.25 << "0.25%";
+        QTest::newRow("one decimal") << 0.1 << "0.10%";
+        QTest::newRow("whole") << 1.0 << "1.00%";
+        QTest::newRow("five decimals") << 0.00125 << "0.00125%";
+    }
+    void stampRateKeepsItsDecimals()
+    {
+        QFETCH(double, rate);
+        QFETCH(QString, shown);
+        m_session.start(QStringLiteral("ADMIN"));
+        m_session.servePurchases(
+            QJsonArray{purchase(9, 1000, {{"stamp_duty_percent", rate}, {"supplier_name", "K"}})});
+        m_session.serveSales(QJsonArray{});
+        Entry entry;
+        QVERIFY(entry.choose(21, QStringLiteral("VENDOR")));
+        Model model(&entry.c());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.cellText(0, Model::StampPercentCell), shown);
+        m_session.stop();
+    }
+
     void dealLoadStates()
     {
         PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
