@@ -2,6 +2,9 @@
 
 #include "support/fake_file_selector.h"
 #include "support/norvane_test.h"
+
+#include <QGraphicsEffect>
+#include <QVariantAnimation>
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -289,7 +292,8 @@ private slots:
         auto *field = screen->findChild<QLineEdit *>(QStringLiteral("partySearch"));
         QCOMPARE(field->text(), text);
         QCOMPARE(screen->controller()->selectedPartyType(), type);
-        QVERIFY(!screen->partyResults()->isVisible());
+        // It closes with its 220 ms motion.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->partyResults()->isVisible(), 2000);
         // The search text is not searched again.
         QTest::qWait(PaymentFormController::kPartySearchMs + 50);
         QVERIFY(screen->controller()->partyResults().isEmpty());
@@ -586,6 +590,39 @@ private slots:
         QVERIFY(norvane::test::visibleTexts(table).contains(
             QStringLiteral("No pending deals to show")));
         QVERIFY(!c->loadingDeals());
+    }
+
+    // The screen's motion and its times: the form enters over 420 ms, the result list opens
+    // over 220 ms, the allocated figure cross-fades over 200 ms.
+    void motionTimes()
+    {
+        const auto running = [](QObject *owner) -> int {
+            for (auto *a : owner->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return a->duration();
+            return -1;
+        };
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
+        QVERIFY(screen);
+        QWidget *body = screen->findChild<QWidget *>(QStringLiteral("paymentFormBody"));
+        QVERIFY(body);
+        if (body->graphicsEffect()) // the entrance may be over by now
+            QCOMPARE(running(body->graphicsEffect()), 420);
+        QTRY_VERIFY(!body->graphicsEffect());
+
+        m_session.serveSales(QJsonArray{sale(7, 1000)});
+        typeText(screen, QStringLiteral("partySearch"), QStringLiteral("meera"));
+        QTRY_VERIFY(running(screen->partyResults()) == 220);
+        QVERIFY(search(screen, QStringLiteral("meera"), 1));
+        QTRY_COMPARE(running(screen->partyResults()), -1);
+        QVERIFY(choose(screen, 0));
+        PaymentFormDealTable *table = screen->dealTable();
+        click(table->cellWidget(0, Model::SelectCell)->findChild<QCheckBox *>());
+        QLabel *allocated = screen->findChild<QLabel *>(QStringLiteral("allocatedTotal"));
+        typeText(table->cellWidget(0, Model::PayAmountCell)->findChild<QLineEdit *>(),
+                 QStringLiteral("5"));
+        QCOMPARE(allocated->text(), QStringLiteral("₹5.00"));
+        QCOMPARE(running(allocated), 200);
     }
 
     void tickingAndTypingFollowTheController()
