@@ -3,6 +3,7 @@
 
 #include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/deals/models/deleted_purchases_model.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/screens/deleted_purchase_screen.h"
@@ -70,7 +71,9 @@ private slots:
         const QModelIndex detail = screen->proxy()->index(1, deleted_purchases::DetailColumn);
         QCOMPARE(detail.data().toString(), "- | Venkat Traders");
         QCOMPARE(detail.data(purchase_list::SecondLineRole).toString(), "Deleted by: -");
-        QVERIFY(fx.waitForSnack("2 deleted purchases could not be read and were left out."));
+        QCOMPARE(screen->loadedState()->skipped(), 2);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "2 items could not be read and are not shown.");
     }
 
     // A clicked row shows the light tint, its code and lines readable on it.
@@ -203,7 +206,7 @@ private slots:
         auto *screen = openBin({FakeBackend::json(403, QJsonObject{{"detail", "No access"}}),
                                 FakeBackend::json(200, QJsonArray{deleted(7)})});
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->message(), "Error: No access");
         click(error, "errorRetryButton");

@@ -1,5 +1,6 @@
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "tst_purchase_list_support.h"
 
 #include "features/deals/models/purchase_list_model.h"
@@ -428,11 +429,11 @@ private slots:
         QVERIFY(screen);
         QVERIFY(child<QWidget>(screen, "emptyState")->isVisible());
         QVERIFY(child<QWidget>(screen, "chipStatus")->isVisible());
-        QVERIFY(!child<ErrorRetryBlock>(screen, "errorRetryBlock")->isVisible());
+        QVERIFY(!child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
     }
 
-    // A first load that fails shows the failure with a retry, never an empty report; a failed
-    // reload keeps the rows on screen.
+    // A load that fails shows the failure with a retry, never an empty report and never the
+    // rows of an earlier load.
     void failedLoads()
     {
         fx.setUp();
@@ -442,7 +443,7 @@ private slots:
                                 FakeBackend::json(500, QJsonObject{{"error", "Database down"}})});
         auto *screen = fx.open<BuyShareListScreen>(purchase_list_routes::buyList());
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(!child<QWidget>(screen, "emptyState")->isVisible());
         QCOMPARE(error->message(), "Error: Not allowed here");
@@ -454,11 +455,13 @@ private slots:
         QCOMPARE(screen->shownPurchases().size(), 1);
         QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
 
+        // A failed reload shows its failure in place of the rows, never the earlier rows.
         click(screen, "refreshButton");
         QVERIFY(loaded.wait());
-        QVERIFY(fx.waitForSnack("Error: Database down"));
-        QCOMPARE(screen->shownPurchases().size(), 1);
-        QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->message(), "Error: Database down");
+        QVERIFY(!child<QWidget>(screen, "buyReportTable")->isVisible());
+        QCOMPARE(fx.snackText(), QString()); // told once, by the block
     }
 
     // An older reload that answers last does not overwrite the newer one.
@@ -495,7 +498,10 @@ private slots:
             openList({purchase(1), purchase(2, {{"quantity", "many"}}), "junk", purchase(3)});
         QVERIFY(screen);
         QCOMPARE(codes(screen->shownPurchases()), (QStringList{"BUY-0001", "BUY-0003"}));
-        QVERIFY(fx.waitForSnack("2 purchases could not be read and were left out."));
+        QCOMPARE(screen->findChild<LoadedStateView *>()->skipped(), 2);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "2 items could not be read and are not shown.");
+        QVERIFY(child<QLabel>(screen, "loadedStateSkipped")->isVisible());
     }
 
     // A row without a readable id cannot be acted on: it is left out and counted too.
@@ -506,7 +512,7 @@ private slots:
         auto *screen = openList({purchase(1), noId, purchase(0), purchase(3, {{"id", "x"}})});
         QVERIFY(screen);
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0001"});
-        QVERIFY(fx.waitForSnack("3 purchases could not be read and were left out."));
+        QCOMPARE(screen->findChild<LoadedStateView *>()->skipped(), 3);
     }
 
     void permissions_data()

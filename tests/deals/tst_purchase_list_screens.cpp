@@ -181,8 +181,8 @@ private slots:
 
 NORVANE_TEST(TstQueueRowEntrance)
 
-// One failure is told once: a first load that fails shows the failure with its retry in the
-// body and nothing else; a reload that fails over rows on screen tells it in one message.
+// One failure is told once: a load that fails shows the failure with its retry in place of the
+// rows, first load or reload, and nothing else.
 class TstPurchaseListFailureToldOnce : public QObject
 {
     Q_OBJECT
@@ -233,7 +233,7 @@ private slots:
             loading = [s] { return s->isLoading(); };
         }
         QVERIFY(page);
-        auto *error = norvane::test::child<ErrorRetryBlock>(page, "errorRetryBlock");
+        auto *error = norvane::test::child<ErrorRetryBlock>(page, "loadedStateError");
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->message(), QStringLiteral("Error: Database down"));
         QCOMPARE(fx.snackText(), QString());
@@ -243,10 +243,11 @@ private slots:
         QTRY_VERIFY(!loading());
         QVERIFY(!error->isVisible());
 
+        // A failed reload shows the failure in place of the rows, told once, by the block.
         detach(reload());
-        QVERIFY(fx.waitForSnack(QStringLiteral("Error: Database down")));
         QTRY_VERIFY(!loading());
-        QVERIFY(!error->isVisible()); // the rows stay
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(fx.snackText(), QString());
         QCOMPARE(fx.requests("GET", path).size(), 3);
     }
 };

@@ -10,9 +10,9 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
@@ -36,7 +36,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -54,8 +53,6 @@ namespace {
 const QDate kFirstPickable(2015, 1, 1);
 const QDate kLastPickable(2100, 1, 1);
 
-enum Page { LoadingPage, ContentPage };
-enum Body { TableBody, EmptyBody, ErrorBody };
 
 QString shownDate(const QDate &date)
 {
@@ -132,11 +129,10 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     m_chipScroll = chipScroll;
     contentLayout->addWidget(chipScroll);
 
-    m_body = new QStackedWidget(content);
     ResizableDataTable::Options options;
     options.defaultColumnWidth = 150;
     options.minColumnWidth = 60;
-    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_body);
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, content);
     m_table->setObjectName(QStringLiteral("buyReportTable"));
     QTableView *view = m_table->view();
     view->setAlternatingRowColors(true);
@@ -173,25 +169,27 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
             [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &rect) {
                 onCellTriggered(index, int(hit), rect);
             });
-    m_body->insertWidget(TableBody, m_table);
-
+    // Loading, a failure with Retry (never the earlier rows), the drawn empty state, the rows.
+    m_state = new LoadedStateView(m_table, content);
     const QList<purchase_list_ui::EmptyLine> emptyLines{
         {QStringLiteral("No records found"), purchase_look::grey, purchase_look::titleText,
          theme::weightMedium}};
-    m_empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, m_body);
-    m_body->insertWidget(EmptyBody, m_empty);
-
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_body->insertWidget(ErrorBody, m_error);
-    contentLayout->addWidget(m_body, 1);
+    m_empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, m_state);
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    contentLayout->addWidget(m_state, 1);
 
     // No liveness check: the report applies every answer of its newest load.
-    m_loader = new PurchaseListLoader(this, m_model, m_error, nullptr, QStringLiteral("purchase"));
+    m_loader = new PurchaseListLoader(this, m_proxy, nullptr, nullptr, QStringLiteral("purchase"));
+    m_loader->setState(m_state);
     connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);
 
-    m_pages = purchase_list_ui::screenPages(this, m_bar, {content});
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_bar);
+    pageLayout->addWidget(content, 1);
 
     m_newEntry = new QPushButton(QStringLiteral("New Entry"), this);
     m_newEntry->setObjectName(QStringLiteral("newEntryButton"));
@@ -217,8 +215,6 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
 
     syncControls();
     rebuildChips();
-    setLoading(true);
-
     detach(loadUserRole());
     detach(loadPermissions());
     detach(load());
@@ -354,17 +350,13 @@ void BuyShareListScreen::resizeEvent(QResizeEvent *event)
 
 void BuyShareListScreen::setLoading(bool loading)
 {
-    m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
     if (!loading)
         refreshBody();
 }
 
 void BuyShareListScreen::refreshBody()
 {
-    if (hasLoadError())
-        m_body->setCurrentIndex(ErrorBody);
-    else
-        m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
+    m_state->setRowCount(m_proxy->rowCount());
 }
 
 void BuyShareListScreen::applySearch(const QString &query)

@@ -4,7 +4,7 @@
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/models/deleted_purchases_model.h"
@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QSortFilterProxyModel>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -24,8 +23,6 @@ using purchase_list_ui::RowOutcome;
 using purchase_list_ui::RowTexts;
 
 namespace {
-
-enum Page { LoadingPage, TablePage, ErrorPage };
 
 // The request of a row of the bin through its guard, the row busy meanwhile (and while question
 // is asked); after a time-out the bin is fetched again and the request counts as carried out
@@ -88,29 +85,24 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
                     detach(deleteForever(id));
             });
 
-    m_error = new ErrorRetryBlock(this);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    // Loading, a failure with Retry (never the earlier rows), and the rows.
+    m_state = new LoadedStateView(m_table, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     m_loader =
-        new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("deleted purchase"));
-    connect(m_loader, &PurchaseListLoader::loadingChanged, this,
-            &DeletedPurchaseScreen::setLoading);
+        new PurchaseListLoader(this, m_proxy, nullptr, m_live, QStringLiteral("deleted purchase"));
+    m_loader->setState(m_state);
     connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
 
-    m_pages = purchase_list_ui::screenPages(this, bar, {m_table, m_error});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_state, 1);
 
-    setLoading(true);
     detach(load());
 }
 
 DeletedPurchaseScreen::~DeletedPurchaseScreen() = default;
-
-void DeletedPurchaseScreen::setLoading(bool loading)
-{
-    if (loading)
-        m_pages->setCurrentIndex(LoadingPage);
-    else
-        m_pages->setCurrentIndex(hasLoadError() ? ErrorPage : TablePage);
-}
 
 QCoro::Task<> DeletedPurchaseScreen::load()
 {
