@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(child<QPushButton>(desk, "viewAll")->text(), QStringLiteral("All (4)"));
         QCOMPARE(child<QPushButton>(desk, "viewNil")->text(), QStringLiteral("Nil TDS (1)"));
         QCOMPARE(child<QLabel>(desk, "rowCount")->text(), QStringLiteral("2 rows"));
-        QVERIFY(fx.waitForSnack(QStringLiteral("1 row could not be read")));
+        QCOMPARE(child<QLabel>(desk, "loadedStateSkipped")->text(),
+                 QStringLiteral("1 item could not be read and is not shown."));
 
         // The client row offers "Record", the company row "Settle"; a nil row nothing.
         auto *proxy = desk->proxy();
@@ -273,7 +274,7 @@ private slots:
                                                             : QJsonValue(tdsDeskClientReport()))});
         TdsSettlementScreen *desk = fx.openDesk();
         QVERIFY(desk);
-        auto *error = child<ErrorRetryBlock>(desk, "loadError");
+        auto *error = child<ErrorRetryBlock>(desk, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY2(error->message().contains(shown), qPrintable(error->message()));
         QVERIFY(!child<QWidget>(desk, "contentPage")->isVisible());
