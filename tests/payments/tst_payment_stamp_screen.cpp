@@ -229,7 +229,7 @@ private slots:
         QVERIFY(!norvane::test::showsText(screen, "All caught up"));
 
         fx.backend->on("GET", kStampPending, FakeBackend::json(200, stampReport()));
-        click(child<QWidget>(screen, "stampError"), "errorRetryButton");
+        click(child<QWidget>(screen, "loadedStateError"), "errorRetryButton");
         QVERIFY(fx.backend->waitForRequests("GET", kStampPending, 2));
         QTRY_COMPARE(screen->page(), int(StampSettlementScreen::ContentPage));
     }

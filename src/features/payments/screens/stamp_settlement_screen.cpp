@@ -10,9 +10,8 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -104,33 +103,16 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
     bar.backgroundColor = stamp_look::color(stamp_look::brand);
     m_bar = new CommonAppBar(bar, this);
 
-    auto *loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-
-    auto *errorPage = new QWidget(this);
-    auto *errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(
-        iconLabel(QStringLiteral("error_outline"), stamp_look::error, 48, errorPage), 0,
-        Qt::AlignCenter);
-    m_error = new ErrorRetryBlock(errorPage);
-    m_error->setObjectName(QStringLiteral("stampError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    errorLayout->addWidget(m_error);
-    errorLayout->addStretch(1);
-
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(errorPage);
-    m_pages->addWidget(buildContent());
+    // Loading, the failure with Retry (never the rows of an earlier load), and the desk.
+    m_state = new LoadedStateView(buildContent(), this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(buildFilterBar());
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
     layout->addWidget(buildSettleBar());
 
     connect(m_model, &StampSettlementModel::selectionChanged, this, [this] { refresh(); });
@@ -457,7 +439,17 @@ QWidget *StampSettlementScreen::buildSettleBar()
 
 int StampSettlementScreen::page() const
 {
-    return m_pages->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+    case LoadedStateView::Phase::Rows:
+        break;
+    }
+    return ContentPage;
 }
 
 int StampSettlementScreen::body() const
@@ -547,12 +539,7 @@ void StampSettlementScreen::resizeEvent(QResizeEvent *event)
 
 void StampSettlementScreen::showPage()
 {
-    if (m_loading)
-        m_pages->setCurrentIndex(LoadingPage);
-    else if (!m_errorText.isEmpty())
-        m_pages->setCurrentIndex(ErrorPage);
-    else
-        m_pages->setCurrentIndex(ContentPage);
+    // The loaded state shows the spinner, the failure or the desk; the settle bar follows.
 }
 
 void StampSettlementScreen::setSettling(bool settling)
@@ -647,7 +634,7 @@ void StampSettlementScreen::refresh()
     refreshTable();
 
     // Settle bar.
-    const bool barShown = picking && selected > 0 && m_pages->currentIndex() == ContentPage;
+    const bool barShown = picking && selected > 0 && page() == ContentPage;
     m_reserve->setVisible(picking && selected > 0);
     m_settleBar->setVisible(barShown);
     m_barCount->setText(dealCount(selected, QStringLiteral(" selected")));
@@ -847,9 +834,9 @@ QCoro::Task<> StampSettlementScreen::load()
 {
     QPointer<StampSettlementScreen> self(this);
     const int generation = m_loads.begin();
+    const int shownLoad = m_state->begin();
     m_loading = true;
     m_errorText.clear();
-    m_error->setRetryEnabled(false);
     showPage();
     refresh();
     const CrmObject reply = co_await CRMService::fetchStampPending();
@@ -864,10 +851,12 @@ QCoro::Task<> StampSettlementScreen::load()
         m_errorText = reply.error.trimmed().isEmpty()
                           ? QStringLiteral("Could not load the stamp duty report")
                           : reply.error;
-        m_error->setMessage(m_errorText);
     }
-    m_error->setRetryEnabled(true);
     m_loading = false;
+    if (m_errorText.isEmpty())
+        m_state->succeed(shownLoad, 1); // the desk is shown, rows or none; it counts the unread
+    else
+        m_state->fail(shownLoad, m_errorText);
     showPage();
     refresh();
     emit loadFinished();

@@ -16,8 +16,8 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -114,8 +114,7 @@ private:
     QPushButton *m_toChip = nullptr;
     QToolButton *m_clearDates = nullptr;
     QList<QPushButton *> m_typeChips;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_summaryCount = nullptr;
     QLabel *m_summaryTotal = nullptr;
