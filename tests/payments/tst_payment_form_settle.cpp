@@ -274,6 +274,12 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Pay Stamp Duty  ·  ₹150.00 due"));
         QVERIFY(!d.isTicked());
         QCOMPARE(d.amountText(), QStringLiteral("150.00"));
+        // A third decimal cannot be typed.
+        auto *amount = d.findChild<QLineEdit *>(QStringLiteral("stampAmountField"));
+        amount->clear();
+        QTest::keyClicks(amount, QStringLiteral("10.555"));
+        QCOMPARE(d.amountText(), QStringLiteral("10.55"));
+        d.setAmountText(QStringLiteral("150.00"));
         QCOMPARE(d.chosenPayer(), QString());
         // The associate is named although he cannot bear the stamp.
         QCOMPARE(d.offeredPayers(), (QStringList{"CLIENT", "COMPANY"}));

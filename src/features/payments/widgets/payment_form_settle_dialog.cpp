@@ -4,6 +4,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/payments/models/payment_form_controller.h"
 #include "features/payments/widgets/payment_form_settle_look.h"
@@ -80,6 +81,7 @@ StampSettleDialog::StampSettleDialog(const StampSettleTarget &target, QWidget *p
     m_amount = new QLineEdit(money::toFixed(money::fromPaise(target.pendingPaise), 2), m_details);
     m_amount->setObjectName(QStringLiteral("stampAmountField"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_field::install(m_amount); // at most two decimals typed
     details->addWidget(m_amount);
 
     const QString baName = target.baName.trimmed();

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
@@ -133,6 +134,7 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
                             &m_amountError);
         m_amount->setText(money::toFixed(money::fromPaise(row.pendingTds), 2));
         m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        amount_field::install(m_amount); // at most two decimals typed
         auto *prefix = new QLabel(QStringLiteral("₹ "), m_amount);
         prefix->setObjectName(QStringLiteral("amountPrefix"));
         m_amount->setTextMargins(prefix->sizeHint().width() + 4, 0, 0, 0);
