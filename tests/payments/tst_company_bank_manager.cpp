@@ -400,6 +400,53 @@ private slots:
         m_session.backend->releaseAll();
     }
 
+    // The editor asks before typed entries are dropped (Cancel or Escape); untouched, it closes
+    // at once; kept, it stays with what was typed.
+    void leavingTheEditor_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("answer"); // empty: no question
+        QTest::newRow("untouched, cancel") << false << false << "";
+        QTest::newRow("untouched, escape") << false << true << "";
+        QTest::newRow("typed, cancel, keep") << true << false << "leaveGuardKeep";
+        QTest::newRow("typed, escape, discard") << true << true << "leaveGuardDiscard";
+    }
+    void leavingTheEditor()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, escape);
+        QFETCH(QString, answer);
+        openSheet(QJsonArray{bankAccount(3, "Axis Bank")});
+        QTRY_VERIFY(sheet() && sheet()->isVisible());
+        click(sheet(), "companyBankAdd");
+        QDialog *d = nullptr;
+        QTRY_VERIFY((d = editor()));
+        if (typed)
+            type(d, "bankNameField", QStringLiteral("Yes Bank"));
+        if (escape)
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            click(d, "bankEditorCancel");
+        QDialog *asked = nullptr;
+        if (answer.isEmpty()) {
+            QTRY_VERIFY(!editor());
+            QVERIFY(!m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog")));
+            return;
+        }
+        QTRY_VERIFY((asked = m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"))) &&
+                    asked->isVisible());
+        QTest::mouseClick(asked->findChild<QPushButton *>(answer), Qt::LeftButton);
+        if (answer == QLatin1String("leaveGuardDiscard")) {
+            QTRY_VERIFY(!editor());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(editor());
+            QCOMPARE(in<QLineEdit>(d, "bankNameField")->text(), QStringLiteral("Yes Bank"));
+        }
+        QVERIFY(m_session.backend->requests("POST", kBanks).isEmpty());
+    }
+
     void removal_data()
     {
         QTest::addColumn<int>("status");

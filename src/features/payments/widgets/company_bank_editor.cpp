@@ -5,6 +5,7 @@
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/leave_guard.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/deals/models/deal_record_reader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
@@ -172,10 +173,12 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     m_dateButton->setObjectName(QStringLiteral("bankDateButton"));
     m_dateButton->setAutoRaise(true);
     connect(m_dateButton, &QToolButton::clicked, this, [this] {
-        if (m_date)
+        if (m_date) {
             setDate(std::nullopt);
-        else
+            m_leave->markDirty();
+        } else {
             detach(pickDate());
+        }
     });
     dateRow->addWidget(m_dateButton);
     frame.content->addWidget(dateField);
@@ -202,6 +205,7 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     m_send = new send::SendGuard(this, {QStringLiteral("the bank account"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
+    m_leave = new LeaveGuard(this);
     frame.actions->addWidget(m_cancel);
     frame.actions->addWidget(m_save);
 }
@@ -268,7 +272,8 @@ void CompanyBankEditor::reject()
 {
     if (m_saving)
         return;
-    QDialog::reject();
+    // Typed entries are not dropped without asking.
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QCoro::Task<> CompanyBankEditor::pickDate()
@@ -279,8 +284,10 @@ QCoro::Task<> CompanyBankEditor::pickDate()
     const QDate initial = std::clamp(m_date.value_or(last), kBankFirstDate, last);
     const std::optional<QDate> picked =
         co_await purchase_list_ui::pickDate(this, initial, kBankFirstDate, last);
-    if (self && picked)
+    if (self && picked) {
         setDate(picked);
+        m_leave->markDirty();
+    }
 }
 
 QCoro::Task<> CompanyBankEditor::save()
@@ -336,6 +343,8 @@ QCoro::Task<> CompanyBankEditor::save()
         co_await controller->loadCompanyBanks();
     if (adding && savedId && controller)
         controller->setSelectedBankId(savedId);
-    if (self)
+    if (self) {
+        m_leave->markClean();
         QDialog::accept();
+    }
 }

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class PaymentFormController;
+class LeaveGuard;
 class QLabel;
 namespace send {
 class SendGuard;
@@ -51,6 +52,7 @@ private:
     std::optional<QDate> m_date;
     bool m_saving = false;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QWidget *m_fields = nullptr;
     QLineEdit *m_name = nullptr;

@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
@@ -189,6 +190,7 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
                                                                 : SnackBar::Kind::Warning);
     });
     m_send->addControl(m_submit);
+    m_leave = new LeaveGuard(this);
     m_spinner = new Spinner(kTdsSpinnerSize, 2, look::color(look::onFilled), m_submit);
     m_spinner->setObjectName(QStringLiteral("submitSpinner"));
     m_spinner->hide();
@@ -222,7 +224,8 @@ void TdsSettleDialog::reject()
 {
     if (m_busy)
         return;
-    QDialog::reject();
+    // Typed entries are not dropped without asking.
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QCoro::Task<> TdsSettleDialog::pickDate()
@@ -369,5 +372,6 @@ QCoro::Task<> TdsSettleDialog::submit()
         outcome.kind = ErrorKind::Timeout; // told by the guard; the desk reloads
     m_outcome = outcome;
     // Closed in every outcome; the desk reports it and reloads.
+    m_leave->markClean();
     QDialog::done(QDialog::Accepted);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -64,6 +65,7 @@ private:
     bool m_asking = false;
     std::optional<CrmOutcome> m_outcome;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QVBoxLayout *m_content = nullptr;
     QLineEdit *m_amount = nullptr;
