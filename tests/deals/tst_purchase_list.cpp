@@ -1,5 +1,6 @@
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "tst_purchase_list_support.h"
 
@@ -659,6 +660,47 @@ private slots:
         // Gone for good after a search.
         typeText(screen, "purchaseSearch", "buy");
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0002"});
+    }
+
+    // A delete that gets no answer in time is checked against the reloaded report: a row that
+    // has left it was deleted (told as such, one POST); otherwise the next press sends again.
+    void unansweredDeleteIsChecked_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("not deleted") << false;
+    }
+    void unansweredDeleteIsChecked()
+    {
+        QFETCH(bool, deleted);
+        auto *screen = openList({purchase(1), purchase(2)}, {"SALES", {}, true});
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->model()->canDelete());
+        const QString path = purchasePath(1, "delete_purchase/");
+        fx.backend->on("POST", path, FakeBackend::empty(204));
+        fx.backend->hold("POST", path);
+        fx.backend->on("GET", kPurchases,
+                       FakeBackend::json(200, deleted ? QJsonArray{purchase(2)}
+                                                      : QJsonArray{purchase(1), purchase(2)}));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
+        click(waitForDialog("confirmDialog"), "confirmAccept");
+        QVERIFY(fx.backend->waitForHeld("POST", path, 1));
+        if (deleted) {
+            QVERIFY(fx.waitForSnack("Deleted successfully"));
+            QTRY_COMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0002"});
+            QCOMPARE(fx.requests("POST", path).size(), 1);
+        } else {
+            QVERIFY(fx.waitForSnack("The deletion was not carried out. You can try again."));
+            QTRY_VERIFY(!screen->isBusy(1));
+            fx.backend->releaseAll();
+            net::setIdleLimit(net::defaultTimeout);
+            QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
+            click(waitForDialog("confirmDialog"), "confirmAccept");
+            QTRY_COMPARE(fx.requests("POST", path).size(), 2);
+        }
+        fx.backend->releaseAll();
     }
 
     // "In-process" from the delivery menu changes the row in place; a refusal is shown.
