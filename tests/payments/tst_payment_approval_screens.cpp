@@ -273,7 +273,7 @@ private slots:
                                                       {payments_routes::argStatus(), "PENDING"}});
         QVERIFY(desk);
         QTRY_VERIFY(desk->hasLoadError());
-        auto *error = child<ErrorRetryBlock>(desk, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(desk, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(error->message().contains("Failed to load payments"));
         QVERIFY(!child<QWidget>(desk, "noLongerNotice")->isVisible());
