@@ -185,9 +185,10 @@ private slots:
             QTRY_COMPARE(shownCodes(screen), QStringList{"BUY-8"});
             QCOMPARE(fx.requests(method, path).size(), 1);
         } else {
-            QVERIFY(fx.waitForSnack(restoring ? "The restore was not carried out. You can try again."
-                                              : "The permanent deletion was not carried out. You "
-                                                "can try again."));
+            QVERIFY(fx.waitForSnack(restoring
+                                        ? "The restore was not carried out. You can try again."
+                                        : "The permanent deletion was not carried out. You "
+                                          "can try again."));
             QTRY_VERIFY(!screen->model()->isBusy(7));
             QCOMPARE(fx.requests(method, path).size(), 1);
             fx.backend->releaseAll();

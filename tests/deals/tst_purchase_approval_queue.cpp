@@ -1,5 +1,5 @@
-#include "support/norvane_test.h"
 #include "core/widgets/loaded_state.h"
+#include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
 #include "core/widgets/error_retry_block.h"

@@ -1,7 +1,7 @@
-#include "support/fake_file_saver.h"
-#include "support/norvane_test.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
+#include "support/fake_file_saver.h"
+#include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
 #include "features/deals/models/purchase_list_model.h"

@@ -434,8 +434,9 @@ private slots:
             QVERIFY(!m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog")));
             return;
         }
-        QTRY_VERIFY((asked = m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"))) &&
-                    asked->isVisible());
+        QTRY_VERIFY(
+            (asked = m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"))) &&
+            asked->isVisible());
         QTest::mouseClick(asked->findChild<QPushButton *>(answer), Qt::LeftButton);
         if (answer == QLatin1String("leaveGuardDiscard")) {
             QTRY_VERIFY(!editor());

@@ -3,10 +3,10 @@
 #include "support/fake_file_selector.h"
 #include "support/norvane_test.h"
 
-#include <QGraphicsEffect>
-#include <QVariantAnimation>
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include <QGraphicsEffect>
+#include <QVariantAnimation>
 
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"

@@ -417,8 +417,8 @@ private slots:
             qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
         const qsizetype loads = salesLoads();
         QVERIFY(settleFromCell(QStringLiteral("10"), QStringLiteral("CLIENT")));
-        QVERIFY(m_fx.waitForSnack(QStringLiteral(
-            "No answer from the server in time: the stamp duty may or may not have been settled.")));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("No answer from the server in time: the stamp "
+                                                 "duty may or may not have been settled.")));
         QVERIFY(SnackBar::current(m_fx.window.get())->kind() != SnackBar::Kind::Error);
         QTRY_COMPARE(salesLoads(), loads + 1);
         QCOMPARE(m_session.backend->requests("POST", kSettlePath).size(), 1);

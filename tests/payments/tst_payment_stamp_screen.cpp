@@ -1,5 +1,5 @@
-#include "support/norvane_test.h"
 #include "features/crm_client/services/crm_service.h"
+#include "support/norvane_test.h"
 #include "tst_payment_stamp_support.h"
 
 #include "core/utils/date_utils.h"
@@ -12,8 +12,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using namespace payment_stamp_test;

@@ -16,8 +16,8 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/payments/models/tds_settlement_filter.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/payments/models/tds_settlement_filter.h"
 #include "features/payments/models/tds_settlement_model.h"
 #include "features/payments/payments_routes.h"
 #include "features/payments/screens/tds_settlement_screen.h"
@@ -35,8 +35,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 

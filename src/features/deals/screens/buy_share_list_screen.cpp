@@ -53,7 +53,6 @@ namespace {
 const QDate kFirstPickable(2015, 1, 1);
 const QDate kLastPickable(2100, 1, 1);
 
-
 QString shownDate(const QDate &date)
 {
     return date.toString(QStringLiteral("dd-MM-yyyy"));
@@ -653,9 +652,8 @@ QCoro::Task<> BuyShareListScreen::setInProcess(qint64 id)
             return false;
         });
     send::SendGuard *guard = m_sends->guard(id, QStringLiteral("delivery"), texts);
-    const std::optional<send::Outcome> outcome =
-        co_await purchase_list_ui::guardedRowRequest(this, guard, busy, request, check,
-                                                     std::nullopt);
+    const std::optional<send::Outcome> outcome = co_await purchase_list_ui::guardedRowRequest(
+        this, guard, busy, request, check, std::nullopt);
     if (!self || !outcome)
         co_return;
     if (outcome->ok()) {
@@ -689,8 +687,9 @@ QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
             [id, target = before + quantity](const QList<QJsonObject> &records) {
                 for (const QJsonObject &record : records)
                     if (net::readRecordId(record.value(QStringLiteral("id"))) == id)
-                        return record.value(QStringLiteral("received_quantity")).toVariant().toDouble() >=
-                               double(target);
+                        return record.value(QStringLiteral("received_quantity"))
+                                   .toVariant()
+                                   .toDouble() >= double(target);
                 return false;
             })();
     };
@@ -780,11 +779,11 @@ QCoro::Task<> BuyShareListScreen::handleDelete(qint64 id)
     const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
     const auto request = [id] { return CRMService::deletePurchase(id); };
     // After a time-out: deleted when the purchase has left the list.
-    const send::CheckStep check = purchase_list_ui::listCheck(
-        [] { return CRMService::fetchSharePurchases(); },
-        [id](const QList<QJsonObject> &records) {
-            return !purchase_list_ui::holdsRecord(records, id);
-        });
+    const send::CheckStep check =
+        purchase_list_ui::listCheck([] { return CRMService::fetchSharePurchases(); },
+                                    [id](const QList<QJsonObject> &records) {
+                                        return !purchase_list_ui::holdsRecord(records, id);
+                                    });
     send::SendGuard *guard = m_sends->guard(id, QStringLiteral("delete"), texts);
     const std::optional<send::Outcome> outcome =
         co_await purchase_list_ui::guardedRowRequest(this, guard, busy, request, check, question);

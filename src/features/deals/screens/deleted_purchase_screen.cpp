@@ -33,11 +33,11 @@ QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, send::SendGuard *guar
 {
     QPointer<DeletedPurchaseScreen> self(screen);
     const auto busy = [model = screen->model(), id](bool on) { model->setBusy(id, on); };
-    const send::CheckStep check = purchase_list_ui::listCheck(
-        [] { return CRMService::fetchDeletedPurchases(); },
-        [id](const QList<QJsonObject> &records) {
-            return !purchase_list_ui::holdsRecord(records, id);
-        });
+    const send::CheckStep check =
+        purchase_list_ui::listCheck([] { return CRMService::fetchDeletedPurchases(); },
+                                    [id](const QList<QJsonObject> &records) {
+                                        return !purchase_list_ui::holdsRecord(records, id);
+                                    });
     const std::optional<send::Outcome> outcome =
         co_await purchase_list_ui::guardedRowRequest(screen, guard, busy, request, check, question);
     if (!self || !outcome)

@@ -46,7 +46,6 @@ signals:
     void loadFinished();
 
 private:
-
     DeletedPurchasesModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;

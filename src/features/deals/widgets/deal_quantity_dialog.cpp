@@ -87,7 +87,8 @@ DealQuantityDialog::DealQuantityDialog(Config config, qint64 remaining, QWidget 
     m_spinner->setObjectName(QStringLiteral("quantitySpinner"));
     m_spinner->hide();
     // The screen tells a time-out that no check settled; refusals show in the dialog.
-    m_guard = new send::SendGuard(this, {QStringLiteral("the quantity"), QStringLiteral("recorded")});
+    m_guard =
+        new send::SendGuard(this, {QStringLiteral("the quantity"), QStringLiteral("recorded")});
     m_guard->setShowsErrors(false);
     m_guard->setNotifier([](const QString &, send::SendGuard::Tone) {});
     m_guard->addControl(m_save);

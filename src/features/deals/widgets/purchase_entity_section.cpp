@@ -119,8 +119,9 @@ QCoro::Task<send::CheckResult> findEntity(QString name, QStringList before)
     for (const QJsonObject &entity : entities.value) {
         const QString id = json::text(entity, QStringLiteral("id"));
         if (!id.isEmpty() && !before.contains(id) &&
-            json::text(entity, QStringLiteral("name")).trimmed().compare(name, Qt::CaseInsensitive) ==
-                0)
+            json::text(entity, QStringLiteral("name"))
+                    .trimmed()
+                    .compare(name, Qt::CaseInsensitive) == 0)
             co_return send::CheckResult::found(entity);
     }
     co_return send::CheckResult::notFound();

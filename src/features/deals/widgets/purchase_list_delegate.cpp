@@ -339,10 +339,9 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
     case CellKind::IconText:
     case CellKind::PaymentChip: {
         const QString iconName = index.data(IconRole).toString();
-        const QFont font =
-            kind == CellKind::PaymentChip
-                ? cellFont(purchase_look::smallText + 1, theme::weightMedium)
-                : body;
+        const QFont font = kind == CellKind::PaymentChip
+                               ? cellFont(purchase_look::smallText + 1, theme::weightMedium)
+                               : body;
         const QFontMetrics fm(font);
         QRect box = area;
         if (kind == CellKind::PaymentChip) {

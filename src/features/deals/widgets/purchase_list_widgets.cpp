@@ -330,17 +330,17 @@ send::SendGuard *RowSendGuards::guard(qint64 id, const QString &action, const Ro
         return g;
     auto *g = new send::SendGuard(this, {texts.what, texts.done});
     g->setShowsErrors(false);
-    g->setNotifier([screen = QPointer<QWidget>(m_screen)](const QString &text,
-                                                          send::SendGuard::Tone tone) {
-        if (!screen)
-            return;
-        if (tone == send::SendGuard::Tone::Error)
-            showError(screen, text);
-        else if (tone == send::SendGuard::Tone::Success)
-            showInfo(screen, text);
-        else
-            showUnknownOutcome(screen, text);
-    });
+    g->setNotifier(
+        [screen = QPointer<QWidget>(m_screen)](const QString &text, send::SendGuard::Tone tone) {
+            if (!screen)
+                return;
+            if (tone == send::SendGuard::Tone::Error)
+                showError(screen, text);
+            else if (tone == send::SendGuard::Tone::Success)
+                showInfo(screen, text);
+            else
+                showUnknownOutcome(screen, text);
+        });
     m_guards.insert(key, g);
     return g;
 }

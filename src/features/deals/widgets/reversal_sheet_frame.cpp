@@ -460,7 +460,8 @@ ReversalSheetFrame::post(std::function<QCoro::Task<QJsonObject>()> reverse)
 {
     auto warnings = std::make_shared<QList<ReversalWarning>>();
     send::SendStep step = [reverse, warnings](QString) { return reversalStep(reverse, warnings); };
-    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(QByteArray("reverse")), step);
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QByteArray("reverse")), step);
     const send::Outcome outcome = co_await std::move(sending);
     Posted posted;
     using Kind = send::Outcome::Kind;

@@ -31,7 +31,7 @@ class Spinner;
 namespace send {
 class SendGuard;
 struct Outcome;
-}
+} // namespace send
 
 class ReversalSheetFrame : public QWidget
 {

@@ -11,8 +11,8 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
@@ -45,7 +45,6 @@
 
 namespace {
 namespace approval_desk_local {
-
 
 // The Basic Details fields, in order.
 enum Field {
@@ -402,8 +401,8 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
         co_return;
     if (!payments.ok) {
         m_loadError = true;
-        m_state->fail(shownLoad, QStringLiteral("Error: ") +
-                                     app_messages::describeApiError(payments.error));
+        m_state->fail(shownLoad,
+                      QStringLiteral("Error: ") + app_messages::describeApiError(payments.error));
         setLoading(false);
         emit loadFinished();
         co_return;

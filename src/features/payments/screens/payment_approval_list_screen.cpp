@@ -6,8 +6,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/payment_group_list_model.h"
@@ -27,7 +27,6 @@
 
 namespace {
 namespace approval_list_local {
-
 
 const QStringList kStatuses{QStringLiteral("PENDING"), QStringLiteral("APPROVED"),
                             QStringLiteral("REJECTED")};
@@ -237,7 +236,9 @@ QCoro::Task<> PaymentApprovalListScreen::load()
 {
     const QString status = m_status;
     // Named arguments: GCC 12 destroys a capturing lambda made inside a co_await twice.
-    PurchaseListLoader::Fetch fetch = [status] { return PaymentAdminService::fetchPayments(status); };
+    PurchaseListLoader::Fetch fetch = [status] {
+        return PaymentAdminService::fetchPayments(status);
+    };
     PurchaseListLoader::Apply apply = [this, status](const QList<QJsonObject> &payments) {
         m_groups->setGroups(payment_approval::groupPayments(payments), status);
         refreshHeader();

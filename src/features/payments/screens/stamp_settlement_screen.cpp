@@ -922,9 +922,8 @@ QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
     setSettling(true);
     send::SendStep step = [items](QString) { return settleStamps(items); };
     send::CheckStep check = [keys]() { return findSettled(keys); };
-    QCoro::Task<send::Outcome> sending = m_settleSend->run(send::fingerprint(QJsonObject{
-                                                               {QStringLiteral("items"), items}}),
-                                                           step, check);
+    QCoro::Task<send::Outcome> sending = m_settleSend->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("items"), items}}), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;

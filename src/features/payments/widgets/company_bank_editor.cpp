@@ -202,7 +202,8 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
     // The editor shows every outcome under its fields.
-    m_send = new send::SendGuard(this, {QStringLiteral("the bank account"), QStringLiteral("saved")});
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the bank account"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
     m_leave = new LeaveGuard(this);

@@ -243,24 +243,24 @@ QCoro::Task<> CompanyBankSheet::confirmDelete(QJsonObject bank)
     setRemoving(true);
     QPointer<PaymentFormController> controller = m_controller;
     const qint64 bankId = *id;
-    const purchase_list_ui::RowTexts texts{{}, QStringLiteral("the bank account"),
-                                           QStringLiteral("removed"), {}};
+    const purchase_list_ui::RowTexts texts{
+        {}, QStringLiteral("the bank account"), QStringLiteral("removed"), {}};
     send::SendGuard *guard = m_sends->guard(bankId, QStringLiteral("remove"), texts);
     send::SendStep step = [bankId](QString) { return removeBank(bankId); };
     // After a time-out: removed when the account has left the list.
-    const send::CheckStep check = purchase_list_ui::listCheck(
-        [] { return PaymentService::fetchCompanyBanks(); },
-        [bankId](const QList<QJsonObject> &banks) {
-            return !purchase_list_ui::holdsRecord(banks, bankId);
-        });
+    const send::CheckStep check =
+        purchase_list_ui::listCheck([] { return PaymentService::fetchCompanyBanks(); },
+                                    [bankId](const QList<QJsonObject> &banks) {
+                                        return !purchase_list_ui::holdsRecord(banks, bankId);
+                                    });
     QCoro::Task<send::Outcome> sending =
         guard->run(send::fingerprint(QByteArray::number(bankId)), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     // After a time-out the account may be gone: the list shows what the server has.
-    const bool refused = outcome.kind == send::Outcome::Kind::Refused ||
-                         outcome.kind == send::Outcome::Kind::Failed;
+    const bool refused =
+        outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
     if (controller && !refused)
         co_await controller->loadCompanyBanks();
     if (!self)

@@ -50,7 +50,7 @@ private:
     bool m_shownOnce = false;
     QSet<qint64> m_removing; // accounts whose removal is on its way
     purchase_list_ui::RowSendGuards *m_sends = nullptr;
-    qreal m_share;           // of the window's height
+    qreal m_share; // of the window's height
     bool m_resizing = false;
     int m_dragStartY = 0;
     qreal m_dragStartShare = 0;

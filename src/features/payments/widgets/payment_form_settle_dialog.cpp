@@ -252,7 +252,8 @@ send::SendGuard *StampSettleFlights::guard(PaymentDealKey key, QWidget *form)
 {
     send::SendGuard *g = m_guards.value(key);
     if (!g) {
-        g = new send::SendGuard(this, {QStringLiteral("the stamp duty"), QStringLiteral("settled")});
+        g = new send::SendGuard(this,
+                                {QStringLiteral("the stamp duty"), QStringLiteral("settled")});
         g->setShowsErrors(false); // the form tells refusals
         m_guards.insert(key, g);
     }

@@ -137,9 +137,9 @@ PaymentProofViewer::PaymentProofViewer(const QString &address, QWidget *parent)
     failureLayout->addStretch(1);
     auto *broken = new QLabel(failure);
     broken->setObjectName(QStringLiteral("proofBrokenIcon"));
-    broken->setPixmap(icons::icon(QStringLiteral("broken_image"),
-                                  purchase_look::color(purchase_look::white), 40)
-                          .pixmap(40, 40));
+    broken->setPixmap(
+        icons::icon(QStringLiteral("broken_image"), purchase_look::color(purchase_look::white), 40)
+            .pixmap(40, 40));
     failureLayout->addWidget(broken, 0, Qt::AlignHCenter);
     m_failure = viewerLabel(QStringLiteral("This screenshot could not be displayed."),
                             QStringLiteral("proofFailure"), theme::weightSemiBold, failure);
@@ -150,11 +150,10 @@ PaymentProofViewer::PaymentProofViewer(const QString &address, QWidget *parent)
                                          failure));
     auto *browser = new QPushButton(QStringLiteral("Open in browser"), failure);
     browser->setObjectName(QStringLiteral("proofOpenInBrowser"));
-    browser->setIcon(icons::icon(QStringLiteral("open_in_new"),
-                                 purchase_look::color(purchase_look::white), 18));
-    connect(browser, &QPushButton::clicked, this, [this] {
-        detach(media_auth::openRemoteDocument(this, m_address));
-    });
+    browser->setIcon(
+        icons::icon(QStringLiteral("open_in_new"), purchase_look::color(purchase_look::white), 18));
+    connect(browser, &QPushButton::clicked, this,
+            [this] { detach(media_auth::openRemoteDocument(this, m_address)); });
     failureLayout->addWidget(browser, 0, Qt::AlignHCenter);
     failureLayout->addStretch(1);
 

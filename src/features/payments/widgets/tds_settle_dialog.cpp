@@ -72,8 +72,7 @@ QCoro::Task<send::CheckResult> findSettled(bool client, QString key)
             continue;
         }
         if (row->key() == key)
-            co_return row->isPending() ? send::CheckResult::notFound()
-                                       : send::CheckResult::found();
+            co_return row->isPending() ? send::CheckResult::notFound() : send::CheckResult::found();
     }
     co_return send::CheckResult::found(); // it has left the pending report
 }
@@ -178,17 +177,17 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
     m_submit->setMinimumWidth(m_submit->sizeHint().width());
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
     // A time-out and its check are told over the desk: the dialog closes after any outcome.
-    m_send = new send::SendGuard(this, {company ? QStringLiteral("the TDS settlement")
-                                                : QStringLiteral("the client TDS"),
-                                        QStringLiteral("recorded")});
+    m_send = new send::SendGuard(
+        this, {company ? QStringLiteral("the TDS settlement") : QStringLiteral("the client TDS"),
+               QStringLiteral("recorded")});
     m_send->setShowsErrors(false);
-    m_send->setNotifier([desk = QPointer<QWidget>(parent)](const QString &text,
-                                                           send::SendGuard::Tone tone) {
-        if (desk)
-            SnackBar::show(desk, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Warning);
-    });
+    m_send->setNotifier(
+        [desk = QPointer<QWidget>(parent)](const QString &text, send::SendGuard::Tone tone) {
+            if (desk)
+                SnackBar::show(desk, text,
+                               tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                    : SnackBar::Kind::Warning);
+        });
     m_send->addControl(m_submit);
     m_leave = new LeaveGuard(this);
     m_spinner = new Spinner(kTdsSpinnerSize, 2, look::color(look::onFilled), m_submit);
