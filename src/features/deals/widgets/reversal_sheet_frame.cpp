@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -247,7 +248,10 @@ ReversalSheetFrame::ReversalSheetFrame(const Texts &texts, QWidget *parent) : QW
     layout->setSpacing(0);
     layout->addLayout(header);
     layout->addWidget(divider);
-    layout->addWidget(m_scroll, 1);
+    // The preview's loading and failure (with Retry) over the body.
+    m_state = new LoadedStateView(m_scroll, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    layout->addWidget(m_state, 1);
     layout->addWidget(m_footer);
 }
 
@@ -279,14 +283,7 @@ bool ReversalSheetFrame::beginRender(const QList<QWidget *> &alsoKept)
         m_body->addStretch(1);
         return false;
     }
-    if (!m_loadError.isEmpty()) {
-        QWidget *error = banner(m_loadError, flook::red, QString());
-        error->setObjectName(QStringLiteral("reversalLoadError"));
-        m_body->addWidget(error);
-        m_body->addStretch(1);
-        return false;
-    }
-    return true;
+    return m_loadError.isEmpty(); // a failure is shown by the loaded state
 }
 
 void ReversalSheetFrame::addHeading(const QString &text)
@@ -361,6 +358,7 @@ void ReversalSheetFrame::beginLoad()
 {
     m_loading = true;
     m_loadError.clear();
+    m_stateLoad = m_state->begin();
     render();
 }
 
@@ -368,6 +366,10 @@ void ReversalSheetFrame::setLoaded(const QString &failure)
 {
     m_loading = false;
     m_loadError = failure;
+    if (failure.isEmpty())
+        m_state->succeed(m_stateLoad, 1); // the preview
+    else
+        m_state->fail(m_stateLoad, failure);
 }
 
 std::optional<QString> ReversalSheetFrame::checkedReason(int minLength, bool asksAcknowledgement,

@@ -19,6 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -128,6 +129,8 @@ private:
     bool m_loading = true;
     QString m_loadError;
     send::SendGuard *m_send = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     bool m_acknowledged = false;
     bool m_posting = false;
     QString m_message;
