@@ -539,6 +539,20 @@ private slots:
             QVERIFY2(!w->graphicsEffect(), qPrintable(w->objectName()));
         QVERIFY(!detail->graphicsEffect());
     }
+
+    // While the body fades in, a picture of the window never shows it darkened by an
+    // unpainted page under it.
+    void fadeInIsPainted()
+    {
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        QTest::qWait(60); // under way
+        auto *body = child<QWidget>(detail, "detailScroll");
+        const QImage shot = fx.window->grab().toImage();
+        const QPoint corner = body->mapTo(fx.window.get(), QPoint(4, body->height() - 4));
+        const QColor pixel = shot.pixelColor(corner * shot.devicePixelRatio());
+        QVERIFY2(pixel.lightness() > 200, qPrintable(pixel.name()));
+    }
 };
 
 NORVANE_TEST(TstPurchaseApprovalDetail)

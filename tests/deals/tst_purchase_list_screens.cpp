@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(frame.opacity, opacity);
     }
 
+    // While the table fades in, a picture of the window shows the page behind it, never an
+    // unpainted (black) area.
+    void fadeInIsPainted()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{pendingRow(1)}));
+        auto *screen = fx.open<PurchaseApprovalScreen>(purchase_list_routes::approvalQueue());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QTest::qWait(200); // under way
+        QWidget *table = screen->table();
+        const QImage shot = fx.window->grab().toImage();
+        const QPoint inside = table->mapTo(fx.window.get(), table->rect().center());
+        const QColor pixel = shot.pixelColor(inside * shot.devicePixelRatio());
+        QVERIFY2(pixel.lightness() > 200, qPrintable(pixel.name()));
+    }
+
     // Drawn: nothing of the rows at the first frame, every row in place once they arrived,
     // and again after a reload.
     void rowsDrawnWhereTheEntranceHasThem()

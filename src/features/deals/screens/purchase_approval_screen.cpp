@@ -6,7 +6,6 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
@@ -16,11 +15,13 @@
 #include "features/deals/widgets/purchase_list_delegate.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
+#include "features/deals/widgets/purchase_screen_support.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -174,7 +175,7 @@ void PurchaseApprovalScreen::refreshBody()
 
 void PurchaseApprovalScreen::fadeIn()
 {
-    effects::fade(m_table, 0, 1, kFadeMs, QEasingCurve::InCubic);
+    purchase_screens::fadeInUnderCover(m_table, kFadeMs, QEasingCurve::InCubic);
     m_entrance->start();
 }
 
