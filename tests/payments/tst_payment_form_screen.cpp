@@ -625,6 +625,23 @@ private slots:
         QCOMPARE(running(allocated), 200);
     }
 
+    // While the result list opens, a picture of the window never shows it darkened.
+    void resultListOpeningIsPainted()
+    {
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
+        QVERIFY(screen);
+        QWidget *body = screen->findChild<QWidget *>(QStringLiteral("paymentFormBody"));
+        QTRY_VERIFY(!body->graphicsEffect()); // the entrance is over
+        typeText(screen, QStringLiteral("partySearch"), QStringLiteral("meera"));
+        PaymentPartyResults *list = screen->partyResults();
+        QTRY_VERIFY(list->isVisible() && list->height() > 20);
+        QVERIFY(list->graphicsEffect()); // still opening
+        const QImage shot = m_fx.window->grab().toImage();
+        const QPoint inside = list->mapTo(m_fx.window.get(), QPoint(list->width() - 30, 10));
+        const QColor pixel = shot.pixelColor(inside * shot.devicePixelRatio());
+        QVERIFY2(pixel.lightness() > 200, qPrintable(pixel.name()));
+    }
+
     void tickingAndTypingFollowTheController()
     {
         PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
