@@ -103,6 +103,31 @@ private slots:
         QCOMPARE(LoadedStateView::skippedText(1),
                  QStringLiteral("1 item could not be read and is not shown."));
     }
+
+    // A drawn empty state stands in for the text: shown for an empty answer and when the rows
+    // shown in memory run out, never while loading or after a failure.
+    void drawnEmptyState()
+    {
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        auto *empty = new QLabel(QStringLiteral("No Pending Purchases"));
+        view.setEmptyWidget(empty);
+        view.resize(300, 200);
+        view.show();
+        view.succeed(view.begin(), 0);
+        QVERIFY(empty->isVisible());
+        QVERIFY(!view.findChild<QLabel *>(QStringLiteral("loadedStateEmpty"))->isVisible());
+        view.setRowCount(2);
+        QVERIFY(rows->isVisible() && !empty->isVisible());
+        view.setRowCount(0);
+        QVERIFY(empty->isVisible());
+        const int load = view.begin();
+        QVERIFY(!empty->isVisible());
+        view.fail(load, QStringLiteral("Down"));
+        view.setRowCount(0); // no in-memory change turns a failure into an empty list
+        QCOMPARE(view.phase(), Phase::Failed);
+        QVERIFY(!empty->isVisible());
+    }
 };
 
 NORVANE_TEST(TstLoadedState)

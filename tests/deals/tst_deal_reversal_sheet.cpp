@@ -1,3 +1,4 @@
+#include "core/widgets/error_retry_block.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
@@ -308,9 +309,15 @@ private slots:
             open(FakeBackend::json(404, QJsonObject{{"detail", "Deal not found"}}));
         QVERIFY(sheet);
         QCOMPARE(sheet->loadError(), "Deal not found");
-        QVERIFY(child<QWidget>(sheet, "reversalLoadError")->isVisible());
+        auto *error = child<ErrorRetryBlock>(sheet, "loadedStateError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->message(), "Deal not found");
         QVERIFY(child<QPushButton>(sheet, "reversalCloseButton")->isVisible());
         QVERIFY(!child<QPushButton>(sheet, "reverseButton")->isVisible());
+        // Retry asks again.
+        const qsizetype asked = fx.backend->requestCount();
+        click(error, "errorRetryButton");
+        QTRY_VERIFY(fx.backend->requestCount() > asked);
     }
 };
 

@@ -1,7 +1,9 @@
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
+#include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/deals/models/deleted_purchases_model.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/screens/deleted_purchase_screen.h"
@@ -69,7 +71,9 @@ private slots:
         const QModelIndex detail = screen->proxy()->index(1, deleted_purchases::DetailColumn);
         QCOMPARE(detail.data().toString(), "- | Venkat Traders");
         QCOMPARE(detail.data(purchase_list::SecondLineRole).toString(), "Deleted by: -");
-        QVERIFY(fx.waitForSnack("2 deleted purchases could not be read and were left out."));
+        QCOMPARE(screen->loadedState()->skipped(), 2);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "2 items could not be read and are not shown.");
     }
 
     // A clicked row shows the light tint, its code and lines readable on it.
@@ -142,13 +146,68 @@ private slots:
         QVERIFY(fx.requests("POST", purchasePath(7, "restore/")).isEmpty());
     }
 
+    // No answer in time: the bin is fetched again. A row that has left it was restored (one
+    // POST, told as done); a row still in it was not, and the next press sends once more.
+    void unansweredRequestIsChecked_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("carriedOut");
+        QTest::newRow("restore, carried out") << "restore" << true;
+        QTest::newRow("restore, not carried out") << "restore" << false;
+        QTest::newRow("purge, carried out") << "purge" << true;
+        QTest::newRow("purge, not carried out") << "purge" << false;
+    }
+    void unansweredRequestIsChecked()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, carriedOut);
+        const bool restoring = action == "restore";
+        const QByteArray method = restoring ? "POST" : "DELETE";
+        const QString path = purchasePath(7, restoring ? "restore/" : "permanent_delete/");
+        const QJsonArray before{deleted(7), deleted(8)};
+        const QJsonArray after = carriedOut ? QJsonArray{deleted(8)} : before;
+        auto *screen = openBin({FakeBackend::json(200, before), FakeBackend::json(200, after)});
+        QVERIFY(screen);
+        fx.backend->on(method, path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold(method, path);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restoreLimit = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QTableView *view = screen->table()->view();
+        const Hit hit = restoring ? Hit::Restore : Hit::Purge;
+        QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, hit));
+        if (!restoring)
+            click(waitForDialog("confirmDialog"), "confirmAccept");
+        QVERIFY(fx.backend->waitForHeld(method, path, 1));
+        // A second press while it runs sends nothing.
+        QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, hit));
+        if (carriedOut) {
+            QVERIFY(fx.waitForSnack(restoring ? "Restored" : "Deleted permanently"));
+            QTRY_COMPARE(shownCodes(screen), QStringList{"BUY-8"});
+            QCOMPARE(fx.requests(method, path).size(), 1);
+        } else {
+            QVERIFY(fx.waitForSnack(restoring
+                                        ? "The restore was not carried out. You can try again."
+                                        : "The permanent deletion was not carried out. You "
+                                          "can try again."));
+            QTRY_VERIFY(!screen->model()->isBusy(7));
+            QCOMPARE(fx.requests(method, path).size(), 1);
+            fx.backend->releaseAll();
+            net::setIdleLimit(net::defaultTimeout);
+            QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, hit));
+            if (!restoring)
+                click(waitForDialog("confirmDialog"), "confirmAccept");
+            QTRY_COMPARE(fx.requests(method, path).size(), 2);
+        }
+        fx.backend->releaseAll();
+    }
+
     // A refused list (here an error object) is a failure with a retry, not an empty bin.
     void failedLoad()
     {
         auto *screen = openBin({FakeBackend::json(403, QJsonObject{{"detail", "No access"}}),
                                 FakeBackend::json(200, QJsonArray{deleted(7)})});
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->message(), "Error: No access");
         click(error, "errorRetryButton");

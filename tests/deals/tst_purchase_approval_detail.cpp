@@ -3,6 +3,7 @@
 
 #include "core/json.h"
 #include "core/net/net.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/deals/screens/purchase_approve_detail.h"
 
 #include "core/theme/app_theme.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -474,6 +476,82 @@ private slots:
         QCOMPARE(row(detail, "Stamp Duty Paid By"), QStringLiteral("Company"));
         QCOMPARE(row(detail, "Vendor TDS"), QStringLiteral("Do not apply"));
         QCOMPARE(row(detail, "Net Due Vendor"), QStringLiteral("₹4,007.50"));
+    }
+
+    // A charge edit that gets no answer in time is looked up: a purchase that reads the
+    // chosen charges was saved (one PATCH); one that does not lets Save send again.
+    void chargeEditTimeOutIsChecked_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void chargeEditTimeOutIsChecked()
+    {
+        QFETCH(bool, saved);
+        setPermissions({QStringLiteral("edit_pending_buy_charges")});
+        fx.backend->on("PATCH", kCharges, FakeBackend::json(200, QJsonObject{{"id", 42}}));
+        const QJsonObject held = pending({{"stamp_duty_paid_by", saved ? "SELF" : "VENDOR"}});
+        fx.backend->on("GET", QStringLiteral("/api/crm/share-purchases/"),
+                       FakeBackend::json(200, QJsonArray{held}));
+        fx.backend->hold("PATCH", kCharges);
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        QTRY_VERIFY(visible(detail, "editChargesButton"));
+        click(visible(detail, "editChargesButton"));
+        auto *payer = qobject_cast<QComboBox *>(visible(detail, "chargePayer"));
+        QVERIFY(payer);
+        payer->setCurrentIndex(payer->findText(QStringLiteral("Company")));
+        CRMService::s_resultTimeout = std::chrono::milliseconds(200);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
+        click(visible(detail, "chargesSave"));
+        QVERIFY(fx.backend->waitForHeld("PATCH", kCharges, 1));
+        if (saved) {
+            QTRY_VERIFY(!detail->isEditing());
+            QCOMPARE(fx.snackText(), QStringLiteral("Charges updated"));
+            QVERIFY(!detail->isEditing());
+            QCOMPARE(row(detail, "Stamp Duty Paid By"), QStringLiteral("Company"));
+        } else {
+            QTRY_COMPARE(fx.snackText(),
+                         QStringLiteral("The charge change was not saved. You can try again."));
+            QVERIFY(detail->isEditing());
+            fx.backend->releaseAll();
+            CRMService::s_resultTimeout = CRMService::kResultTimeout;
+            QTRY_VERIFY(visible(detail, "chargesSave") &&
+                        visible(detail, "chargesSave")->isEnabled());
+            click(visible(detail, "chargesSave"));
+            QTRY_COMPARE(fx.backend->requests("PATCH", kCharges).size(), 2);
+        }
+        QCOMPARE(fx.backend->requests("PATCH", kCharges).size(), saved ? 1 : 2);
+        fx.backend->releaseAll();
+    }
+
+    // The body's fade never nests an effect: inside a widget that has one, the body gets
+    // none (a nested effect leaves it unpainted).
+    void fadeNeverNestsAnEffect()
+    {
+        QWidget host;
+        host.setGraphicsEffect(new QGraphicsOpacityEffect(&host));
+        auto *detail = new PurchaseApproveDetail(pending(), &host);
+        host.show();
+        for (const QWidget *w : detail->findChildren<QWidget *>())
+            QVERIFY2(!w->graphicsEffect(), qPrintable(w->objectName()));
+        QVERIFY(!detail->graphicsEffect());
+    }
+
+    // While the body fades in, a picture of the window never shows it darkened by an
+    // unpainted page under it.
+    void fadeInIsPainted()
+    {
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        QTest::qWait(60); // under way
+        auto *body = child<QWidget>(detail, "detailScroll");
+        const QImage shot = fx.window->grab().toImage();
+        const QPoint corner = body->mapTo(fx.window.get(), QPoint(4, body->height() - 4));
+        const QColor pixel = shot.pixelColor(corner * shot.devicePixelRatio());
+        QVERIFY2(pixel.lightness() > 200, qPrintable(pixel.name()));
     }
 };
 

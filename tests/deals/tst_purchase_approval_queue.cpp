@@ -1,3 +1,4 @@
+#include "core/widgets/loaded_state.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
@@ -153,7 +154,7 @@ private slots:
         auto *screen = openQueue({FakeBackend::json(500, QJsonObject{{"error", "Server busy"}}),
                                   FakeBackend::json(200, QJsonArray{pendingPurchase(1)})});
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(!child<QWidget>(screen, "emptyState")->isVisible());
         QCOMPARE(error->message(), "Error: Server busy");
@@ -176,7 +177,9 @@ private slots:
                             purchase(8, {{"id", QJsonValue::Null}}), "junk"})});
         QVERIFY(screen);
         QCOMPARE(shownCodes(screen), QStringList{"BUY-0001"});
-        QVERIFY(fx.waitForSnack("7 purchases could not be read and were left out."));
+        QCOMPARE(screen->findChild<LoadedStateView *>()->skipped(), 7);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "7 items could not be read and are not shown.");
     }
 
     // Back from the detail reloads nothing; an approval there reloads the queue.

@@ -1,3 +1,5 @@
+#include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
@@ -428,11 +430,11 @@ private slots:
         QVERIFY(screen);
         QVERIFY(child<QWidget>(screen, "emptyState")->isVisible());
         QVERIFY(child<QWidget>(screen, "chipStatus")->isVisible());
-        QVERIFY(!child<ErrorRetryBlock>(screen, "errorRetryBlock")->isVisible());
+        QVERIFY(!child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
     }
 
-    // A first load that fails shows the failure with a retry, never an empty report; a failed
-    // reload keeps the rows on screen.
+    // A load that fails shows the failure with a retry, never an empty report and never the
+    // rows of an earlier load.
     void failedLoads()
     {
         fx.setUp();
@@ -442,7 +444,7 @@ private slots:
                                 FakeBackend::json(500, QJsonObject{{"error", "Database down"}})});
         auto *screen = fx.open<BuyShareListScreen>(purchase_list_routes::buyList());
         QVERIFY(screen);
-        auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(!child<QWidget>(screen, "emptyState")->isVisible());
         QCOMPARE(error->message(), "Error: Not allowed here");
@@ -454,11 +456,13 @@ private slots:
         QCOMPARE(screen->shownPurchases().size(), 1);
         QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
 
+        // A failed reload shows its failure in place of the rows, never the earlier rows.
         click(screen, "refreshButton");
         QVERIFY(loaded.wait());
-        QVERIFY(fx.waitForSnack("Error: Database down"));
-        QCOMPARE(screen->shownPurchases().size(), 1);
-        QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->message(), "Error: Database down");
+        QVERIFY(!child<QWidget>(screen, "buyReportTable")->isVisible());
+        QCOMPARE(fx.snackText(), QString()); // told once, by the block
     }
 
     // An older reload that answers last does not overwrite the newer one.
@@ -495,7 +499,10 @@ private slots:
             openList({purchase(1), purchase(2, {{"quantity", "many"}}), "junk", purchase(3)});
         QVERIFY(screen);
         QCOMPARE(codes(screen->shownPurchases()), (QStringList{"BUY-0001", "BUY-0003"}));
-        QVERIFY(fx.waitForSnack("2 purchases could not be read and were left out."));
+        QCOMPARE(screen->findChild<LoadedStateView *>()->skipped(), 2);
+        QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
+                 "2 items could not be read and are not shown.");
+        QVERIFY(child<QLabel>(screen, "loadedStateSkipped")->isVisible());
     }
 
     // A row without a readable id cannot be acted on: it is left out and counted too.
@@ -506,7 +513,7 @@ private slots:
         auto *screen = openList({purchase(1), noId, purchase(0), purchase(3, {{"id", "x"}})});
         QVERIFY(screen);
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0001"});
-        QVERIFY(fx.waitForSnack("3 purchases could not be read and were left out."));
+        QCOMPARE(screen->findChild<LoadedStateView *>()->skipped(), 3);
     }
 
     void permissions_data()
@@ -653,6 +660,47 @@ private slots:
         // Gone for good after a search.
         typeText(screen, "purchaseSearch", "buy");
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0002"});
+    }
+
+    // A delete that gets no answer in time is checked against the reloaded report: a row that
+    // has left it was deleted (told as such, one POST); otherwise the next press sends again.
+    void unansweredDeleteIsChecked_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("not deleted") << false;
+    }
+    void unansweredDeleteIsChecked()
+    {
+        QFETCH(bool, deleted);
+        auto *screen = openList({purchase(1), purchase(2)}, {"SALES", {}, true});
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->model()->canDelete());
+        const QString path = purchasePath(1, "delete_purchase/");
+        fx.backend->on("POST", path, FakeBackend::empty(204));
+        fx.backend->hold("POST", path);
+        fx.backend->on("GET", kPurchases,
+                       FakeBackend::json(200, deleted ? QJsonArray{purchase(2)}
+                                                      : QJsonArray{purchase(1), purchase(2)}));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
+        click(waitForDialog("confirmDialog"), "confirmAccept");
+        QVERIFY(fx.backend->waitForHeld("POST", path, 1));
+        if (deleted) {
+            QVERIFY(fx.waitForSnack("Deleted successfully"));
+            QTRY_COMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0002"});
+            QCOMPARE(fx.requests("POST", path).size(), 1);
+        } else {
+            QVERIFY(fx.waitForSnack("The deletion was not carried out. You can try again."));
+            QTRY_VERIFY(!screen->isBusy(1));
+            fx.backend->releaseAll();
+            net::setIdleLimit(net::defaultTimeout);
+            QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
+            click(waitForDialog("confirmDialog"), "confirmAccept");
+            QTRY_COMPARE(fx.requests("POST", path).size(), 2);
+        }
+        fx.backend->releaseAll();
     }
 
     // "In-process" from the delivery menu changes the row in place; a refusal is shown.

@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(frame.opacity, opacity);
     }
 
+    // While the table fades in, a picture of the window shows the page behind it, never an
+    // unpainted (black) area.
+    void fadeInIsPainted()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{pendingRow(1)}));
+        auto *screen = fx.open<PurchaseApprovalScreen>(purchase_list_routes::approvalQueue());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QTest::qWait(200); // under way
+        QWidget *table = screen->table();
+        const QImage shot = fx.window->grab().toImage();
+        const QPoint inside = table->mapTo(fx.window.get(), table->rect().center());
+        const QColor pixel = shot.pixelColor(inside * shot.devicePixelRatio());
+        QVERIFY2(pixel.lightness() > 200, qPrintable(pixel.name()));
+    }
+
     // Drawn: nothing of the rows at the first frame, every row in place once they arrived,
     // and again after a reload.
     void rowsDrawnWhereTheEntranceHasThem()
@@ -181,8 +198,8 @@ private slots:
 
 NORVANE_TEST(TstQueueRowEntrance)
 
-// One failure is told once: a first load that fails shows the failure with its retry in the
-// body and nothing else; a reload that fails over rows on screen tells it in one message.
+// One failure is told once: a load that fails shows the failure with its retry in place of the
+// rows, first load or reload, and nothing else.
 class TstPurchaseListFailureToldOnce : public QObject
 {
     Q_OBJECT
@@ -233,7 +250,7 @@ private slots:
             loading = [s] { return s->isLoading(); };
         }
         QVERIFY(page);
-        auto *error = norvane::test::child<ErrorRetryBlock>(page, "errorRetryBlock");
+        auto *error = norvane::test::child<ErrorRetryBlock>(page, "loadedStateError");
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->message(), QStringLiteral("Error: Database down"));
         QCOMPARE(fx.snackText(), QString());
@@ -243,10 +260,11 @@ private slots:
         QTRY_VERIFY(!loading());
         QVERIFY(!error->isVisible());
 
+        // A failed reload shows the failure in place of the rows, told once, by the block.
         detach(reload());
-        QVERIFY(fx.waitForSnack(QStringLiteral("Error: Database down")));
         QTRY_VERIFY(!loading());
-        QVERIFY(!error->isVisible()); // the rows stay
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(fx.snackText(), QString());
         QCOMPARE(fx.requests("GET", path).size(), 3);
     }
 };

@@ -347,8 +347,18 @@ private slots:
         QCOMPARE(m_session.backend->requests("POST", kBanks).size(), 2);
     }
 
-    void timedOutAddIsNotSentTwice()
+    // An add that gets no answer in time is looked up in the reloaded list: an account with
+    // its number that was not there is the one saved (one POST, chosen); without one, Save sends
+    // again under the same Idempotency-Key.
+    void timedOutAddIsChecked_data()
     {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void timedOutAddIsChecked()
+    {
+        QFETCH(bool, saved);
         PaymentFormController &c = openSheet(QJsonArray{bankAccount(3, "Axis Bank")});
         QTRY_VERIFY(sheet() && sheet()->isVisible());
         click(sheet(), "companyBankAdd");
@@ -356,19 +366,86 @@ private slots:
         QTRY_VERIFY((d = editor()));
         type(d, "bankNameField", QStringLiteral("Yes Bank"));
         type(d, "bankAccountField", QStringLiteral("YB77"));
-        // The server saves it but its answer never comes.
+        // The answer never comes.
+        m_session.backend->on("POST", kBanks, FakeBackend::json(201, bankAccount(4, "Yes Bank")));
         m_session.backend->hold("POST", kBanks);
-        m_session.backend->on(
-            "GET", kBanks,
-            FakeBackend::json(
-                200, QJsonArray{bankAccount(3, "Axis Bank"),
-                                bankAccount(4, "Yes Bank", {{"account_number", "YB77"}})}));
+        QJsonArray listed{bankAccount(3, "Axis Bank")};
+        if (saved)
+            listed.append(bankAccount(4, "Yes Bank", {{"account_number", "YB77"}}));
+        m_session.backend->on("GET", kBanks, FakeBackend::json(200, listed));
         net::setIdleLimit(std::chrono::milliseconds(200));
         click(d, "bankEditorSave");
-        QTRY_VERIFY(!editor());
-        QCOMPARE(c.selectedBankId(), std::optional<qint64>(4));
-        QCOMPARE(m_session.backend->requests("POST", kBanks).size(), 1);
-        QTRY_COMPARE(rows().size(), 2);
+        QVERIFY(m_session.backend->waitForHeld("POST", kBanks, 1));
+        const QByteArray key =
+            m_session.backend->requests("POST", kBanks).first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        if (saved) {
+            QTRY_VERIFY(!editor());
+            QCOMPARE(c.selectedBankId(), std::optional<qint64>(4));
+            QCOMPARE(m_session.backend->requests("POST", kBanks).size(), 1);
+            QTRY_COMPARE(rows().size(), 2);
+        } else {
+            QTRY_COMPARE(in<QLabel>(d, "bankEditorError")->text(),
+                         QStringLiteral("The bank account was not saved. You can try again."));
+            QVERIFY(editor());
+            m_session.backend->releaseAll();
+            net::setIdleLimit(net::defaultTimeout);
+            QTRY_VERIFY(in<QPushButton>(d, "bankEditorSave")->isEnabled());
+            click(d, "bankEditorSave");
+            QTRY_VERIFY(!editor());
+            const auto posts = m_session.backend->requests("POST", kBanks);
+            QCOMPARE(posts.size(), 2);
+            QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        }
+        m_session.backend->releaseAll();
+    }
+
+    // The editor asks before typed entries are dropped (Cancel or Escape); untouched, it closes
+    // at once; kept, it stays with what was typed.
+    void leavingTheEditor_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("answer"); // empty: no question
+        QTest::newRow("untouched, cancel") << false << false << "";
+        QTest::newRow("untouched, escape") << false << true << "";
+        QTest::newRow("typed, cancel, keep") << true << false << "leaveGuardKeep";
+        QTest::newRow("typed, escape, discard") << true << true << "leaveGuardDiscard";
+    }
+    void leavingTheEditor()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, escape);
+        QFETCH(QString, answer);
+        openSheet(QJsonArray{bankAccount(3, "Axis Bank")});
+        QTRY_VERIFY(sheet() && sheet()->isVisible());
+        click(sheet(), "companyBankAdd");
+        QDialog *d = nullptr;
+        QTRY_VERIFY((d = editor()));
+        if (typed)
+            type(d, "bankNameField", QStringLiteral("Yes Bank"));
+        if (escape)
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            click(d, "bankEditorCancel");
+        QDialog *asked = nullptr;
+        if (answer.isEmpty()) {
+            QTRY_VERIFY(!editor());
+            QVERIFY(!m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog")));
+            return;
+        }
+        QTRY_VERIFY(
+            (asked = m_fx.window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"))) &&
+            asked->isVisible());
+        QTest::mouseClick(asked->findChild<QPushButton *>(answer), Qt::LeftButton);
+        if (answer == QLatin1String("leaveGuardDiscard")) {
+            QTRY_VERIFY(!editor());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(editor());
+            QCOMPARE(in<QLineEdit>(d, "bankNameField")->text(), QStringLiteral("Yes Bank"));
+        }
+        QVERIFY(m_session.backend->requests("POST", kBanks).isEmpty());
     }
 
     void removal_data()

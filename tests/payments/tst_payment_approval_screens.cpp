@@ -123,12 +123,18 @@ private slots:
         auto *queue = fx.open<PaymentApprovalListScreen>(payments_routes::paymentApproval());
         QVERIFY(queue);
         QTRY_VERIFY(queue->hasLoadError());
-        auto *error = child<ErrorRetryBlock>(queue, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(queue, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(error->message().contains("You may not approve payments"));
         click(error, "errorRetryButton");
         QTRY_COMPARE(queue->filtered()->rowCount(), 2);
         QVERIFY(queue->cardList()->isVisible());
+
+        // Another status that fails to load never shows the pending groups as its answer.
+        fx.backend->on("GET", kPayments, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        queue->selectStatus(QStringLiteral("APPROVED"));
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(!queue->cardList()->isVisible());
     }
 
     // Without the right the queue and the desk do not open, and nothing is fetched.
@@ -267,7 +273,7 @@ private slots:
                                                       {payments_routes::argStatus(), "PENDING"}});
         QVERIFY(desk);
         QTRY_VERIFY(desk->hasLoadError());
-        auto *error = child<ErrorRetryBlock>(desk, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(desk, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(error->message().contains("Failed to load payments"));
         QVERIFY(!child<QWidget>(desk, "noLongerNotice")->isVisible());

@@ -317,7 +317,42 @@ private slots:
                     !viewer->isLoading());
         QVERIFY(!viewer->hasImage());
         QVERIFY(child<QLabel>(viewer, "proofFailure")->isVisible());
+        QCOMPARE(child<QLabel>(viewer, "proofFailure")->text(),
+                 QStringLiteral("This screenshot could not be displayed."));
+        QCOMPARE(child<QLabel>(viewer, "proofFailureHint")->text(),
+                 QStringLiteral("Reload the screen to refresh the link, or open the file in your "
+                                "browser."));
         QVERIFY(!child<QWidget>(viewer, "proofZoomIn")->isEnabled());
+        // "Open in browser" hands the address to the document opener.
+        auto *browser = child<QPushButton>(viewer, "proofOpenInBrowser");
+        QCOMPARE(browser->text(), QStringLiteral("Open in browser"));
+        const qsizetype fetched = fx.requests("GET", "/media/proofs/receipt.png").size();
+        click(browser);
+        QTRY_COMPARE(fx.requests("GET", "/media/proofs/receipt.png").size(), fetched + 1);
+    }
+
+    // While the image loads: "Loading screenshot..." in a 240-high box; the viewer is at most
+    // 900 by 720.
+    void imageProofLoading()
+    {
+        fx.window->resize(1600, 1000);
+        fx.backend->on("GET", "/media/proofs/receipt.png",
+                       FakeBackend::bytes(200, paymentDetailPng(), "image/png"));
+        fx.backend->hold("GET", "/media/proofs/receipt.png");
+        PaymentDetailSheet *sheet = open(paymentDetailPayment());
+        QVERIFY(sheet);
+        click(sheet, "openPaymentProof");
+        PaymentProofViewer *viewer = nullptr;
+        QTRY_VERIFY((viewer = fx.window->findChild<PaymentProofViewer *>()));
+        QVERIFY(viewer->isLoading());
+        auto *text = child<QLabel>(viewer, "proofLoadingText");
+        QTRY_VERIFY(text->isVisible());
+        QCOMPARE(text->text(), QStringLiteral("Loading screenshot..."));
+        QCOMPARE(text->parentWidget()->height(), 240);
+        QVERIFY(viewer->width() <= 900 && viewer->height() <= 720);
+        fx.backend->releaseAll();
+        QTRY_VERIFY(!viewer->isLoading());
+        QVERIFY(viewer->hasImage());
     }
 };
 

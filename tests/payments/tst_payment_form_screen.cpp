@@ -2,8 +2,11 @@
 
 #include "support/fake_file_selector.h"
 #include "support/norvane_test.h"
+
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include <QGraphicsEffect>
+#include <QVariantAnimation>
 
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
@@ -289,7 +292,8 @@ private slots:
         auto *field = screen->findChild<QLineEdit *>(QStringLiteral("partySearch"));
         QCOMPARE(field->text(), text);
         QCOMPARE(screen->controller()->selectedPartyType(), type);
-        QVERIFY(!screen->partyResults()->isVisible());
+        // It closes with its 220 ms motion.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->partyResults()->isVisible(), 2000);
         // The search text is not searched again.
         QTest::qWait(PaymentFormController::kPartySearchMs + 50);
         QVERIFY(screen->controller()->partyResults().isEmpty());
@@ -527,6 +531,33 @@ private slots:
         m_session.stop();
     }
 
+    // The stamp rate keeps its own decimals (never rounded to two, never fewer than two).
+    void stampRateKeepsItsDecimals_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("three decimals") << 0.015 << "0.015%";
+        QTest::newRow("two decimals") << 0.25 << "0.25%";
+        QTest::newRow("one decimal") << 0.1 << "0.10%";
+        QTest::newRow("whole") << 1.0 << "1.00%";
+        QTest::newRow("five decimals") << 0.00125 << "0.00125%";
+    }
+    void stampRateKeepsItsDecimals()
+    {
+        QFETCH(double, rate);
+        QFETCH(QString, shown);
+        m_session.start(QStringLiteral("ADMIN"));
+        m_session.servePurchases(
+            QJsonArray{purchase(9, 1000, {{"stamp_duty_percent", rate}, {"supplier_name", "K"}})});
+        m_session.serveSales(QJsonArray{});
+        Entry entry;
+        QVERIFY(entry.choose(21, QStringLiteral("VENDOR")));
+        Model model(&entry.c());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.cellText(0, Model::StampPercentCell), shown);
+        m_session.stop();
+    }
+
     void dealLoadStates()
     {
         PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
@@ -559,6 +590,56 @@ private slots:
         QVERIFY(norvane::test::visibleTexts(table).contains(
             QStringLiteral("No pending deals to show")));
         QVERIFY(!c->loadingDeals());
+    }
+
+    // The screen's motion and its times: the form enters over 420 ms, the result list opens
+    // over 220 ms, the allocated figure cross-fades over 200 ms.
+    void motionTimes()
+    {
+        const auto running = [](QObject *owner) -> int {
+            for (auto *a : owner->findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return a->duration();
+            return -1;
+        };
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
+        QVERIFY(screen);
+        QWidget *body = screen->findChild<QWidget *>(QStringLiteral("paymentFormBody"));
+        QVERIFY(body);
+        if (body->graphicsEffect()) // the entrance may be over by now
+            QCOMPARE(running(body->graphicsEffect()), 420);
+        QTRY_VERIFY(!body->graphicsEffect());
+
+        m_session.serveSales(QJsonArray{sale(7, 1000)});
+        typeText(screen, QStringLiteral("partySearch"), QStringLiteral("meera"));
+        QTRY_VERIFY(running(screen->partyResults()) == 220);
+        QVERIFY(search(screen, QStringLiteral("meera"), 1));
+        QTRY_COMPARE(running(screen->partyResults()), -1);
+        QVERIFY(choose(screen, 0));
+        PaymentFormDealTable *table = screen->dealTable();
+        click(table->cellWidget(0, Model::SelectCell)->findChild<QCheckBox *>());
+        QLabel *allocated = screen->findChild<QLabel *>(QStringLiteral("allocatedTotal"));
+        typeText(table->cellWidget(0, Model::PayAmountCell)->findChild<QLineEdit *>(),
+                 QStringLiteral("5"));
+        QCOMPARE(allocated->text(), QStringLiteral("₹5.00"));
+        QCOMPARE(running(allocated), 200);
+    }
+
+    // While the result list opens, a picture of the window never shows it darkened.
+    void resultListOpeningIsPainted()
+    {
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"));
+        QVERIFY(screen);
+        QWidget *body = screen->findChild<QWidget *>(QStringLiteral("paymentFormBody"));
+        QTRY_VERIFY(!body->graphicsEffect()); // the entrance is over
+        typeText(screen, QStringLiteral("partySearch"), QStringLiteral("meera"));
+        PaymentPartyResults *list = screen->partyResults();
+        QTRY_VERIFY(list->isVisible() && list->height() > 20);
+        QVERIFY(list->graphicsEffect()); // still opening
+        const QImage shot = m_fx.window->grab().toImage();
+        const QPoint inside = list->mapTo(m_fx.window.get(), QPoint(list->width() - 30, 10));
+        const QColor pixel = shot.pixelColor(inside * shot.devicePixelRatio());
+        QVERIFY2(pixel.lightness() > 200, qPrintable(pixel.name()));
     }
 
     void tickingAndTypingFollowTheController()

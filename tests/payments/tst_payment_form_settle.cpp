@@ -274,6 +274,12 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Pay Stamp Duty  ·  ₹150.00 due"));
         QVERIFY(!d.isTicked());
         QCOMPARE(d.amountText(), QStringLiteral("150.00"));
+        // A third decimal cannot be typed.
+        auto *amount = d.findChild<QLineEdit *>(QStringLiteral("stampAmountField"));
+        amount->clear();
+        QTest::keyClicks(amount, QStringLiteral("10.555"));
+        QCOMPARE(d.amountText(), QStringLiteral("10.55"));
+        d.setAmountText(QStringLiteral("150.00"));
         QCOMPARE(d.chosenPayer(), QString());
         // The associate is named although he cannot bear the stamp.
         QCOMPARE(d.offeredPayers(), (QStringList{"CLIENT", "COMPANY"}));
@@ -397,6 +403,26 @@ private slots:
         QCOMPARE(sent.first().json().toObject(),
                  (QJsonObject{{"sale_id", 7}, {"paid_by", "CLIENT"}, {"amount", 100.46}}));
         QTRY_COMPARE(salesLoads(), loads + 1);
+    }
+
+    // No answer in time is not a failure: the form says the outcome is not confirmed, shows
+    // the deals again, and one request went out.
+    void unansweredSettlementIsNotAFailure()
+    {
+        QVERIFY(openForm());
+        m_session.backend->on("POST", kSettlePath, FakeBackend::json(200, QJsonObject{}));
+        m_session.backend->hold("POST", kSettlePath);
+        CRMService::s_resultTimeout = std::chrono::milliseconds(200);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
+        const qsizetype loads = salesLoads();
+        QVERIFY(settleFromCell(QStringLiteral("10"), QStringLiteral("CLIENT")));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("No answer from the server in time: the stamp "
+                                                 "duty may or may not have been settled.")));
+        QVERIFY(SnackBar::current(m_fx.window.get())->kind() != SnackBar::Kind::Error);
+        QTRY_COMPARE(salesLoads(), loads + 1);
+        QCOMPARE(m_session.backend->requests("POST", kSettlePath).size(), 1);
+        m_session.backend->releaseAll();
     }
 
     void failures_data()

@@ -301,14 +301,17 @@ private slots:
         QVERIFY(waitForLoads(screen, 2));
         QCOMPARE(screen->body(), int(Screen::ErrorBody));
         QCOMPARE(screen->model()->rowCount(), 0);
-        auto *error = screen->findChild<ErrorRetryBlock *>(QStringLiteral("paymentError"));
+        auto *error = screen->findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
+        QVERIFY(error && error->isVisible());
         QCOMPARE(error->message(),
                  QStringLiteral("Could not load payments.\nYou do not have permission."));
         emit error->retryRequested();
         QVERIFY(waitForLoads(screen, 3));
         QCOMPARE(screen->body(), int(Screen::TableBody));
         QCOMPARE(screen->model()->rowCount(), 1);
-        QVERIFY(fx.waitForSnack(QStringLiteral("1 payment could not be read and was left out.")));
+        auto *skipped = screen->findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
+        QVERIFY(skipped && skipped->isVisible());
+        QCOMPARE(skipped->text(), QStringLiteral("1 item could not be read and is not shown."));
     }
 
     // The workbook holds every shown row (not only those on screen) and its TOTAL equals the

@@ -1,3 +1,4 @@
+#include "core/widgets/error_retry_block.h"
 #include "support/norvane_test.h"
 #include "tst_payment_reversal_support.h"
 
@@ -155,7 +156,7 @@ private slots:
         typeReason(sheet, "  abcde  ");
         click(sheet, "reverseButton");
         QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into "
-                                       "the ledger narration.");
+                                   "the ledger narration.");
         QVERIFY(child<QLabel>(sheet, "reversalMessage")->isVisible());
         typeReason(sheet, " abcdef ");
         QVERIFY(sheet->message().isEmpty()); // typing clears it
@@ -349,12 +350,16 @@ private slots:
         PaymentReversalSheet *sheet = open(FakeBackend::json(status, body));
         QVERIFY(sheet);
         QStringList shown;
-        for (const QString name : {"reversalBlocker", "reversalLoadError", "reversalBanner"}) {
+        for (const QString name : {"reversalBlocker", "reversalBanner"}) {
             for (auto *banner : sheet->findChildren<QWidget *>(name)) {
                 if (banner->isVisible())
                     shown << norvane::test::visibleTexts(banner).join(QString());
             }
         }
+        // A failed preview is the loaded state's failure, with Retry.
+        auto *failure = child<ErrorRetryBlock>(sheet, "loadedStateError");
+        if (failure->isVisible())
+            shown << failure->message();
         QCOMPARE(shown, banners);
         QVERIFY(!child<QPlainTextEdit>(sheet, "reversalReason")->isVisible());
         QVERIFY(!child<QPushButton>(sheet, "reverseButton")->isVisible());

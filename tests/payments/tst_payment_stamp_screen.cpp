@@ -1,3 +1,4 @@
+#include "features/crm_client/services/crm_service.h"
 #include "support/norvane_test.h"
 #include "tst_payment_stamp_support.h"
 
@@ -11,8 +12,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using namespace payment_stamp_test;
@@ -228,7 +229,7 @@ private slots:
         QVERIFY(!norvane::test::showsText(screen, "All caught up"));
 
         fx.backend->on("GET", kStampPending, FakeBackend::json(200, stampReport()));
-        click(child<QWidget>(screen, "stampError"), "errorRetryButton");
+        click(child<QWidget>(screen, "loadedStateError"), "errorRetryButton");
         QVERIFY(fx.backend->waitForRequests("GET", kStampPending, 2));
         QTRY_COMPARE(screen->page(), int(StampSettlementScreen::ContentPage));
     }
@@ -447,6 +448,53 @@ private slots:
         QVERIFY(!screen->isSettling());
         QVERIFY(settle->isEnabled());
         QCOMPARE(fx.backend->requests("POST", kStampBulk).size(), 1);
+    }
+
+    // A settlement that gets no answer in time is never told as a failure: the pending report
+    // is fetched again, and deals no longer pending were settled (one POST); deals still
+    // pending were not, and may be settled again.
+    void unansweredSettlementIsChecked_data()
+    {
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("settled") << true;
+        QTest::newRow("not settled") << false;
+    }
+    void unansweredSettlementIsChecked()
+    {
+        QFETCH(bool, settled);
+        StampSettlementScreen *screen = open();
+        QVERIFY(screen);
+        QJsonObject after = stampReport();
+        if (settled) {
+            QJsonArray rows;
+            for (const QJsonValue &row : after.value("results").toArray()) {
+                QJsonObject o = row.toObject();
+                if (o.value("deal_id").toInt() == 11 && o.value("deal_type") == "BUY") {
+                    o.insert("settled", true);
+                    o.insert("pending_stamp", 0);
+                }
+                rows.append(o);
+            }
+            after.insert("results", rows);
+        }
+        fx.backend->on("GET", kStampPending, FakeBackend::json(200, after));
+        fx.backend->on("POST", kStampBulk, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", kStampBulk);
+        CRMService::s_jsonTimeout = std::chrono::milliseconds(200);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_jsonTimeout = CRMService::kJsonTimeout; });
+        QSignalSpy finished(screen, &StampSettlementScreen::settleFinished);
+        clickTableSettle(screen, "BUY:11");
+        answerConfirm("stampConfirmSettle");
+        QVERIFY(finished.wait());
+        QVERIFY(fx.waitForSnack(settled ? "Stamp duty settled for 1 deal"
+                                        : "The settlement was not recorded. You can try again."));
+        QVERIFY(!fx.waitForSnack("Could not settle stamp duty", 300));
+        QCOMPARE(fx.backend->requests("POST", kStampBulk).size(), 1);
+        const int row = screen->model()->rowOfKey("BUY:11");
+        QVERIFY(row >= 0);
+        QCOMPARE(screen->model()->rowAt(row).isPending(), !settled);
+        fx.backend->releaseAll();
     }
 };
 

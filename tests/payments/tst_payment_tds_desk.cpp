@@ -16,6 +16,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/payments/models/tds_settlement_filter.h"
 #include "features/payments/models/tds_settlement_model.h"
 #include "features/payments/payments_routes.h"
@@ -34,8 +35,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -222,7 +223,8 @@ private slots:
         QCOMPARE(child<QPushButton>(desk, "viewAll")->text(), QStringLiteral("All (4)"));
         QCOMPARE(child<QPushButton>(desk, "viewNil")->text(), QStringLiteral("Nil TDS (1)"));
         QCOMPARE(child<QLabel>(desk, "rowCount")->text(), QStringLiteral("2 rows"));
-        QVERIFY(fx.waitForSnack(QStringLiteral("1 row could not be read")));
+        QCOMPARE(child<QLabel>(desk, "loadedStateSkipped")->text(),
+                 QStringLiteral("1 item could not be read and is not shown."));
 
         // The client row offers "Record", the company row "Settle"; a nil row nothing.
         auto *proxy = desk->proxy();
@@ -272,7 +274,7 @@ private slots:
                                                             : QJsonValue(tdsDeskClientReport()))});
         TdsSettlementScreen *desk = fx.openDesk();
         QVERIFY(desk);
-        auto *error = child<ErrorRetryBlock>(desk, "loadError");
+        auto *error = child<ErrorRetryBlock>(desk, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY2(error->message().contains(shown), qPrintable(error->message()));
         QVERIFY(!child<QWidget>(desk, "contentPage")->isVisible());
@@ -442,6 +444,46 @@ private slots:
                                    {"settled_date", "2024-03-05"},
                                    {"remarks", "filed late"}};
         QCOMPARE(fx.backend->requests("POST", kTdsDeskRecord).first().json().toObject(), expected);
+    }
+
+    // A record that gets no answer in time is looked up in the client report: a row no longer
+    // pending was recorded (told as such, one POST); a row still pending was not. Neither is
+    // told as a failure.
+    void unansweredRecordIsChecked_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recorded") << true;
+        QTest::newRow("not recorded") << false;
+    }
+    void unansweredRecordIsChecked()
+    {
+        QFETCH(bool, recorded);
+        fx.setUp();
+        TdsSettlementScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        QJsonObject after = tdsDeskClientReport();
+        if (recorded)
+            after.insert("results",
+                         QJsonArray{tdsDeskRow("CLIENT", "SALE", 4, "2025-03-07",
+                                               {{"settled", true}, {"pending_tds", 0}})});
+        fx.backend->on("GET", kTdsDeskClient, FakeBackend::json(200, after));
+        fx.backend->on("POST", kTdsDeskRecord, FakeBackend::json(201, QJsonObject{}));
+        fx.backend->hold("POST", kTdsDeskRecord);
+        CRMService::s_resultTimeout = std::chrono::milliseconds(200);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
+        QPointer<QDialog> dialog = tdsDeskPressAction(desk, "SALE-4", "tdsRecordDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "refField", "CERT-9");
+        click(dialog, "submitButton");
+        QVERIFY(fx.waitForSnack(recorded
+                                    ? QStringLiteral("Client TDS recorded for SALE-4")
+                                    : QStringLiteral("The client TDS was not recorded. You can "
+                                                     "try again.")));
+        QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+        QVERIFY(!fx.waitForSnack(QStringLiteral("Could not record client TDS"), 300));
+        QCOMPARE(fx.backend->requests("POST", kTdsDeskRecord).size(), 1);
+        fx.backend->releaseAll();
     }
 
     // The rows shown go to a workbook named after the view; amounts arrive as numbers.

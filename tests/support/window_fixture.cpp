@@ -65,7 +65,7 @@ bool WindowFixture::waitForSnack(const QString &text, int timeoutMs) const
 {
     const bool shown = QTest::qWaitFor([&] { return snackText().contains(text); }, timeoutMs);
     if (!shown)
-        qWarning() << "snack shows" << snackText();
+        qInfo() << "snack shows" << snackText();
     return shown;
 }
 

@@ -80,6 +80,20 @@ void LoadedStateView::setLoadingText(const QString &text)
     m_loadingLabel->setVisible(!text.isEmpty());
 }
 
+void LoadedStateView::setEmptyWidget(QWidget *empty)
+{
+    if (!empty || empty == m_emptyWidget)
+        return;
+    if (m_emptyWidget) {
+        m_stack->removeWidget(m_emptyWidget);
+        m_emptyWidget->deleteLater();
+    }
+    m_emptyWidget = empty;
+    m_stack->addWidget(empty);
+    if (m_phase == Phase::Empty)
+        m_stack->setCurrentWidget(empty);
+}
+
 int LoadedStateView::begin()
 {
     ++m_load;
@@ -152,7 +166,7 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_error);
         break;
     case Phase::Empty:
-        m_stack->setCurrentWidget(m_empty);
+        m_stack->setCurrentWidget(m_emptyWidget ? m_emptyWidget : static_cast<QWidget *>(m_empty));
         break;
     }
     if (changed)

@@ -43,6 +43,8 @@ public:
     void setLoadLimit(std::chrono::milliseconds limit);
 
     void setEmptyText(const QString &text);
+    // A drawn empty state in place of the text; the view takes it over.
+    void setEmptyWidget(QWidget *empty);
     void setLoadingText(const QString &text);
 
     // Starts a load and returns its number; every earlier load becomes stale.
@@ -79,6 +81,7 @@ private:
     QLabel *m_loadingLabel = nullptr;
     ErrorRetryBlock *m_error = nullptr;
     QLabel *m_empty = nullptr;
+    QWidget *m_emptyWidget = nullptr;
     QWidget *m_rowsPage = nullptr;
     QLabel *m_skippedNote = nullptr;
     QTimer *m_limit = nullptr;

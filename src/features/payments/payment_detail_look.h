@@ -7,6 +7,7 @@
 
 #include "features/deals/purchase_list_look.h"
 
+#include <QSize>
 #include <QString>
 
 namespace payment_detail_look {
@@ -38,6 +39,8 @@ inline constexpr qreal sheetHeight = 0.8;
 inline constexpr qreal sheetMaxHeight = 0.95;
 // The proof viewer: share of the window, zoom steps and bounds.
 inline constexpr qreal viewerShare = 0.9;
+inline constexpr QSize viewerMaxSize{900, 720};
+inline constexpr int viewerLoadingHeight = 240;
 inline constexpr qreal zoomStep = 1.25;
 inline constexpr qreal zoomMin = 0.1;
 inline constexpr qreal zoomMax = 8.0;

@@ -72,6 +72,13 @@ inline constexpr int payFieldWidth = 96;
 inline constexpr int proofHeight = 92;
 inline constexpr int progressHeight = 6;
 inline constexpr int progressMs = 350;
+// The screen's motion: the form's entrance, the party results opening and closing, the
+// figures' cross-fades and the submit spinner's.
+inline constexpr int entryMs = 420;
+inline constexpr int entryRise = 24;
+inline constexpr int resultListMs = 220;
+inline constexpr int crossFadeMs = 200;
+inline constexpr int spinnerFadeMs = 180;
 inline constexpr int bankButton = 40;
 
 // ---- Text sizes (nominal pixels; points where the name says so)

@@ -414,6 +414,10 @@ private:
     friend class TstCrmServiceReports;
     friend class TstBuyShareScreen;
     friend class TstSignedNoteCheck;
+    friend class TstPurchaseApprovalDetail;
+    friend class TstPaymentStampScreen;
+    friend class TstPaymentTdsDesk;
+    friend class TstPaymentFormSettle;
     friend class DealReversalService;
     friend class ClientService;
     friend class PaymentService;

@@ -3,15 +3,16 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/register/register_view.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
@@ -35,7 +36,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -52,9 +52,6 @@ namespace {
 
 const QDate kFirstPickable(2015, 1, 1);
 const QDate kLastPickable(2100, 1, 1);
-
-enum Page { LoadingPage, ContentPage };
-enum Body { TableBody, EmptyBody, ErrorBody };
 
 QString shownDate(const QDate &date)
 {
@@ -84,7 +81,8 @@ void repolish(QWidget *widget)
 } // namespace
 
 BuyShareListScreen::BuyShareListScreen(QWidget *parent)
-    : QWidget(parent), m_model(new PurchaseListModel(this)), m_proxy(new PurchaseListProxy(this)),
+    : QWidget(parent), m_model(new PurchaseListModel(this)),
+      m_sends(new purchase_list_ui::RowSendGuards(this)), m_proxy(new PurchaseListProxy(this)),
       m_delegate(new PurchaseListDelegate(this))
 {
     setObjectName(QStringLiteral("buyShareListScreen"));
@@ -130,11 +128,10 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     m_chipScroll = chipScroll;
     contentLayout->addWidget(chipScroll);
 
-    m_body = new QStackedWidget(content);
     ResizableDataTable::Options options;
     options.defaultColumnWidth = 150;
     options.minColumnWidth = 60;
-    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_body);
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, content);
     m_table->setObjectName(QStringLiteral("buyReportTable"));
     QTableView *view = m_table->view();
     view->setAlternatingRowColors(true);
@@ -171,25 +168,27 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
             [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &rect) {
                 onCellTriggered(index, int(hit), rect);
             });
-    m_body->insertWidget(TableBody, m_table);
-
+    // Loading, a failure with Retry (never the earlier rows), the drawn empty state, the rows.
+    m_state = new LoadedStateView(m_table, content);
     const QList<purchase_list_ui::EmptyLine> emptyLines{
         {QStringLiteral("No records found"), purchase_look::grey, purchase_look::titleText,
          theme::weightMedium}};
-    m_empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, m_body);
-    m_body->insertWidget(EmptyBody, m_empty);
-
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_body->insertWidget(ErrorBody, m_error);
-    contentLayout->addWidget(m_body, 1);
+    m_empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, m_state);
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    contentLayout->addWidget(m_state, 1);
 
     // No liveness check: the report applies every answer of its newest load.
-    m_loader = new PurchaseListLoader(this, m_model, m_error, nullptr, QStringLiteral("purchase"));
+    m_loader = new PurchaseListLoader(this, m_proxy, nullptr, nullptr, QStringLiteral("purchase"));
+    m_loader->setState(m_state);
     connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);
 
-    m_pages = purchase_list_ui::screenPages(this, m_bar, {content});
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_bar);
+    pageLayout->addWidget(content, 1);
 
     m_newEntry = new QPushButton(QStringLiteral("New Entry"), this);
     m_newEntry->setObjectName(QStringLiteral("newEntryButton"));
@@ -215,8 +214,6 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
 
     syncControls();
     rebuildChips();
-    setLoading(true);
-
     detach(loadUserRole());
     detach(loadPermissions());
     detach(load());
@@ -352,17 +349,13 @@ void BuyShareListScreen::resizeEvent(QResizeEvent *event)
 
 void BuyShareListScreen::setLoading(bool loading)
 {
-    m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
     if (!loading)
         refreshBody();
 }
 
 void BuyShareListScreen::refreshBody()
 {
-    if (hasLoadError())
-        m_body->setCurrentIndex(ErrorBody);
-    else
-        m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
+    m_state->setRowCount(m_proxy->rowCount());
 }
 
 void BuyShareListScreen::applySearch(const QString &query)
@@ -649,11 +642,21 @@ QCoro::Task<> BuyShareListScreen::setInProcess(qint64 id)
                          QStringLiteral("Could not update the delivery status")};
     const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
     const auto request = [id, state] { return CRMService::updateDeliveryStatus(id, state); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(this, busy, request, std::nullopt);
+    // After a time-out: saved when the purchase reads the new state.
+    const send::CheckStep check = purchase_list_ui::listCheck(
+        [] { return CRMService::fetchSharePurchases(); },
+        [id, state](const QList<QJsonObject> &records) {
+            for (const QJsonObject &record : records)
+                if (net::readRecordId(record.value(QStringLiteral("id"))) == id)
+                    return record.value(QStringLiteral("delivery_status")).toString() == state;
+            return false;
+        });
+    send::SendGuard *guard = m_sends->guard(id, QStringLiteral("delivery"), texts);
+    const std::optional<send::Outcome> outcome = co_await purchase_list_ui::guardedRowRequest(
+        this, guard, busy, request, check, std::nullopt);
     if (!self || !outcome)
         co_return;
-    if (outcome->ok) {
+    if (outcome->ok()) {
         m_model->setDeliveryStatus(id, state);
         refreshBody();
     }
@@ -676,6 +679,19 @@ QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
     config.fallbackError = QStringLiteral("Failed to record receipt");
     config.send = [id](qint64 quantity, QString date) {
         return CRMService::markPurchaseReceived(id, quantity, std::move(date));
+    };
+    // After a time-out: recorded when the purchase reads the shares as received.
+    config.check = [id, before = p->receivedQuantity](qint64 quantity) {
+        return purchase_list_ui::listCheck(
+            [] { return CRMService::fetchSharePurchases(); },
+            [id, target = before + quantity](const QList<QJsonObject> &records) {
+                for (const QJsonObject &record : records)
+                    if (net::readRecordId(record.value(QStringLiteral("id"))) == id)
+                        return record.value(QStringLiteral("received_quantity"))
+                                   .toVariant()
+                                   .toDouble() >= double(target);
+                return false;
+            })();
     };
     QPointer<DealQuantityDialog> dialog =
         new DealQuantityDialog(std::move(config), purchase_list::remainingQuantity(*p), this);
@@ -762,11 +778,18 @@ QCoro::Task<> BuyShareListScreen::handleDelete(qint64 id)
                          QStringLiteral("Could not delete deal ") + code};
     const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
     const auto request = [id] { return CRMService::deletePurchase(id); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(this, busy, request, question);
+    // After a time-out: deleted when the purchase has left the list.
+    const send::CheckStep check =
+        purchase_list_ui::listCheck([] { return CRMService::fetchSharePurchases(); },
+                                    [id](const QList<QJsonObject> &records) {
+                                        return !purchase_list_ui::holdsRecord(records, id);
+                                    });
+    send::SendGuard *guard = m_sends->guard(id, QStringLiteral("delete"), texts);
+    const std::optional<send::Outcome> outcome =
+        co_await purchase_list_ui::guardedRowRequest(this, guard, busy, request, check, question);
     if (!self || !outcome)
         co_return;
-    if (outcome->ok) {
+    if (outcome->ok()) {
         m_model->removePurchase(id);
         refreshBody();
     }

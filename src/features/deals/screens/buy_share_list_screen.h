@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class PurchaseAppBar;
 class PurchaseListDelegate;
 class QAbstractButton;
@@ -22,9 +22,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class ResizableDataTable;
+namespace purchase_list_ui {
+class RowSendGuards;
+}
 
 class BuyShareListScreen : public QWidget
 {
@@ -92,6 +94,7 @@ private:
     const SharePurchase *purchase(qint64 id) const;
 
     PurchaseListModel *m_model = nullptr;
+    purchase_list_ui::RowSendGuards *m_sends = nullptr;
     PurchaseListProxy *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
     PurchaseListLoader *m_loader = nullptr;
@@ -102,8 +105,6 @@ private:
 
     PurchaseAppBar *m_bar = nullptr;
     QAbstractButton *m_exportButton = nullptr;
-    QStackedWidget *m_pages = nullptr; // spinner, content
-    QStackedWidget *m_body = nullptr;  // table, empty state, error
     QLineEdit *m_search = nullptr;
     QComboBox *m_delivery = nullptr;
     QComboBox *m_vendorPay = nullptr;
@@ -116,6 +117,6 @@ private:
     QScrollArea *m_chipScroll = nullptr;
     ResizableDataTable *m_table = nullptr;
     QWidget *m_empty = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QPushButton *m_newEntry = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/models/deleted_purchases_model.h"
@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QSortFilterProxyModel>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,18 +24,22 @@ using purchase_list_ui::RowTexts;
 
 namespace {
 
-enum Page { LoadingPage, TablePage, ErrorPage };
-
-// The request of a row of the bin, the row busy meanwhile (and while question is asked); the
-// bin is reloaded unless the request was refused.
-QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, qint64 id,
+// The request of a row of the bin through its guard, the row busy meanwhile (and while question
+// is asked); after a time-out the bin is fetched again and the request counts as carried out
+// when the row has left it. The bin is reloaded unless the request was refused.
+QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, send::SendGuard *guard, qint64 id,
                             std::function<QCoro::Task<CrmOutcome>()> request,
                             std::optional<purchase_list_ui::Question> question, RowTexts texts)
 {
     QPointer<DeletedPurchaseScreen> self(screen);
     const auto busy = [model = screen->model(), id](bool on) { model->setBusy(id, on); };
-    const std::optional<CrmOutcome> outcome =
-        co_await purchase_list_ui::rowRequest(screen, busy, request, question);
+    const send::CheckStep check =
+        purchase_list_ui::listCheck([] { return CRMService::fetchDeletedPurchases(); },
+                                    [id](const QList<QJsonObject> &records) {
+                                        return !purchase_list_ui::holdsRecord(records, id);
+                                    });
+    const std::optional<send::Outcome> outcome =
+        co_await purchase_list_ui::guardedRowRequest(screen, guard, busy, request, check, question);
     if (!self || !outcome)
         co_return;
     if (purchase_list_ui::tellOutcome(screen, *outcome, texts) != RowOutcome::Refused)
@@ -48,7 +51,7 @@ QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, qint64 id,
 DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
     : QWidget(parent), m_model(new DeletedPurchasesModel(this)),
       m_proxy(new QSortFilterProxyModel(this)), m_delegate(new PurchaseListDelegate(this)),
-      m_live(new LiveState(this, this))
+      m_live(new LiveState(this, this)), m_sends(new purchase_list_ui::RowSendGuards(this))
 {
     setObjectName(QStringLiteral("deletedPurchaseScreen"));
     setProperty("purchaseRole", QStringLiteral("page"));
@@ -82,29 +85,24 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
                     detach(deleteForever(id));
             });
 
-    m_error = new ErrorRetryBlock(this);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    // Loading, a failure with Retry (never the earlier rows), and the rows.
+    m_state = new LoadedStateView(m_table, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     m_loader =
-        new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("deleted purchase"));
-    connect(m_loader, &PurchaseListLoader::loadingChanged, this,
-            &DeletedPurchaseScreen::setLoading);
+        new PurchaseListLoader(this, m_proxy, nullptr, m_live, QStringLiteral("deleted purchase"));
+    m_loader->setState(m_state);
     connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
 
-    m_pages = purchase_list_ui::screenPages(this, bar, {m_table, m_error});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_state, 1);
 
-    setLoading(true);
     detach(load());
 }
 
 DeletedPurchaseScreen::~DeletedPurchaseScreen() = default;
-
-void DeletedPurchaseScreen::setLoading(bool loading)
-{
-    if (loading)
-        m_pages->setCurrentIndex(LoadingPage);
-    else
-        m_pages->setCurrentIndex(hasLoadError() ? ErrorPage : TablePage);
-}
 
 QCoro::Task<> DeletedPurchaseScreen::load()
 {
@@ -122,7 +120,8 @@ QCoro::Task<> DeletedPurchaseScreen::restore(qint64 id)
                          QStringLiteral("Could not restore deal ") +
                              m_model->textOf(id, QStringLiteral("deal_code"))};
     const auto request = [id] { return CRMService::restorePurchase(id); };
-    co_await requestForRow(this, id, request, std::nullopt, texts);
+    co_await requestForRow(this, m_sends->guard(id, QStringLiteral("restore"), texts), id, request,
+                           std::nullopt, texts);
 }
 
 QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
@@ -139,5 +138,6 @@ QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
                          QStringLiteral("the permanent deletion"), QStringLiteral("carried out"),
                          QStringLiteral("Could not delete deal ") + code};
     const auto request = [id] { return CRMService::permanentDeletePurchase(id); };
-    co_await requestForRow(this, id, request, question, texts);
+    co_await requestForRow(this, m_sends->guard(id, QStringLiteral("purge"), texts), id, request,
+                           question, texts);
 }

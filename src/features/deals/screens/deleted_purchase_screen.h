@@ -12,12 +12,14 @@
 #include <qcoro/qcorotask.h>
 
 class DeletedPurchasesModel;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class PurchaseListDelegate;
 class QSortFilterProxyModel;
-class QStackedWidget;
 class ResizableDataTable;
+namespace purchase_list_ui {
+class RowSendGuards;
+}
 
 class DeletedPurchaseScreen : public QWidget
 {
@@ -33,6 +35,7 @@ public:
     ResizableDataTable *table() const { return m_table; }
     bool isLoading() const { return m_loader->isLoading(); }
     bool hasLoadError() const { return m_loader->hasLoadError(); }
+    LoadedStateView *loadedState() const { return m_state; }
 
     QCoro::Task<> load();
     QCoro::Task<> restore(qint64 id);
@@ -43,16 +46,13 @@ signals:
     void loadFinished();
 
 private:
-    void setLoading(bool loading);
-    // Shows the records that have a whole-number id; returns how many it left out.
-
     DeletedPurchasesModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
     PurchaseListLoader *m_loader = nullptr;
 
-    QStackedWidget *m_pages = nullptr;
     ResizableDataTable *m_table = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    purchase_list_ui::RowSendGuards *m_sends = nullptr;
 };

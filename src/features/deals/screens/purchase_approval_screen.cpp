@@ -6,7 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/models/purchase_list_model.h"
@@ -15,14 +15,13 @@
 #include "features/deals/widgets/purchase_list_delegate.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
+#include "features/deals/widgets/purchase_screen_support.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
-#include <QStackedWidget>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,8 +30,6 @@
 
 namespace {
 
-enum Page { LoadingPage, ContentPage };
-enum Body { TableBody, EmptyBody, ErrorBody };
 constexpr int kFadeMs = 700;
 constexpr int kQueueRowHeight = 72; // code, deal date and requested time
 
@@ -101,11 +98,10 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     });
     column->addWidget(m_search);
 
-    m_body = new QStackedWidget(content);
     ResizableDataTable::Options options;
     options.initialWidths = purchase_queue::columnWidths();
     options.fillColumn = purchase_queue::ProductColumn; // the columns fill the window
-    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_body);
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, content);
     m_table->setObjectName(QStringLiteral("queueTable"));
     QTableView *view = m_table->view();
     view->verticalHeader()->setMinimumSectionSize(kQueueRowHeight);
@@ -129,28 +125,30 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
             return;
         detach(openRow(index.row()));
     });
-    m_body->insertWidget(TableBody, m_table);
-
+    // Loading, a failure with Retry (never the earlier rows), the drawn empty state, the rows.
+    m_state = new LoadedStateView(m_table, content);
     const QList<purchase_list_ui::EmptyLine> emptyLines{
         {QStringLiteral("No Pending Purchases"), purchase_look::ink, purchase_look::titleText,
          theme::weightBold},
         {QStringLiteral("All approvals are completed"), purchase_look::slate,
          purchase_look::bodyText, theme::weightRegular}};
-    m_body->insertWidget(
-        EmptyBody, purchase_list_ui::emptyState(QStringLiteral("inventory_2"), emptyLines, m_body));
+    m_state->setEmptyWidget(
+        purchase_list_ui::emptyState(QStringLiteral("inventory_2"), emptyLines, m_state));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    column->addWidget(m_state, 1);
 
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_body->insertWidget(ErrorBody, m_error);
-    column->addWidget(m_body, 1);
-
-    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("purchase"));
+    m_loader = new PurchaseListLoader(this, m_proxy, nullptr, m_live, QStringLiteral("purchase"));
+    m_loader->setState(m_state);
     connect(m_loader, &PurchaseListLoader::loadingChanged, this,
             &PurchaseApprovalScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::applied, this, &PurchaseApprovalScreen::fadeIn);
     connect(m_loader, &PurchaseListLoader::finished, this, &PurchaseApprovalScreen::loadFinished);
 
-    m_pages = purchase_list_ui::screenPages(this, bar, {content});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(content, 1);
 
     const auto bodyChanged = [this] { refreshBody(); };
     connect(m_proxy, &QAbstractItemModel::modelReset, this, bodyChanged);
@@ -158,15 +156,13 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, bodyChanged);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, bodyChanged);
 
-    setLoading(true);
     detach(load());
 }
 
 PurchaseApprovalScreen::~PurchaseApprovalScreen() = default;
 
-void PurchaseApprovalScreen::setLoading(bool loading)
+void PurchaseApprovalScreen::setLoading(bool)
 {
-    m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
     refreshBody();
 }
 
@@ -174,28 +170,12 @@ void PurchaseApprovalScreen::refreshBody()
 {
     const int shown = m_proxy->rowCount();
     m_count->setText(QString::number(shown) + QStringLiteral(" Pending Purchases"));
-    if (hasLoadError())
-        m_body->setCurrentIndex(ErrorBody);
-    else
-        m_body->setCurrentIndex(shown > 0 ? TableBody : EmptyBody);
+    m_state->setRowCount(shown);
 }
 
 void PurchaseApprovalScreen::fadeIn()
 {
-    auto *effect = new QGraphicsOpacityEffect(m_table);
-    effect->setOpacity(0.0);
-    m_table->setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(kFadeMs);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(QEasingCurve::InCubic);
-    QPointer<ResizableDataTable> table(m_table);
-    connect(fade, &QPropertyAnimation::finished, m_table, [table] {
-        if (table)
-            table->setGraphicsEffect(nullptr);
-    });
-    fade->start();
+    purchase_screens::fadeInUnderCover(m_table, kFadeMs, QEasingCurve::InCubic);
     m_entrance->start();
 }
 

@@ -12,15 +12,14 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class PurchaseListDelegate;
 class PurchaseQueueModel;
 class PurchaseQueueProxy;
 class PurchaseRowEntrance;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class ResizableDataTable;
 
 class PurchaseApprovalScreen : public QWidget
@@ -62,11 +61,9 @@ private:
     PurchaseListLoader *m_loader = nullptr;
     bool m_copyClick = false;
 
-    QStackedWidget *m_pages = nullptr;
-    QStackedWidget *m_body = nullptr;
     QLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;
     ResizableDataTable *m_table = nullptr;
     PurchaseRowEntrance *m_entrance = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
 };

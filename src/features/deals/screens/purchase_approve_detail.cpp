@@ -25,12 +25,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -179,8 +177,9 @@ void PurchaseApproveDetail::build()
     setObjectName(QStringLiteral("purchaseApproveDetail"));
     recovery_look::apply(this);
     m_live = new LiveState(this, this);
-    const auto guard = [this](const QString &done) {
-        auto *g = new send::SendGuard(this, {QStringLiteral("the purchase"), done});
+    const auto guard = [this](const QString &done,
+                              const QString &what = QStringLiteral("the purchase")) {
+        auto *g = new send::SendGuard(this, {what, done});
         g->setShowsErrors(false);
         g->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
             SnackBar::show(this, text,
@@ -193,6 +192,7 @@ void PurchaseApproveDetail::build()
     };
     m_approveSend = guard(QStringLiteral("approved"));
     m_rejectSend = guard(QStringLiteral("rejected"));
+    m_chargesSend = guard(QStringLiteral("saved"), QStringLiteral("the charge change"));
     m_payer = QLatin1String(pa::kPaidByVendor);
     m_mode = QLatin1String(pa::kTdsAuto);
 
@@ -255,16 +255,7 @@ void PurchaseApproveDetail::build()
     refreshActions();
 
     // The body fades in.
-    auto *fade = new QGraphicsOpacityEffect(m_scroll);
-    m_scroll->setGraphicsEffect(fade);
-    auto *animation = new QPropertyAnimation(fade, "opacity", this);
-    animation->setDuration(kFadeMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QPropertyAnimation::finished, this,
-            [this] { m_scroll->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    purchase_screens::fadeInUnderCover(m_scroll, kFadeMs, QEasingCurve::OutCubic);
 
     detach(loadEditChargesPermission());
 }
@@ -556,6 +547,31 @@ QWidget *PurchaseApproveDetail::paymentCard()
 
 namespace {
 
+QCoro::Task<send::Outcome> sendCharges(qint64 id, QString payer, QString mode)
+{
+    QCoro::Task<CrmObject> task = CRMService::updatePendingBuyCharges(id, payer, mode);
+    const CrmObject reply = co_await std::move(task);
+    co_return crm_send::outcome(reply, QStringLiteral("Failed to update charges"));
+}
+
+// After a time-out: saved when the purchase reads the chosen payer and mode.
+QCoro::Task<send::CheckResult> findCharges(qint64 id, QString payer, QString mode)
+{
+    QCoro::Task<CrmList> task = CRMService::fetchSharePurchases();
+    const CrmList records = co_await std::move(task);
+    if (!records.ok)
+        co_return send::CheckResult::unknown(records.error);
+    for (const QJsonObject &record : records.value) {
+        if (json::integer(record, QStringLiteral("id")) != id)
+            continue;
+        if (json::text(record, QStringLiteral("stamp_duty_paid_by")) == payer &&
+            json::text(record, QStringLiteral("vendor_tds_mode")) == mode)
+            co_return send::CheckResult::found(record);
+        break;
+    }
+    co_return send::CheckResult::notFound();
+}
+
 QCoro::Task<send::Outcome> sendDecision(std::function<QCoro::Task<CrmOutcome>(qint64)> request,
                                         qint64 id, QString failure)
 {
@@ -605,12 +621,6 @@ void PurchaseApproveDetail::showMessage(const QString &text, bool error)
                    error ? purchase_screens::kRefusalMs : purchase_screens::kMessageMs);
 }
 
-void PurchaseApproveDetail::showUnknownOutcome(const QString &what, const QString &done)
-{
-    SnackBar::show(this, purchase_screens::unknownOutcomeText(what, done), SnackBar::Kind::Error,
-                   purchase_screens::kUnknownOutcomeMs);
-}
-
 QCoro::Task<> PurchaseApproveDetail::loadEditChargesPermission()
 {
     QPointer<PurchaseApproveDetail> self(this);
@@ -641,7 +651,7 @@ void PurchaseApproveDetail::cancelEditCharges()
 
 QCoro::Task<> PurchaseApproveDetail::saveCharges()
 {
-    if (m_saving)
+    if (m_saving || m_chargesSend->isBusy())
         co_return;
     QPointer<PurchaseApproveDetail> self(this);
     const qint64 id = json::integer(*m_record, QStringLiteral("id"));
@@ -649,19 +659,19 @@ QCoro::Task<> PurchaseApproveDetail::saveCharges()
     const QString mode = m_mode;
     m_saving = true;
     rebuildBody();
-    CrmObject reply;
-    QString thrown;
-    try {
-        reply = co_await CRMService::updatePendingBuyCharges(id, payer, mode);
-    } catch (const std::exception &error) {
-        thrown = app_messages::describeApiError(error);
-    }
+    send::SendStep step = [id, payer, mode](QString) { return sendCharges(id, payer, mode); };
+    send::CheckStep check = [id, payer, mode]() { return findCharges(id, payer, mode); };
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("stamp_duty_paid_by"), payer},
+                           {QStringLiteral("vendor_tds_mode"), mode}};
+    QCoro::Task<send::Outcome> sending = m_chargesSend->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     m_saving = false;
-    if (thrown.isEmpty() && reply.ok) {
+    if (outcome.ok()) {
         // Adding and overwriting, never removing.
-        for (auto it = reply.value.constBegin(); it != reply.value.constEnd(); ++it)
+        for (auto it = outcome.reply.constBegin(); it != outcome.reply.constEnd(); ++it)
             m_record->insert(it.key(), it.value());
         m_editing = false;
         rebuildBody();
@@ -670,14 +680,11 @@ QCoro::Task<> PurchaseApproveDetail::saveCharges()
         co_return;
     }
     rebuildBody();
-    if (!thrown.isEmpty())
-        showMessage(thrown, true);
-    else if (reply.timedOut())
-        showUnknownOutcome(QStringLiteral("the charge change"), QStringLiteral("saved"));
-    else
-        showMessage(reply.error.trimmed().isEmpty() ? QStringLiteral("Failed to update charges")
-                                                    : reply.error.trimmed(),
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        showMessage(outcome.message.trimmed().isEmpty() ? QStringLiteral("Failed to update charges")
+                                                        : outcome.message.trimmed(),
                     true);
+    // A time-out: the guard has told it and its check.
 }
 
 QCoro::Task<>

@@ -94,7 +94,6 @@ private:
     bool canDecide() const;
     void refreshActions();
     void showMessage(const QString &text, bool error);
-    void showUnknownOutcome(const QString &what, const QString &done);
     Layout layoutFor(int width) const;
 
     QWidget *dealCard();
@@ -113,6 +112,7 @@ private:
     // One guard per decision, so a time-out names it ("... may or may not have been approved").
     send::SendGuard *m_approveSend = nullptr;
     send::SendGuard *m_rejectSend = nullptr;
+    send::SendGuard *m_chargesSend = nullptr;
     QString m_payer;
     QString m_mode;
     Layout m_layout = Layout::Mobile;

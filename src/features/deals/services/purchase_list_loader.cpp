@@ -3,6 +3,7 @@
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 
 #include <QAbstractItemModel>
@@ -15,6 +16,11 @@ PurchaseListLoader::PurchaseListLoader(QWidget *screen, const QAbstractItemModel
       m_item(std::move(item))
 {}
 
+void PurchaseListLoader::setState(LoadedStateView *state)
+{
+    m_state = state;
+}
+
 void PurchaseListLoader::setLoading(bool loading)
 {
     m_loading = loading;
@@ -24,6 +30,8 @@ void PurchaseListLoader::setLoading(bool loading)
 int PurchaseListLoader::start()
 {
     const int generation = m_loads.begin();
+    if (m_state)
+        m_stateLoad = m_state->begin();
     setLoading(true);
     return generation;
 }
@@ -33,8 +41,12 @@ bool PurchaseListLoader::stillWanted(int generation, bool stale)
     const bool live = !m_live || m_live->isLive();
     if (m_loads.isCurrent(generation) && live && !stale)
         return true;
-    if (m_loads.isCurrent(generation))
+    if (m_loads.isCurrent(generation)) {
+        // The screen went out of view: what it showed stays until its next load.
+        if (m_state)
+            m_state->succeed(m_stateLoad, m_rows->rowCount());
         setLoading(false);
+    }
     emit finished();
     return false;
 }
@@ -42,7 +54,9 @@ bool PurchaseListLoader::stillWanted(int generation, bool stale)
 void PurchaseListLoader::succeed(int unreadable)
 {
     m_loadError = false;
-    if (unreadable > 0) {
+    if (m_state) {
+        m_state->succeed(m_stateLoad, m_rows->rowCount(), unreadable);
+    } else if (unreadable > 0) {
         const QString told = unreadable == 1
                                  ? QStringLiteral(" could not be read and was left out.")
                                  : QStringLiteral("s could not be read and were left out.");
@@ -57,6 +71,14 @@ void PurchaseListLoader::succeed(int unreadable)
 void PurchaseListLoader::fail(const QString &error)
 {
     const QString text = QStringLiteral("Error: ") + app_messages::describeApiError(error);
+    if (m_state) {
+        // Never the earlier rows as this load's answer.
+        m_loadError = true;
+        m_state->fail(m_stateLoad, text);
+        setLoading(false);
+        emit finished();
+        return;
+    }
     m_loadError = m_rows->rowCount() == 0;
     m_error->setMessage(text);
     if (!m_loadError) // rows stay on screen: the failure is told over them

@@ -18,6 +18,7 @@
 
 class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QAbstractItemModel;
 class QWidget;
 
@@ -36,6 +37,11 @@ public:
     // what one record is called in the left-out message ("purchase").
     PurchaseListLoader(QWidget *screen, const QAbstractItemModel *rows, ErrorRetryBlock *error,
                        LiveState *live, QString item);
+
+    // Shows every load through state: its spinner, its failure with Retry in place of the rows
+    // (never the rows of an earlier answer), its empty state, and the count of the records
+    // left out. Without one, the error block and the messages tell them as described above.
+    void setState(LoadedStateView *state);
 
     // Loading from creation until the first load ends.
     bool isLoading() const { return m_loading; }
@@ -99,6 +105,8 @@ private:
     LiveState *m_live = nullptr;
     QString m_item;
     LoadGuard m_loads;
+    QPointer<LoadedStateView> m_state;
+    int m_stateLoad = 0;
     bool m_loading = true;
     bool m_loadError = false;
 };

@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -17,6 +18,14 @@
 namespace {
 
 const QDate kFirstQuantityDate(2015, 1, 1);
+
+QCoro::Task<send::Outcome> sendQuantity(DealQuantityDialog::Send send, qint64 quantity,
+                                        QString date)
+{
+    QCoro::Task<CrmOutcome> task = send(quantity, std::move(date));
+    const CrmOutcome result = co_await std::move(task);
+    co_return crm_send::outcome(result);
+}
 
 } // namespace
 
@@ -77,6 +86,12 @@ DealQuantityDialog::DealQuantityDialog(Config config, qint64 remaining, QWidget 
     m_spinner = new Spinner(16, 2, purchase_look::color(purchase_look::white), m_save);
     m_spinner->setObjectName(QStringLiteral("quantitySpinner"));
     m_spinner->hide();
+    // The screen tells a time-out that no check settled; refusals show in the dialog.
+    m_guard =
+        new send::SendGuard(this, {QStringLiteral("the quantity"), QStringLiteral("recorded")});
+    m_guard->setShowsErrors(false);
+    m_guard->setNotifier([](const QString &, send::SendGuard::Tone) {});
+    m_guard->addControl(m_save);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -115,7 +130,8 @@ void DealQuantityDialog::setError(const QString &text)
 void DealQuantityDialog::setSaving(bool saving)
 {
     m_saving = saving;
-    m_save->setEnabled(!saving);
+    if (!saving && !m_guard->isBusy())
+        m_save->setEnabled(true);
     m_save->setText(saving ? QString() : QStringLiteral("Save"));
     m_spinner->setVisible(saving);
     if (saving)
@@ -147,14 +163,35 @@ QCoro::Task<> DealQuantityDialog::save()
     setError(QString());
     QPointer<DealQuantityDialog> self(this);
     const QString date = date_utils::apiDate(m_date);
-    const CrmOutcome outcome = co_await m_config.send(quantity, date);
+    send::SendStep step = [send = m_config.send, quantity, date](QString) {
+        return sendQuantity(send, quantity, date);
+    };
+    send::CheckStep check;
+    if (m_config.check)
+        check = [find = m_config.check, quantity]() { return find(quantity); };
+    QCoro::Task<send::Outcome> sending = m_guard->run(
+        send::fingerprint(date.toUtf8() + ' ' + QByteArray::number(quantity)), step, check);
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
+    if (sent.kind == send::Outcome::Kind::Ignored) {
+        setSaving(m_guard->isBusy());
+        co_return;
+    }
+    CrmOutcome outcome;
+    outcome.ok = sent.ok();
+    outcome.status = sent.status;
+    outcome.message = sent.message;
+    outcome.reply = sent.reply;
+    if (sent.timedOut && !sent.ok())
+        outcome.kind = ErrorKind::Timeout;
     m_outcome = outcome;
     if (outcome.ok)
         m_savedQuantity = quantity;
     setSaving(false);
-    const bool unknown = outcome.timedOut();
+    // A check that found the quantity not recorded leaves the dialog open to save again.
+    const bool notDone = sent.kind == send::Outcome::Kind::NotDone;
+    const bool unknown = outcome.timedOut() && !notDone;
     emit saveFinished(outcome.ok, unknown);
     if (!self)
         co_return;
@@ -166,6 +203,10 @@ QCoro::Task<> DealQuantityDialog::save()
     if (unknown) {
         if (isVisible())
             done(UnknownOutcome);
+        co_return;
+    }
+    if (notDone) {
+        setError(sent.message);
         co_return;
     }
     setError(purchase_list_ui::failureText(outcome, m_config.fallbackError));

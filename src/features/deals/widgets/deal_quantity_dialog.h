@@ -5,6 +5,7 @@
 // quantity (1 up to the remaining quantity), sends it and closes the dialog only once the
 // server has recorded it; a refusal stays in the dialog. Cancel stays usable while a save runs.
 
+#include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
 
 #include <QDate>
@@ -38,6 +39,9 @@ public:
         QString dateFormat = QStringLiteral("dd-MM-yyyy");
         QString fallbackError; // a refusal without a text of its own
         Send send;
+        // Run after a save that got no answer in time: whether the quantity was recorded.
+        // Without one such a save ends as UnknownOutcome.
+        std::function<QCoro::Task<send::CheckResult>(qint64 quantity)> check;
     };
 
     DealQuantityDialog(Config config, qint64 remaining, QWidget *parent = nullptr);
@@ -66,6 +70,7 @@ private:
     void setError(const QString &text);
 
     Config m_config;
+    send::SendGuard *m_guard = nullptr;
     qint64 m_remaining = 0;
     qint64 m_savedQuantity = 0;
     CrmOutcome m_outcome;

@@ -115,24 +115,18 @@ QCoro::Task<> DealReversalSheet::submit()
     setMessage(QString());
     // What the user actually acknowledged; nothing is claimed on their behalf.
     const bool confirm = isAcknowledged();
-    QJsonObject reply;
-    bool done = false;
-    bool unknown = false;
-    QString failure;
-    QList<ReversalWarning> warnings;
-    try {
-        reply = co_await DealReversalService::reverse(m_id, m_kind, *reason, confirm);
-        done = true;
-    } catch (const ReversalException &e) {
-        failure = e.message();
-        warnings = e.warnings();
-    } catch (const net::TimeoutError &) {
-        unknown = true;
-    } catch (const std::exception &e) {
-        failure = reversal_sheet::errorText(e);
-    }
-    if (!self)
+    const auto reverse = [id = m_id, kind = m_kind, reason = *reason, confirm] {
+        return DealReversalService::reverse(id, kind, reason, confirm);
+    };
+    QCoro::Task<Posted> posting = post(reverse);
+    const Posted posted = co_await std::move(posting);
+    if (!self || posted.kind == Posted::Kind::Ignored)
         co_return;
+    const QJsonObject &reply = posted.reply;
+    const bool done = posted.kind == Posted::Kind::Done;
+    const bool unknown = posted.kind == Posted::Kind::Unknown;
+    const QString &failure = posted.failure;
+    const QList<ReversalWarning> &warnings = posted.warnings;
     if (done) {
         const QString stock = reply.value(QStringLiteral("stock")).toString();
         QString notice = QStringLiteral("Reversed. Contra voucher ") +

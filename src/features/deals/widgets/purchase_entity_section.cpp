@@ -2,11 +2,13 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/product_autocomplete_field.h"
@@ -98,6 +100,31 @@ QList<QVariantMap> variantList(const QList<QJsonObject> &objects)
     for (const QJsonObject &o : objects)
         list.append(o.toVariantMap());
     return list;
+}
+
+QCoro::Task<send::Outcome> createEntityStep(QString name)
+{
+    QCoro::Task<CrmObject> task = CRMService::createEntity(name);
+    const CrmObject reply = co_await std::move(task);
+    co_return crm_send::outcome(reply, QStringLiteral("Could not create the entity"));
+}
+
+// After a time-out: created when the entities hold one of that name that was not there.
+QCoro::Task<send::CheckResult> findEntity(QString name, QStringList before)
+{
+    QCoro::Task<CrmList> task = CRMService::fetchEntities();
+    const CrmList entities = co_await std::move(task);
+    if (!entities.ok)
+        co_return send::CheckResult::unknown(entities.error);
+    for (const QJsonObject &entity : entities.value) {
+        const QString id = json::text(entity, QStringLiteral("id"));
+        if (!id.isEmpty() && !before.contains(id) &&
+            json::text(entity, QStringLiteral("name"))
+                    .trimmed()
+                    .compare(name, Qt::CaseInsensitive) == 0)
+            co_return send::CheckResult::found(entity);
+    }
+    co_return send::CheckResult::notFound();
 }
 
 } // namespace
@@ -448,20 +475,34 @@ QCoro::Task<> PurchaseEntitySection::createEntity()
 
     m_creating = true;
     refresh();
-    std::optional<QJsonObject> created;
-    QString failure;
-    try {
-        const CrmObject reply = co_await CRMService::createEntity(typed);
-        if (reply.ok)
-            created = reply.value;
-        else
-            failure = reply.error;
-    } catch (const std::exception &error) {
-        failure = app_messages::describeApiError(error);
+    if (!m_createSend) {
+        m_createSend =
+            new send::SendGuard(this, {QStringLiteral("the entity"), QStringLiteral("created")});
+        m_createSend->setShowsErrors(false);
+        m_createSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            SnackBar::show(this, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Warning,
+                           5000);
+        });
     }
+    QStringList before;
+    for (const QJsonObject &entity : std::as_const(m_entities))
+        before << json::text(entity, QStringLiteral("id"));
+    send::SendStep step = [typed](QString) { return createEntityStep(typed); };
+    send::CheckStep check = [typed, before]() { return findEntity(typed, before); };
+    QCoro::Task<send::Outcome> sending =
+        m_createSend->run(send::fingerprint(typed.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     m_creating = false;
+    std::optional<QJsonObject> created;
+    if (outcome.ok())
+        created = outcome.reply;
+    const bool told = outcome.kind == send::Outcome::Kind::Unconfirmed ||
+                      outcome.kind == send::Outcome::Kind::NotDone;
+    const QString failure = outcome.message;
     if (created) {
         m_entities.append(*created);
         m_entityField->setOptions(variantList(m_entities));
@@ -471,7 +512,7 @@ QCoro::Task<> PurchaseEntitySection::createEntity()
             ProductAutocompleteField::displayText(created->toVariantMap()));
         m_entityField->setInitialValue(m_entityName);
         emit changed();
-    } else {
+    } else if (!told && outcome.kind != send::Outcome::Kind::Ignored) {
         const QString text = failure.trimmed().isEmpty()
                                  ? QStringLiteral("Could not create the entity")
                                  : app_messages::describeApiError(failure);

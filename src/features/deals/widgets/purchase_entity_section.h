@@ -21,6 +21,9 @@ class QListView;
 class RecoveryField;
 class RecoveryReadOnly;
 class VendorMatchModel;
+namespace send {
+class SendGuard;
+}
 
 class PurchaseEntitySection : public QWidget
 {
@@ -100,6 +103,7 @@ private:
     QString m_dealDate;
     QString m_userName;
     bool m_creating = false;
+    send::SendGuard *m_createSend = nullptr;
 
     ProductAutocompleteField *m_entityField = nullptr;
     ProductAutocompleteField *m_productField = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/register/register_view.h"
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
@@ -298,18 +299,17 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
     switch (kind) {
     case CellKind::Badge: {
         const QFontMetrics fm(small);
-        const int w = std::min(area.width(), fm.horizontalAdvance(text) + 2 * 8);
-        const QRect badge(area.left(), area.top() + (area.height() - fm.height() - 6) / 2, w,
-                          fm.height() + 6);
-        painter->setPen(QPen(accent, 1));
         QColor fill = accent;
         fill.setAlphaF(purchase_look::badgeTint);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5),
-                                 purchase_look::badgeRadius, purchase_look::badgeRadius);
+        pill::Style style;
+        style.background = fill;
+        style.foreground = accent;
+        style.border = accent;
+        style.height = fm.height() + 6;
+        style.padding = 8;
+        style.radius = purchase_look::badgeRadius;
         painter->setFont(small);
-        painter->drawText(badge, Qt::AlignCenter,
-                          fm.elidedText(text, Qt::ElideRight, badge.width() - 8));
+        pill::paint(painter, area, text, style);
         break;
     }
     case CellKind::Lines: {
@@ -339,10 +339,9 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
     case CellKind::IconText:
     case CellKind::PaymentChip: {
         const QString iconName = index.data(IconRole).toString();
-        const QFont font =
-            kind == CellKind::PaymentChip
-                ? cellFont(purchase_look::smallText + 1, theme::weightMedium)
-                : body;
+        const QFont font = kind == CellKind::PaymentChip
+                               ? cellFont(purchase_look::smallText + 1, theme::weightMedium)
+                               : body;
         const QFontMetrics fm(font);
         QRect box = area;
         if (kind == CellKind::PaymentChip) {

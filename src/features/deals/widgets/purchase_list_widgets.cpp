@@ -1,12 +1,14 @@
 #include "features/deals/widgets/purchase_list_widgets.h"
 
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_result.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -317,6 +319,120 @@ RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTex
     else
         showError(context, failureText(outcome, texts.failure));
     return RowOutcome::Refused;
+}
+
+RowSendGuards::RowSendGuards(QWidget *screen) : QObject(screen), m_screen(screen) {}
+
+send::SendGuard *RowSendGuards::guard(qint64 id, const QString &action, const RowTexts &texts)
+{
+    const QString key = action + u'/' + QString::number(id);
+    if (send::SendGuard *g = m_guards.value(key))
+        return g;
+    auto *g = new send::SendGuard(this, {texts.what, texts.done});
+    g->setShowsErrors(false);
+    g->setNotifier(
+        [screen = QPointer<QWidget>(m_screen)](const QString &text, send::SendGuard::Tone tone) {
+            if (!screen)
+                return;
+            if (tone == send::SendGuard::Tone::Error)
+                showError(screen, text);
+            else if (tone == send::SendGuard::Tone::Success)
+                showInfo(screen, text);
+            else
+                showUnknownOutcome(screen, text);
+        });
+    m_guards.insert(key, g);
+    return g;
+}
+
+namespace {
+
+QCoro::Task<send::Outcome> sendRow(std::function<QCoro::Task<CrmOutcome>()> request)
+{
+    QCoro::Task<CrmOutcome> task = request();
+    const CrmOutcome result = co_await std::move(task);
+    co_return crm_send::outcome(result);
+}
+
+QCoro::Task<send::CheckResult> checkList(std::function<QCoro::Task<CrmList>()> fetch,
+                                         std::function<bool(const QList<QJsonObject> &)> isDone)
+{
+    QCoro::Task<CrmList> task = fetch();
+    const CrmList records = co_await std::move(task);
+    if (!records.ok)
+        co_return send::CheckResult::unknown(records.error);
+    if (isDone(records.value))
+        co_return send::CheckResult::found();
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<send::Outcome>>
+guardedRowRequest(QWidget *context, send::SendGuard *guard, std::function<void(bool)> setBusy,
+                  std::function<QCoro::Task<CrmOutcome>()> request, send::CheckStep check,
+                  std::optional<Question> question)
+{
+    QPointer<QWidget> alive(context);
+    QPointer<send::SendGuard> sender(guard);
+    if (!guard || guard->isBusy())
+        co_return std::nullopt;
+    setBusy(true);
+    if (question) {
+        const bool yes =
+            co_await confirm(context, question->title, question->text, question->confirmLabel);
+        if (!alive || !sender)
+            co_return std::nullopt;
+        if (!yes) {
+            setBusy(false);
+            co_return std::nullopt;
+        }
+    }
+    send::SendStep step = [request](QString) { return sendRow(request); };
+    QCoro::Task<send::Outcome> sending =
+        guard->run(send::fingerprint(QByteArray("row")), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!alive)
+        co_return std::nullopt;
+    setBusy(false);
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return std::nullopt;
+    co_return outcome;
+}
+
+RowOutcome tellOutcome(QWidget *context, const send::Outcome &outcome, const RowTexts &texts)
+{
+    using Kind = send::Outcome::Kind;
+    if (outcome.ok()) {
+        showInfo(context, texts.success);
+        return RowOutcome::Done;
+    }
+    if (outcome.kind == Kind::Refused || outcome.kind == Kind::Failed) {
+        CrmOutcome failed;
+        failed.message = outcome.message;
+        failed.status = outcome.status;
+        const QString detail = outcome.message.trimmed();
+        if (texts.failureThenDetail)
+            showError(context, detail.isEmpty() ? texts.failure : texts.failure + u' ' + detail);
+        else
+            showError(context, failureText(failed, texts.failure));
+        return RowOutcome::Refused;
+    }
+    return RowOutcome::Unknown; // the guard has told the time-out and its check
+}
+
+send::CheckStep listCheck(std::function<QCoro::Task<CrmList>()> fetch,
+                          std::function<bool(const QList<QJsonObject> &)> isDone)
+{
+    return [fetch, isDone]() { return checkList(fetch, isDone); };
+}
+
+bool holdsRecord(const QList<QJsonObject> &records, qint64 id)
+{
+    for (const QJsonObject &record : records)
+        if (net::readRecordId(record.value(QStringLiteral("id"))) == id)
+            return true;
+    return false;
 }
 
 } // namespace purchase_list_ui

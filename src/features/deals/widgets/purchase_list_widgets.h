@@ -4,12 +4,14 @@
 // notification bell and category strip), the date picker dialog, the active-filter chip, the
 // loading page and empty state of the lists, and the row requests and their messages.
 
+#include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -151,5 +153,37 @@ struct RowTexts
     bool failureThenDetail = false;
 };
 RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts);
+
+// The send guards of a list's row actions, one per record and action: a second press on a row
+// sends nothing while its first runs, and a time-out is checked before the action is offered
+// again. The guards tell time-outs and their checks at the foot of the screen.
+class RowSendGuards : public QObject
+{
+public:
+    explicit RowSendGuards(QWidget *screen);
+    // The guard of action on record id, texts naming what it sends.
+    send::SendGuard *guard(qint64 id, const QString &action, const RowTexts &texts);
+
+private:
+    QWidget *m_screen = nullptr;
+    QHash<QString, send::SendGuard *> m_guards;
+};
+
+// Runs request for one row through guard, the row busy meanwhile (setBusy) and, with a
+// question, while it is asked; check runs after a time-out. None when the question was
+// dismissed, the guard was still sending, or context went away.
+QCoro::Task<std::optional<send::Outcome>>
+guardedRowRequest(QWidget *context, send::SendGuard *guard, std::function<void(bool)> setBusy,
+                  std::function<QCoro::Task<CrmOutcome>()> request, send::CheckStep check,
+                  std::optional<Question> question);
+// Tells a guarded row request's outcome: success and refusals here, time-outs (Unknown) by
+// the guard itself.
+RowOutcome tellOutcome(QWidget *context, const send::Outcome &outcome, const RowTexts &texts);
+// The check of a row action after a time-out: the list fetched again, the action done when
+// isDone says so of its records; a failed fetch leaves it unknown.
+send::CheckStep listCheck(std::function<QCoro::Task<CrmList>()> fetch,
+                          std::function<bool(const QList<QJsonObject> &)> isDone);
+// Whether records hold one whose "id" is id.
+bool holdsRecord(const QList<QJsonObject> &records, qint64 id);
 
 } // namespace purchase_list_ui

@@ -8,6 +8,7 @@
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
 
+#include <QEasingCurve>
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -36,6 +37,11 @@ send::CheckResult findSaved(const CrmList &records,
                             const std::function<bool(const QJsonObject &)> &isSame);
 // "<saved> (<code>)." or "<saved>." without a code.
 QString savedText(const QString &saved, const QString &code);
+
+// Fades target in as a cover in the page's colour fades out over it, through the shared fade.
+// (An opacity effect on a widget with opaque parts, a scroll area's viewport for one, leaves
+// the page under it unpainted: Qt takes those parts as covering it.)
+void fadeInUnderCover(QWidget *target, int ms, QEasingCurve curve);
 
 // The form's Cancel on the dark side panel: an outlined light button that stands out from it.
 QPushButton *panelCancelButton(const QString &objectName);

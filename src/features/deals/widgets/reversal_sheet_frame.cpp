@@ -1,7 +1,9 @@
 #include "features/deals/widgets/reversal_sheet_frame.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -96,8 +99,29 @@ QLabel *iconLabel(const QString &icon, QRgb c, int size, QWidget *parent)
 
 } // namespace reversal_sheet
 
+namespace {
+
+QCoro::Task<send::Outcome> reversalStep(std::function<QCoro::Task<QJsonObject>()> reverse,
+                                        std::shared_ptr<QList<ReversalWarning>> warnings)
+{
+    try {
+        QCoro::Task<QJsonObject> task = reverse();
+        const QJsonObject reply = co_await std::move(task);
+        co_return send::Outcome::done(reply);
+    } catch (const ReversalException &e) {
+        *warnings = e.warnings();
+        co_return send::Outcome::fromStatus(e.status() > 0 ? e.status() : 400, e.message());
+    }
+}
+
+} // namespace
+
 ReversalSheetFrame::ReversalSheetFrame(const Texts &texts, QWidget *parent) : QWidget(parent)
 {
+    // The sheet tells every outcome itself: a time-out closes it with a warning.
+    m_send = new send::SendGuard(this, {QStringLiteral("the reversal"), QStringLiteral("posted")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([](const QString &, send::SendGuard::Tone) {});
     using reversal_sheet::iconLabel;
     setObjectName(texts.objectName);
     setProperty("purchaseRole", QStringLiteral("sheet"));
@@ -224,7 +248,10 @@ ReversalSheetFrame::ReversalSheetFrame(const Texts &texts, QWidget *parent) : QW
     layout->setSpacing(0);
     layout->addLayout(header);
     layout->addWidget(divider);
-    layout->addWidget(m_scroll, 1);
+    // The preview's loading and failure (with Retry) over the body.
+    m_state = new LoadedStateView(m_scroll, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    layout->addWidget(m_state, 1);
     layout->addWidget(m_footer);
 }
 
@@ -256,14 +283,7 @@ bool ReversalSheetFrame::beginRender(const QList<QWidget *> &alsoKept)
         m_body->addStretch(1);
         return false;
     }
-    if (!m_loadError.isEmpty()) {
-        QWidget *error = banner(m_loadError, flook::red, QString());
-        error->setObjectName(QStringLiteral("reversalLoadError"));
-        m_body->addWidget(error);
-        m_body->addStretch(1);
-        return false;
-    }
-    return true;
+    return m_loadError.isEmpty(); // a failure is shown by the loaded state
 }
 
 void ReversalSheetFrame::addHeading(const QString &text)
@@ -338,6 +358,7 @@ void ReversalSheetFrame::beginLoad()
 {
     m_loading = true;
     m_loadError.clear();
+    m_stateLoad = m_state->begin();
     render();
 }
 
@@ -345,6 +366,10 @@ void ReversalSheetFrame::setLoaded(const QString &failure)
 {
     m_loading = false;
     m_loadError = failure;
+    if (failure.isEmpty())
+        m_state->succeed(m_stateLoad, 1); // the preview
+    else
+        m_state->fail(m_stateLoad, failure);
 }
 
 std::optional<QString> ReversalSheetFrame::checkedReason(int minLength, bool asksAcknowledgement,
@@ -430,4 +455,28 @@ void ReversalSheetFrame::refuse(const QString &failure, bool resetAcknowledgemen
     setPosting(false); // renders the body with the message
     // The rebuilt body's widgets show once their queued show events have run: scroll then.
     QTimer::singleShot(0, this, [this] { revealMessage(); });
+}
+
+QCoro::Task<ReversalSheetFrame::Posted>
+ReversalSheetFrame::post(std::function<QCoro::Task<QJsonObject>()> reverse)
+{
+    auto warnings = std::make_shared<QList<ReversalWarning>>();
+    send::SendStep step = [reverse, warnings](QString) { return reversalStep(reverse, warnings); };
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QByteArray("reverse")), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    Posted posted;
+    using Kind = send::Outcome::Kind;
+    if (outcome.ok()) {
+        posted.kind = Posted::Kind::Done;
+        posted.reply = outcome.reply;
+    } else if (outcome.kind == Kind::Ignored) {
+        posted.kind = Posted::Kind::Ignored;
+    } else if (outcome.kind == Kind::Unconfirmed || outcome.kind == Kind::NotDone) {
+        posted.kind = Posted::Kind::Unknown;
+    } else {
+        posted.failure = outcome.message;
+        posted.warnings = *warnings;
+    }
+    co_return posted;
 }

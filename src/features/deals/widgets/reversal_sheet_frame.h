@@ -9,12 +9,17 @@
 
 #include "features/deals/models/reversal_types.h"
 
+#include <QJsonObject>
+#include <functional>
+#include <memory>
+
 #include <QRgb>
 #include <QString>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -24,6 +29,10 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
 
 class ReversalSheetFrame : public QWidget
 {
@@ -98,6 +107,19 @@ protected:
     // The server refused: the message is shown; new warnings must be acknowledged afresh.
     void refuse(const QString &failure, bool resetAcknowledgement);
 
+    // What a post of the reversal ended in: posted (reply), not confirmed in time, ignored (a
+    // post was still running) or refused with the server's warnings.
+    struct Posted
+    {
+        enum class Kind { Done, Unknown, Ignored, Refused } kind = Kind::Refused;
+        QJsonObject reply;
+        QString failure;
+        QList<ReversalWarning> warnings;
+    };
+    // Posts the reversal through the sheet's send guard (one post at a time); reverse is the
+    // service's call, which throws ReversalException for a refusal.
+    QCoro::Task<Posted> post(std::function<QCoro::Task<QJsonObject>()> reverse);
+
     QWidget *bodyWidget() const { return m_bodyWidget; }
     QVBoxLayout *body() const { return m_body; }
 
@@ -106,6 +128,9 @@ private:
 
     bool m_loading = true;
     QString m_loadError;
+    send::SendGuard *m_send = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     bool m_acknowledged = false;
     bool m_posting = false;
     QString m_message;

@@ -26,6 +26,18 @@ QString formPercent(double value)
     return money::toFixed(value, 2) + QLatin1Char('%');
 }
 
+// A rate with its own decimals, never fewer than two: 0.015 stays "0.015%", 1 is "1.00%".
+QString formRatePercent(double value)
+{
+    QString text = money::toFixed(value, 6);
+    if (text.isEmpty())
+        return formPercent(value);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    while (dot >= 0 && text.size() > dot + 3 && text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text + QLatin1Char('%');
+}
+
 QString pendingNote(qint64 pendingApproval)
 {
     return pendingApproval > 0
@@ -244,7 +256,7 @@ QString PaymentFormDealModel::cellText(int r, int cell) const
         case AssociateRateCell:
             return p.hasBa && p.baRate > 0 ? formRate(p.baRate) : QString();
         case StampPercentCell:
-            return formPercent(p.stampDutyPercent);
+            return formRatePercent(p.stampDutyPercent);
         case StampCell:
             return formRupees(p.stampDutyValue);
         case TdsPercentCell:
@@ -288,7 +300,7 @@ QString PaymentFormDealModel::cellText(int r, int cell) const
     case AssociateRateCell:
         return s.hasBa && s.baRate > 0 ? formRate(s.baRate) : QString();
     case StampPercentCell:
-        return formPercent(s.stampDutyPercent);
+        return formRatePercent(s.stampDutyPercent);
     case StampCell:
         return formRupees(s.stampDutyValue);
     case TdsPercentCell:

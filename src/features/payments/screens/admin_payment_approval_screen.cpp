@@ -11,11 +11,10 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -39,7 +38,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -47,8 +45,6 @@
 
 namespace {
 namespace approval_desk_local {
-
-enum Page { LoadingPage, ContentPage, NoticePage, ErrorPage };
 
 // The Basic Details fields, in order.
 enum Field {
@@ -155,16 +151,8 @@ AdminPaymentApprovalScreen::AdminPaymentApprovalScreen(QString groupCode, QStrin
                                QStringLiteral("refreshButton"));
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { detach(load()); });
 
-    m_pages = new QStackedWidget(this);
-    auto *loadingPage = new QWidget(m_pages);
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    auto *spinner = new Spinner(36, 3, look::color(look::indigo), loadingPage);
-    spinner->setObjectName(QStringLiteral("loadingSpinner"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_pages->insertWidget(local::LoadingPage, loadingPage);
-
     // The content: the two cards in a scroll area, the decision bar under it.
-    auto *content = new QWidget(m_pages);
+    auto *content = new QWidget(this);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
@@ -283,10 +271,12 @@ AdminPaymentApprovalScreen::AdminPaymentApprovalScreen(QString groupCode, QStrin
     m_decisionLayout = decisionRow;
     barColumn->addLayout(decisionRow);
     contentColumn->addWidget(m_decisionBar);
-    m_pages->insertWidget(local::ContentPage, content);
+    // Loading, the failure with Retry (never an earlier answer), the notice, the content.
+    m_state = new LoadedStateView(content, this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     // No summary: the group is no longer in its status list.
-    auto *noticePage = new QWidget(m_pages);
+    auto *noticePage = new QWidget(m_state);
     noticePage->setObjectName(QStringLiteral("noLongerNotice"));
     auto *noticeColumn = new QVBoxLayout(noticePage);
     noticeColumn->addStretch();
@@ -300,17 +290,13 @@ AdminPaymentApprovalScreen::AdminPaymentApprovalScreen(QString groupCode, QStrin
     m_notice->setObjectName(QStringLiteral("noticeText"));
     noticeColumn->addWidget(m_notice, 0, Qt::AlignHCenter);
     noticeColumn->addStretch();
-    m_pages->insertWidget(local::NoticePage, noticePage);
-
-    m_error = new ErrorRetryBlock(m_pages);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_pages->insertWidget(local::ErrorPage, m_error);
+    m_state->setEmptyWidget(noticePage);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(bar);
-    outer->addWidget(m_pages, 1);
+    outer->addWidget(m_state, 1);
 
     layoutDetails(true);
     layoutDecision(true);
@@ -383,17 +369,9 @@ void AdminPaymentApprovalScreen::layoutDecision(bool wide)
 
 void AdminPaymentApprovalScreen::setLoading(bool loading)
 {
-    namespace local = approval_desk_local;
     m_loading = loading;
     m_refresh->setEnabled(!loading);
-    m_error->setRetryEnabled(!loading);
     updateDecisionButtons();
-    if (loading)
-        m_pages->setCurrentIndex(local::LoadingPage);
-    else if (m_loadError)
-        m_pages->setCurrentIndex(local::ErrorPage);
-    else
-        m_pages->setCurrentIndex(hasSummary() ? local::ContentPage : local::NoticePage);
 }
 
 void AdminPaymentApprovalScreen::updateDecisionButtons()
@@ -407,6 +385,7 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
 {
     QPointer<AdminPaymentApprovalScreen> self(this);
     const int generation = m_loads.begin();
+    const int shownLoad = m_state->begin();
     setLoading(true);
 
     if (!m_userNames) {
@@ -421,12 +400,10 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
     if (!self || !m_loads.isCurrent(generation))
         co_return;
     if (!payments.ok) {
-        if (m_live->isLive()) {
-            m_loadError = true;
-            m_error->setMessage(QStringLiteral("Error: ") +
-                                app_messages::describeApiError(payments.error));
-            setLoading(false);
-        }
+        m_loadError = true;
+        m_state->fail(shownLoad,
+                      QStringLiteral("Error: ") + app_messages::describeApiError(payments.error));
+        setLoading(false);
         emit loadFinished();
         co_return;
     }
@@ -461,6 +438,7 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
     m_ownGroup = payment_approval::enteredBy(m_rows, *m_userNames);
     if (hasSummary())
         showContent();
+    m_state->succeed(shownLoad, hasSummary() ? 1 : 0); // the group, or the notice
     setLoading(false);
     emit loadFinished();
 }

@@ -21,9 +21,9 @@
 
 #include "core/load_guard.h"
 
-class ErrorRetryBlock;
 class HeaderIconButton;
 class LiveState;
+class LoadedStateView;
 namespace send {
 class SendGuard;
 }
@@ -34,7 +34,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 class ResizableDataTable;
 struct CrmOutcome;
@@ -101,8 +100,7 @@ private:
     QList<QJsonObject> m_rows;
 
     HeaderIconButton *m_refresh = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_notice = nullptr;
     QWidget *m_details = nullptr;
     QVBoxLayout *m_detailsRows = nullptr;

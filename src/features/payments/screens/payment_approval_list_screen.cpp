@@ -6,9 +6,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/payment_group_list_model.h"
@@ -24,13 +23,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 namespace approval_list_local {
-
-enum Page { LoadingPage, CardsPage, EmptyPage, ErrorPage };
 
 const QStringList kStatuses{QStringLiteral("PENDING"), QStringLiteral("APPROVED"),
                             QStringLiteral("REJECTED")};
@@ -135,16 +131,9 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
     });
     column->addWidget(m_search);
 
-    // The body: spinner, cards, empty state or the failure.
-    m_body = new QStackedWidget(content);
-    auto *loadingPage = new QWidget(m_body);
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    auto *spinner = new Spinner(36, 3, look::color(look::indigo), loadingPage);
-    spinner->setObjectName(QStringLiteral("loadingSpinner"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->insertWidget(local::LoadingPage, loadingPage);
-
-    m_cards = new QListView(m_body);
+    // The body: loading, the failure with Retry (never the earlier cards), the empty state or
+    // the cards.
+    m_cards = new QListView(content);
     m_cards->setObjectName(QStringLiteral("groupCards"));
     m_cards->setModel(m_filter);
     m_cards->setFrameShape(QFrame::NoFrame);
@@ -162,9 +151,10 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
             [this](const QString &code, const QString &label) {
                 copyable_code::copyCodeToClipboard(this, code, label);
             });
-    m_body->insertWidget(local::CardsPage, m_cards);
+    m_state = new LoadedStateView(m_cards, content);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    auto *emptyPage = new QWidget(m_body);
+    auto *emptyPage = new QWidget(m_state);
     emptyPage->setObjectName(QStringLiteral("emptyState"));
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addStretch();
@@ -180,12 +170,8 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
     m_emptyText->setWordWrap(true);
     emptyLayout->addWidget(m_emptyText);
     emptyLayout->addStretch();
-    m_body->insertWidget(local::EmptyPage, emptyPage);
-
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_body->insertWidget(local::ErrorPage, m_error);
-    column->addWidget(m_body, 1);
+    m_state->setEmptyWidget(emptyPage);
+    column->addWidget(m_state, 1);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -193,7 +179,8 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
     outer->addWidget(bar);
     outer->addWidget(content, 1);
 
-    m_loader = new PurchaseListLoader(this, m_groups, m_error, m_live, QStringLiteral("payment"));
+    m_loader = new PurchaseListLoader(this, m_filter, nullptr, m_live, QStringLiteral("payment"));
+    m_loader->setState(m_state);
     connect(m_loader, &PurchaseListLoader::loadingChanged, this,
             &PaymentApprovalListScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::finished, this,
@@ -219,7 +206,6 @@ bool PaymentApprovalListScreen::hasLoadError() const
 void PaymentApprovalListScreen::setLoading(bool loading)
 {
     m_refresh->setEnabled(!loading);
-    m_error->setRetryEnabled(!loading);
     refreshBody();
 }
 
@@ -235,19 +221,6 @@ void PaymentApprovalListScreen::refreshHeader()
 
 void PaymentApprovalListScreen::refreshBody()
 {
-    namespace local = approval_list_local;
-    if (isLoading()) {
-        m_body->setCurrentIndex(local::LoadingPage);
-        return;
-    }
-    if (hasLoadError()) {
-        m_body->setCurrentIndex(local::ErrorPage);
-        return;
-    }
-    if (m_filter->rowCount() > 0) {
-        m_body->setCurrentIndex(local::CardsPage);
-        return;
-    }
     if (m_groups->rowCount() > 0)
         m_emptyText->setText(QStringLiteral("No groups match \"") + m_search->text() +
                              QStringLiteral("\""));
@@ -255,14 +228,17 @@ void PaymentApprovalListScreen::refreshBody()
         m_emptyText->setText(QStringLiteral("No ") +
                              payment_approval::statusLabel(m_status).toLower() +
                              QStringLiteral(" groups to show"));
-    m_body->setCurrentIndex(local::EmptyPage);
+    if (!isLoading())
+        m_state->setRowCount(m_filter->rowCount());
 }
 
 QCoro::Task<> PaymentApprovalListScreen::load()
 {
     const QString status = m_status;
     // Named arguments: GCC 12 destroys a capturing lambda made inside a co_await twice.
-    PurchaseListLoader::Fetch fetch = [status] { return PaymentAdminService::fetchPayments(status); };
+    PurchaseListLoader::Fetch fetch = [status] {
+        return PaymentAdminService::fetchPayments(status);
+    };
     PurchaseListLoader::Apply apply = [this, status](const QList<QJsonObject> &payments) {
         m_groups->setGroups(payment_approval::groupPayments(payments), status);
         refreshHeader();

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
 class HeaderIconButton;
 class LiveState;
+class LoadedStateView;
 class PaymentGroupFilter;
 class PaymentGroupListModel;
 class PurchaseListLoader;
@@ -20,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 
 class PaymentApprovalListScreen : public QWidget
@@ -63,8 +62,7 @@ private:
     QLabel *m_total = nullptr;
     QList<QPushButton *> m_segments;
     QLineEdit *m_search = nullptr;
-    QStackedWidget *m_body = nullptr;
     QListView *m_cards = nullptr;
     QLabel *m_emptyText = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/deals/models/deal_record_reader.h"
@@ -223,6 +224,7 @@ PaymentFormScreen::PaymentFormScreen(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(body);
     m_scroll->installEventFilter(this);
+    effects::enter(body, 0, look::entryMs, QPoint(0, look::entryRise));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -563,7 +565,36 @@ void PaymentFormScreen::followParty()
 
 void PaymentFormScreen::followResults()
 {
+    const bool wasShown = !m_results->isHidden();
     m_results->setParties(m_controller->partyResults(), m_controller->selectedPartyId());
+    const bool shown = !m_results->isHidden();
+    if (wasShown == shown)
+        return;
+    // The list opens and closes growing and fading.
+    const int full = m_results->sizeHint().height();
+    if (shown) {
+        m_results->setMaximumHeight(0);
+        effects::fade(m_results, 0, 1, look::resultListMs, QEasingCurve::OutCubic,
+                      [list = QPointer<PaymentPartyResults>(m_results), full](qreal t) {
+                          if (list)
+                              list->setMaximumHeight(t >= 1 ? QWIDGETSIZE_MAX : int(full * t));
+                      });
+    } else {
+        m_results->show();
+        effects::fade(m_results, 1, 0, look::resultListMs, QEasingCurve::OutCubic,
+                      [list = QPointer<PaymentPartyResults>(m_results), full,
+                       controller = QPointer<PaymentFormController>(m_controller)](qreal t) {
+                          if (!list)
+                              return;
+                          list->setMaximumHeight(int(full * (1 - t)));
+                          if (t >= 1) {
+                              list->setMaximumHeight(QWIDGETSIZE_MAX);
+                              // Closed unless results came back meanwhile.
+                              if (!controller || controller->partyResults().isEmpty())
+                                  list->hide();
+                          }
+                      });
+    }
 }
 
 void PaymentFormScreen::followSelection()
@@ -571,8 +602,14 @@ void PaymentFormScreen::followSelection()
     const PaymentFormController &c = *m_controller;
     if (m_total->text() != c.totalAmountText())
         m_total->setText(c.totalAmountText());
-    m_allocated->setText(QStringLiteral("₹") +
-                         money::toFixed(money::fromPaise(c.allocatedTotal()), 2));
+    const QString allocated =
+        QStringLiteral("₹") + money::toFixed(money::fromPaise(c.allocatedTotal()), 2);
+    if (m_allocated->text() != allocated) {
+        const bool first = m_allocated->text().isEmpty();
+        m_allocated->setText(allocated);
+        if (!first) // the new figure fades in over the old one's place
+            effects::fade(m_allocated, 0, 1, look::crossFadeMs);
+    }
     m_dealTotal->setText(QStringLiteral("Deal Total: ₹") +
                          money::toFixed(money::fromPaise(c.dealTotal()), 2));
     m_percent->setText(progressText());
@@ -613,6 +650,8 @@ void PaymentFormScreen::followSubmitting(bool submitting)
     m_submit->setIcon(submitting ? QIcon()
                                  : icons::icon(QStringLiteral("check"), QColor(Qt::white), 18));
     m_submitSpinner->setVisible(submitting);
+    if (submitting)
+        effects::fade(m_submitSpinner, 0, 1, look::spinnerFadeMs);
 }
 
 QString PaymentFormScreen::progressText() const

@@ -12,11 +12,10 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -38,7 +37,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -235,13 +233,7 @@ PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
     panelLayout->addLayout(pills);
     panelLayout->addWidget(help);
 
-    // Content: loading, error, empty, table.
-    auto *loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    m_error = new ErrorRetryBlock(this);
-    m_error->setObjectName(QStringLiteral("paymentError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    // Content: loading, the failure with Retry (never the earlier rows), empty, the table.
     auto *empty = new QWidget(this);
     auto *emptyLayout = new QVBoxLayout(empty);
     m_empty = registerLabel(QString(), empty);
@@ -278,17 +270,15 @@ PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
             });
     connect(m_table->view(), &QTableView::clicked, this, &PaymentListScreen::onCellClicked);
 
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(empty);
-    m_body->addWidget(m_table);
+    m_state = new LoadedStateView(m_table, this);
+    m_state->setEmptyWidget(empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(look::padding, look::padding, look::padding, look::padding);
     content->setSpacing(12);
     content->addWidget(panel);
-    content->addWidget(m_body, 1);
+    content->addWidget(m_state, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -308,7 +298,18 @@ PaymentListScreen::~PaymentListScreen()
 
 int PaymentListScreen::body() const
 {
-    return m_body->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingBody;
+    case LoadedStateView::Phase::Failed:
+        return ErrorBody;
+    case LoadedStateView::Phase::Empty:
+        return EmptyBody;
+    case LoadedStateView::Phase::Rows:
+        break;
+    }
+    return TableBody;
 }
 
 QString PaymentListScreen::emptyText() const
@@ -414,22 +415,11 @@ void PaymentListScreen::refresh()
                      currency_format::formatPaiseSymbol(m_proxy->shownTotal()));
     m_total->setVisible(shown > 0 && !m_loading);
     m_clear->setVisible(searched || m_filters.any());
-    m_error->setRetryEnabled(!m_loading);
-
-    if (m_loading) {
-        m_body->setCurrentIndex(LoadingBody);
-    } else if (!m_errorText.isEmpty()) {
-        m_error->setMessage(QStringLiteral("Could not load payments.\n") + m_errorText);
-        m_body->setCurrentIndex(ErrorBody);
-    } else if (shown > 0) {
-        m_body->setCurrentIndex(TableBody);
-    } else {
-        const bool filtered = searched || m_filters.any();
-        m_empty->setText(filtered ? QStringLiteral("No payment matches these filters.")
-                                  : QStringLiteral("No approved payments"));
-        m_emptyClear->setVisible(filtered);
-        m_body->setCurrentIndex(EmptyBody);
-    }
+    const bool filtered = searched || m_filters.any();
+    m_empty->setText(filtered ? QStringLiteral("No payment matches these filters.")
+                              : QStringLiteral("No approved payments"));
+    m_emptyClear->setVisible(filtered);
+    m_state->setRowCount(shown);
 }
 
 QCoro::Task<> PaymentListScreen::loadPermission()
@@ -445,6 +435,7 @@ QCoro::Task<> PaymentListScreen::load()
     QPointer<PaymentListScreen> self(this);
     m_reader.cancel();
     const int generation = m_loads.begin();
+    const int shownLoad = m_state->begin();
     m_loading = true;
     m_errorText.clear();
     refresh();
@@ -472,22 +463,20 @@ QCoro::Task<> PaymentListScreen::load()
     }
     if (!m_live->isLive()) {
         m_loading = false;
+        m_state->succeed(shownLoad, m_proxy->rowCount());
         co_return;
     }
+    m_loading = false;
     if (!error.isEmpty() || !reply.ok) {
-        // A failed load never looks like an empty register.
+        // A failed load never looks like an empty register, nor shows earlier rows.
         m_errorText = error.isEmpty() ? QStringLiteral("Request failed") : error;
         m_model->clear();
+        m_state->fail(shownLoad, QStringLiteral("Could not load payments.\n") + m_errorText);
+        refresh();
+    } else {
+        refresh();
+        m_state->succeed(shownLoad, m_proxy->rowCount(), skipped);
     }
-    m_loading = false;
-    refresh();
-    if (skipped > 0)
-        SnackBar::show(this,
-                       QString::number(skipped) +
-                           (skipped == 1
-                                ? QStringLiteral(" payment could not be read and was left out.")
-                                : QStringLiteral(" payments could not be read and were left out.")),
-                       SnackBar::Kind::Warning, kSnackMs);
     emit loadFinished();
 }
 

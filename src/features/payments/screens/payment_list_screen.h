@@ -15,14 +15,13 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
 class HeaderIconButton;
 class LiveState;
+class LoadedStateView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTimer;
 class QToolButton;
 class ResizableDataTable;
@@ -112,8 +111,7 @@ private:
     QPushButton *m_clear = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_total = nullptr;
-    QStackedWidget *m_body = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_empty = nullptr;
     QPushButton *m_emptyClear = nullptr;
     ResizableDataTable *m_table = nullptr;

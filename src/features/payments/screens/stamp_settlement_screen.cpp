@@ -4,17 +4,18 @@
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
 #include "core/register/register_view.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/stamp_settlement_model.h"
@@ -80,6 +81,16 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("stampSettlementScreen"));
     setProperty("stampRole", QStringLiteral("page"));
+    m_settleSend =
+        new send::SendGuard(this, {QStringLiteral("the settlement"), QStringLiteral("recorded")});
+    m_settleSend->setShowsErrors(false); // the desk tells refusals with their results
+    m_settleSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            SnackBar::show(this, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Warning,
+                           kMessageMs);
+    });
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(stamp_look::styleSheet());
     m_proxy->setSourceModel(m_model);
@@ -92,33 +103,16 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
     bar.backgroundColor = stamp_look::color(stamp_look::brand);
     m_bar = new CommonAppBar(bar, this);
 
-    auto *loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-
-    auto *errorPage = new QWidget(this);
-    auto *errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(
-        iconLabel(QStringLiteral("error_outline"), stamp_look::error, 48, errorPage), 0,
-        Qt::AlignCenter);
-    m_error = new ErrorRetryBlock(errorPage);
-    m_error->setObjectName(QStringLiteral("stampError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    errorLayout->addWidget(m_error);
-    errorLayout->addStretch(1);
-
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(errorPage);
-    m_pages->addWidget(buildContent());
+    // Loading, the failure with Retry (never the rows of an earlier load), and the desk.
+    m_state = new LoadedStateView(buildContent(), this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(buildFilterBar());
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
     layout->addWidget(buildSettleBar());
 
     connect(m_model, &StampSettlementModel::selectionChanged, this, [this] { refresh(); });
@@ -445,7 +439,17 @@ QWidget *StampSettlementScreen::buildSettleBar()
 
 int StampSettlementScreen::page() const
 {
-    return m_pages->currentIndex();
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+    case LoadedStateView::Phase::Rows:
+        break;
+    }
+    return ContentPage;
 }
 
 int StampSettlementScreen::body() const
@@ -535,12 +539,7 @@ void StampSettlementScreen::resizeEvent(QResizeEvent *event)
 
 void StampSettlementScreen::showPage()
 {
-    if (m_loading)
-        m_pages->setCurrentIndex(LoadingPage);
-    else if (!m_errorText.isEmpty())
-        m_pages->setCurrentIndex(ErrorPage);
-    else
-        m_pages->setCurrentIndex(ContentPage);
+    // The loaded state shows the spinner, the failure or the desk; the settle bar follows.
 }
 
 void StampSettlementScreen::setSettling(bool settling)
@@ -635,7 +634,7 @@ void StampSettlementScreen::refresh()
     refreshTable();
 
     // Settle bar.
-    const bool barShown = picking && selected > 0 && m_pages->currentIndex() == ContentPage;
+    const bool barShown = picking && selected > 0 && page() == ContentPage;
     m_reserve->setVisible(picking && selected > 0);
     m_settleBar->setVisible(barShown);
     m_barCount->setText(dealCount(selected, QStringLiteral(" selected")));
@@ -835,9 +834,9 @@ QCoro::Task<> StampSettlementScreen::load()
 {
     QPointer<StampSettlementScreen> self(this);
     const int generation = m_loads.begin();
+    const int shownLoad = m_state->begin();
     m_loading = true;
     m_errorText.clear();
-    m_error->setRetryEnabled(false);
     showPage();
     refresh();
     const CrmObject reply = co_await CRMService::fetchStampPending();
@@ -852,10 +851,12 @@ QCoro::Task<> StampSettlementScreen::load()
         m_errorText = reply.error.trimmed().isEmpty()
                           ? QStringLiteral("Could not load the stamp duty report")
                           : reply.error;
-        m_error->setMessage(m_errorText);
     }
-    m_error->setRetryEnabled(true);
     m_loading = false;
+    if (m_errorText.isEmpty())
+        m_state->succeed(shownLoad, 1); // the desk is shown, rows or none; it counts the unread
+    else
+        m_state->fail(shownLoad, m_errorText);
     showPage();
     refresh();
     emit loadFinished();
@@ -868,6 +869,35 @@ void StampSettlementScreen::settleKey(const QString &key)
         return;
     detach(confirmAndSettle({m_model->rowAt(row)}));
 }
+
+namespace {
+
+// The settlement as the send guard reads it; a refusal keeps the answer's results.
+QCoro::Task<send::Outcome> settleStamps(QJsonArray items)
+{
+    QCoro::Task<CrmOutcome> task = CRMService::bulkSettleStamp(items);
+    const CrmOutcome result = co_await std::move(task);
+    send::Outcome outcome = crm_send::outcome(result);
+    outcome.reply = result.reply;
+    if (!result.ok)
+        outcome.message = result.message;
+    co_return outcome;
+}
+
+// After a time-out: settled when none of the sent deals is still pending.
+QCoro::Task<send::CheckResult> findSettled(QStringList keys)
+{
+    QCoro::Task<CrmObject> task = CRMService::fetchStampPending();
+    const CrmObject reply = co_await std::move(task);
+    if (!reply.ok)
+        co_return send::CheckResult::unknown(reply.error);
+    for (const StampRow &row : readReport(reply.value).rows)
+        if (row.isPending() && keys.contains(row.key()))
+            co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
+
+} // namespace
 
 QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
 {
@@ -886,10 +916,23 @@ QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
     QJsonArray items;
     for (const StampRow &row : rows)
         items.append(settleItem(row, m_model->chosenPayer(row)));
+    QStringList keys;
+    for (const StampRow &row : rows)
+        keys << row.key();
     setSettling(true);
-    const CrmOutcome outcome = co_await CRMService::bulkSettleStamp(items);
+    send::SendStep step = [items](QString) { return settleStamps(items); };
+    send::CheckStep check = [keys]() { return findSettled(keys); };
+    QCoro::Task<send::Outcome> sending = m_settleSend->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("items"), items}}), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
+    if (outcome.kind == send::Outcome::Kind::Ignored) {
+        setSettling(false);
+        co_return;
+    }
+    // A time-out: the guard has told it and what its check found; the desk reloads below.
+    const bool unanswered = outcome.timedOut;
 
     const QJsonObject &reply = outcome.reply;
     const qint64 settled = json::integer(reply, QStringLiteral("settled_count"));
@@ -913,6 +956,14 @@ QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
         co_await stamp_dialogs::showFailures(this, int(settled), refused);
         if (!self)
             co_return;
+    } else if (unanswered) {
+        // Its check found the deals settled: told without the answer's figures.
+        if (outcome.ok() && m_live->isLive())
+            SnackBar::show(this,
+                           QStringLiteral("Stamp duty settled for ") +
+                               QString::number(rows.size()) + QStringLiteral(" deal") +
+                               plural(rows.size()),
+                           SnackBar::Kind::Success, kMessageMs);
     } else if (settled == 0) {
         const QString message = outcome.message.trimmed().isEmpty()
                                     ? QStringLiteral("Could not settle stamp duty")

@@ -16,8 +16,8 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -25,6 +25,9 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+namespace send {
+class SendGuard;
+}
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
@@ -97,6 +100,7 @@ private:
     LoadGuard m_loads;
     bool m_loading = true;
     bool m_settling = false;
+    send::SendGuard *m_settleSend = nullptr;
     bool m_exporting = false;
     bool m_narrow = false;
     QString m_errorText;
@@ -110,8 +114,7 @@ private:
     QPushButton *m_toChip = nullptr;
     QToolButton *m_clearDates = nullptr;
     QList<QPushButton *> m_typeChips;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_summaryCount = nullptr;
     QLabel *m_summaryTotal = nullptr;

@@ -7,9 +7,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
@@ -44,7 +43,6 @@ using namespace tds;
 
 namespace {
 
-enum TdsPage { TdsLoadingPage, TdsErrorPage, TdsContentPage };
 enum TdsResult { TdsTableResult, TdsEmptyResult };
 
 QPushButton *tdsChip(const QString &name, const QString &text, QWidget *parent)
@@ -139,17 +137,10 @@ TdsSettlementScreen::TdsSettlementScreen(QWidget *parent)
     bar.iconColor = look::color(look::onFilled);
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    m_pages = new QStackedWidget(this);
-    auto *loading = new QWidget(m_pages);
-    loading->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new AppLoader(look::loaderSize, {}, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    m_error = new ErrorRetryBlock(m_pages);
-    m_error->setObjectName(QStringLiteral("loadError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_pages->addWidget(m_error);
-    m_pages->addWidget(buildContent(m_pages));
+    // Loading, the failure with Retry (never the rows of an earlier load), and the desk's page
+    // (its totals and its own empty result).
+    m_state = new LoadedStateView(buildContent(this), this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *divider = new QFrame(this);
     divider->setProperty("tdsRole", QStringLiteral("divider"));
@@ -160,7 +151,7 @@ TdsSettlementScreen::TdsSettlementScreen(QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(buildFilterBar());
     layout->addWidget(divider);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
 
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &TdsSettlementScreen::showState);
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &TdsSettlementScreen::showState);
@@ -453,17 +444,8 @@ void TdsSettlementScreen::updateCounts()
 
 void TdsSettlementScreen::showState()
 {
-    if (m_loading) {
-        m_pages->setCurrentIndex(TdsLoadingPage);
-        return;
-    }
-    // A failed load shows the failure, never the rows of an earlier load or an empty desk.
-    if (!m_loadError.isEmpty()) {
-        m_error->setMessage(m_loadError);
-        m_pages->setCurrentIndex(TdsErrorPage);
-        return;
-    }
-    m_pages->setCurrentIndex(TdsContentPage);
+    if (m_loading || !m_loadError.isEmpty())
+        return; // the loaded state shows the spinner or the failure
     const int shown = m_proxy->rowCount();
     m_rowCount->setText(QString::number(shown) + QStringLiteral(" row") +
                         (shown == 1 ? QString() : QStringLiteral("s")));
@@ -480,6 +462,7 @@ QCoro::Task<> TdsSettlementScreen::load()
 {
     QPointer<TdsSettlementScreen> self(this);
     const int generation = m_loads.begin();
+    const int shownLoad = m_state->begin();
     m_loading = true;
     m_loadError.clear();
     showState();
@@ -515,19 +498,14 @@ QCoro::Task<> TdsSettlementScreen::load()
                 .value_or(0);
         m_model->setRows(std::move(rows));
         updateCounts();
-        // Told once, not again on every reload while the same rows stay unreadable.
-        const int skipped = companyRows.skipped + clientRows.skipped;
-        const bool tell = skipped > 0 && skipped != m_skipped;
-        m_skipped = skipped;
-        if (tell && m_live->isLive())
-            SnackBar::show(
-                this,
-                skipped == 1
-                    ? QStringLiteral("1 row could not be read and was left out.")
-                    : QStringLiteral("%1 rows could not be read and were left out.").arg(skipped),
-                SnackBar::Kind::Warning);
+        m_skipped = companyRows.skipped + clientRows.skipped;
     }
     m_loading = false;
+    // A failed load shows the failure, never the rows of an earlier load or an empty desk.
+    if (!m_loadError.isEmpty())
+        m_state->fail(shownLoad, m_loadError);
+    else
+        m_state->succeed(shownLoad, 1, m_skipped); // the page is shown, rows or none
     showState();
     emit loadFinished();
 }
@@ -599,7 +577,7 @@ QCoro::Task<> TdsSettlementScreen::openAction(QString key)
                                 : QStringLiteral("Client TDS recorded for ")) +
                            row->dealCode,
                        SnackBar::Kind::Success);
-    } else {
+    } else if (!outcome->timedOut()) { // a time-out is told by the dialog's guard
         QString message = outcome->message;
         if (message.isEmpty())
             message = company ? QStringLiteral("Could not settle TDS")

@@ -17,8 +17,8 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -93,9 +93,8 @@ private:
     tds::Filter m_filter;
 
     CommonAppBar *m_bar = nullptr;
-    QStackedWidget *m_pages = nullptr;
     QStackedWidget *m_results = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_clearSearch = nullptr;
     QPushButton *m_fromChip = nullptr;

@@ -135,7 +135,8 @@ QCoro::Task<CrmList> PaymentService::fetchCompanyBanks()
     co_return CRMService::listOf(x, refusal);
 }
 
-QCoro::Task<CrmObject> PaymentService::saveCompanyBank(CompanyBankDraft bank)
+QCoro::Task<CrmObject> PaymentService::saveCompanyBank(CompanyBankDraft bank,
+                                                       QString idempotencyKey)
 {
     const CRMService::Refusal refusal{{QStringLiteral("error")},
                                       QStringLiteral("Could not save the bank account")};
@@ -155,8 +156,9 @@ QCoro::Task<CrmObject> PaymentService::saveCompanyBank(CompanyBankDraft bank)
                 bank.openingBalance ? rupeesText(*bank.openingBalance) : bank.openingBalanceText);
     body.insert(QStringLiteral("opening_balance_date"), bank.openingBalanceDate);
     const QByteArray method(bank.id ? "PATCH" : "POST");
-    const CRMService::Exchange x =
-        co_await CRMService::exchange(method, path.text, CRMService::jsonBody(body));
+    const QString key = bank.id ? QString() : idempotencyKey;
+    const CRMService::Exchange x = co_await CRMService::exchange(
+        method, path.text, CRMService::jsonBody(body), net::defaultTimeout, true, key);
     co_return CRMService::objectOf(x, refusal, true);
 }
 

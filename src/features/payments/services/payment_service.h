@@ -99,7 +99,9 @@ public:
     // POST "/crm/company-banks/" (new) or PATCH "/crm/company-banks/<id>/" with the draft's
     // texts: the reply object. A refusal tells the reply's "error", else "Could not save the
     // bank account".
-    static QCoro::Task<CrmObject> saveCompanyBank(CompanyBankDraft bank);
+    // A new account carries idempotencyKey as its "Idempotency-Key" header when not empty.
+    static QCoro::Task<CrmObject> saveCompanyBank(CompanyBankDraft bank,
+                                                  QString idempotencyKey = {});
     // DELETE "/crm/company-banks/<id>/"; the answer's fields stay in reply ("retired": the
     // account is in use and was hidden instead). A refusal tells the reply's "error", else
     // "Could not remove the bank account".

@@ -2,8 +2,11 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/leave_guard.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/models/deal_record_reader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/payment_form_controller.h"
@@ -69,6 +72,36 @@ QSet<qint64> bankIds(const QList<QJsonObject> &banks)
             ids.insert(*id);
     }
     return ids;
+}
+
+QCoro::Task<send::Outcome> sendBank(CompanyBankDraft draft, QString key)
+{
+    QCoro::Task<CrmObject> task = PaymentService::saveCompanyBank(std::move(draft), key);
+    const CrmObject reply = co_await std::move(task);
+    co_return crm_send::outcome(reply);
+}
+
+// After a time-out: a new account is saved when the list holds an account with its number
+// that was not there before; an edited one when its account reads the sent name and number.
+QCoro::Task<send::CheckResult> findBank(std::optional<qint64> id, QString bankName,
+                                        QString accountNumber, QSet<qint64> before)
+{
+    QCoro::Task<CrmList> task = PaymentService::fetchCompanyBanks();
+    const CrmList banks = co_await std::move(task);
+    if (!banks.ok)
+        co_return send::CheckResult::unknown(banks.error);
+    for (const QJsonObject &bank : banks.value) {
+        const std::optional<qint64> bankId = DealRecordReader::readId(bank);
+        if (!bankId)
+            continue;
+        const bool sameNumber =
+            json::text(bank, QStringLiteral("account_number")).trimmed() == accountNumber;
+        if (id ? (*bankId == *id && sameNumber &&
+                  json::text(bank, QStringLiteral("bank_name")).trimmed() == bankName)
+               : (!before.contains(*bankId) && sameNumber))
+            co_return send::CheckResult::found(bank);
+    }
+    co_return send::CheckResult::notFound();
 }
 
 } // namespace
@@ -140,10 +173,12 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     m_dateButton->setObjectName(QStringLiteral("bankDateButton"));
     m_dateButton->setAutoRaise(true);
     connect(m_dateButton, &QToolButton::clicked, this, [this] {
-        if (m_date)
+        if (m_date) {
             setDate(std::nullopt);
-        else
+            m_leave->markDirty();
+        } else {
             detach(pickDate());
+        }
     });
     dateRow->addWidget(m_dateButton);
     frame.content->addWidget(dateField);
@@ -166,6 +201,12 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     m_save->setProperty("bankRole", QStringLiteral("save"));
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
+    // The editor shows every outcome under its fields.
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the bank account"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
+    m_leave = new LeaveGuard(this);
     frame.actions->addWidget(m_cancel);
     frame.actions->addWidget(m_save);
 }
@@ -232,7 +273,8 @@ void CompanyBankEditor::reject()
 {
     if (m_saving)
         return;
-    QDialog::reject();
+    // Typed entries are not dropped without asking.
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QCoro::Task<> CompanyBankEditor::pickDate()
@@ -243,8 +285,10 @@ QCoro::Task<> CompanyBankEditor::pickDate()
     const QDate initial = std::clamp(m_date.value_or(last), kBankFirstDate, last);
     const std::optional<QDate> picked =
         co_await purchase_list_ui::pickDate(this, initial, kBankFirstDate, last);
-    if (self && picked)
+    if (self && picked) {
         setDate(picked);
+        m_leave->markDirty();
+    }
 }
 
 QCoro::Task<> CompanyBankEditor::save()
@@ -270,41 +314,38 @@ QCoro::Task<> CompanyBankEditor::save()
     QPointer<CompanyBankEditor> self(this);
     QPointer<PaymentFormController> controller = m_controller;
     const bool adding = !m_bank;
-    const QString accountNumber = draft.accountNumber;
     const QSet<qint64> before = controller ? bankIds(controller->companyBanks()) : QSet<qint64>();
-
-    const CrmObject reply = co_await PaymentService::saveCompanyBank(std::move(draft));
-    std::optional<qint64> savedId;
-    bool reloaded = false;
-    if (reply.ok) {
-        savedId = DealRecordReader::readId(reply.value);
-    } else if (reply.timedOut() && controller) {
-        // No answer: the account may have been saved all the same. The list is reloaded before
-        // the editor can send it again; a new account with this number there was saved.
-        co_await controller->loadCompanyBanks();
-        reloaded = true;
-        if (adding && controller) {
-            for (const QJsonObject &bank : controller->companyBanks()) {
-                const std::optional<qint64> id = DealRecordReader::readId(bank);
-                if (id && !before.contains(*id) &&
-                    json::text(bank, QStringLiteral("account_number")).trimmed() == accountNumber) {
-                    savedId = id;
-                    break;
-                }
-            }
-        }
-    }
-    if (!reply.ok && !savedId) {
-        if (self) {
-            setSaving(false);
-            setError(company_bank_manager::failureText(reply.error));
-        }
+    QJsonObject fingerprint{{QStringLiteral("bank_name"), draft.bankName},
+                            {QStringLiteral("account_number"), draft.accountNumber},
+                            {QStringLiteral("ifsc"), draft.ifsc},
+                            {QStringLiteral("branch"), draft.branch},
+                            {QStringLiteral("opening_balance"), m_balance->text().trimmed()},
+                            {QStringLiteral("opening_balance_date"), draft.openingBalanceDate}};
+    if (draft.id)
+        fingerprint.insert(QStringLiteral("id"), *draft.id);
+    send::SendStep step = [draft](QString key) { return sendBank(draft, key); };
+    send::CheckStep check = [id = draft.id, name = draft.bankName, number = draft.accountNumber,
+                             before]() { return findBank(id, name, number, before); };
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(fingerprint), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
+        setSaving(false);
+        using Kind = send::Outcome::Kind;
+        if (outcome.kind == Kind::Refused || outcome.kind == Kind::Failed)
+            setError(company_bank_manager::failureText(outcome.message));
+        else
+            setError(outcome.message.isEmpty() ? m_send->timeoutText(false) : outcome.message);
         co_return;
     }
-    if (controller && !reloaded)
+    const std::optional<qint64> savedId = DealRecordReader::readId(outcome.reply);
+    if (controller)
         co_await controller->loadCompanyBanks();
     if (adding && savedId && controller)
         controller->setSelectedBankId(savedId);
-    if (self)
+    if (self) {
+        m_leave->markClean();
         QDialog::accept();
+    }
 }

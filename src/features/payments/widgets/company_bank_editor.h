@@ -12,7 +12,11 @@
 #include <qcoro/qcorotask.h>
 
 class PaymentFormController;
+class LeaveGuard;
 class QLabel;
+namespace send {
+class SendGuard;
+}
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -47,6 +51,8 @@ private:
     std::optional<QJsonObject> m_bank;
     std::optional<QDate> m_date;
     bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QWidget *m_fields = nullptr;
     QLineEdit *m_name = nullptr;

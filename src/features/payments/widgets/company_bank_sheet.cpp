@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/models/deal_record_reader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/payment_form_controller.h"
@@ -47,12 +48,24 @@ QToolButton *bankIconButton(const QString &name, const QString &icon, QRgb colou
     return button;
 }
 
+// The removal as the send guard reads it; the answer's message stays in the reply.
+QCoro::Task<send::Outcome> removeBank(qint64 id)
+{
+    QCoro::Task<CrmOutcome> task = PaymentService::deleteCompanyBank(id);
+    const CrmOutcome result = co_await std::move(task);
+    send::Outcome outcome = crm_send::outcome(result);
+    if (outcome.ok())
+        outcome.reply.insert(QStringLiteral("message"), result.message);
+    co_return outcome;
+}
+
 } // namespace
 
 CompanyBankSheet::CompanyBankSheet(PaymentFormController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_share(look::sheetHeight)
 {
     setObjectName(QStringLiteral("companyBankSheet"));
+    m_sends = new purchase_list_ui::RowSendGuards(this);
     setProperty("bankRole", QStringLiteral("sheet"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(look::styleSheet());
@@ -229,9 +242,26 @@ QCoro::Task<> CompanyBankSheet::confirmDelete(QJsonObject bank)
     };
     setRemoving(true);
     QPointer<PaymentFormController> controller = m_controller;
-    const CrmOutcome outcome = co_await PaymentService::deleteCompanyBank(*id);
+    const qint64 bankId = *id;
+    const purchase_list_ui::RowTexts texts{
+        {}, QStringLiteral("the bank account"), QStringLiteral("removed"), {}};
+    send::SendGuard *guard = m_sends->guard(bankId, QStringLiteral("remove"), texts);
+    send::SendStep step = [bankId](QString) { return removeBank(bankId); };
+    // After a time-out: removed when the account has left the list.
+    const send::CheckStep check =
+        purchase_list_ui::listCheck([] { return PaymentService::fetchCompanyBanks(); },
+                                    [bankId](const QList<QJsonObject> &banks) {
+                                        return !purchase_list_ui::holdsRecord(banks, bankId);
+                                    });
+    QCoro::Task<send::Outcome> sending =
+        guard->run(send::fingerprint(QByteArray::number(bankId)), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
     // After a time-out the account may be gone: the list shows what the server has.
-    if (controller && (outcome.ok || outcome.timedOut()))
+    const bool refused =
+        outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
+    if (controller && !refused)
         co_await controller->loadCompanyBanks();
     if (!self)
         co_return;
@@ -239,11 +269,13 @@ QCoro::Task<> CompanyBankSheet::confirmDelete(QJsonObject bank)
     const bool shown = m_host && m_host->isOpen();
     if (!shown)
         co_return;
-    if (!outcome.ok) {
+    if (refused) {
         purchase_list_ui::showError(this, company_bank_manager::failureText(outcome.message));
         co_return;
     }
-    const QString message = outcome.message.trimmed();
+    if (!outcome.ok() || outcome.confirmedByCheck)
+        co_return; // the guard has told the time-out and its check
+    const QString message = json::text(outcome.reply, QStringLiteral("message")).trimmed();
     if (json::boolean(outcome.reply, QStringLiteral("retired")) && !message.isEmpty())
         purchase_list_ui::showInfo(this, message);
 }

@@ -14,6 +14,9 @@
 class PaymentFormController;
 class QVBoxLayout;
 class SheetHost;
+namespace purchase_list_ui {
+class RowSendGuards;
+}
 
 class CompanyBankSheet : public QWidget
 {
@@ -46,7 +49,8 @@ private:
     QList<QJsonObject> m_shown;
     bool m_shownOnce = false;
     QSet<qint64> m_removing; // accounts whose removal is on its way
-    qreal m_share;           // of the window's height
+    purchase_list_ui::RowSendGuards *m_sends = nullptr;
+    qreal m_share; // of the window's height
     bool m_resizing = false;
     int m_dragStartY = 0;
     qreal m_dragStartShare = 0;

@@ -5,9 +5,8 @@
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
-#include "core/widgets/spinner.h"
 #include "features/payments/models/payment_form_controller.h"
 #include "features/payments/models/payment_form_deal_model.h"
 #include "features/payments/payment_form_look.h"
@@ -21,7 +20,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -111,35 +109,17 @@ PaymentFormDealTable::PaymentFormDealTable(PaymentFormController *controller, QW
     : QWidget(parent), m_controller(controller), m_form(form),
       m_model(new PaymentFormDealModel(controller, this))
 {
-    m_pages = new QStackedWidget(this);
-
-    auto *loading = centred(new Spinner(22, 2.5, look::color(look::indigo)),
-                            QStringLiteral("Loading deals..."), m_pages);
-    loading->setObjectName(QStringLiteral("dealsLoading"));
-
-    auto *errorPage = new QWidget(m_pages);
-    auto *errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->setContentsMargins(look::cardPadding, look::cardPadding, look::cardPadding,
-                                    look::cardPadding);
-    m_error = new ErrorRetryBlock(errorPage);
-    m_error->setObjectName(QStringLiteral("dealsError"));
-    errorLayout->addWidget(m_error);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] {
-        if (m_controller)
-            detach(m_controller->loadDeals());
-    });
-
-    auto *inbox = new QLabel(m_pages);
+    auto *inbox = new QLabel(this);
     inbox->setPixmap(
         icons::icon(QStringLiteral("inbox"), look::color(look::muted), 36).pixmap(36, 36));
-    auto *empty = centred(inbox, QStringLiteral("No pending deals to show"), m_pages);
+    auto *empty = centred(inbox, QStringLiteral("No pending deals to show"), this);
     empty->setObjectName(QStringLiteral("dealsEmpty"));
 
     ResizableDataTable::Options options;
     options.defaultColumnWidth = look::columnWidth;
     options.minColumnWidth = look::columnMinWidth;
     options.headingRowColor = look::color(look::headingRow);
-    m_table = new ResizableDataTable(QLatin1String(kTableId), m_model, options, m_pages);
+    m_table = new ResizableDataTable(QLatin1String(kTableId), m_model, options, this);
     m_table->setObjectName(QStringLiteral("dealTable"));
     QTableView *view = m_table->view();
     view->setSortingEnabled(false);
@@ -154,14 +134,18 @@ PaymentFormDealTable::PaymentFormDealTable(PaymentFormController *controller, QW
     connect(m_table, &ResizableDataTable::sizesReplaced, cells,
             [cells](TableColumnSizes *sizes) { cells->setSizes(sizes); });
 
-    m_pages->addWidget(loading);
-    m_pages->addWidget(errorPage);
-    m_pages->addWidget(empty);
-    m_pages->addWidget(m_table);
+    // Loading, the failure with Retry (never the deals of an earlier party), empty, the table.
+    m_state = new LoadedStateView(m_table, this);
+    m_state->setLoadingText(QStringLiteral("Loading deals..."));
+    m_state->setEmptyWidget(empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        if (m_controller)
+            detach(m_controller->loadDeals());
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
+    layout->addWidget(m_state);
 
     if (controller) {
         connect(controller, &PaymentFormController::dealsChanged, this, [this] { rebuild(); });
@@ -175,7 +159,26 @@ PaymentFormDealTable::PaymentFormDealTable(PaymentFormController *controller, QW
 
 PaymentFormDealTable::Page PaymentFormDealTable::page() const
 {
-    return Page(m_pages->currentIndex());
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Failed:
+        return ErrorPage;
+    case LoadedStateView::Phase::Empty:
+        return EmptyPage;
+    case LoadedStateView::Phase::Rows:
+        break;
+    }
+    return TablePage;
+}
+
+int PaymentFormDealTable::currentLoad()
+{
+    // The controller loads; each of its answers ends the load shown since it began.
+    if (m_state->phase() != LoadedStateView::Phase::Loading)
+        m_stateLoad = m_state->begin();
+    return m_stateLoad;
 }
 
 QWidget *PaymentFormDealTable::cellWidget(int row, int cell) const
@@ -190,18 +193,17 @@ void PaymentFormDealTable::rebuild()
 {
     m_model->rebuild();
     if (!m_controller || m_controller->loadingDeals()) {
-        m_pages->setCurrentIndex(LoadingPage);
+        currentLoad();
         fitHeight();
         return;
     }
     if (!m_controller->dealsError().isEmpty()) {
-        m_error->setMessage(m_controller->dealsError());
-        m_pages->setCurrentIndex(ErrorPage);
+        m_state->fail(currentLoad(), m_controller->dealsError());
         fitHeight();
         return;
     }
     if (m_model->rowCount() == 0) {
-        m_pages->setCurrentIndex(EmptyPage);
+        m_state->succeed(currentLoad(), 0);
         fitHeight();
         return;
     }
@@ -262,7 +264,7 @@ void PaymentFormDealTable::rebuild()
     }
     if (const int settle = m_model->columnOf(Model::SettleCell); settle >= 0)
         view->setColumnWidth(settle, std::max(view->columnWidth(settle), look::settleColumnWidth));
-    m_pages->setCurrentIndex(TablePage);
+    m_state->succeed(currentLoad(), m_model->rowCount());
     fitHeight();
 }
 
@@ -295,8 +297,8 @@ void PaymentFormDealTable::followSelection()
 void PaymentFormDealTable::fitHeight()
 {
     if (page() != TablePage) {
-        m_pages->setMinimumHeight(0);
-        m_pages->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_state->setMinimumHeight(0);
+        m_state->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
     QTableView *view = m_table->view();
@@ -304,7 +306,7 @@ void PaymentFormDealTable::fitHeight()
     const int wanted = view->horizontalHeader()->sizeHint().height() + rows +
                        view->horizontalScrollBar()->sizeHint().height() + 2;
     const int height = std::clamp(wanted, look::tableMinHeight, look::tableMaxHeight);
-    m_pages->setFixedHeight(height);
+    m_state->setFixedHeight(height);
 }
 
 PaymentDealCountBadge::PaymentDealCountBadge(PaymentFormController *controller, QWidget *parent)

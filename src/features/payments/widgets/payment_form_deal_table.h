@@ -13,11 +13,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class PaymentFormController;
 class PaymentFormDealModel;
 class QLineEdit;
-class QStackedWidget;
 class ResizableDataTable;
 
 class PaymentFormDealTable : public QWidget
@@ -45,12 +44,14 @@ private:
     void rebuild();
     void followSelection();
     void fitHeight();
+    // The number of the load shown, begun when none runs.
+    int currentLoad();
 
     QPointer<PaymentFormController> m_controller;
     QPointer<QWidget> m_form;
     PaymentFormDealModel *m_model = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     ResizableDataTable *m_table = nullptr;
 };
 

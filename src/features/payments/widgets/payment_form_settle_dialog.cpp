@@ -1,8 +1,10 @@
 #include "features/payments/widgets/payment_form_settle_dialog.h"
 
+#include "core/send/send_guard.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/payments/models/payment_form_controller.h"
 #include "features/payments/widgets/payment_form_settle_look.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -78,6 +81,7 @@ StampSettleDialog::StampSettleDialog(const StampSettleTarget &target, QWidget *p
     m_amount = new QLineEdit(money::toFixed(money::fromPaise(target.pendingPaise), 2), m_details);
     m_amount->setObjectName(QStringLiteral("stampAmountField"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_field::install(m_amount); // at most two decimals typed
     details->addWidget(m_amount);
 
     const QString baName = target.baName.trimmed();
@@ -242,4 +246,20 @@ void StampSettleFlights::end(PaymentDealKey key)
 {
     if (m_running.remove(key))
         emit changed();
+}
+
+send::SendGuard *StampSettleFlights::guard(PaymentDealKey key, QWidget *form)
+{
+    send::SendGuard *g = m_guards.value(key);
+    if (!g) {
+        g = new send::SendGuard(this,
+                                {QStringLiteral("the stamp duty"), QStringLiteral("settled")});
+        g->setShowsErrors(false); // the form tells refusals
+        m_guards.insert(key, g);
+    }
+    g->setNotifier([form = QPointer<QWidget>(form)](const QString &text, send::SendGuard::Tone) {
+        if (form)
+            SnackBar::show(form, text, SnackBar::Kind::Warning, tokens::snackDefaultMs);
+    });
+    return g;
 }

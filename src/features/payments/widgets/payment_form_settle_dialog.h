@@ -9,6 +9,7 @@
 #include "features/payments/widgets/payment_form_stamp_settle.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -87,6 +88,10 @@ private:
 // The stamp settlements of one payment form that are waiting for their answer, by deal: a deal
 // whose settlement runs cannot be settled again until the answer is in (and, when none came,
 // the deals are reloaded). Lives with the form's controller.
+namespace send {
+class SendGuard;
+}
+
 class StampSettleFlights : public QObject
 {
     Q_OBJECT
@@ -98,6 +103,8 @@ public:
     // False when a settlement of the deal runs already.
     bool begin(PaymentDealKey key);
     void end(PaymentDealKey key);
+    // The send guard of the deal's settlements; its time-outs are told over form.
+    send::SendGuard *guard(PaymentDealKey key, QWidget *form);
 
 signals:
     void changed();
@@ -106,4 +113,5 @@ private:
     explicit StampSettleFlights(QObject *parent);
 
     QSet<PaymentDealKey> m_running;
+    QHash<PaymentDealKey, send::SendGuard *> m_guards;
 };

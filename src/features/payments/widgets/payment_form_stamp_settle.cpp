@@ -1,10 +1,12 @@
 #include "features/payments/widgets/payment_form_stamp_settle.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/money.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/models/share_purchase.h"
 #include "features/payments/models/payment_form_controller.h"
@@ -71,6 +73,17 @@ private:
     QPointer<LiveState> m_made;
 };
 
+QCoro::Task<send::Outcome> settleStep(StampSettleRequest request)
+{
+    QCoro::Task<CrmOutcome> task = CRMService::settleStamp(
+        request.paidBy, request.purchaseId, request.saleId, money::fromPaise(request.paise));
+    const CrmOutcome result = co_await std::move(task);
+    send::Outcome outcome = crm_send::outcome(result);
+    if (!result.ok)
+        outcome.message = result.message; // the form has its own text for none
+    co_return outcome;
+}
+
 // The dialog, then the settlement it asks for, then its outcome over the form.
 QCoro::Task<> settleRun(QPointer<PaymentFormController> controller, StampSettleTarget target,
                         QPointer<QWidget> form)
@@ -92,14 +105,31 @@ QCoro::Task<> settleRun(QPointer<PaymentFormController> controller, StampSettleT
     if (!flights->begin(key))
         co_return;
     const SettleFormWatch watch(form);
-    const CrmOutcome outcome = co_await CRMService::settleStamp(
-        request->paidBy, request->purchaseId, request->saleId, money::fromPaise(request->paise));
+    send::SendGuard *guard = flights->guard(key, form);
+    const StampSettleRequest sent = *request;
+    send::SendStep step = [sent](QString) { return settleStep(sent); };
+    const QJsonObject body{{QStringLiteral("paid_by"), sent.paidBy},
+                           {QStringLiteral("paise"), QString::number(sent.paise)}};
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (flights)
         flights->end(key);
-    if (!watch.isShown())
+    if (!watch.isShown() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
+    if (outcome.timedOut && !outcome.ok()) {
+        // Told by the guard: the form shows the server's state again.
+        if (controller)
+            detach(controller->loadDeals());
+        co_return;
+    }
 
-    const StampSettleReport report = StampSettleReport::of(outcome);
+    CrmOutcome told;
+    told.ok = outcome.ok();
+    told.status = outcome.status;
+    told.message = outcome.message;
+    if (!told.ok && told.status == 0)
+        told.kind = ErrorKind::Transport; // no answer at all: the form reloads
+    const StampSettleReport report = StampSettleReport::of(told);
     SnackBar::show(form, report.message,
                    report.success ? SnackBar::Kind::Success : SnackBar::Kind::Error,
                    tokens::snackDefaultMs);

@@ -1,6 +1,7 @@
 #include "features/payments/widgets/payment_group_card_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/payments/models/payment_group_list_model.h"
 #include "features/payments/payment_approval_look.h"
 
@@ -137,7 +138,12 @@ void PaymentGroupCardDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     const QColor statusColor = look::color(look::statusColor(status));
     const QFont chipFont = look::font(look::smallText - 1, theme::weightSemiBold);
     const QString count = index.data(payment_approval::CountTextRole).toString();
-    const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(count) + 14;
+    pill::Style chipStyle;
+    chipStyle.background = look::tint(look::statusColor(status), 0.15);
+    chipStyle.foreground = statusColor.darker(115);
+    chipStyle.height = local::kLine - 6;
+    chipStyle.padding = 7;
+    const int chipWidth = pill::sizeFor(chipFont, count, chipStyle, painter->device()).width();
     const QFont codeFont = look::font(look::bodyText, theme::weightBold);
     const QFontMetrics codeMetrics(codeFont);
     const QString code =
@@ -147,13 +153,9 @@ void PaymentGroupCardDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setPen(look::color(look::ink));
     const QRect codeRect(left, y, codeMetrics.horizontalAdvance(code), local::kLine);
     painter->drawText(codeRect, Qt::AlignLeft | Qt::AlignVCenter, code);
-    const QRect chip(codeRect.right() + 8, y + 3, chipWidth, local::kLine - 6);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(look::tint(look::statusColor(status), 0.15));
-    painter->drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
+    const QRect chip(codeRect.right() + 8, y, chipWidth, local::kLine);
     painter->setFont(chipFont);
-    painter->setPen(statusColor.darker(115));
-    painter->drawText(chip, Qt::AlignCenter, count);
+    pill::paint(painter, chip, count, chipStyle);
     y += local::kLine;
 
     // Party.

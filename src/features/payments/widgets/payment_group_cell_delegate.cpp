@@ -1,6 +1,7 @@
 #include "features/payments/widgets/payment_group_cell_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/payments/models/payment_group_rows_model.h"
 #include "features/payments/payment_approval_look.h"
 
@@ -50,16 +51,12 @@ void PaymentGroupCellDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     const QString text = index.data().toString();
     const QRect cell = option.rect.adjusted(local::kPadding, 0, -local::kPadding, 0);
     if (kind == payment_approval::CellKind::Highlight) {
-        const QFont font = look::font(look::smallText + 1, theme::weightBold);
-        const QFontMetrics fm(font);
-        const int width = std::min(cell.width(), fm.horizontalAdvance(text) + 16);
-        const QRect pill(cell.left(), cell.center().y() - 12, width, 24);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(look::color(look::pillFill));
-        painter->drawRoundedRect(pill, 12, 12);
-        painter->setFont(font);
-        painter->setPen(look::color(look::pillText));
-        painter->drawText(pill, Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, width - 12));
+        pill::Style style;
+        style.background = look::color(look::pillFill);
+        style.foreground = look::color(look::pillText);
+        style.height = 24;
+        painter->setFont(look::font(look::smallText + 1, theme::weightBold));
+        pill::paint(painter, cell, text, style);
     } else {
         const QRect copy = copyButtonRect(option.rect, index);
         const QFont font = look::font(look::smallText);

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +57,18 @@ QToolButton *proofToolButton(const QString &name, const QString &icon, const QSt
     return b;
 }
 
+QLabel *viewerLabel(const QString &text, const QString &name, int weight, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setProperty("paymentRole", QStringLiteral("viewerText"));
+    label->setFont(purchase_look::font(purchase_look::bodyText, weight));
+    return label;
+}
+
 } // namespace
 
 PaymentProofViewer::PaymentProofViewer(const QString &address, QWidget *parent)
@@ -67,7 +80,9 @@ PaymentProofViewer::PaymentProofViewer(const QString &address, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(payment_detail_look::styleSheet());
     if (QWidget *w = parent ? parent->window() : nullptr)
-        resize((w->size() * plook::viewerShare).expandedTo(QSize(320, 240)));
+        resize((w->size() * plook::viewerShare)
+                   .boundedTo(plook::viewerMaxSize)
+                   .expandedTo(QSize(320, 240)));
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 6);
@@ -88,11 +103,23 @@ PaymentProofViewer::PaymentProofViewer(const QString &address, QWidget *parent)
         bar->addWidget(b);
 
     m_pages = new QStackedWidget(this);
+    // While loading: a 240-high box with the ring and its line.
     auto *loading = new QWidget(m_pages);
+    loading->setObjectName(QStringLiteral("proofLoading"));
     auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(
-        new Spinner(32, 3, purchase_look::color(purchase_look::white), loading), 0,
-        Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    auto *box = new QWidget(loading);
+    box->setFixedHeight(plook::viewerLoadingHeight);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->addStretch(1);
+    boxLayout->addWidget(new Spinner(32, 3, purchase_look::color(purchase_look::white), box), 0,
+                         Qt::AlignCenter);
+    auto *loadingText = viewerLabel(QStringLiteral("Loading screenshot..."),
+                                    QStringLiteral("proofLoadingText"), theme::weightMedium, box);
+    boxLayout->addWidget(loadingText);
+    boxLayout->addStretch(1);
+    loadingLayout->addWidget(box);
+    loadingLayout->addStretch(1);
     m_scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(m_scene, m_pages);
     m_view->setObjectName(QStringLiteral("proofImage"));
@@ -101,14 +128,39 @@ PaymentProofViewer::PaymentProofViewer(const QString &address, QWidget *parent)
     m_view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     m_view->setRenderHint(QPainter::SmoothPixmapTransform);
     m_view->viewport()->installEventFilter(this);
-    m_failure = new QLabel(QStringLiteral("Could not load the image."), m_pages);
-    m_failure->setObjectName(QStringLiteral("proofFailure"));
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setProperty("paymentRole", QStringLiteral("viewerText"));
-    m_failure->setFont(purchase_look::font(purchase_look::bodyText, theme::weightMedium));
+
+    // The image could not be shown: what to do about it, and the browser as a way out.
+    auto *failure = new QWidget(m_pages);
+    failure->setObjectName(QStringLiteral("proofUnavailable"));
+    auto *failureLayout = new QVBoxLayout(failure);
+    failureLayout->setSpacing(8);
+    failureLayout->addStretch(1);
+    auto *broken = new QLabel(failure);
+    broken->setObjectName(QStringLiteral("proofBrokenIcon"));
+    broken->setPixmap(
+        icons::icon(QStringLiteral("broken_image"), purchase_look::color(purchase_look::white), 40)
+            .pixmap(40, 40));
+    failureLayout->addWidget(broken, 0, Qt::AlignHCenter);
+    m_failure = viewerLabel(QStringLiteral("This screenshot could not be displayed."),
+                            QStringLiteral("proofFailure"), theme::weightSemiBold, failure);
+    failureLayout->addWidget(m_failure);
+    failureLayout->addWidget(viewerLabel(QStringLiteral("Reload the screen to refresh the link, "
+                                                        "or open the file in your browser."),
+                                         QStringLiteral("proofFailureHint"), theme::weightRegular,
+                                         failure));
+    auto *browser = new QPushButton(QStringLiteral("Open in browser"), failure);
+    browser->setObjectName(QStringLiteral("proofOpenInBrowser"));
+    browser->setIcon(
+        icons::icon(QStringLiteral("open_in_new"), purchase_look::color(purchase_look::white), 18));
+    connect(browser, &QPushButton::clicked, this,
+            [this] { detach(media_auth::openRemoteDocument(this, m_address)); });
+    failureLayout->addWidget(browser, 0, Qt::AlignHCenter);
+    failureLayout->addStretch(1);
+
     m_pages->addWidget(loading);
     m_pages->addWidget(m_view);
-    m_pages->addWidget(m_failure);
+    m_pages->addWidget(failure);
+    m_unavailable = failure;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +185,7 @@ QCoro::Task<> PaymentProofViewer::load()
     m_loading = false;
     m_image = image;
     if (image.isNull()) {
-        m_pages->setCurrentWidget(m_failure);
+        m_pages->setCurrentWidget(m_unavailable);
         co_return;
     }
     m_item = m_scene->addPixmap(QPixmap::fromImage(image));

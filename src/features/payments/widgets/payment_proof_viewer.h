@@ -54,6 +54,7 @@ private:
     QGraphicsScene *m_scene = nullptr;
     QGraphicsPixmapItem *m_item = nullptr;
     QLabel *m_failure = nullptr;
+    QWidget *m_unavailable = nullptr;
     QToolButton *m_zoomIn = nullptr;
     QToolButton *m_zoomOut = nullptr;
     QToolButton *m_fit = nullptr;

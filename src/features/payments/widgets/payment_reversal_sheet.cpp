@@ -151,24 +151,19 @@ QCoro::Task<> PaymentReversalSheet::submit()
     // What the user actually acknowledged; nothing is claimed on their behalf, so warnings
     // that arose after the preview come back as a refusal and are shown first.
     const bool confirm = isAcknowledged();
-    QJsonObject reply;
-    bool done = false;
-    bool unknown = false;
-    QString failure;
-    QList<ReversalWarning> warnings;
-    try {
-        reply = co_await PaymentReversalService::reverse(m_paymentId, *reason, confirm);
-        done = true;
-    } catch (const ReversalException &e) {
-        failure = e.message();
-        warnings = e.warnings();
-    } catch (const net::TimeoutError &) {
-        unknown = true;
-    } catch (const std::exception &e) {
-        failure = reversal_sheet::errorText(e);
-    }
-    if (!self)
+    const qint64 id = m_paymentId;
+    const auto reverse = [id, reason = *reason, confirm] {
+        return PaymentReversalService::reverse(id, reason, confirm);
+    };
+    QCoro::Task<Posted> posting = post(reverse);
+    const Posted posted = co_await std::move(posting);
+    if (!self || posted.kind == Posted::Kind::Ignored)
         co_return;
+    const QJsonObject &reply = posted.reply;
+    const bool done = posted.kind == Posted::Kind::Done;
+    const bool unknown = posted.kind == Posted::Kind::Unknown;
+    const QString &failure = posted.failure;
+    const QList<ReversalWarning> &warnings = posted.warnings;
     if (done) {
         finish(payment_reversal_sheet::successNotice(reply));
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/payments/models/stamp_settlement_model.h"
 #include "features/payments/stamp_look.h"
 
@@ -60,13 +61,12 @@ void StampTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const QColor accent = index.data(AccentRole).value<QColor>();
         QFont f = stamp_look::font(stamp_look::smallText, theme::weightBold);
         painter->setFont(f);
-        const int w = painter->fontMetrics().horizontalAdvance(text) + 16;
-        const QRect r(option.rect.left() + 8, option.rect.center().y() - 11, w, 22);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(theme::tintOver(accent, stamp_look::tagTint));
-        painter->drawRoundedRect(r, 6, 6);
-        painter->setPen(accent);
-        painter->drawText(r, Qt::AlignCenter, text);
+        pill::Style style;
+        style.background = theme::tintOver(accent, stamp_look::tagTint);
+        style.foreground = accent;
+        style.height = 22;
+        style.radius = 6;
+        pill::paint(painter, option.rect.adjusted(8, 0, -4, 0), text, style);
     } else if (kind == CellKind::PayerSelector) {
         const QRect r = inner(option.rect);
         painter->setPen(QPen(stamp_look::color(stamp_look::divider), 1));

@@ -1,6 +1,7 @@
 #include "features/payments/widgets/tds_cell_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/payments/models/tds_settlement_model.h"
 #include "features/payments/widgets/tds_look.h"
@@ -66,15 +67,13 @@ void tdsChip(QPainter *p, const QRect &cell, const QString &text, QRgb fill, QRg
 {
     const QFont f = look::font(look::smallText, theme::weightBold);
     const QFontMetrics fm(f);
-    const QRect area = tdsCellInner(cell);
-    const QRect r(area.left(), cell.center().y() - (fm.height() + 6) / 2,
-                  fm.horizontalAdvance(text) + 16, fm.height() + 6);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(r), look::badgeRadius, look::badgeRadius);
-    p->fillPath(path, fill == ink ? look::tint(fill, look::chipFillOpacity) : look::color(fill));
-    p->setPen(look::color(ink));
+    pill::Style style;
+    style.background = fill == ink ? look::tint(fill, look::chipFillOpacity) : look::color(fill);
+    style.foreground = look::color(ink);
+    style.height = fm.height() + 6;
+    style.radius = look::badgeRadius;
     p->setFont(f);
-    p->drawText(r, Qt::AlignCenter, text);
+    pill::paint(p, tdsCellInner(cell), text, style);
 }
 
 } // namespace

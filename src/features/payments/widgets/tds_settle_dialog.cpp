@@ -1,10 +1,16 @@
 #include "features/payments/widgets/tds_settle_dialog.h"
 
 #include "core/async.h"
+#include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "core/widgets/amount_field.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/widgets/tds_look.h"
@@ -37,6 +43,38 @@ void tdsShowError(QLabel *label, const std::optional<QString> &error)
 {
     label->setText(error.value_or(QString()));
     label->setVisible(error.has_value());
+}
+
+} // namespace
+
+namespace {
+
+QCoro::Task<send::Outcome> settleStep(std::function<QCoro::Task<CrmOutcome>()> request)
+{
+    QCoro::Task<CrmOutcome> task = request();
+    const CrmOutcome result = co_await std::move(task);
+    co_return crm_send::outcome(result);
+}
+
+// After a time-out: settled when the row is no longer pending in its report.
+QCoro::Task<send::CheckResult> findSettled(bool client, QString key)
+{
+    QCoro::Task<CrmObject> task =
+        client ? CRMService::fetchClientTdsReport() : CRMService::fetchTdsPending();
+    const CrmObject report = co_await std::move(task);
+    if (!report.ok)
+        co_return send::CheckResult::unknown(report.error);
+    for (const QJsonValue &value : json::array(report.value, QStringLiteral("results"))) {
+        std::optional<TdsRow> row;
+        try {
+            row = TdsRow::fromJson(value.toObject());
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (row->key() == key)
+            co_return row->isPending() ? send::CheckResult::notFound() : send::CheckResult::found();
+    }
+    co_return send::CheckResult::found(); // it has left the pending report
 }
 
 } // namespace
@@ -96,6 +134,7 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
                             &m_amountError);
         m_amount->setText(money::toFixed(money::fromPaise(row.pendingTds), 2));
         m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        amount_field::install(m_amount); // at most two decimals typed
         auto *prefix = new QLabel(QStringLiteral("₹ "), m_amount);
         prefix->setObjectName(QStringLiteral("amountPrefix"));
         m_amount->setTextMargins(prefix->sizeHint().width() + 4, 0, 0, 0);
@@ -137,6 +176,20 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
     m_submit->setDefault(true);
     m_submit->setMinimumWidth(m_submit->sizeHint().width());
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
+    // A time-out and its check are told over the desk: the dialog closes after any outcome.
+    m_send = new send::SendGuard(
+        this, {company ? QStringLiteral("the TDS settlement") : QStringLiteral("the client TDS"),
+               QStringLiteral("recorded")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier(
+        [desk = QPointer<QWidget>(parent)](const QString &text, send::SendGuard::Tone tone) {
+            if (desk)
+                SnackBar::show(desk, text,
+                               tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                    : SnackBar::Kind::Warning);
+        });
+    m_send->addControl(m_submit);
+    m_leave = new LeaveGuard(this);
     m_spinner = new Spinner(kTdsSpinnerSize, 2, look::color(look::onFilled), m_submit);
     m_spinner->setObjectName(QStringLiteral("submitSpinner"));
     m_spinner->hide();
@@ -170,7 +223,8 @@ void TdsSettleDialog::reject()
 {
     if (m_busy)
         return;
-    QDialog::reject();
+    // Typed entries are not dropped without asking.
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QCoro::Task<> TdsSettleDialog::pickDate()
@@ -284,18 +338,39 @@ QCoro::Task<> TdsSettleDialog::submit()
 
     setBusy(true);
     const QString date = date_utils::apiDate(m_date);
-    // Each request awaited on its own: no co_await inside a conditional expression.
-    CrmOutcome outcome;
+    std::function<QCoro::Task<CrmOutcome>()> request;
     if (m_kind == Kind::Company) {
-        outcome = co_await CRMService::settleTds(m_row.dealId, m_row.dealType, date, remarks,
-                                                 m_settler, reference, money::fromPaise(paise));
+        request = [id = m_row.dealId, type = m_row.dealType, date, remarks, settler = m_settler,
+                   reference, paise] {
+            return CRMService::settleTds(id, type, date, remarks, settler, reference,
+                                         money::fromPaise(paise));
+        };
     } else {
-        outcome =
-            co_await CRMService::settleClientTds(m_row.dealId, reference, remarks, m_settler, date);
+        request = [id = m_row.dealId, reference, remarks, settler = m_settler, date] {
+            return CRMService::settleClientTds(id, reference, remarks, settler, date);
+        };
     }
-    if (!self)
+    const QJsonObject body{{QStringLiteral("date"), date},
+                           {QStringLiteral("ref"), reference},
+                           {QStringLiteral("remarks"), remarks},
+                           {QStringLiteral("amount"), QString::number(paise)}};
+    send::SendStep step = [request](QString) { return settleStep(request); };
+    send::CheckStep check = [client = m_kind == Kind::Client, key = m_row.key()]() {
+        return findSettled(client, key);
+    };
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
+    CrmOutcome outcome;
+    outcome.ok = sent.ok();
+    outcome.status = sent.status;
+    outcome.message = sent.message;
+    outcome.reply = sent.reply;
+    if (sent.timedOut && !sent.ok())
+        outcome.kind = ErrorKind::Timeout; // told by the guard; the desk reloads
     m_outcome = outcome;
     // Closed in every outcome; the desk reports it and reloads.
+    m_leave->markClean();
     QDialog::done(QDialog::Accepted);
 }

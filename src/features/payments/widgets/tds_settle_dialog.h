@@ -15,11 +15,15 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class Spinner;
+namespace send {
+class SendGuard;
+}
 
 class TdsSettleDialog : public QDialog
 {
@@ -60,6 +64,8 @@ private:
     bool m_busy = false;
     bool m_asking = false;
     std::optional<CrmOutcome> m_outcome;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QVBoxLayout *m_content = nullptr;
     QLineEdit *m_amount = nullptr;
