@@ -23,6 +23,7 @@
 using norvane::test::child;
 using norvane::test::click;
 using norvane::test::typeText;
+using norvane::test::openDialog;
 using norvane::test::waitForDialog;
 using norvane::test::waitUntil;
 
@@ -411,6 +412,18 @@ private slots:
         click(child(dialog, "baRemove"));
         QVERIFY(waitUntil([&] { return screen->sheet().baCommissionPercent.isEmpty(); }));
         QCOMPARE(child<QLineEdit>(screen, "dueToBa")->text(), QStringLiteral("175.00"));
+
+        // A typed commission is not dropped by Cancel without asking.
+        dialog = openCommission();
+        QVERIFY(dialog);
+        typeText(dialog, "baCommissionEditor", "7");
+        click(child(dialog, "baCancel"));
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        QVERIFY(dialog->isVisible());
+        click(child(ask, "leaveGuardDiscard"));
+        QVERIFY(waitUntil([&] { return !openDialog("baCommissionDialog"); }));
+        QVERIFY(screen->sheet().baCommissionPercent.isEmpty());
 
         // A second case, paid for on its own.
         click(child(screen, "addCase"));

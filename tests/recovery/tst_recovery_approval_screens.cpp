@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -309,6 +310,65 @@ private slots:
             rig.backend->requests("POST", kApprovalSales + "41/reject/").first().json().toObject();
         QCOMPARE(sent.value("reason").toString(), QStringLiteral("Wrong quantity"));
         QCOMPARE(sent.value("case").toInt(), 7);
+    }
+
+    // Cancel, Escape and a tap beside the note dialog ask before a typed note goes; an
+    // untouched dialog closes at once. Its Cancel is a text button, not the primary one.
+    void aTypedNoteIsNotDroppedWithoutAsking_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("way"); // 0 Cancel, 1 Escape, 2 a tap beside it
+        QTest::newRow("untouched, Cancel") << false << 0;
+        QTest::newRow("typed, Cancel") << true << 0;
+        QTest::newRow("typed, Escape") << true << 1;
+        QTest::newRow("typed, tap beside") << true << 2;
+    }
+    void aTypedNoteIsNotDroppedWithoutAsking()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, way);
+        ApprovalRig rig;
+        auto *detail = rig.openDetail(
+            approvalDeal({{"can_decide", true},
+                          {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}}));
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return !detail->isLoading(); }));
+        click(child(detail, "rejectButton"));
+        QPointer<QDialog> dialog = waitForDialog("decisionNoteDialog");
+        QVERIFY(dialog);
+        auto *cancel = child<QPushButton>(dialog, "decisionCancel");
+        QCOMPARE(cancel->property("recoveryRole").toString(), QStringLiteral("compactButton"));
+        QVERIFY(!cancel->isDefault());
+        if (typed)
+            norvane::test::typeText(dialog, "decisionNote", "Wrong qty");
+        const auto leave = [&] {
+            if (way == 0)
+                click(cancel);
+            else if (way == 1)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->reject(); // what the backdrop does on a tap beside the dialog
+        };
+        leave();
+        if (!typed) {
+            QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+            QVERIFY(!openDialog("leaveGuardDialog"));
+            return;
+        }
+        QDialog *question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        click(child(question, "leaveGuardKeep"));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(!openDialog("leaveGuardDialog"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<QPlainTextEdit>(dialog, "decisionNote")->toPlainText(),
+                 QStringLiteral("Wrong qty"));
+        leave();
+        question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        click(child(question, "leaveGuardDiscard"));
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QVERIFY(rig.backend->requests("POST", kApprovalSales + "41/reject/").isEmpty());
     }
 
     void decisionsThatCannotBeSentAreRefused_data()

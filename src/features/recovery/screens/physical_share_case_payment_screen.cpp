@@ -848,7 +848,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
     if (m_sheet.cases.size() == 1)
         chargesPct = case_money::number(m_sheet.cases.first()->chargesPercent);
 
-    auto *dialog = new QDialog(this);
+    auto *dialog = new recovery_sheet_dialogs::GuardedDialog(this);
     dialog->setObjectName(QStringLiteral("baCommissionDialog"));
     const auto frame =
         recovery_dialogs::buildFrame(dialog, QStringLiteral("BA Commission"), nullptr, 380);

@@ -19,6 +19,7 @@
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -85,12 +86,13 @@ QWidget *detailColumn(const QList<QWidget *> &children, int spacing = 8)
     return w;
 }
 
-// The note asked before a decision; a rejection needs a reason.
-class DecisionNoteDialog : public QDialog
+// The note asked before a decision; a rejection needs a reason. A typed note is not dropped
+// without asking.
+class DecisionNoteDialog : public recovery_sheet_dialogs::GuardedDialog
 {
 public:
     DecisionNoteDialog(const QString &title, const QString &summary, bool approve, QWidget *parent)
-        : QDialog(parent)
+        : GuardedDialog(parent)
     {
         setObjectName(QStringLiteral("decisionNoteDialog"));
         recovery_look::setRole(this, "dialog");
@@ -119,6 +121,7 @@ public:
         auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("decisionCancel"));
         cancel->setAutoDefault(false);
+        recovery_look::setRole(cancel, "compactButton");
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         auto *confirm =
             new QPushButton(approve ? QStringLiteral("Approve") : QStringLiteral("Reject"), this);
@@ -981,10 +984,12 @@ QCoro::Task<std::optional<QString>> PhysicalShareSaleDetailScreen::askNote(bool 
     QPointer<DecisionNoteDialog> dialog =
         new DecisionNoteDialog(v.noteTitle(approve), v.noteSummary(), approve, this);
     const int code = co_await recovery_dialogs::run(dialog);
-    if (code != QDialog::Accepted || !dialog)
+    if (!dialog)
         co_return std::nullopt;
     const QString note = dialog->note();
     dialog->deleteLater();
+    if (code != QDialog::Accepted)
+        co_return std::nullopt;
     co_return note;
 }
 
