@@ -13,6 +13,7 @@
 #include "features/recovery/screens/physical_share_sale_report_screen.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -746,6 +747,18 @@ private slots:
         QDialog *dialog = rig.show({popupItem(id)}, result);
         QVERIFY(dialog);
         QVERIFY(!dialog->findChild<QWidget *>("rejectionUpdateDocuments"));
+        // "Update Agreement" is the outlined one, its handshake drawn in the text's blue.
+        auto *agreement = child<QPushButton>(dialog, "rejectionUpdateAgreement");
+        QCOMPARE(agreement->property("recoveryRole").toString(), QStringLiteral("compactOutlined"));
+        const QImage glyph = agreement->icon().pixmap(18).toImage();
+        bool blue = false;
+        for (int y = 0; y < glyph.height() && !blue; ++y)
+            for (int x = 0; x < glyph.width() && !blue; ++x)
+                blue = glyph.pixelColor(x, y).alpha() > 200 &&
+                       glyph.pixelColor(x, y).rgb() ==
+                           recovery_look::color(recovery_look::brandBlue).rgb();
+        QVERIFY(blue);
+        QVERIFY(!child<QPushButton>(dialog, "rejectionUpdateCasePayment")->icon().isNull());
         click(child(dialog, "rejectionUpdateCasePayment"));
         QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareCasePayment));
         QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage())
