@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_sale_approval_screen.h"
 #include "features/recovery/screens/physical_share_sale_detail_screen.h"
@@ -191,8 +192,79 @@ private slots:
 
         // A search that hides every row says so; the badge counts what is shown.
         norvane::test::typeText(queue, "approvalSearch", "nothing like it");
-        QVERIFY(child(queue, "approvalEmpty")->isVisible());
+        QVERIFY(child(queue, "loadedStateEmpty")->isVisible());
         QVERIFY(norvane::test::showsText(queue, "Nothing matches the search."));
+    }
+
+    // An answer of the wrong shape fails with Retry and never reads as an empty queue, nor
+    // shows the rows of the earlier answer; results without a readable id are counted aloud.
+    void queueAnswersThatCannotBeRead()
+    {
+        ApprovalRig rig;
+        rig.backend->onSequence(
+            "GET", kApprovalSales + "approvals/",
+            {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{approvalDeal()}}}),
+             FakeBackend::json(200, QJsonArray{1, 2, 3}),
+             FakeBackend::json(200, QJsonObject{{"results",
+                                                 QJsonArray{approvalDeal(), QJsonObject{{"id", "x"}},
+                                                            approvalDeal({{"cases", QJsonArray{
+                                                                QJsonObject{{"deal_code", "DC-1"}}}}})}}}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"agreement_code", "A"}}}}})});
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->model()->rowCount(), 3);
+
+        click(child(queue, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(child(queue, "loadedStateError")->isVisible());
+        QVERIFY(!child(queue, "recoveryDataTable")->isVisible());
+        QVERIFY(!norvane::test::showsText(queue, "No pending deals."));
+
+        click(child(queue, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(queue->model()->rowCount(), 3); // the second deal's one case had no id
+        QCOMPARE(queue->skipped(), 2);
+        QVERIFY(norvane::test::showsText(queue, "2 items could not be read and are not shown."));
+
+        // Nothing readable at all: the count is said, not "no approvals" alone.
+        click(child(queue, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Empty);
+        QVERIFY(norvane::test::showsText(queue, "1 item could not be read and is not shown."));
+    }
+
+    // Pending rows offer a filled "Review", decided ones an outlined "View"; each opens its row.
+    void actionButtonsOpenTheirRow()
+    {
+        ApprovalRig rig;
+        rig.backend->onHandler("GET", kApprovalSales + "approvals/", [](const RecordedRequest &) {
+            return FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{approvalDeal({{"cases", QJsonArray()}})}}});
+        });
+        rig.backend->on("GET", kApprovalSales + "41/", FakeBackend::json(200, approvalDeal()));
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        auto *review = child<QPushButton>(queue, "approvalAction");
+        QCOMPARE(review->text(), QStringLiteral("Review"));
+        QCOMPARE(review->property("recoveryRole").toString(), QStringLiteral("pellitonFilled"));
+        QVERIFY(!review->icon().isNull());
+        queue->setStatus("APPROVED");
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QPushButton *view = nullptr;
+        QVERIFY(waitUntil([&] {
+            view = queue->findChild<QPushButton *>("approvalAction");
+            return view && view->text() == QStringLiteral("View");
+        }));
+        QCOMPARE(view->property("recoveryRole").toString(), QStringLiteral("compactOutlined"));
+        QVERIFY(!view->icon().isNull());
+        click(view);
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleDetail));
     }
 
     void documentsQueueDecidesTheDocumentsRecord()
