@@ -25,6 +25,9 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 #include <QToolButton>
 
 using norvane::test::child;
@@ -308,6 +311,19 @@ private slots:
         const QRect pill =
             tracking_cells::controlRect(table->visualRect(status), status, table->font());
         QVERIFY(pill.width() >= 112);
+        // The pill says what it does; the rest of its cell says nothing.
+        QCOMPARE(status.data(Qt::ToolTipRole).toString(), QStringLiteral("Change case status"));
+        const auto toolTipAt = [table](QPoint at) {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        if (table->visualRect(status).right() - pill.right() > 8)
+            QCOMPARE(toolTipAt(QPoint(table->visualRect(status).right() - 4, pill.center().y())),
+                     QString());
+        QCOMPARE(toolTipAt(pill.center()), QStringLiteral("Change case status"));
+        QToolTip::hideText();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, pill.center());
         QMenu *menu = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
