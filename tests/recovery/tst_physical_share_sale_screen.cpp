@@ -346,7 +346,8 @@ private slots:
             FakeBackend::json(
                 200,
                 QJsonObject{
-                    {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}}}},
+                    {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}},
+                                         QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}}},
                     {"others", QJsonArray{QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}},
                                           QJsonObject{{"id", 4}, {"name", "Ravi"}}}},
                     {"default_third", QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}},
@@ -367,16 +368,11 @@ private slots:
         auto *others = child<QComboBox>(picker, "approvalOtherCombo");
         QCOMPARE(others->count(), 1);
         QCOMPARE(others->itemText(0), QStringLiteral("Ravi"));
+        // The submitter is not among the fixed approvers either, and OR is not offered.
+        QVERIFY(norvane::test::showsText(picker, "Asha and the user you pick",
+                                         norvane::test::TextMatch::Exact));
+        QVERIFY(!picker->findChild<QWidget *>("approvalModeOR"));
         emit others->activated(0);
-        click(child(picker, "approvalModeOR"));
-        click(child(picker, "approvalSend"));
-        QVERIFY(rig.fx.waitForSnack("not allowed"));
-        QCOMPARE(rig.backend->requests("POST", kSheetPath + "41/sheet/").size(), 0);
-        QVERIFY(!screen->isSaving());
-
-        click(child(screen, "panelSubmit"));
-        picker = waitForDialog("recoveryApprovalPicker");
-        emit child<QComboBox>(picker, "approvalOtherCombo")->activated(0);
         click(child(picker, "approvalSend"));
         QDialog *sent = waitForDialog("recoverySentForApproval");
         QVERIFY(sent);
