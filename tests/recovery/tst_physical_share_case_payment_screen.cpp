@@ -142,6 +142,11 @@ private slots:
         QCOMPARE(screen->agreementNote(),
                  std::optional<QString>(
                      "No agreement was uploaded with this deal; fill the details by hand."));
+        // The chosen deal reads as one clean line: its details stay in the list.
+        auto *dealPicker = child(screen, "dealPicker");
+        QCOMPARE(child<QLabel>(dealPicker, "dropdownValue")->text(),
+                 QStringLiteral("AGR00007 - Meera Iyer"));
+        QVERIFY(!child<QLabel>(dealPicker, "dropdownDetail")->isVisible());
 
         typeText(screen, "company_0", "Acme Ltd");
         typeText(screen, "registeredAddress_0", "Mumbai");

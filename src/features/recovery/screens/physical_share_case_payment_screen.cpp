@@ -1177,6 +1177,8 @@ QWidget *PhysicalShareCasePaymentScreen::dealPicker()
         items.append(item);
     }
     picker->setItems(items);
+    // The field shows the chosen deal on one line; its details stay in the list.
+    picker->setDetailInField(false);
     picker->setLabel(QStringLiteral("Agreement Code"));
     picker->setHint(m_sheet.deals.isEmpty() ? QStringLiteral("No deal to fill yet")
                                             : QStringLiteral("Select Agreement Code"));
