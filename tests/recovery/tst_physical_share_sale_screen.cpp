@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QListWidget>
 #include <QTest>
 
 using norvane::test::child;
@@ -132,9 +133,13 @@ struct SheetRig
     void fillRequired(PhysicalShareSaleScreen *screen)
     {
         auto *picker = child<RecoveryClientPicker>(screen, screen->form().client.key());
-        typeText(picker->field(), "Me");
+        click(picker->field());
+        QVERIFY(waitUntil([&] { return picker->isMenuOpen(); }));
+        typeText(picker->searchBox(), "Me");
         QVERIFY(waitUntil([&] { return !picker->results().isEmpty(); }));
-        picker->pickRow(0);
+        auto *list = picker->menu()->findChild<QListWidget *>("clientPickerList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
         QVERIFY(waitUntil([&] { return screen->form().clientReady(); }));
         choose(screen, "signed", "OFFLINE");
         choose(screen, "confirmation", "AGREEMENT");
