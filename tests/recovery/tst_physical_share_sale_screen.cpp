@@ -246,15 +246,18 @@ private slots:
         rig.fillRequired(screen);
         const QString date = screen->form().contractDate.toString("yyyy-MM-dd");
         // Another deal of the client, and one of another client on the same day.
-        const QJsonObject older{{"agreement_code", "AGR00011"},
+        const QJsonObject older{{"id", 11},
+                                {"agreement_code", "AGR00011"},
                                 {"client_code", "C005"},
                                 {"contract_date", "2020-01-01"},
                                 {"status", "AWAITING_CASE"}};
-        const QJsonObject otherClient{{"agreement_code", "AGR00012"},
+        const QJsonObject otherClient{{"id", 12},
+                                      {"agreement_code", "AGR00012"},
                                       {"client_code", "C009"},
                                       {"contract_date", date},
                                       {"status", "AWAITING_CASE"}};
-        const QJsonObject created{{"agreement_code", "AGR00080"},
+        const QJsonObject created{{"id", 80},
+                                  {"agreement_code", "AGR00080"},
                                   {"client_code", "C005"},
                                   {"contract_date", date},
                                   {"status", "AWAITING_CASE"}};

@@ -12,6 +12,7 @@
 #include "features/recovery/screens/physical_share_sale_approval_screen.h"
 #include "features/recovery/screens/physical_share_sale_detail_screen.h"
 #include "features/recovery/screens/physical_share_sale_report_screen.h"
+#include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -517,6 +518,32 @@ private slots:
         QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "41/", loads + 1));
     }
 
+    // The report: items without a readable id are counted aloud and left out of the totals;
+    // an answer that is not a list is a failure with Retry, never "No deals for these filters."
+    void reportAnswersThatCannotBeRead()
+    {
+        ApprovalRig rig;
+        rig.backend->onSequence(
+            "GET", kApprovalSales + "report/",
+            {FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 41}, {"case_value", 1000}},
+                                               QJsonObject{{"id", "42"}, {"case_value", 500}}, 7}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}})});
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(
+            notification_routes::physicalShareSaleReport);
+        QVERIFY(report);
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        QCOMPARE(report->skipped(), 2);
+        QVERIFY(norvane::test::showsText(report, "2 items could not be read and are not shown."));
+        QCOMPARE(child<RecoveryStatTile>(report, "total_case_value")->value(),
+                 QStringLiteral("₹1,000.00"));
+
+        click(child(report, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        QCOMPARE(report->loadError(), std::optional<QString>(PhysicalShareSaleService::kUnreadableAnswer));
+        QVERIFY(!norvane::test::showsText(report, "No deals for these filters."));
+        QVERIFY(child(report, "errorRetryButton")->isVisible());
+    }
+
     void reportFiltersSearchAndTotals()
     {
         ApprovalRig rig;
@@ -675,10 +702,9 @@ private slots:
             QVERIFY(waitUntil([&] { return !report->isLoading(); }));
         }
 
-        // A row without a whole-number id opens nothing; another cell of a row opens the deal.
-        clickButton(2, docs);
-        clickButton(2, 0);
-        QTest::qWait(0);
+        // A deal without a whole-number id is no row that could open nothing: it is counted.
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(report->skipped(), 1);
         QCOMPARE(rig.fx.nav->currentPage(), report);
     }
 };

@@ -558,7 +558,8 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::rejectDocuments(qint64 attach
 
 QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchReport(std::optional<QDate> from,
                                                                       QString status,
-                                                                      std::optional<QDate> to)
+                                                                      std::optional<QDate> to,
+                                                                      int *skipped)
 {
     net::QueryParts query;
     if (!status.isEmpty())
@@ -568,5 +569,24 @@ QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchReport(std::optio
     if (to)
         query.append({QStringLiteral("to"), to->toString(QStringLiteral("yyyy-MM-dd"))});
     const QString requestPath = net::withQuery(salePath(QStringLiteral("report/")), query);
-    co_return co_await getList(requestPath);
+    const net::Response r = co_await jsonGet(requestPath);
+    QJsonValue answer;
+    try {
+        answer = json::parse(r.body);
+    } catch (const AppError &) {
+        throw PhysicalShareSaleException(kUnreadableAnswer);
+    }
+    if (!answer.isArray())
+        throw PhysicalShareSaleException(kUnreadableAnswer);
+    QList<QJsonObject> rows;
+    int unread = 0;
+    for (const QJsonValue &item : answer.toArray()) {
+        if (item.isObject() && readableId(item.toObject().value(QStringLiteral("id"))))
+            rows.append(item.toObject());
+        else
+            ++unread;
+    }
+    if (skipped)
+        *skipped = unread;
+    co_return rows;
 }

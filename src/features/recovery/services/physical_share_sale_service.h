@@ -107,8 +107,12 @@ public:
                                            std::optional<qint64> caseId = {});
     static QCoro::Task<QJsonObject> approveDocuments(qint64 attachmentId, QString remarks);
     static QCoro::Task<QJsonObject> rejectDocuments(qint64 attachmentId, QString reason);
+    // An answer that is not a list fails (kUnreadableAnswer); items that are not objects or
+    // have no whole-number "id" are left out and counted in skipped when given (the caller
+    // awaits the list).
     static QCoro::Task<QList<QJsonObject>> fetchReport(std::optional<QDate> from, QString status,
-                                                       std::optional<QDate> to);
+                                                       std::optional<QDate> to,
+                                                       int *skipped = nullptr);
 
     // The user's message for a refused answer (body and status).
     static QString errorText(const QByteArray &body, int status);
