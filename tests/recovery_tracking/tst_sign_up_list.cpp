@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -287,6 +288,26 @@ private slots:
         // The current status is no change at all.
         detach(screen->changeStatus(screen->rows().at(1), "HOLD"));
         QVERIFY(!waitForDialog("signUpAsk", 200));
+    }
+
+    // Rows without a readable id are counted aloud; rows that are no list fail the load with
+    // Retry, never "No deal is assigned to you yet."
+    void rowsThatCannotBeRead()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(8, "DC-8"), QJsonObject{{"id", "x"}}, 3}));
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(screen->rows().size(), 1);
+        QCOMPARE(screen->skipped(), 2);
+        QVERIFY(norvane::test::showsText(screen, "2 items could not be read and are not shown."));
+
+        rig.backend->on("GET", kSignUpListPath,
+                        FakeBackend::json(200, QJsonObject{{"scope", "own"}, {"rows", QJsonObject{}}}));
+        norvane::test::await(screen->load());
+        QVERIFY(screen->loadError().has_value());
+        QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
+        QVERIFY(child(screen, "errorRetryButton")->isVisible());
     }
 
     void statusPillOpensItsMenuAndTheRestOfTheRowTheDeal()

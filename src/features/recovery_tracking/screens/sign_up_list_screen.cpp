@@ -22,6 +22,8 @@
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_load_state.h"
+#include "features/recovery_tracking/services/tracking_http.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -324,6 +326,11 @@ void SignUpListScreen::buildContent()
     connect(m_spin, &QTimer::timeout, this, [this] { m_table->viewport()->update(); });
     m_table->setObjectName(QStringLiteral("signUpTable"));
     sign_up_list_columns::setUpTable(m_table);
+    m_skippedNote = recovery_form_widgets::recoveryPopupNote(QString(), listColumn);
+    m_skippedNote->setObjectName(QStringLiteral("signUpSkipped"));
+    m_skippedNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_skippedNote->hide();
+    listLayout->addWidget(m_skippedNote);
     m_listBody = new QStackedWidget(listColumn);
     m_listBody->addWidget(new RecoveryTableBox(m_table));
     listLayout->addWidget(m_listBody, 1);
@@ -364,6 +371,18 @@ QCoro::Task<> SignUpListScreen::load()
         const QJsonObject answer = co_await SignUpListService::fetch();
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
+        // Rows that are no list fail the load; a row without a whole-number id is counted.
+        const QJsonValue rowsValue = answer.value(QStringLiteral("rows"));
+        if (!rowsValue.isArray())
+            throw tracking_http::TrackingUnreadable();
+        QJsonArray readable;
+        int skipped = 0;
+        for (const QJsonValue &row : rowsValue.toArray()) {
+            if (integerId(row.toObject().value(QStringLiteral("id"))).value_or(0) > 0)
+                readable.append(row);
+            else
+                ++skipped;
+        }
         // The rows, their search texts and filter fields, the tile counts and the drop-downs'
         // options are made on the thread pool: a large list would otherwise hold the window
         // still.
@@ -373,8 +392,7 @@ QCoro::Task<> SignUpListScreen::load()
             std::shared_ptr<SignUpListIndex> index;
             FilterItems items;
         };
-        std::function<SignUpRowsRead()> readRows = [rows = answer.value(QStringLiteral("rows")),
-                                                    statuses] {
+        std::function<SignUpRowsRead()> readRows = [rows = QJsonValue(readable), statuses] {
             SignUpRowsRead read;
             read.index = std::make_shared<SignUpListIndex>(
                 SignUpListIndex::build(json::objects(rows), statuses));
@@ -385,6 +403,7 @@ QCoro::Task<> SignUpListScreen::load()
         SignUpRowsRead read = co_await reading;
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
+        m_skipped = skipped;
         applyAnswer(answer, std::move(statuses),
                     std::make_unique<SignUpListIndex>(std::move(*read.index)), read.items);
     } catch (...) {
@@ -566,6 +585,8 @@ bool SignUpListScreen::isChanging(const QJsonObject &row) const
 void SignUpListScreen::showRows()
 {
     const int total = int(m_index->visible(m_applied, m_searchText).size());
+    m_skippedNote->setText(LoadedStateView::skippedText(m_skipped));
+    m_skippedNote->setVisible(m_skipped > 0);
     const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
     m_model->setTrackingContent(sign_up_list_columns::columns(m_statuses, m_changing, sawAll()),
                                 pageRows());

@@ -65,6 +65,8 @@ public:
     bool isChanging(const QJsonObject &row) const;
 
     QCoro::Task<> load();
+    // Rows of the last answer that could not be read (not shown, counted aloud).
+    int skipped() const { return m_skipped; }
     void setPendingFilters(const SignUpFilters &filters);
     // "Search": applies the pending filters (refused when From lies after To).
     void search();
@@ -138,6 +140,8 @@ private:
     QTimer *m_spin = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_pager = nullptr;
+    QLabel *m_skippedNote = nullptr;
+    int m_skipped = 0;
     QPushButton *m_previous = nullptr;
     QPushButton *m_next = nullptr;
 
