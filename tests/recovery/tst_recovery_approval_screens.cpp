@@ -253,7 +253,9 @@ private slots:
         QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
         auto *review = child<QPushButton>(queue, "approvalAction");
         QCOMPARE(review->text(), QStringLiteral("Review"));
-        QCOMPARE(review->property("recoveryRole").toString(), QStringLiteral("pellitonFilled"));
+        QCOMPARE(review->property("recoveryRole").toString(), QStringLiteral("compactOutlined"));
+        QVERIFY(review->property("compactFilled").toBool());
+        QVERIFY(review->height() <= 36);
         QVERIFY(!review->icon().isNull());
         queue->setStatus("APPROVED");
         QVERIFY(waitUntil([&] { return !queue->isLoading(); }));

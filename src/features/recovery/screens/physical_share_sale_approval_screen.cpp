@@ -17,7 +17,6 @@
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_box.h"
 #include "features/sheet_kit/widgets/recovery_tabs.h"
-#include "features/sheet_kit/widgets/pelliton_widgets.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
 
 #include <QHBoxLayout>
@@ -339,14 +338,18 @@ void PhysicalShareSaleApprovalScreen::placeActions(const QList<QJsonObject> &row
         button->setObjectName(QStringLiteral("approvalAction"));
         button->setAutoDefault(false);
         const QColor blue = recovery_look::color(recovery_look::brandBlue);
+        recovery_form_widgets::recoveryCompactOutlined(button);
         if (pending) {
-            pelliton_widgets::pellitonFilledStyle(button, blue);
+            // The compact outlined button, filled.
+            button->setProperty("compactFilled", true);
+            button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; "
+                                                 "border-color: %1; }")
+                                      .arg(blue.name()));
             button->setIcon(icons::icon(QStringLiteral("checklist"), Qt::white, 16));
         } else {
-            recovery_form_widgets::recoveryCompactOutlined(button);
             button->setIcon(icons::icon(QStringLiteral("visibility"), blue, 16));
         }
-        button->setFixedHeight(32);
+        button->setIconSize(QSize(16, 16));
         const QJsonObject record = rows.at(r);
         connect(button, &QPushButton::clicked, this, [self, record] {
             if (self)
