@@ -364,6 +364,37 @@ private slots:
         QCOMPARE(sent.value("remarks").toString(), QString());
     }
 
+    // A failed reload of the deal shows its failure with Retry, never the deal loaded before.
+    void failedDealReloadHidesTheEarlierDeal()
+    {
+        ApprovalRig rig;
+        const QJsonObject deal = approvalDeal(
+            {{"can_decide", true}, {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}});
+        rig.backend->onSequence("GET", kApprovalSales + "41/",
+                                {FakeBackend::json(200, deal),
+                                 FakeBackend::json(500, QJsonObject{{"detail", "Down for a moment"}}),
+                                 FakeBackend::json(200, deal)});
+        auto *detail = rig.fx.push<PhysicalShareSaleDetailScreen>(
+            notification_routes::physicalShareSaleDetail, {{notification_routes::argDealId, 41}});
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return !detail->isLoading(); }));
+        QVERIFY(child(detail, "approveButton")->isVisible());
+
+        click(child(detail, "appBarRefresh"));
+        QVERIFY(waitUntil([&] {
+            return detail->loadedState()->phase() == LoadedStateView::Phase::Failed;
+        }));
+        QVERIFY(!detail->findChild<QWidget *>("approveButton") ||
+                !detail->findChild<QWidget *>("approveButton")->isVisible());
+        QVERIFY(!norvane::test::showsText(detail, "AGR00041"));
+        click(child(detail, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return detail->loadedState()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([&] {
+            auto *approve = detail->findChild<QWidget *>("approveButton");
+            return approve && approve->isVisible();
+        }));
+    }
+
     void rejectionNeedsAReason()
     {
         ApprovalRig rig;
