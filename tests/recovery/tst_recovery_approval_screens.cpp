@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +138,11 @@ private slots:
                      .query.queryItemValue("status"),
                  QStringLiteral("PENDING"));
         QCOMPARE(queue->model()->rowCount(), 3);
+        // Every row shows without scrolling inside the panel.
+        auto *shown = child<QTableView>(queue, "recoveryDataTable");
+        QVERIFY(waitUntil([&] {
+            return shown->viewport()->rect().contains(shown->visualRect(queue->model()->index(2, 0)));
+        }));
         QCOMPARE(child<RecoveryPanel>(queue, "approvalPanel")->isVisible(), true);
         QStringList codes;
         for (const QJsonObject &row : queue->model()->rows())

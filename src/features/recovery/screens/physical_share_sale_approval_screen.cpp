@@ -20,6 +20,9 @@
 #include "features/sheet_kit/widgets/recovery_toggle.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -320,9 +323,21 @@ void PhysicalShareSaleApprovalScreen::showRows()
         empty += QLatin1Char('\n') + LoadedStateView::skippedText(m_skipped);
     m_state->setEmptyText(empty);
     m_state->setRowCount(visible.size());
-    // Up to ten rows show without scrolling inside the panel.
+    // Up to ten rows show without scrolling inside the panel: the table is as tall as its
+    // heading, those rows as they are drawn and its scroll bar.
     const bool rows = m_state->phase() == LoadedStateView::Phase::Rows;
-    m_state->setMinimumHeight(rows ? qMin(int(visible.size()), 10) * 46 + 90 : 0);
+    int height = 0;
+    if (rows) {
+        m_table->resizeRowsToContents();
+        const QScrollBar *bar = m_table->horizontalScrollBar();
+        height = std::max(m_table->horizontalHeader()->height(),
+                          m_table->horizontalHeader()->sizeHint().height()) +
+                 m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) +
+                 2 * m_table->frameWidth();
+        for (int r = 0; r < qMin(int(visible.size()), 10); ++r)
+            height += qMax(m_table->rowHeight(r), recovery_look::tableRowMin);
+    }
+    m_table->setMinimumHeight(height);
 }
 
 void PhysicalShareSaleApprovalScreen::placeActions(const QList<QJsonObject> &rows)
