@@ -229,7 +229,11 @@ QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QStri
     const int serial = ++search->serial;
     QList<QJsonObject> found;
     try {
-        found = co_await PhysicalShareSaleService::searchCompanies(query);
+        {
+            auto awaiting = PhysicalShareSaleService::searchCompanies(query);
+            auto awaited = co_await std::move(awaiting);
+            found = std::move(awaited);
+        }
     } catch (...) {
         found.clear(); // a failed search offers nothing
     }
@@ -281,7 +285,11 @@ QCoro::Task<send::Outcome> saveCasePayment(qint64 dealId, QJsonObject body)
     QJsonObject answer;
     std::exception_ptr failure;
     try {
-        answer = co_await PhysicalShareSaleService::saveCase(dealId, body);
+        {
+            auto awaiting = PhysicalShareSaleService::saveCase(dealId, body);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -388,7 +396,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
     rebuild();
     QJsonObject options;
     try {
-        options = co_await PhysicalShareSaleService::fetchCaseOptions();
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCaseOptions();
+            auto awaited = co_await std::move(awaiting);
+            options = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -400,7 +412,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
     }
     std::optional<QJsonObject> approval;
     try {
-        approval = co_await PhysicalShareSaleService::fetchApprovalOptions();
+        {
+            auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
+            auto awaited = co_await std::move(awaiting);
+            approval = std::move(awaited);
+        }
     } catch (...) {
         approval.reset(); // asked again when the approvers are picked
     }
@@ -474,7 +490,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     rebuild();
     QJsonObject record;
     try {
-        record = co_await PhysicalShareSaleService::fetchCase(*id);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCase(*id);
+            auto awaited = co_await std::move(awaiting);
+            record = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive() || m_sheet.dealId() != id)
@@ -529,7 +549,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
     rebuild();
     QJsonObject answer;
     try {
-        answer = co_await PhysicalShareSaleService::fetchCaseFromAgreement(*id);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(*id);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -582,7 +606,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::loadSchedule(qint64 dealId)
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     QJsonObject answer;
     try {
-        answer = co_await PhysicalShareSaleService::fetchCaseFromAgreement(dealId);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(dealId);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         co_return; // the shares only add notes; the sheet works without them
     }
@@ -610,7 +638,11 @@ QCoro::Task<std::optional<RecoveryApprovalPick>> PhysicalShareCasePaymentScreen:
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     if (!m_approvalOptions) {
         try {
-            m_approvalOptions = co_await PhysicalShareSaleService::fetchApprovalOptions();
+            {
+                auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
+                auto awaited = co_await std::move(awaiting);
+                m_approvalOptions = std::move(awaited);
+            }
         } catch (...) {
             const QString message = failureText(std::current_exception());
             if (self && m_live->isLive())
@@ -694,7 +726,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
     }
     std::optional<RecoveryApprovalPick> pick;
     if (submits && !recovery_approval_widgets::recoveryHasApprovers(*m_sheet.deal)) {
-        pick = co_await askApprovers();
+        {
+            auto awaiting = askApprovers();
+            auto awaited = co_await std::move(awaiting);
+            pick = std::move(awaited);
+        }
         if (!pick || !self || !m_live->isLive())
             co_return;
     }

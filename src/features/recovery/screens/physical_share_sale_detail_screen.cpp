@@ -1006,13 +1006,29 @@ QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId,
     std::exception_ptr failure;
     try {
         if (documents && approve)
-            answer = co_await PhysicalShareSaleService::approveDocuments(id, remarks);
+            {
+                auto awaiting = PhysicalShareSaleService::approveDocuments(id, remarks);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else if (documents)
-            answer = co_await PhysicalShareSaleService::rejectDocuments(id, remarks);
+            {
+                auto awaiting = PhysicalShareSaleService::rejectDocuments(id, remarks);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else if (approve)
-            answer = co_await PhysicalShareSaleService::approve(id, caseId, remarks);
+            {
+                auto awaiting = PhysicalShareSaleService::approve(id, caseId, remarks);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else
-            answer = co_await PhysicalShareSaleService::reject(id, remarks, caseId);
+            {
+                auto awaiting = PhysicalShareSaleService::reject(id, remarks, caseId);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
     } catch (...) {
         failure = std::current_exception();
     }

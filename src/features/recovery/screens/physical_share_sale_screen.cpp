@@ -114,9 +114,17 @@ QCoro::Task<send::Outcome> saveAgreementSheet(RecoverySheetFields fields, Recove
     std::exception_ptr failure;
     try {
         if (dealId)
-            answer = co_await PhysicalShareSaleService::fillIn(*dealId, fields, files);
+            {
+                auto awaiting = PhysicalShareSaleService::fillIn(*dealId, fields, files);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else
-            answer = co_await PhysicalShareSaleService::create(fields, files, key);
+            {
+                auto awaiting = PhysicalShareSaleService::create(fields, files, key);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -134,7 +142,11 @@ QCoro::Task<send::CheckResult> findCreatedAgreement(QString clientCode, QString 
     QList<QJsonObject> rows;
     std::exception_ptr failure;
     try {
-        rows = co_await PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
+            auto awaited = co_await std::move(awaiting);
+            rows = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -267,8 +279,14 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
     try {
         auto optionsTask = PhysicalShareSaleService::fetchOptions();
         auto organisationsTask = PhysicalShareSaleService::fetchOrganisations();
-        options = co_await optionsTask;
-        organisations = co_await organisationsTask;
+        {
+            auto awaited = co_await optionsTask;
+            options = std::move(awaited);
+        }
+        {
+            auto awaited = co_await organisationsTask;
+            organisations = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -474,7 +492,11 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         !recovery_approval_widgets::recoveryHasApprovers(m_form.sheet.value_or(QJsonObject()))) {
         QJsonObject options;
         try {
-            options = co_await PhysicalShareSaleService::fetchApprovalOptions();
+            {
+                auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
+                auto awaited = co_await std::move(awaiting);
+                options = std::move(awaited);
+            }
         } catch (...) {
             const QString message = failureText(std::current_exception());
             if (self && m_live->isLive())
@@ -487,7 +509,11 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         if (!self || !m_live->isLive())
             co_return;
         options = recovery_approval_rules::withoutSubmitter(options, username);
-        pick = co_await recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
+        {
+            auto awaiting = recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
+            auto awaited = co_await std::move(awaiting);
+            pick = std::move(awaited);
+        }
         if (!pick || !self || !m_live->isLive())
             co_return;
         const QString problem = recovery_approval_rules::pickProblem(*pick, options);

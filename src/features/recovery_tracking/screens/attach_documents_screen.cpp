@@ -64,8 +64,12 @@ QCoro::Task<send::Outcome> saveAttachments(AttachSaveRequest request, std::optio
         const QJsonObject payload = request.payload();
         // A change is a PUT of its own set: no key.
         const QString sentKey = id ? QString() : key;
-        answer = co_await AttachDocumentsService::save(request.files, id, request.fileLists,
-                                                       payload, sentKey);
+        {
+            auto awaiting = AttachDocumentsService::save(request.files, id, request.fileLists,
+                                                           payload, sentKey);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -285,7 +289,11 @@ QCoro::Task<> AttachDocumentsScreen::load()
     rebuild();
     QJsonObject options;
     try {
-        options = co_await AttachDocumentsService::fetchOptions();
+        {
+            auto awaiting = AttachDocumentsService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            options = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -297,7 +305,11 @@ QCoro::Task<> AttachDocumentsScreen::load()
     }
     QList<QJsonObject> approvers;
     try {
-        approvers = co_await PhysicalShareSaleService::fetchApprovers();
+        {
+            auto awaiting = PhysicalShareSaleService::fetchApprovers();
+            auto awaited = co_await std::move(awaiting);
+            approvers = std::move(awaited);
+        }
     } catch (...) {
         approvers.clear();
     }
@@ -332,7 +344,11 @@ QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
     rebuild();
     QJsonObject record;
     try {
-        record = co_await AttachDocumentsService::fetch(attachmentId);
+        {
+            auto awaiting = AttachDocumentsService::fetch(attachmentId);
+            auto awaited = co_await std::move(awaiting);
+            record = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -372,7 +388,11 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
         if (!code.isEmpty())
             codeArg = code;
         const qint64 saleId = json::optInteger(deal.value(QStringLiteral("id"))).value_or(0);
-        answer = co_await AttachDocumentsService::fetchLmsDocuments(saleId, codeArg);
+        {
+            auto awaiting = AttachDocumentsService::fetchLmsDocuments(saleId, codeArg);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         co_return;
     }
@@ -387,7 +407,11 @@ QCoro::Task<> AttachDocumentsScreen::refreshDeals()
     QPointer<AttachDocumentsScreen> self(this);
     QJsonObject options;
     try {
-        options = co_await AttachDocumentsService::fetchOptions();
+        {
+            auto awaiting = AttachDocumentsService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            options = std::move(awaited);
+        }
     } catch (...) {
         co_return;
     }
@@ -482,7 +506,11 @@ QCoro::Task<> AttachDocumentsScreen::openReport()
         co_return;
     std::optional<qint64> id;
     if (attachReportPicker()) {
-        id = co_await attachReportPicker()(this);
+        {
+            auto awaiting = attachReportPicker()(this);
+            auto awaited = co_await std::move(awaiting);
+            id = std::move(awaited);
+        }
     } else if (Navigator *nav = Navigator::of(this)) {
         // The report closes with the chosen attachment's id.
         const QString route = tracking_list_routes::attachmentReport;

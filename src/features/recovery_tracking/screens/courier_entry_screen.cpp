@@ -131,7 +131,11 @@ QCoro::Task<send::Outcome> saveCourierEntry(std::optional<RecoveryPickedFile> po
     try {
         // A correction is a PUT of its own record: no key.
         const QString sentKey = id ? QString() : key;
-        saved = co_await CourierEntryService::save(pod, id, payload, sentKey);
+        {
+            auto awaiting = CourierEntryService::save(pod, id, payload, sentKey);
+            auto awaited = co_await std::move(awaiting);
+            saved = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -638,7 +642,11 @@ QCoro::Task<> CourierEntryScreen::loadCouriers()
     std::optional<QList<QJsonObject>> rows;
     std::optional<QString> failure;
     try {
-        rows = co_await CourierEntryService::fetchList(*saleId, courierText(*m_deal, "deal_code"));
+        {
+            auto awaiting = CourierEntryService::fetchList(*saleId, courierText(*m_deal, "deal_code"));
+            auto awaited = co_await std::move(awaiting);
+            rows = std::move(awaited);
+        }
     } catch (...) {
         failure = trackingFailureText(std::current_exception());
     }

@@ -75,7 +75,11 @@ QCoro::Task<send::Outcome> saveStatusUpdate(std::optional<RecoveryPickedFile> fi
     try {
         // A correction is a PUT of its own record: no key.
         const QString sentKey = id ? QString() : key;
-        answer = co_await StatusUpdateService::save(file, id, payload, sentKey);
+        {
+            auto awaiting = StatusUpdateService::save(file, id, payload, sentKey);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -246,7 +250,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
     QJsonObject answer;
     std::exception_ptr failure;
     try {
-        answer = co_await StatusUpdateService::fetchOptions();
+        {
+            auto awaiting = StatusUpdateService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -291,7 +299,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::refreshOptions()
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QJsonObject answer;
     try {
-        answer = co_await StatusUpdateService::fetchOptions();
+        {
+            auto awaiting = StatusUpdateService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         co_return;
     }
@@ -357,7 +369,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::loadDeal()
     try {
         // Arguments as named values: GCC 12 may destroy a temporary of a co_await twice.
         const QString dealCode = text(m_form.deal->value(QStringLiteral("deal_code")));
-        record = co_await StatusUpdateService::fetchDeal(*id, dealCode);
+        {
+            auto awaiting = StatusUpdateService::fetchDeal(*id, dealCode);
+            auto awaited = co_await std::move(awaiting);
+            record = std::move(awaited);
+        }
     } catch (...) {
         error = failureText(std::current_exception());
     }
@@ -390,7 +406,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::open(qint64 id)
     QJsonObject update;
     std::exception_ptr failure;
     try {
-        update = co_await StatusUpdateService::fetch(id);
+        {
+            auto awaiting = StatusUpdateService::fetch(id);
+            auto awaited = co_await std::move(awaiting);
+            update = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

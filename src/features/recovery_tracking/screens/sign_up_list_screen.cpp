@@ -781,7 +781,11 @@ QCoro::Task<send::Outcome> sendCaseStatus(qint64 saleId, QString dealCode, QStri
     QJsonObject updated;
     std::exception_ptr failure;
     try {
-        updated = co_await SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
+        {
+            auto awaiting = SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
+            auto awaited = co_await std::move(awaiting);
+            updated = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -144,7 +144,11 @@ QCoro::Task<QJsonObject> saveMultipart(QString path, std::optional<qint64> id, Q
     if (r.status == 401) {
         std::optional<QString> renewed;
         try {
-            renewed = co_await AuthService::renewRejectedToken(bearerOf(headers));
+            {
+                auto awaiting = AuthService::renewRejectedToken(bearerOf(headers));
+                auto awaited = co_await std::move(awaiting);
+                renewed = std::move(awaited);
+            }
         } catch (const std::exception &) {
         }
         if (renewed && !renewed->isEmpty()) {
