@@ -32,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 

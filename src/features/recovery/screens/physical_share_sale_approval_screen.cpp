@@ -323,18 +323,32 @@ void PhysicalShareSaleApprovalScreen::showRows()
         empty += QLatin1Char('\n') + LoadedStateView::skippedText(m_skipped);
     m_state->setEmptyText(empty);
     m_state->setRowCount(visible.size());
+    fitTable();
+    // Again once the rows are laid out and styled.
+    QPointer<PhysicalShareSaleApprovalScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->fitTable();
+    });
+}
+
+void PhysicalShareSaleApprovalScreen::fitTable()
+{
     // Up to ten rows show without scrolling inside the panel: the table is as tall as its
     // heading, those rows as they are drawn and its scroll bar.
-    const bool rows = m_state->phase() == LoadedStateView::Phase::Rows;
+    const int shown = m_state->phase() == LoadedStateView::Phase::Rows ? m_model->rowCount() : 0;
     int height = 0;
-    if (rows) {
+    if (shown > 0) {
+        m_table->ensurePolished();
+        m_table->horizontalHeader()->ensurePolished();
         m_table->resizeRowsToContents();
         const QScrollBar *bar = m_table->horizontalScrollBar();
         height = std::max(m_table->horizontalHeader()->height(),
                           m_table->horizontalHeader()->sizeHint().height()) +
-                 m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) +
+                 std::max(bar->sizeHint().height(),
+                          m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar)) +
                  2 * m_table->frameWidth();
-        for (int r = 0; r < qMin(int(visible.size()), 10); ++r)
+        for (int r = 0; r < qMin(shown, 10); ++r)
             height += qMax(m_table->rowHeight(r), recovery_look::tableRowMin);
     }
     m_table->setMinimumHeight(height);

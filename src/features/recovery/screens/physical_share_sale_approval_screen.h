@@ -52,6 +52,7 @@ private:
     void rebuildPanel();
     void showRows();
     void placeActions(const QList<QJsonObject> &rows);
+    void fitTable();
 
     QString m_kind = QStringLiteral("DEAL");
     QString m_status = QStringLiteral("PENDING");
