@@ -128,12 +128,14 @@ SignUpListScreen::SignUpListScreen(QWidget *parent)
         },
         this);
     root->addWidget(m_appBar);
-    m_body = new QStackedWidget(this);
-    m_loader = new AppLoader(look::loaderSize);
-    m_loader->setObjectName(QStringLiteral("signUpLoader"));
-    m_body->addWidget(m_loader);
-    root->addWidget(m_body, 1);
     buildContent();
+    m_view = new LoadedStateView(m_content, this);
+    m_view->setObjectName(QStringLiteral("signUpState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    root->addWidget(m_view, 1);
     refresh();
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -357,13 +359,13 @@ void SignUpListScreen::buildContent()
 
     m_content = recovery_form_widgets::recoveryPage({header, m_tilesBox, filterBox, listBox});
     m_content->setObjectName(QStringLiteral("signUpContent"));
-    m_body->addWidget(m_content);
 }
 
 QCoro::Task<> SignUpListScreen::load()
 {
     QPointer<SignUpListScreen> self(this);
     const int generation = ++m_loadGeneration;
+    const int shown = m_view->begin();
     m_loading = true;
     m_error.reset();
     refresh();
@@ -406,11 +408,14 @@ QCoro::Task<> SignUpListScreen::load()
         m_skipped = skipped;
         applyAnswer(answer, std::move(statuses),
                     std::make_unique<SignUpListIndex>(std::move(*read.index)), read.items);
+        // The page holds its own empty texts; the count of unread rows is said above the table.
+        m_view->succeed(shown, 1);
     } catch (...) {
         const QString message = trackingFailureText(std::current_exception());
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
         m_error = message;
+        m_view->fail(shown, message);
     }
     m_loading = false;
     refresh();
@@ -435,22 +440,14 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<SignUpCaseSt
 void SignUpListScreen::refresh()
 {
     recoveryShowRefresh(m_appBar, !m_loading);
-    QPointer<SignUpListScreen> self(this);
-    auto retry = [self] {
-        if (self)
-            detach(self->load());
-    };
-    if (tracking_load_state::show(m_body, m_errorBlock, m_loader, m_loading, m_error,
-                                  QStringLiteral("signUpError"), retry)) {
-        return;
-    }
+    if (m_loading || m_error)
+        return; // the loaded state shows the spinner, or the failure with Retry
     if (m_subtitle)
         m_subtitle->setText(sawAll()
                                 ? QStringLiteral("Every deal, whichever Service Manager it is with")
                                 : QStringLiteral("Service Manager: ") + m_managerName +
                                       QStringLiteral(" \u00b7 All clients assigned to you"));
     m_export->setVisible(m_canExport);
-    m_body->setCurrentWidget(m_content);
     showTiles();
     showFilterBox();
     showRows();

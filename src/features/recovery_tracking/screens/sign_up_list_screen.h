@@ -24,6 +24,7 @@ class SendGuard;
 }
 
 class LiveState;
+class LoadedStateView;
 class PellitonBox;
 class QComboBox;
 class QFrame;
@@ -117,9 +118,7 @@ private:
 
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loader = nullptr;
-    QPointer<QWidget> m_errorBlock;
+    LoadedStateView *m_view = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_subtitle = nullptr;
     QPushButton *m_export = nullptr;
