@@ -21,7 +21,6 @@
 #include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
-#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 #include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
