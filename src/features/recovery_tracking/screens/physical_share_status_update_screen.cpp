@@ -9,6 +9,7 @@
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -191,6 +192,14 @@ PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, 
     m_root->setSpacing(0);
     m_root->addWidget(
         recovery_form_widgets::recoveryAppBar(QStringLiteral("Status Update"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("statusState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_root->addWidget(m_view, 1);
     rebuild();
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QMetaObject::invokeMethod(
@@ -244,6 +253,7 @@ void PhysicalShareStatusUpdateScreen::syncLeave()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_loadError.reset();
     rebuild();
@@ -258,14 +268,16 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
     if (failure) {
         m_loadError = failureText(failure);
         m_loading = false;
+        m_view->fail(shown, *m_loadError);
         rebuild();
         co_return;
     }
+    m_view->succeed(shown, 1);
     const bool first = !m_started;
     m_started = true;
     m_options = StatusUpdateOptions::fromJson(answer);
@@ -743,36 +755,21 @@ void PhysicalShareStatusUpdateScreen::rebuild()
     if (m_body) {
         if (auto *area = m_body->findChild<QScrollArea *>())
             scroll = area->verticalScrollBar()->value();
-        m_root->removeWidget(m_body);
+        m_pageColumn->removeWidget(m_body);
         m_body->hide();
         m_body->setParent(nullptr); // out of the screen's children at once
         m_body->deleteLater();
     }
     m_controls.clear();
-    QWidget *body = nullptr;
-    if (m_loading) {
-        body = new QWidget(this);
-        body->setObjectName(QStringLiteral("statusLoading"));
-        auto *layout = new QVBoxLayout(body);
-        layout->addStretch();
-        layout->addWidget(new AppLoader(recovery_tracking_look::loaderSize, {}, body), 0,
-                          Qt::AlignCenter);
-        layout->addStretch();
-    } else if (m_loadError) {
-        QPointer<PhysicalShareStatusUpdateScreen> self(this);
-        body = recovery_form_widgets::recoveryLoadError(
-            *m_loadError,
-            [self] {
-                if (self)
-                    detach(self->load());
-            },
-            this);
-        body->setObjectName(QStringLiteral("statusLoadError"));
-    } else {
-        body = buildPage();
+    m_body = nullptr;
+    // Loading and a failed load are the loaded state's; the page is built once options came.
+    if (m_loading || m_loadError) {
+        refreshLock();
+        return;
     }
+    QWidget *body = buildPage();
     m_body = body;
-    m_root->addWidget(body, 1);
+    m_pageColumn->addWidget(body, 1);
     body->show();
     m_leave->watch(body);
     syncLeave();
