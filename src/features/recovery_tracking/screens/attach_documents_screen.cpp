@@ -1,11 +1,13 @@
 #include "features/recovery_tracking/screens/attach_documents_screen.h"
 
+#include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -144,6 +146,14 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
     m_root->setSpacing(0);
     m_root->addWidget(
         recovery_form_widgets::recoveryAppBar(QStringLiteral("Attach Documents"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("attachState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();
@@ -212,30 +222,13 @@ void AttachDocumentsScreen::rebuild()
         m_body->deleteLater();
     }
     m_ui->layout = nullptr;
-    QWidget *body = nullptr;
-    if (m_loading) {
-        body = new QWidget(this);
-        auto *l = new QVBoxLayout(body);
-        l->addStretch(1);
-        l->addWidget(new AppLoader(40, {}, body), 0, Qt::AlignCenter);
-        l->addStretch(1);
-        body->setObjectName(QStringLiteral("attachLoading"));
-    } else if (m_error) {
-        QPointer<AttachDocumentsScreen> self(this);
-        body = recovery_form_widgets::recoveryLoadError(
-            *m_error,
-            [self] {
-                if (self)
-                    self->load();
-            },
-            this);
-        body->setObjectName(QStringLiteral("attachLoadError"));
-    } else {
-        body = AttachDocumentsSections(this).sheet();
-        body->setParent(this);
-    }
+    m_body = nullptr;
+    // Loading and a failed load are the loaded state's; the sheet is built once options came.
+    if (m_loading || m_error)
+        return;
+    QWidget *body = AttachDocumentsSections(this).sheet();
     m_body = body;
-    m_root->addWidget(body, 1);
+    m_pageColumn->addWidget(body, 1);
     body->show();
     m_leave->watch(body);
     syncLeave();
@@ -284,6 +277,7 @@ void AttachDocumentsScreen::refreshMarks()
 QCoro::Task<> AttachDocumentsScreen::load()
 {
     QPointer<AttachDocumentsScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_error.reset();
     rebuild();
@@ -296,10 +290,11 @@ QCoro::Task<> AttachDocumentsScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         m_error = message;
         m_loading = false;
+        m_view->fail(shown, message);
         rebuild();
         co_return;
     }
@@ -316,8 +311,9 @@ QCoro::Task<> AttachDocumentsScreen::load()
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
+    m_view->succeed(shown, 1);
     const bool first = !m_started;
     m_started = true;
     m_form.applyOptions(options);
