@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_case_payment_screen.h"
 #include "features/recovery/widgets/recovery_live_price.h"
@@ -188,6 +189,27 @@ private slots:
         click(child(done, "caseSubmittedOk"));
         QVERIFY(waitUntil([&] { return !screen->sheet().deal && !screen->isLoading(); }));
         QCOMPARE(rig.backend->requests("GET", kCasePath + "case-payment/options/").size(), 2);
+    }
+
+    // A failed options load shows the failure with Retry in place of the sheet.
+    void optionsFailureOffersRetry()
+    {
+        CaseRig rig(QJsonArray{caseDeal(7, "AWAITING_CASE")});
+        rig.backend->on("GET", kCasePath + "case-payment/options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open();
+        ErrorRetryBlock *block = nullptr;
+        QVERIFY(waitUntil([&] {
+            block = screen->findChild<ErrorRetryBlock *>();
+            return block && block->isVisible();
+        }));
+        QCOMPARE(block->message(), QStringLiteral("Server down"));
+        QVERIFY(!screen->findChild<QWidget *>("dealPicker"));
+        rig.backend->on("GET", kCasePath + "case-payment/options/",
+                        FakeBackend::json(200, screenCaseOptions(QJsonArray{caseDeal(7, "AWAITING_CASE")})));
+        emit block->retryRequested();
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("dealPicker") != nullptr; }));
+        QVERIFY(!block->isVisible());
     }
 
     void failedDealLoadClearsTheFormAndBlocksSave()

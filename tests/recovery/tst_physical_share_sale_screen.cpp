@@ -519,7 +519,10 @@ private slots:
         PhysicalShareSaleScreen *screen = rig.open();
         ErrorRetryBlock *block = nullptr;
         QVERIFY(
-            waitUntil([&] { return (block = screen->findChild<ErrorRetryBlock *>()) != nullptr; }));
+            waitUntil([&] {
+                block = screen->findChild<ErrorRetryBlock *>();
+                return block && block->isVisible();
+            }));
         QCOMPARE(block->message(), QStringLiteral("Server down"));
         QVERIFY(!screen->findChild<QWidget *>("sheetSubmit"));
         rig.backend->on("GET", kSheetPath + "options/", FakeBackend::json(200, sheetOptions()));

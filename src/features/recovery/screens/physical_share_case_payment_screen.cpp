@@ -7,6 +7,7 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -325,6 +326,14 @@ PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qin
     m_root->setSpacing(0);
     m_root->addWidget(recovery_form_widgets::recoveryAppBar(
         QStringLiteral("Case and Payment Details"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("caseState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
+    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();
@@ -391,6 +400,7 @@ void PhysicalShareCasePaymentScreen::requestClose()
 QCoro::Task<> PhysicalShareCasePaymentScreen::load()
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_loadError.reset();
     rebuild();
@@ -403,10 +413,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         m_loadError = message;
         m_loading = false;
+        m_view->fail(shown, message);
         rebuild();
         co_return;
     }
@@ -424,6 +435,9 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         co_return;
     m_sheet.takeOptions(options);
     m_approvalOptions = approval;
+    if (!m_view->isCurrent(shown))
+        co_return;
+    m_view->succeed(shown, 1);
     m_loading = false;
     markClean();
     rebuild();
@@ -1002,17 +1016,15 @@ void PhysicalShareCasePaymentScreen::rebuild()
     const QPointer<QWidget> old = m_body;
     recovery_look::retirePage(old);
     m_ui = std::make_unique<Ui>();
-    if (m_loading)
-        m_body = new AppLoader(40, QColor(), this);
-    else if (m_loadError)
-        m_body = recovery_form_widgets::recoveryLoadError(
-            *m_loadError, [this] { load(); }, this);
-    else
+    // Loading and a failed load are the loaded state's; the sheet is built once options came.
+    m_body = nullptr;
+    if (!m_loading && !m_loadError) {
         m_body = buildSheet();
-    m_root->addWidget(m_body, 1);
-    if (old)
-        old->raise(); // lookups by type meet the new page first
-    m_body->show();
+        m_pageColumn->addWidget(m_body, 1);
+        if (old)
+            old->raise(); // lookups by type meet the new page first
+        m_body->show();
+    }
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
         QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
