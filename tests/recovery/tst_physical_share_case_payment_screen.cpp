@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_case_payment_screen.h"
 #include "features/recovery/widgets/recovery_live_price.h"
@@ -23,6 +24,7 @@
 using norvane::test::child;
 using norvane::test::click;
 using norvane::test::typeText;
+using norvane::test::openDialog;
 using norvane::test::waitForDialog;
 using norvane::test::waitUntil;
 
@@ -141,6 +143,11 @@ private slots:
         QCOMPARE(screen->agreementNote(),
                  std::optional<QString>(
                      "No agreement was uploaded with this deal; fill the details by hand."));
+        // The chosen deal reads as one clean line: its details stay in the list.
+        auto *dealPicker = child(screen, "dealPicker");
+        QCOMPARE(child<QLabel>(dealPicker, "dropdownValue")->text(),
+                 QStringLiteral("AGR00007 - Meera Iyer"));
+        QVERIFY(!child<QLabel>(dealPicker, "dropdownDetail")->isVisible());
 
         typeText(screen, "company_0", "Acme Ltd");
         typeText(screen, "registeredAddress_0", "Mumbai");
@@ -182,6 +189,27 @@ private slots:
         click(child(done, "caseSubmittedOk"));
         QVERIFY(waitUntil([&] { return !screen->sheet().deal && !screen->isLoading(); }));
         QCOMPARE(rig.backend->requests("GET", kCasePath + "case-payment/options/").size(), 2);
+    }
+
+    // A failed options load shows the failure with Retry in place of the sheet.
+    void optionsFailureOffersRetry()
+    {
+        CaseRig rig(QJsonArray{caseDeal(7, "AWAITING_CASE")});
+        rig.backend->on("GET", kCasePath + "case-payment/options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open();
+        ErrorRetryBlock *block = nullptr;
+        QVERIFY(waitUntil([&] {
+            block = screen->findChild<ErrorRetryBlock *>();
+            return block && block->isVisible();
+        }));
+        QCOMPARE(block->message(), QStringLiteral("Server down"));
+        QVERIFY(!screen->findChild<QWidget *>("dealPicker"));
+        rig.backend->on("GET", kCasePath + "case-payment/options/",
+                        FakeBackend::json(200, screenCaseOptions(QJsonArray{caseDeal(7, "AWAITING_CASE")})));
+        emit block->retryRequested();
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("dealPicker") != nullptr; }));
+        QVERIFY(!block->isVisible());
     }
 
     void failedDealLoadClearsTheFormAndBlocksSave()
@@ -411,6 +439,18 @@ private slots:
         click(child(dialog, "baRemove"));
         QVERIFY(waitUntil([&] { return screen->sheet().baCommissionPercent.isEmpty(); }));
         QCOMPARE(child<QLineEdit>(screen, "dueToBa")->text(), QStringLiteral("175.00"));
+
+        // A typed commission is not dropped by Cancel without asking.
+        dialog = openCommission();
+        QVERIFY(dialog);
+        typeText(dialog, "baCommissionEditor", "7");
+        click(child(dialog, "baCancel"));
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        QVERIFY(dialog->isVisible());
+        click(child(ask, "leaveGuardDiscard"));
+        QVERIFY(waitUntil([&] { return !openDialog("baCommissionDialog"); }));
+        QVERIFY(screen->sheet().baCommissionPercent.isEmpty());
 
         // A second case, paid for on its own.
         click(child(screen, "addCase"));

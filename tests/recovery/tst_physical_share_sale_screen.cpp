@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QListWidget>
 #include <QTest>
 
 using norvane::test::child;
@@ -132,9 +133,13 @@ struct SheetRig
     void fillRequired(PhysicalShareSaleScreen *screen)
     {
         auto *picker = child<RecoveryClientPicker>(screen, screen->form().client.key());
-        typeText(picker->field(), "Me");
+        click(picker->field());
+        QVERIFY(waitUntil([&] { return picker->isMenuOpen(); }));
+        typeText(picker->searchBox(), "Me");
         QVERIFY(waitUntil([&] { return !picker->results().isEmpty(); }));
-        picker->pickRow(0);
+        auto *list = picker->menu()->findChild<QListWidget *>("clientPickerList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
         QVERIFY(waitUntil([&] { return screen->form().clientReady(); }));
         choose(screen, "signed", "OFFLINE");
         choose(screen, "confirmation", "AGREEMENT");
@@ -241,15 +246,18 @@ private slots:
         rig.fillRequired(screen);
         const QString date = screen->form().contractDate.toString("yyyy-MM-dd");
         // Another deal of the client, and one of another client on the same day.
-        const QJsonObject older{{"agreement_code", "AGR00011"},
+        const QJsonObject older{{"id", 11},
+                                {"agreement_code", "AGR00011"},
                                 {"client_code", "C005"},
                                 {"contract_date", "2020-01-01"},
                                 {"status", "AWAITING_CASE"}};
-        const QJsonObject otherClient{{"agreement_code", "AGR00012"},
+        const QJsonObject otherClient{{"id", 12},
+                                      {"agreement_code", "AGR00012"},
                                       {"client_code", "C009"},
                                       {"contract_date", date},
                                       {"status", "AWAITING_CASE"}};
-        const QJsonObject created{{"agreement_code", "AGR00080"},
+        const QJsonObject created{{"id", 80},
+                                  {"agreement_code", "AGR00080"},
                                   {"client_code", "C005"},
                                   {"contract_date", date},
                                   {"status", "AWAITING_CASE"}};
@@ -346,7 +354,8 @@ private slots:
             FakeBackend::json(
                 200,
                 QJsonObject{
-                    {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}}}},
+                    {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}},
+                                         QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}}},
                     {"others", QJsonArray{QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}},
                                           QJsonObject{{"id", 4}, {"name", "Ravi"}}}},
                     {"default_third", QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}},
@@ -367,16 +376,11 @@ private slots:
         auto *others = child<QComboBox>(picker, "approvalOtherCombo");
         QCOMPARE(others->count(), 1);
         QCOMPARE(others->itemText(0), QStringLiteral("Ravi"));
+        // The submitter is not among the fixed approvers either, and OR is not offered.
+        QVERIFY(norvane::test::showsText(picker, "Asha and the user you pick",
+                                         norvane::test::TextMatch::Exact));
+        QVERIFY(!picker->findChild<QWidget *>("approvalModeOR"));
         emit others->activated(0);
-        click(child(picker, "approvalModeOR"));
-        click(child(picker, "approvalSend"));
-        QVERIFY(rig.fx.waitForSnack("not allowed"));
-        QCOMPARE(rig.backend->requests("POST", kSheetPath + "41/sheet/").size(), 0);
-        QVERIFY(!screen->isSaving());
-
-        click(child(screen, "panelSubmit"));
-        picker = waitForDialog("recoveryApprovalPicker");
-        emit child<QComboBox>(picker, "approvalOtherCombo")->activated(0);
         click(child(picker, "approvalSend"));
         QDialog *sent = waitForDialog("recoverySentForApproval");
         QVERIFY(sent);
@@ -515,7 +519,10 @@ private slots:
         PhysicalShareSaleScreen *screen = rig.open();
         ErrorRetryBlock *block = nullptr;
         QVERIFY(
-            waitUntil([&] { return (block = screen->findChild<ErrorRetryBlock *>()) != nullptr; }));
+            waitUntil([&] {
+                block = screen->findChild<ErrorRetryBlock *>();
+                return block && block->isVisible();
+            }));
         QCOMPARE(block->message(), QStringLiteral("Server down"));
         QVERIFY(!screen->findChild<QWidget *>("sheetSubmit"));
         rig.backend->on("GET", kSheetPath + "options/", FakeBackend::json(200, sheetOptions()));

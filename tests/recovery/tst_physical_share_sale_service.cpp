@@ -128,19 +128,58 @@ private slots:
                                                                               {"REJECTED", "many"}}},
                                                        {"results", QJsonArray{QJsonObject{{"id", 1}},
                                                                               "junk",
+                                                                              QJsonObject{{"id", "3"}},
+                                                                              QJsonObject{{"id", 0}},
                                                                               QJsonObject{{"id", 2}}}}}));
         backend->on("GET", "/api/crm/physical-share-attachments/approvals/",
-                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}}}));
+                    FakeBackend::json(200, QJsonObject{{"results", QJsonArray{
+                                                           QJsonObject{{"id", 1}, {"sale_id", 4}},
+                                                           QJsonObject{{"id", 2}},
+                                                           QJsonObject{{"sale_id", 4}}}}}));
         const RecoveryApprovalList deals =
             await(PhysicalShareSaleService::fetchApprovals(QStringLiteral("PENDING")));
         QCOMPARE(deals.counts.value("PENDING"), 4);
         QCOMPARE(deals.counts.value("APPROVED"), 2);
         QCOMPARE(deals.counts.value("REJECTED"), 0);
         QCOMPARE(deals.rows.size(), 2);
+        QCOMPARE(deals.skipped, 3); // "junk", a text id and id 0
         const RecoveryApprovalList docs =
             await(PhysicalShareSaleService::fetchDocumentApprovals(QStringLiteral("PENDING")));
         QVERIFY(docs.counts.isEmpty());
-        QVERIFY(docs.rows.isEmpty());
+        QCOMPARE(docs.rows.size(), 1);
+        QCOMPARE(docs.skipped, 2); // one without its deal id, one without its own
+    }
+
+    // An answer of another shape is a failed load, never an empty queue.
+    void approvalListsOfTheWrongShapeFail_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a list of numbers") << QByteArray("[1,2,3]");
+        QTest::newRow("a list of deals") << QByteArray(R"([{"id":1}])");
+        QTest::newRow("an object without results") << QByteArray(R"({"counts":{"PENDING":1}})");
+        QTest::newRow("results that are no list") << QByteArray(R"({"results":{"id":1}})");
+        QTest::newRow("a text") << QByteArray(R"("none")");
+        QTest::newRow("not JSON") << QByteArray("<html>");
+    }
+    void approvalListsOfTheWrongShapeFail()
+    {
+        QFETCH(QByteArray, body);
+        auto backend = norvane::test::signedInBackend();
+        for (const QString &path :
+             {kSales + "approvals/", QStringLiteral("/api/crm/physical-share-attachments/approvals/")})
+            backend->on("GET", path, FakeBackend::bytes(200, body, "application/json"));
+        for (bool documents : {false, true}) {
+            QString message;
+            try {
+                if (documents)
+                    await(PhysicalShareSaleService::fetchDocumentApprovals(QStringLiteral("PENDING")));
+                else
+                    await(PhysicalShareSaleService::fetchApprovals(QStringLiteral("PENDING")));
+            } catch (const PhysicalShareSaleException &e) {
+                message = e.message();
+            }
+            QCOMPARE(message, PhysicalShareSaleService::kUnreadableAnswer);
+        }
     }
 
     void sheetUploadOrderAndParts()

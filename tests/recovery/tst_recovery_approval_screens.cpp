@@ -7,12 +7,15 @@
 #include "core/async.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_sale_approval_screen.h"
 #include "features/recovery/screens/physical_share_sale_detail_screen.h"
 #include "features/recovery/screens/physical_share_sale_report_screen.h"
+#include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -24,9 +27,12 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +139,11 @@ private slots:
                      .query.queryItemValue("status"),
                  QStringLiteral("PENDING"));
         QCOMPARE(queue->model()->rowCount(), 3);
+        // Every row shows without scrolling inside the panel.
+        auto *shown = child<QTableView>(queue, "recoveryDataTable");
+        QVERIFY(waitUntil([&] {
+            return shown->viewport()->rect().contains(shown->visualRect(queue->model()->index(2, 0)));
+        }));
         QCOMPARE(child<RecoveryPanel>(queue, "approvalPanel")->isVisible(), true);
         QStringList codes;
         for (const QJsonObject &row : queue->model()->rows())
@@ -189,8 +200,81 @@ private slots:
 
         // A search that hides every row says so; the badge counts what is shown.
         norvane::test::typeText(queue, "approvalSearch", "nothing like it");
-        QVERIFY(child(queue, "approvalEmpty")->isVisible());
+        QVERIFY(child(queue, "loadedStateEmpty")->isVisible());
         QVERIFY(norvane::test::showsText(queue, "Nothing matches the search."));
+    }
+
+    // An answer of the wrong shape fails with Retry and never reads as an empty queue, nor
+    // shows the rows of the earlier answer; results without a readable id are counted aloud.
+    void queueAnswersThatCannotBeRead()
+    {
+        ApprovalRig rig;
+        rig.backend->onSequence(
+            "GET", kApprovalSales + "approvals/",
+            {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{approvalDeal()}}}),
+             FakeBackend::json(200, QJsonArray{1, 2, 3}),
+             FakeBackend::json(200, QJsonObject{{"results",
+                                                 QJsonArray{approvalDeal(), QJsonObject{{"id", "x"}},
+                                                            approvalDeal({{"cases", QJsonArray{
+                                                                QJsonObject{{"deal_code", "DC-1"}}}}})}}}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"agreement_code", "A"}}}}})});
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->model()->rowCount(), 3);
+
+        click(child(queue, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(child(queue, "loadedStateError")->isVisible());
+        QVERIFY(!child(queue, "recoveryDataTable")->isVisible());
+        QVERIFY(!norvane::test::showsText(queue, "No pending deals."));
+
+        click(child(queue, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(queue->model()->rowCount(), 3); // the second deal's one case had no id
+        QCOMPARE(queue->skipped(), 2);
+        QVERIFY(norvane::test::showsText(queue, "2 items could not be read and are not shown."));
+
+        // Nothing readable at all: the count is said, not "no approvals" alone.
+        click(child(queue, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Empty);
+        QVERIFY(norvane::test::showsText(queue, "1 item could not be read and is not shown."));
+    }
+
+    // Pending rows offer a filled "Review", decided ones an outlined "View"; each opens its row.
+    void actionButtonsOpenTheirRow()
+    {
+        ApprovalRig rig;
+        rig.backend->onHandler("GET", kApprovalSales + "approvals/", [](const RecordedRequest &) {
+            return FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{approvalDeal({{"cases", QJsonArray()}})}}});
+        });
+        rig.backend->on("GET", kApprovalSales + "41/", FakeBackend::json(200, approvalDeal()));
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        auto *review = child<QPushButton>(queue, "approvalAction");
+        QCOMPARE(review->text(), QStringLiteral("Review"));
+        QCOMPARE(review->property("recoveryRole").toString(), QStringLiteral("compactOutlined"));
+        QVERIFY(review->property("compactFilled").toBool());
+        QVERIFY(review->height() <= 36);
+        QVERIFY(!review->icon().isNull());
+        queue->setStatus("APPROVED");
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QPushButton *view = nullptr;
+        QVERIFY(waitUntil([&] {
+            view = queue->findChild<QPushButton *>("approvalAction");
+            return view && view->text() == QStringLiteral("View");
+        }));
+        QCOMPARE(view->property("recoveryRole").toString(), QStringLiteral("compactOutlined"));
+        QVERIFY(!view->icon().isNull());
+        click(view);
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleDetail));
     }
 
     void documentsQueueDecidesTheDocumentsRecord()
@@ -287,6 +371,37 @@ private slots:
         QCOMPARE(sent.value("remarks").toString(), QString());
     }
 
+    // A failed reload of the deal shows its failure with Retry, never the deal loaded before.
+    void failedDealReloadHidesTheEarlierDeal()
+    {
+        ApprovalRig rig;
+        const QJsonObject deal = approvalDeal(
+            {{"can_decide", true}, {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}});
+        rig.backend->onSequence("GET", kApprovalSales + "41/",
+                                {FakeBackend::json(200, deal),
+                                 FakeBackend::json(500, QJsonObject{{"detail", "Down for a moment"}}),
+                                 FakeBackend::json(200, deal)});
+        auto *detail = rig.fx.push<PhysicalShareSaleDetailScreen>(
+            notification_routes::physicalShareSaleDetail, {{notification_routes::argDealId, 41}});
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return !detail->isLoading(); }));
+        QVERIFY(child(detail, "approveButton")->isVisible());
+
+        click(child(detail, "appBarRefresh"));
+        QVERIFY(waitUntil([&] {
+            return detail->loadedState()->phase() == LoadedStateView::Phase::Failed;
+        }));
+        QVERIFY(!detail->findChild<QWidget *>("approveButton") ||
+                !detail->findChild<QWidget *>("approveButton")->isVisible());
+        QVERIFY(!norvane::test::showsText(detail, "AGR00041"));
+        click(child(detail, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return detail->loadedState()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([&] {
+            auto *approve = detail->findChild<QWidget *>("approveButton");
+            return approve && approve->isVisible();
+        }));
+    }
+
     void rejectionNeedsAReason()
     {
         ApprovalRig rig;
@@ -309,6 +424,65 @@ private slots:
             rig.backend->requests("POST", kApprovalSales + "41/reject/").first().json().toObject();
         QCOMPARE(sent.value("reason").toString(), QStringLiteral("Wrong quantity"));
         QCOMPARE(sent.value("case").toInt(), 7);
+    }
+
+    // Cancel, Escape and a tap beside the note dialog ask before a typed note goes; an
+    // untouched dialog closes at once. Its Cancel is a text button, not the primary one.
+    void aTypedNoteIsNotDroppedWithoutAsking_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("way"); // 0 Cancel, 1 Escape, 2 a tap beside it
+        QTest::newRow("untouched, Cancel") << false << 0;
+        QTest::newRow("typed, Cancel") << true << 0;
+        QTest::newRow("typed, Escape") << true << 1;
+        QTest::newRow("typed, tap beside") << true << 2;
+    }
+    void aTypedNoteIsNotDroppedWithoutAsking()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, way);
+        ApprovalRig rig;
+        auto *detail = rig.openDetail(
+            approvalDeal({{"can_decide", true},
+                          {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}}));
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return !detail->isLoading(); }));
+        click(child(detail, "rejectButton"));
+        QPointer<QDialog> dialog = waitForDialog("decisionNoteDialog");
+        QVERIFY(dialog);
+        auto *cancel = child<QPushButton>(dialog, "decisionCancel");
+        QCOMPARE(cancel->property("recoveryRole").toString(), QStringLiteral("compactButton"));
+        QVERIFY(!cancel->isDefault());
+        if (typed)
+            norvane::test::typeText(dialog, "decisionNote", "Wrong qty");
+        const auto leave = [&] {
+            if (way == 0)
+                click(cancel);
+            else if (way == 1)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->reject(); // what the backdrop does on a tap beside the dialog
+        };
+        leave();
+        if (!typed) {
+            QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+            QVERIFY(!openDialog("leaveGuardDialog"));
+            return;
+        }
+        QDialog *question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        click(child(question, "leaveGuardKeep"));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(!openDialog("leaveGuardDialog"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<QPlainTextEdit>(dialog, "decisionNote")->toPlainText(),
+                 QStringLiteral("Wrong qty"));
+        leave();
+        question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        click(child(question, "leaveGuardDiscard"));
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QVERIFY(rig.backend->requests("POST", kApprovalSales + "41/reject/").isEmpty());
     }
 
     void decisionsThatCannotBeSentAreRefused_data()
@@ -382,6 +556,32 @@ private slots:
         QCOMPARE(args.value(notification_routes::argDealCode).toString(), QStringLiteral("DC-8"));
         QVERIFY(rig.fx.nav->pop());
         QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "41/", loads + 1));
+    }
+
+    // The report: items without a readable id are counted aloud and left out of the totals;
+    // an answer that is not a list is a failure with Retry, never "No deals for these filters."
+    void reportAnswersThatCannotBeRead()
+    {
+        ApprovalRig rig;
+        rig.backend->onSequence(
+            "GET", kApprovalSales + "report/",
+            {FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 41}, {"case_value", 1000}},
+                                               QJsonObject{{"id", "42"}, {"case_value", 500}}, 7}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}})});
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(
+            notification_routes::physicalShareSaleReport);
+        QVERIFY(report);
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        QCOMPARE(report->skipped(), 2);
+        QVERIFY(norvane::test::showsText(report, "2 items could not be read and are not shown."));
+        QCOMPARE(child<RecoveryStatTile>(report, "total_case_value")->value(),
+                 QStringLiteral("₹1,000.00"));
+
+        click(child(report, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        QCOMPARE(report->loadError(), std::optional<QString>(PhysicalShareSaleService::kUnreadableAnswer));
+        QVERIFY(!norvane::test::showsText(report, "No deals for these filters."));
+        QVERIFY(child(report, "errorRetryButton")->isVisible());
     }
 
     void reportFiltersSearchAndTotals()
@@ -542,10 +742,9 @@ private slots:
             QVERIFY(waitUntil([&] { return !report->isLoading(); }));
         }
 
-        // A row without a whole-number id opens nothing; another cell of a row opens the deal.
-        clickButton(2, docs);
-        clickButton(2, 0);
-        QTest::qWait(0);
+        // A deal without a whole-number id is no row that could open nothing: it is counted.
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(report->skipped(), 1);
         QCOMPARE(rig.fx.nav->currentPage(), report);
     }
 };
@@ -686,6 +885,18 @@ private slots:
         QDialog *dialog = rig.show({popupItem(id)}, result);
         QVERIFY(dialog);
         QVERIFY(!dialog->findChild<QWidget *>("rejectionUpdateDocuments"));
+        // "Update Agreement" is the outlined one, its handshake drawn in the text's blue.
+        auto *agreement = child<QPushButton>(dialog, "rejectionUpdateAgreement");
+        QCOMPARE(agreement->property("recoveryRole").toString(), QStringLiteral("compactOutlined"));
+        const QImage glyph = agreement->icon().pixmap(18).toImage();
+        bool blue = false;
+        for (int y = 0; y < glyph.height() && !blue; ++y)
+            for (int x = 0; x < glyph.width() && !blue; ++x)
+                blue = glyph.pixelColor(x, y).alpha() > 200 &&
+                       glyph.pixelColor(x, y).rgb() ==
+                           recovery_look::color(recovery_look::brandBlue).rgb();
+        QVERIFY(blue);
+        QVERIFY(!child<QPushButton>(dialog, "rejectionUpdateCasePayment")->icon().isNull());
         click(child(dialog, "rejectionUpdateCasePayment"));
         QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareCasePayment));
         QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage())

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "features/sheet_kit/widgets/recovery_sheet_layout.h"
+
 #include <QTest>
 
 using norvane::test::child;
@@ -166,6 +168,27 @@ class AttachDocumentsScreenTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A failed load of the options shows the failure with Retry in place of the sheet.
+    void failedOptionsShowRetryInPlaceOfTheSheet()
+    {
+        AttachRig rig;
+        rig.backend->onSequence("GET", kAttachPath + "options/",
+                                {FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
+                                 FakeBackend::json(200, screenOptions())});
+        auto *screen = rig.open();
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitUntil([&] {
+            auto *retry = screen->findChild<QWidget *>("errorRetryButton");
+            return retry && retry->isVisible();
+        }));
+        QVERIFY(!screen->findChild<RecoverySheetLayout *>());
+        norvane::test::click(norvane::test::child(screen, "errorRetryButton"));
+        QVERIFY(norvane::test::waitUntil([&] {
+            auto *sheet = screen->findChild<RecoverySheetLayout *>();
+            return sheet && sheet->isVisible();
+        }));
+    }
+
     void newSetForADealIsCreatedWithItsFilesAndLeadDocument()
     {
         AttachRig rig;

@@ -77,6 +77,25 @@ class CourierEntryTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A failed load of the form's options shows the failure with Retry in place of the form.
+    void failedOptionsShowRetryInPlaceOfTheForm()
+    {
+        CourierRig rig;
+        const QJsonObject options{{"next_code", "CR-0008"}, {"deals", QJsonArray{courierDeal(9, "DC-9")}}};
+        rig.backend->onSequence("GET", kCouriersPath + "options/",
+                                {FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
+                                 FakeBackend::json(200, options)});
+        CourierEntryScreen *screen = rig.open();
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitUntil([&] {
+            auto *retry = screen->findChild<QWidget *>("errorRetryButton");
+            return retry && retry->isVisible();
+        }));
+        QVERIFY(!norvane::test::child(screen, "courierPage")->isVisible());
+        norvane::test::click(norvane::test::child(screen, "errorRetryButton"));
+        QVERIFY(norvane::test::waitUntil([&] { return norvane::test::child(screen, "courierPage")->isVisible(); }));
+    }
+
     void countTexts()
     {
         QCOMPARE(CourierEntryScreen::courierCountText(QJsonValue(0)),

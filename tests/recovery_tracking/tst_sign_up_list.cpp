@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -25,6 +26,9 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 #include <QToolButton>
 
 using norvane::test::child;
@@ -286,6 +290,26 @@ private slots:
         QVERIFY(!waitForDialog("signUpAsk", 200));
     }
 
+    // Rows without a readable id are counted aloud; rows that are no list fail the load with
+    // Retry, never "No deal is assigned to you yet."
+    void rowsThatCannotBeRead()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(8, "DC-8"), QJsonObject{{"id", "x"}}, 3}));
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(screen->rows().size(), 1);
+        QCOMPARE(screen->skipped(), 2);
+        QVERIFY(norvane::test::showsText(screen, "2 items could not be read and are not shown."));
+
+        rig.backend->on("GET", kSignUpListPath,
+                        FakeBackend::json(200, QJsonObject{{"scope", "own"}, {"rows", QJsonObject{}}}));
+        norvane::test::await(screen->load());
+        QVERIFY(screen->loadError().has_value());
+        QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
+        QVERIFY(child(screen, "errorRetryButton")->isVisible());
+    }
+
     void statusPillOpensItsMenuAndTheRestOfTheRowTheDeal()
     {
         SignUpRig rig;
@@ -308,6 +332,19 @@ private slots:
         const QRect pill =
             tracking_cells::controlRect(table->visualRect(status), status, table->font());
         QVERIFY(pill.width() >= 112);
+        // The pill says what it does; the rest of its cell says nothing.
+        QCOMPARE(status.data(Qt::ToolTipRole).toString(), QStringLiteral("Change case status"));
+        const auto toolTipAt = [table](QPoint at) {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        if (table->visualRect(status).right() - pill.right() > 8)
+            QCOMPARE(toolTipAt(QPoint(table->visualRect(status).right() - 4, pill.center().y())),
+                     QString());
+        QCOMPARE(toolTipAt(pill.center()), QStringLiteral("Change case status"));
+        QToolTip::hideText();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, pill.center());
         QMenu *menu = nullptr;
         QVERIFY(QTest::qWaitFor([&] {

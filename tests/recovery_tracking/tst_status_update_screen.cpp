@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 
 using norvane::test::child;
@@ -161,6 +162,27 @@ class StatusUpdateScreenTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A failed load of the options shows the failure with Retry in place of the form.
+    void failedOptionsShowRetryInPlaceOfTheForm()
+    {
+        StatusRig rig;
+        rig.backend->onSequence("GET", kStatusPath + "options/",
+                                {FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
+                                 FakeBackend::json(200, statusOptions())});
+        auto *screen = rig.open();
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitUntil([&] {
+            auto *retry = screen->findChild<QWidget *>("errorRetryButton");
+            return retry && retry->isVisible();
+        }));
+        QVERIFY(!screen->findChild<QScrollArea *>() || !screen->findChild<QScrollArea *>()->isVisible());
+        norvane::test::click(norvane::test::child(screen, "errorRetryButton"));
+        QVERIFY(norvane::test::waitUntil([&] {
+            auto *page = screen->findChild<QScrollArea *>();
+            return page && page->isVisible();
+        }));
+    }
+
     void notificationStartsOnEarlierFollowUpWithPresetStatus()
     {
         StatusRig rig;

@@ -7,7 +7,9 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/screens/tracking_list_screen.h"
+#include "features/recovery_tracking/services/tracking_http.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -86,7 +88,8 @@ private slots:
                                        {"tracking_id", "XABCY"},
                                        {"pod", QJsonObject{{"url", "/media/p.pdf"}}},
                                        {"deal", QJsonObject{{"agreement_code", "AGR-9"}}}},
-                           QJsonObject{{"id", "x"}, {"code", "CR-5"}, {"deal", listDeal("DC-5")}},
+                           QJsonObject{{"id", 5}, {"code", "CR-5"}, {"deal", listDeal("DC-5")}},
+                           QJsonObject{{"id", "x"}, {"code", "CR-6"}, {"deal", listDeal("DC-6")}},
                            "junk"}));
         QVariant picked;
         bool closed = false;
@@ -97,7 +100,10 @@ private slots:
                        });
         auto *screen = rig.fx.waitForPage<CourierEntryListScreen>();
         QVERIFY(screen);
+        // An item without a readable id is not a row: it is counted and the count shown.
         QCOMPARE(screen->rows().size(), 2);
+        QCOMPARE(screen->skipped(), 2);
+        QVERIFY(norvane::test::showsText(screen, "2 items could not be read and are not shown."));
         screen->setSearchText("  abc ");
         QCOMPARE(screen->visibleRows().size(), 1);
         const auto cells = ListRig::firstRow(screen);
@@ -105,14 +111,14 @@ private slots:
         QCOMPARE(cells.value("Deal Code"), QString("AGR-9"));
         QCOMPARE(cells.value("Action"), QString("Open"));
         screen->setSearchText("");
-        // The Open button and the link are painted; a row without an integer id, or without a
-        // proof of delivery, has them disabled.
+        // The Open button and the link are painted; a row without a proof of delivery has its
+        // link disabled.
         const QModelIndex open0 = ListRig::cell(screen, 0, "Action");
         QCOMPARE(open0.data(tracking_cells::LookRole).toInt(),
                  int(tracking_cells::Look::OpenButton));
         QCOMPARE(open0.data(tracking_cells::EnabledRole).toBool(), true);
         QCOMPARE(ListRig::cell(screen, 1, "Action").data(tracking_cells::EnabledRole).toBool(),
-                 false);
+                 true);
         QCOMPARE(ListRig::cell(screen, 0, "Proof of Delivery")
                      .data(tracking_cells::EnabledRole)
                      .toBool(),
@@ -139,11 +145,11 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(delegate->measuredCells(), narrowed);
         screen->setSearchText("nothing like it");
-        QVERIFY(child<QWidget>(screen, "trackingEmpty")->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateEmpty")->isVisible());
         QVERIFY(norvane::test::showsText(screen, "Nothing matches."));
 
-        // A row without an integer id stays; one with an id closes the list with it.
-        QVERIFY(!screen->openRow(screen->rows().at(1)));
+        // A row without an integer id does not close the list; one with an id closes it with it.
+        QVERIFY(!screen->openRow(QJsonObject{{"id", "x"}}));
         screen->setSearchText("");
         auto *table = child<QTableView>(screen, "trackingTable");
         QTRY_VERIFY(table->isVisible());
@@ -231,11 +237,15 @@ private slots:
         QCOMPARE(cells.value("To Prepare"), QString("Affidavit - -"));
         QCOMPARE(cells.value("Holders"), QString("0"));
 
-        // An object where the list belongs: the empty view, not an error.
+        // An object where the list belongs: a failed load with Retry, never "nothing attached",
+        // and the earlier rows are not shown as its answer.
         rig.backend->on("GET", kReport, FakeBackend::json(200, QJsonObject{{"rows", 1}}));
         norvane::test::await(screen->load());
-        QVERIFY(!screen->loadError());
-        QVERIFY(norvane::test::showsText(screen, "No documents have been attached yet."));
+        QCOMPARE(screen->loadError(), std::optional<QString>(tracking_http::kUnreadableList));
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!norvane::test::showsText(screen, "No documents have been attached yet."));
+        QVERIFY(!child<QTableView>(screen, "trackingTable")->isVisible());
+        QVERIFY(child(screen, "errorRetryButton")->isVisible());
         rig.backend->on("GET", kReport,
                         FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
         norvane::test::await(screen->load());

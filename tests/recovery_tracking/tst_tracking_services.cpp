@@ -3,6 +3,7 @@
 
 #include "core/net/record_path.h"
 #include "core/session/token_storage.h"
+#include "features/recovery_tracking/services/tracking_http.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
@@ -207,9 +208,18 @@ private slots:
 
         QCOMPARE(await(SignUpListService::fetch()).value("scope").toString(),
                  QStringLiteral("all"));
-        // Only the objects of a list answer are kept; an object in place of a list gives none.
-        QCOMPARE(await(CourierEntryService::fetchList()).size(), 2);
-        QVERIFY(await(StatusUpdateService::fetchList()).isEmpty());
+        // Only the objects with a readable id are kept, the rest counted; an object in place of
+        // a list is a failure, never an empty list.
+        int skipped = 0;
+        QCOMPARE(await(CourierEntryService::fetchList({}, {}, &skipped)).size(), 2);
+        QCOMPARE(skipped, 2);
+        QString unreadable;
+        try {
+            await(StatusUpdateService::fetchList());
+        } catch (const tracking_http::TrackingUnreadable &e) {
+            unreadable = e.message();
+        }
+        QCOMPARE(unreadable, tracking_http::kUnreadableList);
 
         const QString code = QStringLiteral("DC 01 & B+1");
         await(CourierEntryService::fetchList(7, code));

@@ -58,6 +58,9 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->windowTitle(), QStringLiteral("Who approves this deal?"));
         QVERIFY(!picker->findChild<QLabel *>(QStringLiteral("approvalMissingNote")));
+        // Without "allow_or": true there is no "Any one of them" card to choose.
+        QVERIFY(picker->findChild<QWidget *>(QStringLiteral("approvalModeAND")));
+        QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("approvalModeOR")));
         auto *defaultCard = child<QWidget>(picker, QStringLiteral("approvalChoiceDefault"));
         QVERIFY(defaultCard->property("selected").toBool());
         QCOMPARE(labelText(defaultCard, QStringLiteral("choiceText")),
@@ -80,7 +83,7 @@ private slots:
         auto task =
             showRecoveryApprovalPicker(&context, parse(R"({"fixed": [{"id": 1, "name": "Asha"}],
                                 "others": [{"id": 7, "name": "Chitra"}, {"id": 8, "name": "Esha"}],
-                                "default_third": {"id": 5, "name": "Dev"}})"));
+                                "default_third": {"id": 5, "name": "Dev"}, "allow_or": true})"));
         auto *picker = recovery_test::openDialog<RecoveryApprovalPicker>(&context);
         QVERIFY(picker);
         QVERIFY(labelText(picker, QStringLiteral("approvalExplanation"))
@@ -149,7 +152,7 @@ private slots:
         auto task = showRecoveryApprovalPicker(
             &context, parse(R"({"fixed": [{"id": 1, "name": "Asha"}], "others": [],
                                 "default_third": {"id": 5, "name": "Dev"},
-                                "missing": ["Asha", "Dev"]})"));
+                                "missing": ["Asha", "Dev"], "allow_or": true})"));
         auto *picker = recovery_test::openDialog<RecoveryApprovalPicker>(&context);
         QVERIFY(picker);
         QCOMPARE(labelText(picker, QStringLiteral("approvalMissingNote")),

@@ -80,6 +80,15 @@ private slots:
         QVERIFY(!sheet.layout->isWide());
         QVERIFY(!sheet.layout->sidePanel()->isVisible());
         QVERIFY(sheet.layout->bottomBar()->isVisible());
+        // The bar's shadow is painted behind it, not by a graphics effect.
+        for (const QWidget *w : sheet.layout->findChildren<QWidget *>())
+            QVERIFY2(!w->graphicsEffect(), qPrintable(w->objectName()));
+        const QWidget *barShadow = nullptr;
+        for (const QWidget *w : sheet.layout->bottomBar()->parentWidget()->findChildren<QWidget *>(
+                 QStringLiteral("effectsShadow"), Qt::FindDirectChildrenOnly))
+            barShadow = w;
+        QVERIFY(barShadow && barShadow->isVisible());
+        QVERIFY(barShadow->geometry().contains(sheet.layout->bottomBar()->geometry()));
 
         sheet.layout->resize(1100, 700);
         QTRY_VERIFY(sheet.layout->sidePanel()->isVisible());

@@ -31,9 +31,31 @@ QString rowsText(const QJsonObject &row, const char *key)
 
 } // namespace
 
+// One row per case of cases, each over the deal's keys; the deal itself without cases.
+QList<QJsonObject> rowsOf(const QJsonObject &deal, const QList<QJsonObject> &cases);
+
+QList<QJsonObject> caseRows(const QJsonObject &deal, int &skipped)
+{
+    const QJsonValue items = deal.value(QStringLiteral("cases"));
+    QList<QJsonObject> cases;
+    for (const QJsonValue &item : items.toArray()) {
+        if (item.isObject() && integerId(item.toObject().value(QStringLiteral("id"))).value_or(0) > 0)
+            cases.append(item.toObject());
+        else
+            ++skipped;
+    }
+    if (cases.isEmpty() && !items.toArray().isEmpty())
+        return {}; // every case unreadable: nothing to open
+    return rowsOf(deal, cases);
+}
+
 QList<QJsonObject> caseRows(const QJsonObject &deal)
 {
-    const QList<QJsonObject> cases = json::objects(deal.value(QStringLiteral("cases")));
+    return rowsOf(deal, json::objects(deal.value(QStringLiteral("cases"))));
+}
+
+QList<QJsonObject> rowsOf(const QJsonObject &deal, const QList<QJsonObject> &cases)
+{
     if (cases.isEmpty())
         return {deal};
     QList<QJsonObject> rows;

@@ -13,6 +13,9 @@ namespace recovery_approval_rows {
 // One row per object item of the deal's "cases" (the case's keys over the deal's), or the deal
 // itself when it has none.
 QList<QJsonObject> caseRows(const QJsonObject &deal);
+// The same; items of "cases" that are not objects or have no whole-number "id" are left out and
+// counted in skipped.
+QList<QJsonObject> caseRows(const QJsonObject &deal, int &skipped);
 
 // The submitter's name: "created_by", else "submitted_by".
 QString submitterName(const QJsonObject &row);

@@ -23,12 +23,14 @@ bool isSubmitter(const QJsonValue &value, const QString &username)
 
 QJsonObject recovery_approval_rules::withoutSubmitter(QJsonObject options, const QString &username)
 {
-    QJsonArray others;
-    for (const QJsonValue &person : options.value(QStringLiteral("others")).toArray()) {
-        if (!isSubmitter(person, username))
-            others.append(person);
+    for (const QString key : {QStringLiteral("fixed"), QStringLiteral("others")}) {
+        QJsonArray kept;
+        for (const QJsonValue &person : options.value(key).toArray()) {
+            if (!isSubmitter(person, username))
+                kept.append(person);
+        }
+        options.insert(key, kept);
     }
-    options.insert(QStringLiteral("others"), others);
     if (isSubmitter(options.value(QStringLiteral("default_third")), username))
         options.insert(QStringLiteral("default_third"), QJsonValue::Null);
     return options;

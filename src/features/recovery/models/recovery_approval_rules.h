@@ -10,7 +10,7 @@ struct RecoveryApprovalPick;
 
 namespace recovery_approval_rules {
 
-// The options without the submitter in "others" or as "default_third". A person is the
+// The options without the submitter in "fixed", in "others" or as "default_third". A person is the
 // submitter when it carries "is_me": true or its "username" equals username (case ignored).
 QJsonObject withoutSubmitter(QJsonObject options, const QString &username);
 

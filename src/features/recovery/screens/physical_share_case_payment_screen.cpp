@@ -7,6 +7,7 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -229,7 +230,11 @@ QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QStri
     const int serial = ++search->serial;
     QList<QJsonObject> found;
     try {
-        found = co_await PhysicalShareSaleService::searchCompanies(query);
+        {
+            auto awaiting = PhysicalShareSaleService::searchCompanies(query);
+            auto awaited = co_await std::move(awaiting);
+            found = std::move(awaited);
+        }
     } catch (...) {
         found.clear(); // a failed search offers nothing
     }
@@ -281,7 +286,11 @@ QCoro::Task<send::Outcome> saveCasePayment(qint64 dealId, QJsonObject body)
     QJsonObject answer;
     std::exception_ptr failure;
     try {
-        answer = co_await PhysicalShareSaleService::saveCase(dealId, body);
+        {
+            auto awaiting = PhysicalShareSaleService::saveCase(dealId, body);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -317,6 +326,14 @@ PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qin
     m_root->setSpacing(0);
     m_root->addWidget(recovery_form_widgets::recoveryAppBar(
         QStringLiteral("Case and Payment Details"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("caseState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
+    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();
@@ -383,24 +400,34 @@ void PhysicalShareCasePaymentScreen::requestClose()
 QCoro::Task<> PhysicalShareCasePaymentScreen::load()
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_loadError.reset();
     rebuild();
     QJsonObject options;
     try {
-        options = co_await PhysicalShareSaleService::fetchCaseOptions();
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCaseOptions();
+            auto awaited = co_await std::move(awaiting);
+            options = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         m_loadError = message;
         m_loading = false;
+        m_view->fail(shown, message);
         rebuild();
         co_return;
     }
     std::optional<QJsonObject> approval;
     try {
-        approval = co_await PhysicalShareSaleService::fetchApprovalOptions();
+        {
+            auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
+            auto awaited = co_await std::move(awaiting);
+            approval = std::move(awaited);
+        }
     } catch (...) {
         approval.reset(); // asked again when the approvers are picked
     }
@@ -408,6 +435,9 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         co_return;
     m_sheet.takeOptions(options);
     m_approvalOptions = approval;
+    if (!m_view->isCurrent(shown))
+        co_return;
+    m_view->succeed(shown, 1);
     m_loading = false;
     markClean();
     rebuild();
@@ -474,7 +504,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     rebuild();
     QJsonObject record;
     try {
-        record = co_await PhysicalShareSaleService::fetchCase(*id);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCase(*id);
+            auto awaited = co_await std::move(awaiting);
+            record = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive() || m_sheet.dealId() != id)
@@ -529,7 +563,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
     rebuild();
     QJsonObject answer;
     try {
-        answer = co_await PhysicalShareSaleService::fetchCaseFromAgreement(*id);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(*id);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -582,7 +620,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::loadSchedule(qint64 dealId)
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     QJsonObject answer;
     try {
-        answer = co_await PhysicalShareSaleService::fetchCaseFromAgreement(dealId);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(dealId);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         co_return; // the shares only add notes; the sheet works without them
     }
@@ -610,7 +652,11 @@ QCoro::Task<std::optional<RecoveryApprovalPick>> PhysicalShareCasePaymentScreen:
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     if (!m_approvalOptions) {
         try {
-            m_approvalOptions = co_await PhysicalShareSaleService::fetchApprovalOptions();
+            {
+                auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
+                auto awaited = co_await std::move(awaiting);
+                m_approvalOptions = std::move(awaited);
+            }
         } catch (...) {
             const QString message = failureText(std::current_exception());
             if (self && m_live->isLive())
@@ -694,7 +740,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
     }
     std::optional<RecoveryApprovalPick> pick;
     if (submits && !recovery_approval_widgets::recoveryHasApprovers(*m_sheet.deal)) {
-        pick = co_await askApprovers();
+        {
+            auto awaiting = askApprovers();
+            auto awaited = co_await std::move(awaiting);
+            pick = std::move(awaited);
+        }
         if (!pick || !self || !m_live->isLive())
             co_return;
     }
@@ -848,7 +898,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
     if (m_sheet.cases.size() == 1)
         chargesPct = case_money::number(m_sheet.cases.first()->chargesPercent);
 
-    auto *dialog = new QDialog(this);
+    auto *dialog = new recovery_sheet_dialogs::GuardedDialog(this);
     dialog->setObjectName(QStringLiteral("baCommissionDialog"));
     const auto frame =
         recovery_dialogs::buildFrame(dialog, QStringLiteral("BA Commission"), nullptr, 380);
@@ -966,17 +1016,15 @@ void PhysicalShareCasePaymentScreen::rebuild()
     const QPointer<QWidget> old = m_body;
     recovery_look::retirePage(old);
     m_ui = std::make_unique<Ui>();
-    if (m_loading)
-        m_body = new AppLoader(40, QColor(), this);
-    else if (m_loadError)
-        m_body = recovery_form_widgets::recoveryLoadError(
-            *m_loadError, [this] { load(); }, this);
-    else
+    // Loading and a failed load are the loaded state's; the sheet is built once options came.
+    m_body = nullptr;
+    if (!m_loading && !m_loadError) {
         m_body = buildSheet();
-    m_root->addWidget(m_body, 1);
-    if (old)
-        old->raise(); // lookups by type meet the new page first
-    m_body->show();
+        m_pageColumn->addWidget(m_body, 1);
+        if (old)
+            old->raise(); // lookups by type meet the new page first
+        m_body->show();
+    }
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
         QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
@@ -1177,6 +1225,8 @@ QWidget *PhysicalShareCasePaymentScreen::dealPicker()
         items.append(item);
     }
     picker->setItems(items);
+    // The field shows the chosen deal on one line; its details stay in the list.
+    picker->setDetailInField(false);
     picker->setLabel(QStringLiteral("Agreement Code"));
     picker->setHint(m_sheet.deals.isEmpty() ? QStringLiteral("No deal to fill yet")
                                             : QStringLiteral("Select Agreement Code"));

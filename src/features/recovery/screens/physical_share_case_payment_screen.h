@@ -19,6 +19,7 @@
 
 class LeaveGuard;
 class LiveState;
+class LoadedStateView;
 struct RecoveryLivePriceMemo;
 class QVBoxLayout;
 
@@ -112,6 +113,8 @@ private:
     QHash<int, std::shared_ptr<RecoveryLivePriceMemo>> m_priceMemos;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
+    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the sheet
+    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     std::unique_ptr<Ui> m_ui;
 };

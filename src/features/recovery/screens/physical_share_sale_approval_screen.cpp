@@ -4,7 +4,8 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/models/recovery_approval_rows.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
@@ -18,9 +19,13 @@
 #include "features/sheet_kit/widgets/recovery_tabs.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -133,8 +138,8 @@ QList<RecoveryColumn> queueColumns(bool documents, const QString &status)
         c.append({approved ? QStringLiteral("Remarks") : QStringLiteral("Reason"), text("decision_remarks"),
                   CellKind::WrapText});
     }
-    const QString action = status == QLatin1String("PENDING") ? QStringLiteral("Review") : QStringLiteral("View");
-    c.append({QStringLiteral("Action"), [action](const QJsonObject &) { return action; }, CellKind::Code});
+    // The cell stays blank: its button lies over it (placeActions).
+    c.append({QStringLiteral("Action"), [](const QJsonObject &) { return QString(); }});
     return c;
 }
 
@@ -176,14 +181,16 @@ PhysicalShareSaleApprovalScreen::PhysicalShareSaleApprovalScreen(QWidget *parent
     connect(m_search, &QLineEdit::textChanged, this, [this] { showRows(); });
 
     m_model = new RecoveryRowsModel(this);
-    m_stack = new QStackedWidget;
-    m_loader = recoveryListLoader();
-    m_stack->addWidget(m_loader);
     m_table = recoveryRowsTable(m_model, [self](int row, int) {
         if (self)
             detach(self->open(self->m_model->row(row)));
     });
-    m_stack->addWidget(new RecoveryTableBox(m_table));
+    m_state = new LoadedStateView(new RecoveryTableBox(m_table));
+    m_state->setObjectName(QStringLiteral("approvalState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
 
     auto *panelArea = new QWidget;
     m_panelHolder = recovery_look::columnLayout(panelArea, 0);
@@ -216,6 +223,7 @@ void PhysicalShareSaleApprovalScreen::setKind(const QString &kind)
     m_status = QStringLiteral("PENDING");
     m_rows.clear();
     m_counts.clear();
+    m_skipped = 0;
     detach(load());
 }
 
@@ -230,37 +238,49 @@ void PhysicalShareSaleApprovalScreen::setStatus(const QString &status)
 QCoro::Task<> PhysicalShareSaleApprovalScreen::load()
 {
     QPointer<PhysicalShareSaleApprovalScreen> self(this);
-    const int generation = m_loads.begin();
+    const int load = m_state->begin();
+    m_load = load;
     m_loading = true;
     m_error.reset();
     rebuildPanel();
     const bool docs = documents();
     const QString status = m_status;
+    std::optional<RecoveryApprovalList> list;
+    std::exception_ptr failure;
     try {
-        RecoveryApprovalList list;
-        if (docs)
-            list = co_await PhysicalShareSaleService::fetchDocumentApprovals(status);
-        else
-            list = co_await PhysicalShareSaleService::fetchApprovals(status);
-        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
-            co_return;
-        m_counts.clear();
-        for (auto it = list.counts.cbegin(); it != list.counts.cend(); ++it)
-            m_counts.insert(it.key(), int(it.value()));
-        m_rows.clear();
-        for (const QJsonObject &record : list.rows) {
-            if (docs)
-                m_rows.append(record);
-            else
-                m_rows.append(recovery_approval_rows::caseRows(record));
+        if (docs) {
+            auto fetching = PhysicalShareSaleService::fetchDocumentApprovals(status);
+            RecoveryApprovalList answer = co_await std::move(fetching);
+            list = std::move(answer);
+        } else {
+            auto fetching = PhysicalShareSaleService::fetchApprovals(status);
+            RecoveryApprovalList answer = co_await std::move(fetching);
+            list = std::move(answer);
         }
     } catch (...) {
-        const QString message = recoveryFailureText(std::current_exception());
-        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
-            co_return;
-        m_error = message;
+        failure = std::current_exception();
     }
+    if (!self || !m_live->isLive() || load != m_load)
+        co_return;
     m_loading = false;
+    if (failure) {
+        m_error = recoveryFailureText(failure);
+        m_state->fail(load, *m_error);
+        rebuildPanel();
+        co_return;
+    }
+    m_counts.clear();
+    for (auto it = list->counts.cbegin(); it != list->counts.cend(); ++it)
+        m_counts.insert(it.key(), int(it.value()));
+    m_rows.clear();
+    m_skipped = list->skipped;
+    for (const QJsonObject &record : std::as_const(list->rows)) {
+        if (docs)
+            m_rows.append(record);
+        else
+            m_rows.append(recovery_approval_rows::caseRows(record, m_skipped));
+    }
+    m_state->succeed(load, m_rows.size(), m_skipped);
     rebuildPanel();
 }
 
@@ -275,62 +295,100 @@ void PhysicalShareSaleApprovalScreen::rebuildPanel()
                           (documents() ? QStringLiteral(" Documents") : QStringLiteral(" Deals"));
     if (m_panel) {
         m_search->setParent(this);
-        m_stack->setParent(this);
+        m_state->setParent(this);
         recovery_look::retire(m_panel);
     }
-    m_panel = new RecoveryPanel(title, m_stack, {}, {m_search});
+    m_panel = new RecoveryPanel(title, m_state, {}, {m_search});
     m_panel->setObjectName(QStringLiteral("approvalPanel"));
     m_panelHolder->addWidget(m_panel);
     m_panel->show();
     m_search->show();
-    m_stack->show();
+    m_state->show();
     showRows();
 }
 
 void PhysicalShareSaleApprovalScreen::showRows()
 {
     const QList<QJsonObject> visible = visibleRows();
-    if (m_message) {
-        m_stack->removeWidget(m_message);
-        m_message->setParent(nullptr);
-        m_message->deleteLater();
+    const LoadedStateView::Phase phase = m_state->phase();
+    const bool answered = phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Empty;
+    m_panel->setCount(answered ? QVariant(int(visible.size())) : QVariant());
+    m_model->setContent(queueColumns(documents(), m_status), answered ? visible : QList<QJsonObject>());
+    placeActions(answered ? visible : QList<QJsonObject>());
+    QString empty = m_rows.isEmpty()
+                        ? QStringLiteral("No ") + queueStatusLabel(m_status).toLower() + QStringLiteral(" deals.")
+                        : QStringLiteral("Nothing matches the search.");
+    // Results that could not be read are never an empty queue.
+    if (m_skipped > 0)
+        empty += QLatin1Char('\n') + LoadedStateView::skippedText(m_skipped);
+    m_state->setEmptyText(empty);
+    m_state->setRowCount(visible.size());
+    fitTable();
+    // Again once the rows are laid out and styled.
+    QPointer<PhysicalShareSaleApprovalScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->fitTable();
+    });
+}
+
+void PhysicalShareSaleApprovalScreen::fitTable()
+{
+    // Up to ten rows show without scrolling inside the panel: the table is as tall as its
+    // heading, those rows as they are drawn and its scroll bar.
+    const int shown = m_state->phase() == LoadedStateView::Phase::Rows ? m_model->rowCount() : 0;
+    int height = 0;
+    if (shown > 0) {
+        m_table->ensurePolished();
+        m_table->horizontalHeader()->ensurePolished();
+        m_table->resizeRowsToContents();
+        const QScrollBar *bar = m_table->horizontalScrollBar();
+        height = std::max(m_table->horizontalHeader()->height(),
+                          m_table->horizontalHeader()->sizeHint().height()) +
+                 std::max(bar->sizeHint().height(),
+                          m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar)) +
+                 2 * m_table->frameWidth();
+        for (int r = 0; r < qMin(shown, 10); ++r)
+            height += qMax(m_table->rowHeight(r), recovery_look::tableRowMin);
     }
-    if (m_loading) {
-        m_panel->setCount({});
-        m_stack->setMinimumHeight(0);
-        m_stack->setCurrentWidget(m_loader);
-        return;
-    }
-    if (m_error) {
-        m_panel->setCount({});
-        QPointer<PhysicalShareSaleApprovalScreen> self(this);
-        m_message = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
+    m_table->setMinimumHeight(height);
+}
+
+void PhysicalShareSaleApprovalScreen::placeActions(const QList<QJsonObject> &rows)
+{
+    const int column = m_model->columnCount() - 1;
+    const bool pending = m_status == QLatin1String("PENDING");
+    QPointer<PhysicalShareSaleApprovalScreen> self(this);
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *cell = new QWidget;
+        auto *row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *button = new QPushButton(pending ? QStringLiteral("Review") : QStringLiteral("View"), cell);
+        button->setObjectName(QStringLiteral("approvalAction"));
+        button->setAutoDefault(false);
+        const QColor blue = recovery_look::color(recovery_look::brandBlue);
+        recovery_form_widgets::recoveryCompactOutlined(button);
+        if (pending) {
+            // The compact outlined button, filled.
+            button->setProperty("compactFilled", true);
+            button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; "
+                                                 "border-color: %1; }")
+                                      .arg(blue.name()));
+            button->setIcon(icons::icon(QStringLiteral("checklist"), Qt::white, 16));
+        } else {
+            button->setIcon(icons::icon(QStringLiteral("visibility"), blue, 16));
+        }
+        button->setIconSize(QSize(16, 16));
+        const QJsonObject record = rows.at(r);
+        connect(button, &QPushButton::clicked, this, [self, record] {
             if (self)
-                detach(self->load());
+                detach(self->open(record));
         });
-        m_stack->addWidget(m_message);
-        m_stack->setCurrentWidget(m_message);
-        return;
+        row->addWidget(button, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        m_table->setIndexWidget(m_model->index(r, column), cell);
     }
-    m_panel->setCount(int(visible.size()));
-    if (!visible.isEmpty()) {
-        m_model->setContent(queueColumns(documents(), m_status), visible);
-        // Up to ten rows show without scrolling inside the panel.
-        m_stack->setMinimumHeight(qMin(int(visible.size()), 10) * 46 + 90);
-        m_stack->setCurrentIndex(1);
-        return;
-    }
-    m_stack->setMinimumHeight(0);
-    m_model->setContent(queueColumns(documents(), m_status), {});
-    m_message = m_rows.isEmpty()
-                    ? recovery_table_widgets::recoveryEmpty(
-                          QStringLiteral("No ") + queueStatusLabel(m_status).toLower() + QStringLiteral(" deals."),
-                          QStringLiteral("inbox"))
-                    : recovery_table_widgets::recoveryEmpty(QStringLiteral("Nothing matches the search."),
-                                                            QStringLiteral("search_off"));
-    m_message->setObjectName(QStringLiteral("approvalEmpty"));
-    m_stack->addWidget(m_message);
-    m_stack->setCurrentWidget(m_message);
+    if (!rows.isEmpty())
+        m_table->resizeColumnToContents(column);
 }
 
 QCoro::Task<> PhysicalShareSaleApprovalScreen::open(QJsonObject row)

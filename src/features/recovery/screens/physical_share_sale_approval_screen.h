@@ -4,8 +4,6 @@
 // documents, pending, approved or rejected, with the server's counts per status and an
 // on-screen search. A row opens the deal detail; a decision taken there reloads the queue.
 
-#include "core/load_guard.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -15,8 +13,8 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
 class RecoveryPanel;
@@ -38,6 +36,9 @@ public:
     const QList<QJsonObject> &rows() const { return m_rows; }
     QList<QJsonObject> visibleRows() const;
     RecoveryRowsModel *model() const { return m_model; }
+    LoadedStateView *loadedState() const { return m_state; }
+    // Results of the last answer that could not be read (not shown).
+    int skipped() const { return m_skipped; }
 
     QCoro::Task<> load();
     void setKind(const QString &kind);
@@ -50,6 +51,8 @@ private:
     void refresh();
     void rebuildPanel();
     void showRows();
+    void placeActions(const QList<QJsonObject> &rows);
+    void fitTable();
 
     QString m_kind = QStringLiteral("DEAL");
     QString m_status = QStringLiteral("PENDING");
@@ -57,7 +60,8 @@ private:
     std::optional<QString> m_error;
     QList<QJsonObject> m_rows;
     QMap<QString, int> m_counts;
-    LoadGuard m_loads;
+    int m_skipped = 0;
+    int m_load = 0;
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;
     RecoveryToggle *m_kinds = nullptr;
@@ -65,9 +69,7 @@ private:
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_panelHolder = nullptr;
     QPointer<RecoveryPanel> m_panel;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_loader = nullptr;
-    QPointer<QWidget> m_message;
+    LoadedStateView *m_state = nullptr;
     QTableView *m_table = nullptr;
     RecoveryRowsModel *m_model = nullptr;
 };

@@ -15,10 +15,12 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/models/recovery_deal_view.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -85,12 +87,13 @@ QWidget *detailColumn(const QList<QWidget *> &children, int spacing = 8)
     return w;
 }
 
-// The note asked before a decision; a rejection needs a reason.
-class DecisionNoteDialog : public QDialog
+// The note asked before a decision; a rejection needs a reason. A typed note is not dropped
+// without asking.
+class DecisionNoteDialog : public recovery_sheet_dialogs::GuardedDialog
 {
 public:
     DecisionNoteDialog(const QString &title, const QString &summary, bool approve, QWidget *parent)
-        : QDialog(parent)
+        : GuardedDialog(parent)
     {
         setObjectName(QStringLiteral("decisionNoteDialog"));
         recovery_look::setRole(this, "dialog");
@@ -119,6 +122,7 @@ public:
         auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("decisionCancel"));
         cancel->setAutoDefault(false);
+        recovery_look::setRole(cancel, "compactButton");
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         auto *confirm =
             new QPushButton(approve ? QStringLiteral("Approve") : QStringLiteral("Reject"), this);
@@ -166,6 +170,12 @@ PhysicalShareSaleDetailScreen::PhysicalShareSaleDetailScreen(qint64 dealId,
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
+    auto *holder = new QWidget;
+    m_pageHolder = recovery_look::columnLayout(holder, 0);
+    m_state = new LoadedStateView(holder, this);
+    m_state->setObjectName(QStringLiteral("detailState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_root->addWidget(m_state, 1);
     rebuild();
     QTimer::singleShot(0, this, [this] {
         detach(load());
@@ -199,22 +209,30 @@ bool PhysicalShareSaleDetailScreen::attachShown() const
 QCoro::Task<> PhysicalShareSaleDetailScreen::load()
 {
     QPointer<PhysicalShareSaleDetailScreen> self(this);
+    const int load = m_state->begin();
+    m_load = load;
     m_loading = true;
     m_error.reset();
     rebuild();
+    std::optional<QJsonObject> deal;
+    std::exception_ptr failure;
     try {
-        const QJsonObject deal =
-            co_await PhysicalShareSaleService::fetchDeal(m_dealId, m_attachmentId, m_caseId);
-        if (!self || !m_live->isLive())
-            co_return;
-        m_deal = deal;
+        auto fetching = PhysicalShareSaleService::fetchDeal(m_dealId, m_attachmentId, m_caseId);
+        QJsonObject answer = co_await std::move(fetching);
+        deal = std::move(answer);
     } catch (...) {
-        const QString message = recoveryFailureText(std::current_exception());
-        if (!self || !m_live->isLive())
-            co_return;
-        m_error = message;
+        failure = std::current_exception();
     }
+    if (!self || !m_live->isLive() || load != m_load)
+        co_return;
     m_loading = false;
+    if (failure) {
+        m_error = recoveryFailureText(failure);
+        m_state->fail(load, *m_error);
+    } else {
+        m_deal = *deal;
+        m_state->succeed(load, 1);
+    }
     rebuild();
 }
 
@@ -246,29 +264,18 @@ void PhysicalShareSaleDetailScreen::rebuild()
     updateAppBar();
     if (m_body)
         recovery_look::retire(m_body);
-    auto *body = new QWidget(this);
+    m_body = nullptr;
+    // Loading and a failed load are the loaded state's; the page is built for a loaded deal.
+    if (m_loading || m_error)
+        return;
+    auto *body = new QWidget;
     auto *layout = recovery_look::columnLayout(body, 0);
-    if (m_loading) {
-        layout->addStretch(1);
-        layout->addWidget(new AppLoader(40, {}, body), 0, Qt::AlignCenter);
-        layout->addStretch(1);
-    } else if (m_error) {
-        QPointer<PhysicalShareSaleDetailScreen> self(this);
-        layout->addWidget(recovery_form_widgets::recoveryLoadError(
-            *m_error,
-            [self] {
-                if (self)
-                    detach(self->load());
-            },
-            body));
-    } else {
-        layout->addWidget(buildPage(), 1);
-        const DealView v = view();
-        if (v.canDecide() || v.decidesDocuments())
-            layout->addWidget(decisionBar(v));
-    }
+    layout->addWidget(buildPage(), 1);
+    const DealView v = view();
+    if (v.canDecide() || v.decidesDocuments())
+        layout->addWidget(decisionBar(v));
     m_body = body;
-    m_root->addWidget(body, 1);
+    m_pageHolder->addWidget(body, 1);
     body->show();
 }
 
@@ -981,10 +988,12 @@ QCoro::Task<std::optional<QString>> PhysicalShareSaleDetailScreen::askNote(bool 
     QPointer<DecisionNoteDialog> dialog =
         new DecisionNoteDialog(v.noteTitle(approve), v.noteSummary(), approve, this);
     const int code = co_await recovery_dialogs::run(dialog);
-    if (code != QDialog::Accepted || !dialog)
+    if (!dialog)
         co_return std::nullopt;
     const QString note = dialog->note();
     dialog->deleteLater();
+    if (code != QDialog::Accepted)
+        co_return std::nullopt;
     co_return note;
 }
 
@@ -997,13 +1006,29 @@ QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId,
     std::exception_ptr failure;
     try {
         if (documents && approve)
-            answer = co_await PhysicalShareSaleService::approveDocuments(id, remarks);
+            {
+                auto awaiting = PhysicalShareSaleService::approveDocuments(id, remarks);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else if (documents)
-            answer = co_await PhysicalShareSaleService::rejectDocuments(id, remarks);
+            {
+                auto awaiting = PhysicalShareSaleService::rejectDocuments(id, remarks);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else if (approve)
-            answer = co_await PhysicalShareSaleService::approve(id, caseId, remarks);
+            {
+                auto awaiting = PhysicalShareSaleService::approve(id, caseId, remarks);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else
-            answer = co_await PhysicalShareSaleService::reject(id, remarks, caseId);
+            {
+                auto awaiting = PhysicalShareSaleService::reject(id, remarks, caseId);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -16,6 +16,7 @@ class SendGuard;
 }
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 namespace recovery_deal_view {
@@ -37,6 +38,7 @@ public:
     std::optional<QString> loadError() const { return m_error; }
 
     QCoro::Task<> load();
+    LoadedStateView *loadedState() const { return m_state; }
     QCoro::Task<> decide(bool approve);
 
 private:
@@ -81,5 +83,8 @@ private:
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
     QPointer<QWidget> m_appBar;
+    LoadedStateView *m_state = nullptr; // loading, failed with Retry, or the deal
+    QVBoxLayout *m_pageHolder = nullptr;
     QPointer<QWidget> m_body;
+    int m_load = 0;
 };

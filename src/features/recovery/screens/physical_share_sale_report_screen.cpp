@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/models/recovery_approval_rows.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
@@ -310,6 +311,11 @@ PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : 
         m_tiles.append({QLatin1String(t.key), tile});
     }
     contentColumn->addWidget(tiles);
+    m_skippedNote = recovery_form_widgets::recoveryPopupNote(QString(), m_content);
+    m_skippedNote->setObjectName(QStringLiteral("reportSkipped"));
+    m_skippedNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_skippedNote->hide();
+    contentColumn->addWidget(m_skippedNote);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("reportSearch"));
     m_search->setFixedWidth(380);
@@ -409,11 +415,14 @@ QCoro::Task<> PhysicalShareSaleReportScreen::load()
     m_loading = true;
     m_error.reset();
     refresh();
+    auto skipped = std::make_shared<int>(0);
     try {
-        const QList<QJsonObject> rows = co_await PhysicalShareSaleService::fetchReport(m_from, m_status, m_to);
+        auto fetching = PhysicalShareSaleService::fetchReport(m_from, m_status, m_to, skipped.get());
+        const QList<QJsonObject> rows = co_await std::move(fetching);
         if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
             co_return;
         m_rows = rows;
+        m_skipped = *skipped;
     } catch (...) {
         const QString message = recoveryFailureText(std::current_exception());
         if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
@@ -517,6 +526,9 @@ void PhysicalShareSaleReportScreen::refresh()
 void PhysicalShareSaleReportScreen::showRows()
 {
     const QList<QJsonObject> visible = visibleRows();
+    // Deals that could not be read are said, and left out of the totals.
+    m_skippedNote->setText(LoadedStateView::skippedText(m_skipped));
+    m_skippedNote->setVisible(m_skipped > 0);
     m_tiles.first().second->setValue(QString::number(visible.size()));
     for (int i = 1; i < m_tiles.size(); ++i)
         m_tiles[i].second->setValue(recovery_approval_rows::totalText(

@@ -20,6 +20,7 @@ class LiveState;
 class QAbstractItemDelegate;
 class QModelIndex;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -38,6 +39,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     std::optional<QString> loadError() const { return m_error; }
+    // Items of the last answer that could not be read (not shown, counted aloud).
+    int skipped() const { return m_skipped; }
     QString status() const { return m_status; }
     std::optional<QDate> fromDate() const { return m_from; }
     std::optional<QDate> toDate() const { return m_to; }
@@ -73,6 +76,8 @@ private:
     bool m_canAttach = false;
     std::optional<QString> m_error;
     QList<QJsonObject> m_rows;
+    int m_skipped = 0;
+    QLabel *m_skippedNote = nullptr;
     LoadGuard m_loads;
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;

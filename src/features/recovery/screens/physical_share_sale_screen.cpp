@@ -9,6 +9,7 @@
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -114,9 +115,17 @@ QCoro::Task<send::Outcome> saveAgreementSheet(RecoverySheetFields fields, Recove
     std::exception_ptr failure;
     try {
         if (dealId)
-            answer = co_await PhysicalShareSaleService::fillIn(*dealId, fields, files);
+            {
+                auto awaiting = PhysicalShareSaleService::fillIn(*dealId, fields, files);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
         else
-            answer = co_await PhysicalShareSaleService::create(fields, files, key);
+            {
+                auto awaiting = PhysicalShareSaleService::create(fields, files, key);
+                auto awaited = co_await std::move(awaiting);
+                answer = std::move(awaited);
+            }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -134,7 +143,11 @@ QCoro::Task<send::CheckResult> findCreatedAgreement(QString clientCode, QString 
     QList<QJsonObject> rows;
     std::exception_ptr failure;
     try {
-        rows = co_await PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
+            auto awaited = co_await std::move(awaiting);
+            rows = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -203,6 +216,14 @@ PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, Q
     m_root->setSpacing(0);
     m_root->addWidget(
         recovery_form_widgets::recoveryAppBar(QStringLiteral("Recovery of Shares Sale"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("sheetState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
+    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] { return m_send->isBusy(); });
     rebuild();
@@ -259,6 +280,7 @@ void PhysicalShareSaleScreen::leave(const QVariant &result)
 QCoro::Task<> PhysicalShareSaleScreen::load()
 {
     QPointer<PhysicalShareSaleScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_loadError.reset();
     rebuild();
@@ -267,14 +289,21 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
     try {
         auto optionsTask = PhysicalShareSaleService::fetchOptions();
         auto organisationsTask = PhysicalShareSaleService::fetchOrganisations();
-        options = co_await optionsTask;
-        organisations = co_await organisationsTask;
+        {
+            auto awaited = co_await optionsTask;
+            options = std::move(awaited);
+        }
+        {
+            auto awaited = co_await organisationsTask;
+            organisations = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         m_loadError = message;
         m_loading = false;
+        m_view->fail(shown, message);
         rebuild();
         co_return;
     }
@@ -282,6 +311,9 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
         co_return;
     m_form.takeOptions(options);
     m_form.organisations = organisations;
+    if (!m_view->isCurrent(shown))
+        co_return;
+    m_view->succeed(shown, 1);
     m_loading = false;
     markClean();
     rebuild();
@@ -474,7 +506,11 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         !recovery_approval_widgets::recoveryHasApprovers(m_form.sheet.value_or(QJsonObject()))) {
         QJsonObject options;
         try {
-            options = co_await PhysicalShareSaleService::fetchApprovalOptions();
+            {
+                auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
+                auto awaited = co_await std::move(awaiting);
+                options = std::move(awaited);
+            }
         } catch (...) {
             const QString message = failureText(std::current_exception());
             if (self && m_live->isLive())
@@ -487,7 +523,11 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         if (!self || !m_live->isLive())
             co_return;
         options = recovery_approval_rules::withoutSubmitter(options, username);
-        pick = co_await recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
+        {
+            auto awaiting = recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
+            auto awaited = co_await std::move(awaiting);
+            pick = std::move(awaited);
+        }
         if (!pick || !self || !m_live->isLive())
             co_return;
         const QString problem = recovery_approval_rules::pickProblem(*pick, options);
@@ -681,18 +721,15 @@ void PhysicalShareSaleScreen::rebuild()
     const QPointer<QWidget> old = m_body;
     recovery_look::retirePage(old);
     m_ui = std::make_unique<Ui>();
-    if (m_loading) {
-        m_body = new AppLoader(40, QColor(), this);
-    } else if (m_loadError) {
-        m_body = recovery_form_widgets::recoveryLoadError(
-            *m_loadError, [this] { load(); }, this);
-    } else {
+    // Loading and a failed load are the loaded state's; the sheet is built once options came.
+    m_body = nullptr;
+    if (!m_loading && !m_loadError) {
         m_body = buildSheet();
+        m_pageColumn->addWidget(m_body, 1);
+        if (old)
+            old->raise(); // lookups by type meet the new page first
+        m_body->show();
     }
-    m_root->addWidget(m_body, 1);
-    if (old)
-        old->raise(); // lookups by type meet the new page first
-    m_body->show();
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
         QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });

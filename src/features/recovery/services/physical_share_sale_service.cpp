@@ -118,13 +118,29 @@ QCoro::Task<QJsonObject> sendSheet(QString path, RecoverySheetFields fields,
     co_return json::parseObject(r.body);
 }
 
-QCoro::Task<RecoveryApprovalList> approvalList(QString path)
+// Whether value is a whole number above 0 (a record id).
+bool readableId(const QJsonValue &value)
+{
+    const std::optional<qint64> id = value.isDouble() ? json::optInteger(value) : std::nullopt;
+    return id && *id > 0;
+}
+
+// An approval queue answer: an object whose "results" is a list. Any other answer fails as
+// unreadable; a result that is not an object, or lacks the ids its row opens with (documents:
+// "id" and "sale_id"; deals: "id"), is skipped and counted.
+QCoro::Task<RecoveryApprovalList> approvalList(QString path, bool documents)
 {
     const net::Response r = co_await jsonGet(path);
-    const QJsonValue answer = json::parse(r.body);
+    QJsonValue answer;
+    try {
+        answer = json::parse(r.body);
+    } catch (const AppError &) {
+        throw PhysicalShareSaleException(PhysicalShareSaleService::kUnreadableAnswer);
+    }
+    const QJsonValue results = answer.toObject().value(QStringLiteral("results"));
+    if (!answer.isObject() || !results.isArray())
+        throw PhysicalShareSaleException(PhysicalShareSaleService::kUnreadableAnswer);
     RecoveryApprovalList list;
-    if (!answer.isObject())
-        co_return list;
     const QJsonObject o = answer.toObject();
     const QJsonObject counts = o.value(QStringLiteral("counts")).toObject();
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
@@ -139,7 +155,15 @@ QCoro::Task<RecoveryApprovalList> approvalList(QString path)
         }
         list.counts.insert(it.key(), n.value_or(0));
     }
-    list.rows = json::objects(o.value(QStringLiteral("results")));
+    for (const QJsonValue &item : results.toArray()) {
+        const QJsonObject row = item.toObject();
+        const bool readable = item.isObject() && readableId(row.value(QStringLiteral("id"))) &&
+                              (!documents || readableId(row.value(QStringLiteral("sale_id"))));
+        if (readable)
+            list.rows.append(row);
+        else
+            ++list.skipped;
+    }
     co_return list;
 }
 
@@ -471,14 +495,14 @@ QCoro::Task<RecoveryApprovalList> PhysicalShareSaleService::fetchApprovals(QStri
 {
     const QString requestPath = net::withQuery(salePath(QStringLiteral("approvals/")),
                                                {{QStringLiteral("status"), status}});
-    co_return co_await approvalList(requestPath);
+    co_return co_await approvalList(requestPath, false);
 }
 
 QCoro::Task<RecoveryApprovalList> PhysicalShareSaleService::fetchDocumentApprovals(QString status)
 {
     const QString requestPath = net::withQuery(kAttachmentsPath + QStringLiteral("approvals/"),
                                                {{QStringLiteral("status"), status}});
-    co_return co_await approvalList(requestPath);
+    co_return co_await approvalList(requestPath, true);
 }
 
 QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchDeal(qint64 dealId,
@@ -534,7 +558,8 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::rejectDocuments(qint64 attach
 
 QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchReport(std::optional<QDate> from,
                                                                       QString status,
-                                                                      std::optional<QDate> to)
+                                                                      std::optional<QDate> to,
+                                                                      int *skipped)
 {
     net::QueryParts query;
     if (!status.isEmpty())
@@ -544,5 +569,24 @@ QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchReport(std::optio
     if (to)
         query.append({QStringLiteral("to"), to->toString(QStringLiteral("yyyy-MM-dd"))});
     const QString requestPath = net::withQuery(salePath(QStringLiteral("report/")), query);
-    co_return co_await getList(requestPath);
+    const net::Response r = co_await jsonGet(requestPath);
+    QJsonValue answer;
+    try {
+        answer = json::parse(r.body);
+    } catch (const AppError &) {
+        throw PhysicalShareSaleException(kUnreadableAnswer);
+    }
+    if (!answer.isArray())
+        throw PhysicalShareSaleException(kUnreadableAnswer);
+    QList<QJsonObject> rows;
+    int unread = 0;
+    for (const QJsonValue &item : answer.toArray()) {
+        if (item.isObject() && readableId(item.toObject().value(QStringLiteral("id"))))
+            rows.append(item.toObject());
+        else
+            ++unread;
+    }
+    if (skipped)
+        *skipped = unread;
+    co_return rows;
 }

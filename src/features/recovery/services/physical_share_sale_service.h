@@ -55,17 +55,23 @@ struct RecoverySheetFiles
     QList<RecoveryPickedFile> contactPerson{};
 };
 
-// An approval queue answer: counts by tab and the rows.
+// An approval queue answer: counts by tab, the rows, and how many results could not be read
+// (not an object, or without the ids the row opens with).
 struct RecoveryApprovalList
 {
     QMap<QString, qint64> counts;
     QList<QJsonObject> rows;
+    int skipped = 0;
 };
 
 class PhysicalShareSaleService
 {
 public:
     PhysicalShareSaleService() = delete;
+
+    // The failure of an answer that is not of the expected shape.
+    static inline const QString kUnreadableAnswer =
+        QStringLiteral("The server's answer could not be read. Try again.");
 
     static QCoro::Task<QJsonObject> fetchOptions();
     static QCoro::Task<QList<QJsonObject>> fetchOrganisations();
@@ -90,6 +96,7 @@ public:
     static QCoro::Task<QJsonObject> fetchCaseFromAgreement(qint64 dealId);
     static QCoro::Task<QJsonObject> fetchApprovalOptions();
     static QCoro::Task<QList<QJsonObject>> fetchApprovers();
+    // An answer that is not an object with a "results" list fails (kUnreadableAnswer).
     static QCoro::Task<RecoveryApprovalList> fetchApprovals(QString status);
     static QCoro::Task<RecoveryApprovalList> fetchDocumentApprovals(QString status);
     static QCoro::Task<QJsonObject> fetchDeal(qint64 dealId, std::optional<qint64> attachmentId = {},
@@ -100,8 +107,12 @@ public:
                                            std::optional<qint64> caseId = {});
     static QCoro::Task<QJsonObject> approveDocuments(qint64 attachmentId, QString remarks);
     static QCoro::Task<QJsonObject> rejectDocuments(qint64 attachmentId, QString reason);
+    // An answer that is not a list fails (kUnreadableAnswer); items that are not objects or
+    // have no whole-number "id" are left out and counted in skipped when given (the caller
+    // awaits the list).
     static QCoro::Task<QList<QJsonObject>> fetchReport(std::optional<QDate> from, QString status,
-                                                       std::optional<QDate> to);
+                                                       std::optional<QDate> to,
+                                                       int *skipped = nullptr);
 
     // The user's message for a refused answer (body and status).
     static QString errorText(const QByteArray &body, int status);

@@ -1,33 +1,33 @@
 #include "features/recovery/widgets/recovery_client_picker.h"
 
+#include "core/async.h"
 #include "core/json.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
+#include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QStringListModel>
+#include <QListWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kClientSearchPauseMs = 400;
-constexpr int kClientListMaxHeight = 350;
+constexpr int kMenuMinWidth = 320;
 } // namespace
 
 RecoveryClientPicker::RecoveryClientPicker(const std::optional<QJsonObject> &selected,
                                            Search search, bool locked, QWidget *parent)
-    : QWidget(parent), m_selected(selected), m_search(std::move(search))
+    : QWidget(parent), m_selected(selected), m_find(std::move(search)), m_locked(locked)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *row = new QHBoxLayout;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("clientPickerField"));
@@ -36,7 +36,8 @@ RecoveryClientPicker::RecoveryClientPicker(const std::optional<QJsonObject> &sel
     look.icon = QStringLiteral("search");
     recovery_form_widgets::recoveryInput(look).apply(m_field);
     m_field->setText(m_selected ? clientText(*m_selected) : QString());
-    m_field->setReadOnly(locked);
+    m_field->setReadOnly(true); // typed into in the menu's own search box
+    m_field->setCursor(locked ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
     if (!locked) {
@@ -48,27 +49,11 @@ RecoveryClientPicker::RecoveryClientPicker(const std::optional<QJsonObject> &sel
         connect(m_clear, &QToolButton::clicked, this, [this] { emit picked(std::nullopt); });
         row->addWidget(m_clear);
     }
-    column->addLayout(row);
-    m_note = recovery_form_widgets::recoveryPopupNote(QString(), this);
-    m_note->setObjectName(QStringLiteral("clientPickerNote"));
-    m_note->hide();
-    column->addWidget(m_note);
+}
 
-    m_model = new QStringListModel(this);
-    m_completer = new QCompleter(m_model, this);
-    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_completer->popup()->setMaximumHeight(kClientListMaxHeight);
-    m_completer->setWidget(m_field);
-    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this](const QModelIndex &index) { pickRow(index.row()); });
-
-    m_debounce = new QTimer(this);
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(kClientSearchPauseMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { runSearch(m_field->text()); });
-    if (!locked)
-        connect(m_field, &QLineEdit::textEdited, m_debounce, qOverload<>(&QTimer::start));
+RecoveryClientPicker::~RecoveryClientPicker()
+{
+    delete m_menu; // a popup window of its own
 }
 
 QString RecoveryClientPicker::clientText(const QJsonObject &client)
@@ -80,24 +65,124 @@ QString RecoveryClientPicker::clientText(const QJsonObject &client)
            QLatin1Char(')');
 }
 
+bool RecoveryClientPicker::isMenuOpen() const
+{
+    return m_menu && m_menu->isVisible();
+}
+
 QString RecoveryClientPicker::note() const
 {
-    return m_note->isHidden() ? QString() : m_note->text();
+    return m_note && !m_note->isHidden() ? m_note->text() : QString();
+}
+
+void RecoveryClientPicker::buildMenu()
+{
+    // Built on first use, so a form's leave guard never counts a search typed here as an edit.
+    m_menu = new QFrame(this, Qt::Popup);
+    m_menu->setObjectName(QStringLiteral("clientPickerMenu"));
+    m_menu->setAttribute(Qt::WA_StyledBackground);
+    recovery_look::apply(m_menu);
+    m_menu->setStyleSheet(
+        QStringLiteral("#clientPickerMenu { background-color: %1; border: 1px solid %2; }")
+            .arg(recovery_look::color(recovery_look::white).name(),
+                 recovery_look::color(recovery_look::quietBorder).name()));
+    auto *column = new QVBoxLayout(m_menu);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    m_search = new QLineEdit(m_menu);
+    m_search->setObjectName(QStringLiteral("clientPickerSearch"));
+    m_search->setClearButtonEnabled(true);
+    recovery_form_widgets::recoverySearchBox(QStringLiteral("Type at least 2 characters"))
+        .decoration.apply(m_search);
+    column->addWidget(m_search);
+    m_list = new QListWidget(m_menu);
+    m_list->setObjectName(QStringLiteral("clientPickerList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideRight);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { pickRow(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { pickRow(m_list->row(item)); });
+    column->addWidget(m_list, 1);
+    m_note = recovery_form_widgets::recoveryPopupNote(QString(), m_menu);
+    m_note->setObjectName(QStringLiteral("clientPickerNote"));
+    m_note->setWordWrap(true);
+    column->addWidget(m_note);
+
+    m_debounce = new QTimer(m_menu);
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(kSearchPauseMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] { detach(runSearch(m_search->text())); });
+    connect(m_search, &QLineEdit::textEdited, m_debounce, qOverload<>(&QTimer::start));
+    m_search->installEventFilter(this);
+}
+
+void RecoveryClientPicker::openMenu()
+{
+    if (m_locked || !isEnabled())
+        return;
+    if (!m_menu)
+        buildMenu();
+    m_debounce->stop();
+    const int width = std::max(m_field->width(), kMenuMinWidth);
+    m_menu->setFixedWidth(width);
+    m_menu->setMaximumHeight(kMenuMaxHeight);
+    m_menu->resize(width, kMenuMaxHeight);
+    QPoint at = m_field->mapToGlobal(QPoint(0, m_field->height() + 2));
+    if (const QScreen *screen = m_field->screen()) {
+        // Above the field when there is no room below it.
+        const QRect room = screen->availableGeometry();
+        if (at.y() + kMenuMaxHeight > room.bottom())
+            at.setY(std::max(room.top(), m_field->mapToGlobal(QPoint(0, 0)).y() -
+                                             kMenuMaxHeight - 2));
+    }
+    m_menu->move(at);
+    m_menu->show();
+    m_search->setFocus();
+    m_search->selectAll();
+    detach(runSearch(m_search->text()));
 }
 
 void RecoveryClientPicker::pickRow(int row)
 {
     if (row < 0 || row >= m_results.size())
         return;
-    m_completer->popup()->hide();
-    emit picked(m_results.at(row));
+    const QJsonObject client = m_results.at(row);
+    if (m_menu)
+        m_menu->hide();
+    emit picked(client);
 }
 
 bool RecoveryClientPicker::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the field with a half-typed search shows the chosen client again.
-    if (watched == m_field && event->type() == QEvent::FocusOut && !m_completer->popup()->isVisible())
-        m_field->setText(m_selected ? clientText(*m_selected) : QString());
+    if (watched == m_field && !m_locked) {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        bool key = false;
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            key = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space ||
+                  k == Qt::Key_Down;
+        }
+        if (press || key) {
+            openMenu();
+            return true;
+        }
+    }
+    if (m_search && watched == m_search && event->type() == QEvent::KeyPress) {
+        // Down and Enter reach the list from the search box.
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Down && m_list->count() > 0) {
+            m_list->setFocus();
+            m_list->setCurrentRow(0);
+            return true;
+        }
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && m_results.size() == 1) {
+            pickRow(0);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -107,24 +192,22 @@ QCoro::Task<> RecoveryClientPicker::runSearch(QString text)
     QPointer<RecoveryClientPicker> self(this);
     QList<QJsonObject> found;
     try {
-        found = co_await m_search(text);
+        auto searching = m_find(text);
+        QList<QJsonObject> answer = co_await std::move(searching);
+        found = std::move(answer);
     } catch (...) {
         found.clear(); // a failed search lists nothing
     }
-    if (!self || serial != m_serial)
+    if (!self || serial != m_serial || !m_menu)
         co_return;
     m_results = found;
-    QStringList texts;
-    for (const QJsonObject &c : std::as_const(m_results))
-        texts.append(clientText(c));
-    m_model->setStringList(texts);
-    if (m_results.isEmpty()) {
-        m_note->setText(text.trimmed().size() > 1 ? QStringLiteral("No client found")
-                                                  : QStringLiteral("Type at least 2 characters"));
-        m_note->show();
-        m_completer->popup()->hide();
-    } else {
-        m_note->hide();
-        m_completer->complete();
+    m_list->clear();
+    for (const QJsonObject &c : std::as_const(m_results)) {
+        auto *item = new QListWidgetItem(clientText(c), m_list);
+        item->setToolTip(item->text());
     }
+    m_note->setText(text.trimmed().size() > 1 ? QStringLiteral("No client found")
+                                              : QStringLiteral("Type at least 2 characters"));
+    m_note->setVisible(m_results.isEmpty());
+    m_list->setVisible(!m_results.isEmpty());
 }

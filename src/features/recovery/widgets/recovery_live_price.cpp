@@ -131,7 +131,11 @@ QCoro::Task<> RecoveryLivePrice::fetch(bool again)
     QJsonObject answer;
     bool failed = false;
     try {
-        answer = co_await PhysicalShareSaleService::fetchCompanyPrice(name);
+        {
+            auto awaiting = PhysicalShareSaleService::fetchCompanyPrice(name);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failed = true;
     }

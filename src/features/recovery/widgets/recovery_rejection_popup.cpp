@@ -12,6 +12,7 @@
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -204,15 +205,20 @@ RecoveryRejectionDialog::RecoveryRejectionDialog(const QJsonObject &item, QWidge
     frame.actions->addWidget(later);
     const Navigator *nav = Navigator::of(parent);
     const auto offer = [&](RecoveryCorrection correction, const QString &objectName,
-                           const QString &iconName, const QString &text) {
+                           const QString &iconName, const QString &text, bool outlined) {
         const QString route = RecoveryRejectionPopup::correctionRoute(correction, 0).first;
         if (nav && !nav->hasRoute(route))
             return; // that screen is not in this build
         // "&" would read as a shortcut marker and vanish.
         QString shown = text;
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto *button = new QPushButton(icons::icon(iconName), shown, this);
+        // The icon takes the text's colour: blue on the outlined button, white on a filled one.
+        const QColor ink = outlined ? recovery_look::color(recovery_look::brandBlue)
+                                    : QColor(Qt::white);
+        auto *button = new QPushButton(icons::icon(iconName, ink, 18), shown, this);
         button->setObjectName(objectName);
+        if (outlined)
+            recovery_form_widgets::recoveryCompactOutlined(button);
         connect(button, &QPushButton::clicked, this, [this, correction] {
             m_correction = correction;
             accept();
@@ -221,11 +227,11 @@ RecoveryRejectionDialog::RecoveryRejectionDialog(const QJsonObject &item, QWidge
     };
     if (m_documents) {
         offer(RecoveryCorrection::documents, QStringLiteral("rejectionUpdateDocuments"),
-              QStringLiteral("attach_file"), QStringLiteral("Update Documents"));
+              QStringLiteral("attach_file"), QStringLiteral("Update Documents"), false);
     } else {
         offer(RecoveryCorrection::agreement, QStringLiteral("rejectionUpdateAgreement"),
-              QStringLiteral("handshake"), QStringLiteral("Update Agreement"));
+              QStringLiteral("handshake"), QStringLiteral("Update Agreement"), true);
         offer(RecoveryCorrection::casePayment, QStringLiteral("rejectionUpdateCasePayment"),
-              QStringLiteral("edit"), QStringLiteral("Update Case & Payment"));
+              QStringLiteral("edit"), QStringLiteral("Update Case & Payment"), false);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QPushButton;
 
@@ -25,6 +26,23 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A dialog holding typed input: closing it other than by accepting (Cancel, Escape, a tap
+// beside it) asks before what was typed is discarded. Watches the inputs it holds when shown.
+class GuardedDialog : public QDialog
+{
+public:
+    explicit GuardedDialog(QWidget *parent = nullptr);
+
+    LeaveGuard *leaveGuard() const { return m_leave; }
+    void done(int code) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    LeaveGuard *m_leave = nullptr;
 };
 
 // A button that closes dialog with code (QDialog::Accepted, QDialog::Rejected or another).

@@ -4,6 +4,7 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
+#include "features/recovery_tracking/services/tracking_http.h"
 
 QString trackingFailureText(std::exception_ptr error)
 {
@@ -18,6 +19,8 @@ QString trackingFailureText(std::exception_ptr error)
     } catch (const StatusUpdateException &e) {
         return e.message();
     } catch (const tracking_http::TrackingUploadRefused &e) {
+        return e.message();
+    } catch (const tracking_http::TrackingUnreadable &e) {
         return e.message();
     } catch (...) {
         return kTrackingGenericFailure;

@@ -1,11 +1,13 @@
 #include "features/recovery_tracking/screens/attach_documents_screen.h"
 
+#include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -64,8 +66,12 @@ QCoro::Task<send::Outcome> saveAttachments(AttachSaveRequest request, std::optio
         const QJsonObject payload = request.payload();
         // A change is a PUT of its own set: no key.
         const QString sentKey = id ? QString() : key;
-        answer = co_await AttachDocumentsService::save(request.files, id, request.fileLists,
-                                                       payload, sentKey);
+        {
+            auto awaiting = AttachDocumentsService::save(request.files, id, request.fileLists,
+                                                           payload, sentKey);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -140,6 +146,14 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
     m_root->setSpacing(0);
     m_root->addWidget(
         recovery_form_widgets::recoveryAppBar(QStringLiteral("Attach Documents"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("attachState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();
@@ -208,30 +222,13 @@ void AttachDocumentsScreen::rebuild()
         m_body->deleteLater();
     }
     m_ui->layout = nullptr;
-    QWidget *body = nullptr;
-    if (m_loading) {
-        body = new QWidget(this);
-        auto *l = new QVBoxLayout(body);
-        l->addStretch(1);
-        l->addWidget(new AppLoader(40, {}, body), 0, Qt::AlignCenter);
-        l->addStretch(1);
-        body->setObjectName(QStringLiteral("attachLoading"));
-    } else if (m_error) {
-        QPointer<AttachDocumentsScreen> self(this);
-        body = recovery_form_widgets::recoveryLoadError(
-            *m_error,
-            [self] {
-                if (self)
-                    self->load();
-            },
-            this);
-        body->setObjectName(QStringLiteral("attachLoadError"));
-    } else {
-        body = AttachDocumentsSections(this).sheet();
-        body->setParent(this);
-    }
+    m_body = nullptr;
+    // Loading and a failed load are the loaded state's; the sheet is built once options came.
+    if (m_loading || m_error)
+        return;
+    QWidget *body = AttachDocumentsSections(this).sheet();
     m_body = body;
-    m_root->addWidget(body, 1);
+    m_pageColumn->addWidget(body, 1);
     body->show();
     m_leave->watch(body);
     syncLeave();
@@ -280,32 +277,43 @@ void AttachDocumentsScreen::refreshMarks()
 QCoro::Task<> AttachDocumentsScreen::load()
 {
     QPointer<AttachDocumentsScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_error.reset();
     rebuild();
     QJsonObject options;
     try {
-        options = co_await AttachDocumentsService::fetchOptions();
+        {
+            auto awaiting = AttachDocumentsService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            options = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         m_error = message;
         m_loading = false;
+        m_view->fail(shown, message);
         rebuild();
         co_return;
     }
     QList<QJsonObject> approvers;
     try {
-        approvers = co_await PhysicalShareSaleService::fetchApprovers();
+        {
+            auto awaiting = PhysicalShareSaleService::fetchApprovers();
+            auto awaited = co_await std::move(awaiting);
+            approvers = std::move(awaited);
+        }
     } catch (...) {
         approvers.clear();
     }
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
+    m_view->succeed(shown, 1);
     const bool first = !m_started;
     m_started = true;
     m_form.applyOptions(options);
@@ -332,7 +340,11 @@ QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
     rebuild();
     QJsonObject record;
     try {
-        record = co_await AttachDocumentsService::fetch(attachmentId);
+        {
+            auto awaiting = AttachDocumentsService::fetch(attachmentId);
+            auto awaited = co_await std::move(awaiting);
+            record = std::move(awaited);
+        }
     } catch (...) {
         const QString message = failureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -372,7 +384,11 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
         if (!code.isEmpty())
             codeArg = code;
         const qint64 saleId = json::optInteger(deal.value(QStringLiteral("id"))).value_or(0);
-        answer = co_await AttachDocumentsService::fetchLmsDocuments(saleId, codeArg);
+        {
+            auto awaiting = AttachDocumentsService::fetchLmsDocuments(saleId, codeArg);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         co_return;
     }
@@ -387,7 +403,11 @@ QCoro::Task<> AttachDocumentsScreen::refreshDeals()
     QPointer<AttachDocumentsScreen> self(this);
     QJsonObject options;
     try {
-        options = co_await AttachDocumentsService::fetchOptions();
+        {
+            auto awaiting = AttachDocumentsService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            options = std::move(awaited);
+        }
     } catch (...) {
         co_return;
     }
@@ -482,7 +502,11 @@ QCoro::Task<> AttachDocumentsScreen::openReport()
         co_return;
     std::optional<qint64> id;
     if (attachReportPicker()) {
-        id = co_await attachReportPicker()(this);
+        {
+            auto awaiting = attachReportPicker()(this);
+            auto awaited = co_await std::move(awaiting);
+            id = std::move(awaited);
+        }
     } else if (Navigator *nav = Navigator::of(this)) {
         // The report closes with the chosen attachment's id.
         const QString route = tracking_list_routes::attachmentReport;

@@ -17,6 +17,7 @@
 
 class LeaveGuard;
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 namespace send {
@@ -84,6 +85,8 @@ private:
     LeaveGuard *m_leave = nullptr;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
+    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the sheet
+    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     std::unique_ptr<Ui> m_ui;
 };

@@ -19,7 +19,7 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
-#include "features/recovery_tracking/widgets/tracking_load_state.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -131,7 +131,11 @@ QCoro::Task<send::Outcome> saveCourierEntry(std::optional<RecoveryPickedFile> po
     try {
         // A correction is a PUT of its own record: no key.
         const QString sentKey = id ? QString() : key;
-        saved = co_await CourierEntryService::save(pod, id, payload, sentKey);
+        {
+            auto awaiting = CourierEntryService::save(pod, id, payload, sentKey);
+            auto awaited = co_await std::move(awaiting);
+            saved = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -185,10 +189,15 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_progress = new RecoveryProgressLine(this);
     m_progress->setObjectName(QStringLiteral("courierOpening"));
     root->addWidget(m_progress);
-    m_body = new QStackedWidget(this);
-    m_loader = new AppLoader(look::loaderSize);
-    m_body->addWidget(m_loader);
-    root->addWidget(m_body, 1);
+    auto *pageHolder = new QWidget;
+    m_pageColumn = recovery_look::columnLayout(pageHolder, 0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("courierState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    root->addWidget(m_view, 1);
 
     // Header
     m_reload = new QPushButton(QStringLiteral("Reload"));
@@ -350,7 +359,7 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_actions->cancelButton()->setObjectName(QStringLiteral("courierCancel"));
     m_page = new PellitonPage(header, {dealCard, m_couriersCard, fillCard}, m_actions);
     m_page->setObjectName(QStringLiteral("courierPage"));
-    m_body->addWidget(m_page);
+    m_pageColumn->addWidget(m_page, 1);
     m_leave = new LeaveGuard(this);
     m_leave->watch(m_page);
 
@@ -384,19 +393,22 @@ QString CourierEntryScreen::dealKey(const std::optional<QJsonObject> &deal)
 QCoro::Task<> CourierEntryScreen::load()
 {
     QPointer<CourierEntryScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_error.reset();
     refresh();
     try {
         const QJsonObject options = co_await CourierEntryService::fetchOptions();
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         applyOptions(options);
+        m_view->succeed(shown, 1);
     } catch (...) {
         const QString message = trackingFailureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         m_error = message;
+        m_view->fail(shown, message);
     }
     m_loading = false;
     refresh();
@@ -425,16 +437,8 @@ QCoro::Task<> CourierEntryScreen::refreshOptions()
 void CourierEntryScreen::refresh()
 {
     m_progress->setVisible(m_opening);
-    QPointer<CourierEntryScreen> self(this);
-    auto retry = [self] {
-        if (self)
-            detach(self->load());
-    };
-    if (tracking_load_state::show(m_body, m_errorBlock, m_loader, m_loading, m_error,
-                                  QStringLiteral("courierError"), retry)) {
-        return;
-    }
-    m_body->setCurrentWidget(m_page);
+    if (m_loading || m_error)
+        return; // the loaded state shows the spinner, or the failure with Retry
     showForm();
 }
 
@@ -638,7 +642,11 @@ QCoro::Task<> CourierEntryScreen::loadCouriers()
     std::optional<QList<QJsonObject>> rows;
     std::optional<QString> failure;
     try {
-        rows = co_await CourierEntryService::fetchList(*saleId, courierText(*m_deal, "deal_code"));
+        {
+            auto awaiting = CourierEntryService::fetchList(*saleId, courierText(*m_deal, "deal_code"));
+            auto awaited = co_await std::move(awaiting);
+            rows = std::move(awaited);
+        }
     } catch (...) {
         failure = trackingFailureText(std::current_exception());
     }

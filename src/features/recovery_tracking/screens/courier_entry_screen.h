@@ -17,6 +17,8 @@
 
 class LeaveGuard;
 class LiveState;
+class QVBoxLayout;
+class LoadedStateView;
 class PellitonFormActions;
 class QLabel;
 class QLineEdit;
@@ -104,9 +106,8 @@ private:
 
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loader = nullptr;
-    QPointer<QWidget> m_errorBlock;
+    LoadedStateView *m_view = nullptr; // loading, or the failure with Retry, or the page
+    QVBoxLayout *m_pageColumn = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_progress = nullptr;
     QLabel *m_subtitle = nullptr;

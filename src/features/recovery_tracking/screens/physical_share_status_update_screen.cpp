@@ -9,6 +9,7 @@
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
@@ -75,7 +76,11 @@ QCoro::Task<send::Outcome> saveStatusUpdate(std::optional<RecoveryPickedFile> fi
     try {
         // A correction is a PUT of its own record: no key.
         const QString sentKey = id ? QString() : key;
-        answer = co_await StatusUpdateService::save(file, id, payload, sentKey);
+        {
+            auto awaiting = StatusUpdateService::save(file, id, payload, sentKey);
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -187,6 +192,14 @@ PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, 
     m_root->setSpacing(0);
     m_root->addWidget(
         recovery_form_widgets::recoveryAppBar(QStringLiteral("Status Update"), {}, this));
+    auto *pageHolder = new QWidget;
+    m_pageColumn = new QVBoxLayout(pageHolder);
+    m_pageColumn->setContentsMargins(0, 0, 0, 0);
+    m_pageColumn->setSpacing(0);
+    m_view = new LoadedStateView(pageHolder, this);
+    m_view->setObjectName(QStringLiteral("statusState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_root->addWidget(m_view, 1);
     rebuild();
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QMetaObject::invokeMethod(
@@ -240,24 +253,31 @@ void PhysicalShareStatusUpdateScreen::syncLeave()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
+    const int shown = m_view->begin();
     m_loading = true;
     m_loadError.reset();
     rebuild();
     QJsonObject answer;
     std::exception_ptr failure;
     try {
-        answer = co_await StatusUpdateService::fetchOptions();
+        {
+            auto awaiting = StatusUpdateService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
     if (failure) {
         m_loadError = failureText(failure);
         m_loading = false;
+        m_view->fail(shown, *m_loadError);
         rebuild();
         co_return;
     }
+    m_view->succeed(shown, 1);
     const bool first = !m_started;
     m_started = true;
     m_options = StatusUpdateOptions::fromJson(answer);
@@ -291,7 +311,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::refreshOptions()
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QJsonObject answer;
     try {
-        answer = co_await StatusUpdateService::fetchOptions();
+        {
+            auto awaiting = StatusUpdateService::fetchOptions();
+            auto awaited = co_await std::move(awaiting);
+            answer = std::move(awaited);
+        }
     } catch (...) {
         co_return;
     }
@@ -357,7 +381,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::loadDeal()
     try {
         // Arguments as named values: GCC 12 may destroy a temporary of a co_await twice.
         const QString dealCode = text(m_form.deal->value(QStringLiteral("deal_code")));
-        record = co_await StatusUpdateService::fetchDeal(*id, dealCode);
+        {
+            auto awaiting = StatusUpdateService::fetchDeal(*id, dealCode);
+            auto awaited = co_await std::move(awaiting);
+            record = std::move(awaited);
+        }
     } catch (...) {
         error = failureText(std::current_exception());
     }
@@ -390,7 +418,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::open(qint64 id)
     QJsonObject update;
     std::exception_ptr failure;
     try {
-        update = co_await StatusUpdateService::fetch(id);
+        {
+            auto awaiting = StatusUpdateService::fetch(id);
+            auto awaited = co_await std::move(awaiting);
+            update = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -723,36 +755,21 @@ void PhysicalShareStatusUpdateScreen::rebuild()
     if (m_body) {
         if (auto *area = m_body->findChild<QScrollArea *>())
             scroll = area->verticalScrollBar()->value();
-        m_root->removeWidget(m_body);
+        m_pageColumn->removeWidget(m_body);
         m_body->hide();
         m_body->setParent(nullptr); // out of the screen's children at once
         m_body->deleteLater();
     }
     m_controls.clear();
-    QWidget *body = nullptr;
-    if (m_loading) {
-        body = new QWidget(this);
-        body->setObjectName(QStringLiteral("statusLoading"));
-        auto *layout = new QVBoxLayout(body);
-        layout->addStretch();
-        layout->addWidget(new AppLoader(recovery_tracking_look::loaderSize, {}, body), 0,
-                          Qt::AlignCenter);
-        layout->addStretch();
-    } else if (m_loadError) {
-        QPointer<PhysicalShareStatusUpdateScreen> self(this);
-        body = recovery_form_widgets::recoveryLoadError(
-            *m_loadError,
-            [self] {
-                if (self)
-                    detach(self->load());
-            },
-            this);
-        body->setObjectName(QStringLiteral("statusLoadError"));
-    } else {
-        body = buildPage();
+    m_body = nullptr;
+    // Loading and a failed load are the loaded state's; the page is built once options came.
+    if (m_loading || m_loadError) {
+        refreshLock();
+        return;
     }
+    QWidget *body = buildPage();
     m_body = body;
-    m_root->addWidget(body, 1);
+    m_pageColumn->addWidget(body, 1);
     body->show();
     m_leave->watch(body);
     syncLeave();

@@ -20,6 +20,7 @@
 
 class LeaveGuard;
 class LiveState;
+class LoadedStateView;
 class PellitonFormActions;
 class PellitonPage;
 class QAbstractButton;
@@ -121,6 +122,8 @@ private:
     LoadGuard m_dealLoads;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
+    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the page
+    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     QPointer<PellitonPage> m_page;
     QPointer<PellitonFormActions> m_actions;

@@ -21,7 +21,8 @@
 #include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
-#include "features/recovery_tracking/widgets/tracking_load_state.h"
+#include "features/recovery_tracking/services/tracking_http.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -126,12 +127,14 @@ SignUpListScreen::SignUpListScreen(QWidget *parent)
         },
         this);
     root->addWidget(m_appBar);
-    m_body = new QStackedWidget(this);
-    m_loader = new AppLoader(look::loaderSize);
-    m_loader->setObjectName(QStringLiteral("signUpLoader"));
-    m_body->addWidget(m_loader);
-    root->addWidget(m_body, 1);
     buildContent();
+    m_view = new LoadedStateView(m_content, this);
+    m_view->setObjectName(QStringLiteral("signUpState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    root->addWidget(m_view, 1);
     refresh();
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -324,6 +327,11 @@ void SignUpListScreen::buildContent()
     connect(m_spin, &QTimer::timeout, this, [this] { m_table->viewport()->update(); });
     m_table->setObjectName(QStringLiteral("signUpTable"));
     sign_up_list_columns::setUpTable(m_table);
+    m_skippedNote = recovery_form_widgets::recoveryPopupNote(QString(), listColumn);
+    m_skippedNote->setObjectName(QStringLiteral("signUpSkipped"));
+    m_skippedNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_skippedNote->hide();
+    listLayout->addWidget(m_skippedNote);
     m_listBody = new QStackedWidget(listColumn);
     m_listBody->addWidget(new RecoveryTableBox(m_table));
     listLayout->addWidget(m_listBody, 1);
@@ -350,13 +358,13 @@ void SignUpListScreen::buildContent()
 
     m_content = recovery_form_widgets::recoveryPage({header, m_tilesBox, filterBox, listBox});
     m_content->setObjectName(QStringLiteral("signUpContent"));
-    m_body->addWidget(m_content);
 }
 
 QCoro::Task<> SignUpListScreen::load()
 {
     QPointer<SignUpListScreen> self(this);
     const int generation = ++m_loadGeneration;
+    const int shown = m_view->begin();
     m_loading = true;
     m_error.reset();
     refresh();
@@ -364,6 +372,18 @@ QCoro::Task<> SignUpListScreen::load()
         const QJsonObject answer = co_await SignUpListService::fetch();
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
+        // Rows that are no list fail the load; a row without a whole-number id is counted.
+        const QJsonValue rowsValue = answer.value(QStringLiteral("rows"));
+        if (!rowsValue.isArray())
+            throw tracking_http::TrackingUnreadable();
+        QJsonArray readable;
+        int skipped = 0;
+        for (const QJsonValue &row : rowsValue.toArray()) {
+            if (integerId(row.toObject().value(QStringLiteral("id"))).value_or(0) > 0)
+                readable.append(row);
+            else
+                ++skipped;
+        }
         // The rows, their search texts and filter fields, the tile counts and the drop-downs'
         // options are made on the thread pool: a large list would otherwise hold the window
         // still.
@@ -373,8 +393,7 @@ QCoro::Task<> SignUpListScreen::load()
             std::shared_ptr<SignUpListIndex> index;
             FilterItems items;
         };
-        std::function<SignUpRowsRead()> readRows = [rows = answer.value(QStringLiteral("rows")),
-                                                    statuses] {
+        std::function<SignUpRowsRead()> readRows = [rows = QJsonValue(readable), statuses] {
             SignUpRowsRead read;
             read.index = std::make_shared<SignUpListIndex>(
                 SignUpListIndex::build(json::objects(rows), statuses));
@@ -385,13 +404,17 @@ QCoro::Task<> SignUpListScreen::load()
         SignUpRowsRead read = co_await reading;
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
+        m_skipped = skipped;
         applyAnswer(answer, std::move(statuses),
                     std::make_unique<SignUpListIndex>(std::move(*read.index)), read.items);
+        // The page holds its own empty texts; the count of unread rows is said above the table.
+        m_view->succeed(shown, 1);
     } catch (...) {
         const QString message = trackingFailureText(std::current_exception());
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
         m_error = message;
+        m_view->fail(shown, message);
     }
     m_loading = false;
     refresh();
@@ -416,22 +439,14 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<SignUpCaseSt
 void SignUpListScreen::refresh()
 {
     recoveryShowRefresh(m_appBar, !m_loading);
-    QPointer<SignUpListScreen> self(this);
-    auto retry = [self] {
-        if (self)
-            detach(self->load());
-    };
-    if (tracking_load_state::show(m_body, m_errorBlock, m_loader, m_loading, m_error,
-                                  QStringLiteral("signUpError"), retry)) {
-        return;
-    }
+    if (m_loading || m_error)
+        return; // the loaded state shows the spinner, or the failure with Retry
     if (m_subtitle)
         m_subtitle->setText(sawAll()
                                 ? QStringLiteral("Every deal, whichever Service Manager it is with")
                                 : QStringLiteral("Service Manager: ") + m_managerName +
                                       QStringLiteral(" \u00b7 All clients assigned to you"));
     m_export->setVisible(m_canExport);
-    m_body->setCurrentWidget(m_content);
     showTiles();
     showFilterBox();
     showRows();
@@ -566,6 +581,8 @@ bool SignUpListScreen::isChanging(const QJsonObject &row) const
 void SignUpListScreen::showRows()
 {
     const int total = int(m_index->visible(m_applied, m_searchText).size());
+    m_skippedNote->setText(LoadedStateView::skippedText(m_skipped));
+    m_skippedNote->setVisible(m_skipped > 0);
     const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
     m_model->setTrackingContent(sign_up_list_columns::columns(m_statuses, m_changing, sawAll()),
                                 pageRows());
@@ -760,7 +777,11 @@ QCoro::Task<send::Outcome> sendCaseStatus(qint64 saleId, QString dealCode, QStri
     QJsonObject updated;
     std::exception_ptr failure;
     try {
-        updated = co_await SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
+        {
+            auto awaiting = SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
+            auto awaited = co_await std::move(awaiting);
+            updated = std::move(awaited);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

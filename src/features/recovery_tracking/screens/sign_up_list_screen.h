@@ -24,6 +24,7 @@ class SendGuard;
 }
 
 class LiveState;
+class LoadedStateView;
 class PellitonBox;
 class QComboBox;
 class QFrame;
@@ -65,6 +66,8 @@ public:
     bool isChanging(const QJsonObject &row) const;
 
     QCoro::Task<> load();
+    // Rows of the last answer that could not be read (not shown, counted aloud).
+    int skipped() const { return m_skipped; }
     void setPendingFilters(const SignUpFilters &filters);
     // "Search": applies the pending filters (refused when From lies after To).
     void search();
@@ -115,9 +118,7 @@ private:
 
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loader = nullptr;
-    QPointer<QWidget> m_errorBlock;
+    LoadedStateView *m_view = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_subtitle = nullptr;
     QPushButton *m_export = nullptr;
@@ -138,6 +139,8 @@ private:
     QTimer *m_spin = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_pager = nullptr;
+    QLabel *m_skippedNote = nullptr;
+    int m_skipped = 0;
     QPushButton *m_previous = nullptr;
     QPushButton *m_next = nullptr;
 

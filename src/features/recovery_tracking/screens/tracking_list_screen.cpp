@@ -5,8 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
@@ -14,7 +13,6 @@
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
-#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -28,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -210,9 +207,6 @@ TrackingListScreen::TrackingListScreen(Texts texts, bool statusTabs, QWidget *pa
         .apply(m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this,
             [this](const QString &text) { setSearchText(text); });
-    m_body = new QStackedWidget;
-    m_loader = new AppLoader(look::loaderSize);
-    m_body->addWidget(m_loader);
     m_model = new TrackingRowsModel(this);
     m_table = trackingRowsTable(m_model, [self](int row, int column, bool onControl) {
         if (!self)
@@ -222,9 +216,13 @@ TrackingListScreen::TrackingListScreen(Texts texts, bool statusTabs, QWidget *pa
             self->openRow(record);
     });
     m_table->setObjectName(QStringLiteral("trackingTable"));
-    m_tableBox = new RecoveryTableBox(m_table);
-    m_body->addWidget(m_tableBox);
-    m_panel = new RecoveryPanel(m_texts.panelTitle, m_body, {}, {m_searchField});
+    m_view = new LoadedStateView(new RecoveryTableBox(m_table));
+    m_view->setObjectName(QStringLiteral("trackingState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    m_panel = new RecoveryPanel(m_texts.panelTitle, m_view, {}, {m_searchField});
     m_panel->setObjectName(QStringLiteral("trackingPanel"));
     m_panelTitle = m_panel->findChild<QLabel *>(QStringLiteral("recoveryPanelTitle"));
     children.append(m_panel);
@@ -257,21 +255,32 @@ bool TrackingListScreen::cellClicked(const QJsonObject &, const QString &)
 QCoro::Task<> TrackingListScreen::load()
 {
     QPointer<TrackingListScreen> self(this);
+    const int load = m_view->begin();
+    m_load = load;
     m_loading = true;
     m_error.reset();
     refresh();
+    auto skipped = std::make_shared<int>(0);
+    std::optional<QList<QJsonObject>> rows;
+    std::exception_ptr failure;
     try {
-        QList<QJsonObject> rows = co_await fetch();
-        if (!self || !m_live->isLive())
-            co_return;
-        m_rows = std::move(rows);
+        auto fetching = fetch(skipped.get());
+        QList<QJsonObject> answer = co_await std::move(fetching);
+        rows = std::move(answer);
     } catch (...) {
-        const QString message = trackingFailureText(std::current_exception());
-        if (!self || !m_live->isLive())
-            co_return;
-        m_error = message;
+        failure = std::current_exception();
     }
+    if (!self || !m_live->isLive() || load != m_load)
+        co_return;
     m_loading = false;
+    if (failure) {
+        m_error = trackingFailureText(failure);
+        m_view->fail(load, *m_error);
+    } else {
+        m_rows = std::move(*rows);
+        m_skipped = *skipped;
+        m_view->succeed(load, m_rows.size(), m_skipped);
+    }
     refresh();
 }
 
@@ -353,13 +362,7 @@ void TrackingListScreen::refresh()
     recoveryShowRefresh(m_appBar, !m_loading);
     if (m_tabs)
         m_tabs->setCounts(m_loading || m_error ? QMap<QString, int>() : counts());
-    QPointer<TrackingListScreen> self(this);
-    auto retry = [self] {
-        if (self)
-            detach(self->load());
-    };
-    if (tracking_load_state::show(m_body, m_state, m_loader, m_loading, m_error,
-                                  QStringLiteral("trackingError"), retry)) {
+    if (m_loading || m_error) {
         m_panel->setCount({});
         return;
     }
@@ -372,22 +375,12 @@ void TrackingListScreen::showRows()
     m_panel->setCount(int(visible.size()));
     m_model->setTrackingContent(columns(), visible);
     tracking_table_fit::fitToRows(m_table);
-    if (m_state) {
-        m_body->removeWidget(m_state);
-        m_state->setParent(nullptr);
-        m_state->deleteLater();
-    }
-    if (!visible.isEmpty()) {
-        m_body->setCurrentWidget(m_tableBox);
-        return;
-    }
-    m_state = m_rows.isEmpty()
-                  ? recovery_table_widgets::recoveryEmpty(m_texts.nothingLoaded, m_texts.emptyIcon)
-                  : recovery_table_widgets::recoveryEmpty(m_texts.nothingMatches,
-                                                          QStringLiteral("search_off"));
-    m_state->setObjectName(QStringLiteral("trackingEmpty"));
-    m_body->addWidget(m_state);
-    m_body->setCurrentWidget(m_state);
+    QString empty = m_rows.isEmpty() ? m_texts.nothingLoaded : m_texts.nothingMatches;
+    // Items that could not be read are never an empty list.
+    if (m_skipped > 0)
+        empty += QLatin1Char('\n') + LoadedStateView::skippedText(m_skipped);
+    m_view->setEmptyText(empty);
+    m_view->setRowCount(visible.size());
 }
 
 // ---- Courier entry list
@@ -406,9 +399,9 @@ CourierEntryListScreen::CourierEntryListScreen(QWidget *parent)
     start();
 }
 
-QCoro::Task<QList<QJsonObject>> CourierEntryListScreen::fetch()
+QCoro::Task<QList<QJsonObject>> CourierEntryListScreen::fetch(int *skipped)
 {
-    co_return co_await CourierEntryService::fetchList();
+    co_return co_await CourierEntryService::fetchList({}, {}, skipped);
 }
 
 QList<TrackingColumn> CourierEntryListScreen::columns() const
@@ -475,9 +468,9 @@ const QList<QPair<QString, QString>> &StatusUpdateListScreen::statusTabs()
     return tabs;
 }
 
-QCoro::Task<QList<QJsonObject>> StatusUpdateListScreen::fetch()
+QCoro::Task<QList<QJsonObject>> StatusUpdateListScreen::fetch(int *skipped)
 {
-    co_return co_await StatusUpdateService::fetchList();
+    co_return co_await StatusUpdateService::fetchList(skipped);
 }
 
 QList<TrackingColumn> StatusUpdateListScreen::columns() const
@@ -546,9 +539,9 @@ AttachmentReportScreen::AttachmentReportScreen(QWidget *parent)
     start();
 }
 
-QCoro::Task<QList<QJsonObject>> AttachmentReportScreen::fetch()
+QCoro::Task<QList<QJsonObject>> AttachmentReportScreen::fetch(int *skipped)
 {
-    co_return co_await AttachDocumentsService::fetchReport();
+    co_return co_await AttachDocumentsService::fetchReport(skipped);
 }
 
 QList<TrackingColumn> AttachmentReportScreen::columns() const

@@ -19,9 +19,9 @@
 
 struct TrackingColumn;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class RecoveryPanel;
 class TrackingRowsModel;
@@ -42,6 +42,9 @@ public:
     // Rows per tab key over all loaded rows (status update list only).
     QMap<QString, int> counts() const;
     QString panelTitle() const;
+    LoadedStateView *loadedState() const { return m_view; }
+    // Items of the last answer that could not be read (not shown).
+    int skipped() const { return m_skipped; }
 
     QCoro::Task<> load();
     void setSearchText(const QString &text);
@@ -70,7 +73,8 @@ protected:
     // Starts the first load; called by each screen's constructor.
     void start();
 
-    virtual QCoro::Task<QList<QJsonObject>> fetch() = 0;
+    // The rows; items that could not be read are counted in skipped.
+    virtual QCoro::Task<QList<QJsonObject>> fetch(int *skipped) = 0;
     virtual QList<TrackingColumn> columns() const = 0;
     // The texts a search looks in, for one row.
     virtual QStringList searchValues(const QJsonObject &row) const = 0;
@@ -89,6 +93,8 @@ private:
     QList<QJsonObject> m_rows;
     QString m_search;
     QString m_tab = QStringLiteral("ALL");
+    int m_skipped = 0;
+    int m_load = 0;
 
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;
@@ -96,10 +102,7 @@ private:
     RecoveryPanel *m_panel = nullptr;
     QLabel *m_panelTitle = nullptr;
     QLineEdit *m_searchField = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loader = nullptr;
-    QWidget *m_tableBox = nullptr;
-    QPointer<QWidget> m_state;
+    LoadedStateView *m_view = nullptr;
     TrackingRowsModel *m_model = nullptr;
     QTableView *m_table = nullptr;
 };
@@ -112,7 +115,7 @@ public:
     explicit CourierEntryListScreen(QWidget *parent = nullptr);
 
 protected:
-    QCoro::Task<QList<QJsonObject>> fetch() override;
+    QCoro::Task<QList<QJsonObject>> fetch(int *skipped) override;
     QList<TrackingColumn> columns() const override;
     QStringList searchValues(const QJsonObject &row) const override;
     bool cellClicked(const QJsonObject &row, const QString &column) override;
@@ -129,7 +132,7 @@ public:
     static const QList<QPair<QString, QString>> &statusTabs();
 
 protected:
-    QCoro::Task<QList<QJsonObject>> fetch() override;
+    QCoro::Task<QList<QJsonObject>> fetch(int *skipped) override;
     QList<TrackingColumn> columns() const override;
     QStringList searchValues(const QJsonObject &row) const override;
     bool cellClicked(const QJsonObject &row, const QString &column) override;
@@ -143,7 +146,7 @@ public:
     explicit AttachmentReportScreen(QWidget *parent = nullptr);
 
 protected:
-    QCoro::Task<QList<QJsonObject>> fetch() override;
+    QCoro::Task<QList<QJsonObject>> fetch(int *skipped) override;
     QList<TrackingColumn> columns() const override;
     QStringList searchValues(const QJsonObject &row) const override;
 };

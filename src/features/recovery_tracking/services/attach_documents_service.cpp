@@ -135,10 +135,10 @@ AttachDocumentsService::fetchLmsDocuments(qint64 saleId, std::optional<QString> 
     co_return lms.toObject();
 }
 
-QCoro::Task<QList<QJsonObject>> AttachDocumentsService::fetchReport()
+QCoro::Task<QList<QJsonObject>> AttachDocumentsService::fetchReport(int *skipped)
 {
     co_return co_await tracking_http::getList(kAttachmentsBase + QStringLiteral("report/"),
-                                              refuseAttachments);
+                                              refuseAttachments, skipped);
 }
 
 QCoro::Task<QJsonObject> AttachDocumentsService::save(TrackingFiles singleFiles,

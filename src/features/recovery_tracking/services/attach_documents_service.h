@@ -38,7 +38,7 @@ public:
     // "lms" object; nothing when there is none.
     static QCoro::Task<std::optional<QJsonObject>>
     fetchLmsDocuments(qint64 saleId, std::optional<QString> dealCode = {});
-    static QCoro::Task<QList<QJsonObject>> fetchReport();
+    static QCoro::Task<QList<QJsonObject>> fetchReport(int *skipped = nullptr);
     // A new set without an id (POST, carrying idempotencyKey), a change with one (PUT). One
     // part per single file under its key, in order; then every file of each list under the
     // list's key.

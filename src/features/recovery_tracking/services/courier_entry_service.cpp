@@ -47,7 +47,7 @@ QCoro::Task<QJsonObject> CourierEntryService::fetch(qint64 id)
 }
 
 QCoro::Task<QList<QJsonObject>> CourierEntryService::fetchList(std::optional<qint64> saleId,
-                                                               QString dealCode)
+                                                               QString dealCode, int *skipped)
 {
     net::QueryParts query;
     if (saleId) {
@@ -56,7 +56,7 @@ QCoro::Task<QList<QJsonObject>> CourierEntryService::fetchList(std::optional<qin
             query.append({QStringLiteral("deal_code"), dealCode});
     }
     const QString path = net::withQuery(kCouriersPath + QStringLiteral("list/"), query);
-    co_return co_await tracking_http::getList(path, refuseCourier);
+    co_return co_await tracking_http::getList(path, refuseCourier, skipped);
 }
 
 QCoro::Task<QJsonObject> CourierEntryService::save(std::optional<RecoveryPickedFile> pod,

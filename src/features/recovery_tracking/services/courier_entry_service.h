@@ -31,8 +31,10 @@ public:
     static QCoro::Task<QJsonObject> fetch(qint64 id);
     // Every entry without a sale id; with one, that deal's entries ("sale", and "deal_code"
     // when not empty).
+    // Items without a readable id are left out and counted in skipped (tracking_http::getList).
     static QCoro::Task<QList<QJsonObject>> fetchList(std::optional<qint64> saleId = {},
-                                                     QString dealCode = {});
+                                                     QString dealCode = {},
+                                                     int *skipped = nullptr);
     // A new entry without an id (POST, carrying idempotencyKey), a correction with one (PUT).
     // The proof of delivery goes as the file part "pod"; no file, no part.
     static QCoro::Task<QJsonObject> save(std::optional<RecoveryPickedFile> pod,

@@ -67,10 +67,10 @@ QCoro::Task<QJsonObject> StatusUpdateService::fetchDeal(qint64 saleId, QString d
     co_return co_await tracking_http::getObject(path, refuseStatusUpdate);
 }
 
-QCoro::Task<QList<QJsonObject>> StatusUpdateService::fetchList()
+QCoro::Task<QList<QJsonObject>> StatusUpdateService::fetchList(int *skipped)
 {
     co_return co_await tracking_http::getList(kStatusUpdatesPath + QStringLiteral("list/"),
-                                              refuseStatusUpdate);
+                                              refuseStatusUpdate, skipped);
 }
 
 QCoro::Task<QJsonObject> StatusUpdateService::save(std::optional<RecoveryPickedFile> attachment,

@@ -31,7 +31,7 @@ public:
     static QCoro::Task<QJsonObject> fetch(qint64 id);
     // "deals/<sale id>/", with "deal_code" when not empty.
     static QCoro::Task<QJsonObject> fetchDeal(qint64 saleId, QString dealCode);
-    static QCoro::Task<QList<QJsonObject>> fetchList();
+    static QCoro::Task<QList<QJsonObject>> fetchList(int *skipped = nullptr);
     // A new update without an id (POST, carrying idempotencyKey), a correction with one (PUT).
     // The file goes as the part "attachment"; no file, no part.
     static QCoro::Task<QJsonObject> save(std::optional<RecoveryPickedFile> attachment,

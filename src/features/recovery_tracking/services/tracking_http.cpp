@@ -54,11 +54,32 @@ QCoro::Task<QJsonObject> getObject(QString path, Refusal refuse)
     co_return value.toObject();
 }
 
-QCoro::Task<QList<QJsonObject>> getList(QString path, Refusal refuse)
+QCoro::Task<QList<QJsonObject>> getList(QString path, Refusal refuse, int *skipped)
 {
     const net::Response r = co_await get(path, refuse);
-    const QJsonValue value = co_await json::parseInBackground(r.body);
-    co_return json::objects(value);
+    QJsonValue value;
+    try {
+        auto parsing = json::parseInBackground(r.body);
+        QJsonValue parsed = co_await std::move(parsing);
+        value = std::move(parsed);
+    } catch (const AppError &) {
+        throw TrackingUnreadable();
+    }
+    if (!value.isArray())
+        throw TrackingUnreadable();
+    QList<QJsonObject> rows;
+    int unread = 0;
+    for (const QJsonValue &item : value.toArray()) {
+        const QJsonValue id = item.toObject().value(QStringLiteral("id"));
+        const std::optional<qint64> n = id.isDouble() ? json::optInteger(id) : std::nullopt;
+        if (item.isObject() && n && *n > 0)
+            rows.append(item.toObject());
+        else
+            ++unread;
+    }
+    if (skipped)
+        *skipped = unread;
+    co_return rows;
 }
 
 QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body, Refusal refuse)
@@ -123,7 +144,11 @@ QCoro::Task<QJsonObject> saveMultipart(QString path, std::optional<qint64> id, Q
     if (r.status == 401) {
         std::optional<QString> renewed;
         try {
-            renewed = co_await AuthService::renewRejectedToken(bearerOf(headers));
+            {
+                auto awaiting = AuthService::renewRejectedToken(bearerOf(headers));
+                auto awaited = co_await std::move(awaiting);
+                renewed = std::move(awaited);
+            }
         } catch (const std::exception &) {
         }
         if (renewed && !renewed->isEmpty()) {

@@ -32,8 +32,12 @@ using Refusal = std::function<void(const net::Response &)>;
 QCoro::Task<net::Response> get(QString path, Refusal refuse);
 // The answer must be an object (else AppError, not the client's exception).
 QCoro::Task<QJsonObject> getObject(QString path, Refusal refuse);
-// The object elements of a list answer; anything but a list gives an empty list.
-QCoro::Task<QList<QJsonObject>> getList(QString path, Refusal refuse);
+// The rows of a list answer. Any answer but a list fails (TrackingUnreadable); an item
+// that is not an object or has no whole-number "id" above 0 is left out, and counted in skipped
+// when given (the caller awaits the list, so the count outlives the call).
+QCoro::Task<QList<QJsonObject>> getList(QString path, Refusal refuse, int *skipped = nullptr);
+inline const QString kUnreadableList =
+    QStringLiteral("The server's answer could not be read. Try again.");
 // POST of a JSON body; the answer must be an object.
 QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body, Refusal refuse);
 
@@ -50,6 +54,13 @@ QCoro::Task<QJsonObject> saveMultipart(QString path, std::optional<qint64> id, Q
 
 // The text that a 401 answer to a save gives once the sign-in has been renewed.
 QString renewedSignInText();
+
+// An answer of another shape than the one asked for.
+class TrackingUnreadable : public AppError
+{
+public:
+    TrackingUnreadable() : AppError(kUnreadableList) {}
+};
 
 // A file refused by the upload rules before anything was sent; its message names the file.
 class TrackingUploadRefused : public AppError

@@ -157,7 +157,11 @@ QCoro::Task<QList<RecoveryPickedFile>> pick(QWidget *context, bool multiple)
     options.extensions = upload_file_utils::allowedUploadExtensions();
     QList<platform::PickedFile> picked;
     if (multiple) {
-        picked = co_await platform::fileSelector().pickFiles(options);
+        {
+            auto awaiting = platform::fileSelector().pickFiles(options);
+            auto awaited = co_await std::move(awaiting);
+            picked = std::move(awaited);
+        }
     } else if (auto one = co_await platform::fileSelector().pickFile(options)) {
         picked.append(*one);
     }

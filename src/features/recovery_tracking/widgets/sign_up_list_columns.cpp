@@ -71,9 +71,10 @@ QList<TrackingColumn> columns(const QList<SignUpCaseStatus> &statuses,
     const auto busy = [changing](const QJsonObject &r) {
         return changing.contains(sign_up_rows::rowKey(r));
     };
-    looks.append({status, tracking_cells::Look::StatusPill, {}, busy, [busy](const QJsonObject &r) {
-                      return !busy(r);
-                  }});
+    TrackingColumn pill{status, tracking_cells::Look::StatusPill, {}, busy,
+                        [busy](const QJsonObject &r) { return !busy(r); }};
+    pill.toolTip = QStringLiteral("Change case status");
+    looks.append(pill);
     return looks;
 }
 

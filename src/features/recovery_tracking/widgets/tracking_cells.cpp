@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -154,11 +156,13 @@ QString cellSizeKey(const QStyleOptionViewItem &option, const QModelIndex &index
     return key;
 }
 
-// Presses on a table's viewport, so that a click can tell whether it hit a cell's control.
+// Presses on a table's viewport, so that a click can tell whether it hit a cell's control. It
+// compares the viewport it was given and never calls the view: the viewport still sends events
+// while the view is being destroyed.
 class PressRecorder : public QObject
 {
 public:
-    explicit PressRecorder(QTableView *view) : QObject(view), m_view(view)
+    explicit PressRecorder(QTableView *view) : QObject(view), m_viewport(view->viewport())
     {
         view->viewport()->installEventFilter(this);
     }
@@ -167,13 +171,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress)
+        if (watched == m_viewport && event->type() == QEvent::MouseButtonPress)
             m_press = static_cast<QMouseEvent *>(event)->position().toPoint();
         return false;
     }
 
 private:
-    QTableView *m_view;
+    const QObject *m_viewport; // only compared, never dereferenced
     QPoint m_press;
 };
 
@@ -209,6 +213,9 @@ QVariant TrackingRowsModel::data(const QModelIndex &index, int role) const
         const QString text = RecoveryRowsModel::data(index, role).toString();
         return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
     }
+    if (role == Qt::ToolTipRole && index.isValid() && index.column() < m_looks.size() &&
+        !m_looks[index.column()].toolTip.isEmpty())
+        return m_looks[index.column()].toolTip;
     if (role < tracking_cells::LookRole || role > tracking_cells::MaxWidthRole)
         return RecoveryRowsModel::data(index, role);
     if (!index.isValid() || index.column() >= m_looks.size() || index.row() >= rows().size())
@@ -255,6 +262,17 @@ QVariant TrackingRowsModel::data(const QModelIndex &index, int role) const
 TrackingCellDelegate::TrackingCellDelegate(QObject *parent)
     : RecoveryCellDelegate(recovery_look::tableRowMin, parent)
 {}
+
+bool TrackingCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.data(Qt::ToolTipRole).isValid() &&
+        !tracking_cells::controlRect(option.rect, index, option.font).contains(event->pos())) {
+        QToolTip::hideText();
+        return true;
+    }
+    return RecoveryCellDelegate::helpEvent(event, view, option, index);
+}
 
 QSize TrackingCellDelegate::sizeHint(const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const

@@ -54,6 +54,7 @@ struct TrackingColumn
     bool semiBold = false;
     int weight = 0;   // Code and Text cells; 0: the look's own
     int maxWidth = 0; // Text cells; 0: the kit's wrapping width
+    QString toolTip{}; // shown over the cell's pill, button or link
 };
 
 class TrackingRowsModel : public RecoveryRowsModel
@@ -80,6 +81,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A cell's tooltip shows only over its pill, button or link.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // Cells measured so far (sizes not found among the kept ones).
     int measuredCells() const { return m_measured; }

@@ -243,7 +243,11 @@ private:
         QString failure;
         bool failed = false;
         try {
-            rows = co_await m_search(text);
+            {
+                auto awaiting = m_search(text);
+                auto awaited = co_await std::move(awaiting);
+                rows = std::move(awaited);
+            }
         } catch (const AppError &e) {
             failed = true;
             failure = AppError::userText(e.message());

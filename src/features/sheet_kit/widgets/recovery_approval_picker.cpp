@@ -79,7 +79,10 @@ RecoveryApprovalPicker::RecoveryApprovalPicker(const QJsonObject &options, QWidg
     auto *modes = new QHBoxLayout;
     modes->setSpacing(cardGap);
     modes->addWidget(buildModeCard(kAnd, QStringLiteral("Each of them approves")), 1);
-    modes->addWidget(buildModeCard(kOr, QStringLiteral("Any one of them approves")), 1);
+    // "Any one of them" only where the server allows it.
+    const QJsonValue allowOr = options.value(QStringLiteral("allow_or"));
+    if (allowOr.isBool() && allowOr.toBool())
+        modes->addWidget(buildModeCard(kOr, QStringLiteral("Any one of them approves")), 1);
     column->addLayout(modes);
 
     if (m_default) {

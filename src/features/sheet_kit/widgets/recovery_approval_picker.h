@@ -11,8 +11,8 @@ class QLabel;
 class QPushButton;
 class RecoveryTapArea;
 
-// "Who approves this deal?": the mode (AND / OR) and the third approver, either the default
-// one or a user picked from the others. "Send for Approval" accepts; it is enabled only when
+// "Who approves this deal?": the mode (AND, or OR where the options say "allow_or": true) and
+// the third approver, either the default one or a user picked from the others. "Send for Approval" accepts; it is enabled only when
 // nobody is missing the approve permission and the third approver is known.
 class RecoveryApprovalPicker : public QDialog
 {

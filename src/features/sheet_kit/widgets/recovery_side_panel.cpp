@@ -1,12 +1,12 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 
+#include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/spinner.h"
 #include "features/sheet_kit/recovery_look.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -260,11 +260,10 @@ RecoverySheetBar::RecoverySheetBar(const QString &caption, const QString &value,
     setObjectName(QStringLiteral("sheetBottomBar"));
     setRole(this, "sheetBar");
     setAttribute(Qt::WA_StyledBackground);
-    auto *shadowEffect = new QGraphicsDropShadowEffect(this);
-    shadowEffect->setColor(color(shadow));
-    shadowEffect->setBlurRadius(barShadowBlur);
-    shadowEffect->setOffset(0, barShadowOffset);
-    setGraphicsEffect(shadowEffect);
+    effects::addShadow(this, {.blur = barShadowBlur,
+                              .offset = QPoint(0, barShadowOffset),
+                              .color = color(shadow),
+                              .radius = 0});
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(barPadLeft, barPadV, barPadRight, barPadV);
