@@ -4,7 +4,6 @@
 #include "features/payroll/models/payslip_record.h"
 #include "features/payroll/widgets/hover_panel.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -73,7 +72,7 @@ private slots:
         // Selected under no pointer: highlighted, thick border, resting shadow.
         QVERIFY(selected.isHighlighted());
         QCOMPARE(selected.borderWidth(), 1.4);
-        QCOMPARE(selected.shadow()->offset().y(), 1.0);
+        QCOMPARE(selected.shadowLook().offset.y(), 1);
 
         HoverPanel plain(new QLabel(QStringLiteral("June")), [&taps] { ++taps; });
         plain.resize(160, 48);
@@ -83,14 +82,17 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&plain, &leave);
         QVERIFY(!plain.isHighlighted());
-        QTRY_COMPARE(plain.shadow()->offset().y(), 1.0);
+        QTRY_COMPARE(plain.shadowLook().offset.y(), 1);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(&plain, &enter);
         // Hovered but not selected: highlighted, thin border, raised shadow once eased in.
         QVERIFY(plain.isHighlighted());
         QCOMPARE(plain.borderWidth(), 1.0);
-        QTRY_COMPARE(plain.shadow()->offset().y(), 3.0);
-        QTRY_COMPARE(plain.shadow()->blurRadius(), 10.0);
+        QTRY_COMPARE(plain.shadowLook().offset.y(), 3);
+        QTRY_COMPARE(plain.shadowLook().blur, 10);
+
+        // The shadow is painted behind the panel, never by a graphics effect.
+        QVERIFY(!plain.graphicsEffect() && !selected.graphicsEffect());
 
         QTest::mouseClick(&plain, Qt::LeftButton);
         QCOMPARE(taps, 1);

@@ -4,6 +4,10 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/control_look.h"
 
+#include <QEvent>
+#include <algorithm>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QLabel>
 
@@ -97,6 +101,56 @@ QString fieldSheet(const QString &selector)
                           " padding: 8px 10px; color: %4; }"
                           "%1:focus { border: 1.6px solid %5; }")
         .arg(selector, theme::css(page), theme::css(line), theme::css(ink), theme::css(brandBlue));
+}
+
+namespace {
+
+// The veil of dim(): the fill at the opacity it takes away, over the whole widget.
+class DimVeil : public QWidget
+{
+public:
+    DimVeil(QWidget *widget, QColor fill) : QWidget(widget), m_fill(fill)
+    {
+        setObjectName(QStringLiteral("hrDimVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        widget->installEventFilter(this);
+        setGeometry(widget->rect());
+        raise();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize ||
+                                    event->type() == QEvent::ChildAdded ||
+                                    event->type() == QEvent::LayoutRequest)) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_fill);
+    }
+
+private:
+    QColor m_fill;
+};
+
+} // namespace
+
+QWidget *dim(QWidget *widget, qreal opacity, const QColor &fill)
+{
+    if (!widget)
+        return nullptr;
+    QColor veil = fill;
+    veil.setAlphaF(std::clamp(1.0 - opacity, 0.0, 1.0));
+    return new DimVeil(widget, veil);
 }
 
 } // namespace hr_look

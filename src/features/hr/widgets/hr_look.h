@@ -105,4 +105,8 @@ QPushButton *textButton(const QString &text, const QString &objectName, const QC
 // A filled field: page fill, line border, brand blue 1.6 when focused, corner 12.
 QString fieldSheet(const QString &selector);
 
+// Shows widget faded to opacity over fill, by a veil painted above its content (no graphics
+// effect, so it nests with every effect around it). Clicks pass through the veil.
+QWidget *dim(QWidget *widget, qreal opacity, const QColor &fill = QColor(theme::surface));
+
 } // namespace hr_look
