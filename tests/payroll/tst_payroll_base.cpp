@@ -2,11 +2,17 @@
 
 #include "core/theme/theme_tokens.h"
 #include "features/payroll/models/payslip_record.h"
+#include "core/theme/app_theme.h"
 #include "features/payroll/widgets/hover_panel.h"
+#include "features/payroll/widgets/salary_component_row.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +66,29 @@ private slots:
         const QString status = payslip_record::status(slip);
         QCOMPARE(payslip_record::statusLabel(status), label);
         QCOMPARE(payslip_record::statusColor(status), color);
+    }
+
+    // Under the application's style sheet the ₹ and % segments have room for their glyphs.
+    void amountModeSegmentsShowTheirGlyphs()
+    {
+        const QString before = qApp->styleSheet();
+        const auto restore = qScopeGuard([before] { qApp->setStyleSheet(before); });
+        qApp->setStyleSheet(AppTheme::applicationStyleSheet());
+        SalaryComponentRow row(QStringLiteral("hra"), QStringLiteral("HRA"), false);
+        row.resize(420, 80);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        for (const char *name : {"rupeeMode", "percentMode"}) {
+            auto *segment = row.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(segment);
+            QStyleOptionButton option;
+            option.initFrom(segment);
+            option.text = segment->text();
+            const QRect room =
+                segment->style()->subElementRect(QStyle::SE_PushButtonContents, &option, segment);
+            QVERIFY2(room.width() >= segment->fontMetrics().horizontalAdvance(segment->text()),
+                     name);
+        }
     }
 
     void hoverPanelLooks()
