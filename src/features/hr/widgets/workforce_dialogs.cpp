@@ -7,6 +7,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/hr/widgets/hr_look.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -66,6 +67,44 @@ QPushButton *cancelButton(QDialog *dialog)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return cancel;
 }
+
+// Keeps a form's scroll area as tall as its content (up to most of the window), so that the
+// dialog grows when a field error appears instead of scrolling the field's row out of view.
+class FollowContentHeight : public QObject
+{
+public:
+    FollowContentHeight(QScrollArea *scroll, QWidget *content)
+        : QObject(scroll), m_scroll(scroll), m_content(content)
+    {
+        content->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_content && (event->type() == QEvent::LayoutRequest ||
+                                     event->type() == QEvent::Show))
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        if (!m_scroll || !m_content)
+            return;
+        int cap = 560;
+        if (const QWidget *window = m_scroll->window()->parentWidget())
+            cap = qMax(160, window->window()->height() - 220);
+        const int wanted = m_content->sizeHint().height() + 2 * m_scroll->frameWidth();
+        const int height = qMin(wanted, cap);
+        if (m_scroll->minimumHeight() != height)
+            m_scroll->setMinimumHeight(height);
+    }
+
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_content;
+};
 
 } // namespace
 
@@ -187,8 +226,10 @@ WfFormDialog::WfFormDialog(const Options &o, QWidget *parent) : QDialog(parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(o.width);
-    if (o.content)
+    if (o.content) {
         scroll->setWidget(o.content);
+        new FollowContentHeight(scroll, o.content);
+    }
     column->addWidget(scroll, 1);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
