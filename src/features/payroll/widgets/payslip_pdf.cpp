@@ -677,7 +677,9 @@ QCoro::Task<QString> PayslipPdf::download(QWidget *context, QJsonObject record)
     if (!screen)
         co_return QString();
     const QString name = payslip_pdf_text::fileName(record);
-    co_return co_await export_files::saveDownloadAndOpen(screen, name, bytes);
+    // Never over another slip of the same name: the new one gets a free name beside it.
+    co_return co_await export_files::saveDownloadAndOpen(
+        screen, name, bytes, platform::FileSaver::IfExists::KeepBoth);
 }
 
 QCoro::Task<bool> PayslipPdf::downloadOrReport(QWidget *context, QJsonObject record)
