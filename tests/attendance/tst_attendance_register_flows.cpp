@@ -9,7 +9,9 @@
 #include "support/widget_helpers.h"
 
 #include "core/session/token_storage.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/attendance_rows_model.h"
+#include "features/attendance/models/attendance_status.h"
 #include "features/attendance/screens/all_attendance_screen.h"
 #include "features/attendance/services/attendance_downloads.h"
 #include "features/attendance/widgets/edit_status_dialog.h"
@@ -82,6 +84,18 @@ private slots:
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
         QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    // The title's icon takes the colour of the status chosen, and follows each new choice.
+    void titleIconTakesTheStatusColour()
+    {
+        EditStatusDialog dialog(QJsonObject{{"id", 5}, {"status", "ABSENT"}});
+        QCOMPARE(dialog.titleTint(), attendanceStatusOf(QStringLiteral("ABSENT")).color);
+        auto *picker = dialog.findChild<SearchableDropdown *>();
+        QVERIFY(picker);
+        emit picker->changed(QVariant(QStringLiteral("HALF_DAY")));
+        QCOMPARE(dialog.titleTint(), attendanceStatusOf(QStringLiteral("HALF_DAY")).color);
+        QVERIFY(dialog.titleTint() != attendanceStatusOf(QStringLiteral("ABSENT")).color);
     }
 
     void correctionSendsTrimmedRemarks()

@@ -236,7 +236,8 @@ private slots:
                  third);
     }
 
-    void tdsSectionNeverPrintsZerosBesideDeductedTax()
+    // The TDS section prints the tax the slip deducts; the fixed zeros only where it has none.
+    void tdsSectionPrintsTheSlipsTax()
     {
         // How many of the section's three headings the page prints.
         const auto tdsHeadings = [](const QJsonObject &record) {
@@ -247,21 +248,36 @@ private slots:
             return shown;
         };
         QJsonObject record = PayslipPdf::sampleData(QStringLiteral("BREVANTA"), 7, 2025);
-        QCOMPARE(tdsHeadings(record), 3); // "Income tax" of 0 is no tax taken
+        QCOMPARE(tdsHeadings(record), 3);
+        QString text = slipOf(record).text;
+        QVERIFY(text.contains(QStringLiteral("Profession Tax 0")));
+        QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 0.00")));
 
         record[QStringLiteral("deductions")] =
             QJsonArray{slipLine(QStringLiteral("Provident Fund"), 1800),
+                       slipLine(QStringLiteral("Professional Tax"), 200),
                        slipLine(QStringLiteral("Income Tax (TDS)"), QStringLiteral("2500"))};
-        QVERIFY(!PayslipPdf::showsTds(record));
-        QCOMPARE(tdsHeadings(record), 0);
-        const QString text = slipOf(record).text;
+        QVERIFY(PayslipPdf::showsTds(record));
+        QCOMPARE(tdsHeadings(record), 3);
+        text = slipOf(record).text;
         QVERIFY(text.contains(QStringLiteral("Income Tax (TDS) 2,500")));
-        QVERIFY(text.endsWith(
-            QStringLiteral("This is a system-generated payslip and does not require a signature.")));
+        QVERIFY2(text.contains(QStringLiteral("Profession Tax 200")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 2500.00")));
+        // July is the fourth month of the year: April to June paid nothing shown, July its tax.
+        QCOMPARE(between(text, QStringLiteral("April May June July"), QStringLiteral("August")),
+                 QStringLiteral("0 0 0 2,500"));
+        // The slip's own keys win over its lines.
+        record[QStringLiteral("income_tax")] = 3000;
+        record[QStringLiteral("professional_tax")] = QStringLiteral("150");
+        text = slipOf(record).text;
+        QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 3000.00")));
+        QVERIFY(text.contains(QStringLiteral("Profession Tax 150")));
 
         record = PayslipPdf::sampleData(QStringLiteral("BREVANTA"), 7, 2025);
         record[QStringLiteral("show_tds")] = false;
         QCOMPARE(tdsHeadings(record), 0);
+        QVERIFY(slipOf(record).text.endsWith(
+            QStringLiteral("This is a system-generated payslip and does not require a signature.")));
         record[QStringLiteral("show_tds")] = true;
         QCOMPARE(tdsHeadings(record), 3);
     }

@@ -39,6 +39,16 @@ void styleWorkforceDialog(QDialog *dialog, const QString &name)
 }
 
 // The tint square with the icon, then the title.
+// The title's icon square: the icon and a soft fill in tint.
+void tintHeadIcon(QLabel *square, const QColor &tint)
+{
+    const QString icon = square->property("iconName").toString();
+    square->setPixmap(icons::icon(icon, tint, kHeadIcon).pixmap(kHeadIcon, kHeadIcon));
+    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                              .arg(theme::css(at(tint.rgba(), 0.10))));
+    square->setProperty("tint", tint);
+}
+
 QWidget *dialogHead(const QString &icon, const QString &title, const QColor &tint)
 {
     auto *head = new QWidget;
@@ -46,11 +56,11 @@ QWidget *dialogHead(const QString &icon, const QString &title, const QColor &tin
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *square = new QLabel;
+    square->setObjectName(QStringLiteral("wfDialogIcon"));
     square->setFixedSize(kHeadSquare, kHeadSquare);
     square->setAlignment(Qt::AlignCenter);
-    square->setPixmap(icons::icon(icon, tint, kHeadIcon).pixmap(kHeadIcon, kHeadIcon));
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(theme::css(at(tint.rgba(), 0.10))));
+    square->setProperty("iconName", icon);
+    tintHeadIcon(square, tint);
     row->addWidget(square);
     auto *heading = label(title, 16, ink, theme::weightBold);
     heading->setObjectName(QStringLiteral("wfDialogTitle"));
@@ -244,6 +254,18 @@ WfFormDialog::WfFormDialog(const Options &o, QWidget *parent) : QDialog(parent)
     actions->addWidget(m_submit);
     column->addLayout(actions);
     setSubmit(o.submitLabel, o.onSubmit);
+}
+
+void WfFormDialog::setTitleTint(const QColor &tint)
+{
+    if (auto *square = findChild<QLabel *>(QStringLiteral("wfDialogIcon")))
+        tintHeadIcon(square, tint);
+}
+
+QColor WfFormDialog::titleTint() const
+{
+    const auto *square = findChild<QLabel *>(QStringLiteral("wfDialogIcon"));
+    return square ? square->property("tint").value<QColor>() : QColor();
 }
 
 void WfFormDialog::setSubmit(const QString &labelText, std::function<void()> onSubmit)
