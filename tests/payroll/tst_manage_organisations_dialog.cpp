@@ -14,6 +14,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace norvane::test;
@@ -214,8 +216,23 @@ private slots:
             QDialog *ask = waitForDialog(QStringLiteral("wfFormDialog"));
             QVERIFY(ask);
             typeText(ask, "orgRenameField", text);
+            // A typed name is not dropped without asking (the question runs its own loop here).
+            auto asked = std::make_shared<bool>(false);
+            if (button == QLatin1String("wfCancel")) {
+                auto *answer = new QTimer(ask);
+                answer->setInterval(20);
+                QObject::connect(answer, &QTimer::timeout, answer, [answer, asked] {
+                    if (QDialog *guard = openDialog(QStringLiteral("leaveGuardDialog"))) {
+                        answer->stop();
+                        *asked = true;
+                        click(guard, QStringLiteral("leaveGuardDiscard"));
+                    }
+                });
+                answer->start();
+            }
             click(ask, button);
             QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("wfFormDialog")); }));
+            QCOMPARE(*asked, button == QLatin1String("wfCancel"));
             QCOMPARE(m_backend->pendingReplies("PATCH", manageOrgPath(2)), 0);
         }
 

@@ -8,6 +8,7 @@
 #include "features/hr/services/hrms_service.h"
 #include "features/leave/widgets/workforce_send.h"
 #include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/guarded_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/payroll/models/salary_structure_text.h"
 #include "features/users/widgets/organisation_delete_dialog.h"
@@ -524,9 +525,11 @@ QCoro::Task<std::optional<QString>> askOrganisationName(QWidget *context, QStrin
     o.content = field;
     o.submitLabel = QStringLiteral("Save");
     o.width = kRenameWidth - 48;
-    QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
+    auto *guarded = new GuardedDialog<WfFormDialog>(o, context);
+    QPointer<WfFormDialog> dialog = guarded;
     WfFormDialog *raw = dialog;
     dialog->setSubmit(o.submitLabel, [raw] { raw->accept(); });
+    guarded->guardInputs();
     QObject::connect(field, &QLineEdit::returnPressed, raw, &QDialog::accept);
     field->setFocus();
     field->selectAll();
