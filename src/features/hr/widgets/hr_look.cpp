@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <QPainter>
 #include <QPointer>
+#include <QLineF>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QWidget>
 #include <QPushButton>
 #include <QLabel>
 
@@ -151,6 +155,58 @@ QWidget *dim(QWidget *widget, qreal opacity, const QColor &fill)
     QColor veil = fill;
     veil.setAlphaF(std::clamp(1.0 - opacity, 0.0, 1.0));
     return new DimVeil(widget, veil);
+}
+
+PressRipple::PressRipple(QWidget *surface)
+    : QObject(surface), m_surface(surface), m_anim(new QVariantAnimation(this))
+{
+    m_anim->setDuration(kDurationMs);
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        m_surface->update();
+    });
+    connect(m_anim, &QVariantAnimation::finished, this, [this] {
+        m_progress = 1;
+        m_surface->update();
+    });
+}
+
+void PressRipple::start(const QPointF &at)
+{
+    m_at = at;
+    m_progress = 0;
+    m_anim->stop();
+    m_anim->start();
+}
+
+bool PressRipple::isRunning() const
+{
+    return m_anim->state() == QAbstractAnimation::Running;
+}
+
+void PressRipple::paint(QPainter &painter, const QPainterPath &shape, const QColor &color) const
+{
+    if (!isRunning())
+        return;
+    const QRectF box = shape.boundingRect();
+    // Far enough to reach the farthest corner from the press point.
+    const qreal reach = std::max({QLineF(m_at, box.topLeft()).length(),
+                                  QLineF(m_at, box.topRight()).length(),
+                                  QLineF(m_at, box.bottomLeft()).length(),
+                                  QLineF(m_at, box.bottomRight()).length()});
+    QColor ink = color;
+    ink.setAlphaF(0.14 * (1 - m_progress));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const qreal r = reach * (0.2 + 0.8 * m_progress);
+    painter.drawEllipse(m_at, r, r);
+    painter.restore();
 }
 
 } // namespace hr_look

@@ -493,7 +493,13 @@ void WfCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF area = QRectF(rect()).marginsRemoved(m_options.margin.toMarginsF());
     p.translate(0, -kHoverLift * m_hoverT);
-    surface().paint(p, area);
+    const WfSurface look = surface();
+    look.paint(p, area);
+    if (m_ripple) {
+        QPainterPath shape;
+        shape.addRoundedRect(area, look.radius, look.radius);
+        m_ripple->paint(p, shape, accent());
+    }
 }
 
 void WfCard::setHovered(bool hovered)
@@ -525,6 +531,11 @@ void WfCard::mousePressEvent(QMouseEvent *event)
     m_longPressed = false;
     if (event->button() == Qt::LeftButton && m_longPress)
         m_longPress->start();
+    if (event->button() == Qt::LeftButton && (m_options.onTap || m_options.onLongPress)) {
+        if (!m_ripple)
+            m_ripple = new hr_look::PressRipple(this);
+        m_ripple->start(event->position() + QPointF(0, kHoverLift * m_hoverT));
+    }
     QWidget::mousePressEvent(event);
 }
 

@@ -194,6 +194,10 @@ private:
 // The interactive card surface. Only a card with a tap action reacts to the pointer: hovered
 // it takes an accent border and shadow and lifts 2 up. A ticked card keeps its accent border
 // and tinted surface.
+namespace hr_look {
+class PressRipple;
+}
+
 class WfCard : public QWidget
 {
     Q_OBJECT
@@ -232,6 +236,7 @@ private:
     qreal m_hoverT = 0;
     QVariantAnimation *m_anim = nullptr;
     QTimer *m_longPress = nullptr;
+    hr_look::PressRipple *m_ripple = nullptr; // made on the first press
 };
 
 // A segmented tab strip; tapping a tab other than the selected one reports its key.
