@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using hrms_home_test::api;
 
@@ -118,6 +119,27 @@ private slots:
         QCOMPARE(strip->commentCount(), 1);
         // No "comments" in the answer and none loaded before: the empty thread text.
         QVERIFY(strip->findChild<QWidget *>("wishThreadEmpty"));
+    }
+
+    // "Add a comment" grows from one line to three with the text, and never shows a scroll
+    // handle.
+    void commentFieldGrowsToThreeLinesWithoutAHandle()
+    {
+        auto *strip = new CelebrationWishes(celebration("E1"));
+        QVERIFY(m_b.host(strip));
+        QPlainTextEdit *field = strip->commentField();
+        QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const int one = field->height();
+        field->setPlainText(QStringLiteral("a\nb"));
+        QTRY_VERIFY(field->height() > one);
+        const int two = field->height();
+        field->setPlainText(QStringLiteral("a\nb\nc"));
+        QTRY_VERIFY(field->height() > two);
+        const int three = field->height();
+        field->setPlainText(QStringLiteral("a\nb\nc\nd\ne"));
+        QCoreApplication::processEvents();
+        QCOMPARE(field->height(), three);
+        QVERIFY(!field->verticalScrollBar()->isVisible());
     }
 
     void failedSendKeepsTextAndShowsError()

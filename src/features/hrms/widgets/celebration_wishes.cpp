@@ -19,6 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <cmath>
+#include <algorithm>
+#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -102,7 +106,19 @@ CelebrationWishes::CelebrationWishes(const Celebration &celebration, QWidget *pa
     m_field->setObjectName(QStringLiteral("wishCommentField"));
     m_field->setPlaceholderText(QStringLiteral("Add a comment"));
     m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * 3 + 10);
+    // One to three lines tall as the comment grows, with no scroll handle beside it.
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto fit = [field = m_field] {
+        const int lines = std::clamp(int(field->document()->size().height()), 1, 3);
+        const int margin = int(std::ceil(field->document()->documentMargin())) * 2 +
+                           field->frameWidth() * 2 + field->contentsMargins().top() +
+                           field->contentsMargins().bottom();
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + margin);
+    };
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            m_field, fit);
+    fit();
     m_field->installEventFilter(this);
     composer->addWidget(m_field, 1);
     m_send = new QToolButton(this);
