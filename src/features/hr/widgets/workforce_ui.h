@@ -247,8 +247,14 @@ public:
     WfTabs(const QList<WfTab> &tabs, const QString &selectedKey,
            std::function<void(const QString &key)> onChange, QWidget *parent = nullptr);
 
+    static constexpr int kChangeMs = 160;
+
     QString selectedKey() const { return m_selected; }
+    // Moves the selection; the change of look runs over kChangeMs, ease-out.
     void setSelectedKey(const QString &key);
+    // How selected a tab looks now: 0 not at all, 1 fully; -1 for an unknown key.
+    qreal selectionLevel(const QString &key) const;
+    bool isAnimating() const;
 
 private:
     void restyle();
@@ -257,6 +263,10 @@ private:
     QString m_selected;
     std::function<void(const QString &)> m_onChange;
     QList<QWidget *> m_buttons;
+    QList<qreal> m_level; // per tab, as drawn
+    QList<qreal> m_from;
+    QList<qreal> m_to;
+    QVariantAnimation *m_change = nullptr;
 };
 
 // Pulsing placeholder cards while a screen loads: rows cards of rowHeight, 10 apart.
