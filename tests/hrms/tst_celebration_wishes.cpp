@@ -2,8 +2,11 @@
 
 #include "hrms_home_test.h"
 
+#include "core/theme/app_theme.h"
 #include "features/hrms/widgets/celebration_wishes.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -125,10 +128,16 @@ private slots:
     // handle.
     void commentFieldGrowsToThreeLinesWithoutAHandle()
     {
+        // Under the application's style sheet (its border and padding) every line has room.
+        const QString before = qApp->styleSheet();
+        const auto restore = qScopeGuard([before] { qApp->setStyleSheet(before); });
+        qApp->setStyleSheet(AppTheme::applicationStyleSheet());
         auto *strip = new CelebrationWishes(celebration("E1"));
         QVERIFY(m_b.host(strip));
         QPlainTextEdit *field = strip->commentField();
         QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const int line = field->fontMetrics().lineSpacing();
+        QTRY_VERIFY(field->viewport()->height() >= line);
         const int one = field->height();
         field->setPlainText(QStringLiteral("a\nb"));
         QTRY_VERIFY(field->height() > one);
@@ -136,6 +145,7 @@ private slots:
         field->setPlainText(QStringLiteral("a\nb\nc"));
         QTRY_VERIFY(field->height() > two);
         const int three = field->height();
+        QVERIFY(field->viewport()->height() >= 3 * line);
         field->setPlainText(QStringLiteral("a\nb\nc\nd\ne"));
         QCoreApplication::processEvents();
         QCOMPARE(field->height(), three);
