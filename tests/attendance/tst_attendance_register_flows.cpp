@@ -9,7 +9,10 @@
 #include "support/widget_helpers.h"
 
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/attendance_rows_model.h"
+#include "features/attendance/models/attendance_status.h"
 #include "features/attendance/screens/all_attendance_screen.h"
 #include "features/attendance/services/attendance_downloads.h"
 #include "features/attendance/widgets/edit_status_dialog.h"
@@ -82,6 +85,18 @@ private slots:
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
         QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    // The title's icon takes the colour of the status chosen, and follows each new choice.
+    void titleIconTakesTheStatusColour()
+    {
+        EditStatusDialog dialog(QJsonObject{{"id", 5}, {"status", "ABSENT"}});
+        QCOMPARE(dialog.titleTint(), attendanceStatusOf(QStringLiteral("ABSENT")).color);
+        auto *picker = dialog.findChild<SearchableDropdown *>();
+        QVERIFY(picker);
+        emit picker->changed(QVariant(QStringLiteral("HALF_DAY")));
+        QCOMPARE(dialog.titleTint(), attendanceStatusOf(QStringLiteral("HALF_DAY")).color);
+        QVERIFY(dialog.titleTint() != attendanceStatusOf(QStringLiteral("ABSENT")).color);
     }
 
     void correctionSendsTrimmedRemarks()
@@ -292,13 +307,36 @@ private slots:
                       FakeBackend::json(403, QJsonObject{{"detail", "Not allowed here"}}));
         AllAttendanceScreen screen;
         QTRY_VERIFY(!screen.isLoading());
-        QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerError"));
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen.loadedState()->message(), QStringLiteral("Not allowed here"));
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
-        QStringList texts;
-        for (const QLabel *label :
-             findChildWidget<QWidget>(&screen, "registerError")->findChildren<QLabel *>())
-            texts << label->text();
-        QVERIFY2(texts.contains("Not allowed here"), qPrintable(texts.join('|')));
+        // Retry loads again.
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        emit screen.loadedState()->retryRequested();
+        QTRY_COMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerEmpty"));
+    }
+
+    // An answer of the wrong shape is a failure, never an empty period; items that are not
+    // records are skipped and counted aloud.
+    void wrongShapeFailsAndBadItemsAreCounted()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onSequence(
+            "GET", hrmsPath("/attendance/by-employee/"),
+            {FakeBackend::json(200, QJsonObject{{"results", "oops"}}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Asha"), 42, "x",
+                                                                       QJsonValue()}},
+                                                {"days", 10}})});
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
+        emit screen.loadedState()->retryRequested();
+        QTRY_COMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen.employeeRows()->rowCount(), 1);
+        QCOMPARE(screen.loadedState()->skipped(), 3);
     }
 
     void registerChecksTheViewRight()
@@ -362,8 +400,7 @@ private slots:
         screen.changePeriod(1);
         QTRY_VERIFY(!screen.isLoading());
         QCOMPARE(screen.employeeRows()->rowCount(), 0);
-        QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerError"));
-        QVERIFY(findChildWidget<QWidget>(&screen, "registerError")->isVisibleTo(&screen));
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmployees")->isVisibleTo(&screen));
     }
 

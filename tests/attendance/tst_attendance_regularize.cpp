@@ -7,6 +7,7 @@
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/screens/attendance_regularize_screen.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,7 +143,20 @@ private slots:
 
         screen->reasonField()->setText(QStringLiteral("  Phone died  "));
         QSignalSpy sent(screen, &AttendanceRegularizeScreen::submitFinished);
+        // A departure before the arrival asks first; "Cancel" sends nothing and keeps the form.
         click(screen, QStringLiteral("sendButton"));
+        QDialog *ask = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, QStringLiteral("Left after midnight?")));
+        QVERIFY(showsText(ask, QStringLiteral("leaving on Sat 4 May, the next day")));
+        click(ask, QStringLiteral("wfCancel"));
+        QVERIFY(sent.wait());
+        QCOMPARE(m_backend->requests("POST", kRegPath).size(), 0);
+        QCOMPARE(screen->departure(), std::optional<QTime>(QTime(2, 15)));
+        click(screen, QStringLiteral("sendButton"));
+        ask = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("wfConfirmButton"));
         QVERIFY(sent.wait());
         const QJsonObject body = m_backend->requests("POST", kRegPath).first().json().toObject();
         QCOMPARE(body.value("date").toString(), QStringLiteral("2024-05-03"));

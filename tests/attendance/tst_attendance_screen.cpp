@@ -10,6 +10,7 @@
 
 #include "core/widgets/snack_bar.h"
 #include "features/attendance/screens/attendance_screen.h"
+#include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 #include "features/attendance/widgets/attendance_month_calendar.h"
 #include "features/attendance/widgets/punch_location_tile.h"
@@ -312,6 +313,55 @@ private slots:
         QVERIFY(view.findChild<QLabel *>("detailLeaveOnly"));
         QCOMPARE(value(view, "Clock In"), QStringLiteral("(no row)"));
         QCOMPARE(view.findChild<QLabel *>("detailName")->text(), QStringLiteral("Attendance"));
+    }
+
+    // A row of the punch location report opens in the day's shape: the location section with
+    // both ends, each end's source, and who entered a day by hand ("HR" when nobody is named).
+    void locationReportRowOpensWithItsEvidence()
+    {
+        const QJsonObject in{{"has_fix", true}, {"lat", 19.1}, {"lng", 72.9},
+                             {"accuracy_m", 12}, {"source", "GPS"}, {"device", "android"}};
+        const QJsonObject out{{"has_fix", false}, {"source", "IP"}, {"ip", "10.0.0.8"}};
+        const QJsonObject row{{"full_name", "Meera Iyer"},
+                              {"date", "2026-12-01"},
+                              {"status", "PRESENT"},
+                              {"flag", "OK"},
+                              {"check_in", "2026-12-01T03:30:00Z"},
+                              {"check_out", "2026-12-01T12:30:00Z"},
+                              {"check_in_location", in},
+                              {"check_out_location", out},
+                              {"distance_km", 1.5}};
+        const QJsonObject day = attendance_day::dayFromLocationRow(row);
+        QCOMPARE(day.value("location").toObject().value("check_in").toObject(), in);
+        QCOMPARE(day.value("location").toObject().value("check_out").toObject(), out);
+        const AttendanceDetailView view(day, true);
+        QCOMPARE(value(view, "Clock In via"), QStringLiteral("GPS (mobile app)"));
+        QCOMPARE(value(view, "Clock Out via"), QStringLiteral("IP address only"));
+        QCOMPARE(value(view, "In to out"), QStringLiteral("1.50 km apart"));
+        QCOMPARE(view.findChild<QLabel *>("detailLocationFlag")->text(), QStringLiteral("Located"));
+        QCOMPARE(view.findChildren<PunchLocationTile *>().size(), 2);
+
+        // The source the record carries itself wins.
+        QJsonObject own = row;
+        own.insert("check_in_source", "BROWSER");
+        QCOMPARE(attendance_day::dayFromLocationRow(own).value("check_in_source").toString(),
+                 QStringLiteral("BROWSER"));
+
+        QJsonObject manualRow = row;
+        manualRow.insert("flag", "MANUAL");
+        for (const QJsonValue &by : {QJsonValue(), QJsonValue(""), QJsonValue("  "),
+                                     QJsonValue(QJsonValue::Undefined)}) {
+            QJsonObject manual{{"reason", ""}};
+            if (!by.isUndefined())
+                manual.insert("by", by);
+            QCOMPARE(manualEntryBy(manual), QStringLiteral("HR"));
+            manualRow.insert("manual_entry", manual);
+            const AttendanceDetailView manualView(attendance_day::dayFromLocationRow(manualRow),
+                                                  true);
+            QCOMPARE(manualView.findChild<QLabel *>("manualEntryBy")->text(),
+                     QStringLiteral("Entered by HR"));
+        }
+        QCOMPARE(manualEntryBy(QJsonObject{{"by", " Anil Rao "}}), QStringLiteral("Anil Rao"));
     }
 
     void punchedDay()

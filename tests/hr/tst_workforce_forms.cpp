@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <QTimer>
 
 using norvane::test::child;
 
@@ -163,12 +165,25 @@ private slots:
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("rejectReasonDialog"));
         QVERIFY(dialog);
         QTest::keyClicks(child<QPlainTextEdit>(dialog, QStringLiteral("rejectReason")), "late");
+        // A typed reason is not dropped without asking (the question runs its own loop here).
+        auto asked = std::make_shared<bool>(false);
+        auto *answer = new QTimer(dialog);
+        answer->setInterval(20);
+        QObject::connect(answer, &QTimer::timeout, answer, [answer, asked] {
+            if (QDialog *ask = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"))) {
+                answer->stop();
+                *asked = true;
+                norvane::test::click(ask, QStringLiteral("leaveGuardDiscard"));
+            }
+        });
+        answer->start();
         if (escape)
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("rejectCancel")),
                               Qt::LeftButton);
         QTRY_VERIFY(pending->done);
+        QVERIFY(*asked);
         QCOMPARE(*pending->value, std::nullopt);
     }
 

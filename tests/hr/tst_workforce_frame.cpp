@@ -181,6 +181,17 @@ private slots:
         QVERIFY(changes.isEmpty());
         QTest::mouseClick(mine, Qt::LeftButton);
         QCOMPARE(changes, QStringList{QStringLiteral("mine")});
+
+        // A new selection changes its look over 160 ms: both tabs part-way, then settled.
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("all")), 1.0);
+        tabs->setSelectedKey(QStringLiteral("mine"));
+        QVERIFY(tabs->isAnimating());
+        QVERIFY(tabs->selectionLevel(QStringLiteral("mine")) < 1.0);
+        QVERIFY(mine->property("selected").toBool() && !all->property("selected").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!tabs->isAnimating(), 1000);
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("mine")), 1.0);
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("all")), 0.0);
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("none")), -1.0);
     }
 
     void cardHover()

@@ -2,10 +2,14 @@
 
 #include "hrms_home_test.h"
 
+#include "core/theme/app_theme.h"
 #include "features/hrms/widgets/celebration_wishes.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using hrms_home_test::api;
 
@@ -118,6 +122,34 @@ private slots:
         QCOMPARE(strip->commentCount(), 1);
         // No "comments" in the answer and none loaded before: the empty thread text.
         QVERIFY(strip->findChild<QWidget *>("wishThreadEmpty"));
+    }
+
+    // "Add a comment" grows from one line to three with the text, and never shows a scroll
+    // handle.
+    void commentFieldGrowsToThreeLinesWithoutAHandle()
+    {
+        // Under the application's style sheet (its border and padding) every line has room.
+        const QString before = qApp->styleSheet();
+        const auto restore = qScopeGuard([before] { qApp->setStyleSheet(before); });
+        qApp->setStyleSheet(AppTheme::applicationStyleSheet());
+        auto *strip = new CelebrationWishes(celebration("E1"));
+        QVERIFY(m_b.host(strip));
+        QPlainTextEdit *field = strip->commentField();
+        QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const int line = field->fontMetrics().lineSpacing();
+        QTRY_VERIFY(field->viewport()->height() >= line);
+        const int one = field->height();
+        field->setPlainText(QStringLiteral("a\nb"));
+        QTRY_VERIFY(field->height() > one);
+        const int two = field->height();
+        field->setPlainText(QStringLiteral("a\nb\nc"));
+        QTRY_VERIFY(field->height() > two);
+        const int three = field->height();
+        QVERIFY(field->viewport()->height() >= 3 * line);
+        field->setPlainText(QStringLiteral("a\nb\nc\nd\ne"));
+        QCoreApplication::processEvents();
+        QCOMPARE(field->height(), three);
+        QVERIFY(!field->verticalScrollBar()->isVisible());
     }
 
     void failedSendKeepsTextAndShowsError()

@@ -4,6 +4,8 @@
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 #include "features/hrms/widgets/dashboard_kpi_card.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_ui.h"
 
 #include "core/widgets/pill.h"
 
@@ -11,6 +13,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,6 +94,40 @@ private slots:
         QCOMPARE(card.hoverValue(), 1.0); // animations are off in tests
         hover(&card, false);
         QCOMPARE(card.hoverValue(), 0.0);
+    }
+
+    // A press on a tappable card starts its ripple, which ends on its own; an untappable card
+    // has none. The workforce card does the same.
+    void pressRipplesOnlyWhereTappable()
+    {
+        DashCard still(new QLabel(QStringLiteral("x")));
+        still.resize(200, 80);
+        QTest::mousePress(&still, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!still.findChild<hr_look::PressRipple *>());
+
+        DashCard card(new QLabel(QStringLiteral("x")));
+        card.setTappable(true);
+        card.resize(200, 80);
+        QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(20, 20));
+        auto *ripple = card.findChild<hr_look::PressRipple *>();
+        QVERIFY(ripple);
+        QVERIFY(ripple->isRunning());
+        QTest::mouseRelease(&card, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!ripple->isRunning(), 2000);
+        QCOMPARE(ripple->progress(), 1.0);
+
+        WfCard::Options o;
+        o.onTap = [] {};
+        WfCard tappable(new QLabel(QStringLiteral("y")), o);
+        tappable.resize(200, 80);
+        QTest::mousePress(&tappable, Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(tappable.findChild<hr_look::PressRipple *>());
+        QVERIFY(tappable.findChild<hr_look::PressRipple *>()->isRunning());
+        QTest::mouseRelease(&tappable, Qt::LeftButton, {}, QPoint(30, 30));
+        WfCard plain(new QLabel(QStringLiteral("z")), WfCard::Options{});
+        plain.resize(200, 80);
+        QTest::mousePress(&plain, Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(!plain.findChild<hr_look::PressRipple *>());
     }
 
     void kpiCardLiftsWithoutTapButKeepsArrow()

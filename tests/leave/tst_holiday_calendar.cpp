@@ -142,6 +142,47 @@ private slots:
         QTRY_COMPARE(screen->columns(), 1);
     }
 
+    // Typed words are not dropped without asking; an untouched dialog closes at once. A past
+    // holiday is shown faded without a graphics effect.
+    void holidayDialogAsksBeforeDroppingTypedWords()
+    {
+        m_backend->on("GET", kHolidays,
+                      FakeBackend::json(200, QJsonArray{holiday(1, "New Year", day(1, 1))}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->mayEdit());
+        for (auto *card : screen->findChildren<WfCard *>(QStringLiteral("holidayCard"))) {
+            QVERIFY(!card->graphicsEffect());
+            const bool past = card->property("past").toBool();
+            QCOMPARE(bool(card->findChild<QWidget *>(QStringLiteral("hrDimVeil"))), past);
+        }
+        HolidayEditDialog *dialog = openAddDialog(screen);
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("wfCancel"));
+        QTRY_VERIFY(!openDialog(QStringLiteral("holidayEditDialog")));
+        QVERIFY(!openDialog(QStringLiteral("leaveGuardDialog")));
+
+        dialog = openAddDialog(screen);
+        QVERIFY(dialog);
+        auto *name = child<QLineEdit>(dialog, QStringLiteral("holidayName"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Holi"));
+        click(dialog, QStringLiteral("wfCancel"));
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QTRY_VERIFY(!openDialog(QStringLiteral("leaveGuardDialog")));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(openDialog(QStringLiteral("holidayEditDialog")));
+        QCOMPARE(name->text(), QStringLiteral("Holi"));
+        click(dialog, QStringLiteral("wfCancel"));
+        ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QTRY_VERIFY(!openDialog(QStringLiteral("holidayEditDialog")));
+        QCOMPARE(m_backend->requests("POST", kHolidays).size(), 0);
+    }
+
     void readOnlyWithoutTheRight()
     {
         leave_test::grant({"hrms_holidays_view"});

@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_register_rows.h"
@@ -12,6 +13,7 @@
 #include "features/leave/widgets/leave_override_revise_dialog.h"
 #include "features/leave/widgets/leave_register_cards.h"
 #include "features/leave/widgets/leave_override_short_dialog.h"
+#include "features/leave/widgets/leave_override_status_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
 
 #include <QDialog>
@@ -21,9 +23,12 @@
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace norvane::test;
 using leave_test::hrms;
@@ -75,6 +80,24 @@ void typeInto(QWidget *root, const QString &name, const QString &text)
         return;
     }
     child<QPlainTextEdit>(root, name)->setPlainText(text);
+}
+
+// Answers the next "Discard changes?" question with button once it shows (it runs its own loop
+// here: the host has no navigator); *asked tells that it was asked.
+void answerLeaveGuard(const QString &button, std::shared_ptr<bool> asked)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, asked] {
+        QDialog *ask = openDialog(QStringLiteral("leaveGuardDialog"));
+        if (!ask)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *asked = true;
+        click(ask, button);
+    });
+    timer->start();
 }
 
 } // namespace
@@ -260,6 +283,110 @@ private slots:
         QCOMPARE(body.value("minutes"), QJsonValue(120));
         QCOMPARE(body.value("kind"), QJsonValue("LATE_ARRIVAL"));
         QCOMPARE(body.value("date"), QJsonValue("2026-03-04"));
+    }
+
+    // A status change that times out is settled by reading the year again: the change found
+    // there is a success, and one not found says so and offers Save again. One POST either way.
+    void timedOutStatusChangeIsCheckedInTheRecord_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("landed") << true;
+        QTest::newRow("lost") << false;
+    }
+
+    void timedOutStatusChangeIsCheckedInTheRecord()
+    {
+        QFETCH(bool, landed);
+        auto *screen = pickedEmployee11();
+        const QString post = hrms("/leave-requests/110/override/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        QJsonObject after = record(11, "Asha Rao", 1);
+        QJsonArray requests = after["requests"].toArray();
+        QJsonObject request = requests[0].toObject();
+        request["status"] = landed ? "CANCELLED" : "APPROVED";
+        requests[0] = request;
+        after["requests"] = requests;
+        m_backend->on("GET", recordPath(11), FakeBackend::json(200, after));
+        m_backend->hold("POST", post);
+        const auto restore = qScopeGuard([this] {
+            net::setIdleLimit(net::defaultTimeout);
+            m_backend->releaseAll();
+        });
+        QSignalSpy done(screen, &LeaveRecordsScreen::correctionFinished);
+        detach(screen->changeStatus(screen->record()->value("requests").toArray()[0].toObject(),
+                                    false));
+        auto *dialog = qobject_cast<LeaveOverrideStatusDialog *>(waitForDialog("statusDialog"));
+        QVERIFY(dialog);
+        dialog->choose("CANCELLED");
+        typeInto(dialog, "statusReason", "Asked to cancel");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        click(dialog, "wfSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        QVERIFY(done.wait(15000));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        QVERIFY(m_backend->requests("GET", recordPath(11)).size() >= 2);
+        if (landed)
+            QVERIFY(waitForText(screen->window(), "Leave is now cancelled"));
+        else
+            QVERIFY(waitForText(screen->window(), "was not saved"));
+        QVERIFY(!screen->isSaving());
+        QVERIFY(screen->correctionsOffered());
+    }
+
+    // Every correction dialog asks before typed words are dropped; an untouched one closes.
+    void correctionDialogsAskBeforeDroppingTypedWords_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("status") << "statusDialog" << "statusReason";
+        QTest::newRow("revise") << "reviseDialog" << "reviseReason";
+        QTest::newRow("short") << "shortReviseDialog" << "shortReason";
+        QTest::newRow("allocation") << "allocationDialog" << "allocationReason";
+    }
+
+    void correctionDialogsAskBeforeDroppingTypedWords()
+    {
+        QFETCH(QString, dialogName);
+        QFETCH(QString, field);
+        auto *screen = pickedEmployee11();
+        const QJsonObject shown = *screen->record();
+        const auto openIt = [&] {
+            if (dialogName == "statusDialog")
+                detach(screen->changeStatus(shown["requests"].toArray()[0].toObject(), false));
+            else if (dialogName == "reviseDialog")
+                detach(screen->revise(shown["requests"].toArray()[0].toObject()));
+            else if (dialogName == "shortReviseDialog")
+                detach(screen->reviseShortLeave(shown["short_leaves"].toArray()[0].toObject()));
+            else
+                detach(screen->editAllocation(shown["balances"].toArray()[0].toObject()));
+            return waitForDialog(dialogName);
+        };
+        QDialog *dialog = openIt();
+        QVERIFY(dialog);
+        click(dialog, "wfCancel");
+        QTRY_VERIFY(!openDialog(dialogName));
+        QVERIFY(!openDialog("leaveGuardDialog"));
+
+        dialog = openIt();
+        QVERIFY(dialog);
+        auto *words = child<QPlainTextEdit>(dialog, field);
+        words->setFocus();
+        QTest::keyClicks(words, "half typed");
+        auto asked = std::make_shared<bool>(false);
+        answerLeaveGuard("leaveGuardKeep", asked);
+        click(dialog, "wfCancel");
+        QTRY_VERIFY(*asked);
+        QTRY_VERIFY(!openDialog("leaveGuardDialog"));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(openDialog(dialogName));
+        QCOMPARE(words->toPlainText(), QStringLiteral("half typed"));
+        *asked = false;
+        answerLeaveGuard("leaveGuardDiscard", asked);
+        click(dialog, "wfCancel");
+        QTRY_VERIFY(*asked);
+        QTRY_VERIFY(!openDialog(dialogName));
+        QCOMPARE(m_backend->requests("POST", hrms("/leave-requests/110/override/")).size(), 0);
     }
 
     void registerLandingLoadsTheMonthAndFailsVisibly()

@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/net/net.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/models/lop_adjust_rules.h"
 #include "features/leave/screens/lop_adjust_screen.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -284,6 +286,78 @@ private slots:
         QVERIFY(applied.wait());
         QVERIFY(m_fx->waitForSnack(QStringLiteral("0 set, 1 skipped — Locked day")));
         QVERIFY(screen->picked().isEmpty());
+    }
+
+    // A correction that times out is settled by the register: every day in its new status is a
+    // success; a day still in its old one offers the correction again. One POST either way.
+    void timedOutCorrectionIsCheckedInTheRegister_data()
+    {
+        QTest::addColumn<QString>("registerStatus");
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("landed") << "PRESENT" << true;
+        QTest::newRow("lost") << "ABSENT" << false;
+    }
+
+    void timedOutCorrectionIsCheckedInTheRegister()
+    {
+        QFETCH(QString, registerStatus);
+        QFETCH(bool, landed);
+        const QString kAttendance = QStringLiteral("/api/hrms/attendance/");
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        m_backend->on("POST", kOverride, FakeBackend::json(200, QJsonObject{{"updated", 1}}));
+        m_backend->on("GET", kAttendance,
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{
+                                                              {"employee", 12},
+                                                              {"date", "2025-03-10"},
+                                                              {"status", registerStatus}}}}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->toggle(QStringLiteral("12|2025-03-10"));
+        m_backend->hold("POST", kOverride);
+        const auto restore = qScopeGuard([this] {
+            net::setIdleLimit(net::defaultTimeout);
+            m_backend->releaseAll();
+        });
+        QSignalSpy applied(screen, &LopAdjustScreen::applyFinished);
+        QDialog *dialog = adjust(screen);
+        QVERIFY(dialog);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        click(dialog, QStringLiteral("remarkSubmit"));
+        QVERIFY(applied.wait(10000));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_backend->requests("POST", kOverride).size(), 1);
+        const auto checks = m_backend->requests("GET", kAttendance);
+        QCOMPARE(checks.size(), 1);
+        QCOMPARE(checks.first().query.queryItemValue("employee"), QStringLiteral("12"));
+        if (landed) {
+            QVERIFY(m_fx->waitForSnack(QStringLiteral("1 day set to")));
+            QVERIFY(screen->picked().isEmpty());
+        } else {
+            QVERIFY(m_fx->waitForSnack(QStringLiteral("was not saved")));
+            QCOMPARE(screen->picked(), QSet<QString>{"12|2025-03-10"});
+        }
+        QVERIFY(!screen->isApplying());
+    }
+
+    // The remark dialog asks before a typed remark is dropped.
+    void typedRemarkIsNotDroppedWithoutAsking()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->toggle(QStringLiteral("12|2025-03-10"));
+        QDialog *dialog = adjust(screen);
+        QVERIFY(dialog);
+        auto *field = child<QPlainTextEdit>(dialog, QStringLiteral("remarkField"));
+        field->setFocus();
+        QTest::keyClicks(field, "Biometric");
+        click(dialog, QStringLiteral("remarkCancel"));
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QTRY_VERIFY(!openDialog(QStringLiteral("remarkDialog")));
+        QTRY_VERIFY(!screen->isApplying());
+        QCOMPARE(m_backend->requests("POST", kOverride).size(), 0);
     }
 
     void failedLoadShowsTheErrorAndNothingIsDocked()

@@ -3,6 +3,7 @@
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
+#include "core/net/net.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/payroll/widgets/manage_organisations_dialog.h"
 
@@ -10,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace norvane::test;
@@ -149,6 +153,53 @@ private slots:
         QVERIFY(m_out->changed);
     }
 
+    // An add that times out is settled by the list: the name there is a success, with one POST;
+    // not there, the next press sends the same body under the same key.
+    void timedOutAddIsCheckedInTheList_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("landed") << true;
+        QTest::newRow("lost") << false;
+    }
+
+    void timedOutAddIsCheckedInTheList()
+    {
+        QFETCH(bool, landed);
+        auto *dialog = open({manageOrg(1, "Zeta Labs")});
+        QVERIFY(dialog);
+        QJsonArray after{manageOrg(1, "Zeta Labs")};
+        if (landed)
+            after.append(manageOrg(9, "Beta Co"));
+        m_backend->on("GET", kOrgsPath, FakeBackend::json(200, after));
+        m_backend->on("POST", kOrgsPath, FakeBackend::json(201, manageOrg(9, "Beta Co")));
+        m_backend->hold("POST", kOrgsPath);
+        const auto restore = qScopeGuard([this] {
+            net::setIdleLimit(net::defaultTimeout);
+            m_backend->releaseAll();
+        });
+        typeText(dialog, "orgsNewName", "Beta Co");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        click(dialog, "orgsAdd");
+        QVERIFY(!child<QPushButton>(dialog, "orgsAdd")->isEnabled());
+        QVERIFY(waitUntil([&] { return !dialog->isAdding(); }));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_backend->requests("POST", kOrgsPath).size(), 1);
+        const QByteArray key = m_backend->requests("POST", kOrgsPath).first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        if (landed) {
+            QCOMPARE(names(dialog), (QStringList{"Beta Co", "Zeta Labs"}));
+            return;
+        }
+        QCOMPARE(names(dialog), QStringList{"Zeta Labs"});
+        QCOMPARE(child<QLineEdit>(dialog, "orgsNewName")->text(), QStringLiteral("Beta Co"));
+        m_backend->releaseAll();
+        click(dialog, "orgsAdd");
+        QVERIFY(m_backend->waitForRequests("POST", kOrgsPath, 2));
+        QVERIFY(waitUntil([&] { return !dialog->isAdding(); }));
+        QCOMPARE(m_backend->requests("POST", kOrgsPath).at(1).header("Idempotency-Key"), key);
+        QCOMPARE(names(dialog), (QStringList{"Beta Co", "Zeta Labs"}));
+    }
+
     void renameSendsOnlyANewNameAndKeepsThePlace()
     {
         m_backend->on("PATCH", manageOrgPath(2),
@@ -165,8 +216,23 @@ private slots:
             QDialog *ask = waitForDialog(QStringLiteral("wfFormDialog"));
             QVERIFY(ask);
             typeText(ask, "orgRenameField", text);
+            // A typed name is not dropped without asking (the question runs its own loop here).
+            auto asked = std::make_shared<bool>(false);
+            if (button == QLatin1String("wfCancel")) {
+                auto *answer = new QTimer(ask);
+                answer->setInterval(20);
+                QObject::connect(answer, &QTimer::timeout, answer, [answer, asked] {
+                    if (QDialog *guard = openDialog(QStringLiteral("leaveGuardDialog"))) {
+                        answer->stop();
+                        *asked = true;
+                        click(guard, QStringLiteral("leaveGuardDiscard"));
+                    }
+                });
+                answer->start();
+            }
             click(ask, button);
             QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("wfFormDialog")); }));
+            QCOMPARE(*asked, button == QLatin1String("wfCancel"));
             QCOMPARE(m_backend->pendingReplies("PATCH", manageOrgPath(2)), 0);
         }
 

@@ -2,12 +2,17 @@
 
 #include "core/theme/theme_tokens.h"
 #include "features/payroll/models/payslip_record.h"
+#include "core/theme/app_theme.h"
 #include "features/payroll/widgets/hover_panel.h"
+#include "features/payroll/widgets/salary_component_row.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,6 +68,29 @@ private slots:
         QCOMPARE(payslip_record::statusColor(status), color);
     }
 
+    // Under the application's style sheet the ₹ and % segments have room for their glyphs.
+    void amountModeSegmentsShowTheirGlyphs()
+    {
+        const QString before = qApp->styleSheet();
+        const auto restore = qScopeGuard([before] { qApp->setStyleSheet(before); });
+        qApp->setStyleSheet(AppTheme::applicationStyleSheet());
+        SalaryComponentRow row(QStringLiteral("hra"), QStringLiteral("HRA"), false);
+        row.resize(420, 80);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        for (const char *name : {"rupeeMode", "percentMode"}) {
+            auto *segment = row.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(segment);
+            QStyleOptionButton option;
+            option.initFrom(segment);
+            option.text = segment->text();
+            const QRect room =
+                segment->style()->subElementRect(QStyle::SE_PushButtonContents, &option, segment);
+            QVERIFY2(room.width() >= segment->fontMetrics().horizontalAdvance(segment->text()),
+                     name);
+        }
+    }
+
     void hoverPanelLooks()
     {
         int taps = 0;
@@ -73,7 +101,7 @@ private slots:
         // Selected under no pointer: highlighted, thick border, resting shadow.
         QVERIFY(selected.isHighlighted());
         QCOMPARE(selected.borderWidth(), 1.4);
-        QCOMPARE(selected.shadow()->offset().y(), 1.0);
+        QCOMPARE(selected.shadowLook().offset.y(), 1);
 
         HoverPanel plain(new QLabel(QStringLiteral("June")), [&taps] { ++taps; });
         plain.resize(160, 48);
@@ -83,14 +111,17 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&plain, &leave);
         QVERIFY(!plain.isHighlighted());
-        QTRY_COMPARE(plain.shadow()->offset().y(), 1.0);
+        QTRY_COMPARE(plain.shadowLook().offset.y(), 1);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(&plain, &enter);
         // Hovered but not selected: highlighted, thin border, raised shadow once eased in.
         QVERIFY(plain.isHighlighted());
         QCOMPARE(plain.borderWidth(), 1.0);
-        QTRY_COMPARE(plain.shadow()->offset().y(), 3.0);
-        QTRY_COMPARE(plain.shadow()->blurRadius(), 10.0);
+        QTRY_COMPARE(plain.shadowLook().offset.y(), 3);
+        QTRY_COMPARE(plain.shadowLook().blur, 10);
+
+        // The shadow is painted behind the panel, never by a graphics effect.
+        QVERIFY(!plain.graphicsEffect() && !selected.graphicsEffect());
 
         QTest::mouseClick(&plain, Qt::LeftButton);
         QCOMPARE(taps, 1);

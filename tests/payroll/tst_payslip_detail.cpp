@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -289,9 +291,22 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("adjustmentsTotal"))->text(),
                  QStringLiteral("+ ₹2,500"));
 
+        const int heightBefore = dialog->height();
         typeText(dialog, QStringLiteral("incentiveAmount"), QStringLiteral("-5"));
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("incentiveAmountError"))->text(),
                  QStringLiteral("Can't be negative"));
+        // The dialog grows with its errors: every field and error stays in view, unscrolled.
+        QTRY_VERIFY(dialog->height() > heightBefore);
+        auto *form = child<QScrollArea>(dialog, QStringLiteral("wfFormBody"));
+        QTRY_COMPARE(form->verticalScrollBar()->maximum(), 0);
+        for (const char *name : {"arrearAmount", "incentiveAmount"}) {
+            auto *field = child<QLineEdit>(dialog, QLatin1String(name));
+            const QRect inView(field->mapTo(form->viewport(), QPoint(0, 0)), field->size());
+            QVERIFY2(form->viewport()->rect().contains(inView), name);
+        }
+        auto *error = child<QLabel>(dialog, QStringLiteral("incentiveAmountError"));
+        QVERIFY(form->viewport()->rect().contains(
+            QRect(error->mapTo(form->viewport(), QPoint(0, 0)), error->size())));
         child<QLineEdit>(dialog, QStringLiteral("incentiveAmount"))->clear();
 
         typeText(dialog, QStringLiteral("arrearLabel"), QStringLiteral(" Arrear for June "));

@@ -8,6 +8,8 @@
 #include "features/payroll/widgets/payslip_pdf.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPdfDocument>
@@ -131,7 +133,12 @@ private slots:
             << QJsonObject{{QStringLiteral("full_name"), QStringLiteral("राम")},
                            {QStringLiteral("month"), 7},
                            {QStringLiteral("year"), 2025}}
-            << QStringLiteral("Payslip__7_2025.pdf");
+            << QStringLiteral("Payslip_राम_7_2025.pdf");
+        QTest::newRow("two devanagari names stay apart")
+            << QJsonObject{{QStringLiteral("full_name"), QStringLiteral("सीता देवी")},
+                           {QStringLiteral("month"), 7},
+                           {QStringLiteral("year"), 2025}}
+            << QStringLiteral("Payslip_सीता_देवी_7_2025.pdf");
         QTest::newRow("no name, path in the period")
             << QJsonObject{{QStringLiteral("period_label"), QStringLiteral("../1 Mar – 15 Mar")}}
             << QStringLiteral("Salary_payslip_1_Mar_15_Mar.pdf");
@@ -229,7 +236,8 @@ private slots:
                  third);
     }
 
-    void tdsSectionNeverPrintsZerosBesideDeductedTax()
+    // The TDS section prints the tax the slip deducts; the fixed zeros only where it has none.
+    void tdsSectionPrintsTheSlipsTax()
     {
         // How many of the section's three headings the page prints.
         const auto tdsHeadings = [](const QJsonObject &record) {
@@ -240,21 +248,36 @@ private slots:
             return shown;
         };
         QJsonObject record = PayslipPdf::sampleData(QStringLiteral("BREVANTA"), 7, 2025);
-        QCOMPARE(tdsHeadings(record), 3); // "Income tax" of 0 is no tax taken
+        QCOMPARE(tdsHeadings(record), 3);
+        QString text = slipOf(record).text;
+        QVERIFY(text.contains(QStringLiteral("Profession Tax 0")));
+        QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 0.00")));
 
         record[QStringLiteral("deductions")] =
             QJsonArray{slipLine(QStringLiteral("Provident Fund"), 1800),
+                       slipLine(QStringLiteral("Professional Tax"), 200),
                        slipLine(QStringLiteral("Income Tax (TDS)"), QStringLiteral("2500"))};
-        QVERIFY(!PayslipPdf::showsTds(record));
-        QCOMPARE(tdsHeadings(record), 0);
-        const QString text = slipOf(record).text;
+        QVERIFY(PayslipPdf::showsTds(record));
+        QCOMPARE(tdsHeadings(record), 3);
+        text = slipOf(record).text;
         QVERIFY(text.contains(QStringLiteral("Income Tax (TDS) 2,500")));
-        QVERIFY(text.endsWith(
-            QStringLiteral("This is a system-generated payslip and does not require a signature.")));
+        QVERIFY2(text.contains(QStringLiteral("Profession Tax 200")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 2500.00")));
+        // July is the fourth month of the year: April to June paid nothing shown, July its tax.
+        QCOMPARE(between(text, QStringLiteral("April May June July"), QStringLiteral("August")),
+                 QStringLiteral("0 0 0 2,500"));
+        // The slip's own keys win over its lines.
+        record[QStringLiteral("income_tax")] = 3000;
+        record[QStringLiteral("professional_tax")] = QStringLiteral("150");
+        text = slipOf(record).text;
+        QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 3000.00")));
+        QVERIFY(text.contains(QStringLiteral("Profession Tax 150")));
 
         record = PayslipPdf::sampleData(QStringLiteral("BREVANTA"), 7, 2025);
         record[QStringLiteral("show_tds")] = false;
         QCOMPARE(tdsHeadings(record), 0);
+        QVERIFY(slipOf(record).text.endsWith(
+            QStringLiteral("This is a system-generated payslip and does not require a signature.")));
         record[QStringLiteral("show_tds")] = true;
         QCOMPARE(tdsHeadings(record), 3);
     }
@@ -324,18 +347,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, await(PayslipPdf::build(record)));
     }
 
-    void downloadReplacesTheSameName()
+    // A second slip of the same name never replaces the first; a name in any script is kept,
+    // cut to the file system's 255 bytes at a whole character.
+    void downloadKeepsEverySlip()
     {
         QWidget screen;
         const QJsonObject record = PayslipPdf::sampleData(QStringLiteral("QUELLMAR"), 7, 2025);
         const QString first = await(PayslipPdf::download(&screen, record));
         const QString second = await(PayslipPdf::download(&screen, record));
-        QCOMPARE(first, second);
         QVERIFY(first.endsWith(QStringLiteral("/Payslip_Sample_Employee_7_2025.pdf")));
+        QVERIFY(second.endsWith(QStringLiteral("/Payslip_Sample_Employee_7_2025 (1).pdf")));
+        QVERIFY(QFile::exists(first) && QFile::exists(second));
         FakeFileSaver &saver = fakeFileSaver();
-        QCOMPARE(saver.saves.size(), 2);
-        QCOMPARE(saver.saves.last().ifExists, platform::FileSaver::IfExists::Replace);
+        QCOMPARE(saver.saves.last().ifExists, platform::FileSaver::IfExists::KeepBoth);
         QVERIFY(readSlip(saver.saves.last().bytes).text.contains(QStringLiteral("40,000 INR")));
+
+        QJsonObject hindi = record;
+        hindi[QStringLiteral("full_name")] = QString(300, QChar(0x0930)); // र × 300
+        const QString long1 = await(PayslipPdf::download(&screen, hindi));
+        const QString fileName = QFileInfo(long1).fileName();
+        QVERIFY(fileName.startsWith(QStringLiteral("Payslip_") + QChar(0x0930)));
+        QVERIFY(fileName.endsWith(QStringLiteral(".pdf")));
+        QVERIFY(fileName.toUtf8().size() <= 255);
+        QVERIFY(QFile::exists(long1));
     }
 };
 

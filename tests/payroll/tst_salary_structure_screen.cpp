@@ -1,3 +1,4 @@
+#include "core/net/net.h"
 #include "support/fake_backend.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
@@ -11,6 +12,7 @@
 #include "features/payroll/screens/salary_structure_screen.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -251,6 +253,48 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->employeeId().has_value(); }));
         QVERIFY(screen->structures().isEmpty());
         QVERIFY(waitForText(screen, "Pick an employee"));
+    }
+
+    // A move that times out is settled by the employee list: the login found in the new
+    // organisation is a success with one PATCH; still in the old one, the move is offered again.
+    void timedOutMoveIsCheckedInTheEmployeeList_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("landed") << true;
+        QTest::newRow("lost") << false;
+    }
+
+    void timedOutMoveIsCheckedInTheEmployeeList()
+    {
+        QFETCH(bool, landed);
+        grant(false, {"hrms_salary_structure_edit"});
+        const QString patch = QStringLiteral("/api/auth/users/511/organisation/");
+        m_backend->on("PATCH", patch, FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        pick(screen, 11);
+        QVERIFY(waitUntil([&] { return screen->historyReady(); }));
+        QJsonArray after = kScreenEmployees;
+        if (landed)
+            after[0] = screenEmployee(11, "Asha Rao", 2, "Quellmar Consultancy", 511, "QUELLMAR");
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, after));
+        m_backend->hold("PATCH", patch);
+        const auto restore = qScopeGuard([this] {
+            net::setIdleLimit(net::defaultTimeout);
+            m_backend->releaseAll();
+        });
+        click(screen, "structureOrgChange");
+        QDialog *ask = waitForDialog("wfFormDialog");
+        QVERIFY(ask);
+        emit child<SearchableDropdown>(ask, "employeeOrgField")->changed(QVariant(qint64(2)));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        click(ask, "wfSubmit");
+        if (landed)
+            QVERIFY(m_fx->waitForSnack("Organisation updated", 10000));
+        else
+            QVERIFY(m_fx->waitForSnack("was not saved", 10000));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_backend->requests("PATCH", patch).size(), 1);
     }
 
     void aFilterOnADeletedOrganisationFallsBackToAll()

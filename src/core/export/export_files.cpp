@@ -46,11 +46,20 @@ QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, Q
     co_return saved;
 }
 
-QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes)
+QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes,
+                                         platform::FileSaver::IfExists ifExists)
 {
     const QPointer<QWidget> screen(context);
-    const platform::FileSaver::SaveResult saved =
-        co_await saveToDownloads(platform::plainFileName(fileName), bytes);
+    platform::FileSaver::SaveResult saved;
+    if (ifExists == platform::FileSaver::IfExists::Replace) {
+        saved = co_await saveToDownloads(platform::plainFileName(fileName), bytes);
+    } else {
+        saved = co_await platform::fileSaver().saveToDownloads(platform::plainFileName(fileName),
+                                                               bytes, ifExists);
+        if (!saved.ok)
+            throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
+                                                 : saved.error);
+    }
     document_opener::openSavedDocument(saved.path);
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);

@@ -22,9 +22,12 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build);
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes);
 
 // A generated document handed to the user: saved into Downloads under the plain form of
-// fileName (replacing a file of that name), opened through the document opener (allowed types
-// only; whether it opened is not checked) and, while context still exists, told by the notice
-// "Downloaded: <path>". Returns the path written; a failure to write throws AppError.
-QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes);
+// fileName (replacing a file of that name, or beside it under a free name with KeepBoth),
+// opened through the document opener (allowed types only; whether it opened is not checked)
+// and, while context still exists, told by the notice "Downloaded: <path>". Returns the path
+// written; a failure to write throws AppError.
+QCoro::Task<QString> saveDownloadAndOpen(
+    QWidget *context, QString fileName, QByteArray bytes,
+    platform::FileSaver::IfExists ifExists = platform::FileSaver::IfExists::Replace);
 
 } // namespace export_files

@@ -172,6 +172,13 @@ public:
         follow();
     }
 
+    void setShadow(const Shadow &shadow)
+    {
+        m_shadow = shadow;
+        follow();
+        update();
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_panel) {
@@ -249,6 +256,12 @@ QWidget *addShadow(QWidget *panel, const Shadow &shadow)
     auto *w = new ShadowWidget(panel, shadow);
     QObject::connect(panel, &QObject::destroyed, w, &QObject::deleteLater);
     return w;
+}
+
+void setShadow(QWidget *shadowWidget, const Shadow &shadow)
+{
+    if (auto *w = dynamic_cast<ShadowWidget *>(shadowWidget))
+        w->setShadow(shadow);
 }
 
 } // namespace effects

@@ -50,5 +50,7 @@ struct Shadow
 // A soft shadow behind panel, painted by a sibling that follows its geometry, visibility and
 // stacking. Returns the shadow widget (owned by panel's parent; deleted with the panel).
 QWidget *addShadow(QWidget *panel, const Shadow &shadow = {});
+// Changes the look of a shadow made by addShadow (a panel raised under the pointer).
+void setShadow(QWidget *shadowWidget, const Shadow &shadow);
 
 } // namespace effects

@@ -335,4 +335,31 @@ QList<MonthFigure> monthFigures(const QHash<QString, QJsonObject> &recordsByDate
     return out;
 }
 
+QJsonObject dayFromLocationRow(const QJsonObject &row)
+{
+    QJsonObject day = row;
+    if (!day.value(QStringLiteral("location")).isObject()) {
+        QJsonObject location{{QStringLiteral("flag"), row.value(QStringLiteral("flag"))},
+                             {QStringLiteral("manual"), row.value(QStringLiteral("manual_entry"))},
+                             {QStringLiteral("check_in"),
+                              row.value(QStringLiteral("check_in_location"))},
+                             {QStringLiteral("check_out"),
+                              row.value(QStringLiteral("check_out_location"))}};
+        if (row.contains(QStringLiteral("distance_km")))
+            location.insert(QStringLiteral("distance_km"), row.value(QStringLiteral("distance_km")));
+        day.insert(QStringLiteral("location"), location);
+    }
+    for (const char *end : {"check_in", "check_out"}) {
+        const QString sourceKey = QLatin1String(end) + QStringLiteral("_source");
+        if (day.value(sourceKey).isString() && !day.value(sourceKey).toString().isEmpty())
+            continue;
+        const QJsonValue source = row.value(QLatin1String(end) + QStringLiteral("_location"))
+                                      .toObject()
+                                      .value(QStringLiteral("source"));
+        if (source.isString() && !source.toString().isEmpty())
+            day.insert(sourceKey, source);
+    }
+    return day;
+}
+
 } // namespace attendance_day

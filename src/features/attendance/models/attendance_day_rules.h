@@ -86,4 +86,9 @@ struct MonthFigure
 };
 QList<MonthFigure> monthFigures(const QHash<QString, QJsonObject> &recordsByDate);
 
+// A row of the punch location report in the shape of a day record: its "location" section
+// ("flag", "manual", "check_in", "check_out", "distance_km") and each end's capture source as
+// "check_in_source" / "check_out_source", where the row does not carry them itself.
+QJsonObject dayFromLocationRow(const QJsonObject &row);
+
 } // namespace attendance_day

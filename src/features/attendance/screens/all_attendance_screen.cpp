@@ -9,6 +9,7 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_export.h"
 #include "features/attendance/models/attendance_rows_model.h"
@@ -215,7 +216,13 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
     auto *bdColumn = new QVBoxLayout(m_breakdownPage);
     bdColumn->setContentsMargins(0, 0, 0, 0);
     m_body->addWidget(m_breakdownPage);
-    column->addWidget(m_body, 1);
+    // Loading and failure are the loaded state's: a failed load or period never shows the
+    // rows of an earlier one. The register draws its own denied and empty panels (with their
+    // actions) inside the content.
+    m_state = new LoadedStateView(m_body);
+    m_state->setObjectName(QStringLiteral("registerState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { startLoad(); });
+    column->addWidget(m_state, 1);
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("All Attendance");
@@ -622,11 +629,9 @@ void AllAttendanceScreen::refreshBody()
     }
     const bool dayView = m_period.kind == Kind::Day;
     const bool empty = dayView ? m_dayModel->rowCount() == 0 : m_rowModel->rowCount() == 0;
-    if (empty && m_failed) {
-        // A failed load never reads as an empty period.
-        auto *error = new WfError(m_failure, [this] { startLoad(); });
-        error->setObjectName(QStringLiteral("registerError"));
-        showPanel(error);
+    if (m_failed) {
+        // The loaded state shows the failure with Retry; nothing of an earlier answer.
+        m_body->setCurrentWidget(m_skeleton);
         return;
     }
     if (empty) {
@@ -704,6 +709,7 @@ QCoro::Task<> AllAttendanceScreen::start()
     m_viewAllowed = allowed;
     if (!allowed) {
         m_loading = false;
+        m_state->succeed(m_state->begin(), 1); // the denied panel
         refresh();
         co_return;
     }
@@ -716,6 +722,7 @@ QCoro::Task<> AllAttendanceScreen::load()
         co_return;
     QPointer<AllAttendanceScreen> self(this);
     const int gen = m_loads.begin();
+    const int stateLoad = m_state->begin();
     m_loading = true;
     m_loadingMore = false;
     m_page = 1;
@@ -752,13 +759,17 @@ QCoro::Task<> AllAttendanceScreen::load()
     } catch (const AppError &e) {
         failure = AppError::userText(e.message());
         failureStatus = e.status();
+    } catch (const std::exception &e) {
+        failure = AppError::userText(QString::fromUtf8(e.what()));
     }
+    if (failure.isEmpty() && !answer.value(QStringLiteral("results")).isArray())
+        failure = QStringLiteral("The register's answer could not be read.");
     if (employeesTask) {
         try {
             employees = co_await *employeesTask;
-        } catch (const AppError &e) {
+        } catch (const std::exception &e) {
             if (failure.isEmpty())
-                failure = AppError::userText(e.message());
+                failure = AppError::userText(QString::fromUtf8(e.what()));
         }
     }
     if (!self || !m_loads.isCurrent(gen))
@@ -792,6 +803,12 @@ QCoro::Task<> AllAttendanceScreen::load()
             register_core::releaseInBackground(std::move(rows));
             co_return;
         }
+        // Items that are not records are skipped and counted.
+        const int skipped = int(answer.value(QStringLiteral("results")).toArray().size()) -
+                            int(attendance_downloads::objectsOf(answer, QStringLiteral("results"))
+                                    .size());
+        // The empty panels are the register's own content.
+        m_state->succeed(stateLoad, qMax<qsizetype>(1, rows.rows.size()), skipped);
         if (dayView) {
             const int shown = int(rows.rows.size());
             m_dayModel->setPrepared(std::move(rows));
@@ -810,7 +827,7 @@ QCoro::Task<> AllAttendanceScreen::load()
         m_dayModel->setRows({});
         m_rowModel->setRows({});
         m_total = 0;
-        message(failure, true);
+        m_state->fail(stateLoad, failure);
     }
     m_loading = false;
     refresh();
@@ -853,11 +870,11 @@ QCoro::Task<> AllAttendanceScreen::loadMore()
         if (count.isDouble())
             m_total = int(count.toDouble());
         m_hasMore = registerHasNext(page);
-    } catch (const AppError &e) {
+    } catch (const std::exception &e) {
         if (!self || !m_loads.isCurrent(gen))
             co_return;
         // The page and the more-pages flag stay: the next scroll tries again.
-        message(AppError::userText(e.message()), true);
+        message(AppError::userText(QString::fromUtf8(e.what())), true);
     }
     m_loadingMore = false;
     refresh();

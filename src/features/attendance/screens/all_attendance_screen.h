@@ -20,6 +20,7 @@ class AttendanceRowsModel;
 class EmployeeBreakdown;
 class GhostTextController;
 class HeaderIconButton;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -56,6 +57,7 @@ public:
 
     const attendance_period::RegisterPeriod &period() const { return m_period; }
     bool isLoading() const { return m_loading; }
+    LoadedStateView *loadedState() const { return m_state; }
     bool isExporting() const { return m_exporting; }
     bool hasMore() const { return m_hasMore; }
     int total() const { return m_total; }
@@ -101,6 +103,7 @@ private:
     std::optional<qint64> m_employeeId;
     QString m_statusFilter;
     bool m_loading = true;
+    LoadedStateView *m_state = nullptr;
     bool m_loadingMore = false;
     bool m_exporting = false;
     bool m_hasMore = false;

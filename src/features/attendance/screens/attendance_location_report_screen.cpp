@@ -14,6 +14,7 @@
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
 #include "features/attendance/widgets/punch_location_tile.h"
+#include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/widgets/report_card_delegate.h"
 #include "features/attendance/widgets/report_filter_bar.h"
 #include "features/attendance/widgets/report_list_pane.h"
@@ -102,6 +103,7 @@ QString endLine(const QString &title, const QJsonValue &punch)
 {
     QStringList parts{punchLocationLook(punch).label};
     const QJsonObject p = punch.toObject();
+    parts << punchCoords(p);
     const QString accuracy = punchAccuracyLabel(p.value(QStringLiteral("accuracy_m")));
     if (!accuracy.isEmpty())
         parts << accuracy;
@@ -132,8 +134,7 @@ ReportCard punchCard(const QJsonObject &row)
     const QJsonValue manual = row.value(QStringLiteral("manual_entry"));
     if (manual.isObject()) {
         const QJsonObject m = manual.toObject();
-        QString line =
-            QStringLiteral("Entered by ") + person_name::str(m.value(QStringLiteral("by")));
+        QString line = QStringLiteral("Entered by ") + manualEntryBy(m);
         const QString reason = person_name::str(m.value(QStringLiteral("reason")));
         if (!reason.isEmpty())
             line += QStringLiteral(" — ") + reason;
@@ -284,7 +285,8 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     });
     connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
     connect(m_pane, &ReportListPane::rowActivated, this,
-            [this](int row) { showAttendanceDetails(this, m_pager->rows()->rowAt(row), true); });
+            [this](int row) { showAttendanceDetails(
+                this, attendance_day::dayFromLocationRow(m_pager->rows()->rowAt(row)), true); });
     m_stack->addWidget(m_pane);
     m_errorPage = new QWidget;
     new QVBoxLayout(m_errorPage);

@@ -295,7 +295,7 @@ QCoro::Task<send::Outcome> withdrawClaim(qint64 id)
 
 QCoro::Task<> AttendanceRegularizeScreen::submit()
 {
-    if (isSending())
+    if (isSending() || m_askingNextDay)
         co_return;
     QPointer<AttendanceRegularizeScreen> self(this);
     const QString problem = claims::regularizeError(m_selected.has_value(), m_arrival.has_value(),
@@ -307,6 +307,29 @@ QCoro::Task<> AttendanceRegularizeScreen::submit()
     }
     m_error.reset();
     const QString date = *m_selected;
+    // A departure before the arrival is read as after midnight: the user says so first.
+    if (*m_departure < *m_arrival) {
+        const QLocale english(QLocale::English);
+        const QDate next = QDate::fromString(date, Qt::ISODate).addDays(1);
+        workforce_ui::ConfirmOptions ask;
+        ask.title = QStringLiteral("Left after midnight?");
+        ask.message = QStringLiteral("You left at %1, before you arrived at %2. The claim will "
+                                     "show you leaving on %3, the next day.")
+                          .arg(english.toString(*m_departure, QStringLiteral("h:mm AP")),
+                               english.toString(*m_arrival, QStringLiteral("h:mm AP")),
+                               english.toString(next, QStringLiteral("ddd d MMM")));
+        ask.confirmLabel = QStringLiteral("Send as next day");
+        ask.icon = QStringLiteral("schedule");
+        m_askingNextDay = true;
+        const bool nextDay = co_await workforce_ui::wfConfirm(this, ask);
+        if (!self)
+            co_return;
+        m_askingNextDay = false;
+        if (!nextDay) {
+            emit submitFinished();
+            co_return;
+        }
+    }
     const claims::ClaimStamps stamps =
         claims::claimStamps(QDate::fromString(date, Qt::ISODate), *m_arrival, *m_departure);
     const QString reason = m_reason->text().trimmed();

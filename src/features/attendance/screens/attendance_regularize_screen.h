@@ -91,6 +91,7 @@ private:
     QDate m_earliest;
     QDate m_latest;
     std::optional<QString> m_selected;
+    bool m_askingNextDay = false;
     std::optional<QTime> m_arrival;
     std::optional<QTime> m_departure;
     std::optional<QString> m_error;

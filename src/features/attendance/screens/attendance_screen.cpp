@@ -18,6 +18,7 @@
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/guarded_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 
@@ -71,7 +72,8 @@ QWidget *attCard(QWidget *content, const QColor &accent = {})
 // The reason asked before an "Other" break; none when cancelled.
 QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
 {
-    QPointer<QDialog> dialog = new QDialog(context);
+    auto *guarded = new GuardedDialog<QDialog>(context);
+    QPointer<QDialog> dialog = guarded;
     dialog->setObjectName(QStringLiteral("breakReasonDialog"));
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 22, 24, 16);
@@ -101,6 +103,7 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
     });
     actions->addWidget(start);
     column->addLayout(actions);
+    guarded->guardInputs();
     QTimer::singleShot(0, field, [field] { field->setFocus(); });
     const int result = co_await workforce_ui::wfShowDialog(dialog, context);
     if (!dialog)

@@ -129,6 +129,8 @@ void EditStatusDialog::setStatus(const QString &code)
     m_status = code;
     const QColor color = attendanceStatusOf(code).color;
     submitButton()->setProperty("statusColor", color);
+    // The title's icon takes the colour of the status chosen.
+    setTitleTint(color);
 }
 
 void EditStatusDialog::showSaving()

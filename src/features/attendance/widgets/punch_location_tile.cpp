@@ -1,5 +1,7 @@
 #include "features/attendance/widgets/punch_location_tile.h"
 
+#include "features/hr/models/person_name.h"
+
 #include "core/utils/link_helper.h"
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/hr/widgets/hr_look.h"
@@ -192,6 +194,15 @@ void PunchLocationTile::paintEvent(QPaintEvent *)
                             kTileRadius);
 }
 
+QString manualEntryBy(const QJsonObject &manual)
+{
+    const QJsonValue by = manual.value(QStringLiteral("by"));
+    QString name = by.isString() ? by.toString().trimmed() : QString();
+    if (by.isObject())
+        name = person_name::personName(by.toObject()).trimmed();
+    return name.isEmpty() ? QStringLiteral("HR") : name;
+}
+
 ManualEntryBanner::ManualEntryBanner(const std::optional<QJsonObject> &manual, QWidget *parent)
     : QWidget(parent)
 {
@@ -214,9 +225,7 @@ ManualEntryBanner::ManualEntryBanner(const std::optional<QJsonObject> &manual, Q
                    Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
-    QString by = manual->value(QStringLiteral("by")).toVariant().toString();
-    if (!manual->contains(QStringLiteral("by")) || manual->value(QStringLiteral("by")).isNull())
-        by = QStringLiteral("HR");
+    const QString by = manualEntryBy(*manual);
     auto *who =
         hr_look::label(QStringLiteral("Entered by ") + by, 13, hr_look::ink, theme::weightBold);
     who->setObjectName(QStringLiteral("manualEntryBy"));

@@ -45,6 +45,9 @@ private:
     QColor m_color;
 };
 
+// Who entered a day by hand: the map's "by", "HR" when it is absent or blank.
+QString manualEntryBy(const QJsonObject &manual);
+
 // "Entered by …" of a day HR entered by hand; nothing without a map.
 class ManualEntryBanner : public QWidget
 {

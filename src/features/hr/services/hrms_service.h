@@ -290,7 +290,7 @@ public:
 
     // ---- Organisations ("/api/auth/..."): the answer's "error", else a fixed text per call.
     static QCoro::Task<QJsonArray> fetchOrganisations();
-    static QCoro::Task<QJsonObject> createOrganisation(QString name);
+    static QCoro::Task<QJsonObject> createOrganisation(QString name, QString key = {});
     static QCoro::Task<QJsonObject> updateOrganisation(qint64 id, QString name);
     static QCoro::Task<> deleteOrganisation(qint64 id, std::optional<qint64> reassignTo);
     static QCoro::Task<QJsonArray> fetchOrganisationUsers(qint64 id);
@@ -534,7 +534,7 @@ private:
     static void throwClash(const net::Response &response);
     static QString orgError(const net::Response &response, const QString &fallback);
     static QCoro::Task<net::Response> sendOrg(QByteArray method, QString path,
-                                              std::optional<QJsonObject> body);
+                                              std::optional<QJsonObject> body, QString key = {});
     static net::QueryParts attendancePeriodParams(const QString &from, const QString &to,
                                                   std::optional<qint64> employeeId);
 };

@@ -192,13 +192,13 @@ QCoro::Task<> HrmsService::deletePayslipDeduction(qint64 payslipId, qint64 deduc
 // ---- Organisations: "/api/auth/...", through the sender, with their own failure texts
 
 QCoro::Task<net::Response> HrmsService::sendOrg(QByteArray method, QString path,
-                                                std::optional<QJsonObject> body)
+                                                std::optional<QJsonObject> body, QString key)
 {
     std::optional<QByteArray> text;
     if (body)
         text = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     const QString address = ApiConfig::api(QStringLiteral("/auth") + path);
-    co_return co_await send(method, address, text);
+    co_return co_await send(method, address, text, key);
 }
 
 QString HrmsService::orgError(const net::Response &response, const QString &fallback)
@@ -232,12 +232,12 @@ QCoro::Task<QJsonArray> HrmsService::fetchOrganisations()
     co_return listOf(decoded(r));
 }
 
-QCoro::Task<QJsonObject> HrmsService::createOrganisation(QString name)
+QCoro::Task<QJsonObject> HrmsService::createOrganisation(QString name, QString key)
 {
     const QByteArray method("POST");
     const QString path = QStringLiteral("/organisations/");
     const std::optional<QJsonObject> body = QJsonObject{{QStringLiteral("name"), name}};
-    const net::Response r = co_await sendOrg(method, path, body);
+    const net::Response r = co_await sendOrg(method, path, body, key);
     if (!r.isSuccess())
         throw AppError(orgError(r, QStringLiteral("Failed to create organisation")), r.status);
     co_return objectOf(decoded(r));

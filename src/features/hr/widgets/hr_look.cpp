@@ -4,6 +4,14 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/control_look.h"
 
+#include <QEvent>
+#include <algorithm>
+#include <QPainter>
+#include <QPointer>
+#include <QLineF>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QWidget>
 #include <QPushButton>
 #include <QLabel>
 
@@ -97,6 +105,108 @@ QString fieldSheet(const QString &selector)
                           " padding: 8px 10px; color: %4; }"
                           "%1:focus { border: 1.6px solid %5; }")
         .arg(selector, theme::css(page), theme::css(line), theme::css(ink), theme::css(brandBlue));
+}
+
+namespace {
+
+// The veil of dim(): the fill at the opacity it takes away, over the whole widget.
+class DimVeil : public QWidget
+{
+public:
+    DimVeil(QWidget *widget, QColor fill) : QWidget(widget), m_fill(fill)
+    {
+        setObjectName(QStringLiteral("hrDimVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        widget->installEventFilter(this);
+        setGeometry(widget->rect());
+        raise();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize ||
+                                    event->type() == QEvent::ChildAdded ||
+                                    event->type() == QEvent::LayoutRequest)) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_fill);
+    }
+
+private:
+    QColor m_fill;
+};
+
+} // namespace
+
+QWidget *dim(QWidget *widget, qreal opacity, const QColor &fill)
+{
+    if (!widget)
+        return nullptr;
+    QColor veil = fill;
+    veil.setAlphaF(std::clamp(1.0 - opacity, 0.0, 1.0));
+    return new DimVeil(widget, veil);
+}
+
+PressRipple::PressRipple(QWidget *surface)
+    : QObject(surface), m_surface(surface), m_anim(new QVariantAnimation(this))
+{
+    m_anim->setDuration(kDurationMs);
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        m_surface->update();
+    });
+    connect(m_anim, &QVariantAnimation::finished, this, [this] {
+        m_progress = 1;
+        m_surface->update();
+    });
+}
+
+void PressRipple::start(const QPointF &at)
+{
+    m_at = at;
+    m_progress = 0;
+    m_anim->stop();
+    m_anim->start();
+}
+
+bool PressRipple::isRunning() const
+{
+    return m_anim->state() == QAbstractAnimation::Running;
+}
+
+void PressRipple::paint(QPainter &painter, const QPainterPath &shape, const QColor &color) const
+{
+    if (!isRunning())
+        return;
+    const QRectF box = shape.boundingRect();
+    // Far enough to reach the farthest corner from the press point.
+    const qreal reach = std::max({QLineF(m_at, box.topLeft()).length(),
+                                  QLineF(m_at, box.topRight()).length(),
+                                  QLineF(m_at, box.bottomLeft()).length(),
+                                  QLineF(m_at, box.bottomRight()).length()});
+    QColor ink = color;
+    ink.setAlphaF(0.14 * (1 - m_progress));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const qreal r = reach * (0.2 + 0.8 * m_progress);
+    painter.drawEllipse(m_at, r, r);
+    painter.restore();
 }
 
 } // namespace hr_look

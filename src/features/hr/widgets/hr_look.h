@@ -7,10 +7,15 @@
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
+#include <QObject>
+#include <QPointF>
 #include <QFont>
 #include <QString>
 
 class QLabel;
+class QPainter;
+class QPainterPath;
+class QVariantAnimation;
 class QPushButton;
 class QWidget;
 
@@ -104,5 +109,34 @@ QString textButtonSheet(const QColor &color, bool bold = false);
 QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color);
 // A filled field: page fill, line border, brand blue 1.6 when focused, corner 12.
 QString fieldSheet(const QString &selector);
+
+// Shows widget faded to opacity over fill, by a veil painted above its content (no graphics
+// effect, so it nests with every effect around it). Clicks pass through the veil.
+QWidget *dim(QWidget *widget, qreal opacity, const QColor &fill = QColor(theme::surface));
+
+// The press ripple of a tappable surface: a circle of colour that grows from the press point
+// and fades, painted by the surface itself (under its children) and kept inside its shape.
+//
+//     m_ripple = new hr_look::PressRipple(this);          // repaints this while it runs
+//     mousePressEvent: m_ripple->start(event->position());
+//     paintEvent, after the fill: m_ripple->paint(p, roundedPath, accent);
+class PressRipple : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 320;
+    explicit PressRipple(QWidget *surface);
+    void start(const QPointF &at);
+    bool isRunning() const;
+    // 0 at the press, 1 when it has spread and faded.
+    qreal progress() const { return m_progress; }
+    void paint(QPainter &painter, const QPainterPath &shape, const QColor &color) const;
+
+private:
+    QWidget *m_surface;
+    QVariantAnimation *m_anim;
+    QPointF m_at;
+    qreal m_progress = 1;
+};
 
 } // namespace hr_look

@@ -26,7 +26,7 @@ constexpr int kFieldLines = 3;
 
 RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subtitle,
                                        QWidget *parent)
-    : QDialog(parent)
+    : GuardedDialog<QDialog>(parent)
 {
     setObjectName(QStringLiteral("rejectReasonDialog"));
     setAttribute(Qt::WA_StyledBackground);
@@ -101,6 +101,7 @@ RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subt
     actions->addWidget(cancel);
     actions->addWidget(reject);
     column->addLayout(actions);
+    guardInputs();
     m_field->setFocus();
 }
 

@@ -3,6 +3,8 @@
 // Asks an approver why a request is rejected; the answer is the trimmed reason (never empty),
 // or nothing when the dialog is cancelled or dismissed.
 
+#include "features/hr/widgets/guarded_dialog.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,7 +14,7 @@
 class QLabel;
 class QPlainTextEdit;
 
-class RejectReasonDialog : public QDialog
+class RejectReasonDialog : public GuardedDialog<QDialog>
 {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/hr/widgets/hr_look.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -38,6 +39,16 @@ void styleWorkforceDialog(QDialog *dialog, const QString &name)
 }
 
 // The tint square with the icon, then the title.
+// The title's icon square: the icon and a soft fill in tint.
+void tintHeadIcon(QLabel *square, const QColor &tint)
+{
+    const QString icon = square->property("iconName").toString();
+    square->setPixmap(icons::icon(icon, tint, kHeadIcon).pixmap(kHeadIcon, kHeadIcon));
+    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                              .arg(theme::css(at(tint.rgba(), 0.10))));
+    square->setProperty("tint", tint);
+}
+
 QWidget *dialogHead(const QString &icon, const QString &title, const QColor &tint)
 {
     auto *head = new QWidget;
@@ -45,11 +56,11 @@ QWidget *dialogHead(const QString &icon, const QString &title, const QColor &tin
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *square = new QLabel;
+    square->setObjectName(QStringLiteral("wfDialogIcon"));
     square->setFixedSize(kHeadSquare, kHeadSquare);
     square->setAlignment(Qt::AlignCenter);
-    square->setPixmap(icons::icon(icon, tint, kHeadIcon).pixmap(kHeadIcon, kHeadIcon));
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(theme::css(at(tint.rgba(), 0.10))));
+    square->setProperty("iconName", icon);
+    tintHeadIcon(square, tint);
     row->addWidget(square);
     auto *heading = label(title, 16, ink, theme::weightBold);
     heading->setObjectName(QStringLiteral("wfDialogTitle"));
@@ -66,6 +77,44 @@ QPushButton *cancelButton(QDialog *dialog)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return cancel;
 }
+
+// Keeps a form's scroll area as tall as its content (up to most of the window), so that the
+// dialog grows when a field error appears instead of scrolling the field's row out of view.
+class FollowContentHeight : public QObject
+{
+public:
+    FollowContentHeight(QScrollArea *scroll, QWidget *content)
+        : QObject(scroll), m_scroll(scroll), m_content(content)
+    {
+        content->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_content && (event->type() == QEvent::LayoutRequest ||
+                                     event->type() == QEvent::Show))
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        if (!m_scroll || !m_content)
+            return;
+        int cap = 560;
+        if (const QWidget *window = m_scroll->window()->parentWidget())
+            cap = qMax(160, window->window()->height() - 220);
+        const int wanted = m_content->sizeHint().height() + 2 * m_scroll->frameWidth();
+        const int height = qMin(wanted, cap);
+        if (m_scroll->minimumHeight() != height)
+            m_scroll->setMinimumHeight(height);
+    }
+
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_content;
+};
 
 } // namespace
 
@@ -187,8 +236,10 @@ WfFormDialog::WfFormDialog(const Options &o, QWidget *parent) : QDialog(parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(o.width);
-    if (o.content)
+    if (o.content) {
         scroll->setWidget(o.content);
+        new FollowContentHeight(scroll, o.content);
+    }
     column->addWidget(scroll, 1);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
@@ -203,6 +254,18 @@ WfFormDialog::WfFormDialog(const Options &o, QWidget *parent) : QDialog(parent)
     actions->addWidget(m_submit);
     column->addLayout(actions);
     setSubmit(o.submitLabel, o.onSubmit);
+}
+
+void WfFormDialog::setTitleTint(const QColor &tint)
+{
+    if (auto *square = findChild<QLabel *>(QStringLiteral("wfDialogIcon")))
+        tintHeadIcon(square, tint);
+}
+
+QColor WfFormDialog::titleTint() const
+{
+    const auto *square = findChild<QLabel *>(QStringLiteral("wfDialogIcon"));
+    return square ? square->property("tint").value<QColor>() : QColor();
 }
 
 void WfFormDialog::setSubmit(const QString &labelText, std::function<void()> onSubmit)

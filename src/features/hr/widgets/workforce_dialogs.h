@@ -75,6 +75,9 @@ public:
     QPushButton *submitButton() const { return m_submit; }
     // Callers change the label and action while they work ("Sending…" with no action).
     void setSubmit(const QString &label, std::function<void()> onSubmit);
+    // Recolours the title's icon square (a choice that carries a colour).
+    void setTitleTint(const QColor &tint);
+    QColor titleTint() const;
 
 private:
     QPushButton *m_submit = nullptr;

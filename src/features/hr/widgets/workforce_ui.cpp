@@ -493,7 +493,13 @@ void WfCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF area = QRectF(rect()).marginsRemoved(m_options.margin.toMarginsF());
     p.translate(0, -kHoverLift * m_hoverT);
-    surface().paint(p, area);
+    const WfSurface look = surface();
+    look.paint(p, area);
+    if (m_ripple) {
+        QPainterPath shape;
+        shape.addRoundedRect(area, look.radius, look.radius);
+        m_ripple->paint(p, shape, accent());
+    }
 }
 
 void WfCard::setHovered(bool hovered)
@@ -525,6 +531,11 @@ void WfCard::mousePressEvent(QMouseEvent *event)
     m_longPressed = false;
     if (event->button() == Qt::LeftButton && m_longPress)
         m_longPress->start();
+    if (event->button() == Qt::LeftButton && (m_options.onTap || m_options.onLongPress)) {
+        if (!m_ripple)
+            m_ripple = new hr_look::PressRipple(this);
+        m_ripple->start(event->position() + QPointF(0, kHoverLift * m_hoverT));
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -566,14 +577,51 @@ WfTabs::WfTabs(const QList<WfTab> &tabs, const QString &selectedKey,
         });
         row->addWidget(button, 1);
         m_buttons << button;
+        m_level << (tab.key == m_selected ? 1.0 : 0.0);
     }
+    m_change = new QVariantAnimation(this);
+    m_change->setDuration(kChangeMs);
+    m_change->setStartValue(0.0);
+    m_change->setEndValue(1.0);
+    m_change->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_change, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const qreal t = v.toReal();
+        for (int i = 0; i < m_level.size() && i < m_from.size(); ++i)
+            m_level[i] = m_from[i] + (m_to[i] - m_from[i]) * t;
+        restyle();
+    });
+    connect(m_change, &QVariantAnimation::finished, this, [this] {
+        m_level = m_to;
+        restyle();
+    });
     restyle();
 }
 
 void WfTabs::setSelectedKey(const QString &key)
 {
+    if (key == m_selected)
+        return;
     m_selected = key;
+    m_from = m_level;
+    m_to.clear();
+    for (const WfTab &tab : std::as_const(m_tabs))
+        m_to << (tab.key == m_selected ? 1.0 : 0.0);
+    m_change->stop();
+    m_change->start();
     restyle();
+}
+
+qreal WfTabs::selectionLevel(const QString &key) const
+{
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs[i].key == key)
+            return m_level.value(i);
+    return -1;
+}
+
+bool WfTabs::isAnimating() const
+{
+    return m_change && m_change->state() == QAbstractAnimation::Running;
 }
 
 void WfTabs::restyle()
@@ -581,16 +629,21 @@ void WfTabs::restyle()
     for (int i = 0; i < m_tabs.size(); ++i) {
         auto *button = static_cast<QPushButton *>(m_buttons[i]);
         const bool on = m_tabs[i].key == m_selected;
-        const QColor fg = color(on ? brandBlue : slate);
+        // Between the two looks while a change runs: white fill and line border fading in,
+        // slate turning brand blue.
+        const qreal level = std::clamp(m_level.value(i, on ? 1.0 : 0.0), 0.0, 1.0);
+        const QColor off = color(slate);
+        const QColor lit = color(brandBlue);
+        const QColor fg = QColor::fromRgbF(off.redF() + (lit.redF() - off.redF()) * level,
+                                           off.greenF() + (lit.greenF() - off.greenF()) * level,
+                                           off.blueF() + (lit.blueF() - off.blueF()) * level);
         if (!m_tabs[i].icon.isEmpty())
             button->setIcon(icons::icon(m_tabs[i].icon, fg, 16));
         button->setStyleSheet(
-            on ? QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                " border-radius: 9px; padding: 7px 10px; }")
-                     .arg(theme::css(fg), theme::css(line))
-               : QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                " padding: 7px 10px; }")
-                     .arg(theme::css(fg)));
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                           " border-radius: 9px; padding: 7px 10px; }")
+                .arg(theme::css(at(QColor(Qt::white).rgba(), level)), theme::css(fg),
+                     theme::css(at(line, level))));
         button->setProperty("selected", on);
     }
 }

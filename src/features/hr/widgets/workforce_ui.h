@@ -194,6 +194,10 @@ private:
 // The interactive card surface. Only a card with a tap action reacts to the pointer: hovered
 // it takes an accent border and shadow and lifts 2 up. A ticked card keeps its accent border
 // and tinted surface.
+namespace hr_look {
+class PressRipple;
+}
+
 class WfCard : public QWidget
 {
     Q_OBJECT
@@ -232,6 +236,7 @@ private:
     qreal m_hoverT = 0;
     QVariantAnimation *m_anim = nullptr;
     QTimer *m_longPress = nullptr;
+    hr_look::PressRipple *m_ripple = nullptr; // made on the first press
 };
 
 // A segmented tab strip; tapping a tab other than the selected one reports its key.
@@ -242,8 +247,14 @@ public:
     WfTabs(const QList<WfTab> &tabs, const QString &selectedKey,
            std::function<void(const QString &key)> onChange, QWidget *parent = nullptr);
 
+    static constexpr int kChangeMs = 160;
+
     QString selectedKey() const { return m_selected; }
+    // Moves the selection; the change of look runs over kChangeMs, ease-out.
     void setSelectedKey(const QString &key);
+    // How selected a tab looks now: 0 not at all, 1 fully; -1 for an unknown key.
+    qreal selectionLevel(const QString &key) const;
+    bool isAnimating() const;
 
 private:
     void restyle();
@@ -252,6 +263,10 @@ private:
     QString m_selected;
     std::function<void(const QString &)> m_onChange;
     QList<QWidget *> m_buttons;
+    QList<qreal> m_level; // per tab, as drawn
+    QList<qreal> m_from;
+    QList<qreal> m_to;
+    QVariantAnimation *m_change = nullptr;
 };
 
 // Pulsing placeholder cards while a screen loads: rows cards of rowHeight, 10 apart.

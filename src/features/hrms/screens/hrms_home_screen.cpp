@@ -21,6 +21,7 @@
 #include "core/widgets/spinner.h"
 #include "features/attendance/services/punch_check.h"
 #include "features/auth/auth_routes.h"
+#include "features/hr/widgets/guarded_dialog.h"
 #include "features/hr/models/punch_location.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/reject_reason_dialog.h"
@@ -174,7 +175,8 @@ PillLabel *countPill()
 
 QCoro::Task<std::optional<QString>> reasonDialog(QWidget *context)
 {
-    QPointer<QDialog> dialog = new QDialog(context);
+    auto *guarded = new GuardedDialog<QDialog>(context);
+    QPointer<QDialog> dialog = guarded;
     dialog->setWindowTitle(QStringLiteral("Reason for break"));
     dialog->setObjectName(QStringLiteral("breakReasonDialog"));
     auto *col = new QVBoxLayout(dialog);
@@ -189,6 +191,7 @@ QCoro::Task<std::optional<QString>> reasonDialog(QWidget *context)
         buttons->addButton(QStringLiteral("Start Break"), QDialogButtonBox::AcceptRole);
     start->setObjectName(QStringLiteral("startBreak"));
     col->addWidget(buttons);
+    guarded->guardInputs();
     QDialog *raw = dialog;
     QObject::connect(buttons, &QDialogButtonBox::rejected, raw, &QDialog::reject);
     // An empty reason does not close the dialog.

@@ -19,6 +19,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <cmath>
+#include <algorithm>
+#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -102,7 +107,12 @@ CelebrationWishes::CelebrationWishes(const Celebration &celebration, QWidget *pa
     m_field->setObjectName(QStringLiteral("wishCommentField"));
     m_field->setPlaceholderText(QStringLiteral("Add a comment"));
     m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * 3 + 10);
+    // One to three lines tall as the comment grows, with no scroll handle beside it.
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            this, &CelebrationWishes::fitCommentField);
+    fitCommentField();
     m_field->installEventFilter(this);
     composer->addWidget(m_field, 1);
     m_send = new QToolButton(this);
@@ -162,8 +172,28 @@ QCoro::Task<> CelebrationWishes::loadInitial()
     m_initialDot->setText(m_initial);
 }
 
+void CelebrationWishes::fitCommentField()
+{
+    m_field->ensurePolished();
+    const int lines = std::clamp(int(m_field->document()->size().height()), 1, 3);
+    // The field's own chrome (border and padding of the style sheet) as laid out; before its
+    // first layout, its frame and margins.
+    int chrome = m_field->frameWidth() * 2 + m_field->contentsMargins().top() +
+                 m_field->contentsMargins().bottom();
+    if (m_field->isVisible() && m_field->viewport()->height() > 0)
+        chrome = m_field->height() - m_field->viewport()->height();
+    const int text = m_field->fontMetrics().lineSpacing() * lines +
+                     int(std::ceil(m_field->document()->documentMargin())) * 2;
+    if (m_field->minimumHeight() != text + chrome || m_field->maximumHeight() != text + chrome)
+        m_field->setFixedHeight(text + chrome);
+}
+
 bool CelebrationWishes::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_field && (event->type() == QEvent::Show ||
+                               event->type() == QEvent::StyleChange ||
+                               event->type() == QEvent::FontChange))
+        QTimer::singleShot(0, this, &CelebrationWishes::fitCommentField);
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -56,6 +56,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One to three lines of the comment, with the field's own border and padding.
+    void fitCommentField();
     QCoro::Task<> loadComments();
     QCoro::Task<> sendComment(QString text);
     QCoro::Task<> sendReaction(QString emoji);

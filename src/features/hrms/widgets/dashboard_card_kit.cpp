@@ -1,5 +1,7 @@
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
+#include "features/hr/widgets/hr_look.h"
+
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 
@@ -248,6 +250,21 @@ void DashCard::paintEvent(QPaintEvent *)
     p.setPen(QPen(currentBorder(), 1));
     p.setBrush(m_fill);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), Dash::radius, Dash::radius);
+    if (m_ripple) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, Dash::radius, Dash::radius);
+        m_ripple->paint(p, shape, m_accent);
+    }
+}
+
+void DashCard::mousePressEvent(QMouseEvent *event)
+{
+    if (m_tappable && event->button() == Qt::LeftButton) {
+        if (!m_ripple)
+            m_ripple = new hr_look::PressRipple(this);
+        m_ripple->start(event->position());
+    }
+    DashHoverSurface::mousePressEvent(event);
 }
 
 void DashCard::mouseReleaseEvent(QMouseEvent *event)

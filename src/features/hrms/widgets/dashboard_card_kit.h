@@ -105,6 +105,10 @@ private:
 
 // A white rounded card with a hairline border and a soft shadow. A tappable card lifts under
 // the mouse and shows a hand pointer; one without a tap action never hovers.
+namespace hr_look {
+class PressRipple;
+}
+
 class DashCard : public DashHoverSurface
 {
     Q_OBJECT
@@ -125,10 +129,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool m_tappable = false;
+    hr_look::PressRipple *m_ripple = nullptr; // made on the first press
     QColor m_accent{Dash::accent};
     QColor m_fill{Qt::white};
     QColor m_border{Dash::border};

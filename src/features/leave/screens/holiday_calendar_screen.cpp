@@ -22,7 +22,6 @@
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -555,9 +554,7 @@ QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)
     card->setObjectName(QStringLiteral("holidayCard"));
     card->setProperty("past", past);
     if (past) {
-        auto *fade = new QGraphicsOpacityEffect(card);
-        fade->setOpacity(kHolidayPastOpacity);
-        card->setGraphicsEffect(fade);
+        hr_look::dim(card, kHolidayPastOpacity);
     }
     return card;
 }

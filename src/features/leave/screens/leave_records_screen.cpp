@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/net/record_path.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/ghost_text_controller.h"
@@ -24,6 +25,7 @@
 #include "features/leave/widgets/leave_override_short_dialog.h"
 #include "features/leave/widgets/leave_override_status_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -500,8 +502,51 @@ QString LeaveRecordsScreen::registerEmployeeName() const
 
 // ---- Corrections
 
-QCoro::Task<> LeaveRecordsScreen::sendCorrection(std::function<QCoro::Task<>()> send,
-                                                 QString success, qint64 employee)
+namespace {
+
+QCoro::Task<send::Outcome> sentRecord(QCoro::Task<QJsonObject> sending)
+{
+    const QJsonObject answer = co_await std::move(sending);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: the employee's year read again, and the change looked for in it.
+QCoro::Task<send::CheckResult> recordShows(qint64 employee, int year,
+                                           std::function<send::CheckResult(QJsonObject)> look)
+{
+    const QJsonObject record = co_await HrmsService::fetchEmployeeLeaveRecord(employee, year);
+    const send::CheckResult verdict = look(record);
+    co_return verdict;
+}
+
+// The entry of list whose id is id shows the change.
+send::CheckResult entryShows(const QJsonObject &record, const char *list, qint64 id,
+                             const workforce_send::Match &change)
+{
+    const QJsonArray entries = record.value(QLatin1String(list)).toArray();
+    const workforce_send::Match match = workforce_send::idIs(id);
+    for (const QJsonValue &v : entries) {
+        if (v.isObject() && match(v.toObject()))
+            return workforce_send::recordShows(v.toObject(), change);
+    }
+    return send::CheckResult::notFound();
+}
+
+bool sameNumber(const QJsonValue &value, const QString &text)
+{
+    bool ok = false;
+    const double wanted = text.toDouble(&ok);
+    bool read = value.isDouble();
+    const double got = value.isString() ? value.toString().toDouble(&read) : value.toDouble();
+    return ok && read && qAbs(got - wanted) < 1e-9;
+}
+
+} // namespace
+
+QCoro::Task<> LeaveRecordsScreen::sendCorrection(QJsonObject body, send::SendStep step,
+                                                 send::CheckStep check, QString success,
+                                                 qint64 employee)
 {
     QPointer<LeaveRecordsScreen> self(this);
     // The record may have changed hands while the dialog was open: send nothing then.
@@ -509,20 +554,27 @@ QCoro::Task<> LeaveRecordsScreen::sendCorrection(std::function<QCoro::Task<>()> 
         emit correctionFinished();
         co_return;
     }
+    if (!m_send) {
+        m_send = workforce_send::makeGuard(this, QStringLiteral("the change"),
+                                           QStringLiteral("saved"));
+        m_send->setShowsErrors(false);
+    }
     m_saving = true;
     render();
-    bool ok = false;
-    try {
-        co_await send();
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self)
-            msg(leave_override_form::failureText(e), true);
-    }
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (ok) {
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    const bool failed =
+        outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
+    if (failed)
+        msg(outcome.message, true);
+    if (outcome.ok())
         msg(success);
+    // Sent, or perhaps sent: the record is read again.
+    if (!failed) {
         co_await loadRecord();
         if (!self)
             co_return;
@@ -544,17 +596,36 @@ QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
     const auto answer = co_await LeaveRecordsAllocationDialog::ask(this, row, year);
     if (!self || !answer)
         co_return;
-    const std::optional<qint64> type = json::optInteger(row.value(QStringLiteral("leave_type")));
+    const std::optional<qint64> type = net::readRecordId(row.value(QStringLiteral("leave_type")));
+    if (!type) {
+        msg(QStringLiteral("This leave type has no id to change."), true);
+        co_return;
+    }
+    const qint64 typeId = *type;
     const QString allocated = answer->allocated;
     const QString remarks = answer->remarks;
-    std::function<QCoro::Task<>()> send = [employee, type, year, allocated, remarks]() -> QCoro::Task<> {
-        if (!type)
-            throw AppError(QStringLiteral("This leave type has no id to change."));
-        co_await HrmsService::setEmployeeLeaveAllocation(employee, *type, year, allocated,
-                                                         remarks);
+    const QJsonObject body{{QStringLiteral("employee"), employee},
+                           {QStringLiteral("leave_type"), typeId},
+                           {QStringLiteral("year"), year},
+                           {QStringLiteral("allocated"), allocated},
+                           {QStringLiteral("remarks"), remarks}};
+    const send::SendStep step = [employee, typeId, year, allocated, remarks](QString) {
+        return sentRecord(HrmsService::setEmployeeLeaveAllocation(employee, typeId, year,
+                                                                  allocated, remarks));
     };
-    const QString success = QStringLiteral("Allocation updated");
-    co_await sendCorrection(send, success, employee);
+    const send::CheckStep check = [employee, typeId, year, allocated]() {
+        return recordShows(employee, year, [typeId, allocated](QJsonObject record) {
+            for (const QJsonValue &v : record.value(QStringLiteral("balances")).toArray()) {
+                const QJsonObject balance = v.toObject();
+                if (net::readRecordId(balance.value(QStringLiteral("leave_type"))) == typeId)
+                    return sameNumber(balance.value(QStringLiteral("allocated")), allocated)
+                               ? send::CheckResult::found(balance)
+                               : send::CheckResult::notFound();
+            }
+            return send::CheckResult::notFound();
+        });
+    };
+    co_await sendCorrection(body, step, check, QStringLiteral("Allocation updated"), employee);
 }
 
 QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
@@ -563,24 +634,38 @@ QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
         co_return;
     QPointer<LeaveRecordsScreen> self(this);
     const qint64 employee = *m_recordEmployeeId;
+    const int year = m_year;
     const auto answer = co_await LeaveOverrideStatusDialog::ask(this, record, isShort);
     if (!self || !answer)
         co_return;
-    const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
+    const std::optional<qint64> readId = net::readRecordId(record.value(QStringLiteral("id")));
+    if (!readId) {
+        msg(QStringLiteral("This record has no id to change."), true);
+        co_return;
+    }
+    const qint64 id = *readId;
     const QString status = answer->status;
     const QString remarks = answer->remarks;
-    std::function<QCoro::Task<>()> send = [id, isShort, status, remarks]() -> QCoro::Task<> {
-        if (!id)
-            throw AppError(QStringLiteral("This record has no id to change."));
-        if (isShort)
-            co_await HrmsService::overrideShortLeave(*id, status, remarks);
-        else
-            co_await HrmsService::overrideLeaveRequest(*id, status, remarks);
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("short"), isShort},
+                           {QStringLiteral("status"), status},
+                           {QStringLiteral("remarks"), remarks}};
+    const send::SendStep step = [id, isShort, status, remarks](QString) {
+        return sentRecord(isShort ? HrmsService::overrideShortLeave(id, status, remarks)
+                                  : HrmsService::overrideLeaveRequest(id, status, remarks));
+    };
+    const send::CheckStep check = [employee, year, id, isShort, status]() {
+        return recordShows(employee, year, [id, isShort, status](QJsonObject shown) {
+            return entryShows(shown, isShort ? "short_leaves" : "requests", id,
+                              [status](const QJsonObject &entry) {
+                                  return json::text(entry, QStringLiteral("status")) == status;
+                              });
+        });
     };
     const QString success = (isShort ? QStringLiteral("Short leave is now ")
                                      : QStringLiteral("Leave is now "))
                             + leave_visuals::leaveStatusLabel(status).toLower();
-    co_await sendCorrection(send, success, employee);
+    co_await sendCorrection(body, step, check, success, employee);
 }
 
 QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
@@ -589,19 +674,36 @@ QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
         co_return;
     QPointer<LeaveRecordsScreen> self(this);
     const qint64 employee = *m_recordEmployeeId;
+    const int year = m_year;
     const auto answer = co_await LeaveOverrideReviseDialog::ask(this, request);
     if (!self || !answer)
         co_return;
-    const std::optional<qint64> id = json::optInteger(request.value(QStringLiteral("id")));
+    const std::optional<qint64> readId = net::readRecordId(request.value(QStringLiteral("id")));
+    if (!readId) {
+        msg(QStringLiteral("This record has no id to change."), true);
+        co_return;
+    }
+    const qint64 id = *readId;
     const LeaveOverrideReviseDialog::Result r = *answer;
-    std::function<QCoro::Task<>()> send = [id, r]() -> QCoro::Task<> {
-        if (!id)
-            throw AppError(QStringLiteral("This record has no id to change."));
-        co_await HrmsService::reviseLeaveRequest(*id, r.from, r.to, r.portion,
-                                                 r.days.value_or(QString()), r.remarks);
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("from_date"), r.from},
+                           {QStringLiteral("to_date"), r.to},
+                           {QStringLiteral("day_portion"), r.portion},
+                           {QStringLiteral("days"), r.days.value_or(QString())},
+                           {QStringLiteral("remarks"), r.remarks}};
+    const send::SendStep step = [id, r](QString) {
+        return sentRecord(HrmsService::reviseLeaveRequest(id, r.from, r.to, r.portion,
+                                                          r.days.value_or(QString()), r.remarks));
     };
-    const QString success = QStringLiteral("Leave revised");
-    co_await sendCorrection(send, success, employee);
+    const send::CheckStep check = [employee, year, id, r]() {
+        return recordShows(employee, year, [id, r](QJsonObject shown) {
+            return entryShows(shown, "requests", id, [r](const QJsonObject &entry) {
+                return json::text(entry, QStringLiteral("from_date")).left(10) == r.from
+                       && json::text(entry, QStringLiteral("to_date")).left(10) == r.to;
+            });
+        });
+    };
+    co_await sendCorrection(body, step, check, QStringLiteral("Leave revised"), employee);
 }
 
 QCoro::Task<> LeaveRecordsScreen::reviseShortLeave(QJsonObject shortLeave)
@@ -610,18 +712,36 @@ QCoro::Task<> LeaveRecordsScreen::reviseShortLeave(QJsonObject shortLeave)
         co_return;
     QPointer<LeaveRecordsScreen> self(this);
     const qint64 employee = *m_recordEmployeeId;
+    const int year = m_year;
     const auto answer = co_await LeaveOverrideShortDialog::ask(this, shortLeave);
     if (!self || !answer)
         co_return;
-    const std::optional<qint64> id = json::optInteger(shortLeave.value(QStringLiteral("id")));
+    const std::optional<qint64> readId =
+        net::readRecordId(shortLeave.value(QStringLiteral("id")));
+    if (!readId) {
+        msg(QStringLiteral("This record has no id to change."), true);
+        co_return;
+    }
+    const qint64 id = *readId;
     const LeaveOverrideShortDialog::Result r = *answer;
-    std::function<QCoro::Task<>()> send = [id, r]() -> QCoro::Task<> {
-        if (!id)
-            throw AppError(QStringLiteral("This record has no id to change."));
-        co_await HrmsService::reviseShortLeave(*id, r.date, r.kind, r.minutes, r.remarks);
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("date"), r.date},
+                           {QStringLiteral("kind"), r.kind},
+                           {QStringLiteral("minutes"), r.minutes},
+                           {QStringLiteral("remarks"), r.remarks}};
+    const send::SendStep step = [id, r](QString) {
+        return sentRecord(HrmsService::reviseShortLeave(id, r.date, r.kind, r.minutes, r.remarks));
     };
-    const QString success = QStringLiteral("Short leave revised");
-    co_await sendCorrection(send, success, employee);
+    const send::CheckStep check = [employee, year, id, r]() {
+        return recordShows(employee, year, [id, r](QJsonObject shown) {
+            return entryShows(shown, "short_leaves", id, [r](const QJsonObject &entry) {
+                return json::text(entry, QStringLiteral("date")).left(10) == r.date
+                       && json::text(entry, QStringLiteral("kind")) == r.kind
+                       && entry.value(QStringLiteral("minutes")).toInt() == r.minutes;
+            });
+        });
+    };
+    co_await sendCorrection(body, step, check, QStringLiteral("Short leave revised"), employee);
 }
 
 // ---- Search

@@ -8,6 +8,7 @@
 // has loaded for the employee on show.
 
 #include "core/load_guard.h"
+#include "core/send/send_guard.h"
 #include "features/leave/models/leave_register_rows.h"
 
 #include <QDate>
@@ -97,8 +98,8 @@ private:
     QCoro::Task<> start();
     // Sends one correction for the record on show: saving while it runs, the message, and the
     // record reloaded on success.
-    QCoro::Task<> sendCorrection(std::function<QCoro::Task<>()> send, QString success,
-                                 qint64 employee);
+    QCoro::Task<> sendCorrection(QJsonObject body, send::SendStep step, send::CheckStep check,
+                                 QString success, qint64 employee);
     bool stillShowing(qint64 employee) const;
     void msg(const QString &text, bool err = false);
     QString registerEmployeeName() const;
@@ -118,6 +119,7 @@ private:
     QWidget *shortLeaveList();
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     QToolButton *m_reload = nullptr;
     QToolButton *m_clear = nullptr;

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/attendance/models/attendance_status.h"
+#include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/report_list_pane.h"
 #include "features/hr/models/hrms_permissions.h"
 #include "features/hr/models/payroll_common.h"
@@ -15,6 +16,8 @@
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/leave/models/lop_adjust_rules.h"
+#include "features/hr/widgets/guarded_dialog.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -161,6 +164,34 @@ void LopAdjustScreen::setStatus(const QString &status)
     render();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> lopOverride(QJsonArray days, QString status, QString remarks,
+                                       QString reason)
+{
+    const QJsonObject answer =
+        co_await HrmsService::overrideAttendanceDays(days, status, remarks, reason);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: settled once every day of the request reads the status in the register.
+QCoro::Task<send::CheckResult> lopDaysShow(QJsonArray days, QString status)
+{
+    for (const QJsonValue &day : days) {
+        const QJsonObject d = day.toObject();
+        QCoro::Task<send::CheckResult> checking = attendance_checks::findDayStatus(
+            d.value(QStringLiteral("employee")), d.value(QStringLiteral("date")).toString(),
+            status);
+        const send::CheckResult verdict = co_await std::move(checking);
+        if (verdict.kind != send::CheckResult::Kind::Found)
+            co_return verdict;
+    }
+    co_return send::CheckResult::found();
+}
+
+} // namespace
+
 QCoro::Task<> LopAdjustScreen::apply()
 {
     if (m_applying || !m_data)
@@ -181,27 +212,44 @@ QCoro::Task<> LopAdjustScreen::apply()
     }
     const QString status = m_status;
     const QString label = lopStatusLabel(status);
-    const QString reason = lop_adjust::reason(*remark, period());
-    QJsonObject answer;
-    try {
-        answer = co_await HrmsService::overrideAttendanceDays(days, status, *remark, reason);
-    } catch (const AppError &e) {
-        if (!self || !m_live->isLive())
-            co_return;
+    const QString remarks = *remark;
+    const QString reason = lop_adjust::reason(remarks, period());
+    if (!m_send)
+        m_send = workforce_send::makeGuard(this, QStringLiteral("the correction"),
+                                           QStringLiteral("saved"));
+    const QJsonObject body{{QStringLiteral("days"), days},
+                           {QStringLiteral("status"), status},
+                           {QStringLiteral("remarks"), remarks},
+                           {QStringLiteral("reason"), reason}};
+    const send::SendStep step = [days, status, remarks, reason](QString) {
+        return workforce_send::caught(lopOverride(days, status, remarks, reason));
+    };
+    const send::CheckStep check = [days, status]() {
+        return workforce_send::caught(lopDaysShow(days, status));
+    };
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
+        // The guard has told the user; the ticks stay for another try.
         m_applying = false;
         render();
-        workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
         emit applyFinished();
         co_return;
     }
-    if (!self)
-        co_return;
     m_picked.clear();
     co_await load();
     if (!self || !m_live->isLive())
         co_return;
-    const lop_adjust::Outcome outcome = lop_adjust::outcome(answer, label);
-    workforce_ui::wfSnack(this, outcome.text, outcome.error);
+    // A time-out settled by the check read every day in its new status.
+    const QJsonObject answer = outcome.confirmedByCheck
+                                   ? QJsonObject{{QStringLiteral("updated"), days.size()}}
+                                   : outcome.reply;
+    const lop_adjust::Outcome told = lop_adjust::outcome(answer, label);
+    workforce_ui::wfSnack(this, told.text, told.error);
     m_applying = false;
     render();
     emit applyFinished();
@@ -209,7 +257,8 @@ QCoro::Task<> LopAdjustScreen::apply()
 
 QCoro::Task<std::optional<QString>> LopAdjustScreen::askRemarks(int days)
 {
-    QPointer<QDialog> dialog = new QDialog(this);
+    auto *guarded = new GuardedDialog<QDialog>(this);
+    QPointer<QDialog> dialog = guarded;
     dialog->setObjectName(QStringLiteral("remarkDialog"));
     auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(24, 22, 24, 16);
@@ -244,6 +293,7 @@ QCoro::Task<std::optional<QString>> LopAdjustScreen::askRemarks(int days)
     buttons->addWidget(cancel);
     buttons->addWidget(submit);
     col->addLayout(buttons);
+    guarded->guardInputs();
     field->setFocus();
     const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
     if (!dialog)

@@ -17,6 +17,9 @@
 
 class LiveState;
 class QVBoxLayout;
+namespace send {
+class SendGuard;
+}
 
 class LopAdjustScreen : public QWidget
 {
@@ -57,6 +60,7 @@ private:
     bool canTick(const QJsonObject &day) const;
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;

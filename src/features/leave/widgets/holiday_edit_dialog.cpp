@@ -64,7 +64,7 @@ WfFormDialog::Options holidayDialogOptions(bool edit)
 
 HolidayEditDialog::HolidayEditDialog(const std::optional<QJsonObject> &existing, int shownYear,
                                      QWidget *parent)
-    : WfFormDialog(holidayDialogOptions(existing.has_value()), parent),
+    : GuardedDialog<WfFormDialog>(holidayDialogOptions(existing.has_value()), parent),
       m_edit(existing.has_value()), m_year(shownYear)
 {
     setObjectName(QStringLiteral("holidayEditDialog"));
@@ -81,6 +81,7 @@ HolidayEditDialog::HolidayEditDialog(const std::optional<QJsonObject> &existing,
     setSubmit(m_edit ? QStringLiteral("Save changes") : QStringLiteral("Add holiday"),
               [this] { submit(); });
     m_name->setFocus();
+    guardInputs();
 }
 
 QString HolidayEditDialog::name() const

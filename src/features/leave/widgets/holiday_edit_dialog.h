@@ -6,6 +6,7 @@
 // only once it succeeded.
 
 #include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/guarded_dialog.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -15,7 +16,7 @@
 class QLineEdit;
 class QPushButton;
 
-class HolidayEditDialog : public WfFormDialog
+class HolidayEditDialog : public GuardedDialog<WfFormDialog>
 {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 LeaveApprovalPaidDaysDialog::LeaveApprovalPaidDaysDialog(const QJsonObject &entry, QWidget *parent)
-    : WfFormDialog({QStringLiteral("How many days are paid?"), QStringLiteral("payments"),
+    : GuardedDialog<WfFormDialog>(WfFormDialog::Options{QStringLiteral("How many days are paid?"), QStringLiteral("payments"),
                     new QWidget, QStringLiteral("Approve"), {}, QColor::fromRgba(hr_look::success),
                     420},
                    parent),
@@ -52,6 +52,7 @@ LeaveApprovalPaidDaysDialog::LeaveApprovalPaidDaysDialog(const QJsonObject &entr
     connect(m_plus, &QToolButton::clicked, this, [this] { stepUp(); });
     setSubmit(QStringLiteral("Approve"), [this] { accept(); });
     refresh();
+    guardInputs();
 }
 
 void LeaveApprovalPaidDaysDialog::stepDown()

@@ -4,6 +4,7 @@
 // would split into paid and unpaid days; the rest goes in as unpaid leave.
 
 #include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/guarded_dialog.h"
 #include "features/leave/models/leave_approval_rules.h"
 
 #include <QJsonObject>
@@ -13,7 +14,7 @@
 class QLabel;
 class QToolButton;
 
-class LeaveApprovalPaidDaysDialog : public WfFormDialog
+class LeaveApprovalPaidDaysDialog : public GuardedDialog<WfFormDialog>
 {
     Q_OBJECT
 public:

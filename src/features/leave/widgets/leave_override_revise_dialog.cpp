@@ -27,7 +27,7 @@ const QList<QPair<QString, QString>> kPortions{{QStringLiteral("FULL"), QStringL
 } // namespace
 
 LeaveOverrideReviseDialog::LeaveOverrideReviseDialog(const QJsonObject &request, QWidget *parent)
-    : WfFormDialog({QStringLiteral("Revise leave"), QStringLiteral("edit_calendar"), new QWidget,
+    : GuardedDialog<WfFormDialog>(WfFormDialog::Options{QStringLiteral("Revise leave"), QStringLiteral("edit_calendar"), new QWidget,
                     QStringLiteral("Save"), {}, {}, 420},
                    parent)
 {
@@ -84,6 +84,7 @@ LeaveOverrideReviseDialog::LeaveOverrideReviseDialog(const QJsonObject &request,
             [this](int index) { setPortion(m_portionBox->itemData(index).toString()); });
     setSubmit(QStringLiteral("Save"), [this] { save(); });
     refresh();
+    guardInputs();
 }
 
 bool LeaveOverrideReviseDialog::showsPortion() const

@@ -5,6 +5,7 @@
 // is told. A date that did not read from the record stays unpicked until HR picks one.
 
 #include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/guarded_dialog.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -17,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-class LeaveOverrideReviseDialog : public WfFormDialog
+class LeaveOverrideReviseDialog : public GuardedDialog<WfFormDialog>
 {
     Q_OBJECT
 public:

@@ -35,7 +35,7 @@ QPushButton *toggle(const QString &text, const QString &name)
 } // namespace
 
 LeaveOverrideShortDialog::LeaveOverrideShortDialog(const QJsonObject &s, QWidget *parent)
-    : WfFormDialog({QStringLiteral("Revise short leave"), QStringLiteral("edit_calendar"),
+    : GuardedDialog<WfFormDialog>(WfFormDialog::Options{QStringLiteral("Revise short leave"), QStringLiteral("edit_calendar"),
                     new QWidget, QStringLiteral("Save"), {}, {}, 420},
                    parent)
 {
@@ -86,6 +86,7 @@ LeaveOverrideShortDialog::LeaveOverrideShortDialog(const QJsonObject &s, QWidget
     });
     setSubmit(QStringLiteral("Save"), [this] { save(); });
     refresh();
+    guardInputs();
 }
 
 void LeaveOverrideShortDialog::setKind(const QString &kind)

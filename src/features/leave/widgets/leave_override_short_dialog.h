@@ -4,6 +4,7 @@
 // long (15 minutes to 2 hours), with a reason the employee is told.
 
 #include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/guarded_dialog.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -15,7 +16,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class LeaveOverrideShortDialog : public WfFormDialog
+class LeaveOverrideShortDialog : public GuardedDialog<WfFormDialog>
 {
     Q_OBJECT
 public:

@@ -27,7 +27,7 @@ QString titleCase(const QString &code)
 
 LeaveOverrideStatusDialog::LeaveOverrideStatusDialog(const QJsonObject &record, bool isShort,
                                                      QWidget *parent)
-    : WfFormDialog({QStringLiteral("Change status"), QStringLiteral("swap_horiz"), new QWidget,
+    : GuardedDialog<WfFormDialog>(WfFormDialog::Options{QStringLiteral("Change status"), QStringLiteral("swap_horiz"), new QWidget,
                     QStringLiteral("Save"), {}, {}, 420},
                    parent),
       m_current(json::text(record, QStringLiteral("status"))), m_status(m_current),
@@ -61,6 +61,7 @@ LeaveOverrideStatusDialog::LeaveOverrideStatusDialog(const QJsonObject &record, 
     m_remarks = leave_override_form::addReasonField(col, QStringLiteral("statusReason"));
     m_error = leave_override_form::addErrorLine(col, QStringLiteral("statusError"));
     setSubmit(QStringLiteral("Save"), [this] { save(); });
+    guardInputs();
 }
 
 void LeaveOverrideStatusDialog::choose(const QString &status)

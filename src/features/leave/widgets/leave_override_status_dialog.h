@@ -4,6 +4,7 @@
 // employee is told.
 
 #include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/guarded_dialog.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -14,7 +15,7 @@ class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 
-class LeaveOverrideStatusDialog : public WfFormDialog
+class LeaveOverrideStatusDialog : public GuardedDialog<WfFormDialog>
 {
     Q_OBJECT
 public:

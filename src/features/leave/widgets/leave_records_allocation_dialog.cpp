@@ -27,7 +27,7 @@ QString titleOf(const QJsonObject &row, int year)
 
 LeaveRecordsAllocationDialog::LeaveRecordsAllocationDialog(const QJsonObject &row, int year,
                                                            QWidget *parent)
-    : WfFormDialog({titleOf(row, year), QStringLiteral("edit_calendar"), new QWidget,
+    : GuardedDialog<WfFormDialog>(WfFormDialog::Options{titleOf(row, year), QStringLiteral("edit_calendar"), new QWidget,
                     QStringLiteral("Save"), {}, {}, 420},
                    parent)
 {
@@ -79,6 +79,7 @@ LeaveRecordsAllocationDialog::LeaveRecordsAllocationDialog(const QJsonObject &ro
     });
     setSubmit(QStringLiteral("Save"), [this] { save(); });
     refreshOutcome();
+    guardInputs();
 }
 
 QString LeaveRecordsAllocationDialog::errorText() const

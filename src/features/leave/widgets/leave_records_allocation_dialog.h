@@ -4,6 +4,7 @@
 // employee is told. The total moves in half days and never drops below the days taken.
 
 #include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/guarded_dialog.h"
 #include "features/leave/models/leave_records_rules.h"
 
 #include <QJsonObject>
@@ -14,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-class LeaveRecordsAllocationDialog : public WfFormDialog
+class LeaveRecordsAllocationDialog : public GuardedDialog<WfFormDialog>
 {
     Q_OBJECT
 public:

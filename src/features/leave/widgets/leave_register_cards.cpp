@@ -1,12 +1,13 @@
 #include "features/leave/widgets/leave_register_cards.h"
 
+#include "core/widgets/effects.h"
+
 #include "core/theme/theme_tokens.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/leave/models/leave_register_model.h"
 #include "features/leave/models/leave_register_rows.h"
 #include "features/leave/models/leave_visuals.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QJsonValue>
 #include <QListView>
 #include <QPainter>
@@ -229,11 +230,12 @@ LeaveRegisterCards::LeaveRegisterCards(LeaveRegisterModel *model, bool showStatu
     setObjectName(QStringLiteral("registerCards"));
     setStyleSheet(hr_look::boxSheet(QStringLiteral("QFrame#registerCards"), QColor(theme::surface),
                                     QColor(theme::fieldBorder), 1, 14));
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(hr_look::at(theme::shadow, 0.05));
-    shadow->setOffset(0, 2);
-    shadow->setBlurRadius(10);
-    setGraphicsEffect(shadow);
+    effects::Shadow shadow;
+    shadow.color = hr_look::at(theme::shadow, 0.05);
+    shadow.offset = QPoint(0, 2);
+    shadow.blur = 5;
+    shadow.radius = 14;
+    effects::addShadow(this, shadow);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

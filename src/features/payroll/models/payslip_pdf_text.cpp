@@ -100,7 +100,9 @@ QString plain(const QString &text)
 
 QString fileSafe(const QString &text)
 {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]+"));
+    // Letters, their marks and digits of every script stay: a name in Devanagari stays the name.
+    static const QRegularExpression unsafe(QStringLiteral("[^\\p{L}\\p{M}\\p{N}_-]+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     QString out = text;
     out.replace(unsafe, QStringLiteral("_"));
     while (out.startsWith(QLatin1Char('_')))

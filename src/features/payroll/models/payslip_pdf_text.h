@@ -18,7 +18,8 @@ QString words(qint64 rupees);
 // Dashes, curved quotes, the bullet and the rupee sign replaced by what the standard fonts
 // print ("-", "'", "\"", "-", "Rs. ").
 QString plain(const QString &text);
-// Runs of anything but A-Z, a-z, 0-9, "_" and "-" become one "_"; no "_" at either end.
+// Runs of anything but letters, their marks and digits of any script, "_" and "-" become one
+// "_"; no "_" at either end.
 QString fileSafe(const QString &text);
 // "Salary_<name>_<period>.pdf" when the record has a period label, else
 // "Payslip_<name>_<month>_<year>.pdf".

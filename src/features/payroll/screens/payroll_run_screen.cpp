@@ -31,7 +31,6 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -1047,9 +1046,7 @@ QWidget *PayrollRunScreen::viewSwitch()
         });
     if (m_selectMode) {
         tabsWidget->setEnabled(false);
-        auto *dim = new QGraphicsOpacityEffect(tabsWidget);
-        dim->setOpacity(0.45);
-        tabsWidget->setGraphicsEffect(dim);
+        hr_look::dim(tabsWidget, 0.45);
     }
     return tabsWidget;
 }

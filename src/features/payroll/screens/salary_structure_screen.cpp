@@ -23,6 +23,7 @@
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/widgets/manage_organisations_dialog.h"
 #include "features/payroll/widgets/structure_card.h"
+#include "features/leave/widgets/workforce_send.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
@@ -487,6 +488,34 @@ QCoro::Task<> SalaryStructureScreen::openManageOrganisations()
     co_await loadEmployees();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> movedUser(qint64 user, std::optional<qint64> organisation)
+{
+    const QJsonObject answer = co_await HrmsService::setUserOrganisation(user, organisation);
+    const send::Outcome outcome = send::Outcome::done(answer);
+    co_return outcome;
+}
+
+// After a time-out: moved once the employee list shows the login in the organisation.
+QCoro::Task<send::CheckResult> userIsIn(qint64 user, std::optional<qint64> organisation)
+{
+    const QJsonArray list = co_await HrmsService::fetchEmployees();
+    for (const QJsonValue &v : list) {
+        const QJsonObject employee = v.toObject();
+        if (idOf(employee, QStringLiteral("user")) != user)
+            continue;
+        const send::CheckResult verdict =
+            idOf(employee, QStringLiteral("organisation")) == organisation
+                ? send::CheckResult::found(employee)
+                : send::CheckResult::notFound();
+        co_return verdict;
+    }
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
 QCoro::Task<> SalaryStructureScreen::openChangeEmployeeOrganisation()
 {
     QPointer<SalaryStructureScreen> self(this);
@@ -506,15 +535,32 @@ QCoro::Task<> SalaryStructureScreen::openChangeEmployeeOrganisation()
         co_await askOrganisation(this, *employee, orgs);
     if (!self || !live() || !choice)
         co_return;
-    try {
-        co_await HrmsService::setUserOrganisation(*user, *choice);
-    } catch (const std::exception &e) {
-        if (self && live())
-            message(sst::failureText(e), true);
+    const qint64 userId = *user;
+    const std::optional<qint64> org = *choice;
+    if (!m_send) {
+        m_send = workforce_send::makeGuard(this, QStringLiteral("the move"),
+                                           QStringLiteral("saved"));
+        m_send->setShowsErrors(false);
+    }
+    const QJsonObject body{{QStringLiteral("user"), userId},
+                           {QStringLiteral("organisation"),
+                            org ? QJsonValue(*org) : QJsonValue(QJsonValue::Null)}};
+    const send::SendStep step = [userId, org](QString) {
+        return workforce_send::caught(movedUser(userId, org));
+    };
+    const send::CheckStep check = [userId, org]() {
+        return workforce_send::caught(userIsIn(userId, org));
+    };
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !live() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
+        if (outcome.kind == send::Outcome::Kind::Refused
+            || outcome.kind == send::Outcome::Kind::Failed)
+            message(outcome.message, true);
         co_return;
     }
-    if (!self || !live())
-        co_return;
     message(QStringLiteral("Organisation updated"));
     co_await reloadEmployeesAndHistory();
     if (!self || !live())

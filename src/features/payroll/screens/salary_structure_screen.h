@@ -16,6 +16,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -89,6 +92,7 @@ private:
     int contentWidth() const;
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     LoadGuard m_structureLoads;
     bool m_canView = false;
     bool m_canEdit = false;

@@ -2,7 +2,6 @@
 
 #include "core/theme/theme_tokens.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,8 +43,8 @@ HoverPanel::HoverPanel(QWidget *content, std::function<void()> onTap, bool selec
     if (content)
         layout->addWidget(content);
 
-    m_shadow = new QGraphicsDropShadowEffect(this);
-    setGraphicsEffect(m_shadow);
+    applyShadow();
+    m_shadow = effects::addShadow(this, m_shadowLook);
 
     const auto makeAnim = [this](qreal *target) {
         auto *anim = new QVariantAnimation(this);
@@ -53,11 +52,7 @@ HoverPanel::HoverPanel(QWidget *content, std::function<void()> onTap, bool selec
         anim->setEasingCurve(QEasingCurve::OutCubic);
         connect(anim, &QVariantAnimation::valueChanged, this, [this, target](const QVariant &v) {
             *target = v.toReal();
-            const QColor rest = hoverPanelAlpha(theme::shadow, 0.02);
-            const QColor raised = hoverPanelAlpha(theme::shadow, 0.07);
-            m_shadow->setColor(hoverPanelMix(rest, raised, m_raise));
-            m_shadow->setOffset(0, 1 + 2 * m_raise);
-            m_shadow->setBlurRadius(4 + 6 * m_raise);
+            applyShadow();
             update();
         });
         return anim;
@@ -65,9 +60,18 @@ HoverPanel::HoverPanel(QWidget *content, std::function<void()> onTap, bool selec
     m_highlightAnim = makeAnim(&m_highlight);
     m_raiseAnim = makeAnim(&m_raise);
     m_highlight = isHighlighted() ? 1 : 0;
-    m_shadow->setColor(hoverPanelAlpha(theme::shadow, 0.02));
-    m_shadow->setOffset(0, 1);
-    m_shadow->setBlurRadius(4);
+}
+
+void HoverPanel::applyShadow()
+{
+    const QColor rest = hoverPanelAlpha(theme::shadow, 0.02);
+    const QColor raised = hoverPanelAlpha(theme::shadow, 0.07);
+    m_shadowLook.color = hoverPanelMix(rest, raised, m_raise);
+    m_shadowLook.offset = QPoint(0, qRound(1 + 2 * m_raise));
+    m_shadowLook.blur = qRound(4 + 6 * m_raise);
+    m_shadowLook.radius = int(kHoverPanelRadius);
+    if (m_shadow)
+        effects::setShadow(m_shadow, m_shadowLook);
 }
 
 void HoverPanel::setSelected(bool selected)

@@ -2,11 +2,12 @@
 
 // A tappable rounded panel that lights up under the pointer or when its owner marks it selected.
 
+#include "core/widgets/effects.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class QGraphicsDropShadowEffect;
 class QVariantAnimation;
 
 class HoverPanel : public QWidget
@@ -25,7 +26,8 @@ public:
     bool isHighlighted() const { return m_hovering || m_selected; }
     // The border width in use: 1.4 when selected, else 1.
     qreal borderWidth() const { return m_selected ? 1.4 : 1.0; }
-    QGraphicsDropShadowEffect *shadow() const { return m_shadow; }
+    // The shadow's look now: resting, or raised under the pointer.
+    effects::Shadow shadowLook() const { return m_shadowLook; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,6 +40,7 @@ protected:
 private:
     void setHovering(bool hovering);
     void animateTo();
+    void applyShadow();
 
     std::function<void()> m_onTap;
     bool m_selected = false;
@@ -48,5 +51,6 @@ private:
     qreal m_raise = 0;
     QVariantAnimation *m_highlightAnim = nullptr;
     QVariantAnimation *m_raiseAnim = nullptr;
-    QGraphicsDropShadowEffect *m_shadow = nullptr;
+    QWidget *m_shadow = nullptr; // painted behind the panel by effects::addShadow
+    effects::Shadow m_shadowLook;
 };

@@ -6,7 +6,9 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/services/hrms_service.h"
+#include "features/leave/widgets/workforce_send.h"
 #include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/guarded_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/payroll/models/salary_structure_text.h"
 #include "features/users/widgets/organisation_delete_dialog.h"
@@ -181,6 +183,78 @@ bool ManageOrganisationsDialog::gone() const
     return m_closed;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> orgCreated(QString name, QString key)
+{
+    const QJsonObject created = co_await HrmsService::createOrganisation(name, key);
+    const send::Outcome outcome = send::Outcome::done(created);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> orgRenamed(qint64 id, QString name)
+{
+    const QJsonObject updated = co_await HrmsService::updateOrganisation(id, name);
+    const send::Outcome outcome = send::Outcome::done(updated);
+    co_return outcome;
+}
+
+QCoro::Task<send::Outcome> orgDeleted(qint64 id, std::optional<qint64> reassignTo)
+{
+    co_await HrmsService::deleteOrganisation(id, reassignTo);
+    const send::Outcome outcome = send::Outcome::done();
+    co_return outcome;
+}
+
+// The checks after a time-out read the list again.
+QCoro::Task<send::CheckResult> orgNamed(QString name)
+{
+    const QJsonArray list = co_await HrmsService::fetchOrganisations();
+    const send::CheckResult verdict = workforce_send::findIn(list, [name](const QJsonObject &o) {
+        return orgName(o).compare(name, Qt::CaseInsensitive) == 0;
+    });
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> orgShows(qint64 id, QString name)
+{
+    const QJsonArray list = co_await HrmsService::fetchOrganisations();
+    const send::CheckResult verdict = workforce_send::findIn(list, [id, name](const QJsonObject &o) {
+        return orgId(o) == id && orgName(o) == name;
+    });
+    co_return verdict;
+}
+
+QCoro::Task<send::CheckResult> orgGone(qint64 id)
+{
+    const QJsonArray list = co_await HrmsService::fetchOrganisations();
+    const send::CheckResult verdict = workforce_send::goneFrom(list, workforce_send::idIs(id));
+    co_return verdict;
+}
+
+} // namespace
+
+send::SendGuard *ManageOrganisationsDialog::guard(bool adding)
+{
+    // An add runs beside a rename or delete; those run one at a time.
+    send::SendGuard *&guard = adding ? m_addSend : m_rowSend;
+    if (!guard) {
+        guard = workforce_send::makeGuard(this, QStringLiteral("the organisation"),
+                                          QStringLiteral("saved"));
+        guard->setShowsErrors(false);
+        if (adding)
+            guard->addControl(m_add);
+    }
+    return guard;
+}
+
+void ManageOrganisationsDialog::showOutcome(const send::Outcome &outcome)
+{
+    // A time-out the guard could not settle keeps its own words in the snack bar.
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        m_error = outcome.message;
+}
+
 void ManageOrganisationsDialog::setError(const std::exception &error)
 {
     m_error = salary_structure_text::failureText(error);
@@ -313,11 +387,19 @@ QCoro::Task<> ManageOrganisationsDialog::add()
     m_adding = true;
     m_error.reset();
     renderStatus();
-    try {
-        const QJsonObject created = co_await HrmsService::createOrganisation(name);
-        if (!self || gone())
-            co_return;
-        m_orgs << created;
+    const QJsonObject body{{QStringLiteral("name"), name}};
+    const send::SendStep step = [name](QString key) {
+        return workforce_send::caught(orgCreated(name, key));
+    };
+    const send::CheckStep check = [name]() { return workforce_send::caught(orgNamed(name)); };
+    QCoro::Task<send::Outcome> sending = guard(true)->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || gone() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok()) {
+        const std::optional<qint64> created = orgId(outcome.reply);
+        m_orgs.removeIf([created](const QJsonObject &o) { return created && orgId(o) == created; });
+        m_orgs << outcome.reply;
         std::stable_sort(m_orgs.begin(), m_orgs.end(),
                          [](const QJsonObject &a, const QJsonObject &b) {
                              return orgName(a).toLower() < orgName(b).toLower();
@@ -325,10 +407,8 @@ QCoro::Task<> ManageOrganisationsDialog::add()
         m_name->clear();
         m_changed = true;
         renderList();
-    } catch (const std::exception &e) {
-        if (!self || gone())
-            co_return;
-        setError(e);
+    } else {
+        showOutcome(outcome);
     }
     m_adding = false;
     renderStatus();
@@ -347,18 +427,28 @@ QCoro::Task<> ManageOrganisationsDialog::rename(QJsonObject org)
     if (!self || gone() || !name || name->isEmpty() || *name == current || m_busyId)
         co_return;
     setBusy(id);
-    try {
-        const QJsonObject updated = co_await HrmsService::updateOrganisation(*id, *name);
-        if (!self || gone())
-            co_return;
+    const qint64 orgKey = *id;
+    const QString newName = *name;
+    const QJsonObject body{{QStringLiteral("id"), orgKey}, {QStringLiteral("name"), newName}};
+    const send::SendStep step = [orgKey, newName](QString) {
+        return workforce_send::caught(orgRenamed(orgKey, newName));
+    };
+    const send::CheckStep check = [orgKey, newName]() {
+        return workforce_send::caught(orgShows(orgKey, newName));
+    };
+    QCoro::Task<send::Outcome> sending = guard(false)->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || gone() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok()) {
         for (QJsonObject &o : m_orgs)
             if (orgId(o) == id)
-                o = updated;
+                o = outcome.reply.isEmpty() ? QJsonObject{{QStringLiteral("id"), orgKey},
+                                                          {QStringLiteral("name"), newName}}
+                                            : outcome.reply;
         m_changed = true;
-    } catch (const std::exception &e) {
-        if (!self || gone())
-            co_return;
-        setError(e);
+    } else {
+        showOutcome(outcome);
     }
     setBusy(std::nullopt);
     emit operationFinished();
@@ -384,16 +474,23 @@ QCoro::Task<> ManageOrganisationsDialog::remove(QJsonObject org)
     if (!self || gone() || !choice || m_busyId)
         co_return;
     setBusy(id);
-    try {
-        co_await HrmsService::deleteOrganisation(orgKey, choice->targetId);
-        if (!self || gone())
-            co_return;
+    const std::optional<qint64> target = choice->targetId;
+    const QJsonObject body{{QStringLiteral("id"), orgKey},
+                           {QStringLiteral("reassign_to"),
+                            target ? QJsonValue(*target) : QJsonValue(QJsonValue::Null)}};
+    const send::SendStep step = [orgKey, target](QString) {
+        return workforce_send::caught(orgDeleted(orgKey, target));
+    };
+    const send::CheckStep check = [orgKey]() { return workforce_send::caught(orgGone(orgKey)); };
+    QCoro::Task<send::Outcome> sending = guard(false)->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || gone() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok()) {
         m_orgs.removeIf([id](const QJsonObject &o) { return orgId(o) == id; });
         m_changed = true;
-    } catch (const std::exception &e) {
-        if (!self || gone())
-            co_return;
-        setError(e);
+    } else {
+        showOutcome(outcome);
     }
     setBusy(std::nullopt);
     emit operationFinished();
@@ -428,9 +525,11 @@ QCoro::Task<std::optional<QString>> askOrganisationName(QWidget *context, QStrin
     o.content = field;
     o.submitLabel = QStringLiteral("Save");
     o.width = kRenameWidth - 48;
-    QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
+    auto *guarded = new GuardedDialog<WfFormDialog>(o, context);
+    QPointer<WfFormDialog> dialog = guarded;
     WfFormDialog *raw = dialog;
     dialog->setSubmit(o.submitLabel, [raw] { raw->accept(); });
+    guarded->guardInputs();
     QObject::connect(field, &QLineEdit::returnPressed, raw, &QDialog::accept);
     field->setFocus();
     field->selectAll();

@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+namespace send {
+class SendGuard;
+struct Outcome;
+}
 
 class ManageOrganisationsDialog : public QDialog
 {
@@ -42,6 +46,9 @@ signals:
 
 private:
     void setError(const std::exception &error);
+    send::SendGuard *guard(bool adding);
+    // A refused or failed send's words in the error box.
+    void showOutcome(const send::Outcome &outcome);
     void renderList();
     // Marks the organisation whose rename or delete runs (none: it ended) and redraws.
     void setBusy(std::optional<qint64> id);
@@ -56,6 +63,8 @@ private:
     bool m_adding = false;
     bool m_refreshing = false;
     std::optional<QString> m_error;
+    send::SendGuard *m_addSend = nullptr;
+    send::SendGuard *m_rowSend = nullptr;
 
     QLineEdit *m_name = nullptr;
     QPushButton *m_add = nullptr;

@@ -1,5 +1,7 @@
 #include "features/payroll/widgets/payslip_pdf.h"
 
+#include "core/utils/money.h"
+
 #include "core/app_error.h"
 #include "core/export/export_files.h"
 #include "core/json.h"
@@ -9,6 +11,7 @@
 #include "features/payroll/models/payslip_pdf_text.h"
 
 #include <QBuffer>
+#include <optional>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -235,13 +238,22 @@ QString dmy(const QJsonValue &value)
     return date.toString(QStringLiteral("dd/MM/")) + QString::number(date.year());
 }
 
-bool takesIncomeTax(const QList<Line> &deductions)
+// A tax figure of the slip: its own key ("income_tax", "professional_tax") when it carries one,
+// else the sum of its deduction lines whose label names the tax; none when it has neither.
+std::optional<double> slipTax(const QJsonObject &record, const char *key,
+                              const QList<Line> &deductions, const QStringList &labelWords)
 {
-    return std::any_of(deductions.begin(), deductions.end(), [](const Line &line) {
+    const QJsonValue own = record.value(QLatin1String(key));
+    if (own.isDouble() || (own.isString() && !own.toString().trimmed().isEmpty()))
+        return payrollNum(own);
+    std::optional<double> sum;
+    for (const Line &line : deductions) {
         const QString label = line.label.toLower();
-        return line.amount > 0 && (label.contains(QLatin1String("income tax")) ||
-                                   label.contains(QLatin1String("tds")));
-    });
+        if (std::any_of(labelWords.begin(), labelWords.end(),
+                        [&label](const QString &word) { return label.contains(word); }))
+            sum = sum.value_or(0) + line.amount;
+    }
+    return sum;
 }
 
 // Paints the page top to bottom; y is the next free point.
@@ -551,9 +563,16 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
         const double rx = kLeft + half + kGap;
         QString chapterWords = company.chapter;
         chapterWords.replace(QLatin1Char('-'), QLatin1Char(' '));
+        // The tax figures the slip carries; the fixed zeros only where it has none.
+        const std::optional<double> incomeTax =
+            slipTax(record, "income_tax", deductions,
+                    {QStringLiteral("income tax"), QStringLiteral("tds")});
+        const std::optional<double> professionTax =
+            slipTax(record, "professional_tax", deductions, {QStringLiteral("profession")});
         const QList<Row> tax{
             labelled(QStringLiteral("Income after Section 10 Exemption"), text::grp(annual)),
-            labelled(QStringLiteral("Profession Tax"), QStringLiteral("0")),
+            labelled(QStringLiteral("Profession Tax"),
+                     professionTax ? text::grp(*professionTax) : QStringLiteral("0")),
             labelled(QStringLiteral("Standard Deduction"), text::grp(75000)),
             labelled(QStringLiteral("Total ") + chapterWords + QStringLiteral(" Deduction"),
                      QStringLiteral("0")),
@@ -563,7 +582,8 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
             labelled(QStringLiteral("Marginal Relief"), QStringLiteral("0")),
             labelled(QStringLiteral("Education Cess"), QStringLiteral("0")),
             labelled(QStringLiteral("Tax to be Deducted"), QStringLiteral("0")),
-            labelled(QStringLiteral("Monthly Projected Tax"), QStringLiteral("0.00")),
+            labelled(QStringLiteral("Monthly Projected Tax"),
+                     incomeTax ? money::toFixed(*incomeTax, 2) : QStringLiteral("0.00")),
             labelled(QStringLiteral("Tax Deducted (Previous Employer)"), QStringLiteral("0")),
             labelled(QStringLiteral("Tax Deducted Till Date"), QStringLiteral("0")),
         };
@@ -579,7 +599,11 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
             for (int i = group * 4; i < group * 4 + 4; ++i) {
                 const int m = (i + 3) % 12 + 1;
                 names << Cell{text::monthName(m), Face::Bold};
-                values << Cell{i <= paidThrough ? QStringLiteral("0") : QString()};
+                // The slip's own month shows the tax it deducts.
+                QString value = i <= paidThrough ? QStringLiteral("0") : QString();
+                if (i == paidThrough && incomeTax)
+                    value = text::grp(*incomeTax);
+                values << Cell{value};
             }
             paid << names << values;
         }
@@ -606,15 +630,9 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
 
 bool PayslipPdf::showsTds(const QJsonObject &record)
 {
+    // Left out only when the slip says so; a slip that deducts tax prints its figures there.
     const QJsonValue show = record.value(QStringLiteral("show_tds"));
-    if (show.isBool() && !show.toBool())
-        return false;
-    QList<Line> deductions;
-    for (const QJsonValue &item : record.value(QStringLiteral("deductions")).toArray())
-        if (item.isObject())
-            deductions << Line{person_name::text(item.toObject().value(QStringLiteral("label"))),
-                               payrollNum(item.toObject().value(QStringLiteral("amount")))};
-    return !takesIncomeTax(deductions);
+    return !(show.isBool() && !show.toBool());
 }
 
 QByteArray PayslipPdf::buildNow(const QJsonObject &record)
@@ -677,7 +695,9 @@ QCoro::Task<QString> PayslipPdf::download(QWidget *context, QJsonObject record)
     if (!screen)
         co_return QString();
     const QString name = payslip_pdf_text::fileName(record);
-    co_return co_await export_files::saveDownloadAndOpen(screen, name, bytes);
+    // Never over another slip of the same name: the new one gets a free name beside it.
+    co_return co_await export_files::saveDownloadAndOpen(
+        screen, name, bytes, platform::FileSaver::IfExists::KeepBoth);
 }
 
 QCoro::Task<bool> PayslipPdf::downloadOrReport(QWidget *context, QJsonObject record)

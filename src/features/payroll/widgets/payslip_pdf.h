@@ -31,8 +31,6 @@ public:
     // A made-up slip on the letterhead of code for the month.
     static QJsonObject sampleData(const QString &code, int month, int year);
 
-    // Whether the TDS section is printed: not when "show_tds" is false, and not when a
-    // deduction line takes income tax, since the slip carries no tax computation to print
-    // beside it.
+    // Whether the TDS section is printed: not when "show_tds" is false.
     static bool showsTds(const QJsonObject &record);
 };

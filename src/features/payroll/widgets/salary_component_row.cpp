@@ -165,11 +165,13 @@ void SalaryComponentRow::restyle()
 {
     using namespace hr_look;
     const auto sheet = [](bool active) {
+        // No padding: the application's button padding leaves a 34 px segment no room for
+        // its glyph.
         return active ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                       " border-radius: 8px; font-weight: 600; }")
+                                       " border-radius: 8px; font-weight: 600; padding: 0; }")
                             .arg(color(brandBlue).name())
                       : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid"
-                                       " %3; border-radius: 8px; }")
+                                       " %3; border-radius: 8px; padding: 0; }")
                             .arg(color(white).name(), color(slate).name(), color(line).name());
     };
     m_rupee->setChecked(!m_percent);

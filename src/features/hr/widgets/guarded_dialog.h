@@ -12,14 +12,17 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <type_traits>
 #include <utility>
 
 template <class Dialog> class GuardedDialog : public Dialog
 {
 public:
     template <class... Args>
+        requires std::is_constructible_v<Dialog, Args &&...>
     explicit GuardedDialog(Args &&...args) : Dialog(std::forward<Args>(args)...)
     {}
+    Q_DISABLE_COPY_MOVE(GuardedDialog)
 
     // Watches the inputs inside form (the dialog itself when null); call once they exist.
     LeaveGuard *guardInputs(QWidget *form = nullptr)
