@@ -107,7 +107,7 @@ private:
         if (const QWidget *window = m_scroll->window()->parentWidget())
             cap = qMax(160, window->window()->height() - 220);
         const int wanted = m_content->sizeHint().height() + 2 * m_scroll->frameWidth();
-        const int height = qMin(wanted, cap);
+        const int height = qMax(0, qMin(wanted, cap)); // a hint of -1: no layout yet
         if (m_scroll->minimumHeight() != height)
             m_scroll->setMinimumHeight(height);
     }
