@@ -482,6 +482,54 @@ private slots:
             }
         }
     }
+
+    // Every payslip's net is its gross less its deductions, its PF is 12 % of the earned Basic
+    // capped at 15,000, its loss of pay is charged, and the salary preview of the person reads
+    // the same net; a deduction added and a finalise show on the slip.
+    void payslipsAddUp()
+    {
+        m_user = "hrms.user";
+        const QJsonArray slips = QJsonDocument::fromJson(
+                                     fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body)
+                                     .array();
+        QVERIFY(slips.size() >= 5);
+        for (const QJsonValue &v : slips) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id));
+            double deductions = 0;
+            double pf = 0;
+            for (const QJsonValue &d : slip.value("deductions").toArray()) {
+                deductions += d.toObject().value("amount").toDouble();
+                if (d.toObject().value("label") == QJsonValue("Provident Fund"))
+                    pf = d.toObject().value("amount").toDouble();
+            }
+            QCOMPARE(slip.value("total_deductions").toDouble(), deductions);
+            QCOMPARE(slip.value("net_pay").toDouble(),
+                     std::round((slip.value("earned_gross").toDouble() - deductions) * 100) / 100);
+            const double share = slip.value("paid_days").toDouble() / slip.value("total_days").toDouble();
+            const double earnedBasic = std::round(slip.value("basic").toDouble() * share * 100) / 100;
+            if (pf > 0)
+                QCOMPARE(pf, std::round(0.12 * std::min(earnedBasic, 15000.0)));
+            if (slip.value("lop_days").toDouble() > 0)
+                QVERIFY(slip.value("earned_gross").toDouble() < slip.value("gross_earnings").toDouble());
+            const QJsonObject preview = object(
+                "GET", QStringLiteral("/api/hrms/payroll/preview/?employee=%1")
+                           .arg(slip.value("employee").toInteger())).value("employee").toObject();
+            QCOMPARE(preview.value("net_pay").toDouble(), slip.value("net_pay").toDouble());
+            QCOMPARE(preview.value("employee_code"), slip.value("employee_code"));
+            for (const QJsonValue &d : preview.value("deductions").toArray())
+                QVERIFY(d.toObject().value("amount").toDouble() > 0);
+        }
+        const QJsonObject before = object("GET", QStringLiteral("/api/hrms/payslips/502/"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/deductions/"),
+                       QJsonObject{{"label", "Canteen"}, {"amount", 350}}).status, 201);
+        const QJsonObject after = object("GET", QStringLiteral("/api/hrms/payslips/502/"));
+        QCOMPARE(after.value("net_pay").toDouble(), before.value("net_pay").toDouble() - 350);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 200);
+        QCOMPARE(object("GET", QStringLiteral("/api/hrms/payslips/502/")).value("status").toString(),
+                 QStringLiteral("FINALIZED"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 400);
+    }
 };
 
 NORVANE_TEST(TstDevServerStory)

@@ -150,6 +150,7 @@ private slots:
         fakeUrlLauncher().opened.clear();
         auto *call = s->detailPane()->findChild<QAbstractButton *>("callButton");
         QVERIFY(call);
+        QTRY_VERIFY(call->isVisible() && call->isEnabled()); // the pane shows once the lead has loaded
         click(call);
         QCOMPARE(fakeUrlLauncher().opened, QList<QUrl>{QUrl("tel:9123456789")});
     }

@@ -400,6 +400,7 @@ private slots:
         QVERIFY(!norvane::test::openDialog("couldNotSave"));
         QVERIFY(screen->form().deal.has_value()); // kept for sending again
         rig.backend->release("POST", kStatusPath);
+        net::setIdleLimit(net::defaultTimeout); // the resend has all the time it needs
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
         QDialog *saved = waitForDialog("statusUpdateSaved");
         QVERIFY(saved);

@@ -221,8 +221,10 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
 bool queryMatches(const QHash<QString, QString> &wanted, const stub::Request &request)
 {
     for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        // "*" asks only that the item is sent.
         if (!request.query.hasQueryItem(it.key()) ||
-            request.query.queryItemValue(it.key(), QUrl::FullyDecoded) != it.value())
+            (it.value() != QLatin1String("*") &&
+             request.query.queryItemValue(it.key(), QUrl::FullyDecoded) != it.value()))
             return false;
     }
     return true;

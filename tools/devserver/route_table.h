@@ -15,7 +15,8 @@ namespace norvane::devserver {
 //   [{"method": "POST", "path": "/api/auth/login/", "status": 200, "file": "auth/login.json",
 //     "delay_ms": 300, "match_body": {"username": "demo"}, "path_prefix": false}, ...]
 // Routes are tried in that order and the first match answers. Further keys:
-//   "match_query": {"portal": "HRMS"}  every named query value must be sent, exactly;
+//   "match_query": {"portal": "HRMS"}  every named query value must be sent, exactly ("*": sent
+//                                      with any value);
 //   "match_user": "crm.admin"          the signed-in user: the "username" claim of the bearer
 //                                      token (read, not verified: the tokens are fixtures too);
 //   "handler": "vendor_tds_preview"    the answer is worked out from the request by the named

@@ -1,5 +1,7 @@
 #include "store_views.h"
 
+#include "payroll_views.h"
+
 #include <QJsonArray>
 #include <QSet>
 #include <cmath>
@@ -571,6 +573,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
         {QStringLiteral("crm_entities"), crmEntities},
+        {QStringLiteral("payslip_list"), payroll::payslipList},
+        {QStringLiteral("payslip_detail"), payroll::payslipDetail},
+        {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
+        {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
+        {QStringLiteral("payroll_preview"), payroll::preview},
     };
     return all;
 }

@@ -1,0 +1,257 @@
+#include "payroll_views.h"
+
+#include <QJsonArray>
+#include <QUrlQuery>
+#include <cmath>
+
+namespace norvane::devserver::payroll {
+
+namespace {
+
+double paisa(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+double num(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+struct Figures
+{
+    double basic = 0, hra = 0, other = 0;                      // the structure's month
+    double earnedBasic = 0, earnedHra = 0, earnedOther = 0;    // for the paid days
+    double manualEarnings = 0;
+    double pf = 0, pt = 0, manualDeductions = 0;
+    double totalDays = 0, paidDays = 0;
+    QJsonArray manualDeductionLines, manualEarningLines;
+
+    double structureGross() const { return basic + hra + other; }
+    double earnedStructure() const { return earnedBasic + earnedHra + earnedOther; }
+    double lop() const { return paisa(structureGross() - earnedStructure()); }
+};
+
+Figures figuresOf(const QJsonObject &e)
+{
+    Figures f;
+    const QJsonObject s = e.value(QLatin1String("structure")).toObject();
+    const QJsonObject days = e.value(QLatin1String("days")).toObject();
+    f.basic = num(s.value(QLatin1String("basic")));
+    f.hra = num(s.value(QLatin1String("hra")));
+    f.other = num(s.value(QLatin1String("other")));
+    f.totalDays = num(days.value(QLatin1String("total_days")));
+    f.paidDays = num(days.value(QLatin1String("paid_days")));
+    const double share = f.totalDays > 0 ? f.paidDays / f.totalDays : 0;
+    f.earnedBasic = paisa(f.basic * share);
+    f.earnedHra = paisa(f.hra * share);
+    f.earnedOther = paisa(f.other * share);
+    if (s.value(QLatin1String("pf")).toBool())
+        f.pf = std::round(0.12 * std::min(f.earnedBasic, 15000.0));
+    f.pt = num(s.value(QLatin1String("professional_tax")));
+    f.manualEarningLines = e.value(QLatin1String("manual_earnings")).toArray();
+    for (const QJsonValue &l : f.manualEarningLines)
+        f.manualEarnings += num(l.toObject().value(QLatin1String("amount")));
+    f.manualDeductionLines = e.value(QLatin1String("manual_deductions")).toArray();
+    for (const QJsonValue &l : f.manualDeductionLines)
+        f.manualDeductions += num(l.toObject().value(QLatin1String("amount")));
+    return f;
+}
+
+std::optional<QJsonObject> employeeOfSlip(const ViewContext &c, qint64 slipId)
+{
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("slip")).toObject().value(QLatin1String("id")).toInteger() == slipId)
+            return e;
+    }
+    return std::nullopt;
+}
+
+stub::Response notFound()
+{
+    return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+}
+
+} // namespace
+
+QJsonObject payslipOf(const QJsonObject &e)
+{
+    const Figures f = figuresOf(e);
+    QJsonObject slip = e.value(QLatin1String("identity")).toObject();
+    const QJsonObject meta = e.value(QLatin1String("slip")).toObject();
+    for (auto it = meta.begin(); it != meta.end(); ++it)
+        slip.insert(it.key(), it.value());
+    slip.insert(QStringLiteral("employee"), e.value(QLatin1String("id")));
+    slip.insert(QStringLiteral("basic"), f.basic);
+    slip.insert(QStringLiteral("hra"), f.hra);
+    slip.insert(QStringLiteral("other_earnings"), f.other);
+    slip.insert(QStringLiteral("incentive"), f.manualEarnings);
+    slip.insert(QStringLiteral("gross_earnings"), paisa(f.structureGross() + f.manualEarnings));
+    const double earnedGross = paisa(f.earnedStructure() + f.manualEarnings);
+    slip.insert(QStringLiteral("earned_gross"), earnedGross);
+    QJsonArray deductions;
+    int line = 1;
+    if (f.pt > 0)
+        deductions.append(QJsonObject{{QStringLiteral("id"), line++},
+                                      {QStringLiteral("label"), QStringLiteral("Professional Tax")},
+                                      {QStringLiteral("amount"), f.pt},
+                                      {QStringLiteral("source"), QStringLiteral("STRUCTURE")}});
+    if (f.pf > 0)
+        deductions.append(QJsonObject{{QStringLiteral("id"), line++},
+                                      {QStringLiteral("label"), QStringLiteral("Provident Fund")},
+                                      {QStringLiteral("amount"), f.pf},
+                                      {QStringLiteral("source"), QStringLiteral("STATUTORY")}});
+    for (const QJsonValue &l : f.manualDeductionLines) {
+        QJsonObject d = l.toObject();
+        d.insert(QStringLiteral("source"), QStringLiteral("MANUAL"));
+        deductions.append(d);
+    }
+    const double total = paisa(f.pt + f.pf + f.manualDeductions);
+    slip.insert(QStringLiteral("deductions"), deductions);
+    slip.insert(QStringLiteral("total_deductions"), total);
+    slip.insert(QStringLiteral("net_pay"), paisa(earnedGross - total));
+    slip.insert(QStringLiteral("pf_employer"), f.pf);
+    slip.insert(QStringLiteral("esi_employer"), 0);
+    slip.insert(QStringLiteral("payable_ctc"), paisa(earnedGross + f.pf));
+    slip.insert(QStringLiteral("total_days"), f.totalDays);
+    slip.insert(QStringLiteral("payable_days"), f.totalDays);
+    slip.insert(QStringLiteral("paid_days"), f.paidDays);
+    slip.insert(QStringLiteral("lop_days"), f.totalDays - f.paidDays);
+    return slip;
+}
+
+stub::Response payslipList(const ViewContext &c)
+{
+    const int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
+    const int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject e = v.toObject();
+        const QJsonObject meta = e.value(QLatin1String("slip")).toObject();
+        if (meta.isEmpty() || meta.value(QLatin1String("month")).toInt() != month ||
+            meta.value(QLatin1String("year")).toInt() != year)
+            continue;
+        QJsonObject slip = payslipOf(e);
+        slip.remove(QStringLiteral("deductions"));
+        rows.append(slip);
+    }
+    return stub::Response::json(c.status, rows);
+}
+
+stub::Response payslipDetail(const ViewContext &c)
+{
+    const std::optional<QJsonObject> e = c.ids.isEmpty() ? std::nullopt : employeeOfSlip(c, c.ids.first());
+    return e ? stub::Response::json(c.status, payslipOf(*e)) : notFound();
+}
+
+stub::Response payslipFinalize(const ViewContext &c)
+{
+    const std::optional<QJsonObject> e = c.ids.isEmpty() ? std::nullopt : employeeOfSlip(c, c.ids.first());
+    if (!e)
+        return notFound();
+    QJsonObject meta = e->value(QLatin1String("slip")).toObject();
+    if (meta.value(QLatin1String("status")) != QJsonValue(QStringLiteral("DRAFT")))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("Only a draft payslip can be finalised.")}});
+    meta.insert(QStringLiteral("status"), QStringLiteral("FINALIZED"));
+    meta.insert(QStringLiteral("finalized_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    c.store.update(c.collection, e->value(QLatin1String("id")).toInteger(),
+                   QJsonObject{{QStringLiteral("slip"), meta}});
+    return stub::Response::json(c.status, QJsonObject{});
+}
+
+stub::Response payslipDeduction(const ViewContext &c)
+{
+    const std::optional<QJsonObject> e = c.ids.isEmpty() ? std::nullopt : employeeOfSlip(c, c.ids.first());
+    if (!e)
+        return notFound();
+    const QJsonObject body = c.request.json().toObject();
+    const QString label = body.value(QLatin1String("label")).toString().trimmed();
+    const double amount = num(body.value(QLatin1String("amount")));
+    if (label.isEmpty() || !(amount > 0))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("A label and an amount above 0 are needed.")}});
+    QJsonArray lines = e->value(QLatin1String("manual_deductions")).toArray();
+    qint64 next = 100;
+    for (const QJsonValue &l : lines)
+        next = std::max(next, l.toObject().value(QLatin1String("id")).toInteger() + 1);
+    lines.append(QJsonObject{{QStringLiteral("id"), next},
+                             {QStringLiteral("label"), label},
+                             {QStringLiteral("amount"), paisa(amount)}});
+    c.store.update(c.collection, e->value(QLatin1String("id")).toInteger(),
+                   QJsonObject{{QStringLiteral("manual_deductions"), lines}});
+    return stub::Response::json(c.status, QJsonObject{});
+}
+
+// GET payroll/preview/?employee=N: the month's calculation, by the payslip's figures.
+stub::Response preview(const ViewContext &c)
+{
+    const qint64 id = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
+    const std::optional<QJsonObject> e = c.store.find(c.collection, id);
+    if (!e)
+        return notFound();
+    const Figures f = figuresOf(*e);
+    const QJsonObject identity = e->value(QLatin1String("identity")).toObject();
+    const QJsonObject meta = e->value(QLatin1String("slip")).toObject();
+    const QJsonObject days = e->value(QLatin1String("days")).toObject();
+    QJsonArray earnings{
+        QJsonObject{{QStringLiteral("label"), QStringLiteral("Basic")}, {QStringLiteral("amount"), f.basic},
+                    {QStringLiteral("source"), QStringLiteral("STRUCTURE")}},
+        QJsonObject{{QStringLiteral("label"), QStringLiteral("HRA")}, {QStringLiteral("amount"), f.hra},
+                    {QStringLiteral("source"), QStringLiteral("STRUCTURE")}},
+        QJsonObject{{QStringLiteral("label"), QStringLiteral("Special allowance")},
+                    {QStringLiteral("amount"), f.other}, {QStringLiteral("source"), QStringLiteral("STRUCTURE")}}};
+    for (const QJsonValue &l : f.manualEarningLines)
+        earnings.append(QJsonObject{{QStringLiteral("label"), l.toObject().value(QLatin1String("label"))},
+                                    {QStringLiteral("amount"), l.toObject().value(QLatin1String("amount"))},
+                                    {QStringLiteral("source"), QStringLiteral("MANUAL")}});
+    QJsonArray deductions;
+    if (f.pf > 0)
+        deductions.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Provident Fund")},
+                                      {QStringLiteral("amount"), f.pf}, {QStringLiteral("source"), QStringLiteral("STATUTORY")}});
+    if (f.pt > 0)
+        deductions.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Professional Tax")},
+                                      {QStringLiteral("amount"), f.pt}, {QStringLiteral("source"), QStringLiteral("STRUCTURE")}});
+    if (f.lop() > 0)
+        deductions.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Loss of pay")},
+                                      {QStringLiteral("amount"), f.lop()}, {QStringLiteral("source"), QStringLiteral("ATTENDANCE")}});
+    for (const QJsonValue &l : f.manualDeductionLines)
+        deductions.append(QJsonObject{{QStringLiteral("label"), l.toObject().value(QLatin1String("label"))},
+                                      {QStringLiteral("amount"), l.toObject().value(QLatin1String("amount"))},
+                                      {QStringLiteral("source"), QStringLiteral("MANUAL")}});
+    const double gross = paisa(f.structureGross() + f.manualEarnings);
+    const double total = paisa(f.pf + f.pt + f.lop() + f.manualDeductions);
+    const QString period = meta.value(QLatin1String("period")).toString();
+    QJsonObject employee{{QStringLiteral("employee"), id},
+                         {QStringLiteral("full_name"), identity.value(QLatin1String("full_name"))},
+                         {QStringLiteral("username"), identity.value(QLatin1String("username"))},
+                         {QStringLiteral("employee_code"), identity.value(QLatin1String("employee_code"))},
+                         {QStringLiteral("designation_name"), identity.value(QLatin1String("designation_name"))},
+                         {QStringLiteral("has_structure"), f.structureGross() > 0},
+                         {QStringLiteral("net_pay"), paisa(gross - total)},
+                         {QStringLiteral("gross_earnings"), gross},
+                         {QStringLiteral("total_deductions"), total},
+                         {QStringLiteral("total_days"), f.totalDays},
+                         {QStringLiteral("lop_days"), f.totalDays - f.paidDays},
+                         {QStringLiteral("earnings"), earnings},
+                         {QStringLiteral("deductions"), deductions},
+                         {QStringLiteral("unpaid_days"), days.value(QLatin1String("unpaid_days")).toArray()},
+                         {QStringLiteral("months"),
+                          QJsonArray{QJsonObject{{QStringLiteral("period"), period},
+                                                 {QStringLiteral("paid_days"), f.paidDays},
+                                                 {QStringLiteral("total_days"), f.totalDays},
+                                                 {QStringLiteral("days_in_month"), f.totalDays},
+                                                 {QStringLiteral("monthly_gross"), paisa(f.structureGross())},
+                                                 {QStringLiteral("gross_earnings"), gross}}}},
+                         {QStringLiteral("payslip_id"), meta.value(QLatin1String("id"))},
+                         {QStringLiteral("payslip_status"), meta.value(QLatin1String("status"))}};
+    return stub::Response::json(
+        c.status, QJsonObject{{QStringLiteral("period"), period},
+                              {QStringLiteral("prorated"), false},
+                              {QStringLiteral("month_in_progress"), false},
+                              {QStringLiteral("covers_to"), days.value(QLatin1String("covers_to"))},
+                              {QStringLiteral("employee"), employee}});
+}
+
+} // namespace norvane::devserver::payroll
