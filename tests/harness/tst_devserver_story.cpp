@@ -530,6 +530,45 @@ private slots:
                  QStringLiteral("FINALIZED"));
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 400);
     }
+
+    // One people table: the user directory, the impersonation directory, the sign-in answers
+    // and the HRMS profile give each person the same id and name; every super user is listed,
+    // the signed-in root.admin among them.
+    void peopleAgreeAcrossDirectories()
+    {
+        m_user = "root.admin";
+        const QJsonArray users =
+            QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/auth/users-management/")).body).array();
+        const QJsonArray impersonation =
+            object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("users").toArray();
+        QHash<QString, QPair<qint64, QString>> byUser;
+        int supers = 0;
+        for (const QJsonValue &v : users) {
+            const QJsonObject u = v.toObject();
+            byUser.insert(u.value("username").toString(),
+                          {u.value("id").toInteger(), u.value("full_name").toString()});
+            supers += u.value("is_superuser").toBool();
+        }
+        QVERIFY(byUser.contains(QStringLiteral("root.admin")));
+        QVERIFY(supers >= 2);
+        QCOMPARE(impersonation.size(), users.size());
+        for (const QJsonValue &v : impersonation) {
+            const QJsonObject u = v.toObject();
+            const auto person = byUser.value(u.value("username").toString());
+            QCOMPARE(u.value("id").toInteger(), person.first);
+            QCOMPARE(u.value("display_name").toString(), person.second);
+        }
+        for (const QString &who : {QStringLiteral("crm_admin"), QStringLiteral("crm_multi"),
+                                   QStringLiteral("hrms_user"), QStringLiteral("lms_officer")}) {
+            QFile file(kStoryFixtures + QStringLiteral("/auth/login_%1.json").arg(who));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonObject user = QJsonDocument::fromJson(file.readAll()).object().value("user").toObject();
+            QCOMPARE(user.value("id").toInteger(), byUser.value(user.value("username").toString()).first);
+        }
+        m_user = "hrms.user";
+        QCOMPARE(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString(),
+                 byUser.value(QStringLiteral("hrms.user")).second);
+    }
 };
 
 NORVANE_TEST(TstDevServerStory)

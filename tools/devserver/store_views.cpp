@@ -552,6 +552,70 @@ stub::Response crmEntities(const ViewContext &c)
     return stub::Response::json(c.status, parties);
 }
 
+// ---- People: one table serves the user directory, the impersonation directory and names.
+
+QString nameOf(const QJsonObject &person)
+{
+    return person.value(QLatin1String("full_name")).toString();
+}
+
+// GET users-management/: the people in the user directory's shape.
+stub::Response usersDirectory(const ViewContext &c)
+{
+    QHash<qint64, QString> names;
+    const QJsonArray people = c.store.all(c.collection);
+    for (const QJsonValue &v : people)
+        names.insert(v.toObject().value(QLatin1String("id")).toInteger(), nameOf(v.toObject()));
+    QJsonArray rows;
+    for (const QJsonValue &v : people) {
+        const QJsonObject p = v.toObject();
+        QJsonObject row = p.value(QLatin1String("directory")).toObject();
+        row.insert(QStringLiteral("id"), p.value(QLatin1String("id")));
+        row.insert(QStringLiteral("username"), p.value(QLatin1String("username")));
+        row.insert(QStringLiteral("full_name"), nameOf(p));
+        row.insert(QStringLiteral("allowed_portals"), p.value(QLatin1String("portals")));
+        row.insert(QStringLiteral("is_active"), p.value(QLatin1String("is_active")));
+        row.insert(QStringLiteral("is_superuser"), p.value(QLatin1String("is_superuser")));
+        // Every *_id of the row names its person by the same table.
+        const QStringList keys = row.keys();
+        for (const QString &key : keys) {
+            if (key.endsWith(QLatin1String("_id")) && row.value(key).isDouble())
+                row.insert(key.chopped(3) + QStringLiteral("_name"), names.value(row.value(key).toInteger()));
+        }
+        rows.append(row);
+    }
+    return stub::Response::json(c.status, rows);
+}
+
+// GET impersonate/users/: the same people in the impersonation directory's shape.
+stub::Response impersonationDirectory(const ViewContext &c)
+{
+    QJsonArray users;
+    QJsonObject open;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject p = v.toObject();
+        const bool active = p.value(QLatin1String("is_active")).toBool();
+        QJsonObject u = p.value(QLatin1String("impersonation")).toObject();
+        u.insert(QStringLiteral("id"), p.value(QLatin1String("id")));
+        u.insert(QStringLiteral("username"), p.value(QLatin1String("username")));
+        u.insert(QStringLiteral("display_name"), nameOf(p));
+        u.insert(QStringLiteral("email"), p.value(QLatin1String("email")));
+        u.insert(QStringLiteral("is_active"), active);
+        u.insert(QStringLiteral("is_superuser"), p.value(QLatin1String("is_superuser")));
+        u.insert(QStringLiteral("portals"), p.value(QLatin1String("portals")));
+        if (!active) {
+            u.insert(QStringLiteral("can_impersonate"), false);
+            u.insert(QStringLiteral("blocked_reason"), QStringLiteral("Account is disabled"));
+        }
+        users.append(u);
+        if (p.contains(QLatin1String("open_session")))
+            open = p.value(QLatin1String("open_session")).toObject();
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("users"), users},
+                                                      {QStringLiteral("open_session"),
+                                                       open.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(open)}});
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -573,6 +637,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
         {QStringLiteral("crm_entities"), crmEntities},
+        {QStringLiteral("users_directory"), usersDirectory},
+        {QStringLiteral("impersonation_directory"), impersonationDirectory},
         {QStringLiteral("payslip_list"), payroll::payslipList},
         {QStringLiteral("payslip_detail"), payroll::payslipDetail},
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
