@@ -28,6 +28,7 @@
 #include <QNetworkReply>
 #include <QSet>
 #include <QStackedWidget>
+#include <QAbstractAnimation>
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -67,6 +68,19 @@ void settle()
                                 [](QNetworkReply *r) { return r->isRunning(); });
         },
         4000);
+    // Entrance fades and slides end before the picture is taken.
+    QTest::qWaitFor(
+        [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                const auto animations = top->findChildren<QAbstractAnimation *>();
+                for (const QAbstractAnimation *a : animations)
+                    if (a->state() == QAbstractAnimation::Running && a->loopCount() == 1 &&
+                        a->duration() > 0 && a->duration() <= 1000)
+                        return false;
+            }
+            return true;
+        },
+        700);
     QTest::qWait(60);
 }
 
