@@ -3,7 +3,8 @@
 // as JSON, and the longest stall of the UI thread is measured while the screen loads them (and
 // the lost leads, for the status "All"); then each keystroke of a typed search, its
 // backspaces and each filter change, timed as the change plus the list's layout and paint
-// that follow it on the event loop; then the peak memory. Then the model and filter proxy
+// that follow it on the event loop; then the peak memory of this process (the server runs in
+// a child process, so that its copy of the answers is not counted). Then the model and filter proxy
 // alone: the load into the model, a status change, the panel filters, a created range, the
 // "today" filter, each keystroke and the count bar figures. Each measure runs in several
 // rounds; the median and the worst are shown, in milliseconds.
@@ -37,10 +38,17 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using bench::Heartbeat;
 using bench::statusKiB;
@@ -161,18 +169,76 @@ double timedWithView(const std::function<void()> &change)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The whole screen of an administrator, loading from a local server.
-void benchScreen(int count, int rounds)
+// The local server, in a child process forked before the application starts: it answers
+// "/api/leads/" and "/api/leads/lost/" and counts the former in shared memory.
+struct Server
 {
-    const Answers answers = makeAnswers(count);
-    const double jsonBytes = double(answers.open.size() + answers.lost.size());
+    pid_t pid = -1;
+    int port = 0;
+    double jsonBytes = 0;
+    std::atomic<int> *leadRequests = nullptr;
+
+    int leadsAsked() const { return leadRequests->load(); }
+    ~Server()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+std::unique_ptr<Server> startServer(int count)
+{
+    auto server = std::make_unique<Server>();
+    void *shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    server->leadRequests = new (shared) std::atomic<int>(0);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        std::abort();
+    server->pid = ::fork();
+    if (server->pid == 0) {
+        ::close(fds[0]);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const Answers answers = makeAnswers(count);
+        FakeBackend backend;
+        std::atomic<int> *asked = server->leadRequests;
+        const QByteArray open = answers.open;
+        backend.on("GET", QStringLiteral("/api/leads/"), [asked, open](const RecordedRequest &) {
+            asked->fetch_add(1);
+            return FakeBackend::bytes(200, open, "application/json");
+        });
+        backend.on("GET", QStringLiteral("/api/leads/lost/"),
+                   FakeBackend::bytes(200, answers.lost, "application/json"));
+        const double sizes[2] = {double(backend.port()),
+                                 double(answers.open.size() + answers.lost.size())};
+        if (::write(fds[1], sizes, sizeof sizes) != sizeof sizes)
+            ::_exit(1);
+        ::close(fds[1]);
+        for (;;)
+            ::pause();
+    }
+    ::close(fds[1]);
+    double sizes[2] = {0, 0};
+    if (::read(fds[0], sizes, sizeof sizes) != sizeof sizes)
+        std::abort();
+    ::close(fds[0]);
+    server->port = int(sizes[0]);
+    server->jsonBytes = sizes[1];
+    return server;
+}
+
+// The whole screen of an administrator, loading from the local server.
+void benchScreen(const Server &server, int count, int rounds)
+{
+    const double jsonBytes = server.jsonBytes;
     const long baseKiB = statusKiB("VmRSS:");
 
     norvane::test::installFakePlatform();
     net::setOnRefreshToken(nullptr);
     net::setOnForceLogout({});
-    FakeBackend backend;
-    ApiConfig::setBaseUrl(backend.baseUrl());
+    ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:") + QString::number(server.port));
     norvane::test::await(TokenStorage::clear());
     LoginRecord login;
     login.accessToken = norvane::test::makeJwt(3600);
@@ -181,10 +247,6 @@ void benchScreen(int count, int rounds)
     login.lmsRole = QStringLiteral("ADMIN");
     login.allowedPortals = {QStringLiteral("LMS")};
     norvane::test::await(TokenStorage::saveLogin(login));
-    backend.on("GET", QStringLiteral("/api/leads/"),
-               FakeBackend::bytes(200, answers.open, "application/json"));
-    backend.on("GET", QStringLiteral("/api/leads/lost/"),
-               FakeBackend::bytes(200, answers.lost, "application/json"));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open;
     int shown = 0;
@@ -292,10 +354,7 @@ void benchScreen(int count, int rounds)
         screen->show();
         state = screen->state();
         runUntil(
-            [&] {
-                return backend.requests("GET", QStringLiteral("/api/leads/")).size() >=
-                       qsizetype(2 * r + 2);
-            },
+            [&] { return server.leadsAsked() >= 2 * r + 2; },
             600);
         reopen.add(heartbeat.stop());
         screen.reset();
@@ -326,6 +385,10 @@ void benchScreen(int count, int rounds)
 
 int main(int argc, char **argv)
 {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    // Forked while this process has one thread.
+    const std::unique_ptr<Server> server = startServer(count);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
@@ -333,9 +396,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the list is painted in it.
     AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    benchScreen(count, rounds);
+    benchScreen(*server, count, rounds);
     const QList<Lead> all = makeLeads(count);
     QList<Lead> open, lost;
     for (const Lead &l : all)

@@ -294,6 +294,32 @@ private slots:
         QCOMPARE(d->background(s.lead(4)), ledger_row::color(ledger_row::openFill));
     }
 
+    // Only shown leads the server calls new flash; the marks follow a patch of the flag and
+    // a filter that hides or shows the lead again.
+    void flashingFollowsPatchesAndFilters()
+    {
+        RowsScreen s;
+        const auto flashing = [&] { return s.rows->delegate()->marks().flashing; };
+        QCOMPARE(flashing(), QSet<qint64>{2});
+
+        LeadFilter f = s.state->filter();
+        f.search = QStringLiteral("no such lead");
+        s.state->setFilter(f);
+        QVERIFY(flashing().isEmpty());
+        f.search.clear();
+        s.state->setFilter(f);
+        QCOMPARE(flashing(), QSet<qint64>{2});
+
+        Lead two = s.lead(2);
+        two.isNew = false;
+        s.state->patchLead(two);
+        QVERIFY(flashing().isEmpty());
+        Lead four = s.lead(4);
+        four.isNew = true;
+        s.state->patchLead(four);
+        QCOMPARE(flashing(), QSet<qint64>{4});
+    }
+
     // The first lead is selected on load without being opened: it is open and new at once,
     // and shows the open background without the amber pulse.
     void openRowDoesNotPulse()

@@ -59,6 +59,7 @@ void LeadListModel::setPrepared(Prepared prepared)
     register_core::releaseInBackground(std::exchange(m_open, std::move(prepared.open)));
     register_core::releaseInBackground(std::exchange(m_lost, std::move(prepared.lost)));
     register_core::releaseInBackground(std::exchange(m_rows, std::move(prepared.rows)));
+    m_newRows = std::move(prepared.newRows);
     ++m_revision;
     resetCaches();
     endResetModel();
@@ -102,6 +103,12 @@ bool LeadListModel::replaceLead(const Lead &lead)
             r.origin = isHeldStatus(lead.status) ? LeadOrigin::Held : LeadOrigin::Listable;
         }
         r.keys = LeadRowKeys::of(lead);
+        const auto at = std::lower_bound(m_newRows.begin(), m_newRows.end(), row);
+        const bool listed = at != m_newRows.end() && *at == row;
+        if (lead.isNew && !listed)
+            m_newRows.insert(at, row);
+        else if (!lead.isNew && listed)
+            m_newRows.erase(at);
         rowContentChanged(row);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
@@ -153,14 +160,13 @@ LeadListModel::Prepared LeadListModel::prepare(QList<Lead> openIn, QList<Lead> l
     Prepared out;
     out.open.reserve(openIn.size());
     out.lost.reserve(lostIn.size());
-    for (Row &r : rows) {
-        if (r.origin == LeadOrigin::Lost) {
-            out.lost.append(take(lostIn, r.index));
-            r.index = int(out.lost.size() - 1);
-        } else {
-            out.open.append(take(openIn, r.index));
-            r.index = int(out.open.size() - 1);
-        }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        Row &r = rows[row];
+        QList<Lead> &to = r.origin == LeadOrigin::Lost ? out.lost : out.open;
+        to.append(take(r.origin == LeadOrigin::Lost ? lostIn : openIn, r.index));
+        r.index = int(to.size() - 1);
+        if (to.constLast().isNew)
+            out.newRows.push_back(int(row));
     }
     out.rows = std::move(rows);
     return out;

@@ -47,6 +47,7 @@ public:
         QList<Lead> open;
         QList<Lead> lost;
         std::vector<Row> rows;
+        std::vector<int> newRows; // rows whose lead isNew, ascending
     };
     // The rows of open leads (any "WON" or "LOST" among them left out) and lost leads, in the
     // order shown. Safe on any thread; call prepareCatalogue() on the UI thread first. Leads of
@@ -77,6 +78,8 @@ public:
     const Lead &leadAt(int row) const;
     const LeadRowKeys &keysAt(int row) const { return m_rows[std::size_t(row)].keys; }
     LeadOrigin originAt(int row) const { return m_rows[std::size_t(row)].origin; }
+    // The rows whose lead the server still calls new, ascending (usually few of all).
+    const std::vector<int> &newRows() const { return m_newRows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -92,5 +95,6 @@ private:
     QList<Lead> m_open;
     QList<Lead> m_lost;
     std::vector<Row> m_rows;
+    std::vector<int> m_newRows;
     quint64 m_revision = 0;
 };

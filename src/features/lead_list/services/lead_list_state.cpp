@@ -403,9 +403,12 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
     m_filter.status = std::move(status);
     m_mobileDetailOpen = false;
     m_selected.reset();
-    emit stateChanged();
+    const bool fetching = needsLost() && lostLeads().isEmpty();
+    // Without a fetch to wait for, the screen is synced once, below, with the new rows.
+    if (fetching || !isLive())
+        emit stateChanged();
     QPointer<LeadListState> self(this);
-    if (needsLost() && lostLeads().isEmpty()) {
+    if (fetching) {
         m_lostLoading = true;
         emit lostLoadingChanged(true);
         co_await fetchLostIfNeeded();

@@ -5,6 +5,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/models/lead_list_model.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/services/lead_rows_controller.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
@@ -320,9 +321,13 @@ void LeadRows::syncMarks()
         marks.freshWhatsApp.insert(it.key());
     marks.selectionMode = c->selectionMode();
     marks.ticked = c->selectedIds();
+    // Only leads the server calls new can flash: those of them that are shown.
     const LeadFilterProxy *rows = state->rows();
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        const Lead &lead = rows->leadAtRow(row);
+    const LeadListModel *model = rows->leadModel();
+    for (const int sourceRow : model->newRows()) {
+        if (!rows->mapFromSource(model->index(sourceRow, 0)).isValid())
+            continue;
+        const Lead &lead = model->leadAt(sourceRow);
         if (state->flashes(lead))
             marks.flashing.insert(lead.id);
     }
