@@ -24,6 +24,162 @@ bool hasEffectAround(const QWidget *widget)
                        [](const QWidget *w) { return w->graphicsEffect() != nullptr; });
 }
 
+namespace {
+
+// Whether widget or a shown widget inside it paints opaquely (a scroll area's viewport, a
+// filled panel). Qt then takes those parts as covering what lies under them, so an opacity
+// effect on widget leaves that unpainted.
+bool paintsOpaquely(const QWidget *widget)
+{
+    const auto opaque = [](const QWidget *w) {
+        return !w->isHidden() &&
+               (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent));
+    };
+    if (opaque(widget))
+        return true;
+    const QList<QWidget *> inside = widget->findChildren<QWidget *>();
+    return std::any_of(inside.cbegin(), inside.cend(), opaque);
+}
+
+// Fades a widget with opaque parts: a sibling over it paints what lies under it (its ancestors
+// without their children) at 1 - the widget's opacity, following its geometry. No effect.
+class FadeCover : public QWidget
+{
+public:
+    explicit FadeCover(QWidget *target) : QWidget(target->parentWidget()), m_target(target)
+    {
+        setObjectName(QStringLiteral("effectsFadeCover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        target->installEventFilter(this);
+        follow();
+    }
+
+    static FadeCover *of(const QWidget *target)
+    {
+        if (!target || !target->parentWidget())
+            return nullptr;
+        const auto covers = target->parentWidget()->findChildren<FadeCover *>(
+            QStringLiteral("effectsFadeCover"), Qt::FindDirectChildrenOnly);
+        for (FadeCover *cover : covers)
+            if (cover->m_target == target)
+                return cover;
+        return nullptr;
+    }
+
+    // The widget's opacity; the cover shows the rest.
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = std::clamp(opacity, 0.0, 1.0);
+        refresh();
+    }
+
+    // The fade has ended at this opacity: a cover left over a hidden part goes with the part.
+    void settle()
+    {
+        m_settled = true;
+        if (m_opacity >= 1.0 || !m_target || m_target->isHidden())
+            deleteLater();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_target) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::ZOrderChange:
+                follow();
+                break;
+            case QEvent::Hide:
+                if (m_settled)
+                    deleteLater();
+                else
+                    hide();
+                break;
+            case QEvent::ParentChange:
+            case QEvent::Destroy:
+                deleteLater();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_backdrop.isNull())
+            return;
+        QPainter p(this);
+        p.setOpacity(1.0 - m_opacity);
+        p.drawPixmap(0, 0, m_backdrop);
+    }
+
+private:
+    void follow()
+    {
+        if (!m_target)
+            return;
+        setGeometry(m_target->geometry());
+        setVisible(!m_target->isHidden());
+        // Just above the widget, under whatever stands above it.
+        const QObjectList siblings = parentWidget()->children();
+        const qsizetype at = siblings.indexOf(m_target.data());
+        QWidget *above = nullptr;
+        for (qsizetype i = at + 1; at >= 0 && i < siblings.size() && !above; ++i) {
+            auto *w = qobject_cast<QWidget *>(siblings.at(i));
+            if (w && w != this && !w->isWindow())
+                above = w;
+        }
+        if (above)
+            stackUnder(above);
+        else
+            raise();
+        refresh();
+    }
+
+    // What lies under the widget: its ancestors, from the nearest filled one down, each
+    // painted without its children.
+    void refresh()
+    {
+        QWidget *parent = parentWidget();
+        if (!parent || size().isEmpty() || !isVisible()) {
+            m_backdrop = QPixmap();
+            return;
+        }
+        QList<QWidget *> chain;
+        for (QWidget *w = parent; w; w = w->parentWidget()) {
+            chain.prepend(w);
+            if (w->isWindow() || w->autoFillBackground())
+                break;
+        }
+        const qreal dpr = devicePixelRatioF();
+        QPixmap backdrop(size() * dpr);
+        backdrop.setDevicePixelRatio(dpr);
+        backdrop.fill(Qt::transparent);
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            QWidget *w = chain.at(i);
+            const QRect area(mapTo(w, QPoint(0, 0)), size());
+            w->render(&backdrop, QPoint(), QRegion(area),
+                      i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        }
+        m_backdrop = backdrop;
+        update();
+    }
+
+    QPointer<QWidget> m_target;
+    QPixmap m_backdrop;
+    qreal m_opacity = 1.0;
+    bool m_settled = false;
+};
+
+} // namespace
+
 QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingCurve curve,
                          std::function<void(qreal)> onStep)
 {
@@ -37,19 +193,28 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
         if (qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect()))
             widget->setGraphicsEffect(nullptr);
     }
+    delete FadeCover::of(widget);
     if (ms <= 0) {
         if (onStep)
             onStep(1.0);
         return nullptr;
     }
-    const bool nested = hasEffectAround(widget);
-    if (nested && !onStep)
-        return nullptr;
+    // Opaque parts are faded by a painted cover (it nests inside any effect); anything else
+    // by an opacity effect where no other effect is around.
+    QPointer<FadeCover> cover;
     QPointer<QGraphicsOpacityEffect> opacity;
-    if (!nested) {
-        opacity = new QGraphicsOpacityEffect(widget);
-        opacity->setOpacity(from);
-        widget->setGraphicsEffect(opacity);
+    if (!widget->isWindow() && widget->parentWidget() && paintsOpaquely(widget)) {
+        cover = new FadeCover(widget);
+        cover->setOpacity(from);
+    } else {
+        const bool nested = hasEffectAround(widget);
+        if (nested && !onStep)
+            return nullptr;
+        if (!nested) {
+            opacity = new QGraphicsOpacityEffect(widget);
+            opacity->setOpacity(from);
+            widget->setGraphicsEffect(opacity);
+        }
     }
     auto *animation = new QVariantAnimation(widget);
     animation->setObjectName(QStringLiteral("effectsFade"));
@@ -58,23 +223,35 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
     animation->setEndValue(1.0);
     animation->setEasingCurve(curve);
     QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
-                     [opacity, from, to, onStep](const QVariant &value) {
+                     [opacity, cover, from, to, onStep](const QVariant &value) {
                          const qreal t = value.toReal();
                          if (opacity)
                              opacity->setOpacity(from + (to - from) * t);
+                         if (cover)
+                             cover->setOpacity(from + (to - from) * t);
                          if (onStep)
                              onStep(t);
                      });
     QPointer<QWidget> target(widget);
     QObject::connect(animation, &QAbstractAnimation::finished, widget,
-                     [target, animation, opacity, to, onStep] {
+                     [target, animation, opacity, cover, to, onStep] {
                          animation->deleteLater();
                          if (onStep)
                              onStep(1.0);
+                         if (cover) {
+                             cover->setOpacity(to);
+                             cover->settle();
+                         }
                          // Fully shown: the effect goes, so it blocks no other effect.
                          if (target && opacity && to >= 1.0 && target->graphicsEffect() == opacity)
                              target->setGraphicsEffect(nullptr);
                      });
+    // A fade stopped before its end (a new one on the widget) takes its cover with it.
+    if (cover)
+        QObject::connect(animation, &QObject::destroyed, cover, [cover] {
+            if (cover)
+                cover->settle();
+        });
     animation->start();
     return animation;
 }
