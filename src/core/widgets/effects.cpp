@@ -41,18 +41,62 @@ bool paintsOpaquely(const QWidget *widget)
     return std::any_of(inside.cbegin(), inside.cend(), opaque);
 }
 
-// Fades a widget with opaque parts: a sibling over it paints what lies under it (its ancestors
-// without their children) at 1 - the widget's opacity, following its geometry. No effect.
-class FadeCover : public QWidget
+// A painted sibling of a widget that follows it (geometry, visibility, stacking): no effect,
+// no mouse, no focus. Goes with the widget.
+class Follower : public QWidget
 {
 public:
-    explicit FadeCover(QWidget *target) : QWidget(target->parentWidget()), m_target(target)
+    Follower(QWidget *target, const QString &name)
+        : QWidget(target->parentWidget()), m_target(target)
     {
-        setObjectName(QStringLiteral("effectsFadeCover"));
+        setObjectName(name);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         target->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_target)
+            return false;
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::ZOrderChange:
+            follow();
+            break;
+        case QEvent::Hide:
+            targetHidden();
+            break;
+        case QEvent::ParentChange:
+            targetReparented();
+            break;
+        case QEvent::Destroy:
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+protected:
+    virtual void follow() = 0;
+    virtual void targetHidden() { follow(); }
+    virtual void targetReparented() { follow(); }
+
+    QPointer<QWidget> m_target;
+};
+
+// Fades a widget with opaque parts: a sibling over it paints what lies under it (its ancestors
+// without their children) at 1 - the widget's opacity, following its geometry. No effect.
+class FadeCover : public Follower
+{
+public:
+    explicit FadeCover(QWidget *target) : Follower(target, QStringLiteral("effectsFadeCover"))
+    {
         follow();
     }
 
@@ -83,33 +127,6 @@ public:
             deleteLater();
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_target) {
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::ZOrderChange:
-                follow();
-                break;
-            case QEvent::Hide:
-                if (m_settled)
-                    deleteLater();
-                else
-                    hide();
-                break;
-            case QEvent::ParentChange:
-            case QEvent::Destroy:
-                deleteLater();
-                break;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -120,8 +137,17 @@ protected:
         p.drawPixmap(0, 0, m_backdrop);
     }
 
-private:
-    void follow()
+protected:
+    void targetHidden() override
+    {
+        if (m_settled)
+            deleteLater();
+        else
+            hide();
+    }
+    void targetReparented() override { deleteLater(); }
+
+    void follow() override
     {
         if (!m_target)
             return;
@@ -143,6 +169,7 @@ private:
         refresh();
     }
 
+private:
     // What lies under the widget: its ancestors, from the nearest filled one down, each
     // painted without its children.
     void refresh()
@@ -172,7 +199,6 @@ private:
         update();
     }
 
-    QPointer<QWidget> m_target;
     QPixmap m_backdrop;
     qreal m_opacity = 1.0;
     bool m_settled = false;
@@ -335,17 +361,12 @@ void enter(QWidget *widget, int delayMs, int durationMs, QPoint offset)
 namespace {
 
 // Paints a soft shadow around the panel it follows.
-class ShadowWidget : public QWidget
+class ShadowWidget : public Follower
 {
 public:
     ShadowWidget(QWidget *panel, const Shadow &shadow)
-        : QWidget(panel->parentWidget()), m_panel(panel), m_shadow(shadow)
+        : Follower(panel, QStringLiteral("effectsShadow")), m_shadow(shadow)
     {
-        setObjectName(QStringLiteral("effectsShadow"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        panel->installEventFilter(this);
         follow();
     }
 
@@ -354,28 +375,6 @@ public:
         m_shadow = shadow;
         follow();
         update();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_panel) {
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::ZOrderChange:
-            case QEvent::ParentChange:
-                follow();
-                break;
-            case QEvent::Destroy:
-                deleteLater();
-                break;
-            default:
-                break;
-            }
-        }
-        return false;
     }
 
 protected:
@@ -400,12 +399,12 @@ protected:
         }
     }
 
-private:
-    void follow()
+protected:
+    void follow() override
     {
-        if (!m_panel)
+        if (!m_target)
             return;
-        QWidget *parent = m_panel->parentWidget();
+        QWidget *parent = m_target->parentWidget();
         if (!parent) {
             hide(); // never a window of its own
             return;
@@ -415,12 +414,12 @@ private:
             setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         const int b = m_shadow.blur;
-        setGeometry(m_panel->geometry().translated(m_shadow.offset).adjusted(-b, -b, b, b));
-        setVisible(!m_panel->isHidden());
-        stackUnder(m_panel);
+        setGeometry(m_target->geometry().translated(m_shadow.offset).adjusted(-b, -b, b, b));
+        setVisible(!m_target->isHidden());
+        stackUnder(m_target);
     }
 
-    QPointer<QWidget> m_panel;
+private:
     Shadow m_shadow;
 };
 
