@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QSplitter>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -229,7 +230,9 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
     // by an opacity effect where no other effect is around.
     QPointer<FadeCover> cover;
     QPointer<QGraphicsOpacityEffect> opacity;
-    if (!widget->isWindow() && widget->parentWidget() && paintsOpaquely(widget)) {
+    // (Not in a splitter: it would take the cover for a pane of its own.)
+    if (!widget->isWindow() && widget->parentWidget() &&
+        !qobject_cast<QSplitter *>(widget->parentWidget()) && paintsOpaquely(widget)) {
         cover = new FadeCover(widget);
         cover->setOpacity(from);
     } else {
