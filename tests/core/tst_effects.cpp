@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -42,6 +43,54 @@ private slots:
                          QAbstractAnimation::Stopped);
             QTRY_VERIFY(!menu->graphicsEffect()); // removed once shown
         }
+    }
+
+    // A faded widget with opaque parts (a table's viewport, a scroll area) is painted at every
+    // point of the fade: the page shows through, never an unpainted (black) block.
+    void fadedTableIsPainted_data()
+    {
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("in") << 0.0 << 1.0;
+        QTest::newRow("out") << 1.0 << 0.0;
+        QTest::newRow("in from half") << 0.5 << 1.0;
+    }
+    void fadedTableIsPainted()
+    {
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        QWidget page;
+        page.resize(400, 300);
+        page.setAutoFillBackground(true);
+        QPalette pal = page.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Base, Qt::white);
+        page.setPalette(pal);
+        auto *layout = new QVBoxLayout(&page);
+        auto *table = new QTableWidget(3, 2);
+        layout->addWidget(table);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        constexpr int ms = 400;
+        QPointer<QAbstractAnimation> fade = effects::fade(table, from, to, ms);
+        QVERIFY(fade);
+        fade->pause();
+        const QPoint inside = table->viewport()->mapTo(&page, QPoint(20, 60));
+        for (const int at : {0, ms / 2, ms - 1, ms}) {
+            if (fade)
+                fade->setCurrentTime(at);
+            QCoreApplication::processEvents();
+            const QImage shot = page.grab().toImage();
+            const QColor pixel = shot.pixelColor(inside * shot.devicePixelRatio());
+            QVERIFY2(pixel.lightness() > 200,
+                     qPrintable(QStringLiteral("%1 ms: %2").arg(at).arg(pixel.name())));
+        }
+        QVERIFY(!fade || fade->state() == QAbstractAnimation::Stopped);
+        QVERIFY(!effects::hasEffectAround(&page));
+        // Nothing is left over the table once it is shown or, faded out, hidden.
+        if (to < 1)
+            table->hide();
+        QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
     }
 
     // A shadow is a widget of ours behind the panel that follows it, painted without an effect.

@@ -4,6 +4,7 @@
 #include "core/widgets/loaded_state.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,18 +15,24 @@ class TstLoadedState : public QObject
 {
     Q_OBJECT
 
-    static QString step(LoadedStateView &view, const QString &what, QList<int> &loads)
+    // "rowsN" / "emptyN" / "failN" answer the N-th begin (the newest without N); "rowsNsK" and
+    // "emptyNsK" carry K unreadable items.
+    static void step(LoadedStateView &view, const QString &what, QList<int> &loads)
     {
-        if (what == QLatin1String("begin"))
+        if (what == QLatin1String("begin")) {
             loads << view.begin();
-        else if (what.startsWith(QLatin1String("rows")))
-            view.succeed(loads.value(what.mid(4).toInt() - 1, loads.last()), 3);
-        else if (what.startsWith(QLatin1String("empty")))
-            view.succeed(loads.value(what.mid(5).toInt() - 1, loads.last()), 0);
-        else if (what.startsWith(QLatin1String("fail")))
-            view.fail(loads.value(what.mid(4).toInt() - 1, loads.last()),
-                      QStringLiteral("Server error (500)"));
-        return QString();
+            return;
+        }
+        const QString kind = what.section(QRegularExpression(QStringLiteral("\\d")), 0, 0);
+        const QStringList nums = what.mid(kind.size()).split(QLatin1Char('s'));
+        const int load = loads.value(nums.value(0).toInt() - 1, loads.last());
+        const int skipped = nums.value(1).toInt();
+        if (kind == QLatin1String("rows"))
+            view.succeed(load, 3, skipped);
+        else if (kind == QLatin1String("empty"))
+            view.succeed(load, 0, skipped);
+        else if (kind == QLatin1String("fail"))
+            view.fail(load, QStringLiteral("Server error (500)"));
     }
 
 private slots:
@@ -34,28 +41,56 @@ private slots:
         QTest::addColumn<QStringList>("steps"); // "rowsN": the answer of the N-th begin
         QTest::addColumn<int>("phase");
         QTest::addColumn<bool>("rowsVisible");
-        QTest::newRow("loading") << QStringList{"begin"} << int(Phase::Loading) << false;
-        QTest::newRow("rows") << QStringList{"begin", "rows1"} << int(Phase::Rows) << true;
-        QTest::newRow("empty") << QStringList{"begin", "empty1"} << int(Phase::Empty) << false;
-        QTest::newRow("failed") << QStringList{"begin", "fail1"} << int(Phase::Failed) << false;
+        QTest::addColumn<QString>("skippedNote"); // the shown count, empty when hidden
+        QTest::newRow("loading") << QStringList{"begin"} << int(Phase::Loading) << false
+                                 << QString();
+        QTest::newRow("rows") << QStringList{"begin", "rows1"} << int(Phase::Rows) << true
+                              << QString();
+        QTest::newRow("empty") << QStringList{"begin", "empty1"} << int(Phase::Empty) << false
+                               << QString();
+        QTest::newRow("failed") << QStringList{"begin", "fail1"} << int(Phase::Failed) << false
+                                << QString();
         // A failed next page or filter never shows the earlier answer's rows as its own.
         QTest::newRow("rows, then a failed reload")
-            << QStringList{"begin", "rows1", "begin", "fail2"} << int(Phase::Failed) << false;
-        QTest::newRow("failed, then retried")
-            << QStringList{"begin", "fail1", "begin", "rows2"} << int(Phase::Rows) << true;
+            << QStringList{"begin", "rows1", "begin", "fail2"} << int(Phase::Failed) << false
+            << QString();
+        QTest::newRow("failed, then retried") << QStringList{"begin", "fail1", "begin", "rows2"}
+                                              << int(Phase::Rows) << true << QString();
         // The newest load wins, whatever arrives last.
         QTest::newRow("older answer after the newer")
-            << QStringList{"begin", "begin", "rows2", "empty1"} << int(Phase::Rows) << true;
+            << QStringList{"begin", "begin", "rows2", "empty1"} << int(Phase::Rows) << true
+            << QString();
         QTest::newRow("older failure after the newer answer")
-            << QStringList{"begin", "begin", "empty2", "fail1"} << int(Phase::Empty) << false;
+            << QStringList{"begin", "begin", "empty2", "fail1"} << int(Phase::Empty) << false
+            << QString();
         QTest::newRow("older answer while the newer runs")
-            << QStringList{"begin", "begin", "rows1"} << int(Phase::Loading) << false;
+            << QStringList{"begin", "begin", "rows1"} << int(Phase::Loading) << false << QString();
+        // Unreadable items are counted above the rows and above an empty answer alike: an
+        // answer whose every item was unreadable is not plainly empty.
+        const QString two = QStringLiteral("2 items could not be read and are not shown.");
+        const QString one = QStringLiteral("1 item could not be read and is not shown.");
+        QTest::newRow("rows with skipped")
+            << QStringList{"begin", "rows1s2"} << int(Phase::Rows) << true << two;
+        QTest::newRow("empty with skipped")
+            << QStringList{"begin", "empty1s1"} << int(Phase::Empty) << false << one;
+        QTest::newRow("empty with skipped, then a failed reload")
+            << QStringList{"begin", "empty1s2", "begin", "fail2"} << int(Phase::Failed) << false
+            << QString();
+        QTest::newRow("empty with skipped, reloading") << QStringList{"begin", "empty1s2", "begin"}
+                                                       << int(Phase::Loading) << false << QString();
+        QTest::newRow("failed, retried into empty with skipped")
+            << QStringList{"begin", "fail1", "begin", "empty2s2"} << int(Phase::Empty) << false
+            << two;
+        QTest::newRow("empty with skipped, retried into clean rows")
+            << QStringList{"begin", "empty1s2", "begin", "rows2"} << int(Phase::Rows) << true
+            << QString();
     }
     void transitions()
     {
         QFETCH(QStringList, steps);
         QFETCH(int, phase);
         QFETCH(bool, rowsVisible);
+        QFETCH(QString, skippedNote);
         auto *rows = new QLabel(QStringLiteral("rows"));
         LoadedStateView view(rows);
         view.resize(300, 200);
@@ -69,6 +104,12 @@ private slots:
         QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
         if (phase == int(Phase::Failed))
             QCOMPARE(error->message(), QStringLiteral("Server error (500)"));
+        auto *note = view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
+        QCOMPARE(note->isVisible(), !skippedNote.isEmpty());
+        if (!skippedNote.isEmpty())
+            QCOMPARE(note->text(), skippedNote);
+        auto *empty = view.findChild<QLabel *>(QStringLiteral("loadedStateEmpty"));
+        QCOMPARE(empty->isVisible(), phase == int(Phase::Empty));
     }
 
     // Nothing spins forever: a load that never answers fails with Retry.

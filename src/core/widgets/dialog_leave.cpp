@@ -64,16 +64,22 @@ void cancel(QDialog *dialog)
 {
     if (!dialog)
         return;
-    LeaveGuard *leave = guardOf(dialog);
-    if (!leave) {
-        dialog->reject();
-        return;
-    }
     QPointer<QDialog> target(dialog);
-    leave->leave([target] {
+    rejectAsking(guardOf(dialog), [target] {
         if (target)
             target->reject();
     });
+}
+
+void rejectAsking(LeaveGuard *leave, std::function<void()> reject)
+{
+    if (!reject)
+        return;
+    if (!leave || !leave->isDirty() || LeaveGuard::bypassed()) {
+        reject();
+        return;
+    }
+    leave->leave(std::move(reject));
 }
 
 } // namespace dialog_leave

@@ -7,7 +7,10 @@
 //     LeaveGuard *leave = dialog_leave::guard(dialog);
 //     connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
 //
-// Accepting (the dialog's own confirm) is never asked about.
+// Accepting (the dialog's own confirm) is never asked about. A dialog class of its own is a
+// GuardedDialog (core/widgets/guarded_dialog.h), which closes through rejectAsking() too.
+
+#include <functional>
 
 class LeaveGuard;
 class QDialog;
@@ -18,5 +21,8 @@ namespace dialog_leave {
 LeaveGuard *guard(QDialog *dialog);
 // The dialog's Cancel: rejects it, asking first when its guard holds changes.
 void cancel(QDialog *dialog);
+// Runs reject (a dialog's rejection) at once while leave is null or holds no changes, else once
+// the user discards them.
+void rejectAsking(LeaveGuard *leave, std::function<void()> reject);
 
 } // namespace dialog_leave

@@ -3,8 +3,11 @@
 // The one place fades and shadows come from. Qt cannot paint a graphics effect inside another
 // one ("QPainter::begin: A paint device can only be painted by one painter at a time": the inner
 // widget is then never painted), so:
-// - a fade uses an opacity effect only while it runs, and only where no ancestor or descendant
-//   has an effect; otherwise the widget is simply shown at the end opacity;
+// - a widget with opaque parts (a table, a scroll area) is faded by a painted cover over it that
+//   shows what lies under it (an opacity effect would leave that unpainted: Qt takes the opaque
+//   parts as covering it);
+// - any other fade uses an opacity effect only while it runs, and only where no ancestor or
+//   descendant has an effect; otherwise the widget is simply shown at the end opacity;
 // - a shadow is painted by a widget of ours behind the panel, never by an effect.
 // Nothing else in the application sets a QGraphicsEffect.
 

@@ -13,8 +13,20 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     : QWidget(parent), m_content(content)
 {
     setObjectName(QStringLiteral("loadedState"));
-    m_stack = new QStackedLayout(this);
+    // The skipped count stands above the pages: shown with the rows and with an empty answer
+    // (one whose every item was unreadable is not plainly empty).
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_skippedNote = new QLabel(this);
+    m_skippedNote->setObjectName(QStringLiteral("loadedStateSkipped"));
+    m_skippedNote->setTextFormat(Qt::PlainText);
+    m_skippedNote->setWordWrap(true);
+    m_skippedNote->hide();
+    outer->addWidget(m_skippedNote);
+    m_stack = new QStackedLayout;
     m_stack->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_stack, 1);
 
     m_loadingPage = new QWidget(this);
     m_loadingPage->setObjectName(QStringLiteral("loadedStateLoading"));
@@ -43,12 +55,6 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     auto *rows = new QVBoxLayout(m_rowsPage);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    m_skippedNote = new QLabel(m_rowsPage);
-    m_skippedNote->setObjectName(QStringLiteral("loadedStateSkipped"));
-    m_skippedNote->setTextFormat(Qt::PlainText);
-    m_skippedNote->setWordWrap(true);
-    m_skippedNote->hide();
-    rows->addWidget(m_skippedNote);
     if (m_content)
         rows->addWidget(m_content, 1);
 
@@ -110,7 +116,6 @@ void LoadedStateView::succeed(int load, qsizetype rowCount, int skipped)
     m_limit->stop();
     m_skipped = std::max(0, skipped);
     m_skippedNote->setText(skippedText(m_skipped));
-    m_skippedNote->setVisible(m_skipped > 0);
     setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
 }
 
@@ -169,6 +174,7 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_emptyWidget ? m_emptyWidget : static_cast<QWidget *>(m_empty));
         break;
     }
+    m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty));
     if (changed)
         emit phaseChanged(phase);
 }

@@ -18,7 +18,7 @@
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 

@@ -15,7 +15,7 @@
 #include "features/deals/widgets/purchase_list_delegate.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
-#include "features/deals/widgets/purchase_screen_support.h"
+#include "core/widgets/effects.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -175,7 +175,7 @@ void PurchaseApprovalScreen::refreshBody()
 
 void PurchaseApprovalScreen::fadeIn()
 {
-    purchase_screens::fadeInUnderCover(m_table, kFadeMs, QEasingCurve::InCubic);
+    effects::fade(m_table, 0, 1, kFadeMs, QEasingCurve::InCubic);
     m_entrance->start();
 }
 

@@ -10,6 +10,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
@@ -255,7 +256,7 @@ void PurchaseApproveDetail::build()
     refreshActions();
 
     // The body fades in.
-    purchase_screens::fadeInUnderCover(m_scroll, kFadeMs, QEasingCurve::OutCubic);
+    effects::fade(m_scroll, 0, 1, kFadeMs, QEasingCurve::OutCubic);
 
     detach(loadEditChargesPermission());
 }

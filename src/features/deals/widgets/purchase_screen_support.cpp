@@ -2,11 +2,8 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
-#include "core/widgets/effects.h"
 #include "features/deals/purchase_list_look.h"
 
-#include <QPalette>
-#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -55,34 +52,6 @@ QPushButton *panelCancelButton(const QString &objectName)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(purchase_look::panelCancelSheet());
     return button;
-}
-
-void fadeInUnderCover(QWidget *target, int ms, QEasingCurve curve)
-{
-    if (!target || !target->parentWidget())
-        return;
-    auto *cover = new QWidget(target->parentWidget());
-    cover->setObjectName(QStringLiteral("fadeCover"));
-    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cover->setAutoFillBackground(true);
-    QPalette palette = cover->palette();
-    palette.setColor(QPalette::Window, purchase_look::color(purchase_look::pageBackground));
-    cover->setPalette(palette);
-    cover->setGeometry(target->geometry());
-    cover->show();
-    cover->raise();
-    QPointer<QWidget> covering(cover);
-    QPointer<QWidget> under(target);
-    const auto step = [covering, under](qreal t) {
-        if (!covering)
-            return;
-        if (under && under->parentWidget() == covering->parentWidget())
-            covering->setGeometry(under->geometry());
-        if (t >= 1)
-            covering->deleteLater();
-    };
-    if (!effects::fade(cover, 1, 0, ms, curve, step))
-        cover->deleteLater();
 }
 
 } // namespace purchase_screens

@@ -38,11 +38,6 @@ send::CheckResult findSaved(const CrmList &records,
 // "<saved> (<code>)." or "<saved>." without a code.
 QString savedText(const QString &saved, const QString &code);
 
-// Fades target in as a cover in the page's colour fades out over it, through the shared fade.
-// (An opacity effect on a widget with opaque parts, a scroll area's viewport for one, leaves
-// the page under it unpainted: Qt takes those parts as covering it.)
-void fadeInUnderCover(QWidget *target, int ms, QEasingCurve curve);
-
 // The form's Cancel on the dark side panel: an outlined light button that stands out from it.
 QPushButton *panelCancelButton(const QString &objectName);
 

@@ -3,7 +3,7 @@
 // Asks an approver why a request is rejected; the answer is the trimmed reason (never empty),
 // or nothing when the dialog is cancelled or dismissed.
 
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 
 #include <QDialog>
 #include <QString>

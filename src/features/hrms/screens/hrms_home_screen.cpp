@@ -21,7 +21,7 @@
 #include "core/widgets/spinner.h"
 #include "features/attendance/services/punch_check.h"
 #include "features/auth/auth_routes.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/hr/models/punch_location.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/reject_reason_dialog.h"

@@ -6,7 +6,7 @@
 // only once it succeeded.
 
 #include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 
 #include <QDate>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 // would split into paid and unpaid days; the rest goes in as unpaid leave.
 
 #include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/leave/models/leave_approval_rules.h"
 
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 // is told. A date that did not read from the record stays unpicked until HR picks one.
 
 #include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 
 #include <QDate>
 #include <QJsonObject>

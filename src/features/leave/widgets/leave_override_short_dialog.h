@@ -4,7 +4,7 @@
 // long (15 minutes to 2 hours), with a reason the employee is told.
 
 #include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 
 #include <QDate>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 // employee is told.
 
 #include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 
 #include <QJsonObject>
 #include <QMap>

@@ -4,7 +4,7 @@
 // employee is told. The total moves in half days and never drops below the days taken.
 
 #include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/leave/models/leave_records_rules.h"
 
 #include <QJsonObject>

@@ -17,7 +17,7 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/leave/widgets/workforce_send.h"
 #include "features/payroll/models/payslip_adjustments.h"
 #include "features/payroll/models/payslip_record.h"

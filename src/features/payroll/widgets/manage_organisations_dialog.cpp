@@ -8,7 +8,7 @@
 #include "features/hr/services/hrms_service.h"
 #include "features/leave/widgets/workforce_send.h"
 #include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/guarded_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/payroll/models/salary_structure_text.h"
 #include "features/users/widgets/organisation_delete_dialog.h"

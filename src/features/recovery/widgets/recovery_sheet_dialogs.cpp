@@ -1,6 +1,5 @@
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 
-#include "core/widgets/leave_guard.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QKeyEvent>
@@ -15,27 +14,6 @@ void ModalDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);
-}
-
-GuardedDialog::GuardedDialog(QWidget *parent) : QDialog(parent), m_leave(new LeaveGuard(this)) {}
-
-void GuardedDialog::done(int code)
-{
-    if (code != QDialog::Rejected || !m_leave->isDirty()) {
-        QDialog::done(code);
-        return;
-    }
-    QPointer<GuardedDialog> self(this);
-    m_leave->leave([self] {
-        if (self)
-            self->QDialog::done(QDialog::Rejected);
-    });
-}
-
-void GuardedDialog::showEvent(QShowEvent *event)
-{
-    m_leave->watch(this);
-    QDialog::showEvent(event);
 }
 
 QPushButton *button(QDialog *dialog, const QString &objectName, const QString &text, int code)

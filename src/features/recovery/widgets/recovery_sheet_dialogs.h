@@ -3,12 +3,13 @@
 // Small pieces the recovery sheets' own dialogs share: a dialog that only its buttons close, its
 // buttons, plain labels, and running a dialog to its answer.
 
+#include "core/widgets/guarded_dialog.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
-class LeaveGuard;
 class QLabel;
 class QPushButton;
 
@@ -30,19 +31,13 @@ protected:
 
 // A dialog holding typed input: closing it other than by accepting (Cancel, Escape, a tap
 // beside it) asks before what was typed is discarded. Watches the inputs it holds when shown.
-class GuardedDialog : public QDialog
+class GuardedDialog : public ::GuardedDialog<QDialog>
 {
 public:
-    explicit GuardedDialog(QWidget *parent = nullptr);
-
-    LeaveGuard *leaveGuard() const { return m_leave; }
-    void done(int code) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    LeaveGuard *m_leave = nullptr;
+    explicit GuardedDialog(QWidget *parent = nullptr) : ::GuardedDialog<QDialog>(parent)
+    {
+        guardInputs();
+    }
 };
 
 // A button that closes dialog with code (QDialog::Accepted, QDialog::Rejected or another).
