@@ -148,9 +148,14 @@ private slots:
         ListScreen s(1200);
         QVERIFY(s->detailPane());
         fakeUrlLauncher().opened.clear();
-        auto *call = s->detailPane()->findChild<QAbstractButton *>("callButton");
-        QVERIFY(call);
-        QTRY_VERIFY(call->isVisible() && call->isEnabled()); // the pane shows once the lead has loaded
+        // The header is built again when the lead's timeline arrives: take the button that
+        // stands once the pane has settled.
+        QAbstractButton *call = nullptr;
+        QTRY_VERIFY((call = s->detailPane()->findChild<QAbstractButton *>("callButton")) &&
+                    call->isVisible() && call->isEnabled());
+        QTest::qWait(300);
+        call = s->detailPane()->findChild<QAbstractButton *>("callButton");
+        QTRY_VERIFY(call && call->isVisible() && call->isEnabled());
         click(call);
         QCOMPARE(fakeUrlLauncher().opened, QList<QUrl>{QUrl("tel:9123456789")});
     }
