@@ -16,9 +16,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class PortalShell;
 class QScrollArea;
-class QStackedLayout;
 
 class CrmHomeScreen : public QWidget
 {
@@ -37,7 +37,7 @@ public:
     QString roleLabel() const { return m_roleLabel; }
     bool hasMultipleRoles() const { return m_hasMultipleRoles; }
     QList<QJsonObject> availableRoles() const { return m_availableRoles; }
-    // The statistics of the last successful load; none before one succeeded.
+    // The statistics of the last load; none before one succeeded and after one failed.
     std::optional<QJsonObject> stats() const { return m_stats; }
     bool isLoading() const { return m_loading; }
     bool summaryLoaded() const { return m_summaryLoaded; }
@@ -45,7 +45,8 @@ public:
     bool isInitialized() const { return m_initialized; }
 
     PortalShell *frame() const { return m_shell; }
-    // The scrolling content (header, summary, quick actions); null while the loader shows.
+    // The scrolling content (header, summary, quick actions); null while the loader or a
+    // failed load shows.
     QWidget *content() const;
 
     // Statistics and notifications (refresh action).
@@ -85,7 +86,7 @@ private:
     LiveState *m_live = nullptr;
     PortalShell *m_shell = nullptr;
     QPointer<QWidget> m_body;
-    QPointer<QStackedLayout> m_bodyStack;
+    QPointer<LoadedStateView> m_state;
     QPointer<QScrollArea> m_scroll;
     int m_contentClass = -1;
 
@@ -96,6 +97,7 @@ private:
     bool m_hasMultipleRoles = false;
     QList<QJsonObject> m_availableRoles;
     std::optional<QJsonObject> m_stats;
+    std::optional<QString> m_statsError;
     bool m_loading = true;
     int m_statsGeneration = 0;
     int m_summaryGeneration = 0;
