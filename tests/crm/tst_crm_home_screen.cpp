@@ -190,8 +190,8 @@ private slots:
         QVERIFY(shown(home, "quickAction:notificationSettings"));
     }
 
-    // Failed statistics fail the figures with Retry: never the figures of an earlier load, never
-    // dashes that read as an answer.
+    // Failed statistics show as a failure with Retry in place of the overview: never the
+    // figures of an earlier load, never dashes that read as an answer.
     void failedStatisticsShowRetry_data()
     {
         QTest::addColumn<bool>("loadedBefore");
@@ -217,21 +217,24 @@ private slots:
             detach(home->load());
             QVERIFY(finished.wait(5000));
         }
-        auto *state = home->findChild<LoadedStateView *>("crmHomeState");
+        auto *state = shown<LoadedStateView>(home, "overviewState");
         QVERIFY(state);
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!home->stats());
-        QVERIFY(!home->content());
+        QVERIFY(!shown(home, "businessOverview"));
         QVERIFY(!showsText(home, "40 available"));
         if (status == 500)
             QVERIFY(state->message().contains("Stats are down"));
+        // The rest of the page stands.
+        QVERIFY(shown(home, "quickAction:notificationSettings"));
+        QVERIFY(shown(home, "miniCards"));
 
         m_backend->on("GET", kStats,
                       FakeBackend::json(200, QJsonObject{{"allocated_products", 3},
                                                          {"available_stock", 7}}));
         emit state->findChild<ErrorRetryBlock *>("loadedStateError")->retryRequested();
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        QVERIFY(shown(home, "overviewMetric:stocks"));
+        QTRY_VERIFY(shown(home, "overviewMetric:stocks"));
+        QVERIFY(!shown(home, "overviewState"));
         QVERIFY(showsText(home, "7 available"));
     }
 

@@ -475,7 +475,8 @@ QWidget *CrmHomeScreen::buildBody(bool)
     auto *state = new LoadedStateView(scroll, body);
     state->setObjectName(QStringLiteral("crmHomeState"));
     connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    // A statistics load cut off by the time limit: the load is over, its answer is dropped.
+    // A statistics load cut off by the time limit: the load is over, its answer is dropped,
+    // and the page shows with the overview failed.
     connect(state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase != LoadedStateView::Phase::Failed || !m_loading)
             return;
@@ -483,6 +484,7 @@ QWidget *CrmHomeScreen::buildBody(bool)
         m_loading = false;
         m_stats.reset();
         m_statsError = LoadedStateView::timeoutText();
+        rebuildContent();
         emit loadFinished();
     });
     column->addWidget(state);
@@ -512,12 +514,7 @@ void CrmHomeScreen::rebuildContent()
             m_state->begin();
         return;
     }
-    // Failed statistics fail the page where it shows figures read from them.
-    if (m_statsError && !crm_home::overviewMetrics(m_access, std::nullopt).isEmpty()) {
-        if (m_state->phase() != LoadedStateView::Phase::Failed)
-            m_state->fail(m_state->begin(), *m_statsError);
-        return;
-    }
+    // Failed statistics show in place of the overview (buildSummaryBlock); the page stands.
     if (m_state->phase() != LoadedStateView::Phase::Rows)
         m_state->succeed(m_state->begin(), 1);
     const int width = m_scroll->viewport()->width();
@@ -640,7 +637,15 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    if (!metrics.isEmpty()) {
+    if (!metrics.isEmpty() && m_statsError) {
+        // Never dashes that read as figures: the failure, with Retry.
+        auto *failed = new LoadedStateView(nullptr, block);
+        failed->setObjectName(QStringLiteral("overviewState"));
+        failed->setMinimumHeight(150);
+        failed->fail(failed->begin(), *m_statsError);
+        connect(failed, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+        column->addWidget(failed);
+    } else if (!metrics.isEmpty()) {
         const QJsonObject stats = m_stats.value_or(QJsonObject());
         const auto real = [&stats](const char *key) {
             const QJsonValue v = stats.value(QLatin1String(key));

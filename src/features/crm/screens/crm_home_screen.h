@@ -45,8 +45,7 @@ public:
     bool isInitialized() const { return m_initialized; }
 
     PortalShell *frame() const { return m_shell; }
-    // The scrolling content (header, summary, quick actions); null while the loader or a
-    // failed load shows.
+    // The scrolling content (header, summary, quick actions); null while the loader shows.
     QWidget *content() const;
 
     // Statistics and notifications (refresh action).
