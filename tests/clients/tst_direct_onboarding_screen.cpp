@@ -280,6 +280,18 @@ private slots:
         QCOMPARE(screen->controller()->text(DsTx::Name), "Ravi");
     }
 
+    // Without a record to ask for, the page never waits for one.
+    void noRecordMeansNoSpinner()
+    {
+        QCoro::Task<QVariant> result = open("", "CLIENT");
+        auto *screen = page();
+        QVERIFY(screen);
+        QVERIFY(!screen->isLoading());
+        QCOMPARE(norvane::test::child<LoadedStateView>(screen, "directLoadState")->phase(),
+                 LoadedStateView::Phase::Rows);
+        QVERIFY(m_backend->requests("GET", "/api/direct-edit/CLIENT/").isEmpty());
+    }
+
     // An associate edit asks the document status first; Cancel sends nothing and keeps the page.
     void associateEditAsksStatusFirst()
     {

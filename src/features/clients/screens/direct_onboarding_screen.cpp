@@ -176,7 +176,8 @@ DirectOnboardingScreen::DirectOnboardingScreen(QString mode, QString customerTyp
     setStyleSheet(QStringLiteral("#directOnboardingScreen{background:#F1F5F9;}"));
     m_ctl = std::make_shared<DSCtl>(m_mode, m_type, m_customerId);
     m_tag = DSCtl::tagFor(m_mode, m_type, m_customerId);
-    m_waitingForDetail = !isEditSearch() && m_mode != QLatin1String("CREATE");
+    // Only a record that will be asked for is waited for: never a spinner for nothing.
+    m_waitingForDetail = m_customerId && m_mode != QLatin1String("CREATE");
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

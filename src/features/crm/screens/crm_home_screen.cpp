@@ -331,6 +331,11 @@ QCoro::Task<> CrmHomeScreen::load()
                                              : AppError::userText(stats.error);
     } else {
         m_stats = stats.value;
+    }
+    // The figures show as soon as they are in; the bell's refresh does not hold them back.
+    m_loading = false;
+    rebuildContent();
+    if (stats.ok) {
         try {
             co_await NotificationStore::instance()->refresh();
         } catch (const std::exception &) {
@@ -339,8 +344,6 @@ QCoro::Task<> CrmHomeScreen::load()
         if (!self || generation != m_statsGeneration)
             co_return;
     }
-    m_loading = false;
-    rebuildContent();
     emit loadFinished();
 }
 
