@@ -238,6 +238,22 @@ private slots:
         QVERIFY(showsText(home, "7 available"));
     }
 
+    // The figures show once they are in, while the bell's refresh is still under way.
+    void figuresDoNotWaitForTheBell()
+    {
+        storeSession(QStringLiteral("ADMIN"), {});
+        m_backend->hold("GET", "/api/crm/notifications/",
+                        [](const RecordedRequest &) { return true; });
+        m_fx.pushRoute(kHomeRoute);
+        auto *home = m_fx.waitForPage<CrmHomeScreen>();
+        QVERIFY(home);
+        QVERIFY(m_backend->waitForHeld("GET", "/api/crm/notifications/", 1));
+        QTRY_VERIFY(shown(home, "overviewMetric:stocks"));
+        QVERIFY(!home->isLoading());
+        QVERIFY(showsText(home, "40 available"));
+        m_backend->releaseAll();
+    }
+
     // Without a stored CRM role the home grants nothing: no figure is requested or shown, and
     // the card says why.
     void noStoredRoleHasNoRights()
