@@ -280,16 +280,17 @@ private slots:
         QCOMPARE(screen->controller()->text(DsTx::Name), "Ravi");
     }
 
-    // Without a record to ask for, the page never waits for one.
+    // Without a record to ask for, the page never waits for one, nor offers a form to send.
     void noRecordMeansNoSpinner()
     {
         QCoro::Task<QVariant> result = open("", "CLIENT");
         auto *screen = page();
         QVERIFY(screen);
         QVERIFY(!screen->isLoading());
-        QCOMPARE(norvane::test::child<LoadedStateView>(screen, "directLoadState")->phase(),
-                 LoadedStateView::Phase::Rows);
-        QVERIFY(m_backend->requests("GET", "/api/direct-edit/CLIENT/").isEmpty());
+        auto *state = norvane::test::child<LoadedStateView>(screen, "directLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(state->message().contains("no valid id"));
+        QVERIFY(!primary(screen)->isEnabled());
     }
 
     // An associate edit asks the document status first; Cancel sends nothing and keeps the page.

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
@@ -315,8 +316,12 @@ void DirectOnboardingScreen::refreshBar()
 
 void DirectOnboardingScreen::refreshFooter()
 {
+    QString loadError = m_ctl->loadError();
+    // An edit without a record to edit is no form to send.
+    if (loadError.isEmpty() && !m_ctl->isCreate() && !m_customerId)
+        loadError = net::InvalidIdError(QStringLiteral("the customer")).message();
     m_pages->setCurrentWidget(m_formState);
-    onboarding_load_state::show(m_formState, m_formLoad, isLoading(), m_ctl->loadError());
+    onboarding_load_state::show(m_formState, m_formLoad, isLoading(), loadError);
     const bool saving = m_ctl->isSaving();
     if (m_ctl->isCreate())
         m_primary->setText(QStringLiteral("Create"));
@@ -325,8 +330,7 @@ void DirectOnboardingScreen::refreshFooter()
                                                  : QStringLiteral("Send for Approval"));
     m_primary->setIcon(
         icons::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("check"), Qt::white));
-    m_primary->setEnabled(!isLoading() && m_ctl->loadError().isEmpty() && !saving &&
-                          !m_ctl->panBoth());
+    m_primary->setEnabled(!isLoading() && loadError.isEmpty() && !saving && !m_ctl->panBoth());
     m_cancel->setEnabled(!saving);
 }
 
