@@ -4,6 +4,7 @@
 
 #include "core/navigator.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/access/access_routes.h"
 #include "features/access/screens/role_data_scope_screen.h"
 #include "features/access/widgets/data_scope_card_view.h"
@@ -163,10 +164,15 @@ private slots:
         // Saving now would send an empty list and widen the role to every record.
         auto *save = child<QPushButton>(screen, "saveScopes");
         QVERIFY(!save->isEnabled());
-        auto *error = child<ErrorRetryBlock>(screen, "scopeLoadError");
+        auto *state = child<LoadedStateView>(screen, "scopeState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *error = child<ErrorRetryBlock>(state, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(error->message().contains("Scope service down"));
-        QVERIFY(!child<QLabel>(screen, "noScopeModels")->isVisible());
+        // Never the cards of a half-read answer, nor the empty text.
+        QVERIFY(!screen->findChild<QWidget *>("loadedStateEmpty")->isVisible());
+        for (auto *v : screen->findChildren<DataScopeCardView *>())
+            QVERIFY(!v->isVisible());
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(m_env.backend->pendingReplies("POST", kScopeUpdate), 0);
 
@@ -177,6 +183,57 @@ private slots:
         emit error->retryRequested();
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading() && save->isEnabled(); }));
         QVERIFY(!error->isVisible());
+    }
+
+    // A model without readable key or label is left out and counted; a list of another shape
+    // fails the load and a failed reload hides the cards read before.
+    void unreadableModelsAndAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("models");
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("model without key")
+            << QByteArray(R"([{"label":"No key"},{"model_key":"crm.Payment","label":"Payments"}])")
+            << 1 << 1;
+        QTest::newRow("raw items")
+            << QByteArray(R"([42,"x",null,{"model_key":5,"label":"L"},)"
+                          R"({"model_key":"crm.Payment","label":"Payments"}])")
+            << 1 << 4;
+        QTest::newRow("object, not a list") << QByteArray(R"({"models":[]})") << -1 << 0;
+    }
+    void unreadableModelsAndAnswers()
+    {
+        QFETCH(QByteArray, models);
+        QFETCH(int, cards);
+        QFETCH(int, skipped);
+        m_env.backend->on("GET", kScopeModels, FakeBackend::bytes(200, models, "application/json"));
+        m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
+        answerFields();
+        auto *screen = openRole();
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "scopeState");
+        QTRY_VERIFY(state->phase() != LoadedStateView::Phase::Loading);
+        auto *save = child<QPushButton>(screen, "saveScopes");
+        if (cards < 0) {
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(state->message().contains("not a list"));
+            QVERIFY(!save->isEnabled());
+            return;
+        }
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->cards().size(), cards);
+        QCOMPARE(state->skipped(), skipped);
+        auto *note = child<QLabel>(state, "loadedStateSkipped");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), LoadedStateView::skippedText(skipped));
+        QVERIFY(save->isEnabled());
+
+        m_env.backend->on("GET", kScopeModels,
+                          FakeBackend::json(500, QJsonObject{{"detail", "Scope service down"}}));
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!card(screen, "crm.Payment|default")->isVisible());
+        QVERIFY(!save->isEnabled());
     }
 
     void emptyRoleSavesAnEmptyList()

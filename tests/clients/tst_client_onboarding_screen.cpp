@@ -241,7 +241,7 @@ private slots:
         m_backend->on("GET", client_test::kRecord, FakeBackend::json(500, QJsonObject{}));
         auto *screen = open(false);
         QVERIFY(screen);
-        auto *error = screen->findChild<QWidget *>("loadError");
+        auto *error = screen->findChild<QWidget *>("loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(!screen->findChild<QPushButton *>("saveButton")->isVisible());
         m_backend->on("GET", client_test::kRecord,

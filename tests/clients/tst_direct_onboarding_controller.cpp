@@ -298,10 +298,10 @@ private slots:
         auto c = std::make_unique<DCtl>("EDIT", "CLIENT", 5);
         QSignalSpy spy(c.get(), &DCtl::message);
         await(c->initData());
-        QCOMPARE(direct_test::messages(spy), QStringList{"Unexpected value of \"email\""});
+        // The load failed: the form's frame shows why (and offers Retry), not a passing notice.
+        QCOMPARE(c->loadError(), "Unexpected value of \"email\"");
+        QVERIFY(direct_test::messages(spy).isEmpty());
         QVERIFY(!c->isLoading());
-        QCOMPARE(c->text(DTx::Name), "Asha Verma");
-        QVERIFY(!c->hasUnsavedChanges());
     }
 
     void editSendsAssociateClientAndClearsEmptiedField()

@@ -7,6 +7,8 @@
 #include "support/window_fixture.h"
 
 #include "core/navigator.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/clients/clients_routes.h"
 #include "features/clients/models/direct_onboarding_controller.h"
@@ -241,6 +243,54 @@ private slots:
         QCOMPARE(client_test::part(sent.first(), "associate_id"), "4");
         QCOMPARE(client_test::part(sent.first(), "email"), "");
         QCOMPARE(client_test::part(sent.first(), "pan_file"), "<absent>");
+    }
+
+    // A customer's record that did not load, or came back as something else than a record, is
+    // never offered as a blank form to send over it: the failure shows with Retry.
+    void failedRecordIsNeverABlankForm_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("refused") << 500 << QByteArray(R"({"detail":"Records are down"})");
+        QTest::newRow("a list") << 200 << QByteArray("[1,2,3]");
+    }
+    void failedRecordIsNeverABlankForm()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        const QString path = "/api/direct-edit/CLIENT/5/";
+        m_backend->on("GET", path, FakeBackend::bytes(status, answer, "application/json"));
+        m_backend->on("PUT", path, FakeBackend::json(200, QJsonObject{}));
+        QCoro::Task<QVariant> result = open("EDIT", "CLIENT", 5);
+        auto *screen = page();
+        QVERIFY(screen);
+        auto *state = norvane::test::child<LoadedStateView>(screen, "directLoadState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!primary(screen)->isVisible());
+        QVERIFY(!primary(screen)->isEnabled());
+        QVERIFY(m_backend->requests("PUT", path).isEmpty());
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonObject{{"onboarding_type", "CLIENT"},
+                                                         {"products", QJsonArray{"UL"}},
+                                                         {"name", "Ravi"}}));
+        emit norvane::test::child<ErrorRetryBlock>(state, "loadedStateError")->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(primary(screen)->isEnabled());
+        QCOMPARE(screen->controller()->text(DsTx::Name), "Ravi");
+    }
+
+    // Without a record to ask for, the page never waits for one, nor offers a form to send.
+    void noRecordMeansNoSpinner()
+    {
+        QCoro::Task<QVariant> result = open("", "CLIENT");
+        auto *screen = page();
+        QVERIFY(screen);
+        QVERIFY(!screen->isLoading());
+        auto *state = norvane::test::child<LoadedStateView>(screen, "directLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(state->message().contains("no valid id"));
+        QVERIFY(!primary(screen)->isEnabled());
     }
 
     // An associate edit asks the document status first; Cancel sends nothing and keeps the page.

@@ -249,7 +249,7 @@ private slots:
         QCoro::Task<QVariant> result = openPage();
         auto *screen = m_fx->waitForPage<AssociateLMSOnboardingScreen>();
         QVERIFY(screen);
-        auto *retry = screen->findChild<ErrorRetryBlock *>("lmsLoadError");
+        auto *retry = screen->findChild<ErrorRetryBlock *>("loadedStateError");
         QVERIFY(QTest::qWaitFor([&] { return retry->isVisible(); }));
         QVERIFY(retry->message().contains("grade"));
         auto *submit = screen->findChild<QPushButton *>("lmsSubmit");

@@ -173,7 +173,7 @@ private slots:
         QCoro::Task<QVariant> result = openPage();
         auto *screen = page();
         QVERIFY(screen);
-        auto *retry = screen->findChild<ErrorRetryBlock *>("lmsLoadError");
+        auto *retry = screen->findChild<ErrorRetryBlock *>("loadedStateError");
         QVERIFY(QTest::qWaitFor([&] { return retry->isVisible(); }));
         QVERIFY(retry->message().contains("500"));
         QVERIFY(!screen->findChild<QPushButton *>("lmsSubmit")->isVisible());

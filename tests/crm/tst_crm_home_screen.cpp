@@ -12,6 +12,8 @@
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/route_gate.h"
 #include "features/auth/account_routes.h"
 #include "features/crm/crm_home_routes.h"
@@ -186,6 +188,70 @@ private slots:
         for (const QString &path : summaryPaths())
             QCOMPARE(m_backend->requests("GET", path).size(), 1);
         QVERIFY(shown(home, "quickAction:notificationSettings"));
+    }
+
+    // Failed statistics show as a failure with Retry in place of the overview: never the
+    // figures of an earlier load, never dashes that read as an answer.
+    void failedStatisticsShowRetry_data()
+    {
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("first load") << false << QByteArray(R"({"detail":"Stats are down"})");
+        QTest::newRow("refresh after a load") << true << QByteArray(R"({"detail":"Stats are down"})");
+        QTest::newRow("a list, not figures") << true << QByteArray("[1,2,3]");
+    }
+    void failedStatisticsShowRetry()
+    {
+        QFETCH(bool, loadedBefore);
+        QFETCH(QByteArray, answer);
+        storeSession(QStringLiteral("ADMIN"), {});
+        const int status = answer.startsWith('[') ? 200 : 500;
+        if (!loadedBefore)
+            m_backend->on("GET", kStats, FakeBackend::bytes(status, answer, "application/json"));
+        CrmHomeScreen *home = openHome();
+        QVERIFY(home);
+        if (loadedBefore) {
+            QVERIFY(showsText(home, "40 available"));
+            m_backend->on("GET", kStats, FakeBackend::bytes(status, answer, "application/json"));
+            QSignalSpy finished(home, &CrmHomeScreen::loadFinished);
+            detach(home->load());
+            QVERIFY(finished.wait(5000));
+        }
+        auto *state = shown<LoadedStateView>(home, "overviewState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!home->stats());
+        QVERIFY(!shown(home, "businessOverview"));
+        QVERIFY(!showsText(home, "40 available"));
+        if (status == 500)
+            QVERIFY(state->message().contains("Stats are down"));
+        // The rest of the page stands.
+        QVERIFY(shown(home, "quickAction:notificationSettings"));
+        QVERIFY(shown(home, "miniCards"));
+
+        m_backend->on("GET", kStats,
+                      FakeBackend::json(200, QJsonObject{{"allocated_products", 3},
+                                                         {"available_stock", 7}}));
+        emit state->findChild<ErrorRetryBlock *>("loadedStateError")->retryRequested();
+        QTRY_VERIFY(shown(home, "overviewMetric:stocks"));
+        QVERIFY(!shown(home, "overviewState"));
+        QVERIFY(showsText(home, "7 available"));
+    }
+
+    // The figures show once they are in, while the bell's refresh is still under way.
+    void figuresDoNotWaitForTheBell()
+    {
+        storeSession(QStringLiteral("ADMIN"), {});
+        m_backend->hold("GET", "/api/crm/notifications/",
+                        [](const RecordedRequest &) { return true; });
+        m_fx.pushRoute(kHomeRoute);
+        auto *home = m_fx.waitForPage<CrmHomeScreen>();
+        QVERIFY(home);
+        QVERIFY(m_backend->waitForHeld("GET", "/api/crm/notifications/", 1));
+        QTRY_VERIFY(shown(home, "overviewMetric:stocks"));
+        QVERIFY(!home->isLoading());
+        QVERIFY(showsText(home, "40 available"));
+        m_backend->releaseAll();
     }
 
     // Without a stored CRM role the home grants nothing: no figure is requested or shown, and

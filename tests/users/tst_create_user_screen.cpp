@@ -4,6 +4,8 @@
 
 #include "users_test_support.h"
 
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/users/models/create_user_controller.h"
 #include "features/users/screens/create_user_screen.h"
@@ -223,6 +225,51 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/auth/organisations/").size(), 1);
         QTRY_VERIFY(child<QToolButton>(s, "orgRename")->isEnabled());
         QTRY_COMPARE(child<QLabel>(s, "summary_Organisation")->text(), QStringLiteral("Goa"));
+    }
+
+    // The placement lists: a failed or misshapen answer shows the failure with Retry, never
+    // empty pickers; departments and designations without a readable id are left out and
+    // counted.
+    void placementListsLoadOrFail_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("departments");
+        QTest::addColumn<int>("skipped"); // -1: the load fails
+        QTest::newRow("refused") << 500 << QByteArray(R"({"detail":"HR is down"})") << -1;
+        QTest::newRow("object, not a list") << 200 << QByteArray(R"({"id":1})") << -1;
+        QTest::newRow("unreadable ids")
+            << 200
+            << QByteArray(R"([{"id":7,"name":"Sales"},{"id":"abc","name":"Bad"},{"name":"None"},42])")
+            << 3;
+    }
+    void placementListsLoadOrFail()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, departments);
+        QFETCH(int, skipped);
+        m_backend->on("GET", "/api/hrms/departments/",
+                      FakeBackend::bytes(status, departments, "application/json"));
+        CreateUserScreen *s = open(1300);
+        CreateUserController *c = s->controller();
+        QTRY_VERIFY(!c->hrMastersLoading());
+        auto *state = child<LoadedStateView>(s, "createPlacementState");
+        QTRY_VERIFY(state->phase() != LoadedStateView::Phase::Loading);
+        if (skipped < 0) {
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(c->departments().isEmpty());
+            QVERIFY(!child<SearchableDropdown>(s, "createDepartment")->isVisible());
+            m_backend->on("GET", "/api/hrms/departments/",
+                          FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"name", "Sales"}}}));
+            emit child<ErrorRetryBlock>(state, "loadedStateError")->retryRequested();
+            QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+            QCOMPARE(c->departments().size(), 1);
+            QVERIFY(child<SearchableDropdown>(s, "createDepartment")->isVisible());
+            return;
+        }
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(c->departments().size(), 1);
+        QCOMPARE(state->skipped(), skipped);
+        QVERIFY(showsText(s, LoadedStateView::skippedText(skipped)));
     }
 
     // A typed organisation name is not dropped without asking: Cancel asks, Keep stays,

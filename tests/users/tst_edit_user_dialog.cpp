@@ -5,6 +5,7 @@
 #include "users_test_support.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/users/widgets/edit_user_dialog.h"
@@ -513,20 +514,60 @@ private slots:
         QVERIFY(!findChildWidget<QWidget>(fx.dialog, "editClearSubRole"));
     }
 
+    // A refused details load, or an answer without the user or its lists, closes the dialog
+    // with the failure: never a form of blanks that a save would send.
+    void failedLoadCloses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("refused") << 404 << QByteArray(R"({"detail":"No such user"})")
+                                 << "Error fetching details: No such user";
+        QTest::newRow("no user") << 200 << QByteArray(R"({"dropdowns":{}})")
+                                 << "Error fetching details: Failed to fetch user details";
+        QTest::newRow("user not an object")
+            << 200 << QByteArray(R"({"user":[1,2],"dropdowns":{}})")
+            << "Error fetching details: Failed to fetch user details";
+        QTest::newRow("no lists") << 200 << QByteArray(R"({"user":{"username":"x"}})")
+                                  << "Error fetching details: Failed to fetch user details";
+    }
     void failedLoadCloses()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, snack);
         EditFixture fx;
         users_test::signIn("root", QStringLiteral("ADMIN"), true);
-        fx.backend->on("GET", kDetails,
-                       FakeBackend::json(404, QJsonObject{{"detail", "No such user"}}));
+        fx.backend->on("GET", kDetails, FakeBackend::bytes(status, answer, "application/json"));
         fx.window = std::make_unique<QWidget>();
         fx.window->resize(1000, 800);
         fx.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(fx.window.get()));
         detach(EditUserDialog::ask(fx.window.get(), UserManagementService(), 20, rootAdmin(), {}));
-        QVERIFY(waitUntil(
-            [&] { return editSnack(fx.window.get()) == "Error fetching details: No such user"; }));
+        QVERIFY(waitUntil([&] { return editSnack(fx.window.get()) == snack; }));
         QVERIFY(waitUntil([] { return !norvane::test::openDialog("editUserDialog"); }));
+        QCOMPARE(fx.backend->requests("POST", kUpdate).size(), 0);
+    }
+
+    // List items without a readable id are left out of the pickers and counted aloud.
+    void unreadableListItemsAreCounted()
+    {
+        QJsonObject details = users_test::details();
+        QJsonObject drops = details.value("dropdowns").toObject();
+        QJsonArray orgs = drops.value("organisations").toArray();
+        orgs << QJsonObject{{"id", "abc"}, {"name", "Bad"}} << QJsonValue(42);
+        drops.insert("organisations", orgs);
+        QJsonArray managers = drops.value("managers").toArray();
+        managers << QJsonObject{{"name", "No id"}};
+        drops.insert("managers", managers);
+        details.insert("dropdowns", drops);
+        EditFixture fx;
+        QVERIFY(fx.open(rootAdmin(), details));
+        auto *state = child<LoadedStateView>(fx.dialog, "editUserState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 3);
+        QVERIFY(showsText(fx.dialog, LoadedStateView::skippedText(3)));
+        QCOMPARE(child<QLabel>(fx.dialog, "editUserName")->text(), QStringLiteral("Esha Exec"));
     }
 };
 NORVANE_TEST(TstEditUserDialog)

@@ -3,6 +3,8 @@
 
 #include "users_test_support.h"
 
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/users/widgets/transfer_clients_dialog.h"
 
@@ -92,6 +94,65 @@ private slots:
         dialog.show();
         QVERIFY(waitForText(&dialog, "Not allowed to hand over"));
         QVERIFY(!child<QPushButton>(&dialog, "transferSubmit")->isVisible());
+        auto *state = child<LoadedStateView>(&dialog, "transferState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+
+        // Retry asks again and shows the answer.
+        backend->on("GET", "/api/clients/owner-transfer/", FakeBackend::json(200, handOverPreview()));
+        emit child<ErrorRetryBlock>(state, "loadedStateError")->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<QPushButton>(&dialog, "transferSubmit")->isVisible());
+        QCOMPARE(backend->requests("GET", "/api/clients/owner-transfer/").size(), 2);
+    }
+
+    // Roles without a field and candidates without a readable id are left out and counted; a
+    // preview of another shape is a failed load, never "Nothing to transfer".
+    void unreadablePreviews_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("skipped"); // -1: the load fails
+        QTest::addColumn<int>("candidates");
+        QJsonObject bad = handOverPreview();
+        QJsonArray roles = bad.value("roles").toArray();
+        roles << QJsonObject{{"label", "No field"}} << 42;
+        QJsonArray people = bad.value("candidates").toArray();
+        people << QJsonObject{{"id", "abc"}, {"name", "Bad id"}} << QJsonObject{{"name", "None"}}
+               << QJsonValue();
+        bad.insert("roles", roles);
+        bad.insert("candidates", people);
+        QTest::newRow("bad roles and candidates") << bad << 5 << 2;
+        QTest::newRow("roles not a list") << QJsonObject{{"roles", "rm"}} << -1 << 0;
+        QTest::newRow("no roles key") << QJsonObject{{"detail", "ok"}} << -1 << 0;
+        QJsonObject noPeople = handOverPreview();
+        noPeople.remove("candidates");
+        QTest::newRow("roles without candidates") << noPeople << -1 << 0;
+    }
+    void unreadablePreviews()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, skipped);
+        QFETCH(int, candidates);
+        auto backend = norvane::test::signedInBackend();
+        backend->on("GET", "/api/clients/owner-transfer/", FakeBackend::json(200, answer));
+        TransferClientsDialog dialog(UserManagementService(), 9, "Dev Rao", std::nullopt, {});
+        dialog.show();
+        auto *state = child<LoadedStateView>(&dialog, "transferState");
+        QTRY_VERIFY(state->phase() != LoadedStateView::Phase::Loading);
+        if (skipped < 0) {
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QCOMPARE(state->message(), QStringLiteral("The transfer preview could not be read."));
+            QVERIFY(!showsText(&dialog, "Nothing to transfer"));
+            QVERIFY(!showsText(&dialog, "There's no active CRM user"));
+            QVERIFY(!child<QPushButton>(&dialog, "transferSubmit")->isVisible());
+            return;
+        }
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), skipped);
+        QVERIFY(showsText(&dialog, LoadedStateView::skippedText(skipped)));
+        QVERIFY(dialog.findChild<QWidget *>("transferRole_rm"));
+        QVERIFY(!dialog.findChild<QWidget *>("transferRole_"));
+        auto *pick = child<SearchableDropdown>(&dialog, "transferPick_rm");
+        QCOMPARE(pick->items().size(), candidates + 1); // with "Don't move"
     }
 
     void choosingAndSubmitting()

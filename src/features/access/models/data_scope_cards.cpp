@@ -1,7 +1,5 @@
 #include "features/access/models/data_scope_cards.h"
 
-#include "core/app_error.h"
-
 #include <QHash>
 #include <QJsonObject>
 
@@ -9,25 +7,25 @@ namespace {
 
 const QString kShareSaleModel = QStringLiteral("crm.ShareSale");
 
-QString scopeModelText(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (!v.isString())
-        throw AppError(QStringLiteral("A scope model's \"%1\" is not text").arg(key));
-    return v.toString();
-}
-
 } // namespace
 
 namespace data_scope_cards {
 
-QList<DataScopeCard> fromModels(const QJsonArray &models)
+QList<DataScopeCard> fromModels(const QJsonArray &models, int *skipped)
 {
     QList<DataScopeCard> cards;
+    int bad = 0;
     for (const QJsonValue &v : models) {
         const QJsonObject o = v.toObject();
-        const QString key = scopeModelText(o, QStringLiteral("model_key"));
-        const QString label = scopeModelText(o, QStringLiteral("label"));
+        const QJsonValue keyValue = o.value(QStringLiteral("model_key"));
+        const QJsonValue labelValue = o.value(QStringLiteral("label"));
+        if (!v.isObject() || !keyValue.isString() || keyValue.toString().trimmed().isEmpty() ||
+            !labelValue.isString()) {
+            ++bad;
+            continue;
+        }
+        const QString key = keyValue.toString();
+        const QString label = labelValue.toString();
         if (key == kShareSaleModel) {
             cards.append(
                 {key, QStringLiteral("default"), label + QStringLiteral(" — Sales I created")});
@@ -37,6 +35,8 @@ QList<DataScopeCard> fromModels(const QJsonArray &models)
             cards.append({key, QStringLiteral("default"), label});
         }
     }
+    if (skipped)
+        *skipped = bad;
     return cards;
 }
 

@@ -22,9 +22,9 @@ struct DataScopeCard
 
 namespace data_scope_cards {
 
-// Cards in the models' order; "crm.ShareSale" gives a card per context. Throws AppError when
-// a "model_key" or "label" is not text.
-QList<DataScopeCard> fromModels(const QJsonArray &models);
+// Cards in the models' order; "crm.ShareSale" gives a card per context. A model without a
+// "model_key" or "label" text is left out and counted in skipped.
+QList<DataScopeCard> fromModels(const QJsonArray &models, int *skipped = nullptr);
 // Sets each card's scope from the current scopes (by model key and context, a later
 // duplicate winning); scopes of no card are dropped.
 void applyScopes(QList<DataScopeCard> &cards, const QJsonArray &scopes);

@@ -5,7 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/access/screens/access_failure.h"
 #include "features/access/widgets/access_look.h"
@@ -42,12 +42,6 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     col->addWidget(title);
     col->addWidget(subtitle);
 
-    m_errorBlock = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString());
-    m_errorBlock->setObjectName(QStringLiteral("scopeLoadError"));
-    m_errorBlock->hide();
-    connect(m_errorBlock, &ErrorRetryBlock::retryRequested, this, [this] { load(); });
-    col->addWidget(m_errorBlock);
-
     m_bodyHolder = new QWidget;
     auto *bodyCol = new QVBoxLayout(m_bodyHolder);
     bodyCol->setContentsMargins(0, 0, 0, 0);
@@ -60,11 +54,19 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     m_cardColumn->addStretch(1);
     m_cardColumn->addSpacing(80); // room for the floating save button
     m_scroll->setWidget(cards);
-    bodyCol->addWidget(m_scroll, 1);
-    m_empty = new QLabel(QStringLiteral("No scopable models found."));
-    m_empty->setObjectName(QStringLiteral("noScopeModels"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    bodyCol->addWidget(m_empty, 1);
+    m_state = new LoadedStateView(m_scroll);
+    m_state->setObjectName(QStringLiteral("scopeState"));
+    m_state->setEmptyText(QStringLiteral("No scopable models found."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // A load cut off by the time limit fails too: Save stays off.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            m_busy = false;
+            m_complete = false;
+        }
+        refresh();
+    });
+    bodyCol->addWidget(m_state, 1);
     col->addWidget(m_bodyHolder, 1);
 
     m_veil = new QWidget(m_bodyHolder);
@@ -109,15 +111,11 @@ void RoleDataScopeScreen::resizeEvent(QResizeEvent *event)
 
 void RoleDataScopeScreen::refresh()
 {
-    const bool showCards = !m_cards.isEmpty() || m_busy;
-    m_scroll->setVisible(showCards);
-    // A failed load is not an empty answer: the error block says so instead.
-    m_empty->setVisible(!showCards && m_error.isEmpty());
+    // The veil covers the cards while they are saved; a load has the state's own spinner.
+    const bool loading = m_state->phase() == LoadedStateView::Phase::Loading;
     m_veil->setGeometry(m_bodyHolder->rect());
-    m_veil->setVisible(m_busy);
+    m_veil->setVisible(m_busy && !loading);
     m_veil->raise();
-    m_errorBlock->setMessage(m_error);
-    m_errorBlock->setVisible(!m_error.isEmpty() && !m_busy);
     m_save->setVisible(!m_busy);
     m_save->setEnabled(m_complete);
     m_save->raise();
@@ -149,22 +147,23 @@ void RoleDataScopeScreen::rebuildCards()
 QCoro::Task<> RoleDataScopeScreen::load()
 {
     const QPointer<RoleDataScopeScreen> self(this);
+    const int loadId = m_state->begin();
     m_busy = true;
     m_complete = false;
-    m_error.clear();
     refresh();
+    int skipped = 0;
     try {
         const QJsonArray models = co_await RoleService::fetchScopeModels();
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_state->isCurrent(loadId))
             co_return;
-        QList<DataScopeCard> cards = data_scope_cards::fromModels(models);
+        QList<DataScopeCard> cards = data_scope_cards::fromModels(models, &skipped);
         QJsonArray scopes;
         if (isPersonMode()) {
             if (m_hooks.load)
                 scopes = m_hooks.load();
         } else {
             scopes = co_await RoleService::fetchRoleDataScopes(m_roleId.value_or(0));
-            if (!self || !m_live->isLive())
+            if (!self || !m_live->isLive() || !m_state->isCurrent(loadId))
                 co_return;
         }
         data_scope_cards::applyScopes(cards, scopes);
@@ -173,7 +172,7 @@ QCoro::Task<> RoleDataScopeScreen::load()
         refresh();
         for (const QString &key : data_scope_cards::modelKeys(m_cards)) {
             const QStringList fields = co_await RoleService::fetchScopeFields(key);
-            if (!self || !m_live->isLive())
+            if (!self || !m_live->isLive() || !m_state->isCurrent(loadId))
                 co_return;
             for (int i = 0; i < m_cards.size(); ++i)
                 if (m_cards.at(i).modelKey == key) {
@@ -183,11 +182,15 @@ QCoro::Task<> RoleDataScopeScreen::load()
         }
         m_complete = true;
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_state->isCurrent(loadId))
             co_return;
-        m_error = access_failure::fullText(e);
+        m_busy = false;
+        m_state->fail(loadId, access_failure::fullText(e));
+        refresh();
+        co_return;
     }
     m_busy = false;
+    m_state->succeed(loadId, m_cards.size(), skipped);
     refresh();
 }
 

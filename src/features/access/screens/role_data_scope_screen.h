@@ -14,8 +14,8 @@ struct CheckResult;
 } // namespace send
 
 class DataScopeCardView;
-class ErrorRetryBlock;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -56,15 +56,13 @@ private:
     send::SendGuard *m_send = nullptr;
     bool m_busy = false;
     bool m_complete = false;
-    QString m_error;
     QList<DataScopeCard> m_cards;
     QList<DataScopeCardView *> m_views;
 
     QWidget *m_bodyHolder = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_cardColumn = nullptr;
-    QLabel *m_empty = nullptr;
-    ErrorRetryBlock *m_errorBlock = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_veil = nullptr;
     QPushButton *m_save = nullptr;
 };

@@ -121,6 +121,8 @@ public:
     bool isCreate() const { return m_mode == QLatin1String("CREATE"); }
     std::optional<qint64> customerId() const { return m_customerId; }
     bool isLoading() const { return m_loading; }
+    // Why the customer's record did not load; empty when it did (or none is edited).
+    QString loadError() const { return m_loadError; }
     bool isSaving() const { return m_send->isBusy(); }
     send::SendGuard *sendGuard() const { return m_send; }
 
@@ -273,6 +275,7 @@ private:
     quint64 m_associateSearchGeneration = 0;
 
     bool m_loading = false;
+    QString m_loadError;
     send::SendGuard *m_send = nullptr;
 
     QString m_type = QStringLiteral("CLIENT");

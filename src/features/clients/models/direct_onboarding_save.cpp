@@ -85,6 +85,7 @@ QCoro::Task<> DirectOnboardingController::loadDetail()
         co_return;
     const auto alive = m_alive;
     m_loading = true;
+    m_loadError.clear();
     emit loadingChanged();
     bool applied = false;
     try {
@@ -96,7 +97,8 @@ QCoro::Task<> DirectOnboardingController::loadDetail()
     } catch (const std::exception &e) {
         if (!*alive)
             co_return;
-        showError(app_messages::describeApiError(e));
+        // The form of a record that did not load is never offered for saving.
+        m_loadError = app_messages::describeApiError(e);
     }
     if (applied) {
         const QString permState = text(Text::PermState).trimmed();

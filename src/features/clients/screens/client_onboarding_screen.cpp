@@ -2,9 +2,8 @@
 
 #include "core/app_error.h"
 #include "core/navigator.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
@@ -12,6 +11,7 @@
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/widgets/client_onboarding_form.h"
 #include "features/clients/widgets/master_form_frame.h"
+#include "features/clients/widgets/onboarding_load_state.h"
 #include "features/clients/widgets/onboarding_reject_button.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,28 +120,16 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     });
     main->addWidget(bar);
 
-    m_body = new QStackedWidget(this);
-    m_loadingView = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(m_loadingView);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new AppLoader(40, {}, m_loadingView), 0, Qt::AlignHCenter);
-    loadingColumn->addSpacing(16);
-    auto *loadingText = new QLabel(QStringLiteral("Loading client data..."), m_loadingView);
-    loadingText->setStyleSheet(QStringLiteral("color:#757575;"));
-    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-    m_error = new ErrorRetryBlock(m_body);
-    m_error->setObjectName(QStringLiteral("loadError"));
-    m_scroll = new QScrollArea(m_body);
+    m_scroll = new QScrollArea;
     // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
     if (!m_reviewMode)
         m_leave = new LeaveGuard(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_scroll);
-    main->addWidget(m_body, 1);
+    m_state = new LoadedStateView(m_scroll, this);
+    m_state->setObjectName(QStringLiteral("formLoadState"));
+    m_state->setLoadingText(QStringLiteral("Loading client data..."));
+    main->addWidget(m_state, 1);
 
     // One controller per lead: one left under the tag is released first.
     const QString tag = Ctl::tagFor(leadId);
@@ -164,7 +151,7 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
                 options.title = title;
                 SnackBar::show(this, text, options);
             });
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] {
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
         QCoro::Task<> reload = m_controller->load();
         Q_UNUSED(reload);
     });
@@ -236,18 +223,11 @@ void ClientOnboardingScreen::refreshFrame()
     m_title->setText(c->isAssociateClient() ? QStringLiteral("Associate Client Onboarding")
                                             : QStringLiteral("Client Onboarding"));
     const bool failed = !c->isLoading() && !c->loadError().isEmpty();
-    if (c->isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
-    } else if (failed) {
-        m_error->setMessage(c->loadError());
-        m_body->setCurrentWidget(m_error);
-    } else {
-        if (!m_form)
-            rebuildForm();
-        m_body->setCurrentWidget(m_scroll);
-    }
+    if (!c->isLoading() && !failed && !m_form)
+        rebuildForm();
+    onboarding_load_state::show(m_state, m_load, c->isLoading(), c->loadError());
     if (m_save)
-        m_save->setVisible(!c->isLoading() && !failed);
+        m_save->setVisible(m_state->phase() == LoadedStateView::Phase::Rows);
     refreshBusy();
 }
 

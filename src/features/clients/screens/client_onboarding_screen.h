@@ -12,13 +12,12 @@
 
 class ClientOnboardingController;
 class ClientOnboardingForm;
-class ErrorRetryBlock;
 class LeaveGuard;
+class LoadedStateView;
 class OnboardingRejectButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 class ClientOnboardingScreen : public QWidget
@@ -62,9 +61,8 @@ private:
     QLabel *m_title = nullptr;
     QPushButton *m_save = nullptr;
     OnboardingRejectButton *m_reject = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
     QScrollArea *m_scroll = nullptr;
     LeaveGuard *m_leave = nullptr; // entry mode only
     ClientOnboardingForm *m_form = nullptr;

@@ -2,13 +2,15 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/clients/models/onboarding_form_registry.h"
 #include "features/clients/widgets/direct_onboarding_form.h"
+#include "features/clients/widgets/onboarding_load_state.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -175,7 +177,8 @@ DirectOnboardingScreen::DirectOnboardingScreen(QString mode, QString customerTyp
     setStyleSheet(QStringLiteral("#directOnboardingScreen{background:#F1F5F9;}"));
     m_ctl = std::make_shared<DSCtl>(m_mode, m_type, m_customerId);
     m_tag = DSCtl::tagFor(m_mode, m_type, m_customerId);
-    m_waitingForDetail = !isEditSearch() && m_mode != QLatin1String("CREATE");
+    // Only a record that will be asked for is waited for: never a spinner for nothing.
+    m_waitingForDetail = m_customerId && m_mode != QLatin1String("CREATE");
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -235,12 +238,7 @@ bool DirectOnboardingScreen::isLoading() const
 
 void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
 {
-    m_loadingView = new QWidget(m_pages);
-    (new QVBoxLayout(m_loadingView))
-        ->addWidget(new AppLoader(40, {}, m_loadingView), 0, Qt::AlignCenter);
-    m_pages->addWidget(m_loadingView);
-
-    m_formView = new QWidget(m_pages);
+    m_formView = new QWidget;
     auto *formColumn = new QVBoxLayout(m_formView);
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(0);
@@ -269,7 +267,11 @@ void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
     m_primary = new QPushButton(m_formView);
     m_primary->setObjectName(QStringLiteral("directPrimary"));
     formColumn->addWidget(new DirectFooter(m_footerNote, m_cancel, m_primary, m_formView));
-    m_pages->addWidget(m_formView);
+    m_formState = new LoadedStateView(m_formView, m_pages);
+    m_formState->setObjectName(QStringLiteral("directLoadState"));
+    connect(m_formState, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_ctl->loadDetail()); });
+    m_pages->addWidget(m_formState);
 
     m_ctl->setFieldValidator(
         [form = QPointer<DirectOnboardingForm>(m_form)] { return !form || form->validate(); });
@@ -314,7 +316,12 @@ void DirectOnboardingScreen::refreshBar()
 
 void DirectOnboardingScreen::refreshFooter()
 {
-    m_pages->setCurrentWidget(isLoading() ? m_loadingView : m_formView);
+    QString loadError = m_ctl->loadError();
+    // An edit without a record to edit is no form to send.
+    if (loadError.isEmpty() && !m_ctl->isCreate() && !m_customerId)
+        loadError = net::InvalidIdError(QStringLiteral("the customer")).message();
+    m_pages->setCurrentWidget(m_formState);
+    onboarding_load_state::show(m_formState, m_formLoad, isLoading(), loadError);
     const bool saving = m_ctl->isSaving();
     if (m_ctl->isCreate())
         m_primary->setText(QStringLiteral("Create"));
@@ -323,7 +330,7 @@ void DirectOnboardingScreen::refreshFooter()
                                                  : QStringLiteral("Send for Approval"));
     m_primary->setIcon(
         icons::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("check"), Qt::white));
-    m_primary->setEnabled(!isLoading() && !saving && !m_ctl->panBoth());
+    m_primary->setEnabled(!isLoading() && loadError.isEmpty() && !saving && !m_ctl->panBoth());
     m_cancel->setEnabled(!saving);
 }
 

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class LeaveGuard;
+class LoadedStateView;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -63,7 +64,8 @@ private:
     CommonAppBar *m_bar = nullptr;
     QLabel *m_typeLabel = nullptr;
     QStackedWidget *m_pages = nullptr;
-    QWidget *m_loadingView = nullptr;
+    LoadedStateView *m_formState = nullptr;
+    int m_formLoad = 0;
     QWidget *m_formView = nullptr;
     QScrollArea *m_scroll = nullptr;
     QHBoxLayout *m_formMargins = nullptr;

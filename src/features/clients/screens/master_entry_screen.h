@@ -10,12 +10,11 @@
 #include <memory>
 #include <optional>
 
-class ErrorRetryBlock;
 class LeaveGuard;
+class LoadedStateView;
 class OnboardingRejectButton;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 struct MasterEntryTexts
 {
@@ -60,9 +59,8 @@ private:
 
     OnboardingRejectButton *m_reject = nullptr;
     QPushButton *m_save = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
     QScrollArea *m_scroll = nullptr;
     LeaveGuard *m_leave = nullptr; // entry mode only
     Form *m_form = nullptr;

@@ -4,18 +4,18 @@
 
 #include "core/navigator.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/screens/master_entry_screen.h"
 #include "features/clients/widgets/master_form_frame.h"
+#include "features/clients/widgets/onboarding_load_state.h"
 #include "features/clients/widgets/onboarding_reject_button.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 template <class C, class F>
@@ -55,9 +55,7 @@ MasterEntryScreen<C, F>::MasterEntryScreen(qint64 leadId, bool reviewMode,
     const MasterFormFrame frame = buildMasterFormFrame(this, main, setup);
     m_reject = frame.reject;
     m_save = frame.save;
-    m_body = frame.body;
-    m_loadingView = frame.loadingView;
-    m_error = frame.error;
+    m_state = frame.state;
     m_scroll = frame.scroll;
     // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
     if (!m_reviewMode)
@@ -78,7 +76,7 @@ MasterEntryScreen<C, F>::MasterEntryScreen(qint64 leadId, bool reviewMode,
     connect(c, &C::busyChanged, this, [this] { refreshBusy(); });
     connect(c, &C::saveFailed, this,
             [](const QString &message) { app_messages::showErrorMessage(message); });
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] {
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
         QCoro::Task<> reload = m_controller->load();
         Q_UNUSED(reload);
     });
@@ -142,17 +140,10 @@ template <class C, class F> void MasterEntryScreen<C, F>::refreshFrame()
 {
     const C *c = m_controller.get();
     const bool failed = !c->isLoading() && !c->loadError().isEmpty();
-    if (c->isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
-    } else if (failed) {
-        m_error->setMessage(c->loadError());
-        m_body->setCurrentWidget(m_error);
-    } else {
-        if (!m_form)
-            rebuildForm();
-        m_body->setCurrentWidget(m_scroll);
-    }
-    const bool ready = !c->isLoading() && !failed;
+    if (!c->isLoading() && !failed && !m_form)
+        rebuildForm();
+    onboarding_load_state::show(m_state, m_load, c->isLoading(), c->loadError());
+    const bool ready = m_state->phase() == LoadedStateView::Phase::Rows;
     if (m_save)
         m_save->setVisible(ready);
     if (m_reject) {

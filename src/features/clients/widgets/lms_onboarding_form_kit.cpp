@@ -3,11 +3,11 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/utils/upload_files.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/widgets/master_fields.h"
+#include "features/clients/widgets/onboarding_load_state.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 LmsFormFrame::LmsFormFrame(QWidget *page) : QWidget(page), m_page(page)
@@ -40,21 +39,14 @@ LmsFormFrame::LmsFormFrame(QWidget *page) : QWidget(page), m_page(page)
     bar->addWidget(m_title, 1);
     outer->addLayout(bar);
 
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages, 1);
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    m_error = new ErrorRetryBlock(m_pages);
-    m_error->setObjectName(QStringLiteral("lmsLoadError"));
-    m_pages->addWidget(m_error);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, &LmsFormFrame::retryRequested);
-    auto *scroll = new QScrollArea(m_pages);
+    auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     m_form = new QWidget(scroll);
     scroll->setWidget(m_form);
-    m_pages->addWidget(scroll);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("lmsLoadState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, &LmsFormFrame::retryRequested);
+    outer->addWidget(m_state, 1);
 }
 
 void LmsFormFrame::setTitle(const QString &title)
@@ -64,13 +56,9 @@ void LmsFormFrame::setTitle(const QString &title)
 
 void LmsFormFrame::showLoad(bool loaded, bool loading, const QString &error)
 {
-    if (loaded) {
-        m_pages->setCurrentIndex(2);
-        return;
-    }
-    m_error->setMessage(error);
-    m_error->setRetryEnabled(!loading);
-    m_pages->setCurrentIndex(error.isEmpty() || loading ? 0 : 1);
+    // A failed reload hides the form it had loaded before.
+    const bool pending = loading || (!loaded && error.isEmpty());
+    onboarding_load_state::show(m_state, m_load, pending, pending ? QString() : error);
 }
 
 namespace {

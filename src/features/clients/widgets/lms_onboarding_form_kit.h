@@ -10,12 +10,11 @@
 #include <functional>
 #include <optional>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class QComboBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
-class QStackedWidget;
 
 namespace master_fields {
 class MasterFileField;
@@ -30,8 +29,8 @@ public:
 
     QWidget *form() const { return m_form; }
     void setTitle(const QString &title);
-    // The form once loaded; before that the error (retry offered while not loading) or the
-    // loading indicator.
+    // The loading indicator, the failure with Retry (never the form of an earlier load), or
+    // the loaded form.
     void showLoad(bool loaded, bool loading, const QString &error);
 
 Q_SIGNALS:
@@ -40,8 +39,8 @@ Q_SIGNALS:
 private:
     QWidget *m_page;
     QLabel *m_title = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
     QWidget *m_form = nullptr;
 };
 

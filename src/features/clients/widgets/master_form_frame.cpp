@@ -1,15 +1,13 @@
 #include "features/clients/widgets/master_form_frame.h"
 
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
@@ -44,24 +42,13 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
         QObject::connect(back, &QAbstractButton::clicked, page, setup.onBack);
     column->addWidget(bar);
 
-    frame.body = new QStackedWidget(page);
-    frame.loadingView = new QWidget(frame.body);
-    auto *loadingColumn = new QVBoxLayout(frame.loadingView);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new AppLoader(40, {}, frame.loadingView), 0, Qt::AlignHCenter);
-    loadingColumn->addSpacing(16);
-    loadingColumn->addWidget(new QLabel(setup.loadingText, frame.loadingView), 0,
-                             Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-    frame.error = new ErrorRetryBlock(frame.body);
-    frame.error->setObjectName(QStringLiteral("loadError"));
-    frame.scroll = new QScrollArea(frame.body);
+    frame.scroll = new QScrollArea;
     frame.scroll->setWidgetResizable(true);
     frame.scroll->setFrameShape(QFrame::NoFrame);
-    frame.body->addWidget(frame.loadingView);
-    frame.body->addWidget(frame.error);
-    frame.body->addWidget(frame.scroll);
-    column->addWidget(frame.body, 1);
+    frame.state = new LoadedStateView(frame.scroll, page);
+    frame.state->setObjectName(QStringLiteral("formLoadState"));
+    frame.state->setLoadingText(setup.loadingText);
+    column->addWidget(frame.state, 1);
     return frame;
 }
 

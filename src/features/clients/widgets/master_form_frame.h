@@ -1,18 +1,17 @@
 #pragma once
 
 // The page frame the associate and introducer master forms share: a 48-high bar (back, title
-// and, in entry mode, the reject and save buttons) over a body that shows the loading view,
-// the load error with retry, or the form in a scroll area.
+// and, in entry mode, the reject and save buttons) over the loaded-state view of the form in a
+// scroll area.
 
 #include "features/clients/widgets/onboarding_reject_button.h"
 
 #include <QString>
 #include <functional>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -20,9 +19,7 @@ struct MasterFormFrame
 {
     OnboardingRejectButton *reject = nullptr; // entry mode only
     QPushButton *save = nullptr;              // entry mode only
-    QStackedWidget *body = nullptr;
-    QWidget *loadingView = nullptr;
-    ErrorRetryBlock *error = nullptr;
+    LoadedStateView *state = nullptr;
     QScrollArea *scroll = nullptr;
 };
 

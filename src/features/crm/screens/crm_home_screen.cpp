@@ -14,8 +14,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/profile_avatar.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
@@ -44,7 +44,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace look = crm_home_look;
@@ -216,7 +215,9 @@ void CrmHomeScreen::declareOpeners()
 
 QWidget *CrmHomeScreen::content() const
 {
-    return m_scroll && !m_loading ? m_scroll->widget() : nullptr;
+    return m_scroll && m_state && m_state->phase() == LoadedStateView::Phase::Rows
+               ? m_scroll->widget()
+               : nullptr;
 }
 
 // ---- Loading
@@ -318,13 +319,23 @@ QCoro::Task<> CrmHomeScreen::load()
     QPointer<CrmHomeScreen> self(this);
     const int generation = ++m_statsGeneration;
     m_loading = true;
-    if (m_bodyStack && m_bodyStack->count() > 0)
-        m_bodyStack->setCurrentIndex(0);
+    m_statsError.reset();
+    rebuildContent();
     const CrmObject stats = co_await CRMService::fetchStats();
     if (!self || generation != m_statsGeneration)
         co_return;
-    if (stats.ok) {
+    if (!stats.ok) {
+        // Never the figures of an earlier load as this one's.
+        m_stats.reset();
+        m_statsError = stats.error.isEmpty() ? QStringLiteral("Could not load the figures.")
+                                             : AppError::userText(stats.error);
+    } else {
         m_stats = stats.value;
+    }
+    // The figures show as soon as they are in; the bell's refresh does not hold them back.
+    m_loading = false;
+    rebuildContent();
+    if (stats.ok) {
         try {
             co_await NotificationStore::instance()->refresh();
         } catch (const std::exception &) {
@@ -333,8 +344,6 @@ QCoro::Task<> CrmHomeScreen::load()
         if (!self || generation != m_statsGeneration)
             co_return;
     }
-    m_loading = false;
-    rebuildContent();
     emit loadFinished();
 }
 
@@ -457,22 +466,33 @@ QWidget *CrmHomeScreen::buildBody(bool)
 {
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("crmHomeBody"));
-    auto *stack = new QStackedLayout(body);
-    auto *loaderHost = new QWidget(body);
-    auto *loaderLayout = new QVBoxLayout(loaderHost);
-    loaderLayout->addWidget(new AppLoader(40, {}, loaderHost), 0, Qt::AlignCenter);
-    loaderHost->setObjectName(QStringLiteral("crmHomeLoader"));
-    stack->addWidget(loaderHost);
-    auto *scroll = new QScrollArea(body);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("crmHomeScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->viewport()->installEventFilter(this);
-    stack->addWidget(scroll);
+    auto *state = new LoadedStateView(scroll, body);
+    state->setObjectName(QStringLiteral("crmHomeState"));
+    connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A statistics load cut off by the time limit: the load is over, its answer is dropped,
+    // and the page shows with the overview failed.
+    connect(state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        ++m_statsGeneration;
+        m_loading = false;
+        m_stats.reset();
+        m_statsError = LoadedStateView::timeoutText();
+        rebuildContent();
+        emit loadFinished();
+    });
+    column->addWidget(state);
     m_body = body;
-    m_bodyStack = stack;
+    m_state = state;
     m_scroll = scroll;
     m_contentClass = -1;
     rebuildContent();
@@ -490,11 +510,16 @@ bool CrmHomeScreen::eventFilter(QObject *watched, QEvent *event)
 
 void CrmHomeScreen::rebuildContent()
 {
-    if (!m_scroll || !m_bodyStack)
+    if (!m_scroll || !m_state)
         return;
-    m_bodyStack->setCurrentIndex(m_loading ? 0 : 1);
-    if (m_loading)
+    if (m_loading) {
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_state->begin();
         return;
+    }
+    // Failed statistics show in place of the overview (buildSummaryBlock); the page stands.
+    if (m_state->phase() != LoadedStateView::Phase::Rows)
+        m_state->succeed(m_state->begin(), 1);
     const int width = m_scroll->viewport()->width();
     m_contentClass = contentClassOf(width);
     const int scrolled = m_scroll->verticalScrollBar()->value();
@@ -615,7 +640,15 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    if (!metrics.isEmpty()) {
+    if (!metrics.isEmpty() && m_statsError) {
+        // Never dashes that read as figures: the failure, with Retry.
+        auto *failed = new LoadedStateView(nullptr, block);
+        failed->setObjectName(QStringLiteral("overviewState"));
+        failed->setMinimumHeight(150);
+        failed->fail(failed->begin(), *m_statsError);
+        connect(failed, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+        column->addWidget(failed);
+    } else if (!metrics.isEmpty()) {
         const QJsonObject stats = m_stats.value_or(QJsonObject());
         const auto real = [&stats](const char *key) {
             const QJsonValue v = stats.value(QLatin1String(key));

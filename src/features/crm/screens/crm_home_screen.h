@@ -16,9 +16,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class PortalShell;
 class QScrollArea;
-class QStackedLayout;
 
 class CrmHomeScreen : public QWidget
 {
@@ -37,7 +37,7 @@ public:
     QString roleLabel() const { return m_roleLabel; }
     bool hasMultipleRoles() const { return m_hasMultipleRoles; }
     QList<QJsonObject> availableRoles() const { return m_availableRoles; }
-    // The statistics of the last successful load; none before one succeeded.
+    // The statistics of the last load; none before one succeeded and after one failed.
     std::optional<QJsonObject> stats() const { return m_stats; }
     bool isLoading() const { return m_loading; }
     bool summaryLoaded() const { return m_summaryLoaded; }
@@ -85,7 +85,7 @@ private:
     LiveState *m_live = nullptr;
     PortalShell *m_shell = nullptr;
     QPointer<QWidget> m_body;
-    QPointer<QStackedLayout> m_bodyStack;
+    QPointer<LoadedStateView> m_state;
     QPointer<QScrollArea> m_scroll;
     int m_contentClass = -1;
 
@@ -96,6 +96,7 @@ private:
     bool m_hasMultipleRoles = false;
     QList<QJsonObject> m_availableRoles;
     std::optional<QJsonObject> m_stats;
+    std::optional<QString> m_statsError;
     bool m_loading = true;
     int m_statsGeneration = 0;
     int m_summaryGeneration = 0;

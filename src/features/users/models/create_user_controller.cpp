@@ -3,7 +3,9 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/app_messages.h"
 #include "core/session/role_helper.h"
 #include "features/auth/services/role_service.h"
 #include "features/hr/services/hrms_service.h"
@@ -28,6 +30,19 @@ QList<QJsonObject> createUserObjectList(const QJsonArray &list)
     for (const QJsonValue &v : list)
         if (v.isObject())
             out << v.toObject();
+    return out;
+}
+
+// The items with a readable id; the others are counted in skipped.
+QList<QJsonObject> createUserRecordList(const QJsonArray &list, int &skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : list) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            out << v.toObject();
+        else
+            ++skipped;
+    }
     return out;
 }
 
@@ -522,6 +537,8 @@ QCoro::Task<> CreateUserController::loadHrmsMasters()
         co_return;
     QPointer<CreateUserController> self(this);
     m_hrMastersLoading = true;
+    m_hrMastersError.clear();
+    m_hrMastersSkipped = 0;
     notify();
     try {
         QCoro::Task<QJsonArray> departments = HrmsService::fetchDepartments();
@@ -530,10 +547,17 @@ QCoro::Task<> CreateUserController::loadHrmsMasters()
         const QJsonArray g = co_await std::move(designations);
         if (!self)
             co_return;
-        m_departments = createUserObjectList(d);
-        m_designations = createUserObjectList(g);
-    } catch (const std::exception &) {
-        // The placement lists stay as they were.
+        int skipped = 0;
+        m_departments = createUserRecordList(d, skipped);
+        m_designations = createUserRecordList(g, skipped);
+        m_hrMastersSkipped = skipped;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // No placement lists rather than the lists of an earlier answer.
+        m_departments.clear();
+        m_designations.clear();
+        m_hrMastersError = app_messages::describeApiError(e);
     }
     if (!self)
         co_return;

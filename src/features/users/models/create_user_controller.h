@@ -118,6 +118,10 @@ public:
     QList<QJsonObject> departments() const { return m_departments; }
     QList<QJsonObject> designations() const { return m_designations; }
     bool hrMastersLoading() const { return m_hrMastersLoading; }
+    // Why the last departments/designations load failed; empty when it did not.
+    QString hrMastersError() const { return m_hrMastersError; }
+    // Departments and designations of the last load left out for want of a readable id.
+    int hrMastersSkipped() const { return m_hrMastersSkipped; }
     Id departmentId() const { return m_departmentId; }
     Id designationId() const { return m_designationId; }
     QList<qint64> additionalDepartmentIds() const { return m_additionalDepartmentIds; }
@@ -207,6 +211,8 @@ private:
 
     QList<QJsonObject> m_departments, m_designations;
     bool m_hrMastersLoading = false;
+    QString m_hrMastersError;
+    int m_hrMastersSkipped = 0;
     Id m_departmentId, m_designationId;
     QList<qint64> m_additionalDepartmentIds;
     QString m_employmentType = QStringLiteral("FULL_TIME");

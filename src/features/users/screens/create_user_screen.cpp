@@ -13,6 +13,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -577,8 +578,6 @@ QWidget *CreateUserScreen::placementSection()
     auto *box = new QWidget;
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
-    m_placementLoading = create_user_bits::loadingBox();
-    v->addWidget(m_placementLoading);
     m_placementContent = new QWidget;
     auto *cv = new QVBoxLayout(m_placementContent);
     cv->setContentsMargins(0, 0, 0, 0);
@@ -632,7 +631,11 @@ QWidget *CreateUserScreen::placementSection()
     m_chipsLayout = new QVBoxLayout(m_chipsBox);
     m_chipsLayout->setContentsMargins(0, 0, 0, 0);
     cv->addWidget(m_chipsBox);
-    v->addWidget(m_placementContent);
+    m_placementState = new LoadedStateView(m_placementContent);
+    m_placementState->setObjectName(QStringLiteral("createPlacementState"));
+    connect(m_placementState, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_controller->loadHrmsMasters()); });
+    v->addWidget(m_placementState);
     return box;
 }
 
@@ -650,8 +653,21 @@ QCoro::Task<> CreateUserScreen::pickJoiningDate()
 void CreateUserScreen::refreshPlacement()
 {
     const CreateUserController &c = *m_controller;
-    m_placementLoading->setVisible(c.hrMastersLoading());
-    m_placementContent->setVisible(!c.hrMastersLoading());
+    // The load's own phases; an answer after the time limit still shows when it comes.
+    const bool loading = c.hrMastersLoading();
+    if (loading && !m_placementWasLoading) {
+        m_placementLoad = m_placementState->begin();
+    } else if (!loading && (m_placementWasLoading ||
+                            m_placementState->phase() == LoadedStateView::Phase::Idle)) {
+        if (!m_placementState->isCurrent(m_placementLoad))
+            m_placementLoad = m_placementState->begin();
+        if (!c.hrMastersError().isEmpty())
+            m_placementState->fail(m_placementLoad, c.hrMastersError());
+        else
+            // The placement fields stand even without departments.
+            m_placementState->succeed(m_placementLoad, 1, c.hrMastersSkipped());
+    }
+    m_placementWasLoading = loading;
     m_department->setItems(createUserItems(c.departments()));
     m_department->setValue(createUserIdValue(c.departmentId()));
     QList<QJsonObject> designations;

@@ -17,6 +17,7 @@
 
 class CreateUserController;
 class LeaveGuard;
+class LoadedStateView;
 class OrganisationPicker;
 class PermissionAccessPanel;
 class QCheckBox;
@@ -124,7 +125,9 @@ private:
 
     QList<QPushButton *> m_portalTiles;
 
-    QWidget *m_placementLoading = nullptr;
+    LoadedStateView *m_placementState = nullptr;
+    int m_placementLoad = 0;
+    bool m_placementWasLoading = false;
     QWidget *m_placementContent = nullptr;
     SearchableDropdown *m_department = nullptr;
     SearchableDropdown *m_designation = nullptr;

@@ -79,7 +79,13 @@ QCoro::Task<QJsonObject> UserManagementService::getUserDetails(qint64 userId) co
         if (!r.isSuccess())
             throw AppError(refusalText(r, QStringLiteral("Failed to fetch user details")),
                            r.status);
-        co_return json::parseObject(r.body);
+        const QJsonObject details = json::parseObject(r.body);
+        // An answer without the user or its lists is no answer: a form filled from it would
+        // save blanks.
+        if (!details.value(QStringLiteral("user")).isObject() ||
+            !details.value(QStringLiteral("dropdowns")).isObject())
+            throw AppError(QStringLiteral("Failed to fetch user details"), r.status);
+        co_return details;
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("Error fetching details: ") + e.message(), e.status(),
                        e.kind());

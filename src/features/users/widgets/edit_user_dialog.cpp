@@ -3,14 +3,15 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/net/record_path.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/route_gate.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
@@ -72,12 +73,17 @@ QStringList editSorted(const QSet<QString> &codes)
     return out;
 }
 
-QList<QJsonObject> objectList(const QJsonObject &o, const QString &key)
+// The objects of a list; with an id key, only those with a readable id. The rest are counted.
+QList<QJsonObject> objectList(const QJsonObject &o, const QString &key, int &skipped,
+                              const QString &idKey = QStringLiteral("id"))
 {
     QList<QJsonObject> out;
-    for (const QJsonValue &v : json::array(o, key))
-        if (v.isObject())
+    for (const QJsonValue &v : json::array(o, key)) {
+        if (v.isObject() && (idKey.isEmpty() || net::readRecordId(v.toObject().value(idKey))))
             out << v.toObject();
+        else
+            ++skipped;
+    }
     return out;
 }
 
@@ -169,10 +175,21 @@ EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 user
     setMinimumHeight(std::min(int(height * 0.9), kTallest));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new AppLoader(40);
-    m_spinner->setObjectName(QStringLiteral("editUserLoading"));
-    m_spinner->setMinimumHeight(160);
-    m_root->addWidget(m_spinner);
+    m_formHolder = new QWidget;
+    auto *holder = new QVBoxLayout(m_formHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(m_formHolder);
+    m_state->setObjectName(QStringLiteral("editUserState"));
+    m_state->setMinimumHeight(160);
+    m_root->addWidget(m_state, 1);
+    // A details load past the time limit ends like a refused one: the dialog closes.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loading = false;
+        tell(m_state->message(), true);
+        QDialog::reject();
+    });
     m_send = new send::SendGuard(this, {QStringLiteral("the user"), QStringLiteral("updated")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         tell(text, tone == send::SendGuard::Tone::Error);
@@ -229,26 +246,30 @@ void EditUserDialog::markChanged()
 QCoro::Task<> EditUserDialog::load()
 {
     QPointer<EditUserDialog> self(this);
+    const int loadId = m_state->begin();
     try {
         const QJsonObject details = co_await m_service.getUserDetails(m_userId);
-        if (!self)
+        if (!self || !m_state->isCurrent(loadId))
             co_return;
-        fill(details);
+        const int skipped = fill(details);
         m_loading = false;
         buildForm();
+        m_state->succeed(loadId, 1, skipped);
         for (const QString &portal : QStringList(m_portals))
             detach(loadPermissionCatalog(portal));
     } catch (const AppError &e) {
-        if (!self)
+        if (!self || !m_state->isCurrent(loadId))
             co_return;
         m_loading = false;
+        m_state->fail(loadId, e.message());
         tell(e.message(), true);
         QDialog::reject();
     }
 }
 
-void EditUserDialog::fill(const QJsonObject &details)
+int EditUserDialog::fill(const QJsonObject &details)
 {
+    int skipped = 0;
     const QJsonObject user = json::object(details, QStringLiteral("user"));
     const QJsonObject drops = json::object(details, QStringLiteral("dropdowns"));
     m_username = json::text(user, QStringLiteral("username"));
@@ -268,15 +289,16 @@ void EditUserDialog::fill(const QJsonObject &details)
         if (const auto id = json::optInteger(d))
             m_otherDepartments << *id;
     m_dataScopes = json::array(user, QStringLiteral("data_scopes"));
-    m_crmRoles = RoleHelper::sortByLadder(objectList(drops, QStringLiteral("crm_roles")));
-    m_organisations = objectList(drops, QStringLiteral("organisations"));
-    m_managedProducts = objectList(drops, QStringLiteral("managed_products"));
-    m_managers = objectList(drops, QStringLiteral("managers"));
-    m_hrmsRoles = objectList(drops, QStringLiteral("hrms_roles"));
-    m_lmsRoles = objectList(drops, QStringLiteral("lms_permission_roles"));
-    m_subRoles = objectList(drops, QStringLiteral("sub_roles"));
-    m_departments = objectList(drops, QStringLiteral("departments"));
-    m_designations = objectList(drops, QStringLiteral("designations"));
+    m_crmRoles =
+        RoleHelper::sortByLadder(objectList(drops, QStringLiteral("crm_roles"), skipped));
+    m_organisations = objectList(drops, QStringLiteral("organisations"), skipped);
+    m_managedProducts = objectList(drops, QStringLiteral("managed_products"), skipped, {});
+    m_managers = objectList(drops, QStringLiteral("managers"), skipped);
+    m_hrmsRoles = objectList(drops, QStringLiteral("hrms_roles"), skipped);
+    m_lmsRoles = objectList(drops, QStringLiteral("lms_permission_roles"), skipped, {});
+    m_subRoles = objectList(drops, QStringLiteral("sub_roles"), skipped);
+    m_departments = objectList(drops, QStringLiteral("departments"), skipped);
+    m_designations = objectList(drops, QStringLiteral("designations"), skipped);
     m_canEditPermissions.clear();
     const QJsonObject canEdit = json::object(details, QStringLiteral("can_edit_permissions"));
     for (auto it = canEdit.constBegin(); it != canEdit.constEnd(); ++it)
@@ -288,13 +310,13 @@ void EditUserDialog::fill(const QJsonObject &details)
     m_managerId = line.first;
     m_officerId = line.second;
     m_loadedFullName = json::text(user, QStringLiteral("full_name"));
+    return skipped;
 }
 
 void EditUserDialog::buildForm()
 {
-    m_spinner->hide();
     QWidget *head = header();
-    m_root->addWidget(head);
+    m_root->insertWidget(0, head);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("editUserBody"));
     scroll->setWidgetResizable(true);
@@ -310,7 +332,7 @@ void EditUserDialog::buildForm()
     v->addWidget(passwordSection());
     v->addStretch(1);
     scroll->setWidget(body);
-    m_root->addWidget(scroll, 1);
+    m_formHolder->layout()->addWidget(scroll);
     QWidget *foot = footer();
     m_root->addWidget(foot);
     for (QWidget *part : {head, static_cast<QWidget *>(scroll), foot})

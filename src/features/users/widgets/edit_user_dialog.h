@@ -24,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 class LeaveGuard;
+class LoadedStateView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -97,7 +98,8 @@ private:
     // After a time-out: the reloaded record holds what was sent.
     static QCoro::Task<send::CheckResult> checkUpdated(UserManagementService service,
                                                        UserUpdate update);
-    void fill(const QJsonObject &details);
+    // Returns how many list items were left out for want of a readable id.
+    int fill(const QJsonObject &details);
     void buildForm();
     void refreshHeader();
     void refreshRoles();
@@ -166,7 +168,8 @@ private:
     QSet<QString> m_revokedPermissions;
 
     QVBoxLayout *m_root = nullptr;
-    QWidget *m_spinner = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_formHolder = nullptr;
     QLineEdit *m_fullName = nullptr;
     QLineEdit *m_password = nullptr;
     QLineEdit *m_confirm = nullptr;

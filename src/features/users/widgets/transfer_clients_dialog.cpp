@@ -4,7 +4,9 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
+#include "core/net/record_path.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/users/widgets/users_look.h"
 
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -39,6 +42,36 @@ QLabel *wrapped(const QString &text, QRgb color, const QString &objectName, qrea
     l->setObjectName(objectName);
     l->setWordWrap(true);
     return l;
+}
+
+// The preview with its unreadable roles (no "field") and candidates (no readable id) left out;
+// throws when the answer is not a preview at all.
+QJsonObject readPreview(const QJsonObject &answer, int &skipped)
+{
+    const QJsonValue roles = answer.value(QStringLiteral("roles"));
+    const QJsonValue candidates = answer.value(QStringLiteral("candidates"));
+    if (!roles.isArray() || (!candidates.isArray() && !candidates.isUndefined()) ||
+        (candidates.isUndefined() && !roles.toArray().isEmpty()))
+        throw AppError(QStringLiteral("The transfer preview could not be read."));
+    QJsonArray keptRoles;
+    for (const QJsonValue &v : roles.toArray()) {
+        const QJsonValue field = v.toObject().value(QStringLiteral("field"));
+        if (v.isObject() && field.isString() && !field.toString().trimmed().isEmpty())
+            keptRoles.append(v);
+        else
+            ++skipped;
+    }
+    QJsonArray keptCandidates;
+    for (const QJsonValue &v : candidates.toArray()) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            keptCandidates.append(v);
+        else
+            ++skipped;
+    }
+    QJsonObject out = answer;
+    out.insert(QStringLiteral("roles"), keptRoles);
+    out.insert(QStringLiteral("candidates"), keptCandidates);
+    return out;
 }
 
 } // namespace
@@ -87,7 +120,11 @@ TransferClientsDialog::TransferClientsDialog(const UserManagementService &servic
     m_bodyLayout->setContentsMargins(0, 0, 8, 0);
     m_bodyLayout->setSpacing(10);
     scroll->setWidget(m_body);
-    column->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll);
+    m_state->setObjectName(QStringLiteral("transferState"));
+    m_state->setMinimumWidth(kBodyWidth + 16);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    column->addWidget(m_state, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -110,8 +147,9 @@ TransferClientsDialog::TransferClientsDialog(const UserManagementService &servic
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this] { render(); });
 
-    render();
-    if (!m_preview)
+    if (std::optional<QJsonObject> given = std::exchange(m_preview, std::nullopt))
+        takePreview(m_state->begin(), *given);
+    else
         detach(load());
 }
 
@@ -136,17 +174,38 @@ TransferClientsDialog::ask(QWidget *context, const UserManagementService &servic
 QCoro::Task<> TransferClientsDialog::load()
 {
     QPointer<TransferClientsDialog> self(this);
+    const int loadId = m_state->begin();
+    m_preview.reset();
+    render();
     try {
         const QJsonObject preview = co_await m_service.getTransferPreview(m_userId);
-        if (!self)
+        if (!self || !m_state->isCurrent(loadId))
             co_return;
-        m_preview = preview;
+        takePreview(loadId, preview);
     } catch (const AppError &e) {
         if (!self)
             co_return;
-        m_error = AppError::userText(e.message());
+        m_state->fail(loadId, AppError::userText(e.message()));
+    } catch (const std::exception &e) {
+        if (self)
+            m_state->fail(loadId, e);
     }
+}
+
+void TransferClientsDialog::takePreview(int load, const QJsonObject &preview)
+{
+    int skipped = 0;
+    try {
+        m_preview = readPreview(preview, skipped);
+    } catch (const AppError &e) {
+        m_preview.reset();
+        render();
+        m_state->fail(load, AppError::userText(e.message()));
+        return;
+    }
+    m_error.reset();
     render();
+    m_state->succeed(load, 1, skipped);
 }
 
 bool TransferClientsDialog::hasWork() const
@@ -328,11 +387,8 @@ void TransferClientsDialog::render()
     const QList<QJsonObject> candidates = objects(m_preview, QStringLiteral("candidates"));
     // Room for the role pickers; a one-line answer keeps the dialog to its text.
     m_scroll->setMinimumHeight(hasWork() ? 360 : 0);
-    if (!m_preview && !m_error) {
-        m_bodyLayout->addWidget(hr_look::label(QStringLiteral("Loading…"), 13, users_look::muted));
-    } else if (!m_preview) {
-        m_bodyLayout->addWidget(
-            wrapped(*m_error, users_look::danger, QStringLiteral("transferError")));
+    if (!m_preview) {
+        // Loading or failed: the state block shows which.
     } else if (roles.isEmpty()) {
         m_bodyLayout->addWidget(wrapped(
             m_name + QStringLiteral(" isn't the RM, Service Manager, Account Manager, Reactivation "

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -52,6 +53,8 @@ public:
 
 private:
     QCoro::Task<> load();
+    // Takes a preview in: its roles and candidates kept where readable, the rest counted.
+    void takePreview(int load, const QJsonObject &preview);
     QCoro::Task<> submit();
     static QCoro::Task<send::Outcome> sendTransfer(UserManagementService service,
                                                    QHash<QString, qint64> assignments,
@@ -78,6 +81,7 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
     QScrollArea *m_scroll = nullptr;
+    LoadedStateView *m_state = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_transfer = nullptr;
 };
