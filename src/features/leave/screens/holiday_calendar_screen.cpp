@@ -20,6 +20,7 @@
 #include "features/leave/models/holiday_record.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
 #include "features/leave/widgets/holiday_edit_dialog.h"
+#include "features/leave/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QFrame>
@@ -49,28 +50,6 @@ QString holidayMonthName(int month, int year)
     return QLocale(QLocale::English).toString(QDate(year, month, 1), QStringLiteral("MMMM"));
 }
 
-QWidget *holder(const QString &name)
-{
-    auto *w = new QWidget;
-    w->setObjectName(name);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    return w;
-}
-
-void clearHolder(QWidget *w)
-{
-    while (QLayoutItem *item = w->layout()->takeAt(0)) {
-        if (QWidget *c = item->widget()) {
-            c->hide();
-            c->setParent(nullptr);
-            c->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
@@ -83,10 +62,10 @@ HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
         workforce_send::makeGuard(this, QStringLiteral("the holiday"), QStringLiteral("deleted"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_rows = holder(QStringLiteral("holidayRows"));
+    m_rows = state_holder::make(QStringLiteral("holidayRows"));
     m_state = new LoadedStateView(m_rows, this);
     m_state->setObjectName(QStringLiteral("holidayState"));
-    m_empty = holder(QStringLiteral("holidayEmptyHolder"));
+    m_empty = state_holder::make(QStringLiteral("holidayEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this] { onStatePhase(); });
@@ -382,8 +361,8 @@ void HolidayCalendarScreen::render()
         m_page->setParent(nullptr);
         m_page->deleteLater();
     }
-    clearHolder(m_rows);
-    clearHolder(m_empty);
+    state_holder::clear(m_rows);
+    state_holder::clear(m_empty);
 
     const bool settled = !m_loading && !m_error;
     QList<WfStat> stats;
