@@ -7,6 +7,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/attendance_status.h"
@@ -179,7 +180,10 @@ QWidget *punchCardWidget(const QJsonObject &row, std::function<void()> onTap)
     who->addWidget(meta);
     head->addLayout(who, 1);
     const AttendanceStatus status = attendanceStatusOf(row.value(QStringLiteral("status")));
-    auto *pill = new WfPill(status.label, status.color, {}, true);
+    pill::Style look;
+    look.background = hr_look::at(status.color.rgba(), 0.12);
+    look.foreground = status.color;
+    auto *pill = new PillLabel(status.label, look);
     pill->setObjectName(QStringLiteral("punchStatus"));
     head->addWidget(pill, 0, Qt::AlignTop);
     const PunchLocationLook flag = attendanceLocationFlagLook(row.value(QStringLiteral("flag")));
