@@ -20,7 +20,7 @@
 #include "features/leave/models/holiday_record.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
 #include "features/leave/widgets/holiday_edit_dialog.h"
-#include "features/leave/widgets/state_holder.h"
+#include "features/hr/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QFrame>

@@ -26,7 +26,7 @@
 #include "features/leave/widgets/leave_override_status_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
 #include "core/widgets/loaded_state.h"
-#include "features/leave/widgets/state_holder.h"
+#include "features/hr/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QComboBox>

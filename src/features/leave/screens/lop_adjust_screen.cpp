@@ -20,7 +20,7 @@
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/leave/models/lop_adjust_rules.h"
 #include "features/hr/widgets/guarded_dialog.h"
-#include "features/leave/widgets/state_holder.h"
+#include "features/hr/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QCheckBox>
