@@ -452,11 +452,26 @@ private slots:
         QCOMPARE(first.query.queryItemValue("late"), QStringLiteral("true"));
         QCOMPARE(first.query.queryItemValue("employee"), QStringLiteral("4"));
 
-        // "Try again" and the dialog fetch the tally too; its failure shows the error panel.
+        // "Try again" and the dialog fetch the tally too; its failure shows the failure with
+        // Retry and never the days loaded before.
         await(embedded.load(true));
         QCOMPARE(embedded.error(), QStringLiteral("Tally down"));
-        QVERIFY(findChildWidget<QWidget>(&embedded, "breakdownError"));
+        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(embedded.days()->rowCount(), 0);
+
+        // Days that are not objects are counted; a page whose results are no list fails.
+        m_backend->on("GET", hrmsPath("/attendance/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}, 2}},
+                                                         {"next", QJsonValue()}}));
+        await(embedded.load(false));
+        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(embedded.days()->rowCount(), 1);
+        QCOMPARE(embedded.loadState()->skipped(), 1);
+        m_backend->on("GET", hrmsPath("/attendance/"),
+                      FakeBackend::json(200, QJsonObject{{"results", "none"}}));
+        await(embedded.load(false));
+        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(embedded.days()->rowCount(), 0);
     }
 
     void dayWiseDownloadOfAPickedEmployee()

@@ -1,6 +1,7 @@
 #include "hr/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -75,6 +76,49 @@ private slots:
                                              "days is either already fixed or waiting on HR.")));
         QVERIFY(!findChildWidget<QPushButton>(screen, QStringLiteral("calendarButton")));
         QVERIFY(showsText(screen, QStringLiteral("Nothing raised yet.")));
+    }
+
+    // A reload that fails or answers in the wrong shape never shows the earlier days and
+    // requests, nor an empty form that reads as "nothing to fix"; unreadable entries are counted.
+    void failedReloadHidesTheEarlierDays_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("reply");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Down"}});
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(twoDays());
+        QTest::newRow("days not a list")
+            << 200 << QJsonValue(QJsonObject{{"days", QJsonObject{{"a", 1}}}});
+        QTest::newRow("requests not a list")
+            << 200 << QJsonValue(QJsonObject{{"days", twoDays()}, {"requests", "none"}});
+    }
+    void failedReloadHidesTheEarlierDays()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, reply);
+        QJsonArray days = twoDays();
+        days.append(7);
+        const QJsonArray requests{QJsonObject{{"id", 4}, {"date", "2024-05-01"}, {"status", "PENDING"}},
+                                  QJsonObject{{"date", "2024-04-30"}, {"status", "PENDING"}}};
+        m_backend->onSequence("GET", kRegPath,
+                              {FakeBackend::json(200, answer(days, requests)),
+                               FakeBackend::json(status, reply)});
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->days().size(), 2);
+        QCOMPARE(screen->requests().size(), 1);
+        QCOMPARE(screen->loadState()->skipped(), 2);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+        screen->load();
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->loadError());
+        QVERIFY(screen->days().isEmpty());
+        QVERIFY(screen->requests().isEmpty());
+        QVERIFY(!showsText(screen, QStringLiteral("Nothing raised yet.")));
+        QVERIFY(!showsText(screen, QStringLiteral("Nothing to regularise")));
     }
 
     void calendarBoundsAndOpening()

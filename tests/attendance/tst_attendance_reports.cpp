@@ -4,6 +4,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/fake_url_launcher.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -12,11 +13,13 @@
 #include "core/app_error.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/json_rows_model.h"
 #include "features/attendance/models/report_pages.h"
 #include "features/attendance/screens/attendance_location_report_screen.h"
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
+#include "features/attendance/widgets/punch_location_tile.h"
 #include "features/attendance/widgets/report_list_pane.h"
 #include "features/hr/widgets/workforce_controls.h"
 
@@ -127,7 +130,136 @@ private slots:
         QCOMPARE(screen->loadError(), std::optional<QString>(QStringLiteral("Report down")));
         QVERIFY(
             !showsText(screen, QStringLiteral("Every punch in this period carried a location.")));
-        QVERIFY(findChildWidget<WfError>(screen, QStringLiteral("loadError"))->isVisible());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->loadedState()->message().contains(QStringLiteral("Report down")));
+        QVERIFY(!screen->reportPane()->isVisible());
+    }
+
+    // A failed or wrongly shaped first page after a good one never shows the earlier rows.
+    void locationFailureHidesTheEarlierRows_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Down"}});
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(QJsonArray{1, 2});
+        QTest::newRow("results not a list")
+            << 200 << QJsonValue(QJsonObject{{"results", QJsonObject{{"a", 1}}}});
+    }
+    void locationFailureHidesTheEarlierRows()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        m_backend->onSequence("GET", kLocPath,
+                              {FakeBackend::json(200, page({"Asha", "Ravi"}, false)),
+                               FakeBackend::json(status, answer),
+                               FakeBackend::json(200, page({"Back"}, false))});
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->findChildren<QWidget *>(QStringLiteral("punchCard")).size(), 2);
+        screen->tapFlag(QStringLiteral("OK"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->loadError());
+        QCOMPARE(screen->rows()->rowCount(), 0);
+        QCOMPARE(screen->count(), 0);
+        QVERIFY(!screen->reportPane()->isVisible());
+        emit screen->loadedState()->retryRequested();
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(names(screen->rows()), QStringList{"Back"});
+    }
+
+    // Entries that are not objects are left out and counted, on the first and further pages;
+    // a further page of the wrong shape keeps what is loaded and offers "Load more".
+    void locationRowsThatCannotBeReadAreCounted()
+    {
+        QJsonObject first = page({"A"}, true);
+        QJsonArray results = first.value("results").toArray();
+        results.append(QJsonValue(3));
+        results.append(QJsonValue("x"));
+        first["results"] = results;
+        auto secondAsks = std::make_shared<int>(0);
+        m_backend->onHandler("GET", kLocPath, [first, secondAsks](const RecordedRequest &r) {
+            if (r.query.queryItemValue("page") == "2" && ++*secondAsks == 1)
+                return FakeBackend::json(200, QJsonObject{{"results", "nope"}, {"next", "more"}});
+            if (r.query.queryItemValue("page") == "2")
+                return FakeBackend::json(
+                    200, QJsonObject{{"results", QJsonArray{QJsonObject{{"full_name", "B"}}, 5}},
+                                     {"next", QJsonValue()}});
+            return FakeBackend::json(200, first);
+        });
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QCOMPARE(names(screen->rows()), QStringList{"A"});
+        QCOMPARE(screen->loadedState()->skipped(), 2);
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+
+        QSignalSpy more(screen, &AttendanceLocationReportScreen::loadMoreFinished);
+        screen->loadMore();
+        QVERIFY(more.wait());
+        QCOMPARE(names(screen->rows()), QStringList{"A"});
+        QCOMPARE(screen->page(), 1);
+        QVERIFY(screen->reportPane()->loadMoreButton()->isVisible());
+        click(screen->reportPane()->loadMoreButton());
+        QVERIFY(more.wait());
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B"}));
+        QCOMPARE(screen->loadedState()->skipped(), 3);
+        QCOMPARE(screen->findChildren<QWidget *>(QStringLiteral("punchCard")).size(), 2);
+    }
+
+    // Each punched end has its tile with the coordinates and "Map", which opens only web
+    // links; a day HR entered by hand shows who ("HR" without a name) and the fixed line.
+    void punchCardsShowATilePerEnd()
+    {
+        const QJsonObject in{{"has_fix", true}, {"lat", 12.9716}, {"lng", 77.5946},
+                             {"accuracy_m", 12}, {"source_label", "GPS (device)"},
+                             {"map_url", "https://maps.example.com/?q=12.9716,77.5946"}};
+        const QJsonObject out{{"has_fix", true}, {"lat", 13.0}, {"lng", 77.6},
+                              {"map_url", "javascript:alert(1)"}};
+        const QJsonArray results{
+            QJsonObject{{"full_name", "Asha"}, {"date", "2025-03-04"}, {"status", "PRESENT"},
+                        {"check_in", "2025-03-04T03:30:00Z"}, {"check_out", "2025-03-04T12:30:00Z"},
+                        {"check_in_location", in}, {"check_out_location", out}},
+            QJsonObject{{"full_name", "Ravi"}, {"date", "2025-03-05"}, {"status", "PRESENT"},
+                        {"flag", "MANUAL"}, {"check_in", "2025-03-05T03:30:00Z"},
+                        {"manual_entry", QJsonObject{{"reason", ""}}}}};
+        m_backend->on("GET", kLocPath,
+                      FakeBackend::json(200, QJsonObject{{"results", results}, {"next", QJsonValue()}}));
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 900});
+        QVERIFY(loaded.wait());
+        const auto cards = screen->findChildren<QWidget *>(QStringLiteral("punchCard"));
+        QCOMPARE(cards.size(), 2);
+        const auto tiles = cards.at(0)->findChildren<PunchLocationTile *>();
+        QCOMPARE(tiles.size(), 2);
+        QVERIFY(showsText(tiles.at(0), QStringLiteral("CLOCK IN")));
+        QCOMPARE(child<QLabel>(tiles.at(0), QStringLiteral("punchCoords"))->text(),
+                 punchCoords(in));
+        QVERIFY(showsText(tiles.at(1), QStringLiteral("CLOCK OUT")));
+        QVERIFY(!cards.at(0)->findChild<ManualEntryBanner *>());
+
+        auto &launcher = fakeUrlLauncher();
+        launcher.opened.clear();
+        click(child<QPushButton>(tiles.at(0), QStringLiteral("punchMapButton")));
+        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(launcher.opened.first().host(), QStringLiteral("maps.example.com"));
+        click(child<QPushButton>(tiles.at(1), QStringLiteral("punchMapButton")));
+        QCOMPARE(launcher.opened.size(), 1); // not a web link: never handed to the system
+
+        // Only the punched end has a tile; the banner names HR and gives the fixed line.
+        QCOMPARE(cards.at(1)->findChildren<PunchLocationTile *>().size(), 1);
+        auto *banner = cards.at(1)->findChild<ManualEntryBanner *>();
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(child<QLabel>(banner, QStringLiteral("manualEntryBy"))->text(),
+                 QStringLiteral("Entered by HR"));
+        QVERIFY(showsText(banner, QStringLiteral(
+                                      "No device punched this day, so there is no location to show.")));
     }
 
     void overlappingLoadsKeepTheNewestFilter()

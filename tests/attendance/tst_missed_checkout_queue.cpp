@@ -1,6 +1,7 @@
 #include "hr/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -11,7 +12,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSignalSpy>
+#include <atomic>
 #include <QTest>
 
 using namespace norvane::test;
@@ -142,19 +143,31 @@ private slots:
         QVERIFY(showsText(window.get(), QStringLiteral("Rejected")));
     }
 
+    void failedReloadShowsTheErrorNotTheOldQueue_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Queue is down"}});
+        QTest::newRow("an object, not a list")
+            << 200 << QJsonValue(QJsonObject{{"results", queueAnswer()}});
+    }
     void failedReloadShowsTheErrorNotTheOldQueue()
     {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
         m_backend->onSequence("GET", kQueuePath,
                               {FakeBackend::json(200, queueAnswer()),
-                               FakeBackend::json(500, QJsonObject{{"detail", "Queue is down"}})});
+                               FakeBackend::json(status, answer)});
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         screen->load();
         QVERIFY(loaded.wait());
-        QCOMPARE(screen->error(), std::optional<QString>(QStringLiteral("Queue is down")));
-        QVERIFY(screen->findChildren<WfError *>().size() == 1);
+        QVERIFY(screen->error());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->queue().isEmpty());
         QTRY_COMPARE(screen->findChildren<WfCard *>(QStringLiteral("claimCard")).size(), 0);
         const auto statsShown = [screen] {
             for (auto *scaffold : screen->findChildren<WorkforceScaffold *>())
@@ -163,6 +176,41 @@ private slots:
             return false;
         };
         QTRY_VERIFY(!statsShown());
+    }
+
+    // Claims without a readable id cannot be decided: skipped and counted; an older load's
+    // late answer is dropped.
+    void claimsWithoutAnIdAreCountedAndTheNewestLoadWins()
+    {
+        QJsonArray answer = queueAnswer();
+        answer.append(QJsonObject{{"full_name", "No id"}, {"date", "2024-05-05"}});
+        answer.append(QJsonObject{{"id", "seven"}, {"full_name", "Text id"}});
+        auto served = std::make_shared<std::atomic_int>(0);
+        m_backend->onHandler("GET", kQueuePath, [answer, served](const RecordedRequest &) {
+            return FakeBackend::json(200, ++*served == 2 ? QJsonArray{} : answer);
+        });
+        auto *screen = new MissedCheckoutApprovalScreen;
+        QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 700});
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->queue().size(), 3);
+        QCOMPARE(screen->state()->skipped(), 2);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+
+        auto arrivals = std::make_shared<std::atomic_int>(0);
+        m_backend->hold("GET", kQueuePath,
+                        [arrivals](const RecordedRequest &) { return ++*arrivals == 1; });
+        screen->load(); // held: answers the full queue once released
+        QVERIFY(m_backend->waitForHeld("GET", kQueuePath, 1));
+        screen->load(); // answers at once: nothing waiting
+        QVERIFY(loaded.wait());
+        QVERIFY(screen->queue().isEmpty());
+        m_backend->release("GET", kQueuePath);
+        QVERIFY(m_backend->waitForReplies("GET", kQueuePath, 3));
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QVERIFY(screen->queue().isEmpty());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
     }
 
     void emptyQueue()

@@ -6,6 +6,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/leave/leave_routes.h"
@@ -315,8 +316,9 @@ private slots:
         auto *screen = open();
         QVERIFY(screen);
         QTRY_VERIFY(screen->mayEdit());
-        QCOMPARE(screen->error(), std::optional<QString>(QStringLiteral("Server down")));
-        QVERIFY(findChildWidget(screen, QStringLiteral("holidayError")));
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->state()->message().contains(QStringLiteral("Server down")));
+        QVERIFY(screen->error());
         QVERIFY(!findChildWidget(screen, QStringLiteral("holidayEmpty")));
         QVERIFY(!findChildWidget(screen, QStringLiteral("planYear")));
         QVERIFY(!child<QWidget>(screen, QStringLiteral("editAllMonths"))->isEnabled());
@@ -325,9 +327,60 @@ private slots:
         QCOMPARE(m_fx->nav->currentRoute(), leave_routes::holidays());
 
         QSignalSpy loaded(screen, &HolidayCalendarScreen::loadFinished);
-        click(child<WfError>(screen, QStringLiteral("holidayError"))->retryButton());
+        emit screen->state()->retryRequested();
         QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(child<QWidget>(screen, QStringLiteral("editAllMonths"))->isEnabled());
+    }
+
+    // A failed or wrongly shaped answer for another year never shows the year loaded before.
+    void failureHidesTheEarlierYear_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Down"}});
+        QTest::newRow("object, not a list") << 200 << QJsonValue(QJsonObject{{"results", 1}});
+        QTest::newRow("text, not a list") << 200 << QJsonValue(QStringLiteral("ok"));
+    }
+    void failureHidesTheEarlierYear()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        m_backend->onSequence("GET", kHolidays,
+                              {FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14))}),
+                               FakeBackend::json(status, answer)});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(cardNames(screen), QStringList{QStringLiteral("Holi")});
+        QSignalSpy loaded(screen, &HolidayCalendarScreen::loadFinished);
+        screen->stepYear(1);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->holidays().isEmpty());
+        QVERIFY(cardNames(screen).isEmpty());
+        QVERIFY(!screen->yearLoaded());
+        QVERIFY(!child<QWidget>(screen, QStringLiteral("editAllMonths"))->isEnabled());
+    }
+
+    // Holidays without a readable id cannot be edited or deleted: skipped and counted.
+    void holidaysWithoutAnIdAreCounted()
+    {
+        m_backend->on("GET", kHolidays,
+                      FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14)),
+                                                        QJsonObject{{"name", "No id"},
+                                                                    {"date", day(4, 1)}},
+                                                        QJsonObject{{"id", "x"},
+                                                                    {"name", "Bad id"},
+                                                                    {"date", day(4, 2)}},
+                                                        QJsonValue(7)}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(cardNames(screen), QStringList{QStringLiteral("Holi")});
+        QCOMPARE(screen->skipped(), 3);
+        QCOMPARE(screen->state()->skipped(), 3);
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(3)));
     }
 
     void yearEditorGetsTheListAndItsSaveReloads()

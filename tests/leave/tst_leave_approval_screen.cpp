@@ -1,6 +1,7 @@
 #include "hr/hr_test_support.h"
 #include "leave/leave_desk_support.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
@@ -247,9 +248,51 @@ private slots:
         QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
         m_window = hr_test::hostWindow(screen, {1200, 800});
         QVERIFY(loaded.wait(15000));
-        QVERIFY(screen->findChild<WfError *>());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->state()->isVisible());
         QVERIFY(!showsText(screen, "Nothing waiting on you"));
         QVERIFY(waitForText(m_window.get(), "Queue down"));
+    }
+
+    // A reload that fails, or where either queue is not a list, never shows the earlier
+    // entries; entries without a readable id are skipped and counted.
+    void failedReloadHidesTheEarlierQueue_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("leave queue down")
+            << kLeaveQueue << 500 << QJsonValue(QJsonObject{{"detail", "Down"}});
+        QTest::newRow("leave queue an object")
+            << kLeaveQueue << 200 << QJsonValue(QJsonObject{{"results", QJsonArray{}}});
+        QTest::newRow("short queue an object")
+            << kShortQueue << 200 << QJsonValue(QJsonObject{{"results", QJsonArray{}}});
+    }
+    void failedReloadHidesTheEarlierQueue()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        m_backend = leave_test::backendWith({});
+        QJsonObject noId = kSplit;
+        noId.remove("id");
+        m_backend->on("GET", kLeaveQueue,
+                      FakeBackend::json(200, QJsonArray{kSplit, kOverflow, noId, 3}));
+        m_backend->on("GET", kShortQueue, FakeBackend::json(200, QJsonArray{kShort}));
+        auto *screen = new LeaveApprovalScreen;
+        QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->queue().size(), 3);
+        QCOMPARE(screen->state()->skipped(), 2);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+
+        m_backend->on("GET", path, FakeBackend::json(status, answer));
+        detach(screen->load());
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->queue().isEmpty());
+        QVERIFY(screen->error());
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_register_rows.h"
@@ -406,7 +407,9 @@ private slots:
         QVERIFY(!screen->registerAnswer());
         // The body is laid out again once the window has its width, which a busy machine
         // delivers after the answer.
-        QTRY_VERIFY(screen->findChild<WfError *>());
+        QTRY_COMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->registerState()->isVisible());
+        QVERIFY(screen->registerState()->message().contains(QStringLiteral("Register down")));
         QVERIFY(!showsText(screen, "No approved leave in"));
 
         // A row of someone missing from the list opens their year by id.
@@ -431,6 +434,47 @@ private slots:
         screen->clearEmployee();
         QCOMPARE(screen->registerRows().size(), 1);
         QCOMPARE(int(m_backend->requests("GET", kRegister).size()), registerLoads);
+    }
+
+    // A month that fails or answers in the wrong shape never shows the month before; entries
+    // that are not objects are counted.
+    void registerFailureHidesTheEarlierMonth_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"error", "Down"}});
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(QJsonArray{});
+        QTest::newRow("requests not a list")
+            << 200 << QJsonValue(QJsonObject{{"requests", QJsonObject{{"a", 1}}}});
+        QTest::newRow("short leaves not a list")
+            << 200 << QJsonValue(QJsonObject{{"requests", QJsonArray{}}, {"short_leaves", 3}});
+    }
+    void registerFailureHidesTheEarlierMonth()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        m_backend = leave_test::backendWith({});
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, employees()));
+        const QJsonArray requests{QJsonObject{{"employee", 11}, {"full_name", "Asha Rao"},
+                                              {"from_date", "2026-03-02"}, {"days", 1},
+                                              {"status", "APPROVED"}},
+                                  QJsonValue(4), QJsonValue("x")};
+        m_backend->onSequence("GET", kRegister,
+                              {FakeBackend::json(200, QJsonObject{{"requests", requests}}),
+                               FakeBackend::json(status, answer)});
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::registerLoaded);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->registerRows().size(), 1);
+        QCOMPARE(screen->registerState()->skipped(), 2);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+        screen->stepMonth(-1);
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->registerRows().isEmpty());
+        QVERIFY(!showsText(screen, QStringLiteral("Asha Rao")));
     }
 
     void registerLayoutFollowsTheContentColumn()

@@ -1,6 +1,7 @@
 #include "leave_calendar_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -367,13 +368,67 @@ private slots:
                                FakeBackend::json(200, QJsonObject{{"employees", QJsonArray{}}})});
         auto *screen = open();
         QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(screen->error(), std::optional<QString>(QStringLiteral("Payroll offline")));
+        QCOMPARE(screen->state()->message(), QStringLiteral("Payroll offline"));
         QVERIFY(!findChildWidget(screen, QStringLiteral("lopEmpty")));
         QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
-        click(child<QWidget>(screen, QStringLiteral("lopError")), QStringLiteral("wfRetry"));
+        emit screen->state()->retryRequested();
         QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
         QVERIFY(showsText(screen,
                           QStringLiteral("March 2025 is paid in full for everyone on the roll.")));
+    }
+
+    // A reload that fails or answers in the wrong shape drops the earlier days and ticks.
+    void failedReloadDropsTheEarlierDays_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("reply");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"error", "Down"}});
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(QJsonArray{answer()});
+        QTest::newRow("employees not a list")
+            << 200 << QJsonValue(QJsonObject{{"employees", QJsonObject{{"a", 1}}}});
+    }
+    void failedReloadDropsTheEarlierDays()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, reply);
+        m_backend->onSequence("GET", kLop,
+                              {FakeBackend::json(200, answer()), FakeBackend::json(status, reply)});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(showsText(screen, QStringLiteral("Asha")));
+        screen->toggle(QStringLiteral("4|2025-03-04"));
+        QCOMPARE(screen->picked().size(), 1);
+        QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
+        screen->load();
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->data());
+        QVERIFY(screen->picked().isEmpty());
+        QVERIFY(!showsText(screen, QStringLiteral("Asha")));
+    }
+
+    // Employees without a readable id cannot be corrected: skipped and counted.
+    void employeesWithoutAnIdAreCounted()
+    {
+        QJsonObject a = answer();
+        QJsonArray list = a.value("employees").toArray();
+        list.append(employee(QJsonValue(), "Nobody", QJsonArray{lopDay("2025-03-11", true)}));
+        list.append(employee("x", "Letters", QJsonArray{lopDay("2025-03-12", true)}));
+        list.append(QJsonValue(5));
+        a["employees"] = list;
+        m_backend->on("GET", kLop, FakeBackend::json(200, a));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->skipped(), 3);
+        QCOMPARE(screen->state()->skipped(), 3);
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(3)));
+        QVERIFY(!showsText(screen, QStringLiteral("Nobody")));
+        QCOMPARE(lop_adjust::employees(*screen->data()).size(), 2);
     }
 };
 NORVANE_TEST(TstLopAdjust)

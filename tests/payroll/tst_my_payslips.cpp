@@ -1,5 +1,6 @@
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -163,29 +164,51 @@ private slots:
             "GET", kMySlips,
             {FakeBackend::json(500, QJsonObject{{"error", "Exception: Payroll offline"}}),
              FakeBackend::json(200, QJsonArray{}), FakeBackend::json(200, mySlips()),
-             FakeBackend::json(500, QJsonObject{{"error", "Payroll offline"}})});
+             FakeBackend::json(500, QJsonObject{{"error", "Payroll offline"}}),
+             FakeBackend::json(200, QJsonObject{{"results", mySlips()}})});
         auto *screen = open();
         QVERIFY(screen);
         // A failed first load: the error with retry, never the empty panel.
-        auto *error = child<QWidget>(screen, "payslipsError");
-        QVERIFY(showsText(error, QStringLiteral("Payroll offline")));
-        QVERIFY(!showsText(error, QStringLiteral("Exception")));
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->state()->message(), QStringLiteral("Payroll offline"));
         QVERIFY(!findChildWidget(screen, QStringLiteral("payslipsEmpty")));
         QSignalSpy loaded(screen, &MyPayslipsScreen::loadFinished);
-        click(error, QStringLiteral("wfRetry"));
+        emit screen->state()->retryRequested();
         QVERIFY(loaded.wait());
-        QVERIFY(findChildWidget(screen, QStringLiteral("payslipsEmpty")));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
         QVERIFY(showsText(screen, QStringLiteral("No payslips yet")));
         click(screen, QStringLiteral("reloadAction"));
         QVERIFY(loaded.wait());
         QCOMPARE(screen->slips().size(), 5);
-        // A failed reload keeps the slips on show.
-        click(screen, QStringLiteral("reloadAction"));
-        QVERIFY(loaded.wait());
-        QVERIFY(screen->error());
+        // A failed reload, or an answer that is not a list, never shows the earlier slips.
+        for (int i = 0; i < 2; ++i) {
+            click(screen, QStringLiteral("reloadAction"));
+            QVERIFY(loaded.wait());
+            QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(screen->error());
+            QVERIFY(screen->slips().isEmpty());
+            QVERIFY(!findChildWidget(screen, QStringLiteral("yearSection_2025")));
+        }
+    }
+
+    // Slips without a readable id cannot be opened: skipped and counted.
+    void slipsWithoutAnIdAreCounted()
+    {
+        QJsonArray slips = mySlips();
+        QJsonObject noId = slips.first().toObject();
+        noId.remove("id");
+        QJsonObject badId = noId;
+        badId["id"] = "abc";
+        slips.append(noId);
+        slips.append(badId);
+        slips.append(QJsonValue(1));
+        m_backend->on("GET", kMySlips, FakeBackend::json(200, slips));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(screen->slips().size(), 5);
-        QVERIFY(!findChildWidget(screen, QStringLiteral("payslipsError")));
-        QVERIFY(findChildWidget(screen, QStringLiteral("yearSection_2025")));
+        QCOMPARE(screen->state()->skipped(), 3);
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(3)));
     }
 };
 NORVANE_TEST(TstMyPayslipsScreen)

@@ -9,6 +9,7 @@
 #include "support/xlsx_reader.h"
 
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/leave/leave_routes.h"
 #include "features/payroll/models/payroll_run_rules.h"
@@ -408,27 +409,57 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("March Person")));
     }
 
-    void failedLoadNeverShowsAnotherMonthsPayslips()
+    // A failed or wrongly shaped load never shows earlier payslips, of this month or another,
+    // nor keeps a selection of them.
+    void failedLoadNeverShowsEarlierPayslips_data()
     {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error")
+            << 500 << QJsonValue(QJsonObject{{"detail", "Payroll offline"}});
+        QTest::newRow("an object, not a list")
+            << 200 << QJsonValue(QJsonObject{{"results", runMarch()}});
+    }
+    void failedLoadNeverShowsEarlierPayslips()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
         runGrant({"hrms_payroll_approve"});
         auto *screen = open();
         QVERIFY(screen);
-        m_backend->on("GET", kRunSlips,
-                      FakeBackend::json(500, QJsonObject{{"detail", "Payroll offline"}}));
-        // The same month keeps what it showed.
+        QTRY_COMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kRunSlips, FakeBackend::json(status, answer));
         QSignalSpy loaded(screen, &PayrollRunScreen::loadFinished);
         screen->enterSelectMode(11);
         screen->load();
         QVERIFY(loaded.wait());
-        QVERIFY(m_fx->waitForSnack(QStringLiteral("Payroll offline")));
-        QCOMPARE(screen->payslips().size(), 4);
-        QCOMPARE(screen->selectedIds(), QList<qint64>{11});
-        // Another month shows nothing rather than March's slips under its name.
+        QCOMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->payslips().isEmpty());
+        QVERIFY(screen->selectedIds().isEmpty());
+        QVERIFY(!screen->selectMode());
+        QVERIFY(screen->findChildren<QWidget *>(QStringLiteral("payslipCard")).isEmpty());
+        QVERIFY(!findChildWidget(screen, QStringLiteral("noPayslips")));
         screen->stepMonth(-1);
         QVERIFY(loaded.wait());
         QVERIFY(screen->payslips().isEmpty());
-        QVERIFY(!screen->selectMode());
         QVERIFY(!screen->findChild<QAction *>(QStringLiteral("releaseAll")));
+    }
+
+    // Payslips without a readable id can be neither opened nor released: skipped, counted.
+    void payslipsWithoutAnIdAreCounted()
+    {
+        QJsonArray slips = runMarch();
+        QJsonObject noId = slips.first().toObject();
+        noId.remove("id");
+        slips.append(noId);
+        noId["id"] = "x1";
+        slips.append(noId);
+        auto *screen = open(slips);
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->payslips().size(), runMarch().size());
+        QCOMPARE(screen->payslipState()->skipped(), 2);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
     }
 
     void recomputeAndLossOfPayNeedTheEditGrant()

@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -219,6 +220,39 @@ private slots:
     {
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // A failed reload, or an answer of the wrong shape, never shows the slip loaded before
+    // and is no "Payslip not found"; only a 404 is.
+    void failedLoadIsNeitherTheOldSlipNorNotFound_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("server error")
+            << 500 << QJsonValue(QJsonObject{{"detail", "Payroll offline"}}) << false;
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(QJsonArray{draftSlip()})
+                                               << false;
+        QTest::newRow("gone") << 404 << QJsonValue(QJsonObject{{"detail", "Not found"}}) << true;
+    }
+    void failedLoadIsNeitherTheOldSlipNorNotFound()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        QFETCH(bool, notFound);
+        m_backend->onSequence("GET", kSlipPath,
+                              {FakeBackend::json(200, draftSlip()), FakeBackend::json(status, answer)});
+        auto *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Rows);
+        QSignalSpy loaded(screen, &PayslipDetailScreen::loadFinished);
+        screen->load();
+        QVERIFY(loaded.wait());
+        QVERIFY(!screen->record());
+        QCOMPARE(screen->loadState()->phase(),
+                 notFound ? LoadedStateView::Phase::Rows : LoadedStateView::Phase::Failed);
+        QCOMPARE(findChildWidget(screen, QStringLiteral("payslipNotFound")) != nullptr, notFound);
     }
 
     void draftShowsItsFiguresAndOnlyManualLinesEdit()

@@ -2,6 +2,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -376,8 +377,42 @@ private slots:
         QVERIFY(screen);
         pick(screen, 12);
         QVERIFY(m_fx->waitForSnack("Database down"));
-        QVERIFY(waitForText(screen, "Could not load this"));
+        QTRY_COMPARE(screen->structureState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->structureState()->isVisible());
         QVERIFY(!showsText(screen, "No salary set up yet"));
+        QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
+    }
+
+    // A reload of the same employee's history that fails, or answers in the wrong shape,
+    // never shows the earlier history nor offers "Revise" on it; unreadable entries counted.
+    void aFailedReloadDropsTheEarlierHistory_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Down"}});
+        QTest::newRow("an object, not a list")
+            << 200 << QJsonValue(QJsonObject{{"results", QJsonArray{}}});
+    }
+    void aFailedReloadDropsTheEarlierHistory()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        grant(false, {"hrms_salary_structure_edit"});
+        m_backend->onSequence("GET", kStructures,
+                              {FakeBackend::json(200, QJsonArray{screenVersion("2025-04-01", 45000),
+                                                                 QJsonValue(3)}),
+                               FakeBackend::json(status, answer)});
+        auto *screen = open();
+        QVERIFY(screen);
+        pick(screen, 12);
+        QVERIFY(waitUntil([&] { return addOffered(screen, "Revise"); }));
+        QCOMPARE(screen->structures().size(), 1);
+        QCOMPARE(screen->structureState()->skipped(), 1);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(1)));
+        emit screen->structureState()->retryRequested();
+        QTRY_COMPARE(screen->structureState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->structures().isEmpty());
+        QVERIFY(!screen->historyReady());
         QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
     }
 };

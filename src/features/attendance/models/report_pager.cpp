@@ -1,7 +1,27 @@
 #include "features/attendance/models/report_pager.h"
 
 #include "core/app_error.h"
+#include "core/widgets/app_messages.h"
 #include "features/attendance/models/json_rows_model.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// The object entries of a page's "results"; the others counted in skipped.
+QList<QJsonObject> pageRows(const QJsonObject &answer, int &skipped)
+{
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray()) {
+        if (v.isObject())
+            rows << v.toObject();
+        else
+            ++skipped;
+    }
+    return rows;
+}
+
+} // namespace
 
 #include <QPointer>
 
@@ -18,8 +38,20 @@ int ReportPager::begin()
 
 void ReportPager::setFirstPage(const QJsonObject &answer)
 {
-    m_rows->reset(jsonObjects(answer.value(QStringLiteral("results"))));
+    m_skipped = 0;
+    m_rows->reset(pageRows(answer, m_skipped));
     m_hasMore = hasNext(answer);
+}
+
+bool ReportPager::wellShaped(const QJsonObject &answer)
+{
+    const QJsonValue results = answer.value(QStringLiteral("results"));
+    return results.isUndefined() || results.isNull() || results.isArray();
+}
+
+QString ReportPager::wrongShapeText()
+{
+    return QStringLiteral("Unexpected answer from the server: no list of results");
 }
 
 bool ReportPager::hasNext(const QJsonObject &answer)
@@ -37,11 +69,21 @@ QCoro::Task<bool> ReportPager::loadMore(report_pages::FetchPage fetch)
     m_loadingMore = true;
     m_moreError.clear();
     QString error;
-    QJsonObject answer;
+    QList<QJsonObject> rows;
+    int skipped = 0;
+    bool more = false;
     try {
-        answer = co_await fetch(m_page + 1);
+        const QJsonObject answer = co_await fetch(m_page + 1);
+        if (!wellShaped(answer)) {
+            error = wrongShapeText();
+        } else {
+            rows = pageRows(answer, skipped);
+            more = hasNext(answer);
+        }
     } catch (const AppError &e) {
         error = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        error = app_messages::describeApiError(e);
     }
     if (!self || !m_loads.isCurrent(generation))
         co_return false;
@@ -51,7 +93,8 @@ QCoro::Task<bool> ReportPager::loadMore(report_pages::FetchPage fetch)
         co_return true;
     }
     m_page += 1;
-    m_rows->append(jsonObjects(answer.value(QStringLiteral("results"))));
-    m_hasMore = hasNext(answer);
+    m_skipped += skipped;
+    m_rows->append(rows);
+    m_hasMore = more;
     co_return true;
 }

@@ -27,6 +27,8 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool isLoadingMore() const { return m_loadingMore; }
     QString moreError() const { return m_moreError; }
+    // Entries of the loaded pages that were not objects: left out and counted.
+    int skipped() const { return m_skipped; }
 
     // Starts a first-page load: page 1, no further page running, no error.
     int begin();
@@ -40,6 +42,9 @@ public:
 
     // Whether an answer announces a further page.
     static bool hasNext(const QJsonObject &answer);
+    // Whether a page answer has the report's shape: "results", when present, is a list.
+    static bool wellShaped(const QJsonObject &answer);
+    static QString wrongShapeText();
 
 private:
     JsonRowsModel *m_rows = nullptr;
@@ -49,4 +54,5 @@ private:
     bool m_hasMore = false;
     bool m_loadingMore = false;
     QString m_moreError;
+    int m_skipped = 0;
 };

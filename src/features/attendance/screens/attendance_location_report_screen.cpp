@@ -4,7 +4,10 @@
 #include "core/session/live_state.h"
 #include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/attendance_status.h"
@@ -32,7 +35,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -154,6 +156,66 @@ ReportCard punchCard(const QJsonObject &row)
     return ReportCard{person_name::personName(row), lines, pills};
 }
 
+std::optional<QJsonObject> objectOrNone(const QJsonValue &v)
+{
+    return v.isObject() ? std::optional<QJsonObject>(v.toObject()) : std::nullopt;
+}
+
+// One employee-day: who and when, the manual-entry banner and a tile per punched end.
+QWidget *punchCardWidget(const QJsonObject &row, std::function<void()> onTap)
+{
+    const ReportCard text = punchCard(row);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    QLabel *name = hr_look::label(text.title, 14, hr_look::ink, theme::weightSemiBold);
+    name->setObjectName(QStringLiteral("punchName"));
+    who->addWidget(name);
+    QLabel *meta = hr_look::label(text.lines.value(0), 11.5, hr_look::slate);
+    meta->setObjectName(QStringLiteral("punchMetaLine"));
+    who->addWidget(meta);
+    head->addLayout(who, 1);
+    const AttendanceStatus status = attendanceStatusOf(row.value(QStringLiteral("status")));
+    pill::Style look;
+    look.background = hr_look::at(status.color.rgba(), 0.12);
+    look.foreground = status.color;
+    auto *pill = new PillLabel(status.label, look);
+    pill->setObjectName(QStringLiteral("punchStatus"));
+    head->addWidget(pill, 0, Qt::AlignTop);
+    const PunchLocationLook flag = attendanceLocationFlagLook(row.value(QStringLiteral("flag")));
+    if (!flag.icon.isEmpty()) {
+        QLabel *icon = hr_look::iconLabel(flag.icon, 18, flag.color);
+        icon->setObjectName(QStringLiteral("punchFlag"));
+        icon->setToolTip(flag.label);
+        head->addWidget(icon, 0, Qt::AlignTop);
+    }
+    col->addLayout(head);
+    QLabel *times = hr_look::label(text.lines.value(1), 12.5, hr_look::ink);
+    times->setObjectName(QStringLiteral("punchTimes"));
+    col->addWidget(times);
+    if (const auto manual = objectOrNone(row.value(QStringLiteral("manual_entry"))))
+        col->addWidget(new ManualEntryBanner(manual));
+    if (!person_name::str(row.value(QStringLiteral("check_in"))).isEmpty())
+        col->addWidget(new PunchLocationTile(QStringLiteral("Clock In"), QStringLiteral("login"),
+                                             objectOrNone(row.value(QStringLiteral("check_in_location"))),
+                                             true));
+    if (!person_name::str(row.value(QStringLiteral("check_out"))).isEmpty())
+        col->addWidget(new PunchLocationTile(QStringLiteral("Clock Out"), QStringLiteral("logout"),
+                                             objectOrNone(row.value(QStringLiteral("check_out_location"))),
+                                             true));
+    WfCard::Options options;
+    options.padding = QMargins(14, 12, 14, 12);
+    options.onTap = std::move(onTap);
+    options.accent = flag.color;
+    auto *card = new WfCard(content, options);
+    card->setObjectName(QStringLiteral("punchCard"));
+    return card;
+}
+
 QWidget *figureTile(const QString &value, const QString &label, const QColor &color,
                     const QString &tooltip)
 {
@@ -271,27 +333,35 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     chipScroll->setFixedHeight(46);
     col->addWidget(chipScroll);
 
-    m_stack = new QStackedWidget;
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new Spinner(28, 3, hr_look::color(hr_look::brandBlue)), 0,
-                             Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
     m_pane = new ReportListPane(m_pager->rows(), m_delegate,
                                 QStringLiteral("Nothing was punched in this period."));
+    m_pane->setRowWidgets([this](const QJsonObject &row, int) {
+        return punchCardWidget(row, [this, row] {
+            showAttendanceDetails(this, attendance_day::dayFromLocationRow(row), true);
+        });
+    });
     connect(m_pane, &ReportListPane::nearEnd, this, [this] {
         if (m_pager->moreError().isEmpty())
             loadMore();
     });
     connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
-    connect(m_pane, &ReportListPane::rowActivated, this,
-            [this](int row) { showAttendanceDetails(
-                this, attendance_day::dayFromLocationRow(m_pager->rows()->rowAt(row)), true); });
-    m_stack->addWidget(m_pane);
-    m_errorPage = new QWidget;
-    new QVBoxLayout(m_errorPage);
-    m_stack->addWidget(m_errorPage);
-    col->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_pane);
+    m_state->setObjectName(QStringLiteral("locationReportState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_pager->begin();
+        m_pager->setFirstPage({});
+        m_summary = {};
+        m_count = 0;
+        m_loadError = m_state->message();
+        m_loading = false;
+        refresh();
+        emit loadFinished();
+    });
+    col->addWidget(m_state, 1);
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Location Report");
@@ -402,20 +472,28 @@ QCoro::Task<> AttendanceLocationReportScreen::load()
 {
     QPointer<AttendanceLocationReportScreen> self(this);
     const int gen = m_pager->begin();
+    m_stateLoad = m_state->begin();
+    const int stateLoad = m_stateLoad;
     m_loading = true;
     refresh();
     const report_pages::FetchPage fetch = pageFetcher({});
     std::optional<QString> error;
     QJsonObject answer;
     try {
-        answer = co_await fetch(1);
+        const QJsonObject got = co_await fetch(1);
+        if (ReportPager::wellShaped(got))
+            answer = got;
+        else
+            error = ReportPager::wrongShapeText();
     } catch (const AppError &e) {
         error = AppError::userText(e.message());
-        answer = {};
+    } catch (const std::exception &e) {
+        error = app_messages::describeApiError(e);
     }
     if (!self || !m_pager->isCurrent(gen))
         co_return;
-    m_pager->setFirstPage(answer);
+    // A failure never keeps the rows or figures of an earlier answer.
+    m_pager->setFirstPage(error ? QJsonObject() : answer);
     m_summary = answer.value(QStringLiteral("summary")).toObject();
     const QJsonValue count = answer.value(QStringLiteral("count"));
     m_count = count.isDouble() ? int(count.toDouble()) : int(m_pager->rows()->rowCount());
@@ -426,6 +504,10 @@ QCoro::Task<> AttendanceLocationReportScreen::load()
         workforce_ui::wfSnack(this, *error, true);
     m_loading = false;
     refresh();
+    if (error)
+        m_state->fail(stateLoad, *error);
+    else // the report's cards show even without rows
+        m_state->succeed(stateLoad, 1, m_pager->skipped());
     emit loadFinished();
 }
 
@@ -438,8 +520,13 @@ QCoro::Task<> AttendanceLocationReportScreen::loadMore()
     const bool changed = co_await m_pager->loadMore(pageFetcher({}));
     if (!self || !changed)
         co_return;
-    if (m_live->isLive())
+    if (m_live->isLive()) {
         report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
+        // A further page's unreadable entries join the count.
+        if (m_state->phase() == LoadedStateView::Phase::Rows &&
+            m_state->skipped() != m_pager->skipped())
+            m_state->succeed(m_state->begin(), 1, m_pager->skipped());
+    }
     emit loadMoreFinished();
 }
 
@@ -521,27 +608,10 @@ void AttendanceLocationReportScreen::refresh()
                 summaryInt(byFlag, code));
     m_chipRow->addStretch();
 
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_loadError) {
-        // A failed load shows the failure, never an empty report that reads as "all located".
-        QLayout *l = m_errorPage->layout();
-        while ((item = l->takeAt(0))) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
-        auto *error = new WfError(*m_loadError, [this] { load(); });
-        error->setObjectName(QStringLiteral("loadError"));
-        l->addWidget(error);
-        m_stack->setCurrentWidget(m_errorPage);
-        return;
-    }
+    if (m_loading || m_loadError)
+        return; // the state block shows the spinner or the failure with Retry
     m_pane->setHeader(header());
     m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());
-    m_stack->setCurrentWidget(m_pane);
 }
 
 QWidget *AttendanceLocationReportScreen::header()

@@ -16,6 +16,7 @@
 class HeaderIconButton;
 class JsonRowsModel;
 class LiveState;
+class LoadedStateView;
 class QHBoxLayout;
 class QStackedWidget;
 class ReportPager;
@@ -45,6 +46,7 @@ public:
     ReportCardDelegate *delegate() const { return m_delegate; }
     ReportFilterBar *filterBar() const { return m_filters; }
     ReportListPane *reportPane() const { return m_pane; }
+    LoadedStateView *loadedState() const { return m_state; }
     HeaderIconButton *exportButton() const { return m_export; }
     HeaderIconButton *manualEntryButton() const { return m_manual; }
 
@@ -91,9 +93,9 @@ private:
     SearchableDropdown *m_sourcePicker = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
     QWidget *m_chips = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     ReportListPane *m_pane = nullptr;
-    QWidget *m_errorPage = nullptr;
     HeaderIconButton *m_manual = nullptr;
     HeaderIconButton *m_export = nullptr;
     HeaderIconButton *m_reload = nullptr;

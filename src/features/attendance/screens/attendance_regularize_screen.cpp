@@ -1,6 +1,10 @@
 #include "features/attendance/screens/attendance_regularize_screen.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -69,6 +73,22 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     setObjectName(QStringLiteral("attendanceRegularizeScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_body = state_holder::make(QStringLiteral("regularizeBody"));
+    m_state = new LoadedStateView(m_body, this);
+    m_state->setObjectName(QStringLiteral("regularizeState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loads.begin();
+        m_days.clear();
+        m_requests.clear();
+        m_loadError = m_state->message();
+        m_loading = false;
+        render();
+        emit loadFinished();
+    });
     m_reason = new QLineEdit(this);
     m_reason->setObjectName(QStringLiteral("reasonField"));
     m_reason->setPlaceholderText(QStringLiteral("e.g. Phone died, was at a client site…"));
@@ -120,21 +140,55 @@ void AttendanceRegularizeScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> AttendanceRegularizeScreen::load()
 {
     QPointer<AttendanceRegularizeScreen> self(this);
+    const int generation = m_loads.begin();
+    const int stateLoad = m_state->begin();
     m_loading = true;
     render();
+    std::optional<QString> failure;
+    QJsonObject answer;
+    QList<QJsonObject> days;
+    QList<QJsonObject> requests;
+    int skipped = 0;
     try {
-        const QJsonObject answer = co_await HrmsService::fetchAttendanceRegularization();
-        if (!self)
-            co_return;
-        QList<QJsonObject> days;
-        for (const QJsonValue &v : answer.value(QStringLiteral("days")).toArray())
-            if (v.isObject())
-                days.prepend(v.toObject());
-        QList<QJsonObject> requests;
-        for (const QJsonValue &v : answer.value(QStringLiteral("requests")).toArray())
-            if (v.isObject())
-                requests << v.toObject();
-        date_utils::sortNewestFirst(requests, {QStringLiteral("applied_on")});
+        const QJsonObject got = co_await HrmsService::fetchAttendanceRegularization();
+        const QJsonValue dayList = got.value(QStringLiteral("days"));
+        const QJsonValue requestList = got.value(QStringLiteral("requests"));
+        const auto listOrAbsent = [](const QJsonValue &v) {
+            return v.isUndefined() || v.isNull() || v.isArray();
+        };
+        if (!listOrAbsent(dayList) || !listOrAbsent(requestList)) {
+            failure = QStringLiteral("Unexpected answer from the server: no list of days");
+        } else {
+            answer = got;
+            for (const QJsonValue &v : dayList.toArray()) {
+                if (v.isObject())
+                    days.prepend(v.toObject());
+                else
+                    ++skipped;
+            }
+            // A request without an id cannot be withdrawn.
+            for (const QJsonValue &v : requestList.toArray()) {
+                if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+                    requests << v.toObject();
+                else
+                    ++skipped;
+            }
+            date_utils::sortNewestFirst(requests, {QStringLiteral("applied_on")});
+        }
+    } catch (const AppError &e) {
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
+    }
+    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+        co_return;
+    m_loadError = failure;
+    if (failure) {
+        // Never the days of an earlier answer behind the failure.
+        m_days.clear();
+        m_requests.clear();
+        workforce_ui::wfSnack(this, *failure, true);
+    } else {
         m_days = days;
         m_requests = requests;
         const QJsonValue maxAge = answer.value(QStringLiteral("max_age_days"));
@@ -143,16 +197,15 @@ QCoro::Task<> AttendanceRegularizeScreen::load()
         m_standardHours = standard.isDouble() ? standard.toDouble() : 8;
         m_earliest = dateBeforeT(answer.value(QStringLiteral("earliest_date")));
         m_latest = dateBeforeT(answer.value(QStringLiteral("latest_date")));
-        if (m_selected && !selectedRecord())
-            resetForm();
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
     }
-    if (!self || !m_live->isLive())
-        co_return;
+    if (m_selected && !selectedRecord())
+        resetForm();
     m_loading = false;
     render();
+    if (failure)
+        m_state->fail(stateLoad, *failure);
+    else // the form shows even without days
+        m_state->succeed(stateLoad, 1, skipped);
     emit loadFinished();
 }
 
@@ -391,6 +444,9 @@ void AttendanceRegularizeScreen::render()
     m_reason->hide();
     m_reasonCounter->setParent(this);
     m_reasonCounter->hide();
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_body);
     if (m_page) {
         m_page->hide();
         m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
@@ -398,7 +454,7 @@ void AttendanceRegularizeScreen::render()
     }
 
     QList<WfStat> stats;
-    if (!m_loading) {
+    if (!m_loading && !m_loadError) {
         int needFix = 0;
         for (const QJsonObject &day : m_days)
             needFix += day.value(QStringLiteral("needs_fix")).toBool() ? 1 : 0;
@@ -414,9 +470,7 @@ void AttendanceRegularizeScreen::render()
     }
 
     QWidget *body = nullptr;
-    if (m_loading) {
-        body = new WfSkeletonList(3, 120);
-    } else {
+    if (!m_loading && !m_loadError) {
         auto *page = new QWidget;
         auto *outer = new QVBoxLayout(page);
         outer->setContentsMargins(16, 12, 16, 16);
@@ -439,6 +493,7 @@ void AttendanceRegularizeScreen::render()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(page);
         body = scroll;
+        m_body->layout()->addWidget(body);
     }
 
     QAbstractButton *reload = claim_widgets::reloadAction(!m_loading);
@@ -448,7 +503,7 @@ void AttendanceRegularizeScreen::render()
     options.subtitle = QStringLiteral("Tell HR the hours the clock did not record");
     options.actions = {reload};
     options.stats = stats;
-    options.body = new WfContent(body, false);
+    options.body = new WfContent(m_state, false);
     m_page = new WorkforceScaffold(options);
     m_root->addWidget(m_page);
     m_page->show();

@@ -1,6 +1,10 @@
 #include "features/attendance/screens/missed_checkout_approval_screen.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -70,6 +74,23 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     setObjectName(QStringLiteral("missedCheckoutApprovalScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_rows = state_holder::make(QStringLiteral("queueRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("queueState"));
+    m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loads.begin();
+        m_queue.clear();
+        m_loading = false;
+        m_error = m_state->message();
+        render();
+        emit loadFinished();
+    });
     m_decide = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
@@ -107,31 +128,45 @@ void MissedCheckoutApprovalScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> MissedCheckoutApprovalScreen::load()
 {
     QPointer<MissedCheckoutApprovalScreen> self(this);
+    const int generation = m_loads.begin();
+    const int stateLoad = m_state->begin();
     m_loading = true;
     m_error.reset();
     render();
+    std::optional<QString> failure;
+    QList<QJsonObject> queue;
+    int skipped = 0;
     try {
-        QJsonArray answer = co_await HrmsService::fetchMissedCheckoutQueue();
-        if (!self)
-            co_return;
-        QList<QJsonObject> queue;
-        for (const QJsonValue &value : answer)
-            if (value.isObject())
-                queue << value.toObject();
-        date_utils::sortNewestFirst(queue, {QStringLiteral("applied_on")});
-        m_queue = queue;
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        if (m_live->isLive()) {
-            m_error = AppError::userText(e.message());
-            workforce_ui::wfSnack(this, *m_error, true);
+        const QJsonArray answer = co_await HrmsService::fetchMissedCheckoutQueue();
+        for (const QJsonValue &value : answer) {
+            // A claim without an id cannot be decided.
+            if (!value.isObject() ||
+                !net::readRecordId(value.toObject().value(QStringLiteral("id")))) {
+                ++skipped;
+                continue;
+            }
+            queue << value.toObject();
         }
+        date_utils::sortNewestFirst(queue, {QStringLiteral("applied_on")});
+    } catch (const AppError &e) {
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_live->isLive())
+    // The newest load wins.
+    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
         co_return;
+    // A failure never shows the claims of an earlier answer.
+    m_queue = failure ? QList<QJsonObject>() : queue;
+    m_error = failure;
+    if (failure)
+        workforce_ui::wfSnack(this, *failure, true);
     m_loading = false;
     render();
+    if (failure)
+        m_state->fail(stateLoad, *failure);
+    else
+        m_state->succeed(stateLoad, m_queue.size(), skipped);
     emit loadFinished();
 }
 
@@ -180,6 +215,10 @@ QCoro::Task<> MissedCheckoutApprovalScreen::decide(QJsonObject claim, bool appro
 
 void MissedCheckoutApprovalScreen::render()
 {
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_rows);
+    state_holder::clear(m_empty);
     // The old page goes once the new one is in place (a click handler may still run on it).
     if (m_page) {
         m_page->hide();
@@ -199,10 +238,8 @@ void MissedCheckoutApprovalScreen::render()
     }
 
     QWidget *body = nullptr;
-    if (m_loading) {
-        body = new WfSkeletonList(6, 120);
-    } else if (m_error) {
-        body = new WfError(*m_error, [this] { load(); });
+    if (m_loading || m_error) {
+        // The state block shows the spinner or the failure with Retry.
     } else if (m_queue.isEmpty()) {
         body = new WfEmpty(
             QStringLiteral("task_alt"), QStringLiteral("Nothing waiting on a decision"),
@@ -234,6 +271,8 @@ void MissedCheckoutApprovalScreen::render()
         scroll->setWidget(list);
         body = scroll;
     }
+    if (body)
+        (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body);
 
     QAbstractButton *reload = claim_widgets::reloadAction(!m_loading);
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
@@ -243,7 +282,7 @@ void MissedCheckoutApprovalScreen::render()
     options.subtitle = QStringLiteral("Days the clock missed, waiting on a decision");
     options.actions = {reload};
     options.stats = stats;
-    options.body = new WfContent(body, false);
+    options.body = new WfContent(m_state, false);
     m_page = new WorkforceScaffold(options);
     m_root->addWidget(m_page);
     m_page->show();

@@ -3,6 +3,8 @@
 // HR's queue of attendance claims waiting on a decision (missed check-out explanations and
 // regularisation requests), newest first, each approved or rejected with a reason.
 
+#include "core/load_guard.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -14,6 +16,7 @@ namespace send {
 class SendGuard;
 }
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 class MissedCheckoutApprovalScreen : public QWidget
@@ -25,6 +28,7 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
     const QList<QJsonObject> &queue() const { return m_queue; }
+    LoadedStateView *state() const { return m_state; }
     std::optional<qint64> deciding() const { return m_deciding; }
     // Cards per row at the current width.
     int columns() const;
@@ -47,6 +51,10 @@ private:
     send::SendGuard *m_decide = nullptr;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
+    LoadGuard m_loads;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;  // the claims, inside m_state
+    QWidget *m_empty = nullptr; // "Nothing waiting on a decision", inside m_state
     bool m_loading = true;
     std::optional<QString> m_error;
     QList<QJsonObject> m_queue;

@@ -2,6 +2,8 @@
 #include "features/attendance/widgets/employee_breakdown.h"
 
 #include "core/app_error.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/flow_layout.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_rows_model.h"
@@ -106,12 +108,6 @@ EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
     caption->addStretch();
     column->addLayout(caption);
 
-    m_body = new QStackedWidget;
-    m_skeleton = new WfSkeletonList(4, 62);
-    m_body->addWidget(m_skeleton);
-    m_errorPage = new QWidget;
-    new QVBoxLayout(m_errorPage);
-    m_body->addWidget(m_errorPage);
     m_listPage = new QWidget;
     auto *listColumn = new QVBoxLayout(m_listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -138,8 +134,24 @@ EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
     more->addWidget(m_moreState, 1);
     more->addWidget(m_moreRetry);
     listColumn->addLayout(more);
-    m_body->addWidget(m_listPage);
-    column->addWidget(m_body, 1);
+    m_state = new LoadedStateView(m_listPage);
+    m_state->setObjectName(QStringLiteral("breakdownState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        QCoro::Task<> task = load(true);
+        Q_UNUSED(task);
+    });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loads.begin();
+        m_days->setRows({});
+        m_hasMore = false;
+        m_error = m_state->message();
+        m_loading = false;
+        refresh();
+    });
+    column->addWidget(m_state, 1);
 
     connect(m_delegate, &AttendanceCardDelegate::tapped, this,
             [this](const QModelIndex &index) { onTap(index); });
@@ -263,22 +275,8 @@ void EmployeeBreakdown::refresh()
         m_nextMonth->setEnabled(!stale && m_period->canStepMonth(1));
     }
     m_count->setText(QString::number(m_days->rowCount()));
-    if (m_loading) {
-        m_body->setCurrentWidget(m_skeleton);
-    } else if (!m_error.isEmpty()) {
-        delete m_errorPage->layout()->takeAt(0);
-        qDeleteAll(m_errorPage->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        auto *error = new WfError(m_error, [this] {
-            QCoro::Task<> task = load(true);
-            Q_UNUSED(task);
-        });
-        error->setObjectName(QStringLiteral("breakdownError"));
-        m_errorPage->layout()->addWidget(error);
-        m_body->setCurrentWidget(m_errorPage);
-    } else {
+    if (!m_loading && m_error.isEmpty())
         m_empty->setVisible(m_days->rowCount() == 0);
-        m_body->setCurrentWidget(m_listPage);
-    }
     m_moreState->setText(m_loadingMore ? QStringLiteral("Loading…") : m_moreError);
     m_moreState->setVisible(m_loadingMore || !m_moreError.isEmpty());
     m_moreRetry->setVisible(!m_moreError.isEmpty() && m_hasMore && !m_loadingMore);
@@ -312,6 +310,7 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
 {
     QPointer<EmployeeBreakdown> self(this);
     const int gen = m_loads.begin();
+    m_stateLoad = m_state->begin();
     m_loading = true;
     m_loadingMore = false;
     m_error.clear();
@@ -330,38 +329,77 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
         tallyTask.emplace(HrmsService::fetchAttendanceByEmployee(
             employee, from, to, m_params.statusFilter, m_params.lateOnly));
     QString failure;
-    QJsonObject page;
-    QJsonObject tallyAnswer;
+    QList<QJsonObject> days;
+    bool more = false;
+    std::optional<QList<QJsonObject>> tallyRows;
+    int skipped = 0;
+    const auto describe = [](const std::exception &e) {
+        if (const auto *app = dynamic_cast<const AppError *>(&e))
+            return AppError::userText(app->message());
+        return app_messages::describeApiError(e);
+    };
+    const auto resultsOf = [](const QJsonObject &answer, int &unreadable)
+        -> std::optional<QList<QJsonObject>> {
+        const QJsonValue results = answer.value(QStringLiteral("results"));
+        if (!results.isUndefined() && !results.isNull() && !results.isArray())
+            return std::nullopt;
+        QList<QJsonObject> out;
+        for (const QJsonValue &v : results.toArray()) {
+            if (v.isObject())
+                out << v.toObject();
+            else
+                ++unreadable;
+        }
+        return out;
+    };
     try {
-        page = co_await dayTask;
-    } catch (const AppError &e) {
-        failure = AppError::userText(e.message());
+        const QJsonObject page = co_await dayTask;
+        if (const auto rows = resultsOf(page, skipped)) {
+            days = *rows;
+            const QJsonValue next = page.value(QStringLiteral("next"));
+            more = !(next.isNull() || next.isUndefined());
+        } else {
+            failure = QStringLiteral("Unexpected answer from the server: no list of days");
+        }
+    } catch (const std::exception &e) {
+        failure = describe(e);
     }
     if (tallyTask) {
         try {
-            tallyAnswer = co_await *tallyTask;
-        } catch (const AppError &e) {
+            const QJsonObject answer = co_await *tallyTask;
+            int ignored = 0;
+            tallyRows = resultsOf(answer, ignored);
+            if (!tallyRows && failure.isEmpty())
+                failure = QStringLiteral("Unexpected answer from the server: no list of totals");
+        } catch (const std::exception &e) {
             if (failure.isEmpty())
-                failure = AppError::userText(e.message());
+                failure = describe(e);
         }
     }
     if (!self || !m_loads.isCurrent(gen))
         co_return;
     if (failure.isEmpty()) {
-        m_days->setRows(attendance_downloads::objectsOf(page, QStringLiteral("results")));
-        const QJsonValue next = page.value(QStringLiteral("next"));
-        m_hasMore = !(next.isNull() || next.isUndefined());
+        m_days->setRows(days);
+        m_hasMore = more;
         if (tally) {
-            const QList<QJsonObject> rows =
-                attendance_downloads::objectsOf(tallyAnswer, QStringLiteral("results"));
-            m_row = rows.isEmpty() ? attendance_look::zeroRow(m_params.row) : rows.first();
+            m_row = !tallyRows || tallyRows->isEmpty() ? attendance_look::zeroRow(m_params.row)
+                                                       : tallyRows->first();
             refreshTiles();
         }
     } else {
+        // Never the days or totals of an earlier answer behind the failure.
         m_error = failure;
+        m_days->setRows({});
+        m_hasMore = false;
+        m_row = attendance_look::zeroRow(m_params.row);
+        refreshTiles();
     }
     m_loading = false;
     refresh();
+    if (failure.isEmpty())
+        m_state->succeed(m_stateLoad, 1, skipped); // the list page holds its own empty note
+    else
+        m_state->fail(m_stateLoad, failure);
 }
 
 QCoro::Task<> EmployeeBreakdown::loadMore()
@@ -388,6 +426,10 @@ QCoro::Task<> EmployeeBreakdown::loadMore()
             co_return;
         // The next page stays on offer, with the reason it failed.
         m_moreError = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        if (!self || !m_loads.isCurrent(gen))
+            co_return;
+        m_moreError = app_messages::describeApiError(e);
     }
     m_loadingMore = false;
     refresh();

@@ -21,7 +21,7 @@ class FlowLayout;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
+class LoadedStateView;
 class QToolButton;
 class WfEmpty;
 
@@ -56,6 +56,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool hasMore() const { return m_hasMore; }
     QString error() const { return m_error; }
+    LoadedStateView *loadState() const { return m_state; }
     bool canEdit() const { return m_canEdit; }
     AttendanceRowsModel *days() const { return m_days; }
     QListView *list() const { return m_list; }
@@ -91,9 +92,8 @@ private:
     AttendanceRowsModel *m_days = nullptr;
     AttendanceCardDelegate *m_delegate = nullptr;
     QListView *m_list = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_errorPage = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     QWidget *m_listPage = nullptr;
     WfEmpty *m_empty = nullptr;
     QWidget *m_tiles = nullptr;

@@ -46,6 +46,13 @@ ReportListPane::ReportListPane(JsonRowsModel *model, ReportCardDelegate *delegat
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     col->addWidget(m_list);
+    m_cards = new QWidget;
+    m_cards->setObjectName(QStringLiteral("reportRowWidgets"));
+    auto *cards = new QVBoxLayout(m_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(10);
+    m_cards->hide();
+    col->addWidget(m_cards);
 
     m_empty = hr_look::label(emptyText, 13, hr_look::slate);
     m_empty->setObjectName(QStringLiteral("reportEmpty"));
@@ -75,10 +82,47 @@ ReportListPane::ReportListPane(JsonRowsModel *model, ReportCardDelegate *delegat
         if (value >= m_scroll->verticalScrollBar()->maximum() - kNearEnd)
             emit nearEnd();
     });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { fit(); });
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fit(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        rebuildCards();
+        fit();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                appendCards(first, last);
+                fit();
+            });
     setFooter(false, {});
     fit();
+}
+
+void ReportListPane::setRowWidgets(RowWidget make)
+{
+    m_makeRow = std::move(make);
+    rebuildCards();
+    fit();
+}
+
+void ReportListPane::rebuildCards()
+{
+    QLayout *l = m_cards->layout();
+    while (QLayoutItem *item = l->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    appendCards(0, m_model->rowCount() - 1);
+}
+
+void ReportListPane::appendCards(int first, int last)
+{
+    if (!m_makeRow)
+        return;
+    for (int row = first; row <= last; ++row)
+        if (QWidget *w = m_makeRow(m_model->rowAt(row), row))
+            m_cards->layout()->addWidget(w);
 }
 
 void ReportListPane::setHeader(QWidget *header)
@@ -104,8 +148,9 @@ void ReportListPane::setFooter(bool loadingMore, const QString &moreError)
 void ReportListPane::fit()
 {
     const int rows = m_model->rowCount();
-    m_list->setFixedHeight(rows * m_delegate->rowHeight());
-    m_list->setVisible(rows > 0);
+    m_list->setFixedHeight(m_makeRow ? 0 : rows * m_delegate->rowHeight());
+    m_list->setVisible(!m_makeRow && rows > 0);
+    m_cards->setVisible(m_makeRow && rows > 0);
     m_empty->setVisible(rows == 0);
 }
 

@@ -5,7 +5,10 @@
 // after a failed further page, the error and "Load more". Tells when the user scrolls within
 // 400 pixels of the end.
 
+#include <QJsonObject>
 #include <QWidget>
+
+#include <functional>
 
 class HeaderIconButton;
 class JsonRowsModel;
@@ -25,6 +28,12 @@ public:
     ReportListPane(JsonRowsModel *model, ReportCardDelegate *delegate, const QString &emptyText,
                    QWidget *parent = nullptr);
 
+    // Rows as widgets made by make in place of the painted list (for rows with their own
+    // buttons); built for the loaded rows and for each appended page.
+    using RowWidget = std::function<QWidget *(const QJsonObject &row, int index)>;
+    void setRowWidgets(RowWidget make);
+    QWidget *rowWidgets() const { return m_cards; }
+
     // Replaces the header (the pane takes it).
     void setHeader(QWidget *header);
     void setFooter(bool loadingMore, const QString &moreError);
@@ -42,6 +51,8 @@ signals:
 
 private:
     void fit();
+    void rebuildCards();
+    void appendCards(int first, int last);
 
     JsonRowsModel *m_model = nullptr;
     ReportCardDelegate *m_delegate = nullptr;
@@ -50,6 +61,8 @@ private:
     QWidget *m_header = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    QWidget *m_cards = nullptr;
+    RowWidget m_makeRow;
     QWidget *m_spinner = nullptr;
     QLabel *m_moreError = nullptr;
     QPushButton *m_loadMore = nullptr;

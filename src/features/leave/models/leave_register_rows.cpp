@@ -129,6 +129,26 @@ QList<LeaveRegisterRow> rows(const QJsonObject &answer)
     return out;
 }
 
+bool wellShaped(const QJsonObject &answer)
+{
+    for (const QString key : {QStringLiteral("requests"), QStringLiteral("short_leaves")}) {
+        const QJsonValue v = answer.value(key);
+        if (!v.isUndefined() && !v.isNull() && !v.isArray())
+            return false;
+    }
+    return true;
+}
+
+int unreadable(const QJsonObject &answer)
+{
+    int n = 0;
+    for (const QString key : {QStringLiteral("requests"), QStringLiteral("short_leaves")})
+        for (const QJsonValue &v : answer.value(key).toArray())
+            if (!v.isObject())
+                ++n;
+    return n;
+}
+
 Stats stats(const QList<LeaveRegisterRow> &rows)
 {
     Stats s;

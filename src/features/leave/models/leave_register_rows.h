@@ -43,6 +43,10 @@ LeaveRegisterRow rowOfRequest(const QJsonObject &request);
 LeaveRegisterRow rowOfShortLeave(const QJsonObject &shortLeave);
 // Requests then short leaves, sorted by "from" then lower-cased name; non-objects skipped.
 QList<LeaveRegisterRow> rows(const QJsonObject &registerAnswer);
+// Whether "requests" and "short_leaves", each when present, are lists.
+bool wellShaped(const QJsonObject &registerAnswer);
+// Entries of the two lists that are not objects, which rows() leaves out.
+int unreadable(const QJsonObject &registerAnswer);
 
 struct Stats
 {

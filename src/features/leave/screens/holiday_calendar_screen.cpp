@@ -9,6 +9,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/attendance/widgets/report_list_pane.h"
 #include "features/hr/models/hrms_permissions.h"
 #include "features/hr/services/hrms_service.h"
@@ -19,6 +20,7 @@
 #include "features/leave/models/holiday_record.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
 #include "features/leave/widgets/holiday_edit_dialog.h"
+#include "features/hr/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QFrame>
@@ -60,6 +62,13 @@ HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
         workforce_send::makeGuard(this, QStringLiteral("the holiday"), QStringLiteral("deleted"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_rows = state_holder::make(QStringLiteral("holidayRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("holidayState"));
+    m_empty = state_holder::make(QStringLiteral("holidayEmptyHolder"));
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { onStatePhase(); });
     render();
     resolvePermissions();
     QTimer::singleShot(0, this, [this] {
@@ -102,28 +111,57 @@ QCoro::Task<> HolidayCalendarScreen::load()
     const int year = m_year;
     m_loading = true;
     m_error.reset();
+    m_stateLoad = m_state->begin();
+    const int stateLoad = m_stateLoad;
     render();
+    QList<QJsonObject> list;
+    int skipped = 0;
     try {
         const QJsonArray answer = co_await HrmsService::fetchHolidays(year);
+        for (const QJsonValue &v : answer) {
+            // Without an id a holiday can be neither edited nor deleted.
+            if (!v.isObject() || !net::readRecordId(v.toObject().value(QStringLiteral("id")))) {
+                ++skipped;
+                continue;
+            }
+            list << v.toObject();
+        }
+    } catch (const std::exception &e) {
         if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
             co_return;
-        QList<QJsonObject> list;
-        for (const QJsonValue &v : answer)
-            if (v.isObject())
-                list << v.toObject();
-        m_holidays = list;
-        m_loadedYear = year;
-    } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        if (m_live->isLive()) {
-            m_error = AppError::userText(e.message());
-            workforce_ui::wfSnack(this, e.message(), true);
-        }
+        // Never the rows of an earlier year or answer behind the failure.
+        m_holidays.clear();
+        m_loadedYear.reset();
+        m_skipped = 0;
+        m_loading = false;
+        m_state->fail(stateLoad, e);
+        m_error = m_state->message();
+        workforce_ui::wfSnack(this, *m_error, true);
+        render();
+        emit loadFinished();
+        co_return;
     }
     if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
         co_return;
+    m_holidays = list;
+    m_loadedYear = year;
+    m_skipped = skipped;
     m_loading = false;
+    render();
+    m_state->succeed(stateLoad, holiday_record::byMonth(m_holidays).size(), skipped);
+    emit loadFinished();
+}
+
+// The view's own time limit ran out: the load counts as failed.
+void HolidayCalendarScreen::onStatePhase()
+{
+    if (!m_loading || m_state->phase() != LoadedStateView::Phase::Failed)
+        return;
+    m_loads.begin(); // the late answer is dropped
+    m_holidays.clear();
+    m_loadedYear.reset();
+    m_loading = false;
+    m_error = m_state->message();
     render();
     emit loadFinished();
 }
@@ -316,11 +354,15 @@ QCoro::Task<> HolidayCalendarScreen::openBulkEditor()
 
 void HolidayCalendarScreen::render()
 {
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
     if (m_page) {
         m_page->hide();
         m_page->setParent(nullptr);
         m_page->deleteLater();
     }
+    state_holder::clear(m_rows);
+    state_holder::clear(m_empty);
 
     const bool settled = !m_loading && !m_error;
     QList<WfStat> stats;
@@ -331,13 +373,7 @@ void HolidayCalendarScreen::render()
             QStringLiteral("still to come"), QColor::fromRgba(kStillToComeTint)};
     }
 
-    QWidget *content = nullptr;
-    if (m_loading) {
-        content = new WfSkeletonList(6, 76);
-    } else if (m_error) {
-        content = new WfError(*m_error, [this] { load(); });
-        content->setObjectName(QStringLiteral("holidayError"));
-    } else if (holiday_record::byMonth(m_holidays).isEmpty()) {
+    if (settled && holiday_record::byMonth(m_holidays).isEmpty()) {
         QPushButton *plan = nullptr;
         if (m_mayEdit) {
             plan = new QPushButton(QStringLiteral("Plan the whole year"));
@@ -345,18 +381,19 @@ void HolidayCalendarScreen::render()
             workforce_ui::wfSecondaryButton(plan, hr_look::color(hr_look::brandBlue));
             connect(plan, &QPushButton::clicked, this, [this] { openBulkEditor(); });
         }
-        content = new WfEmpty(
+        auto *empty = new WfEmpty(
             QStringLiteral("event_available"),
             QStringLiteral("No holidays declared for ") + QString::number(m_year),
             m_mayEdit ? QStringLiteral("Add them one at a time, or lay out the whole year in one "
                                        "sitting.")
                       : QStringLiteral("Nothing has been published for this year yet."),
             plan);
-        content->setObjectName(QStringLiteral("holidayEmpty"));
-    } else {
-        content = monthList();
+        empty->setObjectName(QStringLiteral("holidayEmpty"));
+        m_empty->layout()->addWidget(empty);
+    } else if (settled) {
+        m_rows->layout()->addWidget(monthList());
     }
-
+    QWidget *content = m_state;
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 
 class HolidayEditDialog;
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 namespace send {
@@ -31,6 +32,9 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
     const QList<QJsonObject> &holidays() const { return m_holidays; }
+    // Holidays of the last answer that had no readable id.
+    int skipped() const { return m_skipped; }
+    LoadedStateView *state() const { return m_state; }
     int year() const { return m_year; }
     bool mayEdit() const { return m_mayEdit; }
     // Whether the list on show is the shown year's, loaded without error.
@@ -62,6 +66,7 @@ private:
     QWidget *yearPanel();
     QWidget *monthList();
     QWidget *holidayCard(const QJsonObject &holiday);
+    void onStatePhase();
 
     LiveState *m_live = nullptr;
     send::SendGuard *m_saveGuard = nullptr;
@@ -69,6 +74,11 @@ private:
     LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;  // the month list, inside m_state
+    QWidget *m_empty = nullptr; // the empty state, inside m_state
+    int m_stateLoad = 0;
+    int m_skipped = 0;
     bool m_loading = true;
     bool m_mayEdit = false;
     int m_year = 0;

@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "core/net/record_path.h"
 #include "core/session/live_state.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "core/session/token_storage.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
@@ -101,6 +103,24 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("leaveApprovalScreen"));
+    m_rows = state_holder::make(QStringLiteral("queueRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("queueState"));
+    m_state->hide();
+    m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loads.begin();
+        m_queue.clear();
+        m_loading = false;
+        m_error = m_state->message();
+        render();
+        emit loadFinished();
+    });
     m_reload = new QToolButton;
     m_reload->setObjectName(QStringLiteral("reloadButton"));
     m_reload->setText(QStringLiteral("⟳"));
@@ -159,43 +179,63 @@ void LeaveApprovalScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> LeaveApprovalScreen::load()
 {
     QPointer<LeaveApprovalScreen> self(this);
+    const int generation = m_loads.begin();
+    const int stateLoad = m_state->begin();
     m_loading = true;
     render();
+    QList<QJsonObject> unpaid;
     if (m_superUser) {
         try {
-            const QJsonArray unpaid = co_await HrmsService::fetchUnpaidEmergencyLeave();
-            if (!self)
-                co_return;
-            m_unpaid.clear();
-            for (const QJsonValue &v : unpaid)
+            const QJsonArray answer = co_await HrmsService::fetchUnpaidEmergencyLeave();
+            for (const QJsonValue &v : answer)
                 if (v.isObject())
-                    m_unpaid << v.toObject();
+                    unpaid << v.toObject();
         } catch (const std::exception &) {
-            if (!self)
-                co_return;
-            m_unpaid.clear();
+            unpaid.clear();
         }
+        if (!self)
+            co_return;
     }
+    std::optional<QString> failure;
+    QList<QJsonObject> queue;
+    int skipped = 0;
     try {
         auto leaves = HrmsService::fetchLeaveApprovalQueue();
         auto shorts = HrmsService::fetchShortLeaveApprovalQueue();
         const QJsonArray requests = co_await leaves;
         const QJsonArray shortLeaves = co_await shorts;
-        if (!self)
-            co_return;
-        m_queue = rules::mergeQueue(requests, shortLeaves);
-        m_error.reset();
+        // An entry without an id can be neither approved nor rejected.
+        const auto readable = [&skipped](const QJsonArray &list) {
+            QJsonArray out;
+            for (const QJsonValue &v : list) {
+                if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+                    out.append(v);
+                else
+                    ++skipped;
+            }
+            return out;
+        };
+        queue = rules::mergeQueue(readable(requests), readable(shortLeaves));
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_error = leave_override_form::failureText(e);
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, *m_error, true);
+        failure = leave_override_form::failureText(e);
     }
+    // The newest load wins.
+    if (!self || !m_loads.isCurrent(generation))
+        co_return;
+    m_unpaid = unpaid;
+    // A failure never shows the entries of an earlier answer.
+    m_queue = failure ? QList<QJsonObject>() : queue;
+    m_error = failure;
+    if (failure && m_live->isLive())
+        workforce_ui::wfSnack(this, *failure, true);
     if (!m_live->isLive())
         co_return;
     m_loading = false;
     render();
+    if (failure)
+        m_state->fail(stateLoad, *failure);
+    else
+        m_state->succeed(stateLoad, m_queue.size(), skipped);
     emit loadFinished();
 }
 
@@ -414,11 +454,17 @@ QCoro::Task<> LeaveApprovalScreen::rejectUnpaid(QJsonObject entry)
 
 void LeaveApprovalScreen::render()
 {
-    if (m_body) {
+    // The queue's state block outlives the body it sits in.
+    m_state->hide();
+    m_state->setParent(this);
+    state_holder::clear(m_rows);
+    state_holder::clear(m_empty);
+    if (m_body && m_body != m_state) {
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
+    m_body = nullptr;
     m_reload->setEnabled(!m_loading);
     QList<WfStat> stats;
     if (!m_loading) {
@@ -439,7 +485,9 @@ void LeaveApprovalScreen::render()
     }
     m_scaffold->setStats(stats);
 
-    if (m_loading) {
+    if (m_loading && !(m_superUser && m_tab == 1)) {
+        m_body = m_state;
+    } else if (m_loading) {
         m_body = new WfSkeletonList(4, 168);
     } else {
         auto *w = new QWidget;
@@ -463,7 +511,14 @@ void LeaveApprovalScreen::render()
             switcher->addStretch();
             col->addLayout(switcher);
         }
-        col->addWidget(m_superUser && m_tab == 1 ? unpaidList() : queueList(), 1);
+        if (m_superUser && m_tab == 1) {
+            col->addWidget(unpaidList(), 1);
+        } else {
+            if (!m_error)
+                (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(queueList());
+            col->addWidget(m_state, 1);
+            m_state->show();
+        }
         m_body = w;
     }
     m_bodyLayout->addWidget(m_body);
@@ -472,8 +527,6 @@ void LeaveApprovalScreen::render()
 
 QWidget *LeaveApprovalScreen::queueList()
 {
-    if (m_queue.isEmpty() && m_error)
-        return new WfError(*m_error, [this] { detach(load()); });
     if (m_queue.isEmpty()) {
         auto *empty = new WfEmpty(
             QStringLiteral("task_alt"), QStringLiteral("Nothing waiting on you"),

@@ -5,6 +5,7 @@
 // "hrms_leave_approve") also approve overflow days as paid or choose how many days of a split
 // request are paid; super users get the unpaid emergency days that can still be paid for.
 
+#include "core/load_guard.h"
 #include "core/send/send_guard.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
 class QToolButton;
@@ -32,6 +34,7 @@ public:
     const QList<QJsonObject> &queue() const { return m_queue; }
     const QList<QJsonObject> &unpaid() const { return m_unpaid; }
     std::optional<QString> error() const { return m_error; }
+    LoadedStateView *state() const { return m_state; }
     int selectedTab() const { return m_tab; }
     void selectTab(int tab);
     // Cards per row at the list's width.
@@ -71,6 +74,10 @@ private:
     QToolButton *m_reload = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
+    LoadGuard m_loads;
+    LoadedStateView *m_state = nullptr; // the queue's load
+    QWidget *m_rows = nullptr;
+    QWidget *m_empty = nullptr;
     bool m_loading = true;
     bool m_superUser = false;
     bool m_mayPay = false;

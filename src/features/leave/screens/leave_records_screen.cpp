@@ -25,6 +25,8 @@
 #include "features/leave/widgets/leave_override_short_dialog.h"
 #include "features/leave/widgets/leave_override_status_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QComboBox>
@@ -222,6 +224,24 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     pageCol->addLayout(m_bodyLayout, 1);
 
     m_registerModel = new LeaveRegisterModel(this);
+    m_registerRowsBox = state_holder::make(QStringLiteral("registerRows"));
+    m_registerState = new LoadedStateView(m_registerRowsBox, this);
+    m_registerState->setObjectName(QStringLiteral("registerState"));
+    m_registerState->hide();
+    m_registerEmptyBox = state_holder::make(QStringLiteral("registerEmpty"));
+    m_registerState->setEmptyWidget(m_registerEmptyBox);
+    connect(m_registerState, &LoadedStateView::retryRequested, this, [this] { loadRegister(); });
+    connect(m_registerState, &LoadedStateView::phaseChanged, this,
+            [this](LoadedStateView::Phase phase) {
+                // The view's time limit ran out: the load failed, its late answer is dropped.
+                if (phase != LoadedStateView::Phase::Failed || !m_registerLoading)
+                    return;
+                m_registerLoads.begin();
+                m_register.reset();
+                m_registerLoading = false;
+                render();
+                emit registerLoaded();
+            });
 
     m_reload = new QToolButton;
     m_reload->setObjectName(QStringLiteral("reloadButton"));
@@ -352,26 +372,38 @@ QCoro::Task<> LeaveRecordsScreen::loadRegister()
 {
     QPointer<LeaveRecordsScreen> self(this);
     const int gen = m_registerLoads.begin();
+    const int stateLoad = m_registerState->begin();
     m_registerLoading = true;
     render();
     const auto [from, to] = leave_register::monthRange(m_registerMonth);
     const QString status = m_registerStatus == kRecordsAll ? QString() : m_registerStatus;
+    std::optional<QJsonObject> answer;
+    QString failure;
     try {
-        const QJsonObject answer =
+        const QJsonObject got =
             co_await HrmsService::fetchLeaveRegister(m_registerEmployeeId, from, to, status);
-        if (!self || !m_registerLoads.isCurrent(gen))
-            co_return;
-        m_register = answer;
+        if (leave_register::wellShaped(got))
+            answer = got;
+        else
+            failure = QStringLiteral("Unexpected answer from the server: no list of leave");
     } catch (const std::exception &e) {
-        if (!self || !m_registerLoads.isCurrent(gen))
-            co_return;
-        m_register.reset();
-        msg(leave_override_form::failureText(e), true);
+        failure = leave_override_form::failureText(e);
     }
+    if (!self || !m_registerLoads.isCurrent(gen))
+        co_return;
+    // A failure never shows an earlier month's rows.
+    m_register = answer;
+    if (!answer)
+        msg(failure, true);
     if (!m_live->isLive())
         co_return;
     m_registerLoading = false;
     render();
+    if (answer)
+        m_registerState->succeed(stateLoad, registerRows().size(),
+                                 leave_register::unreadable(*answer));
+    else
+        m_registerState->fail(stateLoad, failure);
     emit registerLoaded();
 }
 
@@ -863,6 +895,12 @@ void LeaveRecordsScreen::render()
     refreshSuggestions();
     renderBars();
 
+    // The register's state block outlives the landing it sits in.
+    m_registerState->setParent(nullptr);
+    m_registerState->hide();
+    state_holder::clear(m_registerRowsBox);
+    state_holder::clear(m_registerEmptyBox);
+    m_registerTable = nullptr;
     if (m_body) {
         m_body->hide();
         m_body->setParent(nullptr);
@@ -1055,14 +1093,8 @@ QWidget *LeaveRecordsScreen::landing()
                                         "in the list too, counted in minutes rather than days.")
                        : name + QStringLiteral(" only, this month. Tap a row for their whole "
                                                "year, or set the filter back to everybody.")));
-    if (m_registerLoading) {
-        auto *skeleton = new WfSkeletonList(4, 72);
-        skeleton->setFixedHeight(366);
-        col->addWidget(skeleton);
-    } else if (!m_register) {
-        // A failed load is never shown as an empty month.
-        col->addWidget(new WfError(QStringLiteral("The month's leave could not be loaded."),
-                                   [this] { loadRegister(); }));
+    if (m_registerLoading || !m_register) {
+        // The state block shows the spinner or the failure with Retry.
     } else if (rows.isEmpty()) {
         QPushButton *open = nullptr;
         if (!name.isEmpty()) {
@@ -1074,8 +1106,8 @@ QWidget *LeaveRecordsScreen::landing()
             row.name = name;
             connect(open, &QPushButton::clicked, this, [this, row] { openFromRegister(row); });
         }
-        col->addWidget(emptyBox(leave_register::emptyText(m_registerStatus, name, m_registerMonth),
-                                open));
+        m_registerEmptyBox->layout()->addWidget(
+            emptyBox(leave_register::emptyText(m_registerStatus, name, m_registerMonth), open));
     } else {
         m_registerModel->setRows(rows);
         const bool wide = leave_records::registerUsesTable(width());
@@ -1098,13 +1130,15 @@ QWidget *LeaveRecordsScreen::landing()
                     open(m_registerModel->rows().at(index.row()));
             });
             m_registerTable = table;
-            col->addWidget(table);
+            m_registerRowsBox->layout()->addWidget(table);
         } else {
-            m_registerTable = nullptr;
-            col->addWidget(new LeaveRegisterCards(m_registerModel, m_registerStatus == kRecordsAll,
-                                                  open));
+            m_registerRowsBox->layout()->addWidget(
+                new LeaveRegisterCards(m_registerModel, m_registerStatus == kRecordsAll, open));
         }
     }
+    m_registerState->setMinimumHeight(m_registerLoading || !m_register ? 366 : 0);
+    col->addWidget(m_registerState);
+    m_registerState->show();
     col->addStretch();
     scroll->setWidget(inner);
     return scroll;

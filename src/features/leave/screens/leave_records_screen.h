@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class GhostTextController;
 class LeaveRegisterModel;
 class LiveState;
@@ -55,6 +56,7 @@ public:
     QString registerStatus() const { return m_registerStatus; }
     std::optional<qint64> registerEmployeeId() const { return m_registerEmployeeId; }
     std::optional<QJsonObject> registerAnswer() const { return m_register; }
+    LoadedStateView *registerState() const { return m_registerState; }
     QList<LeaveRegisterRow> registerRows() const;
     // The employees the search field's text matches, in list order.
     QList<QJsonObject> searchMatches() const;
@@ -151,6 +153,9 @@ private:
     QString m_requestFilter = QStringLiteral("ALL");
     QDate m_registerMonth;
     std::optional<QJsonObject> m_register;
+    LoadedStateView *m_registerState = nullptr;
+    QWidget *m_registerRowsBox = nullptr;  // the month's table or cards, inside the state
+    QWidget *m_registerEmptyBox = nullptr; // the month's empty note, inside the state
     bool m_registerLoading = true;
     QString m_registerStatus = QStringLiteral("APPROVED");
     std::optional<qint64> m_registerEmployeeId;

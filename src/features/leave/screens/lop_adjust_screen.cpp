@@ -4,7 +4,11 @@
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/guarded_dialog.h"
+#include "core/widgets/loaded_state.h"
+#include "core/net/record_path.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/report_list_pane.h"
@@ -16,7 +20,7 @@
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/leave/models/lop_adjust_rules.h"
-#include "core/widgets/guarded_dialog.h"
+#include "features/hr/widgets/state_holder.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QCheckBox>
@@ -71,6 +75,26 @@ QString lopStatusLabel(const QString &status)
     return attendanceStatusOf(status).label;
 }
 
+// The answer with only the employees that have a readable id; nothing when "employees" is
+// there but not a list.
+std::optional<QJsonObject> readableLop(const QJsonObject &answer, int &skipped)
+{
+    const QJsonValue list = answer.value(QStringLiteral("employees"));
+    if (!list.isUndefined() && !list.isNull() && !list.isArray())
+        return std::nullopt;
+    QJsonArray kept;
+    for (const QJsonValue &v : list.toArray()) {
+        if (!v.isObject() || !net::readRecordId(v.toObject().value(QStringLiteral("employee")))) {
+            ++skipped;
+            continue;
+        }
+        kept.append(v);
+    }
+    QJsonObject out = answer;
+    out.insert(QStringLiteral("employees"), kept);
+    return out;
+}
+
 } // namespace
 
 LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> employeeId,
@@ -81,6 +105,24 @@ LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> empl
     setObjectName(QStringLiteral("lopAdjustScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_rows = state_holder::make(QStringLiteral("lopRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("lopState"));
+    m_empty = state_holder::make(QStringLiteral("lopEmptyHolder"));
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loads.begin();
+        m_data.reset();
+        m_picked.clear();
+        m_loading = false;
+        m_error = m_state->message();
+        render();
+        emit loadFinished();
+    });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -102,6 +144,7 @@ QCoro::Task<> LopAdjustScreen::load()
 {
     QPointer<LopAdjustScreen> self(this);
     const int generation = m_loads.begin();
+    const int stateLoad = m_state->begin();
     m_loading = true;
     m_error.reset();
     render();
@@ -111,23 +154,40 @@ QCoro::Task<> LopAdjustScreen::load()
             co_return;
         m_mayEdit = may;
     }
+    std::optional<QString> failure;
+    std::optional<QJsonObject> data;
+    int skipped = 0;
     try {
         const QJsonObject answer =
             co_await HrmsService::fetchLopDays(m_month, m_year, m_employeeId);
-        if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
-            co_return;
-        m_data = answer;
-        // Only days that can still be corrected stay ticked.
-        m_picked = m_mayEdit ? lop_adjust::pruned(m_picked, answer) : QSet<QString>();
+        data = readableLop(answer, skipped);
+        if (!data)
+            failure = QStringLiteral("Unexpected answer from the server: no list of employees");
     } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        m_error = AppError::userText(e.message());
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
     }
     if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
         co_return;
+    if (failure) {
+        // Never the days of an earlier answer behind the failure.
+        m_data.reset();
+        m_picked.clear();
+        m_skipped = 0;
+        m_error = failure;
+    } else {
+        m_data = data;
+        m_skipped = skipped;
+        // Only days that can still be corrected stay ticked.
+        m_picked = m_mayEdit ? lop_adjust::pruned(m_picked, *data) : QSet<QString>();
+    }
     m_loading = false;
     render();
+    if (failure)
+        m_state->fail(stateLoad, *failure);
+    else
+        m_state->succeed(stateLoad, lop_adjust::employees(*m_data).size(), skipped);
     emit loadFinished();
 }
 
@@ -307,6 +367,10 @@ QCoro::Task<std::optional<QString>> LopAdjustScreen::askRemarks(int days)
 
 void LopAdjustScreen::render()
 {
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_rows);
+    state_holder::clear(m_empty);
     if (m_page) {
         m_page->hide();
         m_page->setParent(nullptr);
@@ -349,7 +413,9 @@ void LopAdjustScreen::render()
     options.subtitle = m_employeeId ? m_employeeName + QStringLiteral(" • ") + period() : period();
     options.actions = actions;
     options.stats = stats;
-    options.body = new WfContent(body(), false);
+    if (settled)
+        (employees.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body());
+    options.body = new WfContent(m_state, false);
     if (settled && !m_picked.isEmpty())
         options.bottomBar = actionBar();
     m_page = new WorkforceScaffold(options);
@@ -359,13 +425,6 @@ void LopAdjustScreen::render()
 
 QWidget *LopAdjustScreen::body()
 {
-    if (m_loading)
-        return new WfSkeletonList(4, 150);
-    if (m_error) {
-        auto *error = new WfError(*m_error, [this] { load(); });
-        error->setObjectName(QStringLiteral("lopError"));
-        return error;
-    }
     const QList<QJsonObject> employees =
         m_data ? lop_adjust::employees(*m_data) : QList<QJsonObject>();
     if (employees.isEmpty()) {

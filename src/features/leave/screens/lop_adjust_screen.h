@@ -16,6 +16,7 @@
 #include "core/load_guard.h"
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 namespace send {
 class SendGuard;
@@ -33,6 +34,9 @@ public:
     bool isApplying() const { return m_applying; }
     bool mayEdit() const { return m_mayEdit; }
     std::optional<QString> error() const { return m_error; }
+    LoadedStateView *state() const { return m_state; }
+    // Employees of the last answer without a readable id.
+    int skipped() const { return m_skipped; }
     const std::optional<QJsonObject> &data() const { return m_data; }
     const QSet<QString> &picked() const { return m_picked; }
     QString status() const { return m_status; }
@@ -64,6 +68,10 @@ private:
     LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;  // the employee list, inside m_state
+    QWidget *m_empty = nullptr; // "Nothing is docked", inside m_state
+    int m_skipped = 0;
     int m_month;
     int m_year;
     std::optional<qint64> m_employeeId;

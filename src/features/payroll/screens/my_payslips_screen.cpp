@@ -17,6 +17,11 @@
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/widgets/salary_calc_look.h"
 
+#include "core/net/record_path.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -43,6 +48,23 @@ MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_columns = columnsForWidth();
+    m_rows = state_holder::make(QStringLiteral("payslipRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("payslipsState"));
+    m_empty = state_holder::make(QStringLiteral("payslipsEmptyHolder"));
+    m_state->setEmptyWidget(m_empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed, its late answer is dropped.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loads.begin();
+        m_slips.clear();
+        m_loading = false;
+        m_error = m_state->message();
+        render();
+        emit loadFinished();
+    });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -54,27 +76,39 @@ QCoro::Task<> MyPayslipsScreen::load()
 {
     QPointer<MyPayslipsScreen> self(this);
     const int generation = m_loads.begin();
+    const int stateLoad = m_state->begin();
     m_loading = true;
     render();
+    std::optional<QString> failure;
+    QList<QJsonObject> slips;
+    int skipped = 0;
     try {
         const QJsonArray answer = co_await HrmsService::fetchMyPayslips();
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        QList<QJsonObject> slips;
-        for (const QJsonValue &v : answer)
-            if (v.isObject())
-                slips << v.toObject();
-        m_slips = slips;
-        m_error.reset();
+        for (const QJsonValue &v : answer) {
+            // A slip without an id cannot be opened.
+            if (!v.isObject() || !net::readRecordId(v.toObject().value(QStringLiteral("id")))) {
+                ++skipped;
+                continue;
+            }
+            slips << v.toObject();
+        }
     } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        m_error = AppError::userText(e.message());
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
     }
-    if (!m_live->isLive())
+    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
         co_return;
+    // A failure never shows the slips of an earlier answer.
+    m_slips = failure ? QList<QJsonObject>() : slips;
+    m_skipped = failure ? 0 : skipped;
+    m_error = failure;
     m_loading = false;
     render();
+    if (failure)
+        m_state->fail(stateLoad, *failure);
+    else
+        m_state->succeed(stateLoad, m_slips.size(), skipped);
     emit loadFinished();
 }
 
@@ -112,6 +146,10 @@ void MyPayslipsScreen::resizeEvent(QResizeEvent *event)
 
 void MyPayslipsScreen::render()
 {
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_rows);
+    state_holder::clear(m_empty);
     if (m_page) {
         m_page->hide();
         m_page->setParent(nullptr);
@@ -143,7 +181,9 @@ void MyPayslipsScreen::render()
     options.subtitle = QStringLiteral("Every slip HR has released to you");
     options.actions = {reload};
     options.stats = stats;
-    options.body = body();
+    if (!m_loading && !m_error)
+        (m_slips.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body());
+    options.body = m_state;
     m_page = new WorkforceScaffold(options);
     m_root->addWidget(m_page);
     m_page->show();
@@ -152,13 +192,6 @@ void MyPayslipsScreen::render()
 QWidget *MyPayslipsScreen::body()
 {
     const int side = sideMargin();
-    if (m_loading)
-        return new WfSkeletonList(5, 92, QMargins(side, 16, side, 32));
-    if (m_error && m_slips.isEmpty()) {
-        auto *error = new WfError(*m_error, [this] { load(); });
-        error->setObjectName(QStringLiteral("payslipsError"));
-        return error;
-    }
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("payslipList"));
     auto *col = new QVBoxLayout(list);

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 class MyPayslipsScreen : public QWidget
@@ -24,6 +25,9 @@ public:
     bool isLoading() const { return m_loading; }
     const QList<QJsonObject> &slips() const { return m_slips; }
     std::optional<QString> error() const { return m_error; }
+    LoadedStateView *state() const { return m_state; }
+    // Slips of the last answer without a readable id.
+    int skipped() const { return m_skipped; }
     int columns() const { return m_columns; }
 
     QCoro::Task<> load();
@@ -46,6 +50,10 @@ private:
     LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;  // the slips, inside m_state
+    QWidget *m_empty = nullptr; // "No payslips yet", inside m_state
+    int m_skipped = 0;
     QList<QJsonObject> m_slips;
     bool m_loading = true;
     std::optional<QString> m_error;

@@ -10,6 +10,10 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/net/record_path.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/spinner.h"
@@ -178,6 +182,27 @@ PayrollRunScreen::PayrollRunScreen(QWidget *parent)
                                                QStringLiteral("finalized"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_payslipRows = state_holder::make(QStringLiteral("payslipRows"));
+    m_payslipState = new LoadedStateView(m_payslipRows, this);
+    m_payslipState->setObjectName(QStringLiteral("payslipState"));
+    m_payslipState->hide();
+    m_payslipEmpty = state_holder::make(QStringLiteral("payslipEmptyHolder"));
+    m_payslipState->setEmptyWidget(m_payslipEmpty);
+    connect(m_payslipState, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_payslipState, &LoadedStateView::phaseChanged, this,
+            [this](LoadedStateView::Phase phase) {
+                // The view's time limit ran out: the load failed, its late answer is dropped.
+                if (phase != LoadedStateView::Phase::Failed || !m_loading)
+                    return;
+                m_loads.begin();
+                m_payslips.clear();
+                m_selected.clear();
+                m_selectMode = false;
+                m_payslipError = m_payslipState->message();
+                m_loading = false;
+                render();
+                emit loadFinished();
+            });
     m_search = new SmartSearchField(QStringLiteral("hrms_payroll"),
                                     QStringLiteral("Search by name, email or employee code"), this);
     m_search->setObjectName(QStringLiteral("payrollSearch"));
@@ -281,35 +306,53 @@ QCoro::Task<> PayrollRunScreen::load()
 {
     QPointer<PayrollRunScreen> self(this);
     const int generation = m_loads.begin();
+    const int stateLoad = m_payslipState->begin();
     const int month = m_month;
     const int year = m_year;
     m_loading = true;
     render();
+    std::optional<QString> failure;
+    QList<QJsonObject> slips;
+    int skipped = 0;
     try {
         const QJsonArray list = co_await HrmsService::fetchPayslips(month, year);
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        m_payslips = objects(list);
+        for (const QJsonValue &v : list) {
+            // A payslip without an id can be neither opened nor released.
+            if (!v.isObject() || !net::readRecordId(v.toObject().value(QStringLiteral("id")))) {
+                ++skipped;
+                continue;
+            }
+            slips << v.toObject();
+        }
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
+    }
+    if (!self || !m_loads.isCurrent(generation))
+        co_return;
+    if (failure) {
+        // A failure never shows payslips of an earlier answer, of this month or another.
+        m_payslips.clear();
+        m_payslipsPeriod = {0, 0};
+        m_selected.clear();
+        m_selectMode = false;
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, *failure, true);
+    } else {
+        m_payslips = slips;
         m_payslipsPeriod = {month, year};
         m_selected = prunedSelection(m_selected, m_payslips);
         if (m_selected.isEmpty())
             m_selectMode = false;
-    } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        // Another month's payslips are never shown under this month.
-        if (m_payslipsPeriod != qMakePair(month, year)) {
-            m_payslips.clear();
-            m_selected.clear();
-            m_selectMode = false;
-        }
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, e.message(), true);
     }
-    if (!self)
-        co_return;
+    m_payslipError = failure ? std::optional<QString>(AppError::userText(*failure)) : std::nullopt;
     m_loading = false;
     render();
+    if (failure)
+        m_payslipState->fail(stateLoad, *m_payslipError);
+    else
+        m_payslipState->succeed(stateLoad, m_payslips.size(), skipped);
     if (m_preview || m_previewError) {
         co_await loadPreview();
         if (!self)
@@ -839,6 +882,11 @@ void PayrollRunScreen::refreshView()
         m_view->setParent(nullptr);
         m_view->deleteLater();
     }
+    // The payslips' state block outlives the view it sits in.
+    m_payslipState->hide();
+    m_payslipState->setParent(this);
+    state_holder::clear(m_payslipRows);
+    state_holder::clear(m_payslipEmpty);
     m_search->setSuggestions(suggestions(currentRows(), m_orgFilter));
     m_view = new QWidget;
     auto *col = new QVBoxLayout(m_view);
@@ -846,7 +894,16 @@ void PayrollRunScreen::refreshView()
     col->setSpacing(0);
     if (QWidget *chips = orgChips())
         col->addWidget(chips);
-    col->addWidget(m_employeesView ? employeesPanel() : payslipsView(), 1);
+    if (m_employeesView) {
+        col->addWidget(employeesPanel(), 1);
+    } else {
+        if (!m_loading && !m_payslipError)
+            (m_payslips.isEmpty() ? m_payslipEmpty : m_payslipRows)
+                ->layout()
+                ->addWidget(payslipsView());
+        col->addWidget(m_payslipState, 1);
+        m_payslipState->show();
+    }
     m_viewHost->addWidget(m_view, 1);
 }
 
@@ -1188,8 +1245,6 @@ QWidget *PayrollRunScreen::noMatch(bool employees)
 
 QWidget *PayrollRunScreen::payslipsView()
 {
-    if (m_loading)
-        return new WfSkeletonList(6, 96);
     if (m_payslips.isEmpty()) {
         auto *see = new QPushButton(
             icons::icon(QStringLiteral("calculate"), hr_look::color(hr_look::slate), 16),

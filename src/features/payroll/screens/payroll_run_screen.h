@@ -24,6 +24,7 @@ class SendGuard;
 }
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class SmartSearchField;
 class WorkforceScaffold;
@@ -44,6 +45,7 @@ public:
     int year() const { return m_year; }
     QString period() const;
     const QList<QJsonObject> &payslips() const { return m_payslips; }
+    LoadedStateView *payslipState() const { return m_payslipState; }
     const QList<QJsonObject> &previewEmployees() const { return m_previewEmployees; }
     std::optional<QString> previewError() const { return m_previewError; }
     bool isLoading() const { return m_loading; }
@@ -152,6 +154,10 @@ private:
     QList<QJsonObject> m_previewEmployees;
     bool m_previewLoading = false;
     std::optional<QString> m_previewError;
+    std::optional<QString> m_payslipError; // the last payslip load failed
+    LoadedStateView *m_payslipState = nullptr;
+    QWidget *m_payslipRows = nullptr;  // grid or no-match, inside m_payslipState
+    QWidget *m_payslipEmpty = nullptr; // "No payslips for ...", inside m_payslipState
     bool m_exporting = false;
     bool m_selectMode = false;
     QList<qint64> m_selected;

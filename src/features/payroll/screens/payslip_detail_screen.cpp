@@ -3,6 +3,8 @@
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/net/record_path.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/money.h"
@@ -402,6 +404,20 @@ PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget 
                                        QStringLiteral("saved"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_content = state_holder::make(QStringLiteral("payslipContent"));
+    m_state = new LoadedStateView(m_content, this);
+    m_state->setObjectName(QStringLiteral("payslipState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // The view's time limit ran out: the load failed.
+        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_record.reset();
+        m_loadError = m_state->message();
+        m_loading = false;
+        render();
+        emit loadFinished();
+    });
     render();
     if (m_manage)
         resolveRights();
@@ -438,24 +454,37 @@ QCoro::Task<> PayslipDetailScreen::resolveRights()
 QCoro::Task<> PayslipDetailScreen::load()
 {
     QPointer<PayslipDetailScreen> self(this);
+    const int stateLoad = m_state->begin();
     m_loading = true;
     render();
+    std::optional<QJsonObject> record;
+    std::optional<QString> failure;
+    std::optional<QString> said; // the snack, for a 404 too
     try {
         net::requireId(m_id, kSlipWhat);
-        const QJsonObject record = co_await HrmsService::fetchPayslip(m_id);
-        if (!self)
-            co_return;
-        m_record = record;
+        const QJsonObject answer = co_await HrmsService::fetchPayslip(m_id);
+        record = answer;
+    } catch (const AppError &e) {
+        // Only a 404 means the slip is gone; any other failure is no "not found".
+        said = errorText(e);
+        if (e.status() != 404)
+            failure = said;
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, errorText(e), true);
+        failure = said = errorText(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(stateLoad))
         co_return;
+    if (said)
+        workforce_ui::wfSnack(this, *said, true);
+    // A failure never shows the slip of an earlier answer.
+    m_record = record;
+    m_loadError = failure;
     m_loading = false;
     render();
+    if (failure)
+        m_state->fail(stateLoad, *failure);
+    else
+        m_state->succeed(stateLoad, 1);
     emit loadFinished();
 }
 
@@ -791,6 +820,9 @@ QCoro::Task<> PayslipDetailScreen::deleteDeduction(QJsonObject line)
 
 void PayslipDetailScreen::render()
 {
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_content);
     if (m_page) {
         m_page->hide();
         m_page->setParent(nullptr);
@@ -839,7 +871,9 @@ void PayslipDetailScreen::render()
             options.stats << WfStat{payrollDays(lop), QStringLiteral("unpaid days"),
                                     QColor::fromRgba(kDetailUnpaidTile)};
     }
-    options.body = body();
+    if (!m_loading && !m_loadError)
+        m_content->layout()->addWidget(body());
+    options.body = m_state;
     m_page = new WorkforceScaffold(options);
     m_root->addWidget(m_page);
     m_page->show();
@@ -847,8 +881,6 @@ void PayslipDetailScreen::render()
 
 QWidget *PayslipDetailScreen::body()
 {
-    if (m_loading)
-        return new WfSkeletonList(4, 160);
     if (!m_record) {
         auto *empty =
             new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Payslip not found"),

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class LeaveGuard;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -35,6 +36,7 @@ public:
     bool canApprove() const { return m_canApprove; }
     bool rightsResolved() const { return m_rightsResolved; }
     const std::optional<QJsonObject> &record() const { return m_record; }
+    LoadedStateView *loadState() const { return m_state; }
     // Whether the panels stand in two columns at the page's present width.
     bool twoColumns() const;
 
@@ -84,6 +86,9 @@ private:
     qint64 m_id;
     bool m_manage;
     std::optional<QJsonObject> m_record;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_content = nullptr; // the slip or "Payslip not found", inside m_state
+    std::optional<QString> m_loadError;
     bool m_loading = true;
     bool m_downloading = false;
     send::SendGuard *m_send = nullptr; // the slip's changes

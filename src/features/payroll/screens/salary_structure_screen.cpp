@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hr/widgets/state_holder.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
@@ -135,6 +137,26 @@ SalaryStructureScreen::SalaryStructureScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("salaryStructureScreen"));
     m_live = new LiveState(this, this);
+    m_structRows = state_holder::make(QStringLiteral("structureRows"));
+    m_structState = new LoadedStateView(m_structRows, this);
+    m_structState->setObjectName(QStringLiteral("structureState"));
+    m_structState->hide();
+    m_structEmpty = state_holder::make(QStringLiteral("structureEmptyHolder"));
+    m_structState->setEmptyWidget(m_structEmpty);
+    connect(m_structState, &LoadedStateView::retryRequested, this, [this] { loadStructures(); });
+    connect(m_structState, &LoadedStateView::phaseChanged, this,
+            [this](LoadedStateView::Phase phase) {
+                // The view's time limit ran out: the load failed, its late answer is dropped.
+                if (phase != LoadedStateView::Phase::Failed || !m_loadingStructures)
+                    return;
+                m_structureLoads.begin();
+                m_structures.clear();
+                m_structuresFor.reset();
+                m_structuresError = m_structState->message();
+                m_loadingStructures = false;
+                ++m_bodyVersion;
+                render();
+            });
 
     m_reload = new HeaderIconButton(QStringLiteral("refresh"), color(white));
     m_reload->setObjectName(QStringLiteral("structureReload"));
@@ -355,28 +377,46 @@ QCoro::Task<> SalaryStructureScreen::loadStructures()
     QPointer<SalaryStructureScreen> self(this);
     const qint64 employee = *m_employeeId;
     const int generation = m_structureLoads.begin();
+    const int stateLoad = m_structState->begin();
     m_loadingStructures = true;
     ++m_bodyVersion;
     render();
+    std::optional<QString> failure;
+    QList<QJsonObject> structures;
+    int skipped = 0;
     try {
         const QJsonArray list = co_await HrmsService::fetchSalaryStructures(employee);
-        // An answer for an employee no longer chosen, or overtaken by a newer load, is dropped.
-        if (!self || !live() || !m_structureLoads.isCurrent(generation))
-            co_return;
-        m_structures = payroll_run::objects(list);
+        // Versions are told apart by their dates, not ids: only non-objects are unreadable.
+        for (const QJsonValue &v : list) {
+            if (v.isObject())
+                structures << v.toObject();
+            else
+                ++skipped;
+        }
+    } catch (const std::exception &e) {
+        failure = sst::failureText(e);
+    }
+    // An answer for an employee no longer chosen, or overtaken by a newer load, is dropped.
+    if (!self || !live() || !m_structureLoads.isCurrent(generation))
+        co_return;
+    if (failure) {
+        message(*failure, true);
+        // A failure never shows an earlier history, of this employee or another.
+        m_structures.clear();
+        m_structuresFor.reset();
+        m_structuresError = failure;
+    } else {
+        m_structures = structures;
         m_structuresFor = employee;
         m_structuresError.reset();
-    } catch (const std::exception &e) {
-        if (!self || !live() || !m_structureLoads.isCurrent(generation))
-            co_return;
-        const QString text = sst::failureText(e);
-        message(text, true);
-        if (m_structuresFor != employee)
-            m_structuresError = text;
     }
     m_loadingStructures = false;
     ++m_bodyVersion;
     render();
+    if (failure)
+        m_structState->fail(stateLoad, *failure);
+    else
+        m_structState->succeed(stateLoad, m_structures.size(), skipped);
 }
 
 QCoro::Task<> SalaryStructureScreen::reloadEmployeesAndHistory()
@@ -712,10 +752,16 @@ void SalaryStructureScreen::renderBody()
     if (m_builtVersion == m_bodyVersion && m_body)
         return;
     m_builtVersion = m_bodyVersion;
-    if (m_body) {
+    // The history's state block outlives the body it sits in.
+    m_structState->hide();
+    m_structState->setParent(this);
+    state_holder::clear(m_structRows);
+    state_holder::clear(m_structEmpty);
+    if (m_body && m_body != m_structState) {
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
+    m_body = nullptr;
     const bool hrView = m_canView;
     const int margin = sideMargin();
 
@@ -740,12 +786,10 @@ void SalaryStructureScreen::renderBody()
                 ? QStringLiteral("Fetching the roster…")
                 : QStringLiteral("Their salary history shows here — the package they are on"
                                  " today, and every revision behind it, newest first.")));
-    } else if (m_loadingStructures) {
-        m_body = new WfSkeletonList(kSkeletonRows, kSkeletonRowHeight,
-                                    QMargins(margin, 12, margin, 16));
-    } else if (m_structuresError && m_structuresFor != m_employeeId) {
-        // A failed history is not an empty one: no "Add" that would start a first structure.
-        m_body = panel(new WfError(*m_structuresError, [this] { loadStructures(); }));
+    } else if (m_loadingStructures || (m_structuresError && m_structuresFor != m_employeeId)) {
+        // The state block shows the spinner, or the failure with Retry: a failed history is
+        // not an empty one, so no "Add" that would start a first structure.
+        m_body = m_structState;
     } else if (m_structures.isEmpty()) {
         auto *host = new QWidget;
         host->setObjectName(QStringLiteral("structureBodyContent"));
@@ -775,9 +819,11 @@ void SalaryStructureScreen::renderBody()
                                   QStringLiteral("No salary set up yet"), text, action);
         empty->setObjectName(QStringLiteral("structureEmpty"));
         col->addWidget(empty, 1);
-        m_body = host;
+        m_structEmpty->layout()->addWidget(host);
+        m_body = m_structState;
     } else {
-        m_body = history();
+        m_structRows->layout()->addWidget(history());
+        m_body = m_structState;
     }
     m_bodyHost->addWidget(m_body, 1);
     m_body->show();

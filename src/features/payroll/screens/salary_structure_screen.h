@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 namespace send {
 class SendGuard;
 }
@@ -46,6 +47,7 @@ public:
     const QList<QJsonObject> &employees() const { return m_employees; }
     const QList<QJsonObject> &organisations() const { return m_organisations; }
     const QList<QJsonObject> &structures() const { return m_structures; }
+    LoadedStateView *structureState() const { return m_structState; }
     // Whether the chosen employee's history has loaded (the structures shown are theirs).
     bool historyReady() const;
 
@@ -122,4 +124,7 @@ private:
     QPushButton *m_add = nullptr;
     QVBoxLayout *m_bodyHost = nullptr;
     QWidget *m_body = nullptr;
+    LoadedStateView *m_structState = nullptr; // the history's load
+    QWidget *m_structRows = nullptr;
+    QWidget *m_structEmpty = nullptr;
 };
