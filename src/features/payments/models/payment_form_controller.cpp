@@ -176,15 +176,28 @@ QCoro::Task<> PaymentFormController::loadEntities()
 QCoro::Task<> PaymentFormController::loadCompanyBanks()
 {
     QPointer<PaymentFormController> self(this);
+    const int load = ++m_banksLoad;
+    m_banksLoading = true;
+    emit companyBanksLoadStarted();
     const CrmList reply = co_await PaymentService::fetchCompanyBanks();
-    if (!self)
+    // A newer load's answer decides.
+    if (!self || load != m_banksLoad)
         co_return;
+    m_banksLoading = false;
     m_banks.clear();
+    m_banksError.clear();
+    m_banksSkipped = 0;
     if (reply.ok) {
+        m_banksSkipped = reply.skipped;
         for (const QJsonObject &bank : reply.value) {
             if (DealRecordReader::readId(bank))
                 m_banks.append(bank);
+            else
+                ++m_banksSkipped;
         }
+    } else {
+        m_banksError = reply.error.isEmpty() ? QStringLiteral("Failed to load bank accounts")
+                                             : reply.error;
     }
     const auto holds = [this](qint64 id) {
         return std::any_of(m_banks.cbegin(), m_banks.cend(), [id](const QJsonObject &bank) {

@@ -190,6 +190,12 @@ public:
     void setPaymentDateText(const QString &text);
     // The account objects as sent ("id", "bank_name", ...).
     const QList<QJsonObject> &companyBanks() const { return m_banks; }
+    // The bank list's load: its number (one more per load begun), whether it runs, why the
+    // last one failed (empty when it did not) and how many accounts it could not read.
+    int companyBanksLoad() const { return m_banksLoad; }
+    bool loadingCompanyBanks() const { return m_banksLoading; }
+    QString companyBanksError() const { return m_banksError; }
+    int companyBanksSkipped() const { return m_banksSkipped; }
     std::optional<qint64> selectedBankId() const { return m_selectedBankId; }
     void setSelectedBankId(std::optional<qint64> id);
     QString proofFile() const { return m_proofFile; } // a local path; empty for none
@@ -234,6 +240,8 @@ signals:
     void dealsChanged();
     void selectionChanged();
     void detailsChanged();
+    // A load of the bank list has begun (its answer comes with detailsChanged).
+    void companyBanksLoadStarted();
     void submittingChanged(bool submitting);
     void submitted();
 
@@ -303,6 +311,10 @@ private:
     QString m_remarksText;
     QString m_paymentDateText;
     QList<QJsonObject> m_banks;
+    int m_banksLoad = 0;
+    bool m_banksLoading = false;
+    QString m_banksError;
+    int m_banksSkipped = 0;
     std::optional<qint64> m_selectedBankId;
     QString m_proofFile;
 };
