@@ -9,6 +9,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_thread.h"
@@ -452,31 +453,53 @@ private slots:
         QVERIFY(!bar->team().assignedTo);
     }
 
+    // The agent sheet's users: a failure (an answer of the wrong shape included) shows the
+    // message and Retry under "Nobody", never users of an earlier answer; unreadable users are
+    // counted.
+    void usersLoadFailureShowsRetry_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << 500 << "{}" << "Failed to load users";
+        QTest::newRow("users not a list") << 200 << "{'users':{'id':21}}" << "";
+    }
+
     void usersLoadFailureShowsRetry()
     {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, message);
         Host host;
         WaAssignmentBar *bar = shownBar(host, threadOf("{'can_assign':true}"));
-        f.backend->on("GET", kAssignable, FakeBackend::json(500, QJsonObject{}));
+        f.backend->on("GET", kAssignable,
+                      FakeBackend::json(status, QJsonDocument::fromJson(
+                                                    jsonText(body.toUtf8().constData()))
+                                                    .object()));
         click(bar, "waAssigneeChip");
-        ErrorRetryBlock *failure = nullptr;
+        LoadedStateView *state = nullptr;
         QVERIFY(waitUntil([&] {
-            failure = findChildWidget<ErrorRetryBlock>(host.window.get(), "waAssignFailure");
-            return failure && failure->isVisible();
+            state = findChildWidget<LoadedStateView>(host.window.get(), "waAssignState");
+            return state && state->phase() == LoadedStateView::Phase::Failed;
         }));
-        QCOMPARE(failure->message(), "Failed to load users");
+        if (!message.isEmpty())
+            QCOMPARE(state->message(), message);
+        QVERIFY(!state->message().isEmpty());
         QVERIFY(child<QPushButton>(host.window.get(), "waAssignNobody")->isVisible());
 
         f.backend->on(
             "GET", kAssignable,
-            FakeBackend::json(
-                200, people("users", QJsonArray{QJsonObject{{"id", 21}, {"username", "neha"}}})));
-        emit failure->retryRequested();
+            FakeBackend::json(200, people("users", QJsonArray{QJsonObject{{"id", 21},
+                                                                          {"username", "neha"}},
+                                                              QJsonObject{{"name", "No id"}}})));
+        emit state->retryRequested();
         QVERIFY(waitUntil([&] {
             const QWidget *row = findChildWidget<QPushButton>(host.window.get(), "waAssignUser_21");
             return row && row->isVisible();
         }));
-        QVERIFY(!failure->isVisible());
-        SheetHost::of(failure)->dismiss();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 1);
+        SheetHost::of(state)->dismiss();
         QCOMPARE(f.backend->requests("PATCH", kBase + "chat/").size(), 0);
     }
 

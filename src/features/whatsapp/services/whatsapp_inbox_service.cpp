@@ -309,8 +309,12 @@ QCoro::Task<WaAssignable> WhatsAppInboxService::fetchAssignable()
         throw AppError(QStringLiteral("Failed to load users"), response.status);
     const QJsonObject o = successObject(response);
     WaAssignable result;
-    result.tls = assignees(o, QStringLiteral("tls"));
-    result.users = assignees(o, QStringLiteral("users"));
+    const auto tls = json::readList<WaAssignee>(wa_json::list(o, QStringLiteral("tls")));
+    const auto users = json::readList<WaAssignee>(wa_json::list(o, QStringLiteral("users")));
+    result.tls = tls.items;
+    result.tlsSkipped = tls.skipped;
+    result.users = users.items;
+    result.usersSkipped = users.skipped;
     co_return result;
 }
 
@@ -333,7 +337,15 @@ QCoro::Task<WaReplySuggestions> WhatsAppInboxService::suggestReplies(QString pho
     const QJsonObject o = successObject(response);
     WaReplySuggestions result;
     result.engine = wa_json::anyText(o, QStringLiteral("engine"));
-    result.replies = wa_json::textList(o, QStringLiteral("replies"));
+    for (const QJsonValue &item : wa_json::list(o, QStringLiteral("replies"))) {
+        // A reply is a text (a number or flag read as one); a blank, a list or an object is
+        // not.
+        const QString text = item.isObject() || item.isArray() ? QString() : wa_json::anyText(item);
+        if (!text.trimmed().isEmpty())
+            result.replies.append(text);
+        else
+            ++result.skipped;
+    }
     co_return result;
 }
 

@@ -25,12 +25,15 @@ struct WaReplySuggestions
 {
     QString engine;
     QStringList replies;
+    int skipped = 0; // entries that were no text
 };
 
 struct WaAssignable
 {
     QList<WaAssignee> tls;
     QList<WaAssignee> users;
+    int tlsSkipped = 0; // entries that could not be read
+    int usersSkipped = 0;
 };
 
 // Whether the signed-in user holds a WhatsApp feature. A failed check is neither answer.
