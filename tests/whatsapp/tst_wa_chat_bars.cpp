@@ -217,7 +217,8 @@ private slots:
         QCOMPARE(leadOf(std::move(*task)), -1);
     }
 
-    // A failed load shows the message with a retry, never an empty list.
+    // A failed load shows the message with a retry, never an empty list nor an earlier one;
+    // an answer of the wrong shape is a failure; unreadable people are counted.
     void failedLoadsShowRetry()
     {
         Host host;
@@ -226,27 +227,46 @@ private slots:
         task.emplace(wa_convert::convertChat(host.window.get(), "9114", "A"));
         QDialog *d = waitForDialog("waConvertDialog");
         QVERIFY(d);
-        auto *tlsFailure = child<ErrorRetryBlock>(d, "waConvertTlsFailure");
-        QVERIFY(waitUntil([&] { return tlsFailure->isVisible(); }));
-        QCOMPARE(tlsFailure->message(), "Failed to load users");
+        auto *tlsState = child<LoadedStateView>(d, "waConvertTlsState");
+        QVERIFY(waitUntil([&] { return tlsState->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(tlsState->message(), "Failed to load users");
+        QVERIFY(!child<QComboBox>(d, "waConvertTl")->isVisible());
+
+        // TLs that are no list: a failure, not an empty pick list.
+        f.backend->on("GET", kAssignable,
+                      FakeBackend::json(200, QJsonObject{{"tls", QJsonObject{{"id", 3}}}}));
+        emit tlsState->retryRequested();
+        QVERIFY(waitUntil([&] { return tlsState->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(!child<QComboBox>(d, "waConvertTl")->isVisible());
 
         serveTeams();
-        emit tlsFailure->retryRequested();
+        emit tlsState->retryRequested();
         QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertTl")->count() == 2; }));
-        QVERIFY(!tlsFailure->isVisible());
+        QCOMPARE(tlsState->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<QComboBox>(d, "waConvertTl")->isVisible());
 
-        f.backend->on("GET", kAssignable, FakeBackend::json(503, QJsonObject{}));
+        auto *usersState = child<LoadedStateView>(d, "waConvertUsersState");
         child<QComboBox>(d, "waConvertTl")->setCurrentIndex(0);
-        auto *usersFailure = child<ErrorRetryBlock>(d, "waConvertUsersFailure");
-        QVERIFY(waitUntil([&] { return usersFailure->isVisible(); }));
-        QCOMPARE(usersFailure->message(), "Failed to load team users");
-        QVERIFY(!child<QLabel>(d, "waConvertNoUsers")->isVisible());
-
-        serveTeams();
-        emit usersFailure->retryRequested();
         QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertUser")->count() == 2; }));
-        QVERIFY(!usersFailure->isVisible());
+        f.backend->on("GET", kAssignable, FakeBackend::json(503, QJsonObject{}));
+        child<QComboBox>(d, "waConvertTl")->setCurrentIndex(1);
+        QVERIFY(waitUntil([&] { return usersState->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(usersState->message(), "Failed to load team users");
+        // The first TL's users are not offered for the second.
+        QCOMPARE(child<QComboBox>(d, "waConvertUser")->count(), 0);
+        QVERIFY(!child<QComboBox>(d, "waConvertUser")->isVisible());
+        QVERIFY(!child<QLabel>(d, "waConvertNoUsers")->isVisible());
+        QVERIFY(!child<QPushButton>(d, "waConvertCreate")->isEnabled());
+
+        f.backend->on("GET", kAssignable,
+                      FakeBackend::json(200, people("users", QJsonArray{QJsonObject{{"id", 18},
+                                                                                    {"username",
+                                                                                     "mira"}},
+                                                                        QJsonObject{}})));
+        emit usersState->retryRequested();
+        QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertUser")->count() == 1; }));
+        QCOMPARE(usersState->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(usersState->skipped(), 1);
         click(d, "waConvertCancel");
         QCOMPARE(leadOf(std::move(*task)), -1);
     }

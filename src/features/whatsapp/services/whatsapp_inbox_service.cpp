@@ -30,11 +30,6 @@ QJsonObject successObject(const net::Response &response)
     return json::parseObject(response.body);
 }
 
-QList<WaAssignee> assignees(const QJsonObject &o, const QString &key)
-{
-    return json::readList<WaAssignee>(wa_json::list(o, key)).items;
-}
-
 // The error text of a refused schedule or opt-out call.
 QString refusal(const net::Response &response, const QString &fixed)
 {
@@ -318,13 +313,18 @@ QCoro::Task<WaAssignable> WhatsAppInboxService::fetchAssignable()
     co_return result;
 }
 
-QCoro::Task<QList<WaAssignee>> WhatsAppInboxService::fetchUsersUnderTl(qint64 teamLeaderId)
+QCoro::Task<QList<WaAssignee>> WhatsAppInboxService::fetchUsersUnderTl(qint64 teamLeaderId,
+                                                                       std::shared_ptr<int> skipped)
 {
     const QString path = teamPath(teamLeaderId);
     const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     if (!response.isSuccess())
         throw AppError(QStringLiteral("Failed to load team users"), response.status);
-    co_return assignees(successObject(response), QStringLiteral("users"));
+    const auto users = json::readList<WaAssignee>(
+        wa_json::list(successObject(response), QStringLiteral("users")));
+    if (skipped)
+        *skipped += users.skipped;
+    co_return users.items;
 }
 
 QCoro::Task<WaReplySuggestions> WhatsAppInboxService::suggestReplies(QString phone)
