@@ -167,10 +167,30 @@ QCoro::Task<> PaymentFormController::loadStampSettlePermission()
 QCoro::Task<> PaymentFormController::loadEntities()
 {
     QPointer<PaymentFormController> self(this);
+    const int load = ++m_entitiesLoad;
+    m_partiesLoading = true;
+    emit partiesChanged();
     const CrmObject reply = co_await PaymentService::fetchEntities();
-    if (!self || !reply.ok)
+    if (!self || load != m_entitiesLoad)
         co_return;
-    m_entities = reply.value;
+    m_partiesLoading = false;
+    m_entitiesError.clear();
+    if (reply.ok) {
+        m_entities = reply.value;
+    } else {
+        // Never the parties of an earlier answer.
+        m_entities = QJsonObject();
+        m_entitiesError =
+            reply.error.isEmpty() ? QStringLiteral("Failed to load entities") : reply.error;
+    }
+}
+
+QCoro::Task<> PaymentFormController::reloadParties()
+{
+    QPointer<PaymentFormController> self(this);
+    co_await loadEntities();
+    if (self)
+        loadParties();
 }
 
 QCoro::Task<> PaymentFormController::loadCompanyBanks()
@@ -222,8 +242,14 @@ void PaymentFormController::loadParties()
         key = QStringLiteral("associates");
     else if (isReceive())
         key = QStringLiteral("clients");
-    m_parties =
-        key.isEmpty() ? QList<PaymentParty>() : PaymentParty::fromJsonList(m_entities.value(key));
+    m_partiesError = m_entitiesError;
+    m_partiesSkipped = 0;
+    const QJsonValue list = key.isEmpty() ? QJsonValue() : m_entities.value(key);
+    if (m_partiesError.isEmpty() && !list.isUndefined() && !list.isNull() && !list.isArray())
+        m_partiesError = QStringLiteral("Failed to load entities");
+    m_parties = m_partiesError.isEmpty() && list.isArray()
+                    ? PaymentParty::fromJsonList(list, &m_partiesSkipped)
+                    : QList<PaymentParty>();
     m_selectedPartyId.reset();
     m_partyResults.clear();
     clearDeals();

@@ -81,6 +81,8 @@ public:
     // Refills parties for the direction and category, drops the chosen party, the results and
     // every deal (clearDeals). Ignored while submitting.
     void loadParties();
+    // The party list's Retry: the entities again, then the parties.
+    QCoro::Task<> reloadParties();
 
     // ---- Direction
     QString paymentType() const { return m_paymentType; }     // empty until the role is read
@@ -99,6 +101,11 @@ public:
     QJsonObject entities() const { return m_entities; }
     const QList<PaymentParty> &parties() const { return m_parties; }
     const QList<PaymentParty> &partyResults() const { return m_partyResults; }
+    // The parties' load: running, why it failed (empty when it did not; a list of the wrong
+    // shape fails too), and how many parties could not be read.
+    bool loadingParties() const { return m_partiesLoading; }
+    QString partiesError() const { return m_partiesError; }
+    int partiesSkipped() const { return m_partiesSkipped; }
     QString partySearchText() const { return m_partySearchText; }
     // Restarts the party search timer; when it fires, partyResults holds the parties matching
     // the text (lower-cased, trimmed; fewer than 2 characters match nothing).
@@ -286,6 +293,11 @@ private:
     bool m_isAdmin = false;
     bool m_canSettleStamp = false;
     QJsonObject m_entities;
+    int m_entitiesLoad = 0;
+    bool m_partiesLoading = true;
+    QString m_entitiesError;
+    QString m_partiesError;
+    int m_partiesSkipped = 0;
     QList<PaymentParty> m_parties;
     QList<PaymentParty> m_partyResults;
     QString m_partySearchText;
