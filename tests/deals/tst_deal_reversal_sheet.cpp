@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace purchase_list_test;
 using norvane::test::child;
@@ -57,6 +59,23 @@ QJsonObject impact(const QJsonObject &overrides = {})
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         i.insert(it.key(), *it);
     return i;
+}
+
+// Answers the next "Discard changes?" with button once it shows; *asked tells that it came.
+void answerLeave(const QString &button, std::shared_ptr<bool> asked)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, asked] {
+        QDialog *ask = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"));
+        if (!ask)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *asked = true;
+        click(ask, button);
+    });
+    timer->start();
 }
 
 } // namespace
@@ -285,6 +304,49 @@ private slots:
         click(sheet, "reversalCancel");
         QTRY_VERIFY(m_closed);
         QVERIFY(!m_result);
+    }
+
+    // A typed reason is never dropped without asking: Cancel and the header's close ask (keep
+    // leaves the sheet and the reason as they were), Escape never closes the sheet; an
+    // untouched sheet closes at once.
+    void leaveAsksForTypedReason()
+    {
+        DealReversalSheet *sheet = open(FakeBackend::json(200, impact()));
+        QVERIFY(sheet);
+        auto *edit = child<QPlainTextEdit>(sheet, "reversalReason");
+        fx.window->activateWindow();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, "wrong vendor");
+
+        auto asked = std::make_shared<bool>(false);
+        answerLeave("leaveGuardKeep", asked);
+        click(sheet, "reversalCancel");
+        QTRY_VERIFY(*asked);
+        QTest::qWait(50);
+        QVERIFY(!m_closed);
+        QCOMPARE(edit->toPlainText(), "wrong vendor");
+
+        *asked = false;
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(!*asked);
+        QVERIFY(!m_closed);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("leaveGuardDialog")));
+
+        answerLeave("leaveGuardDiscard", asked);
+        click(sheet, "reversalClose");
+        QTRY_VERIFY(*asked);
+        QTRY_VERIFY(m_closed);
+        QVERIFY(!m_result);
+        QVERIFY(fx.requests("POST", kReverse).isEmpty());
+
+        // Untouched: Cancel closes without a question.
+        sheet = open(FakeBackend::json(200, impact()));
+        QVERIFY(sheet);
+        click(sheet, "reversalCancel");
+        QTRY_VERIFY(m_closed);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("leaveGuardDialog")));
     }
 
     // A deal that cannot be reversed: its card, the blockers, and "Close" alone.

@@ -2,6 +2,7 @@
 #include "support/window_fixture.h"
 #include "tst_payment_entry_fixture.h"
 
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/payments/widgets/company_bank_manager.h"
 
@@ -169,12 +170,60 @@ private slots:
         QWidget *panel = sheet()->parentWidget();
         QCOMPARE(panel->height(), int(m_fx.window->height() * 0.7));
 
-        // The list failing to load leaves the form empty, and the sheet says so.
+    }
+
+    // The list's load state: a failure (an answer of the wrong shape included) shows the
+    // message and Retry, never the earlier rows nor the empty text; unreadable accounts are
+    // left out and counted.
+    void bankListStates()
+    {
+        PaymentFormController &c = openSheet(QJsonArray{bankAccount(8, "HDFC Bank")});
+        QTRY_VERIFY(sheet() && sheet()->isVisible());
+        auto *state = in<LoadedStateView>(sheet(), "companyBankState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(rows().size(), 1);
+
         m_session.backend->on("GET", kBanks, FakeBackend::json(500, QJsonObject{}));
         await(c.loadCompanyBanks());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Failed to load bank accounts"));
         QTRY_VERIFY(rows().isEmpty());
+        QVERIFY(!in<QLabel>(sheet(), "companyBankEmpty")->isVisibleTo(sheet()));
+
+        // Retry loads again.
+        m_session.backend->on("GET", kBanks,
+                              FakeBackend::json(200, QJsonArray{bankAccount(8, "HDFC Bank"),
+                                                                bankAccount(9, "Axis Bank")}));
+        const qsizetype before = m_session.backend->requests("GET", kBanks).size();
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_session.backend->requests("GET", kBanks).size(), before + 1);
+        QTRY_COMPARE(rows().size(), 2);
+
+        // An object where the list belongs is a failure, not an empty list.
+        m_session.backend->on("GET", kBanks, FakeBackend::json(200, QJsonObject{{"id", 8}}));
+        await(c.loadCompanyBanks());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(rows().isEmpty());
+
+        // An account without a readable id and an entry that is no object are counted.
+        m_session.backend->on(
+            "GET", kBanks,
+            FakeBackend::json(200, QJsonArray{bankAccount(8, "HDFC Bank"),
+                                              QJsonObject{{"bank_name", "No id"}}, 5}));
+        await(c.loadCompanyBanks());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 2);
+        QTRY_COMPARE(rows().size(), 1);
+        QCOMPARE(c.companyBanks().size(), 1);
+
+        // An empty list: the sheet's own empty text.
+        m_session.backend->on("GET", kBanks, FakeBackend::json(200, QJsonArray{}));
+        await(c.loadCompanyBanks());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Empty);
         auto *empty = in<QLabel>(sheet(), "companyBankEmpty");
-        QVERIFY(empty);
+        QVERIFY(empty->isVisibleTo(sheet()));
         QCOMPARE(empty->text(),
                  QStringLiteral("No bank accounts yet.\nTap Add to record the first one."));
     }

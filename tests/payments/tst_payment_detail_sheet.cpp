@@ -4,11 +4,14 @@
 
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/sheet_host.h"
+#include "features/payments/payment_detail_look.h"
 #include "features/payments/widgets/payment_detail_sheet.h"
 #include "features/payments/widgets/payment_proof_viewer.h"
 #include "features/payments/widgets/payment_reversal_sheet.h"
+#include "features/payments/widgets/payment_status_chip.h"
 
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -106,11 +109,46 @@ private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
 
+    // The status chip is a painted pill in the status colour on its tint, as wide as its
+    // text needs: a long status is never cut while the chip has its own width.
+    void statusChipLook_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("approved") << "APPROVED";
+        QTest::newRow("reversed") << "REVERSED";
+        QTest::newRow("long unknown") << "AWAITING SECOND APPROVAL FROM THE FINANCE CONTROLLER";
+    }
+
+    void statusChipLook()
+    {
+        QFETCH(QString, status);
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        auto *chip = new PaymentStatusChip(status, &host);
+        row->addWidget(chip);
+        row->addStretch(1);
+        host.resize(200, 60); // narrower than the long text: the layout must not squeeze it
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const pill::Style &style = chip->pillStyle();
+        QCOMPARE(style.foreground,
+                 purchase_look::color(payment_detail_look::statusColor(status)));
+        QCOMPARE(style.background, purchase_look::tint(payment_detail_look::statusColor(status),
+                                                       payment_detail_look::chipTint));
+        QVERIFY(chip->width() >= pill::sizeFor(chip->font(), status, style, chip).width());
+        QCOMPARE(pill::shownText(chip->font(), status, style, chip->width(), chip), status);
+        QVERIFY(chip->toolTip().isEmpty());
+        QImage image(chip->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        chip->render(&image);
+        QCOMPARE(QColor(image.pixel(chip->width() / 2, 2)), style.background);
+    }
+
     void fieldsShown()
     {
         PaymentDetailSheet *sheet = open(paymentDetailPayment());
         QVERIFY(sheet);
-        QCOMPARE(child<QLabel>(sheet, "paymentStatusChip")->text(), "APPROVED");
+        QCOMPARE(child<PaymentStatusChip>(sheet, "paymentStatusChip")->text(), "APPROVED");
         QCOMPARE(child<CopyableCode>(sheet, "paymentGroupCode")->shownText(), "TEMP_1743580800000");
         QStringList sections;
         for (auto *s : sheet->findChildren<QLabel *>("paymentSection"))

@@ -8,10 +8,12 @@
 #include <QGraphicsEffect>
 #include <QVariantAnimation>
 
+#include "core/async.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/payments/models/payment_form_deal_model.h"
 #include "features/payments/payments_routes.h"
@@ -136,6 +138,52 @@ private slots:
     {
         m_fx.close();
         m_session.stop();
+    }
+
+    // ---- The parties' load
+
+    // A failed load of the parties shows the failure with Retry at once (never parties of an
+    // earlier answer); a list of the wrong shape fails too; unreadable parties are counted.
+    void partyLoadStates()
+    {
+        QJsonArray clients = formParties(2);
+        clients.append(QJsonObject{{"name", "No id"}});
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"), {}, false,
+                                             QJsonObject{{"clients", clients}});
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>(QStringLiteral("partyState"));
+        QVERIFY(state);
+        QVERIFY(search(screen, QStringLiteral("Test Party"), 2));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 1);
+        QVERIFY(state->isVisible());
+
+        // A failed load hides the parties found before and shows the failure at once.
+        m_session.backend->on("GET", kEntities, FakeBackend::json(500, QJsonObject{}));
+        detach(screen->controller()->reloadParties());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(state->isVisible());
+        QCOMPARE(state->message(), QStringLiteral("Failed to load entities"));
+        QVERIFY(screen->controller()->partyResults().isEmpty());
+        QVERIFY(!screen->partyResults()->isVisible());
+
+        // Clients that are no list: a failure, not "no party found".
+        m_session.backend->on("GET", kEntities,
+                              FakeBackend::json(200, QJsonObject{{"clients", QJsonObject{}}}));
+        const qsizetype before = m_session.backend->replyCount("GET", kEntities);
+        emit state->retryRequested();
+        QTRY_VERIFY(m_session.backend->replyCount("GET", kEntities) > before);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(state->isVisible());
+
+        // Retry with a good answer: nothing shows until a search finds parties.
+        m_session.backend->on("GET", kEntities,
+                              FakeBackend::json(200, QJsonObject{{"clients", formParties(3)}}));
+        emit state->retryRequested();
+        QTRY_VERIFY(!state->isVisible());
+        QVERIFY(search(screen, QStringLiteral("Test Party"), 3));
+        QCOMPARE(state->skipped(), 0);
+        QVERIFY(state->isVisible());
     }
 
     // ---- Start and rights

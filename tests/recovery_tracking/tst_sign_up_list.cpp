@@ -1,6 +1,8 @@
 #include "support/await.h"
 #include "support/fake_file_saver.h"
 #include "support/norvane_test.h"
+
+#include "core/widgets/pill.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -12,6 +14,7 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/shell/models/notification_routes.h"
@@ -308,6 +311,34 @@ private slots:
         QVERIFY(screen->loadError().has_value());
         QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
         QVERIFY(child(screen, "errorRetryButton")->isVisible());
+    }
+
+    // A long status keeps its whole label: the pill is as wide as the label, its padding and
+    // its arrow need.
+    void longStatusPillIsNotCut()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer(
+            {signUp(8, "DC-8", {{"case_status_label", "Awaiting second approval of the controller"}})}));
+        QVERIFY(screen);
+        auto *table = child<QTableView>(screen, "signUpTable");
+        QTRY_VERIFY(table->isVisible());
+        QModelIndex status;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->index(0, c).data(tracking_cells::LookRole).toInt() ==
+                int(tracking_cells::Look::StatusPill))
+                status = table->model()->index(0, c);
+        QVERIFY(status.isValid());
+        const QString label = status.data().toString();
+        QVERIFY(label.size() > 20);
+        QFont font = table->font();
+        font.setPixelSize(recovery_look::fontPx(recovery_tracking_look::textPill));
+        font.setWeight(QFont::DemiBold);
+        const QRect pill =
+            tracking_cells::controlRect(table->visualRect(status), status, table->font());
+        QVERIFY(pill.width() >= pill::textWidth(font, label) + 2 * recovery_tracking_look::pillPadH +
+                                    recovery_tracking_look::pillArrow);
+        QVERIFY(table->columnWidth(status.column()) >= pill.width());
     }
 
     void statusPillOpensItsMenuAndTheRestOfTheRowTheDeal()

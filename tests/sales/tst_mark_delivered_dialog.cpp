@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <optional>
 
 using norvane::test::child;
@@ -51,6 +52,22 @@ public:
     }
 };
 
+// Answers the next "Discard changes?" with button once it shows.
+void answerLeave(const QString &button)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
+        QDialog *ask = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"));
+        if (!ask)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        click(ask, button);
+    });
+    timer->start();
+}
+
 } // namespace
 
 class TstMarkDeliveredDialog : public QObject
@@ -83,9 +100,13 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "quantityError")->text(),
                  "Enter a quantity between 1 and 60");
         QVERIFY(fx.backend->requests("POST", kDeliverySeven).isEmpty());
+        // A typed quantity is not dropped without asking.
+        if (!typed.isEmpty())
+            answerLeave(QStringLiteral("leaveGuardDiscard"));
         click(dialog, "quantityCancel");
         QTRY_VERIFY(fx.result.has_value());
         QVERIFY(!fx.result->saved);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("leaveGuardDialog")));
     }
 
     // A refusal stays in the dialog with the server's text, else the service's; a recorded

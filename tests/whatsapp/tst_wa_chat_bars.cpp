@@ -9,6 +9,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_thread.h"
@@ -216,7 +217,8 @@ private slots:
         QCOMPARE(leadOf(std::move(*task)), -1);
     }
 
-    // A failed load shows the message with a retry, never an empty list.
+    // A failed load shows the message with a retry, never an empty list nor an earlier one;
+    // an answer of the wrong shape is a failure; unreadable people are counted.
     void failedLoadsShowRetry()
     {
         Host host;
@@ -225,27 +227,46 @@ private slots:
         task.emplace(wa_convert::convertChat(host.window.get(), "9114", "A"));
         QDialog *d = waitForDialog("waConvertDialog");
         QVERIFY(d);
-        auto *tlsFailure = child<ErrorRetryBlock>(d, "waConvertTlsFailure");
-        QVERIFY(waitUntil([&] { return tlsFailure->isVisible(); }));
-        QCOMPARE(tlsFailure->message(), "Failed to load users");
+        auto *tlsState = child<LoadedStateView>(d, "waConvertTlsState");
+        QVERIFY(waitUntil([&] { return tlsState->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(tlsState->message(), "Failed to load users");
+        QVERIFY(!child<QComboBox>(d, "waConvertTl")->isVisible());
+
+        // TLs that are no list: a failure, not an empty pick list.
+        f.backend->on("GET", kAssignable,
+                      FakeBackend::json(200, QJsonObject{{"tls", QJsonObject{{"id", 3}}}}));
+        emit tlsState->retryRequested();
+        QVERIFY(waitUntil([&] { return tlsState->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(!child<QComboBox>(d, "waConvertTl")->isVisible());
 
         serveTeams();
-        emit tlsFailure->retryRequested();
+        emit tlsState->retryRequested();
         QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertTl")->count() == 2; }));
-        QVERIFY(!tlsFailure->isVisible());
+        QCOMPARE(tlsState->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<QComboBox>(d, "waConvertTl")->isVisible());
 
-        f.backend->on("GET", kAssignable, FakeBackend::json(503, QJsonObject{}));
+        auto *usersState = child<LoadedStateView>(d, "waConvertUsersState");
         child<QComboBox>(d, "waConvertTl")->setCurrentIndex(0);
-        auto *usersFailure = child<ErrorRetryBlock>(d, "waConvertUsersFailure");
-        QVERIFY(waitUntil([&] { return usersFailure->isVisible(); }));
-        QCOMPARE(usersFailure->message(), "Failed to load team users");
-        QVERIFY(!child<QLabel>(d, "waConvertNoUsers")->isVisible());
-
-        serveTeams();
-        emit usersFailure->retryRequested();
         QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertUser")->count() == 2; }));
-        QVERIFY(!usersFailure->isVisible());
+        f.backend->on("GET", kAssignable, FakeBackend::json(503, QJsonObject{}));
+        child<QComboBox>(d, "waConvertTl")->setCurrentIndex(1);
+        QVERIFY(waitUntil([&] { return usersState->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(usersState->message(), "Failed to load team users");
+        // The first TL's users are not offered for the second.
+        QCOMPARE(child<QComboBox>(d, "waConvertUser")->count(), 0);
+        QVERIFY(!child<QComboBox>(d, "waConvertUser")->isVisible());
+        QVERIFY(!child<QLabel>(d, "waConvertNoUsers")->isVisible());
+        QVERIFY(!child<QPushButton>(d, "waConvertCreate")->isEnabled());
+
+        f.backend->on("GET", kAssignable,
+                      FakeBackend::json(200, people("users", QJsonArray{QJsonObject{{"id", 18},
+                                                                                    {"username",
+                                                                                     "mira"}},
+                                                                        QJsonObject{}})));
+        emit usersState->retryRequested();
+        QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertUser")->count() == 1; }));
+        QCOMPARE(usersState->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(usersState->skipped(), 1);
         click(d, "waConvertCancel");
         QCOMPARE(leadOf(std::move(*task)), -1);
     }
@@ -452,31 +473,53 @@ private slots:
         QVERIFY(!bar->team().assignedTo);
     }
 
+    // The agent sheet's users: a failure (an answer of the wrong shape included) shows the
+    // message and Retry under "Nobody", never users of an earlier answer; unreadable users are
+    // counted.
+    void usersLoadFailureShowsRetry_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << 500 << "{}" << "Failed to load users";
+        QTest::newRow("users not a list") << 200 << "{'users':{'id':21}}" << "";
+    }
+
     void usersLoadFailureShowsRetry()
     {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, message);
         Host host;
         WaAssignmentBar *bar = shownBar(host, threadOf("{'can_assign':true}"));
-        f.backend->on("GET", kAssignable, FakeBackend::json(500, QJsonObject{}));
+        f.backend->on("GET", kAssignable,
+                      FakeBackend::json(status, QJsonDocument::fromJson(
+                                                    jsonText(body.toUtf8().constData()))
+                                                    .object()));
         click(bar, "waAssigneeChip");
-        ErrorRetryBlock *failure = nullptr;
+        LoadedStateView *state = nullptr;
         QVERIFY(waitUntil([&] {
-            failure = findChildWidget<ErrorRetryBlock>(host.window.get(), "waAssignFailure");
-            return failure && failure->isVisible();
+            state = findChildWidget<LoadedStateView>(host.window.get(), "waAssignState");
+            return state && state->phase() == LoadedStateView::Phase::Failed;
         }));
-        QCOMPARE(failure->message(), "Failed to load users");
+        if (!message.isEmpty())
+            QCOMPARE(state->message(), message);
+        QVERIFY(!state->message().isEmpty());
         QVERIFY(child<QPushButton>(host.window.get(), "waAssignNobody")->isVisible());
 
         f.backend->on(
             "GET", kAssignable,
-            FakeBackend::json(
-                200, people("users", QJsonArray{QJsonObject{{"id", 21}, {"username", "neha"}}})));
-        emit failure->retryRequested();
+            FakeBackend::json(200, people("users", QJsonArray{QJsonObject{{"id", 21},
+                                                                          {"username", "neha"}},
+                                                              QJsonObject{{"name", "No id"}}})));
+        emit state->retryRequested();
         QVERIFY(waitUntil([&] {
             const QWidget *row = findChildWidget<QPushButton>(host.window.get(), "waAssignUser_21");
             return row && row->isVisible();
         }));
-        QVERIFY(!failure->isVisible());
-        SheetHost::of(failure)->dismiss();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 1);
+        SheetHost::of(state)->dismiss();
         QCOMPARE(f.backend->requests("PATCH", kBase + "chat/").size(), 0);
     }
 

@@ -10,6 +10,7 @@
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_delegate.h"
+#include "features/whatsapp/widgets/wa_chat_sheets.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -426,6 +427,59 @@ private slots:
         QVERIFY(waitUntil([&] { return !composer(pane)->toPlainText().isEmpty(); }));
         QCOMPARE(composer(pane)->toPlainText(),
                  QStringLiteral("Hi Asha, Asha at 919876543210 {{x}}"));
+    }
+
+    // The suggested replies: a failure (an answer of the wrong shape included) shows the
+    // message and Retry, never the replies of an earlier ask; entries that are no text are
+    // counted; a picked reply is the sheet's answer.
+    void aiRepliesLoadedState()
+    {
+        WhatsAppChatPane *pane = f.open(waThreadJson({}));
+        const QString path = QStringLiteral("/api/whatsapp/ai/suggest-reply/");
+        f.backend->on("POST", path,
+                      FakeBackend::json(200, QJsonObject{{"replies", QJsonArray{"Sure", 5, ""}}}));
+        auto picked = std::make_shared<std::optional<QString>>();
+        auto done = std::make_shared<bool>(false);
+        QCoro::connect(wa_chat_sheets::pickAiReply(pane, QStringLiteral("919876543210")), pane,
+                       [picked, done](std::optional<QString> reply) {
+                           *picked = reply;
+                           *done = true;
+                       });
+        LoadedStateView *state = nullptr;
+        QVERIFY(waitUntil([&] {
+            state = norvane::test::findChildWidget<LoadedStateView>(f.host.get(), "waAiState");
+            return state && state->phase() == LoadedStateView::Phase::Rows;
+        }));
+        QCOMPARE(state->skipped(), 1);
+        QVERIFY(showsText(state, "Sure"));
+        QVERIFY(showsText(state, "5"));
+
+        // Try again fails: the earlier replies are not shown.
+        f.backend->on("POST", path, FakeBackend::json(500, QJsonObject{{"error", "AI down"}}));
+        click(f.host.get(), "waAiTryAgain");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(state->message(), QStringLiteral("AI down"));
+        QVERIFY(!showsText(state, "Sure"));
+
+        // Replies that are no list: a failure too.
+        f.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"replies", "Sure"}}));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!showsText(state, "Sure"));
+
+        f.backend->on("POST", path,
+                      FakeBackend::json(200, QJsonObject{{"replies", QJsonArray{"Call you soon"}}}));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(state->skipped(), 0);
+        QPushButton *tile = nullptr;
+        for (QPushButton *b : state->findChildren<QPushButton *>())
+            if (b->isVisible() && showsText(b, "Call you soon"))
+                tile = b;
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return *done; }));
+        QCOMPARE(picked->value_or(QString()), QStringLiteral("Call you soon"));
     }
 };
 NORVANE_TEST(TstWaChatOpening)

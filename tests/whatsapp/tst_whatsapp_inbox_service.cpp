@@ -250,10 +250,22 @@ private slots:
         QVERIFY(people.users.isEmpty());
 
         f.backend->on("POST", kBase + "ai/suggest-reply/",
-                      FakeBackend::json(200, QJsonObject{{"replies", QJsonArray{"Sure", 2}}}));
+                      FakeBackend::json(200, QJsonObject{{"replies",
+                                                          QJsonArray{"Sure", 2, " ", QJsonObject{},
+                                                                     QJsonValue::Null}}}));
         const WaReplySuggestions s = await(WhatsAppInboxService::suggestReplies("1"));
         QCOMPARE(s.engine, QString());
         QCOMPARE(s.replies, (QStringList{"Sure", "2"}));
+        QCOMPARE(s.skipped, 3);
+        // Entries that cannot be read are counted.
+        f.backend->on("GET", kBase + "assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"tls", QJsonArray{QJsonObject{{"id", 3}},
+                                                                            QJsonObject{}, 4}},
+                                                         {"users", QJsonArray{"x"}}}));
+        const WaAssignable counted = await(WhatsAppInboxService::fetchAssignable());
+        QCOMPARE(counted.tls.size(), 1);
+        QCOMPARE(counted.tlsSkipped, 2);
+        QCOMPARE(counted.usersSkipped, 1);
 
         // A success answer of the wrong shape is no success.
         f.backend->on("GET", kBase + "inbox/", FakeBackend::json(200, QJsonArray{}));

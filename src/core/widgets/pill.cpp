@@ -20,7 +20,9 @@ int textWidth(const QFont &font, const QString &text, const QPaintDevice *device
 QSize sizeFor(const QFont &font, const QString &text, const Style &style,
               const QPaintDevice *device)
 {
-    return QSize(textWidth(font, text, device) + 2 * style.padding + kSlack, style.height);
+    const int width = textWidth(font, text, device) + leadFor(style) + style.trailing +
+                      2 * style.padding + kSlack;
+    return QSize(std::max(width, style.minWidth), style.height);
 }
 
 bool fits(const QFont &font, const QString &text, const Style &style, int areaWidth,
@@ -35,7 +37,9 @@ QString shownText(const QFont &font, const QString &text, const Style &style, in
     if (pillWidth >= sizeFor(font, text, style, device).width())
         return text;
     const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-    return metrics.elidedText(text, Qt::ElideRight, std::max(0, pillWidth - 2 * style.padding));
+    return metrics.elidedText(text, Qt::ElideRight,
+                              std::max(0, pillWidth - 2 * style.padding - leadFor(style) -
+                                              style.trailing));
 }
 
 QRect paint(QPainter *painter, const QRect &area, const QString &text, const Style &style,
@@ -65,8 +69,17 @@ QRect paint(QPainter *painter, const QRect &area, const QString &text, const Sty
         painter->setPen(QPen(style.border, 1));
         painter->drawPath(shape);
     }
+    const int lead = leadFor(style);
+    if (style.dot.alpha() > 0) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(style.dot);
+        painter->drawEllipse(QRectF(box.left() + style.padding,
+                                    QRectF(box).center().y() - style.dotSize / 2.0, style.dotSize,
+                                    style.dotSize));
+    }
     painter->setPen(style.foreground);
-    const QRect inner = box.adjusted(style.padding, 0, -style.padding, 0);
+    const QRect inner =
+        box.adjusted(style.padding + lead, 0, -(style.padding + style.trailing), 0);
     // Elided only when squeezed below what the text needs.
     const QString shown = shownText(font, text, style, width, device);
     painter->drawText(inner.adjusted(-kSlack, 0, kSlack, 0), Qt::AlignCenter | Qt::TextDontClip,

@@ -25,7 +25,19 @@ struct Style
     int height = 22;
     int padding = 8; // each side of the text
     int radius = -1; // -1: half the height
+    QColor dot = Qt::transparent; // a dot before the text, unless transparent
+    int dotSize = 6;
+    int dotGap = 6; // between the dot and the text
+    int leading = 0;  // room before the text for a mark the caller paints (an icon)
+    int trailing = 0; // room after the text for a mark the caller paints (an arrow)
+    int minWidth = 0;
 };
+
+// The room a style takes before the text besides its padding: the dot's and the leading.
+inline int leadFor(const Style &style)
+{
+    return (style.dot.alpha() > 0 ? style.dotSize + style.dotGap : 0) + style.leading;
+}
 
 // Extra width beyond the measured text, so a pill drawn on another device still fits it.
 inline constexpr int kSlack = 2;

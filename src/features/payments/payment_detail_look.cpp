@@ -1,5 +1,7 @@
 #include "features/payments/payment_detail_look.h"
 
+#include <QFontMetrics>
+
 namespace payment_detail_look {
 
 using purchase_look::color;
@@ -18,13 +20,16 @@ QRgb statusColor(const QString &status)
     return otherStatus;
 }
 
-QString statusChipSheet(const QString &status)
+pill::Style statusChipStyle(const QString &status, const QFont &font)
 {
     const QRgb c = statusColor(status);
-    return QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; "
-                          "padding: 3px 10px; }")
-        .arg(color(c).name(), tint(c, chipTint).name())
-        .arg(chipRadius);
+    pill::Style style;
+    style.foreground = color(c);
+    style.background = tint(c, chipTint);
+    style.padding = 10;
+    style.height = QFontMetrics(font).height() + 6; // 3 px above and below the text
+    style.radius = chipRadius;
+    return style;
 }
 
 QString styleSheet()

@@ -7,6 +7,8 @@
 
 #include "features/deals/purchase_list_look.h"
 
+#include "core/widgets/pill.h"
+
 #include <QSize>
 #include <QString>
 
@@ -51,8 +53,8 @@ inline constexpr int codeText = 18; // the group code in the header
 // The colour of a payment status: "APPROVED" green, "PENDING" orange, "REJECTED" red,
 // "REVERSED" deep orange, anything else grey.
 QRgb statusColor(const QString &status);
-// The style sheet of the status chip of status.
-QString statusChipSheet(const QString &status);
+// The status chip of status: the status colour on its tint, for text in font.
+pill::Style statusChipStyle(const QString &status, const QFont &font);
 
 // The style sheet of the detail sheet and the proof viewer, by the dynamic property
 // "paymentRole".

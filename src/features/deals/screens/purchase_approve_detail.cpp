@@ -10,6 +10,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -753,7 +754,8 @@ QCoro::Task<> PurchaseApproveDetail::showRejectDialog()
     confirm->setAutoDefault(false);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+    dialog_leave::guard(dialog);
     // A blank reason cannot be sent: the dialog stays open.
     connect(confirm, &QPushButton::clicked, dialog, [dialog, reason] {
         if (!reason->toPlainText().trimmed().isEmpty())

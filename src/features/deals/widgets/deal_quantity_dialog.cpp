@@ -3,6 +3,8 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/dialog_leave.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/deals/purchase_list_look.h"
@@ -78,7 +80,13 @@ DealQuantityDialog::DealQuantityDialog(Config config, qint64 remaining, QWidget 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("quantityCancel"));
     cancel->setProperty(theme::variantProperty, theme::variantText);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // While a save runs Cancel closes at once: the save's answer still decides.
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_saving)
+            reject();
+        else
+            dialog_leave::cancel(this);
+    });
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("quantitySave"));
     m_save->setDefault(true);
@@ -108,6 +116,7 @@ DealQuantityDialog::DealQuantityDialog(Config config, qint64 remaining, QWidget 
     layout->addLayout(buttons);
     setMinimumWidth(360);
     setChosenDate(m_date);
+    m_leave = dialog_leave::guard(this);
 }
 
 void DealQuantityDialog::setChosenDate(const QDate &date)
@@ -145,8 +154,10 @@ QCoro::Task<> DealQuantityDialog::pickDate()
     const QDate today = date_utils::todayIst();
     const std::optional<QDate> picked =
         co_await purchase_list_ui::pickDate(this, m_date, kFirstQuantityDate, today);
-    if (self && picked)
+    if (self && picked && *picked != m_date) {
         setChosenDate(*picked);
+        m_leave->markDirty();
+    }
 }
 
 QCoro::Task<> DealQuantityDialog::save()

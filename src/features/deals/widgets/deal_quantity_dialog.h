@@ -4,6 +4,7 @@
 // purchase ("Mark Received"), shares delivered for a sale ("Mark Delivered"). Save checks the
 // quantity (1 up to the remaining quantity), sends it and closes the dialog only once the
 // server has recorded it; a refusal stays in the dialog. Cancel stays usable while a save runs.
+// Cancel and Escape ask before discarding a typed quantity or a picked date.
 
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,6 +73,7 @@ private:
 
     Config m_config;
     send::SendGuard *m_guard = nullptr;
+    LeaveGuard *m_leave = nullptr;
     qint64 m_remaining = 0;
     qint64 m_savedQuantity = 0;
     CrmOutcome m_outcome;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -142,7 +143,7 @@ ReversalSheetFrame::ReversalSheetFrame(const Texts &texts, QWidget *parent) : QW
     m_close->setAutoRaise(true);
     m_close->setToolTip(QStringLiteral("Close"));
     m_close->setIcon(icons::icon(QStringLiteral("close"), flook::color(flook::slate), 20));
-    connect(m_close, &QToolButton::clicked, this, [this] { emit closeRequested(false); });
+    connect(m_close, &QToolButton::clicked, this, [this] { leave(); });
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 8, 10);
     header->setSpacing(10);
@@ -227,11 +228,11 @@ ReversalSheetFrame::ReversalSheetFrame(const Texts &texts, QWidget *parent) : QW
     m_closeButton = new QPushButton(QStringLiteral("Close"), m_footer);
     m_closeButton->setObjectName(QStringLiteral("reversalCloseButton"));
     m_closeButton->setProperty(theme::variantProperty, theme::variantOutlined);
-    connect(m_closeButton, &QPushButton::clicked, this, [this] { emit closeRequested(false); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { leave(); });
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_footer);
     m_cancel->setObjectName(QStringLiteral("reversalCancel"));
     m_cancel->setProperty(theme::variantProperty, theme::variantOutlined);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { emit closeRequested(false); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { leave(); });
     m_reverse = new QPushButton(m_footer);
     m_reverse->setObjectName(QStringLiteral("reverseButton"));
     m_reverse->setProperty("purchaseRole", QStringLiteral("reverse"));
@@ -253,9 +254,16 @@ ReversalSheetFrame::ReversalSheetFrame(const Texts &texts, QWidget *parent) : QW
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     layout->addWidget(m_state, 1);
     layout->addWidget(m_footer);
+    // A typed reason or a given acknowledgement is never dropped without asking.
+    m_leave = new LeaveGuard(this);
 }
 
 ReversalSheetFrame::~ReversalSheetFrame() = default;
+
+void ReversalSheetFrame::leave()
+{
+    m_leave->leave([this] { emit closeRequested(false); });
+}
 
 bool ReversalSheetFrame::beginRender(const QList<QWidget *> &alsoKept)
 {

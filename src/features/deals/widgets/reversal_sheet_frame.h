@@ -5,7 +5,7 @@
 // preview, the reason and acknowledgement blocks (kept across renders, so what the user
 // entered stays), the message banner and the Close / Cancel / Reverse footer. It cannot be
 // dismissed from outside while it is open, and its buttons are disabled while the reversal is
-// being posted.
+// being posted. Its Close and Cancel ask before a typed reason is discarded.
 
 #include "features/deals/models/reversal_types.h"
 
@@ -19,6 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LoadedStateView;
 class QCheckBox;
 class QFrame;
@@ -125,10 +126,13 @@ protected:
 
 private:
     void revealMessage();
+    // Close, Cancel and the header's close: ask first while the reason holds typed text.
+    void leave();
 
     bool m_loading = true;
     QString m_loadError;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_stateLoad = 0;
     bool m_acknowledged = false;

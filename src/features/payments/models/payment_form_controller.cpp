@@ -167,24 +167,57 @@ QCoro::Task<> PaymentFormController::loadStampSettlePermission()
 QCoro::Task<> PaymentFormController::loadEntities()
 {
     QPointer<PaymentFormController> self(this);
+    const int load = ++m_entitiesLoad;
+    m_partiesLoading = true;
+    emit partiesChanged();
     const CrmObject reply = co_await PaymentService::fetchEntities();
-    if (!self || !reply.ok)
+    if (!self || load != m_entitiesLoad)
         co_return;
-    m_entities = reply.value;
+    m_partiesLoading = false;
+    m_entitiesError.clear();
+    if (reply.ok) {
+        m_entities = reply.value;
+    } else {
+        // Never the parties of an earlier answer.
+        m_entities = QJsonObject();
+        m_entitiesError =
+            reply.error.isEmpty() ? QStringLiteral("Failed to load entities") : reply.error;
+    }
+}
+
+QCoro::Task<> PaymentFormController::reloadParties()
+{
+    QPointer<PaymentFormController> self(this);
+    co_await loadEntities();
+    if (self)
+        loadParties();
 }
 
 QCoro::Task<> PaymentFormController::loadCompanyBanks()
 {
     QPointer<PaymentFormController> self(this);
+    const int load = ++m_banksLoad;
+    m_banksLoading = true;
+    emit companyBanksLoadStarted();
     const CrmList reply = co_await PaymentService::fetchCompanyBanks();
-    if (!self)
+    // A newer load's answer decides.
+    if (!self || load != m_banksLoad)
         co_return;
+    m_banksLoading = false;
     m_banks.clear();
+    m_banksError.clear();
+    m_banksSkipped = 0;
     if (reply.ok) {
+        m_banksSkipped = reply.skipped;
         for (const QJsonObject &bank : reply.value) {
             if (DealRecordReader::readId(bank))
                 m_banks.append(bank);
+            else
+                ++m_banksSkipped;
         }
+    } else {
+        m_banksError = reply.error.isEmpty() ? QStringLiteral("Failed to load bank accounts")
+                                             : reply.error;
     }
     const auto holds = [this](qint64 id) {
         return std::any_of(m_banks.cbegin(), m_banks.cend(), [id](const QJsonObject &bank) {
@@ -209,8 +242,14 @@ void PaymentFormController::loadParties()
         key = QStringLiteral("associates");
     else if (isReceive())
         key = QStringLiteral("clients");
-    m_parties =
-        key.isEmpty() ? QList<PaymentParty>() : PaymentParty::fromJsonList(m_entities.value(key));
+    m_partiesError = m_entitiesError;
+    m_partiesSkipped = 0;
+    const QJsonValue list = key.isEmpty() ? QJsonValue() : m_entities.value(key);
+    if (m_partiesError.isEmpty() && !list.isUndefined() && !list.isNull() && !list.isArray())
+        m_partiesError = QStringLiteral("Failed to load entities");
+    m_parties = m_partiesError.isEmpty() && list.isArray()
+                    ? PaymentParty::fromJsonList(list, &m_partiesSkipped)
+                    : QList<PaymentParty>();
     m_selectedPartyId.reset();
     m_partyResults.clear();
     clearDeals();

@@ -81,6 +81,8 @@ public:
     // Refills parties for the direction and category, drops the chosen party, the results and
     // every deal (clearDeals). Ignored while submitting.
     void loadParties();
+    // The party list's Retry: the entities again, then the parties.
+    QCoro::Task<> reloadParties();
 
     // ---- Direction
     QString paymentType() const { return m_paymentType; }     // empty until the role is read
@@ -99,6 +101,11 @@ public:
     QJsonObject entities() const { return m_entities; }
     const QList<PaymentParty> &parties() const { return m_parties; }
     const QList<PaymentParty> &partyResults() const { return m_partyResults; }
+    // The parties' load: running, why it failed (empty when it did not; a list of the wrong
+    // shape fails too), and how many parties could not be read.
+    bool loadingParties() const { return m_partiesLoading; }
+    QString partiesError() const { return m_partiesError; }
+    int partiesSkipped() const { return m_partiesSkipped; }
     QString partySearchText() const { return m_partySearchText; }
     // Restarts the party search timer; when it fires, partyResults holds the parties matching
     // the text (lower-cased, trimmed; fewer than 2 characters match nothing).
@@ -190,6 +197,12 @@ public:
     void setPaymentDateText(const QString &text);
     // The account objects as sent ("id", "bank_name", ...).
     const QList<QJsonObject> &companyBanks() const { return m_banks; }
+    // The bank list's load: its number (one more per load begun), whether it runs, why the
+    // last one failed (empty when it did not) and how many accounts it could not read.
+    int companyBanksLoad() const { return m_banksLoad; }
+    bool loadingCompanyBanks() const { return m_banksLoading; }
+    QString companyBanksError() const { return m_banksError; }
+    int companyBanksSkipped() const { return m_banksSkipped; }
     std::optional<qint64> selectedBankId() const { return m_selectedBankId; }
     void setSelectedBankId(std::optional<qint64> id);
     QString proofFile() const { return m_proofFile; } // a local path; empty for none
@@ -234,6 +247,8 @@ signals:
     void dealsChanged();
     void selectionChanged();
     void detailsChanged();
+    // A load of the bank list has begun (its answer comes with detailsChanged).
+    void companyBanksLoadStarted();
     void submittingChanged(bool submitting);
     void submitted();
 
@@ -278,6 +293,11 @@ private:
     bool m_isAdmin = false;
     bool m_canSettleStamp = false;
     QJsonObject m_entities;
+    int m_entitiesLoad = 0;
+    bool m_partiesLoading = true;
+    QString m_entitiesError;
+    QString m_partiesError;
+    int m_partiesSkipped = 0;
     QList<PaymentParty> m_parties;
     QList<PaymentParty> m_partyResults;
     QString m_partySearchText;
@@ -303,6 +323,10 @@ private:
     QString m_remarksText;
     QString m_paymentDateText;
     QList<QJsonObject> m_banks;
+    int m_banksLoad = 0;
+    bool m_banksLoading = false;
+    QString m_banksError;
+    int m_banksSkipped = 0;
     std::optional<qint64> m_selectedBankId;
     QString m_proofFile;
 };

@@ -10,6 +10,7 @@
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/deals/models/deal_record_reader.h"
@@ -241,6 +242,8 @@ PaymentFormScreen::PaymentFormScreen(QWidget *parent)
     });
     connect(m_controller, &PaymentFormController::partyResultsChanged, this,
             [this] { followResults(); });
+    connect(m_controller, &PaymentFormController::partiesChanged, this,
+            [this] { followPartyState(); });
     connect(m_controller, &PaymentFormController::selectedPartyChanged, this,
             [this] { followParty(); });
     connect(m_controller, &PaymentFormController::selectionChanged, this,
@@ -331,7 +334,12 @@ QWidget *PaymentFormScreen::buildBasics()
     m_results = new PaymentPartyResults(box);
     connect(m_results, &PaymentPartyResults::partyChosen, this,
             [this](const PaymentParty &party) { detach(chooseParty(party)); });
-    column->addWidget(m_results);
+    // The parties' load around the results: its failure with Retry, never earlier parties.
+    m_partyState = new LoadedStateView(m_results, box);
+    m_partyState->setObjectName(QStringLiteral("partyState"));
+    connect(m_partyState, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_controller->reloadParties()); });
+    column->addWidget(m_partyState);
     return box;
 }
 
@@ -563,10 +571,33 @@ void PaymentFormScreen::followParty()
     followResults();
 }
 
+void PaymentFormScreen::followPartyState()
+{
+    const PaymentFormController &c = *m_controller;
+    const bool searching = c.partySearchText().trimmed().size() >= 2;
+    if (c.loadingParties()) {
+        if (m_partyState->phase() != LoadedStateView::Phase::Loading)
+            m_partyLoad = m_partyState->begin();
+    } else {
+        if (m_partyState->phase() != LoadedStateView::Phase::Loading)
+            m_partyLoad = m_partyState->begin();
+        if (!c.partiesError().isEmpty())
+            m_partyState->fail(m_partyLoad, c.partiesError());
+        else
+            m_partyState->succeed(m_partyLoad, c.partyResults().size(), c.partiesSkipped());
+    }
+    // A failure shows at once; the spinner and the rows while a search runs.
+    const LoadedStateView::Phase phase = m_partyState->phase();
+    m_partyState->setVisible(phase == LoadedStateView::Phase::Failed ||
+                             (phase == LoadedStateView::Phase::Loading && searching) ||
+                             (phase == LoadedStateView::Phase::Rows && !m_results->isHidden()));
+}
+
 void PaymentFormScreen::followResults()
 {
     const bool wasShown = !m_results->isHidden();
     m_results->setParties(m_controller->partyResults(), m_controller->selectedPartyId());
+    followPartyState();
     const bool shown = !m_results->isHidden();
     if (wasShown == shown)
         return;
@@ -583,15 +614,19 @@ void PaymentFormScreen::followResults()
         m_results->show();
         effects::fade(m_results, 1, 0, look::resultListMs, QEasingCurve::OutCubic,
                       [list = QPointer<PaymentPartyResults>(m_results), full,
-                       controller = QPointer<PaymentFormController>(m_controller)](qreal t) {
+                       controller = QPointer<PaymentFormController>(m_controller),
+                       screen = QPointer<PaymentFormScreen>(this)](qreal t) {
                           if (!list)
                               return;
                           list->setMaximumHeight(int(full * (1 - t)));
                           if (t >= 1) {
                               list->setMaximumHeight(QWIDGETSIZE_MAX);
                               // Closed unless results came back meanwhile.
-                              if (!controller || controller->partyResults().isEmpty())
+                              if (!controller || controller->partyResults().isEmpty()) {
                                   list->hide();
+                                  if (screen)
+                                      screen->followPartyState();
+                              }
                           }
                       });
     }

@@ -18,6 +18,7 @@ class PaymentDealCountBadge;
 class PaymentFormController;
 class PaymentFormDealTable;
 class PaymentFormProgress;
+class LoadedStateView;
 class PaymentPartyResults;
 class QBoxLayout;
 class QComboBox;
@@ -66,6 +67,7 @@ private:
     void followRights();
     void followParty();
     void followResults();
+    void followPartyState();
     void followSelection();
     void followDetails();
     void followSubmitting(bool submitting);
@@ -96,6 +98,8 @@ private:
     QLineEdit *m_search = nullptr;
     QAction *m_clearParty = nullptr;
     PaymentPartyResults *m_results = nullptr;
+    LoadedStateView *m_partyState = nullptr;
+    int m_partyLoad = 0;
     PaymentFormDealTable *m_deals = nullptr;
     PaymentDealCountBadge *m_badge = nullptr;
 

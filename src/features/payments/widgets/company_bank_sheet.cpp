@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/deals/models/deal_record_reader.h"
@@ -122,11 +123,26 @@ CompanyBankSheet::CompanyBankSheet(PaymentFormController *controller, QWidget *p
     m_rowLayout->setContentsMargins(0, 0, 0, look::padding);
     m_rowLayout->setSpacing(0);
     scroll->setWidget(m_rows);
-    layout->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("companyBankState"));
+    auto *empty = look::label(QStringLiteral("No bank accounts yet.\nTap Add to record the "
+                                             "first one."),
+                              look::empty, look::bodyText, theme::weightRegular, this);
+    empty->setObjectName(QStringLiteral("companyBankEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_state->setEmptyWidget(empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        if (m_controller)
+            detach(m_controller->loadCompanyBanks());
+    });
+    layout->addWidget(m_state, 1);
 
-    if (m_controller)
+    if (m_controller) {
         connect(m_controller, &PaymentFormController::detailsChanged, this,
                 &CompanyBankSheet::showBanks);
+        connect(m_controller, &PaymentFormController::companyBanksLoadStarted, this,
+                &CompanyBankSheet::showBanks);
+    }
     showBanks();
 }
 
@@ -140,33 +156,47 @@ void CompanyBankSheet::attach(SheetHost *host)
 
 void CompanyBankSheet::showBanks()
 {
-    const QList<QJsonObject> banks =
-        m_controller ? m_controller->companyBanks() : QList<QJsonObject>();
-    // detailsChanged also tells changes of other details: the rows stay when the list did.
-    if (m_shownOnce && banks == m_shown)
+    if (!m_controller) {
+        m_load = m_state->begin();
+        m_state->succeed(m_load, 0);
+        return;
+    }
+    const int load = m_controller->companyBanksLoad();
+    const bool loading = m_controller->loadingCompanyBanks();
+    // detailsChanged also tells changes of other details: the list stays when its load did.
+    if (m_shownOnce && load == m_shownLoad && loading == m_shownLoading)
         return;
     m_shownOnce = true;
-    m_shown = banks;
-    while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    if (banks.isEmpty()) {
-        auto *empty = look::label(QStringLiteral("No bank accounts yet.\nTap Add to record the "
-                                                 "first one."),
-                                  look::empty, look::bodyText, theme::weightRegular, m_rows);
-        empty->setObjectName(QStringLiteral("companyBankEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_rowLayout->addWidget(empty, 1);
+    m_shownLoad = load;
+    m_shownLoading = loading;
+    if (m_state->phase() != LoadedStateView::Phase::Loading)
+        m_load = m_state->begin();
+    if (loading)
+        return;
+    const QString error = m_controller->companyBanksError();
+    if (!error.isEmpty()) {
+        m_state->fail(m_load, error);
+        clearRows();
         return;
     }
+    const QList<QJsonObject> banks = m_controller->companyBanks();
+    clearRows();
     for (qsizetype i = 0; i < banks.size(); ++i) {
         if (i > 0)
             m_rowLayout->addWidget(bankDivider(m_rows));
         m_rowLayout->addWidget(row(banks.at(i)));
     }
     m_rowLayout->addStretch(1);
+    m_state->succeed(m_load, banks.size(), m_controller->companyBanksSkipped());
+}
+
+void CompanyBankSheet::clearRows()
+{
+    while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
 }
 
 QWidget *CompanyBankSheet::row(const QJsonObject &bank)

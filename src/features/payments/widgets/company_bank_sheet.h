@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class PaymentFormController;
 class QVBoxLayout;
 class SheetHost;
@@ -34,7 +35,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Follows the controller's bank list load: loading, failed with Retry, empty or the rows.
     void showBanks();
+    void clearRows();
     QWidget *row(const QJsonObject &bank);
     QCoro::Task<> confirmDelete(QJsonObject bank);
     // Gives the panel share of the window's height (within the sheet's bounds).
@@ -46,7 +49,10 @@ private:
     QWidget *m_handle = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
-    QList<QJsonObject> m_shown;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
+    int m_shownLoad = 0;
+    bool m_shownLoading = false;
     bool m_shownOnce = false;
     QSet<qint64> m_removing; // accounts whose removal is on its way
     purchase_list_ui::RowSendGuards *m_sends = nullptr;

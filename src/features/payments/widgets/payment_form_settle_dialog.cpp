@@ -5,6 +5,7 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/snack_bar.h"
 #include "features/payments/models/payment_form_controller.h"
 #include "features/payments/widgets/payment_form_settle_look.h"
@@ -130,7 +131,7 @@ StampSettleDialog::StampSettleDialog(const StampSettleTarget &target, QWidget *p
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setProperty(theme::variantProperty, theme::variantText);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, [this] { dialog_leave::cancel(this); });
     auto *settleButton = new QPushButton(QStringLiteral("Settle"), this);
     settleButton->setObjectName(QStringLiteral("settleButton"));
     settleButton->setProperty("stampRole", QStringLiteral("settle"));
@@ -138,6 +139,7 @@ StampSettleDialog::StampSettleDialog(const StampSettleTarget &target, QWidget *p
     connect(settleButton, &QPushButton::clicked, this, &StampSettleDialog::settle);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(settleButton);
+    dialog_leave::guard(this);
 }
 
 bool StampSettleDialog::isTicked() const

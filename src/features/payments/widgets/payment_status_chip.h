@@ -3,9 +3,9 @@
 // A payment's status as sent ("APPROVED", "REVERSED", ...) in a pill tinted with the status
 // colour.
 
-#include <QLabel>
+#include "core/widgets/pill.h"
 
-class PaymentStatusChip : public QLabel
+class PaymentStatusChip : public PillLabel
 {
     Q_OBJECT
 public:

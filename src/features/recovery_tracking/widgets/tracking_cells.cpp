@@ -1,6 +1,7 @@
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -111,10 +112,14 @@ QSize controlSize(const QModelIndex &index, const QFont &font, int limit = 0)
         return {std::min(r.width() + kTextSlack, width), r.height()};
     }
     case Look::StatusPill: {
-        const QFontMetrics fm(trackingFont(font, look::textPill, QFont::DemiBold));
-        const int width =
-            2 * look::pillPadH + fm.horizontalAdvance(text) + kPillGap + look::pillArrow;
-        return {std::max(look::pillMinWidth, width), fm.height() + 2 * look::pillPadV + 4};
+        // Measured as the pill painter draws it: the label, the arrow, the slack.
+        const QFont f = trackingFont(font, look::textPill, QFont::DemiBold);
+        pill::Style style;
+        style.padding = look::pillPadH;
+        style.trailing = kPillGap + look::pillArrow;
+        style.minWidth = look::pillMinWidth;
+        style.height = QFontMetrics(f).height() + 2 * look::pillPadV + 4;
+        return pill::sizeFor(f, text, style);
     }
     case Look::OpenButton: {
         const QFontMetrics fm(trackingFont(font, look::textCell, QFont::DemiBold));
@@ -346,19 +351,25 @@ void TrackingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const recovery_table_widgets::StatusColors colors =
             recovery_table_widgets::recoveryStatusColors(
                 index.data(recovery_table_widgets::StatusRole).toString());
-        QRect pill = tracking_cells::controlRect(option.rect, index, option.font);
-        // The painter may draw the label wider than it measures elsewhere; the pill then grows.
+        const QRect control = tracking_cells::controlRect(option.rect, index, option.font);
         painter->setFont(trackingFont(option.font, look::textPill, QFont::DemiBold));
-        const int need = QFontMetrics(painter->font()).horizontalAdvance(text) +
-                         2 * look::pillPadH + kPillGap + look::pillArrow + kTextSlack;
-        if (need > pill.width())
-            pill.setWidth(std::min(need, area.width()));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(pill), look::pillRadius, look::pillRadius);
-        QColor fill = colors.background;
+        pill::Style style;
+        style.background = colors.background;
         if (!enabled)
-            fill.setAlphaF(0.6);
-        painter->fillPath(path, fill);
+            style.background.setAlphaF(0.6);
+        style.foreground = colors.text;
+        style.padding = look::pillPadH;
+        style.trailing = kPillGap + look::pillArrow; // the arrow or the spinner
+        style.minWidth = look::pillMinWidth;
+        style.height = control.height();
+        style.radius = look::pillRadius;
+        // As wide as the label needs (wider than the measured control when the painter needs
+        // it), within the cell.
+        const QRect pill = pill::paint(
+            painter,
+            QRect(control.left(), control.top(), area.right() - control.left() + 1,
+                  control.height()),
+            text, style, Qt::AlignLeft);
         const QRect right(pill.right() - look::pillPadH - look::pillArrow,
                           pill.center().y() - look::pillArrow / 2, look::pillArrow,
                           look::pillArrow);
@@ -373,13 +384,6 @@ void TrackingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             painter->setPen(colors.text);
             painter->drawText(right, Qt::AlignCenter, icons::glyph(QStringLiteral("expand_more")));
         }
-        painter->setFont(trackingFont(option.font, look::textPill, QFont::DemiBold));
-        painter->setPen(colors.text);
-        const QRect label =
-            pill.adjusted(look::pillPadH, 0, -(look::pillPadH + look::pillArrow + kPillGap), 0);
-        painter->drawText(
-            label, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(painter->font()).elidedText(text, Qt::ElideRight, label.width()));
         break;
     }
     case Look::Code: {

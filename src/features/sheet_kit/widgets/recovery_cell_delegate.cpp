@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kPadV = 8;
 constexpr int kIconGap = 6;
-constexpr int kChipDotGap = 6;
 
 CellKind kindOf(const QModelIndex &index)
 {
@@ -84,9 +83,10 @@ QSize contentSize(const QStyleOptionViewItem &option, const QModelIndex &index, 
                 qMax(fm.height(), docStatusIcon)};
     }
     case CellKind::StatusChip: {
-        const QFontMetrics fm(cellFont(option.font, textSmall, QFont::DemiBold));
-        return {2 * chipPadH + dotSize + kChipDotGap + fm.horizontalAdvance(text),
-                fm.height() + 2 * chipPadV};
+        const QFont f = cellFont(option.font, textSmall, QFont::DemiBold);
+        return pill::sizeFor(f, text,
+                             recovery_table_widgets::recoveryStatusChipStyle(
+                                 index.data(recovery_table_widgets::StatusRole).toString(), f));
     }
     case CellKind::Text:
         break;
@@ -193,26 +193,12 @@ void RecoveryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     }
     case CellKind::StatusChip: {
-        const recovery_table_widgets::StatusColors colors =
-            recovery_table_widgets::recoveryStatusColors(
-                index.data(recovery_table_widgets::StatusRole).toString());
         const QFont f = cellFont(option.font, textSmall, QFont::DemiBold);
-        const QFontMetrics fm(f);
-        const QSize size(2 * chipPadH + dotSize + kChipDotGap + fm.horizontalAdvance(text),
-                         fm.height() + 2 * chipPadV);
-        const QRect pill(area.left(), area.center().y() - size.height() / 2, size.width(),
-                         size.height());
-        QPainterPath path;
-        path.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(path, colors.background);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(colors.text);
-        painter->drawEllipse(
-            QRectF(pill.left() + chipPadH, pill.center().y() - dotSize / 2.0, dotSize, dotSize));
         painter->setFont(f);
-        painter->setPen(colors.text);
-        painter->drawText(pill.adjusted(chipPadH + dotSize + kChipDotGap, 0, -chipPadH, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter, text);
+        pill::paint(painter, area, text,
+                    recovery_table_widgets::recoveryStatusChipStyle(
+                        index.data(recovery_table_widgets::StatusRole).toString(), f),
+                    Qt::AlignLeft);
         break;
     }
     }

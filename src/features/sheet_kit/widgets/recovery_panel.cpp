@@ -13,10 +13,6 @@
 
 using namespace recovery_look;
 
-namespace {
-constexpr int kChipDotGap = 6;
-} // namespace
-
 // ---- Panel
 
 RecoveryPanel::RecoveryPanel(const QString &title, QWidget *body, const QVariant &count,
@@ -127,11 +123,14 @@ QString RecoveryStatTile::value() const
 
 RecoveryStatusChip::RecoveryStatusChip(const QString &status, const QString &labelText,
                                        QWidget *parent)
-    : QWidget(parent), m_status(status), m_label(labelText)
+    : PillLabel(labelText, parent), m_status(status)
 {
     setObjectName(QStringLiteral("recoveryStatusChip"));
-    setAccessibleName(labelText);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont f = font();
+    f.setPixelSize(fontPx(textSmall));
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+    setPillStyle(recovery_table_widgets::recoveryStatusChipStyle(status, f));
 }
 
 QColor RecoveryStatusChip::textColor() const
@@ -142,43 +141,6 @@ QColor RecoveryStatusChip::textColor() const
 QColor RecoveryStatusChip::backgroundColor() const
 {
     return recovery_table_widgets::recoveryStatusColors(m_status).background;
-}
-
-QFont RecoveryStatusChip::chipFont() const
-{
-    QFont f = font();
-    f.setPixelSize(fontPx(textSmall));
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-QSize RecoveryStatusChip::sizeHint() const
-{
-    const QFontMetrics fm(chipFont());
-    return {2 * chipPadH + dotSize + kChipDotGap + fm.horizontalAdvance(m_label),
-            fm.height() + 2 * chipPadV};
-}
-
-QSize RecoveryStatusChip::minimumSizeHint() const
-{
-    return sizeHint();
-}
-
-void RecoveryStatusChip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath pill;
-    pill.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.fillPath(pill, backgroundColor());
-    p.setPen(Qt::NoPen);
-    p.setBrush(textColor());
-    p.drawEllipse(QRectF(chipPadH, r.center().y() - dotSize / 2.0, dotSize, dotSize));
-    p.setFont(chipFont());
-    p.setPen(textColor());
-    p.drawText(r.adjusted(chipPadH + dotSize + kChipDotGap, 0, -chipPadH, 0),
-               Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
 // ---- Page header

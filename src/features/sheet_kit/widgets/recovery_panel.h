@@ -3,6 +3,8 @@
 // Surroundings of the recovery desks' tables: the titled panel, the figure tile, the status
 // chip and the page header.
 
+#include "core/widgets/pill.h"
+
 #include <QColor>
 #include <QList>
 #include <QVariant>
@@ -57,28 +59,19 @@ private:
 };
 
 // A status pill: a dot and the label in the status's colours.
-class RecoveryStatusChip : public QWidget
+class RecoveryStatusChip : public PillLabel
 {
     Q_OBJECT
 public:
     RecoveryStatusChip(const QString &status, const QString &label, QWidget *parent = nullptr);
 
     QString status() const { return m_status; }
-    QString label() const { return m_label; }
+    QString label() const { return text(); }
     QColor textColor() const;
     QColor backgroundColor() const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QFont chipFont() const;
-
     QString m_status;
-    QString m_label;
 };
 
 // The recovery page header: tinted icon, "RECOVERY OF SHARES", title and subtitle.

@@ -8,6 +8,7 @@
 #include "features/sheet_kit/widgets/recovery_cell_delegate.h"
 #include "features/sheet_kit/widgets/recovery_tint_box.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -73,6 +74,20 @@ QString recoveryPersonName(const QJsonValue &value)
     if (!value.isObject())
         return {};
     return json::text(value.toObject().value(QStringLiteral("name")));
+}
+
+pill::Style recoveryStatusChipStyle(const QString &status, const QFont &font)
+{
+    const StatusColors colors = recoveryStatusColors(status);
+    pill::Style style;
+    style.background = colors.background;
+    style.foreground = colors.text;
+    style.dot = colors.text;
+    style.dotSize = recovery_look::dotSize;
+    style.dotGap = 6;
+    style.padding = recovery_look::chipPadH;
+    style.height = QFontMetrics(font).height() + 2 * recovery_look::chipPadV;
+    return style;
 }
 
 QString recoveryDealName(const QJsonObject &record)

@@ -6,6 +6,8 @@
 // Tables are model/view: recoveryDataTable puts the kit's settings on a QTableView over any
 // model; cells are drawn by kind, chosen per index through CellKindRole.
 
+#include "core/widgets/pill.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -67,6 +69,8 @@ QString recoveryMoney(const QVariant &value);
 QString recoveryMoney(double value);
 // (text colour, background colour) of a status code, compared exactly.
 StatusColors recoveryStatusColors(const QString &status);
+// The status chip of status for text in font: its colours, the dot in the text colour.
+pill::Style recoveryStatusChipStyle(const QString &status, const QFont &font);
 // The record's "deal_code" trimmed, else its "agreement_code" trimmed.
 QString recoveryDealName(const QJsonObject &record);
 

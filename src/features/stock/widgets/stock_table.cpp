@@ -132,19 +132,23 @@ public:
             const QColor ink = count > 0 ? StockTheme::blue() : QColor(palette::slate500);
             const QColor fill = count > 0 ? StockTheme::colorAt(StockTheme::blue(), 0.08)
                                           : QColor(palette::slate100);
-            // Icon, count and padding: never narrower than the count needs.
-            const int needed = 24 + pill::textWidth(font, text, p->device()) + pill::kSlack + 8;
-            const QRect pill(inner.left(), r.center().y() - 11, std::max(48, needed), 22);
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
-            p->setBrush(fill);
-            p->drawRoundedRect(pill, 11, 11);
+            // The person icon before the count; never narrower than the count needs.
+            pill::Style style;
+            style.background = fill;
+            style.foreground = ink;
+            style.padding = 8;
+            style.leading = 16; // the icon from 6 px, the count from 24 px
+            style.minWidth = 48;
+            style.height = 22;
+            style.radius = 11;
+            p->setFont(font);
+            const QRect box =
+                pill::paint(p, QRect(inner.left(), r.top(), inner.width(), r.height()), text,
+                            style, Qt::AlignLeft);
             p->setFont(icons::font(14));
             p->setPen(ink);
-            p->drawText(pill.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            p->drawText(box.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                         icons::glyph(QStringLiteral("person")));
-            p->setFont(font);
-            p->drawText(pill.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
             break;
         }
         case CellKind::Chevron: {

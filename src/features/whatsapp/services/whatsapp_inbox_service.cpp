@@ -30,11 +30,6 @@ QJsonObject successObject(const net::Response &response)
     return json::parseObject(response.body);
 }
 
-QList<WaAssignee> assignees(const QJsonObject &o, const QString &key)
-{
-    return json::readList<WaAssignee>(wa_json::list(o, key)).items;
-}
-
 // The error text of a refused schedule or opt-out call.
 QString refusal(const net::Response &response, const QString &fixed)
 {
@@ -309,18 +304,27 @@ QCoro::Task<WaAssignable> WhatsAppInboxService::fetchAssignable()
         throw AppError(QStringLiteral("Failed to load users"), response.status);
     const QJsonObject o = successObject(response);
     WaAssignable result;
-    result.tls = assignees(o, QStringLiteral("tls"));
-    result.users = assignees(o, QStringLiteral("users"));
+    const auto tls = json::readList<WaAssignee>(wa_json::list(o, QStringLiteral("tls")));
+    const auto users = json::readList<WaAssignee>(wa_json::list(o, QStringLiteral("users")));
+    result.tls = tls.items;
+    result.tlsSkipped = tls.skipped;
+    result.users = users.items;
+    result.usersSkipped = users.skipped;
     co_return result;
 }
 
-QCoro::Task<QList<WaAssignee>> WhatsAppInboxService::fetchUsersUnderTl(qint64 teamLeaderId)
+QCoro::Task<QList<WaAssignee>> WhatsAppInboxService::fetchUsersUnderTl(qint64 teamLeaderId,
+                                                                       std::shared_ptr<int> skipped)
 {
     const QString path = teamPath(teamLeaderId);
     const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     if (!response.isSuccess())
         throw AppError(QStringLiteral("Failed to load team users"), response.status);
-    co_return assignees(successObject(response), QStringLiteral("users"));
+    const auto users = json::readList<WaAssignee>(
+        wa_json::list(successObject(response), QStringLiteral("users")));
+    if (skipped)
+        *skipped += users.skipped;
+    co_return users.items;
 }
 
 QCoro::Task<WaReplySuggestions> WhatsAppInboxService::suggestReplies(QString phone)
@@ -333,7 +337,15 @@ QCoro::Task<WaReplySuggestions> WhatsAppInboxService::suggestReplies(QString pho
     const QJsonObject o = successObject(response);
     WaReplySuggestions result;
     result.engine = wa_json::anyText(o, QStringLiteral("engine"));
-    result.replies = wa_json::textList(o, QStringLiteral("replies"));
+    for (const QJsonValue &item : wa_json::list(o, QStringLiteral("replies"))) {
+        // A reply is a text (a number or flag read as one); a blank, a list or an object is
+        // not.
+        const QString text = item.isObject() || item.isArray() ? QString() : wa_json::anyText(item);
+        if (!text.trimmed().isEmpty())
+            result.replies.append(text);
+        else
+            ++result.skipped;
+    }
     co_return result;
 }
 

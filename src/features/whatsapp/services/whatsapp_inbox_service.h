@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // The WhatsApp inbox's client of the backend, one static operation per endpoint under
 // "/api/whatsapp/". Every call carries the bearer and JSON headers, built afresh; the network
 // layer refreshes the token once on a 401 and reports time-outs and broken connections as
@@ -25,12 +27,15 @@ struct WaReplySuggestions
 {
     QString engine;
     QStringList replies;
+    int skipped = 0; // entries that were no text
 };
 
 struct WaAssignable
 {
     QList<WaAssignee> tls;
     QList<WaAssignee> users;
+    int tlsSkipped = 0; // entries that could not be read
+    int usersSkipped = 0;
 };
 
 // Whether the signed-in user holds a WhatsApp feature. A failed check is neither answer.
@@ -75,8 +80,10 @@ public:
                                              qint64 userId);
     // Throws "Failed to load users".
     static QCoro::Task<WaAssignable> fetchAssignable();
-    // Throws "Failed to load team users".
-    static QCoro::Task<QList<WaAssignee>> fetchUsersUnderTl(qint64 teamLeaderId);
+    // Throws "Failed to load team users". Entries that could not be read are added to
+    // *skipped when given.
+    static QCoro::Task<QList<WaAssignee>> fetchUsersUnderTl(qint64 teamLeaderId,
+                                                            std::shared_ptr<int> skipped = {});
     // Throw the answer's "error", else "detail", else "AI failed".
     static QCoro::Task<WaReplySuggestions> suggestReplies(QString phone);
     static QCoro::Task<QJsonObject> summary(QString phone);

@@ -7,6 +7,7 @@
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/whatsapp/models/wa_thread.h"
@@ -149,7 +150,7 @@ QPushButton *personRow(const QString &name, QWidget *leading, const QString &tex
 }
 
 // The agent sheet: "Nobody (unassigned)" first, then the users once they have loaded, or the
-// failure with a retry. Closes with the chosen user's id, 0 for nobody.
+// failure with a retry (never the users of an earlier load). Closes with the chosen user's id, 0 for nobody.
 class AssignSheet : public QWidget
 {
 public:
@@ -176,52 +177,56 @@ public:
         QObject::connect(nobody, &QPushButton::clicked, this, [this] { close(0); });
         m_rows->addWidget(nobody);
 
-        m_spinner = new Spinner(list);
-        m_spinner->setObjectName(QStringLiteral("waAssignLoading"));
-        m_rows->addWidget(m_spinner, 0, Qt::AlignHCenter);
-        m_failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, {}, list);
-        m_failure->setObjectName(QStringLiteral("waAssignFailure"));
-        m_failure->hide();
-        QObject::connect(m_failure, &ErrorRetryBlock::retryRequested, this,
-                         [this] { detach(load()); });
-        m_rows->addWidget(m_failure);
         m_rows->addStretch(1);
         scroll->setWidget(list);
         layout->addWidget(scroll, 1);
+
+        // The users, once loaded, under "Nobody".
+        m_users = new QWidget(list);
+        m_userRows = new QVBoxLayout(m_users);
+        m_userRows->setContentsMargins(0, 0, 0, 0);
+        m_state = new LoadedStateView(m_users, list);
+        m_state->setObjectName(QStringLiteral("waAssignState"));
+        QObject::connect(m_state, &LoadedStateView::retryRequested, this,
+                         [this] { detach(load()); });
+        m_rows->insertWidget(1, m_state);
     }
 
     QCoro::Task<> load()
     {
-        m_spinner->show();
-        m_failure->hide();
+        const int loading = m_state->begin();
         QPointer<AssignSheet> self(this);
         QList<WaAssignee> users;
+        int skipped = 0;
         QString error;
         try {
             const WaAssignable answer = co_await WhatsAppInboxService::fetchAssignable();
             users = answer.users;
+            skipped = answer.usersSkipped;
         } catch (const std::exception &e) {
             error = wa_dialog_kit::failureText(e);
         }
-        if (!self)
+        if (!self || !m_state->isCurrent(loading))
             co_return;
-        m_spinner->hide();
+        while (QLayoutItem *item = m_userRows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
         if (!error.isEmpty()) {
-            m_failure->setMessage(error);
-            m_failure->show();
+            m_state->fail(loading, error);
             co_return;
         }
-        int at = m_rows->indexOf(m_failure);
         for (const WaAssignee &user : users) {
             const QString name = wa_dialog_kit::personName(user);
             auto *avatar = new WaAvatar(name, QString::number(user.id), kAvatarSize);
             QPushButton *row =
                 personRow(QStringLiteral("waAssignUser_%1").arg(user.id), avatar, name,
-                          user.role.value_or(QString()), m_current == user.id, this);
+                          user.role.value_or(QString()), m_current == user.id, m_users);
             const qint64 id = user.id;
             QObject::connect(row, &QPushButton::clicked, this, [this, id] { close(id); });
-            m_rows->insertWidget(at++, row);
+            m_userRows->addWidget(row);
         }
+        m_state->succeed(loading, users.size(), skipped);
     }
 
 private:
@@ -233,8 +238,9 @@ private:
 
     std::optional<qint64> m_current;
     QVBoxLayout *m_rows = nullptr;
-    Spinner *m_spinner = nullptr;
-    ErrorRetryBlock *m_failure = nullptr;
+    QWidget *m_users = nullptr;
+    QVBoxLayout *m_userRows = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
 
 // The labels sheet: a tick row per label; "Save labels" closes with the ticked ids.

@@ -134,7 +134,11 @@ public:
         m_resultLayout = new QVBoxLayout(m_result);
         m_resultLayout->setContentsMargins(0, 8, 0, 0);
         m_resultLayout->setSpacing(8);
-        v->addWidget(m_result);
+        // Loading, the failure with Retry (never the replies of an earlier ask), the replies.
+        m_state = new LoadedStateView(m_result, body);
+        m_state->setObjectName(QStringLiteral("waAiState"));
+        connect(m_state, &LoadedStateView::retryRequested, this, [this] { ask(); });
+        v->addWidget(m_state, 1);
         connect(again, &QToolButton::clicked, this, [this] { ask(); });
         ask();
     }
@@ -142,14 +146,9 @@ public:
 private:
     void clearResult() { clearLayout(m_resultLayout); }
 
-    void ask()
-    {
-        clearResult();
-        m_resultLayout->addWidget(spinnerRow(m_result));
-        run(m_loads.begin());
-    }
+    void ask() { run(m_state->begin()); }
 
-    QCoro::Task<> run(int generation)
+    QCoro::Task<> run(int load)
     {
         QPointer<AiReplyContent> self(this);
         std::optional<WaReplySuggestions> answer;
@@ -159,13 +158,11 @@ private:
         } catch (const std::exception &e) {
             error = wa_dialog_kit::failureText(e);
         }
-        if (!self || !m_loads.isCurrent(generation))
+        if (!self || !m_state->isCurrent(load))
             co_return;
         clearResult();
         if (!answer) {
-            QLabel *label = plainLabel(error, m_result, QStringLiteral("color: #D32F2F;"));
-            label->setObjectName(QStringLiteral("waAiError"));
-            m_resultLayout->addWidget(label);
+            m_state->fail(load, error);
             co_return;
         }
         for (const QString &reply : answer->replies) {
@@ -181,10 +178,11 @@ private:
             m_resultLayout->addWidget(
                 plainLabel(QStringLiteral("AI is busy right now -- these are standard replies."),
                            m_result, QStringLiteral("color: #667781; font-size: 11px;")));
+        m_state->succeed(load, answer->replies.size(), answer->skipped);
     }
 
     QString m_phone;
-    LoadGuard m_loads;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_result = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/theme/core_tokens.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kLoadingHeight = 80;
 constexpr int kSmallSpinner = 16;
 constexpr int kDialogWidth = 420;
 
@@ -89,19 +89,6 @@ WaConvertToLeadSheet::WaConvertToLeadSheet(QString phone, QString suggestedName,
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    m_loadingBox = new QWidget(this);
-    m_loadingBox->setObjectName(QStringLiteral("waConvertLoading"));
-    m_loadingBox->setFixedHeight(kLoadingHeight);
-    auto *loadingLayout = new QHBoxLayout(m_loadingBox);
-    loadingLayout->addWidget(new Spinner(m_loadingBox), 0, Qt::AlignCenter);
-    layout->addWidget(m_loadingBox);
-
-    m_tlsFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, {}, this);
-    m_tlsFailure->setObjectName(QStringLiteral("waConvertTlsFailure"));
-    connect(m_tlsFailure, &ErrorRetryBlock::retryRequested, this,
-            [this] { detach(loadTeamLeaders()); });
-    layout->addWidget(m_tlsFailure);
-
     m_form = new QWidget(this);
     auto *form = new QVBoxLayout(m_form);
     form->setContentsMargins(0, 0, 0, 0);
@@ -135,31 +122,35 @@ WaConvertToLeadSheet::WaConvertToLeadSheet(QString phone, QString suggestedName,
         render();
     });
     userRow->addWidget(m_userBox, 1);
-    m_usersSpinner =
-        new Spinner(kSmallSpinner, tokens::spinnerStroke, QColor(tokens::spinnerColor), m_form);
-    m_usersSpinner->setObjectName(QStringLiteral("waConvertUsersLoading"));
-    userRow->addWidget(m_usersSpinner);
-    form->addLayout(userRow);
-
-    m_noUsers = new QLabel(QStringLiteral("No users under this TL"), m_form);
+    auto *users = new QWidget(m_form);
+    userRow->setContentsMargins(0, 0, 0, 0);
+    users->setLayout(userRow);
+    // The chosen TL's users: loading, the failure with Retry, "No users under this TL", or the
+    // pick list.
+    m_usersState = new LoadedStateView(users, m_form);
+    m_usersState->setObjectName(QStringLiteral("waConvertUsersState"));
+    m_noUsers = new QLabel(QStringLiteral("No users under this TL"));
     m_noUsers->setObjectName(QStringLiteral("waConvertNoUsers"));
     m_noUsers->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(QColor(tokens::danger).name()));
-    form->addWidget(m_noUsers);
-    m_usersFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, {}, m_form);
-    m_usersFailure->setObjectName(QStringLiteral("waConvertUsersFailure"));
-    connect(m_usersFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+    m_usersState->setEmptyWidget(m_noUsers);
+    connect(m_usersState, &LoadedStateView::retryRequested, this, [this] {
         if (m_tlId)
             detach(chooseTeamLeader(*m_tlId));
     });
-    form->addWidget(m_usersFailure);
+    form->addWidget(m_usersState);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_form);
     m_formArea = scroll;
-    layout->addWidget(scroll);
+    // The team leaders load before the form shows: loading, the failure with Retry, the form.
+    m_tlsState = new LoadedStateView(scroll, this);
+    m_tlsState->setObjectName(QStringLiteral("waConvertTlsState"));
+    connect(m_tlsState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadTeamLeaders()); });
+    layout->addWidget(m_tlsState);
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -208,24 +199,31 @@ void WaConvertToLeadSheet::reject()
 
 QCoro::Task<> WaConvertToLeadSheet::loadTeamLeaders()
 {
+    const int load = m_tlsState->begin();
     m_loadingTls = true;
     m_tlsError.clear();
     render();
     QPointer<WaConvertToLeadSheet> self(this);
     QList<WaAssignee> tls;
+    int skipped = 0;
     QString error;
     try {
         const WaAssignable answer = co_await WhatsAppInboxService::fetchAssignable();
         tls = answer.tls;
+        skipped = answer.tlsSkipped;
     } catch (const std::exception &e) {
         error = wa_dialog_kit::failureText(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_tlsState->isCurrent(load))
         co_return;
     m_loadingTls = false;
     m_tlsError = error;
-    m_tls = tls;
+    m_tls = error.isEmpty() ? tls : QList<WaAssignee>();
     fillPeople(m_tlBox, m_tls, m_tlId);
+    if (error.isEmpty())
+        m_tlsState->succeed(load, 1, skipped); // the form, with whatever TLs came
+    else
+        m_tlsState->fail(load, error);
     render();
 }
 
@@ -236,7 +234,7 @@ QCoro::Task<> WaConvertToLeadSheet::chooseTeamLeader(qint64 id)
     m_teamUsers.clear();
     m_loadingUsers = true;
     m_usersError.clear();
-    const int request = ++m_usersRequest;
+    const int load = m_usersState->begin();
     {
         const QSignalBlocker block(m_tlBox);
         m_tlBox->setCurrentIndex(m_tlBox->findData(id));
@@ -246,19 +244,24 @@ QCoro::Task<> WaConvertToLeadSheet::chooseTeamLeader(qint64 id)
 
     QPointer<WaConvertToLeadSheet> self(this);
     QList<WaAssignee> users;
+    auto skipped = std::make_shared<int>(0);
     QString error;
     try {
-        users = co_await WhatsAppInboxService::fetchUsersUnderTl(id);
+        users = co_await WhatsAppInboxService::fetchUsersUnderTl(id, skipped);
     } catch (const std::exception &e) {
         error = wa_dialog_kit::failureText(e);
     }
     // An answer for a choice that has since been replaced is dropped.
-    if (!self || !m_live->isLive() || request != m_usersRequest)
+    if (!self || !m_live->isLive() || !m_usersState->isCurrent(load))
         co_return;
     m_loadingUsers = false;
     m_usersError = error;
-    m_teamUsers = users;
+    m_teamUsers = error.isEmpty() ? users : QList<WaAssignee>();
     fillUsers();
+    if (error.isEmpty())
+        m_usersState->succeed(load, m_teamUsers.size(), *skipped);
+    else
+        m_usersState->fail(load, error);
     render();
 }
 
@@ -308,20 +311,10 @@ void WaConvertToLeadSheet::fillUsers()
 
 void WaConvertToLeadSheet::render()
 {
-    const bool tlsShown = !m_loadingTls && m_tlsError.isEmpty();
-    m_loadingBox->setVisible(m_loadingTls);
-    m_tlsFailure->setMessage(m_tlsError);
-    m_tlsFailure->setVisible(!m_loadingTls && !m_tlsError.isEmpty());
-    m_formArea->setVisible(tlsShown);
-
     const bool usersKnown = m_tlId && !m_loadingUsers;
     m_userLabel->setText(m_tlId ? QStringLiteral("Assign to (User)")
                                 : QStringLiteral("Assign to (User) -- pick a TL first"));
     m_userBox->setEnabled(usersKnown);
-    m_usersSpinner->setVisible(m_loadingUsers);
-    m_usersFailure->setMessage(m_usersError);
-    m_usersFailure->setVisible(usersKnown && !m_usersError.isEmpty());
-    m_noUsers->setVisible(usersKnown && m_usersError.isEmpty() && m_teamUsers.isEmpty());
 
     m_cancel->setEnabled(!m_submitting);
     m_create->setEnabled(m_tlId && m_userId && !m_submitting);

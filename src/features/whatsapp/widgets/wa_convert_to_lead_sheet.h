@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class ErrorRetryBlock;
+class LoadedStateView;
 class LeaveGuard;
 class LiveState;
 class QComboBox;
@@ -64,22 +65,19 @@ private:
     bool m_submitting = false;
     QString m_tlsError;
     QString m_usersError;
-    int m_usersRequest = 0;
 
     LiveState *m_live = nullptr;
     send::SendGuard *m_send = nullptr;
     LeaveGuard *m_leave = nullptr;
-    QWidget *m_loadingBox = nullptr;
-    ErrorRetryBlock *m_tlsFailure = nullptr;
+    LoadedStateView *m_tlsState = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_formArea = nullptr;
     QLineEdit *m_name = nullptr;
     QComboBox *m_tlBox = nullptr;
     QLabel *m_userLabel = nullptr;
     QComboBox *m_userBox = nullptr;
-    Spinner *m_usersSpinner = nullptr;
+    LoadedStateView *m_usersState = nullptr;
     QLabel *m_noUsers = nullptr;
-    ErrorRetryBlock *m_usersFailure = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_create = nullptr;
     Spinner *m_createSpinner = nullptr;
