@@ -17,7 +17,7 @@
 #include "features/attendance/models/attendance_rows_model.h"
 #include "features/attendance/services/attendance_downloads.h"
 #include "features/attendance/widgets/attendance_card_delegate.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "core/widgets/loaded_state.h"

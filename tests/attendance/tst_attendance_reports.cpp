@@ -1,5 +1,5 @@
 #include "core/utils/date_utils.h"
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
@@ -21,7 +21,7 @@
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
 #include "features/attendance/widgets/punch_location_tile.h"
 #include "features/attendance/widgets/report_list_pane.h"
-#include "features/hr/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

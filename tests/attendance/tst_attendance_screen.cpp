@@ -1,6 +1,6 @@
 #include "attendance_backend.h"
 #include "core/utils/date_utils.h"
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "support/fake_location.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"

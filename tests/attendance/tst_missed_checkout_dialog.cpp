@@ -1,5 +1,5 @@
 #include "attendance_backend.h"
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "core/widgets/loaded_state.h"
@@ -6,8 +6,8 @@
 #include "support/widget_helpers.h"
 
 #include "features/attendance/screens/missed_checkout_approval_screen.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QJsonArray>
 #include <QPushButton>

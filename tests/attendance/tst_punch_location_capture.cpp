@@ -1,4 +1,4 @@
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "support/await.h"
 #include "support/fake_location.h"
 #include "support/fake_permissions.h"

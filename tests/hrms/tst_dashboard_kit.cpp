@@ -4,8 +4,8 @@
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 #include "features/hrms/widgets/dashboard_kpi_card.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include "core/widgets/pill.h"
 

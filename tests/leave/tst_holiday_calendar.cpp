@@ -7,8 +7,8 @@
 #include "support/window_fixture.h"
 
 #include "core/widgets/loaded_state.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/models/holiday_record.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"

@@ -1,12 +1,12 @@
-#include "hr/hr_test_support.h"
+#include "hrms_client/hr_test_support.h"
 #include "leave/leave_desk_support.h"
 #include "support/norvane_test.h"
 #include "core/widgets/loaded_state.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/screens/leave_approval_screen.h"
 
 #include <QDialog>

@@ -7,7 +7,7 @@
 
 #include "leave_own_backend.h"
 
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/screens/leave_screen.h"

@@ -5,8 +5,8 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/payroll/models/my_payslips.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/screens/my_payslips_screen.h"

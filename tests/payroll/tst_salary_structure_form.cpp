@@ -12,7 +12,7 @@
 
 #include "core/session/token_storage.h"
 #include "core/widgets/elided_label.h"
-#include "features/hr/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/payroll/models/salary_form_rules.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/screens/salary_structure_form_screen.h"

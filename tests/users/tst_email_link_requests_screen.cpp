@@ -8,7 +8,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/users/screens/email_link_requests_screen.h"
 #include "features/users/users_routes.h"
 

@@ -5,7 +5,7 @@
 #include "support/window_fixture.h"
 
 #include "features/auth/auth_routes.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/users/screens/impersonation_screen.h"
 #include "features/users/users_routes.h"
 #include "features/users/widgets/impersonation_switch_dialog.h"

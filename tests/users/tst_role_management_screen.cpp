@@ -6,7 +6,7 @@
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hr/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/users/screens/role_management_screen.h"
 #include "features/users/users_routes.h"

@@ -7,7 +7,7 @@
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 #include "features/attendance/widgets/punch_location_prompt.h"
 #include "features/auth/auth_routes.h"
-#include "features/hr/screens/my_profile_screen.h"
+#include "features/hrms_client/screens/my_profile_screen.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/widgets/apply_leave_sheet.h"
 #include "features/leave/widgets/leave_approvals_card_panel.h"

@@ -1,7 +1,7 @@
 #include "features/payroll/payroll_routes.h"
 
 #include "core/navigator.h"
-#include "features/hr/models/hrms_permissions.h"
+#include "features/hrms_client/models/hrms_permissions.h"
 #include "features/payroll/screens/salary_structure_form_screen.h"
 
 #include <QJsonObject>

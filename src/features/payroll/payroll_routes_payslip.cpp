@@ -2,7 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
-#include "features/hr/models/payroll_common.h"
+#include "features/hrms_client/models/payroll_common.h"
 #include "features/payroll/screens/payslip_detail_screen.h"
 #include "features/payroll/screens/payslip_preview_screen.h"
 #include "features/payroll/screens/payslip_view_screen.h"

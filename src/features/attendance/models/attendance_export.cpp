@@ -5,7 +5,7 @@
 #include "core/utils/date_utils.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_status.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QDate>
 #include <QDateTime>

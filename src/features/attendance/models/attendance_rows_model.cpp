@@ -1,7 +1,7 @@
 #include "features/attendance/models/attendance_rows_model.h"
 
 #include "core/register/parallel.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QCoreApplication>
 #include <QFuture>

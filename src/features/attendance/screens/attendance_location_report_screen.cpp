@@ -21,12 +21,12 @@
 #include "features/attendance/widgets/report_card_delegate.h"
 #include "features/attendance/widgets/report_filter_bar.h"
 #include "features/attendance/widgets/report_list_pane.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

@@ -14,13 +14,13 @@
 #include "features/attendance/widgets/attendance_rows.h"
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 #include "features/attendance/widgets/punch_location_prompt.h"
-#include "features/hr/models/punch_location.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
+#include "features/hrms_client/models/punch_location.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "core/widgets/guarded_dialog.h"
-#include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

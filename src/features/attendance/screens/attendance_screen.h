@@ -4,7 +4,7 @@
 // summary or leave, and the month calendar with its figures in the stat strip.
 
 #include "core/load_guard.h"
-#include "features/hr/models/punch_location.h"
+#include "features/hrms_client/models/punch_location.h"
 
 #include <QDate>
 #include <QHash>

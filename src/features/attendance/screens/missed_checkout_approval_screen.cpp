@@ -4,7 +4,7 @@
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hr/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -12,12 +12,12 @@
 #include "features/attendance/models/attendance_claims.h"
 #include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/claim_widgets.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/reject_reason_dialog.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

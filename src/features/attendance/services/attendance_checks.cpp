@@ -2,7 +2,7 @@
 
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "features/attendance/services/attendance_downloads.h"
 
-#include "features/hr/models/person_name.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "core/json.h"
 #include "core/utils/date_utils.h"
 #include "features/attendance/models/attendance_export.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QDateTime>
 #include <QHash>

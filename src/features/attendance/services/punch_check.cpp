@@ -3,7 +3,7 @@
 #include "core/app_error.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 
 #include <QJsonArray>
 

@@ -3,7 +3,7 @@
 // Reads the device's position for a clock-in or clock-out. Nothing here throws: every failure
 // becomes a PunchLocation without coordinates whose note says what went wrong.
 
-#include "features/hr/models/punch_location.h"
+#include "features/hrms_client/models/punch_location.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

@@ -6,8 +6,8 @@
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_period.h"
 #include "features/attendance/models/attendance_rows_model.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QAbstractItemView>
 #include <QJsonObject>

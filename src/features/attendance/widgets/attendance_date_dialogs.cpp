@@ -1,7 +1,7 @@
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

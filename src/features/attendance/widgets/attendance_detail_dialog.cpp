@@ -6,9 +6,9 @@
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/widgets/attendance_rows.h"
 #include "features/attendance/widgets/punch_location_tile.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -3,7 +3,7 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 #include "features/attendance/widgets/attendance_rows.h"
 
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QBoxLayout>
 #include <QFrame>

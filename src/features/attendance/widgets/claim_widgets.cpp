@@ -4,7 +4,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
 #include "features/attendance/widgets/report_list_pane.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

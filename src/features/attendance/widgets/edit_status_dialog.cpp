@@ -8,9 +8,9 @@
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/attendance_checks.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // HR sets the status of one employee's day: a stored record has its status and remarks
 // corrected; a day nobody clocked in on is marked with the chosen status (no times invented).
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -13,13 +13,13 @@
 #include "features/attendance/widgets/attendance_pickers.h"
 #include "features/attendance/widgets/edit_status_dialog.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/hrms_header_gradient.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hrms_header_gradient.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -10,11 +10,11 @@
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/attendance_pickers.h"
-#include "features/hr/models/hrms_permissions.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/models/hrms_permissions.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

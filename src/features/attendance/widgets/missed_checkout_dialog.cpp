@@ -6,9 +6,9 @@
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/services/attendance_failure.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

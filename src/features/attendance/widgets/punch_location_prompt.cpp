@@ -2,8 +2,8 @@
 
 #include "core/widgets/dialog_backdrop.h"
 #include "features/attendance/services/punch_location_capture.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // The punch loop: capture the location until there are coordinates, asking between attempts
 // whether to try again, open the settings or give up. A punch is never sent without them.
 
-#include "features/hr/models/punch_location.h"
+#include "features/hrms_client/models/punch_location.h"
 
 #include <QDialog>
 #include <QString>

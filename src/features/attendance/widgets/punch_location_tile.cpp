@@ -1,11 +1,11 @@
 #include "features/attendance/widgets/punch_location_tile.h"
 
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include "core/utils/link_helper.h"
 #include "features/attendance/models/attendance_day_rules.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #include "features/attendance/widgets/report_card_delegate.h"
 
 #include "features/attendance/models/json_rows_model.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QFontMetrics>
 #include <QPainter>

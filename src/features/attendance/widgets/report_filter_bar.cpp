@@ -4,9 +4,9 @@
 #include "core/theme/icons.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QBoxLayout>
 #include <QLabel>

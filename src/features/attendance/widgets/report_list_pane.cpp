@@ -5,8 +5,8 @@
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/json_rows_model.h"
 #include "features/attendance/widgets/report_card_delegate.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,6 +1,6 @@
 #include "features/hrms/screens/hrms_home_hooks.h"
 
-#include "features/hr/models/punch_location.h"
+#include "features/hrms_client/models/punch_location.h"
 #include "features/shell/models/nav_route_table.h"
 
 namespace hrms_home {

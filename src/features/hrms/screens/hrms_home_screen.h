@@ -5,7 +5,7 @@
 // leave requests waiting for the user, the to-do card and open job postings. The day is an
 // India calendar day; answers for another day or from an older load are dropped.
 
-#include "features/hr/models/punch_location.h"
+#include "features/hrms_client/models/punch_location.h"
 
 #include <QDate>
 #include <QJsonArray>

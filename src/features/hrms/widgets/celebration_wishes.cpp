@@ -10,8 +10,8 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
 #include <QFrame>

@@ -3,7 +3,7 @@
 
 #include "core/theme/color_math.h"
 #include "core/widgets/flow_layout.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 #include "features/hrms/widgets/celebration_wishes.h"
 #include "features/hrms/widgets/party_banner_painter.h"
 

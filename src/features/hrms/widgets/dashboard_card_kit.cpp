@@ -1,6 +1,6 @@
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"

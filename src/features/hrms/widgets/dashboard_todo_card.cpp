@@ -8,7 +8,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 
 #include <QDate>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/utils/date_utils.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_request.h"

@@ -6,7 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_request.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "features/leave/models/lop_adjust_rules.h"
 
 #include "core/json.h"
-#include "features/hr/models/payroll_common.h"
+#include "features/hrms_client/models/payroll_common.h"
 
 #include <QDate>
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "core/json.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/models/holiday_record.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 // refused entry keeps what was typed; the dialog stays open while the save runs and closes
 // only once it succeeded.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
 
 #include <QDate>

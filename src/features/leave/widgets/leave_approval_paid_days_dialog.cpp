@@ -1,6 +1,6 @@
 #include "features/leave/widgets/leave_approval_paid_days_dialog.h"
 
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // "How many days are paid?": the approver steps the paid days of a request that the server
 // would split into paid and unpaid days; the rest goes in as unpaid leave.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
 #include "features/leave/models/leave_approval_rules.h"
 

@@ -1,7 +1,7 @@
 #include "features/leave/widgets/leave_override_form.h"
 
 #include "core/app_error.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

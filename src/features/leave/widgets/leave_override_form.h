@@ -4,7 +4,7 @@
 // told, the red line that refuses a Save, the grey help line, and showing a dialog until it
 // answers with its result.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QPointer>
 #include <QString>

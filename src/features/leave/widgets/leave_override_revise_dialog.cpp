@@ -1,7 +1,7 @@
 #include "features/leave/widgets/leave_override_revise_dialog.h"
 
 #include "core/json.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/widgets/leave_override_date_field.h"
 #include "features/leave/widgets/leave_override_form.h"

@@ -4,7 +4,7 @@
 // optionally, the days it charges (blank lets the server recount), with a reason the employee
 // is told. A date that did not read from the record stays unpicked until HR picks one.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
 
 #include <QDate>

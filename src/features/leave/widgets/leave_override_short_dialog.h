@@ -3,7 +3,7 @@
 // HR revises a short leave: its day, whether the employee arrived late or left early, and how
 // long (15 minutes to 2 hours), with a reason the employee is told.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // HR sets a leave request's or short leave's status to any other status, with a reason the
 // employee is told.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
 
 #include "core/json.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/models/leave_request.h"

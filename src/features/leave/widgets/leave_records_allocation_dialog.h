@@ -3,7 +3,7 @@
 // HR changes how many days one leave type grants an employee for a year, with a reason the
 // employee is told. The total moves in half days and never drops below the days taken.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
 #include "features/leave/models/leave_records_rules.h"
 

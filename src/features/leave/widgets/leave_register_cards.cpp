@@ -3,7 +3,7 @@
 #include "core/widgets/effects.h"
 
 #include "core/theme/theme_tokens.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_register_model.h"
 #include "features/leave/models/leave_register_rows.h"
 #include "features/leave/models/leave_visuals.h"

@@ -7,9 +7,9 @@
 #include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/sheet_host.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/leave/models/leave_calendar.h"
 
 #include <QDate>

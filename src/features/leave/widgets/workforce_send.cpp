@@ -2,7 +2,7 @@
 
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QJsonValue>
 #include <QPointer>

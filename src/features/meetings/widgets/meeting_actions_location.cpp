@@ -1,7 +1,7 @@
 #include "features/meetings/widgets/meeting_actions_location.h"
 
 #include "features/attendance/services/punch_location_capture.h"
-#include "features/hr/models/punch_location.h"
+#include "features/hrms_client/models/punch_location.h"
 #include "features/meetings/models/meeting_location.h"
 #include "features/meetings/widgets/meetings_look.h"
 

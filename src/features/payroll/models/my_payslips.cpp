@@ -1,7 +1,7 @@
 #include "features/payroll/models/my_payslips.h"
 
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QJsonValue>
 

@@ -2,8 +2,8 @@
 
 #include "core/json.h"
 #include "core/widgets/smart_search_field.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
 #include "features/payroll/models/payslip_record.h"
 
 #include <QJsonArray>

@@ -4,8 +4,8 @@
 #include "core/widgets/amount_field.h"
 
 #include "core/json.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
 #include "features/payroll/models/payslip_pdf_text.h"
 #include "features/payroll/models/payslip_record.h"
 

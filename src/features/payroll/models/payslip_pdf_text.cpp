@@ -1,6 +1,6 @@
 #include "features/payroll/models/payslip_pdf_text.h"
 
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #include "features/payroll/models/payslip_record.h"
 
 #include "core/theme/theme_tokens.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #include "features/payroll/models/salary_calc_state.h"
 
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QJsonValue>
 #include <QLocale>

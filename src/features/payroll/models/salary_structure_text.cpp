@@ -1,7 +1,7 @@
 #include "features/payroll/models/salary_structure_text.h"
 
 #include "core/app_error.h"
-#include "features/hr/models/payroll_common.h"
+#include "features/hrms_client/models/payroll_common.h"
 
 #include <QDateTime>
 #include <QJsonArray>

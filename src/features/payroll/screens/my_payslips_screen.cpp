@@ -6,12 +6,12 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
-#include "features/hr/models/my_space_text.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/services/hrms_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/models/my_space_text.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/payroll/models/my_payslips.h"
 #include "features/payroll/models/payslip_record.h"
 #include "features/payroll/payroll_routes.h"
@@ -20,7 +20,7 @@
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hr/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_holder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

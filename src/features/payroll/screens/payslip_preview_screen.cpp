@@ -2,9 +2,9 @@
 
 #include "core/navigator.h"
 #include "core/theme/icons.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/payroll/widgets/payslip_pdf.h"
 #include "features/payroll/widgets/payslip_pdf_pane.h"
 

@@ -3,8 +3,8 @@
 #include "core/export/pro_excel_export.h"
 #include "core/json.h"
 #include "core/utils/date_utils.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
 #include "features/payroll/models/payroll_run_rules.h"
 #include "features/payroll/models/payslip_record.h"
 

@@ -1,7 +1,7 @@
 #include "features/payroll/widgets/payroll_chip.h"
 
 #include "core/theme/theme_tokens.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QColor>
 #include <QLabel>

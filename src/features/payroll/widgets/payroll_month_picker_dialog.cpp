@@ -2,8 +2,8 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/payroll/widgets/salary_calc_look.h"
 
 #include <QGridLayout>

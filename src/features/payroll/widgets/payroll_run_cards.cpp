@@ -1,11 +1,11 @@
 #include "features/payroll/widgets/payroll_run_cards.h"
 
 #include "core/json.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/payroll/models/payroll_run_rules.h"
 #include "features/payroll/models/payslip_record.h"
 

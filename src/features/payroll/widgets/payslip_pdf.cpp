@@ -5,9 +5,9 @@
 #include "core/app_error.h"
 #include "core/export/export_files.h"
 #include "core/json.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/models/person_name.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/payroll/models/payslip_pdf_text.h"
 
 #include <QBuffer>

@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "platform/platform.h"
 #include "platform/printing.h"
 

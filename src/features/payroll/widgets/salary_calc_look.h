@@ -3,7 +3,7 @@
 // Colours and sizes of the salary calculation, its month picker and the employee's payslips.
 
 #include "core/theme/palette.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 namespace salary_calc_look {
 

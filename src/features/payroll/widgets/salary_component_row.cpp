@@ -4,8 +4,8 @@
 #include "core/widgets/amount_field.h"
 
 #include "core/theme/icons.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/payroll/models/salary_form_rules.h"
 
 #include <QCoreApplication>

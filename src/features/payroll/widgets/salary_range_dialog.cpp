@@ -1,7 +1,7 @@
 #include "features/payroll/widgets/salary_range_dialog.h"
 
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

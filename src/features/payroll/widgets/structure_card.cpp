@@ -2,10 +2,10 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
-#include "features/hr/models/payroll_common.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/models/payroll_common.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/payroll/models/salary_structure_text.h"
 
 #include <QBoxLayout>

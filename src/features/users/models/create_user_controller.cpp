@@ -8,7 +8,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/session/role_helper.h"
 #include "features/auth/services/role_service.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 #include "features/users/services/create_user_service.h"
 #include "features/users/services/user_management_service.h"
 

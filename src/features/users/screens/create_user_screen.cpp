@@ -18,7 +18,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/attendance/widgets/attendance_pickers.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/users/models/create_user_controller.h"
 #include "features/users/services/create_user_service.h"

@@ -8,9 +8,9 @@
 #include "core/theme/icons.h"
 #include "core/widgets/loaded_state.h"
 #include "features/auth/services/role_service.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/users/widgets/users_look.h"
 

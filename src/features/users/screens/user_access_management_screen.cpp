@@ -8,7 +8,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/snack_bar.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/users/widgets/edit_user_dialog.h"
 #include "features/users/widgets/transfer_clients_dialog.h"

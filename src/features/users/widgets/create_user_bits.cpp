@@ -3,7 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

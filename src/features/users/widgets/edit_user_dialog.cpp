@@ -17,7 +17,7 @@
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/services/role_service.h"
-#include "features/hr/services/hrms_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/users/widgets/permission_access_look.h"
 #include "features/users/widgets/permission_access_panel.h"

@@ -1,8 +1,8 @@
 #include "features/users/widgets/impersonation_switch_dialog.h"
 
 #include "core/theme/icons.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/users/widgets/impersonation_ui.h"
 #include "features/users/widgets/user_ui.h"
 #include "features/users/widgets/users_look.h"

@@ -2,7 +2,7 @@
 
 // "Sign in as …": in which of the person's portals to open the account, and why.
 
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/users/models/impersonation_records.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/users/widgets/impersonation_ui.h"
 
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/users/models/impersonation_records.h"
 #include "features/users/widgets/user_ui.h"
 

@@ -3,7 +3,7 @@
 // What "Login as User" and its dialogs share: a person's portals and roles, portal icons and
 // ranks, the person record of the avatar and name controls, and the small portal tag.
 
-#include "features/hr/models/person_name.h"
+#include "features/hrms_client/models/person_name.h"
 
 #include <QColor>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/users/widgets/users_look.h"
 
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/widgets/hr_look.h"
-#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

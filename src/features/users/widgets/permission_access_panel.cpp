@@ -3,7 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/users/widgets/permission_access_look.h"
 #include "features/users/widgets/permission_access_summary.h"
 

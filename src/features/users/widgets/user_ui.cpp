@@ -4,7 +4,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "features/hr/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/users/models/user_management_model.h"
 #include "features/users/widgets/users_look.h"
 

@@ -2,7 +2,7 @@
 
 // Colours and sizes of the user administration screens, named once.
 
-#include "features/hr/widgets/hr_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 
 #include <QColor>
 

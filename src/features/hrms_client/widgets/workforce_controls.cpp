@@ -1,0 +1,316 @@
+#include "features/hrms_client/widgets/workforce_controls.h"
+
+#include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/elided_label.h"
+#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace hr_look;
+
+QColor orDefault(const QColor &c, QRgb fallback)
+{
+    return c.isValid() ? c : hr_look::color(fallback);
+}
+
+} // namespace
+
+WfToneLook WfToneLook::of(WfTone tone)
+{
+    switch (tone) {
+    case WfTone::Warn:
+        return {hr_look::color(warning), QStringLiteral("error_outline"), true,
+                hr_look::color(slateDark), theme::weightMedium};
+    case WfTone::Ok:
+        return {hr_look::color(success), QStringLiteral("check_circle_outline"), true,
+                hr_look::color(slateDark), theme::weightMedium};
+    case WfTone::Info:
+        break;
+    }
+    return {hr_look::color(muted), QStringLiteral("info_outline"), false, hr_look::color(slate),
+            theme::weightRegular};
+}
+
+WfEmpty::WfEmpty(const QString &icon, const QString &title, const QString &text, QWidget *action,
+                 const QColor &c, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wfEmpty"));
+    const QColor tone = orDefault(c, brandBlue);
+    auto *column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    column->setSpacing(8);
+    auto *disc = new QLabel;
+    disc->setFixedSize(66, 66);
+    disc->setAlignment(Qt::AlignCenter);
+    disc->setPixmap(icons::icon(icon, at(tone.rgba(), 0.7), 30).pixmap(30, 30));
+    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 33px;")
+                            .arg(theme::css(at(tone.rgba(), 0.08))));
+    column->addWidget(disc, 0, Qt::AlignHCenter);
+    auto *head = label(title, 15, ink, theme::weightBold);
+    head->setObjectName(QStringLiteral("wfEmptyTitle"));
+    head->setAlignment(Qt::AlignCenter);
+    column->addWidget(head);
+    if (!text.isEmpty()) {
+        auto *body = label(text, 12.5, slate);
+        body->setObjectName(QStringLiteral("wfEmptyText"));
+        body->setAlignment(Qt::AlignCenter);
+        body->setWordWrap(true);
+        column->addWidget(body);
+    }
+    if (action)
+        column->addWidget(action, 0, Qt::AlignHCenter);
+}
+
+WfError::WfError(const QString &error, std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wfError"));
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (retry) {
+        m_retry =
+            new QPushButton(icons::icon(QStringLiteral("refresh"), hr_look::color(brandBlue), 18),
+                            QStringLiteral("Try again"));
+        m_retry->setObjectName(QStringLiteral("wfRetry"));
+        workforce_ui::wfSecondaryButton(m_retry, hr_look::color(brandBlue));
+        connect(m_retry, &QPushButton::clicked, this, [retry] { retry(); });
+    }
+    box->addWidget(new WfEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load this"),
+                               error, m_retry, hr_look::color(danger)));
+}
+
+WfNote::WfNote(const QString &text, WfTone tone, const QString &icon, const QMargins &margin,
+               QWidget *parent)
+    : QWidget(parent), m_tone(tone)
+{
+    setObjectName(QStringLiteral("wfNote"));
+    const WfToneLook look = WfToneLook::of(tone);
+    m_icon = icon.isEmpty() ? look.icon : icon;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(margin);
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("wfNoteBox"));
+    auto *row = new QHBoxLayout(box);
+    row->setSpacing(8);
+    if (look.boxed) {
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setStyleSheet(boxSheet(QStringLiteral("#wfNoteBox"), at(look.color.rgba(), 0.07),
+                                    at(look.color.rgba(), 0.22), 1, 10));
+        row->setContentsMargins(12, 9, 12, 9);
+    } else {
+        row->setContentsMargins(0, 0, 0, 0);
+    }
+    row->addWidget(iconLabel(m_icon, 14, look.color), 0, Qt::AlignTop);
+    auto *words = label(text, 11.5, look.textColor, look.textWeight);
+    words->setObjectName(QStringLiteral("wfNoteText"));
+    words->setWordWrap(true);
+    row->addWidget(words, 1);
+    outer->addWidget(box);
+}
+
+WfPill::WfPill(const QString &text, const QColor &c, const QString &icon, bool compact,
+               QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wfPill"));
+    setAttribute(Qt::WA_StyledBackground);
+    const qreal textSize = compact ? 9.5 : 10.5;
+    const int iconSize = compact ? 11 : 13;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(compact ? 8 : 10, compact ? 3 : 5, compact ? 8 : 10, compact ? 3 : 5);
+    row->setSpacing(4);
+    if (!icon.isEmpty())
+        row->addWidget(iconLabel(icon, iconSize, c));
+    m_text = new ElidedLabel(text.toUpper());
+    m_text->setObjectName(QStringLiteral("wfPillText"));
+    m_text->setFont(hr_look::font(textSize, theme::weightBold + 100, 0.4));
+    m_text->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(theme::css(c)));
+    row->addWidget(m_text);
+    const int h = row->contentsMargins().top() * 2 + QFontMetrics(m_text->font()).height();
+    setStyleSheet(
+        boxSheet(QStringLiteral("#wfPill"), at(c.rgba(), 0.12), at(c.rgba(), 0.22), 1, h / 2 + 1));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QString WfPill::text() const
+{
+    return m_text->text();
+}
+
+WfMetaChip::WfMetaChip(const QString &text, const QString &icon, const QColor &c, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wfMetaChip"));
+    setAttribute(Qt::WA_StyledBackground);
+    m_color = orDefault(c, slate);
+    m_textColor =
+        m_color.rgba() == hr_look::color(slate).rgba() ? hr_look::color(slateDark) : m_color;
+    setStyleSheet(boxSheet(QStringLiteral("#wfMetaChip"), at(m_color.rgba(), 0.07),
+                           at(m_color.rgba(), 0.14), 1, 8));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    if (!icon.isEmpty())
+        row->addWidget(iconLabel(icon, 12, m_color));
+    auto *words = new ElidedLabel(text);
+    words->setObjectName(QStringLiteral("wfMetaChipText"));
+    words->setFont(hr_look::font(11.5, theme::weightSemiBold));
+    words->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                             .arg(theme::css(m_textColor)));
+    row->addWidget(words);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+WfAmount::WfAmount(const QString &value, const QString &caption, qreal size, const QColor &c,
+                   Qt::Alignment alignment, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wfAmount"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto *figure = new QLabel(value);
+    figure->setTextFormat(Qt::PlainText);
+    figure->setObjectName(QStringLiteral("wfAmountValue"));
+    figure->setFont(hr_look::font(size, theme::weightBold + 100, -0.4));
+    figure->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(orDefault(c, ink))));
+    figure->setAlignment(alignment);
+    auto *under = label(caption.toUpper(), 9, muted, theme::weightBold);
+    under->setObjectName(QStringLiteral("wfAmountCaption"));
+    under->setAlignment(alignment);
+    column->addWidget(figure);
+    column->addWidget(under);
+}
+
+QColor WfAvatar::colorFor(const person_name::Person &person)
+{
+    if (!person)
+        return Wf::tint(QString());
+    // The user name when it is there at all (even empty), else the full name; untrimmed.
+    QJsonValue v = person->value(QStringLiteral("username"));
+    if (v.isNull() || v.isUndefined())
+        v = person->value(QStringLiteral("full_name"));
+    return Wf::tint(person_name::text(v));
+}
+
+WfAvatar::WfAvatar(const person_name::Person &person, int size, const QColor &c, QWidget *parent)
+    : QWidget(parent), m_size(size), m_color(c.isValid() ? c : colorFor(person)),
+      m_initials(person_name::personInitials(person))
+{
+    setObjectName(QStringLiteral("wfAvatar"));
+    setFixedSize(size, size);
+}
+
+QSize WfAvatar::sizeHint() const
+{
+    return {m_size, m_size};
+}
+
+void WfAvatar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient g(box.topLeft(), box.bottomRight());
+    g.setColorAt(0, at(m_color.rgba(), 0.20));
+    g.setColorAt(1, at(m_color.rgba(), 0.08));
+    p.setBrush(g);
+    p.setPen(QPen(at(m_color.rgba(), 0.30), 1));
+    p.drawEllipse(box);
+    QFont f = hr_look::font(m_size * 0.34 / theme::textScale, theme::weightBold + 100);
+    p.setFont(f);
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignCenter, m_initials);
+}
+
+WfIdentity::WfIdentity(const person_name::Person &person, qreal size, const QString &fallback,
+                       QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wfIdentity"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto *name = new ElidedLabel(person_name::personName(person, QStringLiteral("full_name"),
+                                                         QStringLiteral("username"), fallback));
+    name->setObjectName(QStringLiteral("wfIdentityName"));
+    name->setFont(hr_look::font(size, theme::weightBold));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(ink)));
+    column->addWidget(name);
+    const QString email = person_name::personEmail(person);
+    if (!email.isEmpty()) {
+        auto *mail = new ElidedLabel(email);
+        mail->setObjectName(QStringLiteral("wfIdentityEmail"));
+        mail->setFont(hr_look::font(11.5));
+        mail->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(slate)));
+        column->addWidget(mail);
+    }
+}
+
+// ---- State view
+
+WfStateView::WfStateView(QWidget *content, int skeletonRows, int skeletonRowHeight, QWidget *parent)
+    : QWidget(parent), m_content(content)
+{
+    setObjectName(QStringLiteral("wfStateView"));
+    m_stack = new QStackedLayout(this);
+    m_skeleton = new WfSkeletonList(skeletonRows, skeletonRowHeight);
+    auto *skeletonBox = new QWidget;
+    auto *skeletonColumn = new QVBoxLayout(skeletonBox);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    skeletonColumn->addWidget(m_skeleton);
+    skeletonColumn->addStretch();
+    m_stack->addWidget(skeletonBox);
+    m_stack->addWidget(m_content ? m_content : new QWidget);
+    showLoading();
+}
+
+void WfStateView::setPanel(QWidget *panel, State state)
+{
+    if (m_panel) {
+        m_stack->removeWidget(m_panel);
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
+    m_state = state;
+    if (panel) {
+        m_panel = panel;
+        m_stack->addWidget(panel);
+        m_stack->setCurrentWidget(panel);
+    }
+}
+
+void WfStateView::showLoading()
+{
+    setPanel(nullptr, State::Loading);
+    m_stack->setCurrentIndex(0);
+}
+
+void WfStateView::showError(const QString &error, std::function<void()> retry)
+{
+    setPanel(new WfError(error, std::move(retry)), State::Error);
+}
+
+void WfStateView::showEmpty(const QString &icon, const QString &title, const QString &text,
+                            QWidget *action)
+{
+    setPanel(new WfEmpty(icon, title, text, action), State::Empty);
+}
+
+void WfStateView::showContent()
+{
+    setPanel(nullptr, State::Content);
+    m_stack->setCurrentIndex(1);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// The status, person and dialog-free controls of the workforce family: empty and error panels,
+// notes in three tones, pills, chips, figures, avatars and name blocks, and the state view that
+// switches a screen's body between skeleton, error, empty and content.
+
+#include "features/hrms_client/models/person_name.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+
+// The tone of a WfNote.
+enum class WfTone { Info, Warn, Ok };
+
+// How a tone looks: colour, default icon, whether it sits in a box.
+struct WfToneLook
+{
+    QColor color;
+    QString icon;
+    bool boxed = false;
+    QColor textColor;
+    int textWeight = 400;
+
+    static WfToneLook of(WfTone tone);
+};
+
+// Centred: a disc holding the icon, the title, the text and the action when given.
+class WfEmpty : public QWidget
+{
+    Q_OBJECT
+public:
+    WfEmpty(const QString &icon, const QString &title, const QString &text = {},
+            QWidget *action = nullptr, const QColor &color = {}, QWidget *parent = nullptr);
+};
+
+// A WfEmpty for a failed load: "Could not load this", the error text, and "Try again" only when
+// a retry action is given.
+class WfError : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WfError(const QString &error, std::function<void()> retry = {},
+                     QWidget *parent = nullptr);
+    QPushButton *retryButton() const { return m_retry; }
+
+private:
+    QPushButton *m_retry = nullptr;
+};
+
+// A one-line note in a tone; icon, when given, replaces the tone's icon (the colour stays).
+class WfNote : public QWidget
+{
+    Q_OBJECT
+public:
+    WfNote(const QString &text, WfTone tone, const QString &icon = {}, const QMargins &margin = {},
+           QWidget *parent = nullptr);
+    WfTone tone() const { return m_tone; }
+    QString iconName() const { return m_icon; }
+
+private:
+    WfTone m_tone;
+    QString m_icon;
+};
+
+// A fully rounded status pill, text upper-cased.
+class WfPill : public QWidget
+{
+    Q_OBJECT
+public:
+    WfPill(const QString &text, const QColor &color, const QString &icon = {}, bool compact = false,
+           QWidget *parent = nullptr);
+    QString text() const;
+
+private:
+    QLabel *m_text = nullptr;
+};
+
+// A small metadata chip; slate (also the default) writes its text in the darker slate.
+class WfMetaChip : public QWidget
+{
+    Q_OBJECT
+public:
+    WfMetaChip(const QString &text, const QString &icon = {}, const QColor &color = {},
+               QWidget *parent = nullptr);
+    QColor textColor() const { return m_textColor; }
+    QColor chipColor() const { return m_color; }
+
+private:
+    QColor m_color;
+    QColor m_textColor;
+};
+
+// A figure with its caption under it.
+class WfAmount : public QWidget
+{
+    Q_OBJECT
+public:
+    WfAmount(const QString &value, const QString &caption, qreal size, const QColor &color = {},
+             Qt::Alignment alignment = Qt::AlignLeft, QWidget *parent = nullptr);
+};
+
+// A round avatar with the person's initials, tinted by the person's user name.
+class WfAvatar : public QWidget
+{
+    Q_OBJECT
+public:
+    WfAvatar(const person_name::Person &person, int size, const QColor &color = {},
+             QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    QString initials() const { return m_initials; }
+    // Wf::tint of "username" (when the key is there, even empty), else of "full_name".
+    static QColor colorFor(const person_name::Person &person);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_size;
+    QColor m_color;
+    QString m_initials;
+};
+
+// The person's name and, when it is not the name itself, the e-mail under it.
+class WfIdentity : public QWidget
+{
+    Q_OBJECT
+public:
+    WfIdentity(const person_name::Person &person, qreal size = 14, const QString &fallback = {},
+               QWidget *parent = nullptr);
+};
+
+// The body of a workforce screen while it loads, fails, has nothing or has content. A failed
+// load shows the error with "Try again", never the empty state.
+class WfStateView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class State { Loading, Error, Empty, Content };
+
+    explicit WfStateView(QWidget *content, int skeletonRows = 4, int skeletonRowHeight = 72,
+                         QWidget *parent = nullptr);
+
+    State state() const { return m_state; }
+    void showLoading();
+    void showError(const QString &error, std::function<void()> retry);
+    void showEmpty(const QString &icon, const QString &title, const QString &text = {},
+                   QWidget *action = nullptr);
+    void showContent();
+
+private:
+    void setPanel(QWidget *panel, State state);
+
+    State m_state = State::Loading;
+    QWidget *m_content = nullptr;
+    QWidget *m_skeleton = nullptr;
+    QWidget *m_panel = nullptr; // the error or empty panel on show
+    QStackedLayout *m_stack = nullptr;
+};

@@ -1,0 +1,417 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "hr_test_support.h"
+
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/snack_bar.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using norvane::test::child;
+using norvane::test::findChildWidget;
+
+// The page frame, grid, card, tabs and skeleton of the workforce family.
+class TstWorkforceFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { SnackBar::hideAll(); }
+
+    void columnsFor_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("min");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1440 / 480") << 1440.0 << 480.0 << 3;
+        QTest::newRow("960 / 480") << 960.0 << 480.0 << 2;
+        QTest::newRow("959 / 480") << 959.0 << 480.0 << 1;
+        QTest::newRow("not a number") << qQNaN() << 480.0 << 1;
+        QTest::newRow("infinite width") << qInf() << 480.0 << 1;
+    }
+
+    void columnsFor()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, min);
+        QTEST(WfCardGrid::columnsFor(width, min), "columns");
+    }
+
+    void gridKeepsShortLastLine()
+    {
+        QStringList built;
+        auto *grid = new WfCardGrid(
+            7,
+            [&built](int i) {
+                built << QString::number(i);
+                return new QLabel(QStringLiteral("card %1").arg(i));
+            },
+            3, QMargins(16, 16, 16, 16));
+        auto window = hr_test::hostWindow(grid);
+        QVERIFY(window);
+        QCOMPARE(grid->lineCount(), 3);
+        QTRY_COMPARE(grid->builtLineCount(), 3);
+        const auto lines = grid->findChildren<WfLine *>(QStringLiteral("wfGridLine"));
+        QCOMPARE(lines.size(), 3);
+        // The last line: one card and two empty cells of the same width as the cards above.
+        const auto empties = lines.last()->findChildren<QWidget *>(QStringLiteral("wfEmptyCell"));
+        QCOMPARE(empties.size(), 2);
+        const auto firstCard = lines.first()->findChild<QLabel *>();
+        QVERIFY(qAbs(empties.first()->width() - firstCard->width()) <= 1);
+        QCOMPARE(built, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
+    }
+
+    void gridBuildsLinesAsTheyComeIntoView()
+    {
+        int builtCount = 0;
+        auto *header = new QLabel(QStringLiteral("Header"));
+        auto *grid = new WfCardGrid(
+            300,
+            [&builtCount](int i) {
+                ++builtCount;
+                auto *l = new QLabel(QString::number(i));
+                l->setFixedHeight(80);
+                return l;
+            },
+            1, QMargins(), header);
+        auto window = hr_test::hostWindow(grid, {400, 400});
+        QVERIFY(window);
+        QTRY_VERIFY(grid->builtLineCount() > 0);
+        QVERIFY2(grid->builtLineCount() < 300, "every line was built up front");
+        const int before = grid->builtLineCount();
+        QScrollBar *bar = grid->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(grid->builtLineCount() > before);
+        QCOMPARE(builtCount, grid->builtLineCount());
+    }
+
+    void emptyGridShowsHeaderAndFooterOnly()
+    {
+        auto *grid = new WfCardGrid(
+            0, [](int) { return new QLabel(QStringLiteral("card")); }, 2, QMargins(),
+            new QLabel(QStringLiteral("Top")), new QLabel(QStringLiteral("Bottom")));
+        auto window = hr_test::hostWindow(grid);
+        QVERIFY(window);
+        QCOMPARE(grid->lineCount(), 0);
+        QCOMPARE(grid->findChildren<WfLine *>().size(), 0);
+        QVERIFY(norvane::test::showsText(grid, QStringLiteral("Top")));
+        QVERIFY(norvane::test::showsText(grid, QStringLiteral("Bottom")));
+    }
+
+    void scaffoldStripAndSubtitle()
+    {
+        WorkforceScaffold::Options o;
+        o.title = QStringLiteral("Holidays");
+        o.subtitle = QStringLiteral("Company calendar");
+        auto *bare = new WorkforceScaffold(o);
+        QVERIFY(!bare->statStrip());
+
+        o.stats = {{QStringLiteral("3"), QStringLiteral("failed"), QColor(Qt::red)},
+                   {QStringLiteral("12"), QStringLiteral("sent"), std::nullopt}};
+        auto *scaffold = new WorkforceScaffold(o);
+        auto window = hr_test::hostWindow(scaffold, {599, 500});
+        QVERIFY(window);
+        QVERIFY(scaffold->statStrip());
+        const auto labels =
+            scaffold->statStrip()->findChildren<QLabel *>(QStringLiteral("wfStatLabel"));
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.first()->text(), QStringLiteral("FAILED"));
+        QTRY_VERIFY(!scaffold->subtitleLabel()->isVisible());
+        window->resize(600, 500);
+        QTRY_VERIFY(scaffold->subtitleLabel()->isVisible());
+        delete bare;
+    }
+
+    void scaffoldBackButtonOnlyAboveAnotherPage()
+    {
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 600), [](Navigator &n) {
+            for (const QString name : {QStringLiteral("/a"), QStringLiteral("/b")})
+                n.registerRoute(name, [](const QVariantMap &) {
+                    WorkforceScaffold::Options o;
+                    o.title = QStringLiteral("Page");
+                    return new WorkforceScaffold(o);
+                });
+        }, QStringLiteral("/a")));
+        auto *first = fx.waitForPage<WorkforceScaffold>();
+        QVERIFY(first);
+        auto *firstBack = first->findChild<QWidget *>(QStringLiteral("wfBack"));
+        QVERIFY(firstBack && !firstBack->isVisible());
+        QCoro::Task<QVariant> pushed = fx.nav->push(QStringLiteral("/b"));
+        Q_UNUSED(pushed);
+        QVERIFY(fx.waitForRoute(QStringLiteral("/b")));
+        auto *second = fx.waitForPage<WorkforceScaffold>();
+        QVERIFY(second && second != first);
+        auto *back = second->findChild<QWidget *>(QStringLiteral("wfBack"));
+        QTRY_VERIFY(back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(fx.waitForRoute(QStringLiteral("/a")));
+    }
+
+    void tabs()
+    {
+        QStringList changes;
+        const QList<WfTab> list = {{QStringLiteral("all"), QStringLiteral("All"), {}, {}, 0},
+                                   {QStringLiteral("mine"),
+                                    QStringLiteral("Mine"),
+                                    {},
+                                    QStringLiteral("Only yours"),
+                                    std::nullopt}};
+        auto *tabs = new WfTabs(list, QStringLiteral("all"),
+                                [&changes](const QString &key) { changes << key; });
+        auto window = hr_test::hostWindow(tabs);
+        QVERIFY(window);
+        auto *all = child<QPushButton>(tabs, QStringLiteral("wfTab_all"));
+        auto *mine = child<QPushButton>(tabs, QStringLiteral("wfTab_mine"));
+        QCOMPARE(all->text(), QStringLiteral("All (0)"));
+        QCOMPARE(mine->text(), QStringLiteral("Mine"));
+        QCOMPARE(mine->toolTip(), QStringLiteral("Only yours"));
+        QTest::mouseClick(all, Qt::LeftButton);
+        QVERIFY(changes.isEmpty());
+        QTest::mouseClick(mine, Qt::LeftButton);
+        QCOMPARE(changes, QStringList{QStringLiteral("mine")});
+
+        // A new selection changes its look over 160 ms: both tabs part-way, then settled.
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("all")), 1.0);
+        tabs->setSelectedKey(QStringLiteral("mine"));
+        QVERIFY(tabs->isAnimating());
+        QVERIFY(tabs->selectionLevel(QStringLiteral("mine")) < 1.0);
+        QVERIFY(mine->property("selected").toBool() && !all->property("selected").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!tabs->isAnimating(), 1000);
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("mine")), 1.0);
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("all")), 0.0);
+        QCOMPARE(tabs->selectionLevel(QStringLiteral("none")), -1.0);
+    }
+
+    void cardHover()
+    {
+        int taps = 0;
+        auto *still = new WfCard(new QLabel(QStringLiteral("still")), {});
+        WfCard::Options tappable;
+        tappable.onTap = [&taps] { ++taps; };
+        auto *live = new WfCard(new QLabel(QStringLiteral("live")), tappable);
+        WfCard::Options tickedOptions;
+        tickedOptions.ticked = true;
+        tickedOptions.onTap = [] {};
+        auto *ticked = new WfCard(new QLabel(QStringLiteral("ticked")), tickedOptions);
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->addWidget(still);
+        column->addWidget(live);
+        column->addWidget(ticked);
+        auto window = hr_test::hostWindow(box);
+        QVERIFY(window);
+
+        const WfSurface rest = still->surface();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(still, &enter);
+        QVERIFY(!still->isHovered());
+        QCOMPARE(still->surface().border, rest.border);
+
+        QApplication::sendEvent(live, &enter);
+        QVERIFY(live->isHovered());
+        QCOMPARE(qRound(live->surface().border.alphaF() * 100), 35);
+        QTest::mouseClick(live, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+
+        const WfSurface tickedRest = ticked->surface();
+        QCOMPARE(tickedRest.borderWidth, 1.5);
+        QVERIFY(tickedRest.fill != QColor(Qt::white));
+        QApplication::sendEvent(ticked, &enter);
+        QCOMPARE(ticked->surface().border, tickedRest.border);
+        QCOMPARE(ticked->surface().fill, tickedRest.fill);
+    }
+
+    void skeletonPulsesWhileShown()
+    {
+        auto *skeleton = new WfSkeletonList(3, 64);
+        QVERIFY(!skeleton->isPulsing());
+        auto window = hr_test::hostWindow(skeleton);
+        QVERIFY(window);
+        QVERIFY(skeleton->isPulsing());
+        QVERIFY(skeleton->opacity() >= 0.5 && skeleton->opacity() <= 0.8);
+        skeleton->hide();
+        QVERIFY(!skeleton->isPulsing());
+    }
+
+    // A failed load shows the error with a retry, never the empty state or the content.
+    void stateView()
+    {
+        auto *content = new QLabel(QStringLiteral("rows"));
+        auto *view = new WfStateView(content);
+        auto window = hr_test::hostWindow(view);
+        QVERIFY(window);
+        QCOMPARE(view->state(), WfStateView::State::Loading);
+        QVERIFY(
+            findChildWidget<WfSkeletonList>(view, QStringLiteral("wfSkeletonList"))->isVisible());
+        QVERIFY(!content->isVisible());
+
+        int retries = 0;
+        view->showError(QStringLiteral("Server unreachable"), [&retries] { ++retries; });
+        QCOMPARE(view->state(), WfStateView::State::Error);
+        QTRY_VERIFY(norvane::test::showsText(view, QStringLiteral("Could not load this")));
+        QVERIFY(norvane::test::showsText(view, QStringLiteral("Server unreachable")));
+        QVERIFY(!norvane::test::showsText(view, QStringLiteral("Nothing yet")));
+        QTest::mouseClick(child<QPushButton>(view, QStringLiteral("wfRetry")), Qt::LeftButton);
+        QCOMPARE(retries, 1);
+
+        view->showEmpty(QStringLiteral("event_busy"), QStringLiteral("Nothing yet"));
+        QTRY_VERIFY(norvane::test::showsText(view, QStringLiteral("Nothing yet")));
+        QTRY_VERIFY(!norvane::test::showsText(view, QStringLiteral("Could not load this")));
+
+        view->showContent();
+        QVERIFY(content->isVisible());
+        QVERIFY(!norvane::test::showsText(view, QStringLiteral("Nothing yet")));
+    }
+};
+NORVANE_TEST(TstWorkforceFrame)
+
+// Status and person controls, the snack bar and the confirmation.
+class TstWorkforceControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { SnackBar::hideAll(); }
+
+    void errorRetryOnlyWithAction()
+    {
+        WfError bare(QStringLiteral("boom"));
+        QVERIFY(!bare.retryButton());
+        QVERIFY(!bare.findChild<QPushButton *>());
+        int runs = 0;
+        WfError withRetry(QStringLiteral("boom"), [&runs] { ++runs; });
+        QCOMPARE(withRetry.retryButton()->text(), QStringLiteral("Try again"));
+        withRetry.retryButton()->click();
+        QCOMPARE(runs, 1);
+    }
+
+    void noteTones()
+    {
+        const auto info = WfToneLook::of(WfTone::Info);
+        QVERIFY(!info.boxed);
+        QCOMPARE(info.color.rgba(), 0xFF94A3B8u);
+        QCOMPARE(WfToneLook::of(WfTone::Warn).color.rgba(), 0xFFB45309u);
+        QCOMPARE(WfToneLook::of(WfTone::Ok).color.rgba(), 0xFF0E9F6Eu);
+        QVERIFY(WfToneLook::of(WfTone::Warn).boxed);
+
+        WfNote plain(QStringLiteral("fyi"), WfTone::Info);
+        auto *box = plain.findChild<QWidget *>(QStringLiteral("wfNoteBox"));
+        QCOMPARE(box->layout()->contentsMargins(), QMargins());
+        WfNote custom(QStringLiteral("ok"), WfTone::Warn, QStringLiteral("bolt"));
+        QCOMPARE(custom.iconName(), QStringLiteral("bolt"));
+        QCOMPARE(WfNote(QStringLiteral("x"), WfTone::Ok).iconName(),
+                 WfToneLook::of(WfTone::Ok).icon);
+    }
+
+    void pillsAndChips()
+    {
+        QCOMPARE(WfPill(QStringLiteral("Pending"), Qt::red).text(), QStringLiteral("PENDING"));
+        WfMetaChip given(QStringLiteral("HR"), {}, QColor::fromRgba(0xFF64748B));
+        WfMetaChip plain(QStringLiteral("HR"));
+        QCOMPARE(given.textColor(), plain.textColor());
+        QCOMPARE(plain.textColor().rgba(), 0xFF475569u);
+        QCOMPARE(given.chipColor(), plain.chipColor());
+    }
+
+    void avatarAndIdentity()
+    {
+        const QJsonObject emptyLogin{{"full_name", "Asha Rao"}, {"username", ""}};
+        WfAvatar avatar(emptyLogin, 40);
+        QCOMPARE(avatar.color().rgba(), 0xFF2563EBu);
+        QCOMPARE(avatar.initials(), QStringLiteral("AR"));
+        QCOMPARE(WfAvatar::colorFor(QJsonObject{{"full_name", "a"}}), Wf::tint("a"));
+        QCOMPARE(WfAvatar::colorFor(std::nullopt).rgba(), 0xFF2563EBu);
+
+        WfIdentity loginOnly(QJsonObject{{"username", "neha@x.in"}});
+        QCOMPARE(loginOnly.findChild<QLabel *>(QStringLiteral("wfIdentityName"))->text(),
+                 QStringLiteral("neha@x.in"));
+        QVERIFY(!loginOnly.findChild<QLabel *>(QStringLiteral("wfIdentityEmail")));
+        WfIdentity both(QJsonObject{{"full_name", "Neha"}, {"username", "neha@x.in"}});
+        QVERIFY(both.findChild<QLabel *>(QStringLiteral("wfIdentityEmail")));
+    }
+
+    void snackReplacesTheOneShown()
+    {
+        auto window = hr_test::hostWindow();
+        QVERIFY(window);
+        workforce_ui::wfSnack(window.get(), QStringLiteral("Saved"));
+        workforce_ui::wfSnack(window.get(), QStringLiteral("Could not save"), true);
+        QTRY_COMPARE(window->findChildren<SnackBar *>().size(), 1);
+        SnackBar *bar = SnackBar::current(window.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("Could not save"));
+        QCOMPARE(bar->kind(), SnackBar::Kind::Error);
+    }
+
+    void confirmAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("confirm") << "confirm" << true;
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("escape") << "escape" << false;
+        QTest::newRow("tap outside") << "outside" << false;
+    }
+
+    void confirmAnswers()
+    {
+        QFETCH(QString, how);
+        auto window = hr_test::hostWindow();
+        QVERIFY(window);
+        auto pending = hr_test::start(workforce_ui::wfConfirmDelete(
+            window.get(), QStringLiteral("Delete this holiday?"),
+            QStringLiteral("It goes for everyone.\nThis cannot be undone."),
+            QStringLiteral("Delete holiday")));
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::showsText(dialog, QStringLiteral("Delete this holiday?")));
+        if (how == QLatin1String("confirm")) {
+            auto *button = child<QPushButton>(dialog, QStringLiteral("wfConfirmButton"));
+            QCOMPARE(button->text(), QStringLiteral("Delete holiday"));
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("wfCancel")),
+                              Qt::LeftButton);
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            auto *backdrop = DialogBackdrop::of(dialog);
+            QVERIFY(backdrop);
+            QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        QTRY_VERIFY(pending->done);
+        QTEST(*pending->value, "answer");
+    }
+
+    void formDialogSubmitNeedsAction()
+    {
+        int submits = 0;
+        WfFormDialog dialog({QStringLiteral("Add holiday"),
+                             QStringLiteral("event"),
+                             new QLabel(QStringLiteral("form")),
+                             QStringLiteral("Save"),
+                             [&submits] { ++submits; },
+                             {},
+                             420});
+        dialog.submitButton()->click();
+        QCOMPARE(submits, 1);
+        QVERIFY(!dialog.isVisible() || dialog.result() != QDialog::Accepted);
+        dialog.setSubmit(QStringLiteral("Sending…"), {});
+        QVERIFY(!dialog.submitButton()->isEnabled());
+        QCOMPARE(dialog.submitButton()->text(), QStringLiteral("Sending…"));
+    }
+};
+NORVANE_TEST(TstWorkforceControls)
+
+#include "tst_workforce_frame.moc"
