@@ -569,6 +569,27 @@ private slots:
         QCOMPARE(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString(),
                  byUser.value(QStringLiteral("hrms.user")).second);
     }
+
+    // The biometric report of a day lists that day's rows only, and its summary counts them.
+    void biometricReportKeepsToItsDays()
+    {
+        m_user = "hrms.user";
+        for (int back : {0, 1, 3}) {
+            const QString day = storyToday().addDays(-back).toString(Qt::ISODate);
+            const QJsonObject report = object(
+                "GET", QStringLiteral("/api/hrms/attendance/biometric-report/?from_date=%1&to_date=%1").arg(day));
+            const QJsonArray rows = report.value("results").toArray();
+            QVERIFY2(!rows.isEmpty(), qPrintable(day));
+            QSet<QString> people;
+            for (const QJsonValue &r : rows) {
+                QCOMPARE(r.toObject().value("date").toString(), day);
+                people.insert(r.toObject().value("employee_code").toString());
+            }
+            const QJsonObject summary = report.value("summary").toObject();
+            QCOMPARE(summary.value("days").toInt(), 1);
+            QCOMPARE(summary.value("distinct_employees").toInt(), people.size());
+        }
+    }
 };
 
 NORVANE_TEST(TstDevServerStory)

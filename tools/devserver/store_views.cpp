@@ -616,6 +616,44 @@ stub::Response impersonationDirectory(const ViewContext &c)
                                                        open.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(open)}});
 }
 
+// GET attendance/biometric-report/?from_date&to_date: the biometric days of the period, with
+// the summary worked out from them.
+stub::Response biometricReport(const ViewContext &c)
+{
+    const QDate from = QDate::fromString(c.request.query.queryItemValue(QStringLiteral("from_date")), Qt::ISODate);
+    const QDate to = QDate::fromString(c.request.query.queryItemValue(QStringLiteral("to_date")), Qt::ISODate);
+    QJsonArray rows;
+    QSet<QString> days;
+    QSet<QString> people;
+    int punches = 0;
+    double hours = 0;
+    int withHours = 0;
+    for (const QJsonValue &v : filteredRecords(c)) {
+        QJsonObject r = v.toObject();
+        const QDate day = QDate::fromString(r.value(QLatin1String("date")).toString(), Qt::ISODate);
+        if ((from.isValid() && day < from) || (to.isValid() && day > to))
+            continue;
+        r.remove(QStringLiteral("id"));
+        rows.append(r);
+        days.insert(r.value(QLatin1String("date")).toString());
+        people.insert(r.value(QLatin1String("employee_code")).toString());
+        punches += r.value(QLatin1String("check_in_source")) == QJsonValue(QStringLiteral("BIOMETRIC"));
+        punches += r.value(QLatin1String("check_out_source")) == QJsonValue(QStringLiteral("BIOMETRIC"));
+        if (r.value(QLatin1String("work_hours")).isDouble()) {
+            hours += r.value(QLatin1String("work_hours")).toDouble();
+            ++withHours;
+        }
+    }
+    const QJsonObject summary{{QStringLiteral("days"), days.size()},
+                              {QStringLiteral("distinct_employees"), people.size()},
+                              {QStringLiteral("biometric_punches"), punches},
+                              {QStringLiteral("avg_work_hours"),
+                               withHours ? std::round(hours / withHours * 100) / 100 : 0.0}};
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("next"), QJsonValue::Null},
+                                                      {QStringLiteral("summary"), summary},
+                                                      {QStringLiteral("results"), rows}});
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -637,6 +675,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
         {QStringLiteral("crm_entities"), crmEntities},
+        {QStringLiteral("biometric_report"), biometricReport},
         {QStringLiteral("users_directory"), usersDirectory},
         {QStringLiteral("impersonation_directory"), impersonationDirectory},
         {QStringLiteral("payslip_list"), payroll::payslipList},
