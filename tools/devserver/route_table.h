@@ -39,6 +39,7 @@ namespace norvane::devserver {
 //     "update"  "set" (and the body, with "merge_body": true) written on the path's record,
 //               answered with the record, or with "file" when one is named; 404 without one;
 //     "delete"  the path's record removed, 404 without one;
+//     "single"  the collection's one record (an answer that is one object);
 //   and the area views of store_views.h ("meetings_page", ...).
 class RouteTable
 {

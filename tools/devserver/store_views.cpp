@@ -654,6 +654,15 @@ stub::Response biometricReport(const ViewContext &c)
                                                       {QStringLiteral("results"), rows}});
 }
 
+// A one-record answer: the collection's first record, without the store's id.
+stub::Response single(const ViewContext &c)
+{
+    const QJsonArray all = c.store.all(c.collection);
+    QJsonObject record = all.isEmpty() ? QJsonObject() : all.first().toObject();
+    record.remove(QStringLiteral("id"));
+    return stub::Response::json(c.status, record);
+}
+
 const QHash<QString, StoreView> &views()
 {
     static const QHash<QString, StoreView> all{
@@ -662,6 +671,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("create"), create},
         {QStringLiteral("update"), update},
         {QStringLiteral("delete"), remove},
+        {QStringLiteral("single"), single},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("wa_thread"), waThread},
