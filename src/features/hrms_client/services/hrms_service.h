@@ -261,6 +261,8 @@ public:
         QString payslipFormat; // sent only when not empty
     };
     static QCoro::Task<QJsonArray> fetchSalaryStructures(qint64 employeeId);
+    // The body a new structure is sent with (absent amounts as null).
+    static QJsonObject salaryStructureBody(const SalaryStructureInput &input);
     static QCoro::Task<QJsonObject> createSalaryStructure(SalaryStructureInput input);
     static QCoro::Task<QJsonObject> salaryBreakup(double basic, double hra, double gross,
                                                   bool pfApplicable, bool esiApplicable);

@@ -20,9 +20,8 @@ QCoro::Task<QJsonArray> HrmsService::fetchSalaryStructures(qint64 employeeId)
     co_return co_await getList(path);
 }
 
-QCoro::Task<QJsonObject> HrmsService::createSalaryStructure(SalaryStructureInput in)
+QJsonObject HrmsService::salaryStructureBody(const SalaryStructureInput &in)
 {
-    net::requireId(in.employeeId);
     QJsonObject body{{QStringLiteral("employee"), in.employeeId},
                      {QStringLiteral("basic"), in.basic},
                      {QStringLiteral("hra"), in.hra},
@@ -47,6 +46,13 @@ QCoro::Task<QJsonObject> HrmsService::createSalaryStructure(SalaryStructureInput
     }
     if (!in.payslipFormat.isEmpty())
         body.insert(QStringLiteral("payslip_format"), in.payslipFormat);
+    return body;
+}
+
+QCoro::Task<QJsonObject> HrmsService::createSalaryStructure(SalaryStructureInput in)
+{
+    net::requireId(in.employeeId);
+    const QJsonObject body = salaryStructureBody(in);
     const QString path = QStringLiteral("/salary-structures/");
     co_return co_await postObject(path, body);
 }

@@ -1222,29 +1222,6 @@ void SalaryStructureFormScreen::msg(const QString &text)
 
 namespace {
 
-// The body the save sends, as a fingerprint of what was typed.
-QJsonObject sfFingerprintBody(const HrmsService::SalaryStructureInput &in)
-{
-    return {{QStringLiteral("employee"), in.employeeId},
-            {QStringLiteral("basic"), in.basic},
-            {QStringLiteral("hra"), in.hra},
-            {QStringLiteral("dearness_allowance"), in.dearnessAllowance},
-            {QStringLiteral("conveyance_allowance"), in.conveyanceAllowance},
-            {QStringLiteral("medical_allowance"), in.medicalAllowance},
-            {QStringLiteral("lta"), in.lta},
-            {QStringLiteral("special_allowance"), in.specialAllowance},
-            {QStringLiteral("other_allowance"), in.otherAllowance},
-            {QStringLiteral("professional_tax"), in.professionalTax},
-            {QStringLiteral("income_tax"), in.incomeTax},
-            {QStringLiteral("standard_pct"), in.standardPct},
-            {QStringLiteral("extra_earnings"), in.extraEarnings},
-            {QStringLiteral("extra_deductions"), in.extraDeductions},
-            {QStringLiteral("effective_from"), in.effectiveFrom},
-            {QStringLiteral("pf_applicable"), in.pfApplicable},
-            {QStringLiteral("esi_applicable"), in.esiApplicable},
-            {QStringLiteral("payslip_format"), in.payslipFormat}};
-}
-
 QCoro::Task<send::Outcome> sfSend(HrmsService::SalaryStructureInput input)
 {
     const QJsonObject answer = co_await HrmsService::createSalaryStructure(input);
@@ -1332,7 +1309,7 @@ QCoro::Task<> SalaryStructureFormScreen::save()
     input.esiApplicable = m_esi;
     input.payslipFormat = m_chosenFormat;
 
-    const QByteArray fingerprint = send::fingerprint(sfFingerprintBody(input));
+    const QByteArray fingerprint = send::fingerprint(HrmsService::salaryStructureBody(input));
     const send::SendStep step = [input](QString) { return workforce_send::caught(sfSend(input)); };
     const qint64 employee = input.employeeId;
     const QString from = input.effectiveFrom;
