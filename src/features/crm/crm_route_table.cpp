@@ -1,5 +1,6 @@
 #include "features/crm/crm_route_table.h"
 
+#include "features/accounting/accounting_routes.h"
 #include "features/access/access_routes.h"
 #include "features/approvals/approvals_routes.h"
 #include "features/clients/clients_routes.h"
@@ -92,8 +93,8 @@ QList<crm_route_table::Row> buildRows()
         one("/recovery/sign-up-list", nr::signUpList),
         one("/recovery/courier-entry", nr::courierEntry),
         one("/recovery/sale-report", nr::physicalShareSaleReport),
-        self("/ledger"),
-        two("/statement", "/account-statement", QStringLiteral("/statement")),
+        one("/ledger", accounting_routes::ledger()),
+        two("/statement", "/account-statement", accounting_routes::accountStatement()),
         one("/reports/pending-receivable", hr::pendingReceivableSummary),
         one("/reports/pending-payable", hr::pendingPayableSummary),
         self("/reports/ba-payable"),
@@ -101,8 +102,8 @@ QList<crm_route_table::Row> buildRows()
         self("/reports/detailed-margin"),
         self("/reports/management-margin"),
         one("/reports/margin", sales_routes::marginReport()),
-        self("/reports/day-book"),
-        self("/reports/bank-book"),
+        one("/reports/day-book", accounting_routes::dayBook()),
+        one("/reports/bank-book", accounting_routes::bankBook()),
         self("/reports/sale-transfer-share-list"),
         self("/reports/buy-received-share-list"),
         self("/reports/delivery-transactions"),
@@ -143,6 +144,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerMeetingsRoutes(navigator);
     registerRecoveryRoutes(navigator);
     registerRecoveryTrackingRoutes(navigator);
+    registerAccountingRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);
