@@ -3,6 +3,7 @@
 #include "features/accounting/accounting_routes.h"
 #include "features/access/access_routes.h"
 #include "features/approvals/approvals_routes.h"
+#include "features/party_reports/party_reports_routes.h"
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/deals/purchase_list_routes.h"
@@ -97,7 +98,7 @@ QList<crm_route_table::Row> buildRows()
         two("/statement", "/account-statement", accounting_routes::accountStatement()),
         one("/reports/pending-receivable", hr::pendingReceivableSummary),
         one("/reports/pending-payable", hr::pendingPayableSummary),
-        self("/reports/ba-payable"),
+        one("/reports/ba-payable", party_reports_routes::associatePayable()),
         self("/reports/net-margin"),
         self("/reports/detailed-margin"),
         self("/reports/management-margin"),
@@ -145,6 +146,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerRecoveryRoutes(navigator);
     registerRecoveryTrackingRoutes(navigator);
     registerAccountingRoutes(navigator);
+    registerPartyReportsRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);
