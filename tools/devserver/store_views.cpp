@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "deal_reports_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -674,6 +675,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("single"), single},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
+        {QStringLiteral("net_margin"), deal_reports::netMargin},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kCompactIconSize = 14;
+constexpr int kPageIconSize = 40;
 
 } // namespace
 
@@ -51,14 +52,47 @@ void ErrorRetryBlock::buildPage()
     pal.setColor(QPalette::WindowText, tokens::color(tokens::textMuted));
     m_message->setPalette(pal);
 
+    const QColor error = tokens::color(tokens::danger);
+    m_titleIcon = new QLabel(this);
+    m_titleIcon->setObjectName(QStringLiteral("errorRetryIcon"));
+    m_titleIcon->setPixmap(icons::icon(QStringLiteral("error_outline_rounded"), error,
+                                       kPageIconSize)
+                               .pixmap(kPageIconSize, kPageIconSize));
+    m_titleIcon->hide();
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("errorRetryTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_title->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(tokens::spacingL, tokens::spacingL, tokens::spacingL,
                                tokens::spacingL);
     layout->setSpacing(tokens::spacingM);
     layout->addStretch(1);
+    layout->addWidget(m_titleIcon, 0, Qt::AlignHCenter);
+    layout->addWidget(m_title);
     layout->addWidget(m_message);
     layout->addWidget(m_retry, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+}
+
+void ErrorRetryBlock::setTitle(const QString &title)
+{
+    if (!m_title)
+        return;
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+    m_titleIcon->setVisible(!title.isEmpty());
+}
+
+QString ErrorRetryBlock::title() const
+{
+    return m_title ? m_title->text() : QString();
 }
 
 void ErrorRetryBlock::buildCompact()

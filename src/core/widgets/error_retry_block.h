@@ -30,6 +30,10 @@ public:
     void setRetryEnabled(bool enabled);
     // Compact: caps the width the message takes (0: no cap).
     void setMessageMaxWidth(int width);
+    // Page: a red error icon and a bold heading over the message ("Couldn't load report");
+    // an empty title shows neither.
+    void setTitle(const QString &title);
+    QString title() const;
 
 signals:
     void retryRequested();
@@ -41,6 +45,8 @@ private:
     Style m_style = Style::Page;
     QString m_text;
     QLabel *m_message = nullptr;
+    QLabel *m_titleIcon = nullptr;
+    QLabel *m_title = nullptr;
     ElidedLabel *m_line = nullptr;
     QPushButton *m_retry = nullptr;
 };

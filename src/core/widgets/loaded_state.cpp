@@ -119,6 +119,11 @@ void LoadedStateView::succeed(int load, qsizetype rowCount, int skipped)
     setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
 }
 
+void LoadedStateView::setFailureTitle(const QString &title)
+{
+    m_error->setTitle(title);
+}
+
 void LoadedStateView::fail(int load, const QString &message)
 {
     if (!isCurrent(load))

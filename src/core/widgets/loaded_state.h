@@ -46,6 +46,8 @@ public:
     // A drawn empty state in place of the text; the view takes it over.
     void setEmptyWidget(QWidget *empty);
     void setLoadingText(const QString &text);
+    // A heading over the failure's message ("Couldn't load report"); none by default.
+    void setFailureTitle(const QString &title);
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();

@@ -6,6 +6,7 @@
 #include "features/party_reports/party_reports_routes.h"
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
+#include "features/deal_reports/deal_reports_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/meetings/meetings_routes.h"
@@ -99,7 +100,7 @@ QList<crm_route_table::Row> buildRows()
         one("/reports/pending-receivable", hr::pendingReceivableSummary),
         one("/reports/pending-payable", hr::pendingPayableSummary),
         one("/reports/ba-payable", party_reports_routes::associatePayable()),
-        self("/reports/net-margin"),
+        one("/reports/net-margin", deal_reports_routes::netMargin()),
         self("/reports/detailed-margin"),
         self("/reports/management-margin"),
         one("/reports/margin", sales_routes::marginReport()),
@@ -147,6 +148,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerRecoveryTrackingRoutes(navigator);
     registerAccountingRoutes(navigator);
     registerPartyReportsRoutes(navigator);
+    registerDealReportsRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);

@@ -1,0 +1,11 @@
+#include "features/deal_reports/deal_reports_routes.h"
+
+#include "core/navigator.h"
+#include "features/deal_reports/net_margin/net_margin_report_screen.h"
+
+void registerDealReportsRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(deal_reports_routes::netMargin(), [](const QVariantMap &) -> QWidget * {
+        return new NetMarginReportScreen;
+    });
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Routes of the deal reports: margins, share lists, transaction desks and the team report.
+// The CRM portal's route table names these.
+
+#include <QString>
+
+class Navigator;
+
+namespace deal_reports_routes {
+
+inline QString netMargin()
+{
+    return QStringLiteral("/reports/net-margin");
+}
+
+} // namespace deal_reports_routes
+
+void registerDealReportsRoutes(Navigator &navigator);

@@ -1,0 +1,714 @@
+#include "features/deal_reports/frame/filtered_report_screen.h"
+
+#include "core/async.h"
+#include "core/export/report_export_helper.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/currency_format.h"
+#include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/copy_cell_delegate.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/deal_reports/frame/report_look.h"
+#include "features/deal_reports/frame/report_rows_model.h"
+#include "features/shell/widgets/common_app_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace report_columns;
+
+namespace {
+
+const QDate kFirstDate(2015, 1, 1);
+const QDate kLastDate(2100, 1, 1);
+constexpr int kCardPage = 100; // cards are made a page at a time
+constexpr int kMaxFailureText = 240;
+
+QString isoDate(const QDate &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QPushButton *outlined(const QString &text, const QString &icon, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
+    b->setIcon(icons::icon(icon, report_look::color(report_look::brand), 18));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+// The gradient bar over the rows in view: green at zero or more, red below.
+class ReportSummaryBar : public QFrame
+{
+public:
+    explicit ReportSummaryBar(const QString &icon, QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("reportSummary"));
+        setProperty("reportRole", QStringLiteral("summary"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(18, 14, 18, 16);
+        layout->setSpacing(10);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(8);
+        auto *iconLabel = new QLabel(this);
+        iconLabel->setPixmap(icons::icon(icon, Qt::white, 22).pixmap(22, 22));
+        m_count = report_look::label(QString(), report_look::white, report_look::bodyText + 2,
+                                     theme::weightBold, this);
+        m_count->setObjectName(QStringLiteral("reportSummaryCount"));
+        m_stale = report_look::label(QString(), report_look::white, report_look::captionText,
+                                     theme::weightMedium, this);
+        m_stale->setObjectName(QStringLiteral("reportSummaryStale"));
+        top->addWidget(iconLabel);
+        top->addWidget(m_count);
+        top->addStretch(1);
+        top->addWidget(m_stale);
+        layout->addLayout(top);
+        m_figures = new QWidget(this);
+        m_flow = new FlowLayout(m_figures, report_look::summaryGapH, report_look::summaryGapV);
+        layout->addWidget(m_figures);
+    }
+
+    void setSummary(const QString &count, const ReportSummary &summary)
+    {
+        m_count->setText(count);
+        m_positive = summary.headline >= 0;
+        while (QLayoutItem *item = m_flow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (qsizetype i = 0; i < summary.figures.size(); ++i) {
+            const bool big = i == summary.figures.size() - 1;
+            auto *box = new QWidget(m_figures);
+            auto *v = new QVBoxLayout(box);
+            v->setContentsMargins(0, 0, 0, 0);
+            v->setSpacing(2);
+            auto *caption = report_look::label(summary.figures.at(i).first, report_look::white,
+                                               report_look::captionText, theme::weightMedium, box);
+            caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85);"));
+            auto *value = report_look::label(
+                currency_format::formatInrSymbol(summary.figures.at(i).second), report_look::white,
+                big ? report_look::summaryBig : report_look::summaryValue, theme::weightBold, box);
+            value->setObjectName(QStringLiteral("reportSummaryValue%1").arg(i));
+            v->addWidget(caption);
+            v->addWidget(value);
+            m_flow->addWidget(box);
+        }
+        update();
+    }
+
+    // Marks the figures as not answering the filters shown.
+    void setStale(const QString &text)
+    {
+        m_stale->setText(text);
+        m_stale->setVisible(!text.isEmpty());
+        m_figures->setEnabled(text.isEmpty());
+        update();
+    }
+
+    bool isPositive() const { return m_positive; }
+    QString staleText() const { return m_stale->text(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        const bool stale = !m_stale->text().isEmpty();
+        QColor a = report_look::color(m_positive ? report_look::profit : report_look::loss);
+        QColor b =
+            report_look::color(m_positive ? report_look::profitLight : report_look::lossLight);
+        if (stale) {
+            a = a.darker(115);
+            b = b.darker(115);
+            a.setAlphaF(0.6);
+            b.setAlphaF(0.6);
+        }
+        g.setColorAt(0, a);
+        g.setColorAt(1, b);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), report_look::cardRadius, report_look::cardRadius);
+        p.fillPath(path, g);
+    }
+
+private:
+    QLabel *m_count = nullptr;
+    QLabel *m_stale = nullptr;
+    QWidget *m_figures = nullptr;
+    FlowLayout *m_flow = nullptr;
+    bool m_positive = true;
+};
+
+FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)), m_live(new LiveState(this, this))
+{
+    setObjectName(m_config.objectName);
+    setProperty("reportRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(report_look::styleSheet());
+
+    CommonAppBar::Options bar;
+    bar.title = m_config.title;
+    bar.onRefresh = [this] { return load(); };
+    bar.showNotificationBell = true;
+    bar.showCategoryBar = true;
+    bar.backgroundColor = report_look::color(report_look::brand);
+    m_bar = new CommonAppBar(bar, this);
+
+    auto *page = new QWidget(this);
+    page->setProperty("reportRole", QStringLiteral("page"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(report_look::pagePadding, report_look::pagePadding,
+                               report_look::pagePadding, report_look::pagePadding);
+    column->setSpacing(report_look::cardGap);
+
+    if (isMargin()) {
+        m_summary = new ReportSummaryBar(m_config.summaryIcon, page);
+        column->addWidget(m_summary);
+    }
+
+    // Filters.
+    m_search = new QLineEdit(page);
+    m_search->setObjectName(QStringLiteral("reportSearch"));
+    m_search->setPlaceholderText(m_config.searchHint);
+    m_search->addAction(icons::icon(QStringLiteral("search"), report_look::color(report_look::muted), 18),
+                        QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(isMargin());
+    if (isMargin()) {
+        connect(m_search, &QLineEdit::textChanged, this, [this] {
+            runSearch();
+            refreshClearButton();
+        });
+    } else {
+        QAction *go = m_search->addAction(
+            icons::icon(QStringLiteral("arrow_forward"), report_look::color(report_look::brand), 18),
+            QLineEdit::TrailingPosition);
+        go->setObjectName(QStringLiteral("reportSearchGo"));
+        go->setToolTip(QStringLiteral("Search"));
+        connect(go, &QAction::triggered, this, [this] { detach(load()); });
+        connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(load()); });
+    }
+
+    const auto dropdown = [this, page](const QString &name, const QString &objectName) {
+        auto *d = new SearchableDropdown(page);
+        d->setObjectName(objectName);
+        d->setLabel(name);
+        d->setCaption(name);
+        d->setExpanded(true);
+        d->setItems({{QString(), QStringLiteral("All"), {}, {}}});
+        d->setValue(QString());
+        return d;
+    };
+    if (isMargin()) {
+        m_salesPerson = dropdown(QStringLiteral("Sales Person"), QStringLiteral("reportSalesPerson"));
+        connect(m_salesPerson, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+            m_filters.salesPersonId = v.toString();
+            refreshClearButton();
+            detach(load());
+        });
+    }
+    m_product = dropdown(QStringLiteral("Product"), QStringLiteral("reportProduct"));
+    connect(m_product, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+        m_filters.productId = v.toString();
+        refreshClearButton();
+        detach(load());
+    });
+    if (isMargin()) {
+        m_baStatus = dropdown(QStringLiteral("Associate Status"), QStringLiteral("reportBaStatus"));
+        m_baStatus->setItems({{QString(), QStringLiteral("All"), {}, {}},
+                              {QStringLiteral("B2B"), QStringLiteral("B2B"), {}, {}},
+                              {QStringLiteral("B2C"), QStringLiteral("B2C"), {}, {}}});
+        connect(m_baStatus, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+            m_filters.baStatus = v.toString();
+            refreshClearButton();
+            detach(load());
+        });
+    }
+    m_from = outlined(QStringLiteral("From date"), QStringLiteral("calendar_today"), page);
+    m_from->setObjectName(QStringLiteral("reportFrom"));
+    m_to = outlined(QStringLiteral("To date"), QStringLiteral("calendar_today"), page);
+    m_to->setObjectName(QStringLiteral("reportTo"));
+    connect(m_from, &QPushButton::clicked, this, [this] { detach(pickDate(true)); });
+    connect(m_to, &QPushButton::clicked, this, [this] { detach(pickDate(false)); });
+    m_clear = new QPushButton(QStringLiteral("Clear filters"), page);
+    m_clear->setObjectName(QStringLiteral("reportClearFilters"));
+    m_clear->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    m_clear->setIcon(icons::icon(QStringLiteral("close"), report_look::color(report_look::brand), 18));
+    m_clear->hide();
+    connect(m_clear, &QPushButton::clicked, this, &FilteredReportScreen::clearFilters);
+
+    auto *filterCard = new QFrame(page);
+    filterCard->setObjectName(QStringLiteral("reportFilterCard"));
+    filterCard->setProperty("reportRole", QStringLiteral("card"));
+    m_filterCard = filterCard;
+    m_filterCardLayout = new QVBoxLayout(filterCard);
+    m_filterCardLayout->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(filterCard);
+
+    // Exports.
+    auto *exports = new QWidget(page);
+    auto *exportFlow = new FlowLayout(exports, report_look::exportGap, report_look::exportGap);
+    m_excel = outlined(QStringLiteral("Export Excel"), QStringLiteral("table_chart"), exports);
+    m_excel->setObjectName(QStringLiteral("reportExportExcel"));
+    connect(m_excel, &QPushButton::clicked, this, [this] { detach(exportExcel()); });
+    exportFlow->addWidget(m_excel);
+    if (!m_config.excelOnly) {
+        m_pdf = outlined(QStringLiteral("Export PDF"), QStringLiteral("picture_as_pdf"), exports);
+        m_pdf->setObjectName(QStringLiteral("reportExportPdf"));
+        connect(m_pdf, &QPushButton::clicked, this, [this] { detach(exportPdf()); });
+        m_print = outlined(QStringLiteral("Print"), QStringLiteral("print"), exports);
+        m_print->setObjectName(QStringLiteral("reportPrint"));
+        connect(m_print, &QPushButton::clicked, this, [this] { detach(print()); });
+        exportFlow->addWidget(m_pdf);
+        exportFlow->addWidget(m_print);
+    }
+    column->addWidget(exports);
+
+    // Body: the table in its box, or the cards.
+    m_model = new ReportRowsModel(m_config.columns, this);
+    ResizableDataTable::Options options;
+    options.defaultColumnWidth = 150;
+    options.minColumnWidth = 60;
+    options.headingRowColor = report_look::color(report_look::headingFill);
+    for (const Column &c : m_config.columns)
+        options.initialWidths << c.width;
+    auto *tableCard = new QFrame;
+    tableCard->setObjectName(QStringLiteral("reportTableCard"));
+    tableCard->setProperty("reportRole", QStringLiteral("card"));
+    tableCard->setFixedHeight(m_config.boxHeight);
+    auto *tableLayout = new QVBoxLayout(tableCard);
+    tableLayout->setContentsMargins(1, 1, 1, 1);
+    m_table = new ResizableDataTable(m_config.tableId, m_model, options, tableCard);
+    m_table->setObjectName(QStringLiteral("reportTable"));
+    m_table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *cells = new CopyCellDelegate(m_table->sizes(), m_table->view());
+    m_table->view()->setItemDelegate(cells);
+    connect(m_table, &ResizableDataTable::sizesReplaced, cells,
+            [cells](TableColumnSizes *sizes) { cells->setSizes(sizes); });
+    connect(m_table->header(), &ResizableHeaderRow::sortTapped, this, [this](const QString &key) {
+        bool ok = false;
+        const int index = key.mid(1).toInt(&ok);
+        if (ok)
+            onSort(index);
+    });
+    tableLayout->addWidget(m_table);
+
+    m_cards = new QWidget;
+    m_cards->setObjectName(QStringLiteral("reportCards"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(report_look::cardGap);
+
+    m_body = new QStackedWidget;
+    m_body->addWidget(tableCard);
+    m_body->addWidget(m_cards);
+
+    m_state = new LoadedStateView(m_body, page);
+    m_state->setObjectName(QStringLiteral("reportState"));
+    m_state->setFailureTitle(QStringLiteral("Couldn't load report"));
+    auto *empty = new QWidget;
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(0, report_look::emptyMargin, 0, report_look::emptyMargin);
+    emptyLayout->setSpacing(8);
+    m_emptyIcon = new QLabel(empty);
+    m_emptyIcon->setObjectName(QStringLiteral("reportEmptyIcon"));
+    m_emptyText = report_look::label(QString(), report_look::muted, report_look::bodyText + 2,
+                                     theme::weightMedium, empty);
+    m_emptyText->setObjectName(QStringLiteral("reportEmptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    emptyLayout->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(m_emptyText);
+    m_state->setEmptyWidget(empty);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] {
+        refreshExports();
+        refreshSummary();
+    });
+    column->addWidget(m_state, 1);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(page);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_bar);
+    outer->addWidget(m_scroll, 1);
+
+    applyLayout();
+    refreshDateButtons();
+    refreshSummary();
+    refreshExports();
+    detach(loadFilters());
+    detach(load());
+}
+
+FilteredReportScreen::~FilteredReportScreen() = default;
+
+const QList<QJsonObject> &FilteredReportScreen::rowsInView() const
+{
+    return m_model->rows();
+}
+
+QString FilteredReportScreen::failureText(const CrmList &reply)
+{
+    if (reply.status == 403)
+        return QStringLiteral("You do not have access to this report.");
+    QString text = reply.error.simplified();
+    if (text.isEmpty())
+        text = reply.status > 0 ? QStringLiteral("The server answered %1.").arg(reply.status)
+                                : QStringLiteral("The report could not be loaded.");
+    if (text.size() > kMaxFailureText)
+        text = text.left(kMaxFailureText - 1) + QChar(0x2026);
+    return text;
+}
+
+QString FilteredReportScreen::countText(qsizetype count, const QString &noun)
+{
+    return QString::number(count) + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QCoro::Task<> FilteredReportScreen::loadFilters()
+{
+    QPointer<FilteredReportScreen> self(this);
+    auto productsTask = CRMService::fetchSaleProducts();
+    const CrmList products = co_await std::move(productsTask);
+    if (!self || !products.ok)
+        co_return;
+    CrmList persons;
+    if (isMargin()) {
+        auto personsTask = CRMService::fetchSalesPersons();
+        persons = co_await std::move(personsTask);
+        if (!self || !persons.ok)
+            co_return;
+    }
+    if (!m_live->isLive())
+        co_return;
+    const auto firstText = [](const QJsonObject &o, const char *a, const char *b) {
+        const QString first = o.value(QLatin1String(a)).toString();
+        return first.isEmpty() ? o.value(QLatin1String(b)).toString() : first;
+    };
+    const auto idText = [](const QJsonObject &o) {
+        return textOf(o, QStringLiteral("id"));
+    };
+    QList<DropdownItem> productItems{{QString(), QStringLiteral("All"), {}, {}}};
+    for (const QJsonObject &p : products.value) {
+        if (!idText(p).isEmpty())
+            productItems.append({idText(p), firstText(p, "short_name", "name"), {}, {}});
+    }
+    m_product->setItems(productItems);
+    if (m_salesPerson) {
+        QList<DropdownItem> personItems{{QString(), QStringLiteral("All"), {}, {}}};
+        for (const QJsonObject &p : persons.value) {
+            if (!idText(p).isEmpty())
+                personItems.append({idText(p), firstText(p, "username", "name"), {}, {}});
+        }
+        m_salesPerson->setItems(personItems);
+    }
+}
+
+QCoro::Task<> FilteredReportScreen::load()
+{
+    QPointer<FilteredReportScreen> self(this);
+    const int token = m_state->begin();
+    m_current = false;
+    refreshExports();
+    refreshSummary();
+    CRMService::ReportFilters f;
+    f.productId = m_filters.productId;
+    if (isMargin()) {
+        f.salesPersonId = m_filters.salesPersonId;
+        f.baStatus = m_filters.baStatus;
+    } else {
+        f.search = m_search->text().trimmed();
+    }
+    f.dateFrom = isoDate(m_filters.from);
+    f.dateTo = isoDate(m_filters.to);
+    auto task = m_config.fetch(f);
+    const CrmList reply = co_await std::move(task);
+    if (!self || !m_live->isLive() || !m_state->isCurrent(token))
+        co_return;
+    if (!reply.ok) {
+        m_state->fail(token, failureText(reply));
+        co_return;
+    }
+    m_current = true;
+    if (isMargin()) {
+        m_allRows = reply.value;
+        QList<QJsonObject> shown;
+        const QString q = m_search->text().trimmed().toLower();
+        for (const QJsonObject &row : std::as_const(m_allRows)) {
+            if (rowMatches(row, q))
+                shown.append(row);
+        }
+        showRows(std::move(shown));
+    } else {
+        showRows(reply.value);
+    }
+    m_state->succeed(token, m_model->rowCount(), reply.skipped);
+    refreshExports();
+    refreshSummary();
+}
+
+void FilteredReportScreen::runSearch()
+{
+    m_sortColumn.reset();
+    m_table->setSortIndicator(std::nullopt, m_sortAscending);
+    QList<QJsonObject> shown;
+    const QString q = m_search->text().trimmed().toLower();
+    for (const QJsonObject &row : std::as_const(m_allRows)) {
+        if (rowMatches(row, q))
+            shown.append(row);
+    }
+    showRows(std::move(shown));
+    m_state->setRowCount(m_model->rowCount());
+    refreshExports();
+    refreshSummary();
+}
+
+void FilteredReportScreen::showRows(QList<QJsonObject> rows)
+{
+    m_model->setRows(std::move(rows));
+    const bool searching = isMargin() && !m_search->text().isEmpty();
+    m_emptyIcon->setPixmap(icons::icon(searching ? QStringLiteral("search_off") : m_config.emptyIcon,
+                                       report_look::color(report_look::faint),
+                                       report_look::emptyIcon)
+                               .pixmap(report_look::emptyIcon, report_look::emptyIcon));
+    m_emptyText->setText(searching ? QStringLiteral("No results match your search")
+                                   : m_config.emptyText);
+    rebuildCards();
+}
+
+void FilteredReportScreen::rebuildCards()
+{
+    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_cardsShown = 0;
+    if (!m_narrow || !m_config.card)
+        return;
+    const QList<QJsonObject> &rows = m_model->rows();
+    const int upTo = int(std::min<qsizetype>(rows.size(), kCardPage));
+    for (int i = 0; i < upTo; ++i)
+        m_cardsLayout->addWidget(m_config.card(rows.at(i), m_cards));
+    m_cardsShown = upTo;
+    if (rows.size() > upTo) {
+        auto *more = new QPushButton(
+            QStringLiteral("Show %1 more").arg(std::min<qsizetype>(kCardPage, rows.size() - upTo)),
+            m_cards);
+        more->setObjectName(QStringLiteral("reportMoreCards"));
+        more->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+        connect(more, &QPushButton::clicked, this, [this, more] {
+            const QList<QJsonObject> &all = m_model->rows();
+            const int next = int(std::min<qsizetype>(all.size(), m_cardsShown + kCardPage));
+            m_cardsLayout->removeWidget(more);
+            for (int i = m_cardsShown; i < next; ++i)
+                m_cardsLayout->addWidget(m_config.card(all.at(i), m_cards));
+            m_cardsShown = next;
+            if (next < all.size()) {
+                more->setText(QStringLiteral("Show %1 more")
+                                  .arg(std::min<qsizetype>(kCardPage, all.size() - next)));
+                m_cardsLayout->addWidget(more);
+            } else {
+                more->deleteLater();
+            }
+        });
+        m_cardsLayout->addWidget(more);
+    }
+}
+
+void FilteredReportScreen::refreshSummary()
+{
+    if (!m_summary || !m_config.summary)
+        return;
+    const QList<QJsonObject> &rows = m_model->rows();
+    m_summary->setSummary(countText(rows.size(), m_config.summaryNoun), m_config.summary(rows));
+    QString stale;
+    if (!m_current) {
+        stale = m_state->phase() == LoadedStateView::Phase::Failed
+                    ? QStringLiteral("Not current: the last load failed")
+                    : QStringLiteral("Updating…");
+    }
+    m_summary->setStale(stale);
+}
+
+void FilteredReportScreen::refreshExports()
+{
+    const bool on = m_current && m_model->rowCount() > 0 &&
+                    m_state->phase() == LoadedStateView::Phase::Rows;
+    for (QPushButton *b : {m_excel, m_pdf, m_print}) {
+        if (b)
+            b->setEnabled(on);
+    }
+}
+
+void FilteredReportScreen::refreshClearButton()
+{
+    const bool dates = m_filters.from.isValid() || m_filters.to.isValid();
+    bool shown = dates || !m_filters.productId.isEmpty();
+    if (isMargin())
+        shown = shown || !m_filters.salesPersonId.isEmpty() || !m_filters.baStatus.isEmpty() ||
+                !m_search->text().isEmpty();
+    m_clear->setVisible(shown);
+}
+
+void FilteredReportScreen::refreshDateButtons()
+{
+    m_from->setText(m_filters.from.isValid() ? m_filters.from.toString(QStringLiteral("dd-MM-yy"))
+                                             : QStringLiteral("From date"));
+    m_to->setText(m_filters.to.isValid() ? m_filters.to.toString(QStringLiteral("dd-MM-yy"))
+                                         : QStringLiteral("To date"));
+}
+
+QCoro::Task<> FilteredReportScreen::pickDate(bool from)
+{
+    QPointer<FilteredReportScreen> self(this);
+    const QDate current = from ? m_filters.from : m_filters.to;
+    auto task = date_pick::pickDate(this, current.isValid() ? current : QDate::currentDate(),
+                                    kFirstDate, kLastDate);
+    const std::optional<QDate> picked = co_await std::move(task);
+    if (!self || !picked)
+        co_return;
+    (from ? m_filters.from : m_filters.to) = *picked;
+    refreshDateButtons();
+    refreshClearButton();
+    co_await load();
+}
+
+void FilteredReportScreen::clearFilters()
+{
+    m_filters = Filters{};
+    const QSignalBlocker a(m_product);
+    m_product->setValue(QString());
+    if (m_salesPerson) {
+        const QSignalBlocker b(m_salesPerson);
+        m_salesPerson->setValue(QString());
+    }
+    if (m_baStatus) {
+        const QSignalBlocker c(m_baStatus);
+        m_baStatus->setValue(QString());
+    }
+    {
+        const QSignalBlocker d(m_search);
+        m_search->clear();
+    }
+    refreshDateButtons();
+    refreshClearButton();
+    detach(load());
+}
+
+void FilteredReportScreen::onSort(int column)
+{
+    if (column < 0 || column >= m_config.columns.size())
+        return;
+    const bool ascending = m_sortColumn == column ? !m_sortAscending : true;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    m_model->sortBy(column, ascending);
+    m_table->setSortIndicator(column, ascending);
+    rebuildCards();
+}
+
+void FilteredReportScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void FilteredReportScreen::applyLayout()
+{
+    const bool narrow = width() < report_look::narrowBelow;
+    if (m_laidOut && narrow == m_narrow)
+        return;
+    m_laidOut = true;
+    m_narrow = narrow;
+    m_search->setFixedWidth(narrow ? report_look::searchNarrowWidth
+                                   : report_look::searchWideWidth);
+    for (SearchableDropdown *d : {m_salesPerson, m_product}) {
+        if (d)
+            d->setFixedWidth(narrow ? report_look::dropdownNarrowWidth
+                                    : report_look::dropdownWideWidth);
+    }
+    if (m_baStatus)
+        m_baStatus->setFixedWidth(narrow ? report_look::dropdownNarrowWidth
+                                         : report_look::statusWideWidth);
+    rebuildFilterBar();
+    m_body->setCurrentIndex(narrow ? 1 : 0);
+    rebuildCards();
+}
+
+void FilteredReportScreen::rebuildFilterBar()
+{
+    QList<QWidget *> controls{m_search};
+    if (m_salesPerson)
+        controls << m_salesPerson;
+    controls << m_product;
+    if (m_baStatus)
+        controls << m_baStatus;
+    controls << m_from << m_to << m_clear;
+    auto *bar = new CompactFilterBar(controls, report_look::filterGap, report_look::filterGap,
+                                     m_narrow, m_filterCard);
+    bar->setObjectName(QStringLiteral("reportFilterBar"));
+    if (m_filterBar) {
+        m_filterCardLayout->removeWidget(m_filterBar);
+        m_filterBar->deleteLater();
+    }
+    m_filterBar = bar;
+    m_filterCardLayout->addWidget(bar);
+}
+
+QCoro::Task<> FilteredReportScreen::exportExcel()
+{
+    if (!m_current)
+        co_return;
+    auto task = ReportExportHelper::exportExcel(this, exportHeaders(m_config.exportColumns),
+                                                m_config.exportTitle,
+                                                exportRows(m_config.exportColumns, m_model->rows()));
+    co_await std::move(task);
+}
+
+QCoro::Task<> FilteredReportScreen::exportPdf()
+{
+    if (!m_current)
+        co_return;
+    auto task = ReportExportHelper::exportPdf(exportHeaders(m_config.exportColumns),
+                                              m_config.exportTitle,
+                                              exportRows(m_config.exportColumns, m_model->rows()));
+    co_await std::move(task);
+}
+
+QCoro::Task<> FilteredReportScreen::print()
+{
+    if (!m_current)
+        co_return;
+    auto task = ReportExportHelper::printReport(
+        exportHeaders(m_config.exportColumns), m_config.exportTitle,
+        exportRows(m_config.exportColumns, m_model->rows()));
+    co_await std::move(task);
+}

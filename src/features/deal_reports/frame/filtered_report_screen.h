@@ -1,0 +1,158 @@
+#pragma once
+
+// The frame of the filtered deal reports (net margin, detailed margin, buy-received and
+// sale-transfer share lists): a report list loaded with the chosen filters, shown as a wide
+// table (720 px and wider) or as cards, sorted in memory by a header tap, and exported exactly
+// as shown. Two variants:
+// - margin: the search filters the loaded rows at every keystroke (never sent), with the
+//   "Sales Person", "Product" and "Associate Status" filters and a summary bar over the rows;
+// - share list: the search is sent with every load (Enter or the arrow), "Product" only.
+// The newest load wins. While a load runs, or after it failed, the exports are off and the
+// summary is marked as not current: neither passes off earlier rows as the answer to the
+// filters shown.
+
+#include "features/crm_client/services/crm_result.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/deal_reports/frame/report_columns.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class CommonAppBar;
+class FlowLayout;
+class LoadedStateView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class ReportRowsModel;
+class ReportSummaryBar;
+class ResizableDataTable;
+class SearchableDropdown;
+class LiveState;
+
+// The summary bar's figures over the rows in view: the headline decides the colour (green at
+// zero or more), the last figure is shown larger.
+struct ReportSummary
+{
+    double headline = 0;
+    QList<std::pair<QString, double>> figures;
+};
+
+struct ReportFrameConfig
+{
+    enum class Variant { Margin, ShareList };
+    Variant variant = Variant::Margin;
+    QString objectName;
+    QString title;       // the app bar's title
+    QString tableId;
+    int boxHeight = 520; // the table's box
+    QString searchHint;
+    QList<report_columns::Column> columns;
+    QList<report_columns::ExportColumn> exportColumns;
+    QString exportTitle; // "Net_Margin_On_Product"
+    bool excelOnly = false;
+    QString emptyIcon;
+    QString emptyText;
+    std::function<QCoro::Task<CrmList>(CRMService::ReportFilters)> fetch;
+    // One card of the narrow layout.
+    std::function<QWidget *(const QJsonObject &row, QWidget *parent)> card;
+    // Margin variant.
+    QString summaryNoun; // " Sale": "3 Sales", "1 Sale"
+    QString summaryIcon;
+    std::function<ReportSummary(const QList<QJsonObject> &rows)> summary;
+};
+
+class FilteredReportScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ~FilteredReportScreen() override;
+
+    // The filters as they stand (none: "All", no date).
+    struct Filters
+    {
+        QString productId, salesPersonId, baStatus;
+        QDate from, to;
+    };
+    Filters filters() const { return m_filters; }
+    const QList<QJsonObject> &rowsInView() const;
+    // Whether the rows in view answer the filters shown (false while loading or after a
+    // failure).
+    bool rowsAreCurrent() const { return m_current; }
+    bool isNarrow() const { return m_narrow; }
+
+    QCoro::Task<> load();
+
+    // "Couldn't load report" follows: the reply's message, or a short text with the status.
+    static QString failureText(const CrmList &reply);
+    // "3 Sales", "1 Sale".
+    static QString countText(qsizetype count, const QString &noun);
+
+protected:
+    explicit FilteredReportScreen(ReportFrameConfig config, QWidget *parent = nullptr);
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool isMargin() const { return m_config.variant == ReportFrameConfig::Variant::Margin; }
+    QCoro::Task<> loadFilters();
+    void runSearch();
+    void showRows(QList<QJsonObject> rows);
+    void rebuildFilterBar();
+    void rebuildCards();
+    void refreshSummary();
+    void refreshExports();
+    void refreshClearButton();
+    void refreshDateButtons();
+    void applyLayout();
+    QCoro::Task<> pickDate(bool from);
+    void clearFilters();
+    void onSort(int column);
+    QCoro::Task<> exportExcel();
+    QCoro::Task<> exportPdf();
+    QCoro::Task<> print();
+
+    ReportFrameConfig m_config;
+    LiveState *m_live = nullptr;
+    CommonAppBar *m_bar = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    ReportSummaryBar *m_summary = nullptr;
+    QWidget *m_filterCard = nullptr;
+    QVBoxLayout *m_filterCardLayout = nullptr;
+    QWidget *m_filterBar = nullptr;
+    QLineEdit *m_search = nullptr;
+    SearchableDropdown *m_salesPerson = nullptr;
+    SearchableDropdown *m_product = nullptr;
+    SearchableDropdown *m_baStatus = nullptr;
+    QPushButton *m_from = nullptr;
+    QPushButton *m_to = nullptr;
+    QPushButton *m_clear = nullptr;
+    QPushButton *m_excel = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QPushButton *m_print = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QStackedWidget *m_body = nullptr;
+    ResizableDataTable *m_table = nullptr;
+    QWidget *m_cards = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    QLabel *m_emptyIcon = nullptr;
+    QLabel *m_emptyText = nullptr;
+    ReportRowsModel *m_model = nullptr;
+
+    QList<QJsonObject> m_allRows;
+    Filters m_filters;
+    std::optional<int> m_sortColumn;
+    bool m_sortAscending = true;
+    bool m_current = false;
+    bool m_narrow = false;
+    bool m_laidOut = false;
+    int m_cardsShown = 0;
+};

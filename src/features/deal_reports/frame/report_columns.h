@@ -1,0 +1,64 @@
+#pragma once
+
+// What a filtered report shows of its rows: the table's columns (cell kind and sort key) and
+// the export's columns (the value each carries), with the value rules every report shares:
+// a missing value is the empty text, numbers are read leniently (0 when unreadable), money
+// cells use the Indian grouping without the symbol, dates read "dd-MM-yy".
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace report_columns {
+
+enum class Cell {
+    Text,       // the value's plain text
+    Serial,     // "sr_no", else the position counted from 1
+    Date,       // date_utils::reportDate
+    Money,      // currency_format::formatInr
+    Code,       // the code with a copy icon
+    ProfitLoss, // money, bold, green at zero or more and red below
+};
+
+enum class Sort { Text, Number };
+
+struct Column
+{
+    QString header;
+    QString key;
+    Cell cell = Cell::Text;
+    Sort sort = Sort::Text;
+    QString copyLabel; // Code cells: "Sale code", "Associate code"
+    int width = 150;
+};
+
+enum class Export {
+    Raw,   // text stays text, a number a number, missing empty
+    Date,  // date_utils::reportDate
+    Money, // currency_format::exactRupees, empty when unreadable
+    Code,  // always a text cell (codes, PAN, transaction ids)
+};
+
+struct ExportColumn
+{
+    QString header;
+    QString key;
+    Export value = Export::Raw;
+};
+
+// The plain text of a row's value: missing or null is empty; numbers without a trailing ".0".
+QString textOf(const QJsonObject &row, const QString &key);
+// The value read as a number; 0 when missing or unreadable.
+double numberOf(const QJsonObject &row, const QString &key);
+// The cell text of a column for the row at position (from 0) of the rows in view.
+QString cellText(const Column &column, const QJsonObject &row, qsizetype position);
+// The export value of one column of a row.
+QVariant exportValue(const ExportColumn &column, const QJsonObject &row);
+QStringList exportHeaders(const QList<ExportColumn> &columns);
+QList<QVariantList> exportRows(const QList<ExportColumn> &columns, const QList<QJsonObject> &rows);
+// Whether any value of the row, as lower-case plain text, contains query (already trimmed and
+// lower-cased); every key counts, also keys no column shows.
+bool rowMatches(const QJsonObject &row, const QString &query);
+
+} // namespace report_columns

@@ -1,0 +1,37 @@
+#include "features/deal_reports/frame/report_look.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QLabel>
+
+namespace report_look {
+
+QFont font(qreal nominalPx, int weight)
+{
+    return theme::sansFont(qRound(nominalPx * theme::textScale), weight);
+}
+
+QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
+{
+    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
+}
+
+QString styleSheet()
+{
+    const auto hex = [](QRgb c) { return color(c).name(); };
+    QString s;
+    s += QStringLiteral("QWidget[reportRole=\"page\"] { background: %1; }\n")
+             .arg(hex(pageBackground));
+    s += QStringLiteral("QFrame[reportRole=\"card\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
+             .arg(hex(white), hex(divider))
+             .arg(cardRadius);
+    s += QStringLiteral("QFrame[reportRole=\"summary\"] { border-radius: %1px; }\n")
+             .arg(cardRadius);
+    s += QStringLiteral("QFrame[reportRole=\"summary\"] QLabel { color: %1; background: "
+                        "transparent; }\n")
+             .arg(hex(white));
+    return s;
+}
+
+} // namespace report_look

@@ -1,0 +1,69 @@
+#pragma once
+
+// Look of the deal reports: colours, sizes and the one style sheet, by name.
+
+#include "core/theme/palette.h"
+#include "core/theme/theme_tokens.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace report_look {
+
+// ---- Colours
+inline constexpr QRgb brand = palette::brandBlue;
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb ink = palette::slate800;
+inline constexpr QRgb muted = palette::slate500;
+inline constexpr QRgb faint = palette::slate400;
+inline constexpr QRgb divider = palette::slate200;
+inline constexpr QRgb headingFill = palette::slate50; // the table's heading row
+inline constexpr QRgb pageBackground = 0xFFF4F7FC;
+inline constexpr QRgb profit = 0xFF16A34A;
+inline constexpr QRgb loss = 0xFFDC2626;
+inline constexpr QRgb profitLight = 0xFF4ADE80;
+inline constexpr QRgb lossLight = 0xFFF87171;
+inline constexpr QRgb error = theme::danger;
+
+// ---- Sizes
+inline constexpr int narrowBelow = 720; // cards below this window width
+inline constexpr int pagePadding = 16;
+inline constexpr int cardRadius = 14;
+inline constexpr int cardGap = 12;
+inline constexpr int filterGap = 12;
+inline constexpr int exportGap = 8;
+inline constexpr int emptyIcon = 64;
+inline constexpr int emptyMargin = 60;
+inline constexpr int loaderSize = 40;
+inline constexpr int searchWideWidth = 240;
+inline constexpr int searchNarrowWidth = 180;
+inline constexpr int dropdownWideWidth = 180;
+inline constexpr int dropdownNarrowWidth = 150;
+inline constexpr int statusWideWidth = 160;
+inline constexpr int summaryGapH = 28;
+inline constexpr int summaryGapV = 12;
+
+// ---- Text sizes (pixels, before the theme's text scale)
+inline constexpr qreal cellText = 11 * 4.0 / 3; // 11 points
+inline constexpr qreal captionText = 10.5 * 4.0 / 3;
+inline constexpr qreal valueText = 13 * 4.0 / 3;
+inline constexpr qreal bodyText = 13;
+inline constexpr qreal titleText = 15 * 4.0 / 3;
+inline constexpr qreal summaryValue = 18 * 4.0 / 3;
+inline constexpr qreal summaryBig = 24 * 4.0 / 3;
+
+inline QColor color(QRgb argb)
+{
+    return theme::color(argb);
+}
+QFont font(qreal nominalPx, int weight = theme::weightRegular);
+QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
+              int weight = theme::weightRegular, QWidget *parent = nullptr);
+// The style sheet of the report screens, by the dynamic property "reportRole".
+QString styleSheet();
+
+} // namespace report_look

@@ -1,0 +1,95 @@
+#include "features/deal_reports/frame/report_rows_model.h"
+
+#include "core/export/report_sort_helper.h"
+#include "core/widgets/copy_cell_delegate.h"
+#include "features/deal_reports/frame/report_look.h"
+
+#include <QFont>
+
+using namespace report_columns;
+
+ReportRowsModel::ReportRowsModel(QList<Column> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{}
+
+int ReportRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ReportRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const Column &column = m_columns.at(index.column());
+    const QJsonObject &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return cellText(column, row, index.row());
+    case Qt::ForegroundRole:
+        if (column.cell == Cell::ProfitLoss)
+            return report_look::color(numberOf(row, column.key) >= 0 ? report_look::profit
+                                                                     : report_look::loss);
+        return {};
+    case Qt::FontRole:
+        if (column.cell == Cell::ProfitLoss)
+            return report_look::font(report_look::cellText, theme::weightBold);
+        return report_look::font(report_look::cellText);
+    case copy_cell::ValueRole:
+        if (column.cell == Cell::Code)
+            return textOf(row, column.key);
+        return {};
+    case copy_cell::LabelRole:
+        return column.copyLabel;
+    default:
+        return {};
+    }
+}
+
+QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).header;
+    if (role == Qt::FontRole)
+        return report_look::font(report_look::cellText, theme::weightBold);
+    return {};
+}
+
+void ReportRowsModel::setRows(QList<QJsonObject> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void ReportRowsModel::sortBy(int column, bool ascending)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    const Column c = m_columns.at(column);
+    beginResetModel();
+    if (c.sort == Sort::Number) {
+        ReportSortHelper::sort(
+            m_rows,
+            [&c](const QJsonObject &row) {
+                return ReportSortHelper::number(row.value(c.key).toVariant());
+            },
+            ascending);
+    } else {
+        ReportSortHelper::sort(
+            m_rows,
+            [&c](const QJsonObject &row) {
+                return ReportSortHelper::text(row.value(c.key).toVariant());
+            },
+            ascending);
+    }
+    endResetModel();
+}

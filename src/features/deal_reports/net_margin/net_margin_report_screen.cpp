@@ -1,0 +1,184 @@
+#include "features/deal_reports/net_margin/net_margin_report_screen.h"
+
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/elided_label.h"
+#include "features/deal_reports/frame/report_look.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace report_columns;
+
+namespace {
+
+QWidget *miniStat(const QString &caption, const QString &value, QRgb colour, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
+                                    theme::weightRegular, box));
+    auto *value_ = report_look::label(value, colour, report_look::valueText, theme::weightBold, box);
+    value_->setObjectName(QStringLiteral("miniStat") + QString(caption).remove(QLatin1Char(' ')));
+    v->addWidget(value_);
+    return box;
+}
+
+} // namespace
+
+NetMarginReportScreen::NetMarginReportScreen(QWidget *parent)
+    : FilteredReportScreen(config(), parent)
+{}
+
+ReportFrameConfig NetMarginReportScreen::config()
+{
+    ReportFrameConfig c;
+    c.variant = ReportFrameConfig::Variant::Margin;
+    c.objectName = QStringLiteral("netMarginReportScreen");
+    c.title = QStringLiteral("Net Margin Report");
+    c.tableId = QStringLiteral("net_margin_report_screen");
+    c.boxHeight = 520;
+    c.searchHint = QStringLiteral("Search product, deal, client, person");
+    const auto col = [](const char *header, const char *key, Cell cell, Sort sort,
+                        const char *copy = "") {
+        return Column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort,
+                      QString::fromUtf8(copy), 150};
+    };
+    c.columns = {
+        col("#", "sr_no", Cell::Serial, Sort::Number),
+        col("Sale Code", "sale_code", Cell::Code, Sort::Text, "Sale code"),
+        col("Sale Date", "sale_date", Cell::Date, Sort::Text),
+        col("Time", "sale_time", Cell::Text, Sort::Text),
+        col("Sale Person", "sale_person", Cell::Text, Sort::Text),
+        col("Client Name", "client_name", Cell::Text, Sort::Text),
+        col("Associate Code", "ba_code", Cell::Code, Sort::Text, "Associate code"),
+        col("Associate Name", "ba_name", Cell::Text, Sort::Text),
+        col("Product Code", "product_code", Cell::Text, Sort::Text),
+        col("Product Long Name", "product_long_name", Cell::Text, Sort::Text),
+        col("Product Short Name", "product_short_name", Cell::Text, Sort::Text),
+        col("Batch No.", "batch_number", Cell::Text, Sort::Text),
+        col("Associate Status", "ba_status", Cell::Text, Sort::Text),
+        col("Total Buy Qty", "total_buy_quantity", Cell::Text, Sort::Number),
+        col("Total Sale Qty", "total_sale_quantity", Cell::Text, Sort::Number),
+        col("Buy Rate", "buy_rate", Cell::Money, Sort::Number),
+        col("Selling Rate", "selling_rate", Cell::Money, Sort::Number),
+        col("Total Buy Amt.", "total_buy_amt", Cell::Money, Sort::Number),
+        col("Total Sale Amt.", "total_sale_amt", Cell::Money, Sort::Number),
+        col("Profit or Loss", "profit_or_loss", Cell::ProfitLoss, Sort::Number),
+    };
+    c.columns[0].width = 60;
+    c.columns[7].width = 150;  // one line, cut at 150
+    c.columns[9].width = 170;  // one line, cut at 170
+    const auto out = [](const char *header, const char *key, Export value = Export::Raw) {
+        return ExportColumn{QString::fromUtf8(header), QString::fromLatin1(key), value};
+    };
+    c.exportColumns = {
+        out("S.No", "sr_no"),
+        out("Sale Code", "sale_code", Export::Code),
+        out("Sale Date", "sale_date", Export::Date),
+        out("Time", "sale_time"),
+        out("Sale Person", "sale_person"),
+        out("Client Name", "client_name"),
+        out("Associate Code", "ba_code", Export::Code),
+        out("Associate Name", "ba_name"),
+        out("Product Code", "product_code", Export::Code),
+        out("Product Long Name", "product_long_name"),
+        out("Product Short Name", "product_short_name"),
+        out("Batch No.", "batch_number", Export::Code),
+        out("Associate Status", "ba_status"),
+        out("Total Buy Quantity", "total_buy_quantity"),
+        out("Total Sale Quantity", "total_sale_quantity"),
+        out("Buy Rate", "buy_rate", Export::Money),
+        out("Selling Rate", "selling_rate", Export::Money),
+        out("Total Buy Amt.", "total_buy_amt", Export::Money),
+        out("Total Sale Amt.", "total_sale_amt", Export::Money),
+        out("Profit or Loss", "profit_or_loss", Export::Money),
+    };
+    c.exportTitle = QStringLiteral("Net_Margin_On_Product");
+    c.emptyIcon = QStringLiteral("insights");
+    c.emptyText = QStringLiteral("No sales found for this filter");
+    c.fetch = [](CRMService::ReportFilters f) { return CRMService::fetchNetMarginReport(f); };
+    c.card = &NetMarginReportScreen::card;
+    c.summaryNoun = QStringLiteral(" Sale");
+    c.summaryIcon = QStringLiteral("trending_up");
+    c.summary = &NetMarginReportScreen::summaryOf;
+    return c;
+}
+
+ReportSummary NetMarginReportScreen::summaryOf(const QList<QJsonObject> &rows)
+{
+    double buy = 0;
+    double sale = 0;
+    for (const QJsonObject &row : rows) {
+        buy += numberOf(row, QStringLiteral("total_buy_amt"));
+        sale += numberOf(row, QStringLiteral("total_sale_amt"));
+    }
+    ReportSummary s;
+    s.headline = sale - buy;
+    s.figures = {{QStringLiteral("Total Buy Amt."), buy},
+                 {QStringLiteral("Total Sale Amt."), sale},
+                 {QStringLiteral("Net Profit / Loss"), sale - buy}};
+    return s;
+}
+
+QWidget *NetMarginReportScreen::card(const QJsonObject &row, QWidget *parent)
+{
+    const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("netMarginCard"));
+    card->setProperty("reportRole", QStringLiteral("card"));
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(14, 12, 14, 12);
+    v->setSpacing(4);
+
+    auto *title = new QHBoxLayout;
+    auto *name = new ElidedLabel(t("product_short_name"), card);
+    name->setFont(report_look::font(report_look::titleText, theme::weightBold));
+    title->addWidget(name, 1);
+    TextStyle codeStyle{report_look::font(12 * 4.0 / 3), report_look::color(report_look::muted)};
+    title->addWidget(new CopyableCode(t("sale_code"), QStringLiteral("Sale code"), codeStyle, {},
+                                      14, card));
+    v->addLayout(title);
+
+    const QString line2 = t("batch_number") + QStringLiteral(" • ") + t("ba_status") +
+                          QStringLiteral(" • ") + date_utils::reportDate(row.value("sale_date")) +
+                          QLatin1Char(' ') + t("sale_time");
+    v->addWidget(report_look::label(line2, report_look::ink, report_look::bodyText,
+                                    theme::weightRegular, card));
+    v->addWidget(report_look::label(QStringLiteral("Sale Person: ") + t("sale_person") +
+                                        QStringLiteral(" • Qty ") + t("total_sale_quantity"),
+                                    report_look::muted, report_look::bodyText,
+                                    theme::weightRegular, card));
+    if (!t("ba_name").isEmpty()) {
+        QString associate = QStringLiteral("Associate: ") + t("ba_name");
+        if (!t("ba_code").isEmpty())
+            associate += QStringLiteral(" (") + t("ba_code") + QLatin1Char(')');
+        auto *a = report_look::label(associate, report_look::muted, report_look::bodyText,
+                                     theme::weightRegular, card);
+        a->setObjectName(QStringLiteral("netMarginCardAssociate"));
+        v->addWidget(a);
+    }
+    auto *line = new QFrame(card);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(report_look::color(report_look::divider).name()));
+    v->addWidget(line);
+    auto *stats = new QHBoxLayout;
+    const double pl = numberOf(row, QStringLiteral("profit_or_loss"));
+    stats->addWidget(miniStat(QStringLiteral("Buy Rate"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("buy_rate"))),
+                              report_look::ink, card));
+    stats->addStretch(1);
+    stats->addWidget(miniStat(QStringLiteral("Sell Rate"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("selling_rate"))),
+                              report_look::ink, card));
+    stats->addStretch(1);
+    stats->addWidget(miniStat(QStringLiteral("P&L"), currency_format::formatInr(pl),
+                              pl >= 0 ? report_look::profit : report_look::loss, card));
+    v->addLayout(stats);
+    return card;
+}

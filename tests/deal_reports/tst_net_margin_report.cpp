@@ -1,0 +1,282 @@
+#include "support/norvane_test.h"
+#include "support/fake_file_saver.h"
+#include "support/xlsx_reader.h"
+#include "tst_deal_reports_support.h"
+
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/deal_reports/frame/report_rows_model.h"
+#include "features/deal_reports/net_margin/net_margin_report_screen.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+
+using namespace deal_reports_test;
+using norvane::test::fakeFileSaver;
+
+namespace {
+
+const QString kNetMargin = QStringLiteral("/api/crm/reports/net-margin/");
+
+QJsonObject marginRow(int sr, const QString &code, const QJsonObject &overrides = {})
+{
+    return withKeys(QJsonObject{{"sr_no", sr},
+                                {"sale_code", code},
+                                {"sale_date", "2026-04-03"},
+                                {"sale_time", "10:30 AM"},
+                                {"sale_person", "Asha Rao"},
+                                {"client_name", "Meera Iyer"},
+                                {"ba_code", "BA-0042"},
+                                {"ba_name", "Kiran Shah"},
+                                {"product_code", "00731"},
+                                {"product_long_name", "Orbit Pharma Limited"},
+                                {"product_short_name", "ORBIT"},
+                                {"batch_number", "B-11"},
+                                {"ba_status", "B2B"},
+                                {"total_buy_quantity", 100},
+                                {"total_sale_quantity", 100},
+                                {"buy_rate", 40},
+                                {"selling_rate", 45.5},
+                                {"total_buy_amt", 4000},
+                                {"total_sale_amt", 4550},
+                                {"profit_or_loss", 550}},
+                    overrides);
+}
+
+QString labelText(const QWidget *root, const QString &name)
+{
+    const auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QStringLiteral("<none>");
+}
+
+QPushButton *button(const QWidget *root, const QString &name)
+{
+    return root->findChild<QPushButton *>(name);
+}
+
+} // namespace
+
+// The net margin report on the filtered report frame: what it sends, what the summary sums,
+// the search, sorting, the newest answer winning, failures and the workbook.
+class TstNetMarginReport : public QObject
+{
+    Q_OBJECT
+
+    DealReportsFixture fx;
+
+    NetMarginReportScreen *openReport(const QJsonArray &rows, QSize size = QSize(1400, 900))
+    {
+        fx.setUp(size);
+        fx.backend->on("GET", kNetMargin, FakeBackend::json(200, rows));
+        auto *screen = fx.openReport<NetMarginReportScreen>(deal_reports_routes::netMargin());
+        if (!screen)
+            return nullptr;
+        const auto want = rows.isEmpty() ? LoadedStateView::Phase::Empty
+                                         : LoadedStateView::Phase::Rows;
+        auto *state = screen->findChild<LoadedStateView *>();
+        return QTest::qWaitFor([&] { return state->phase() == want; }) ? screen : nullptr;
+    }
+
+private slots:
+    void cleanup() { fx.tearDown(); }
+
+    // "All" sends no key; a chosen product, associate status and dates go out in the
+    // service's order, never the search.
+    void sendsOnlyTheChosenFilters()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
+        QVERIFY(screen);
+        QCOMPARE(fx.backend->requests("GET", kNetMargin).first().query.toString(), QString());
+        screen->findChild<QLineEdit *>("reportSearch")->setText(QStringLiteral("orbit"));
+        auto *product = screen->findChild<SearchableDropdown *>("reportProduct");
+        QTRY_COMPARE(product->items().size(), 3); // "All", ORBIT, Zenith
+        QCOMPARE(product->items().at(2).text, QStringLiteral("Zenith"));
+        emit product->changed(QStringLiteral("7"));
+        emit screen->findChild<SearchableDropdown *>("reportBaStatus")->changed(QStringLiteral("B2C"));
+        QVERIFY(fx.backend->waitForRequests("GET", kNetMargin, 3));
+        QCOMPARE(fx.backend->requests("GET", kNetMargin).last().query.toString(),
+                 QStringLiteral("product_id=7&ba_status=B2C"));
+        emit product->changed(QString()); // "All" again
+        QVERIFY(fx.backend->waitForRequests("GET", kNetMargin, 4));
+        QCOMPARE(fx.backend->requests("GET", kNetMargin).last().query.toString(),
+                 QStringLiteral("ba_status=B2C"));
+        QVERIFY(screen->findChild<QPushButton *>("reportClearFilters")->isVisible());
+    }
+
+    // The summary sums the rows in view: the net is the sale total less the buy total, not
+    // the sum of the rows' profit or loss; the search narrows it and the count's noun.
+    void summaryFollowsTheSearch()
+    {
+        auto *screen = openReport(QJsonArray{
+            marginRow(1, "SL-1", {{"profit_or_loss", 999}}), // does not add up
+            marginRow(2, "SL-2", {{"client_name", "Rahul Verma"},
+                                  {"total_buy_amt", "1,000"},
+                                  {"total_sale_amt", 800},
+                                  {"profit_or_loss", -200}}),
+            marginRow(3, "SL-3", {{"client_name", "Sana"}, {"total_sale_amt", "n/a"}})});
+        QVERIFY(screen);
+        new QAbstractItemModelTester(screen->findChild<ReportRowsModel *>(), screen);
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("3 Sales"));
+        QCOMPARE(labelText(screen, "reportSummaryValue0"), QStringLiteral("₹9,000.00"));
+        QCOMPARE(labelText(screen, "reportSummaryValue1"), QStringLiteral("₹5,350.00"));
+        QCOMPARE(labelText(screen, "reportSummaryValue2"), QStringLiteral("₹-3,650.00"));
+
+        auto *search = screen->findChild<QLineEdit *>("reportSearch");
+        search->setText(QStringLiteral("rahul"));
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("1 Sale"));
+        QCOMPARE(labelText(screen, "reportSummaryValue2"), QStringLiteral("₹-200.00"));
+        search->setText(QStringLiteral("ba-0042")); // a key no column names alone still counts
+        QCOMPARE(screen->rowsInView().size(), 3);
+        search->setText(QStringLiteral("nobody"));
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("0 Sales"));
+        QCOMPARE(labelText(screen, "reportSummaryValue2"), QStringLiteral("₹0.00"));
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("No results match your search")));
+        QVERIFY(!button(screen, "reportExportExcel")->isEnabled());
+        QCOMPARE(fx.backend->requests("GET", kNetMargin).size(), 1); // the search sends nothing
+    }
+
+    // Sorting reorders the rows in view by the column's key; a search puts the server's order
+    // back and clears the arrow. A profit of 0 is green.
+    void sortsAndColours()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1", {{"profit_or_loss", 0}}),
+                                             marginRow(2, "SL-2", {{"profit_or_loss", "-1,500"}}),
+                                             marginRow(3, "SL-3", {{"profit_or_loss", "x"}})});
+        QVERIFY(screen);
+        auto *model = screen->findChild<ReportRowsModel *>();
+        const int pl = 19;
+        QCOMPARE(model->index(0, pl).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFF16A34A));
+        auto *header = screen->findChild<ResizableDataTable *>("reportTable")->header();
+        emit header->sortTapped(QStringLiteral("c19"));
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("SL-2"));
+        QCOMPARE(model->index(0, pl).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFFDC2626));
+        emit header->sortTapped(QStringLiteral("c19")); // the same header flips the direction
+        QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral("SL-2"));
+        screen->findChild<QLineEdit *>("reportSearch")->setText(QStringLiteral("sl"));
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("SL-1"));
+        QCOMPARE(screen->findChild<QTableView *>()->horizontalHeader()->isSortIndicatorShown(),
+                 false);
+    }
+
+    // Filters chosen quickly: the older, slower answer never replaces the newer one.
+    void newestAnswerWins()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
+        QVERIFY(screen);
+        fx.backend->hold("GET", kNetMargin, [](const RecordedRequest &r) {
+            return r.query.queryItemValue("product_id") == "7";
+        });
+        fx.backend->onHandler("GET", kNetMargin, [](const RecordedRequest &r) {
+            const QString code = r.query.queryItemValue("product_id") == "7" ? "A-ROW" : "B-ROW";
+            return FakeBackend::json(200, QJsonArray{marginRow(1, code)});
+        });
+        auto *product = screen->findChild<SearchableDropdown *>("reportProduct");
+        emit product->changed(QStringLiteral("7"));
+        QVERIFY(fx.backend->waitForHeld("GET", kNetMargin, 1));
+        QVERIFY(!button(screen, "reportExportExcel")->isEnabled());
+        QVERIFY(!screen->findChild<QLabel *>("reportSummaryStale")->text().isEmpty());
+        emit product->changed(QStringLiteral("9"));
+        QTRY_COMPARE(screen->rowsInView().value(0).value("sale_code").toString(),
+                     QStringLiteral("B-ROW"));
+        fx.backend->release("GET", kNetMargin);
+        QVERIFY(fx.backend->waitForReplies("GET", kNetMargin, 3));
+        QTest::qWait(50);
+        QCOMPARE(screen->rowsInView().value(0).value("sale_code").toString(),
+                 QStringLiteral("B-ROW"));
+        QVERIFY(screen->rowsAreCurrent());
+        QVERIFY(button(screen, "reportExportExcel")->isEnabled());
+    }
+
+    // A failed reload shows a short readable text (never the HTML page), keeps the exports off
+    // and the summary marked; Retry loads again. A 403 says so.
+    void failureAndRetry()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
+        QVERIFY(screen);
+        fx.backend->onSequence(
+            "GET", kNetMargin,
+            {FakeBackend::bytes(500, "<!DOCTYPE html><html><body><h1>Server Error</h1>"
+                                     "</body></html>",
+                                "text/html"),
+             FakeBackend::json(200, QJsonArray{marginRow(1, "SL-9")})});
+        auto *state = screen->findChild<LoadedStateView *>();
+        emit screen->findChild<SearchableDropdown *>("reportProduct")->changed(QStringLiteral("7"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!state->message().contains(QLatin1String("<")));
+        QVERIFY(state->message().contains(QLatin1String("500")));
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Couldn't load report")));
+        QVERIFY(!button(screen, "reportExportExcel")->isEnabled());
+        QVERIFY(!button(screen, "reportPrint")->isEnabled());
+        QCOMPARE(labelText(screen, "reportSummaryStale"),
+                 QStringLiteral("Not current: the last load failed"));
+        norvane::test::click(screen, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->rowsInView().first().value("sale_code").toString(), QStringLiteral("SL-9"));
+        QCOMPARE(fx.backend->requests("GET", kNetMargin).last().query.toString(),
+                 QStringLiteral("product_id=7"));
+
+        CrmList refused;
+        refused.status = 403;
+        refused.error = QStringLiteral("not allowed");
+        QCOMPARE(FilteredReportScreen::failureText(refused),
+                 QStringLiteral("You do not have access to this report."));
+    }
+
+    // The workbook holds the rows in view in the order shown: "S.No" empty without sr_no, the
+    // codes as text, money as numbers.
+    void workbookHoldsTheRowsShown()
+    {
+        QJsonObject noSerial = marginRow(0, "12345", {{"client_name", "Rahul K"}});
+        noSerial.remove("sr_no");
+        auto *screen = openReport(QJsonArray{
+            marginRow(1, "SL-1"),
+            marginRow(2, "SL-2", {{"client_name", "Rahul"}, {"buy_rate", "1,250.5"}}), noSerial});
+        QVERIFY(screen);
+        QCOMPARE(screen->findChild<ReportRowsModel *>()->index(2, 0).data().toString(), "3");
+        screen->findChild<QLineEdit *>("reportSearch")->setText(QStringLiteral("rahul"));
+        QCOMPARE(screen->rowsInView().size(), 2);
+        norvane::test::click(screen, QStringLiteral("reportExportExcel"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        const auto &save = fakeFileSaver().saves.first();
+        QVERIFY(QRegularExpression("^Net_Margin_On_Product_\\d{13}\\.xlsx$")
+                    .match(save.fileName)
+                    .hasMatch());
+        const auto book = norvane::test::readXlsx(save.bytes);
+        QVERIFY(book && book->sheets.size() == 1);
+        const auto &sheet = book->sheets.first();
+        QCOMPARE(sheet.name, QStringLiteral("Net Margin On Product"));
+        QCOMPARE(sheet.cell(1, 1).display(), QStringLiteral("S.No"));
+        QCOMPARE(sheet.lastRow(), 3);
+        QCOMPARE(sheet.cell(2, 6).display(), QStringLiteral("Rahul"));
+        QCOMPARE(sheet.cell(2, 16).number, 1250.5);
+        QCOMPARE(sheet.cell(3, 1).type, norvane::test::XlsxCell::Type::Empty);
+        QVERIFY(sheet.cell(3, 2).type != norvane::test::XlsxCell::Type::Number); // "12345" as text
+        QCOMPARE(sheet.cell(3, 2).display(), QStringLiteral("12345"));
+        QCOMPARE(sheet.cell(3, 9).display(), QStringLiteral("00731"));
+    }
+
+    // Below 720 px the rows are cards; the associate line needs a name.
+    void narrowShowsCards()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1"),
+                                             marginRow(2, "SL-2", {{"ba_name", ""}})},
+                                  QSize(719, 900));
+        QVERIFY(screen);
+        QVERIFY(screen->isNarrow());
+        const auto cards = screen->findChildren<QWidget *>("netMarginCard");
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(labelText(cards.at(0), "netMarginCardAssociate"),
+                 QStringLiteral("Associate: Kiran Shah (BA-0042)"));
+        QVERIFY(!cards.at(1)->findChild<QLabel *>("netMarginCardAssociate"));
+        QVERIFY(!screen->findChild<QWidget *>("reportTable")->isVisible());
+    }
+};
+
+NORVANE_TEST(TstNetMarginReport)
+
+#include "tst_net_margin_report.moc"

@@ -1,0 +1,70 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cmath>
+#include <memory>
+
+using namespace devserver_test;
+
+// The deal reports of the development backend are worked out from the share sales: every
+// approved sale is one net margin row whose profit is its sale amount less its buy amount.
+class TstDevServerDealReports : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    QJsonArray array(const QString &path)
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
+        return a.status == 200 ? QJsonDocument::fromJson(a.body).array() : QJsonArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
+                                 {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void netMarginFollowsTheApprovedSales()
+    {
+        QSet<QString> approved;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/share-sales/?status=APPROVED")))
+            approved.insert(v.toObject().value(QStringLiteral("sale_code")).toString());
+        const QJsonArray rows = array(QStringLiteral("/api/crm/reports/net-margin/"));
+        QVERIFY(rows.size() > 10);
+        int losses = 0;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            QVERIFY2(approved.contains(r.value("sale_code").toString()),
+                     qPrintable(r.value("sale_code").toString()));
+            const double qty = r.value("total_sale_quantity").toDouble();
+            QCOMPARE(r.value("total_sale_amt").toDouble(),
+                     std::round(qty * r.value("selling_rate").toDouble() * 100) / 100);
+            QCOMPARE(r.value("profit_or_loss").toDouble(),
+                     std::round((r.value("total_sale_amt").toDouble() -
+                                 r.value("total_buy_amt").toDouble()) * 100) / 100);
+            losses += r.value("profit_or_loss").toDouble() < 0;
+        }
+        QVERIFY(losses > 0); // the report shows losses as well as profits
+        const QJsonArray b2c = array(QStringLiteral("/api/crm/reports/net-margin/?ba_status=B2C"));
+        QVERIFY(!b2c.isEmpty() && b2c.size() < rows.size());
+        for (const QJsonValue &v : b2c)
+            QCOMPARE(v.toObject().value("ba_status").toString(), QStringLiteral("B2C"));
+    }
+};
+
+NORVANE_TEST(TstDevServerDealReports)
+
+#include "tst_devserver_deal_reports.moc"

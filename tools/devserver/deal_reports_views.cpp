@@ -1,0 +1,90 @@
+#include "deal_reports_views.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <cmath>
+
+namespace norvane::devserver::deal_reports {
+
+namespace {
+
+double rupees(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+QDate dayOf(const QJsonValue &v)
+{
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+QJsonObject netMarginRow(const QJsonObject &sale, int serial)
+{
+    const double qty = sale.value(QLatin1String("quantity")).toDouble();
+    const double sell = sale.value(QLatin1String("landing_rate_to_client")).toDouble();
+    const double buy = sale.value(QLatin1String("buy_rate")).toDouble();
+    const double buyAmt = rupees(qty * buy);
+    const double saleAmt = rupees(qty * sell);
+    const QString baName = sale.value(QLatin1String("ba_name")).toString();
+    const bool associate = !baName.isEmpty() && baName != QLatin1String("UNKNOWN BA");
+    QJsonObject row{
+        {QStringLiteral("sr_no"), serial},
+        {QStringLiteral("sale_id"), sale.value(QLatin1String("id"))},
+        {QStringLiteral("sale_code"), sale.value(QLatin1String("sale_code"))},
+        {QStringLiteral("sale_date"), sale.value(QLatin1String("sale_date")).toString().left(10)},
+        {QStringLiteral("sale_time"), sale.value(QLatin1String("created_at")).toString().mid(11, 5)},
+        {QStringLiteral("sale_person"), sale.value(QLatin1String("rm_name"))},
+        {QStringLiteral("client_name"), sale.value(QLatin1String("client_name"))},
+        {QStringLiteral("ba_code"), associate ? sale.value(QLatin1String("ba_code")) : QJsonValue("")},
+        {QStringLiteral("ba_name"), associate ? baName : QString()},
+        {QStringLiteral("product_code"), sale.value(QLatin1String("product_code"))},
+        {QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name"))},
+        {QStringLiteral("product_short_name"),
+         sale.value(QLatin1String("product_short_name")).toString().isEmpty()
+             ? sale.value(QLatin1String("product_name"))
+             : sale.value(QLatin1String("product_short_name"))},
+        {QStringLiteral("batch_number"), sale.value(QLatin1String("batch_number"))},
+        {QStringLiteral("ba_status"), associate ? QStringLiteral("B2B") : QStringLiteral("B2C")},
+        {QStringLiteral("total_buy_quantity"), qty},
+        {QStringLiteral("total_sale_quantity"), qty},
+        {QStringLiteral("buy_rate"), buy},
+        {QStringLiteral("selling_rate"), sell},
+        {QStringLiteral("total_buy_amt"), buyAmt},
+        {QStringLiteral("total_sale_amt"), saleAmt},
+        {QStringLiteral("profit_or_loss"), rupees(saleAmt - buyAmt)},
+    };
+    return row;
+}
+
+stub::Response netMargin(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    const QString product = q.queryItemValue(QStringLiteral("product_id"));
+    const QString status = q.queryItemValue(QStringLiteral("ba_status"));
+    const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("date_from")), Qt::ISODate);
+    const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("date_to")), Qt::ISODate);
+    QJsonArray rows;
+    int serial = 0;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject sale = v.toObject();
+        if (sale.value(QLatin1String("status")).toString() != QLatin1String("APPROVED") ||
+            !sale.contains(QLatin1String("buy_rate")))
+            continue;
+        if (!product.isEmpty() &&
+            QString::number(sale.value(QLatin1String("product")).toInteger()) != product)
+            continue;
+        const QDate day = dayOf(sale.value(QLatin1String("sale_date")));
+        if ((from.isValid() && day < from) || (to.isValid() && day > to))
+            continue;
+        QJsonObject row = netMarginRow(sale, serial + 1);
+        if (!status.isEmpty() && row.value(QLatin1String("ba_status")).toString() != status)
+            continue;
+        rows.append(row);
+        ++serial;
+    }
+    return stub::Response::json(200, rows);
+}
+
+} // namespace norvane::devserver::deal_reports

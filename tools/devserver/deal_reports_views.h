@@ -1,0 +1,16 @@
+#pragma once
+
+// The deal reports of the development backend, worked out from the share sales: the net
+// margin of every approved sale is its sale amount less its buy amount at the sale's buy rate.
+
+#include "store_views.h"
+
+namespace norvane::devserver::deal_reports {
+
+// GET /api/crm/reports/net-margin/ with product_id, ba_status, date_from, date_to.
+stub::Response netMargin(const ViewContext &c);
+
+// The net margin row of one approved sale (exposed for the story test's arithmetic).
+QJsonObject netMarginRow(const QJsonObject &sale, int serial);
+
+} // namespace norvane::devserver::deal_reports
