@@ -63,6 +63,23 @@ private slots:
         for (const QJsonValue &v : b2c)
             QCOMPARE(v.toObject().value("ba_status").toString(), QStringLiteral("B2C"));
     }
+
+    // Every delivered sale of the detailed margin has the net margin's profit as its margin.
+    void detailedMarginAgreesWithTheNetMargin()
+    {
+        QHash<QString, double> profit;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/reports/net-margin/")))
+            profit.insert(v.toObject().value("sale_code").toString(),
+                          v.toObject().value("profit_or_loss").toDouble());
+        const QJsonArray rows = array(QStringLiteral("/api/crm/reports/detailed-margin/"));
+        QVERIFY(rows.size() >= 5);
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            QCOMPARE(r.value("delivery_status").toString(), QStringLiteral("DELIVERED"));
+            QVERIFY(profit.contains(r.value("sale_code").toString()));
+            QCOMPARE(r.value("deal_margin").toDouble(), profit.value(r.value("sale_code").toString()));
+        }
+    }
 };
 
 NORVANE_TEST(TstDevServerDealReports)

@@ -58,15 +58,18 @@ QJsonObject netMarginRow(const QJsonObject &sale, int serial)
     return row;
 }
 
-stub::Response netMargin(const ViewContext &c)
+namespace {
+
+// The approved sales with a buy rate that pass the query's product, period and associate
+// status, with their net margin rows.
+QList<std::pair<QJsonObject, QJsonObject>> marginSales(const ViewContext &c)
 {
     const QUrlQuery &q = c.request.query;
     const QString product = q.queryItemValue(QStringLiteral("product_id"));
     const QString status = q.queryItemValue(QStringLiteral("ba_status"));
     const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("date_from")), Qt::ISODate);
     const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("date_to")), Qt::ISODate);
-    QJsonArray rows;
-    int serial = 0;
+    QList<std::pair<QJsonObject, QJsonObject>> out;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject sale = v.toObject();
         if (sale.value(QLatin1String("status")).toString() != QLatin1String("APPROVED") ||
@@ -78,12 +81,37 @@ stub::Response netMargin(const ViewContext &c)
         const QDate day = dayOf(sale.value(QLatin1String("sale_date")));
         if ((from.isValid() && day < from) || (to.isValid() && day > to))
             continue;
-        QJsonObject row = netMarginRow(sale, serial + 1);
+        QJsonObject row = netMarginRow(sale, int(out.size()) + 1);
         if (!status.isEmpty() && row.value(QLatin1String("ba_status")).toString() != status)
             continue;
-        rows.append(row);
-        ++serial;
+        out.append({sale, row});
     }
+    return out;
+}
+
+} // namespace
+
+stub::Response detailedMargin(const ViewContext &c)
+{
+    QJsonArray rows;
+    int serial = 0;
+    for (const auto &[sale, margin] : marginSales(c)) {
+        if (sale.value(QLatin1String("delivery_status")).toString() != QLatin1String("DELIVERED"))
+            continue;
+        QJsonObject row = sale;
+        row.insert(QStringLiteral("sr_no"), ++serial);
+        row.insert(QStringLiteral("ba_status"), margin.value(QLatin1String("ba_status")));
+        row.insert(QStringLiteral("deal_margin"), margin.value(QLatin1String("profit_or_loss")));
+        rows.append(row);
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response netMargin(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const auto &entry : marginSales(c))
+        rows.append(entry.second);
     return stub::Response::json(200, rows);
 }
 

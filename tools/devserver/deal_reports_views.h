@@ -10,6 +10,10 @@ namespace norvane::devserver::deal_reports {
 // GET /api/crm/reports/net-margin/ with product_id, ba_status, date_from, date_to.
 stub::Response netMargin(const ViewContext &c);
 
+// GET /api/crm/reports/detailed-margin/: the delivered approved sales with their deal margin
+// (quantity × (client rate − buy rate)), the same filters.
+stub::Response detailedMargin(const ViewContext &c);
+
 // The net margin row of one approved sale (exposed for the story test's arithmetic).
 QJsonObject netMarginRow(const QJsonObject &sale, int serial);
 

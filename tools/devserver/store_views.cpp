@@ -676,6 +676,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("net_margin"), deal_reports::netMargin},
+        {QStringLiteral("detailed_margin"), deal_reports::detailedMargin},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

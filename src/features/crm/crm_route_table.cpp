@@ -101,7 +101,7 @@ QList<crm_route_table::Row> buildRows()
         one("/reports/pending-payable", hr::pendingPayableSummary),
         one("/reports/ba-payable", party_reports_routes::associatePayable()),
         one("/reports/net-margin", deal_reports_routes::netMargin()),
-        self("/reports/detailed-margin"),
+        one("/reports/detailed-margin", deal_reports_routes::detailedMargin()),
         self("/reports/management-margin"),
         one("/reports/margin", sales_routes::marginReport()),
         one("/reports/day-book", accounting_routes::dayBook()),

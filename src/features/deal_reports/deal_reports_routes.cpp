@@ -1,6 +1,7 @@
 #include "features/deal_reports/deal_reports_routes.h"
 
 #include "core/navigator.h"
+#include "features/deal_reports/detailed_margin/detailed_margin_report_screen.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
 
 void registerDealReportsRoutes(Navigator &navigator)
@@ -8,4 +9,8 @@ void registerDealReportsRoutes(Navigator &navigator)
     navigator.registerRoute(deal_reports_routes::netMargin(), [](const QVariantMap &) -> QWidget * {
         return new NetMarginReportScreen;
     });
+    navigator.registerRoute(deal_reports_routes::detailedMargin(),
+                            [](const QVariantMap &) -> QWidget * {
+                                return new DetailedMarginReportScreen;
+                            });
 }

@@ -14,6 +14,11 @@ inline QString netMargin()
     return QStringLiteral("/reports/net-margin");
 }
 
+inline QString detailedMargin()
+{
+    return QStringLiteral("/reports/detailed-margin");
+}
+
 } // namespace deal_reports_routes
 
 void registerDealReportsRoutes(Navigator &navigator);

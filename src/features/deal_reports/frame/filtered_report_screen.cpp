@@ -687,6 +687,11 @@ QCoro::Task<> FilteredReportScreen::exportExcel()
 {
     if (!m_current)
         co_return;
+    if (m_config.excel) {
+        auto own = m_config.excel(this, m_model->rows());
+        co_await std::move(own);
+        co_return;
+    }
     auto task = ReportExportHelper::exportExcel(this, exportHeaders(m_config.exportColumns),
                                                 m_config.exportTitle,
                                                 exportRows(m_config.exportColumns, m_model->rows()));

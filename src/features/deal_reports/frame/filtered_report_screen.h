@@ -60,6 +60,8 @@ struct ReportFrameConfig
     QList<report_columns::ExportColumn> exportColumns;
     QString exportTitle; // "Net_Margin_On_Product"
     bool excelOnly = false;
+    // A workbook of the report's own in place of the export columns (detailed margin).
+    std::function<QCoro::Task<>(QWidget *context, QList<QJsonObject> rows)> excel;
     QString emptyIcon;
     QString emptyText;
     std::function<QCoro::Task<CrmList>(CRMService::ReportFilters)> fetch;

@@ -43,32 +43,41 @@ QString textOf(const QJsonObject &row, const QString &key)
     return plainText(row.value(key));
 }
 
+double numberOf(const QJsonValue &value)
+{
+    const double v = json::optDecimal(value).value_or(0.0);
+    return std::isfinite(v) ? v : 0.0;
+}
+
 double numberOf(const QJsonObject &row, const QString &key)
 {
-    const double v = json::optDecimal(row.value(key)).value_or(0.0);
-    return std::isfinite(v) ? v : 0.0;
+    return numberOf(row.value(key));
+}
+
+QString textOf(const QJsonValue &value)
+{
+    return plainText(value);
 }
 
 QString cellText(const Column &column, const QJsonObject &row, qsizetype position)
 {
+    const QJsonValue v = column.valueOf(row);
     switch (column.cell) {
-    case Cell::Serial: {
-        const QJsonValue v = row.value(column.key);
+    case Cell::Serial:
         if (v.isUndefined() || v.isNull())
             return QString::number(position + 1);
         return plainText(v);
-    }
     case Cell::Date:
-        return date_utils::reportDate(row.value(column.key));
+        return date_utils::reportDate(v);
     case Cell::Money:
     case Cell::ProfitLoss:
-        return currency_format::formatInr(numberOf(row, column.key));
+        return currency_format::formatInr(numberOf(v));
     case Cell::Code:
-        return textOf(row, column.key).trimmed();
+        return plainText(v).trimmed();
     case Cell::Text:
         break;
     }
-    return textOf(row, column.key);
+    return plainText(v);
 }
 
 QVariant exportValue(const ExportColumn &column, const QJsonObject &row)

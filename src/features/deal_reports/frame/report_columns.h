@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace report_columns {
 
@@ -31,6 +32,13 @@ struct Column
     Sort sort = Sort::Text;
     QString copyLabel; // Code cells: "Sale code", "Associate code"
     int width = 150;
+    // A figure worked out from the row in place of the row's value at key (cell and sort).
+    std::function<QJsonValue(const QJsonObject &row)> derive;
+
+    QJsonValue valueOf(const QJsonObject &row) const
+    {
+        return derive ? derive(row) : row.value(key);
+    }
 };
 
 enum class Export {
@@ -51,6 +59,8 @@ struct ExportColumn
 QString textOf(const QJsonObject &row, const QString &key);
 // The value read as a number; 0 when missing or unreadable.
 double numberOf(const QJsonObject &row, const QString &key);
+double numberOf(const QJsonValue &value);
+QString textOf(const QJsonValue &value);
 // The cell text of a column for the row at position (from 0) of the rows in view.
 QString cellText(const Column &column, const QJsonObject &row, qsizetype position);
 // The export value of one column of a row.

@@ -34,8 +34,8 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         return cellText(column, row, index.row());
     case Qt::ForegroundRole:
         if (column.cell == Cell::ProfitLoss)
-            return report_look::color(numberOf(row, column.key) >= 0 ? report_look::profit
-                                                                     : report_look::loss);
+            return report_look::color(numberOf(column.valueOf(row)) >= 0 ? report_look::profit
+                                                                         : report_look::loss);
         return {};
     case Qt::FontRole:
         if (column.cell == Cell::ProfitLoss)
@@ -43,7 +43,7 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         return report_look::font(report_look::cellText);
     case copy_cell::ValueRole:
         if (column.cell == Cell::Code)
-            return textOf(row, column.key);
+            return textOf(column.valueOf(row));
         return {};
     case copy_cell::LabelRole:
         return column.copyLabel;
@@ -80,14 +80,14 @@ void ReportRowsModel::sortBy(int column, bool ascending)
         ReportSortHelper::sort(
             m_rows,
             [&c](const QJsonObject &row) {
-                return ReportSortHelper::number(row.value(c.key).toVariant());
+                return ReportSortHelper::number(c.valueOf(row).toVariant());
             },
             ascending);
     } else {
         ReportSortHelper::sort(
             m_rows,
             [&c](const QJsonObject &row) {
-                return ReportSortHelper::text(row.value(c.key).toVariant());
+                return ReportSortHelper::text(c.valueOf(row).toVariant());
             },
             ascending);
     }

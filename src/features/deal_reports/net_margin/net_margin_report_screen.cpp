@@ -47,7 +47,7 @@ ReportFrameConfig NetMarginReportScreen::config()
     const auto col = [](const char *header, const char *key, Cell cell, Sort sort,
                         const char *copy = "") {
         return Column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort,
-                      QString::fromUtf8(copy), 150};
+                      QString::fromUtf8(copy), 150, {}};
     };
     c.columns = {
         col("#", "sr_no", Cell::Serial, Sort::Number),
