@@ -106,7 +106,7 @@ QList<crm_route_table::Row> buildRows()
         one("/reports/margin", sales_routes::marginReport()),
         one("/reports/day-book", accounting_routes::dayBook()),
         one("/reports/bank-book", accounting_routes::bankBook()),
-        self("/reports/sale-transfer-share-list"),
+        one("/reports/sale-transfer-share-list", deal_reports_routes::saleTransferShareList()),
         self("/reports/buy-received-share-list"),
         self("/reports/delivery-transactions"),
         self("/reports/receipt-transactions"),

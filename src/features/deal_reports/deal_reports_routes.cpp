@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "features/deal_reports/detailed_margin/detailed_margin_report_screen.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
+#include "features/deal_reports/sale_transfer/sale_transfer_share_list_screen.h"
 
 void registerDealReportsRoutes(Navigator &navigator)
 {
@@ -12,5 +13,9 @@ void registerDealReportsRoutes(Navigator &navigator)
     navigator.registerRoute(deal_reports_routes::detailedMargin(),
                             [](const QVariantMap &) -> QWidget * {
                                 return new DetailedMarginReportScreen;
+                            });
+    navigator.registerRoute(deal_reports_routes::saleTransferShareList(),
+                            [](const QVariantMap &) -> QWidget * {
+                                return new SaleTransferShareListScreen;
                             });
 }

@@ -19,6 +19,11 @@ inline QString detailedMargin()
     return QStringLiteral("/reports/detailed-margin");
 }
 
+inline QString saleTransferShareList()
+{
+    return QStringLiteral("/reports/sale-transfer-share-list");
+}
+
 } // namespace deal_reports_routes
 
 void registerDealReportsRoutes(Navigator &navigator);

@@ -247,8 +247,9 @@ QList<XlCell> DetailedMarginReportScreen::excelRow(const QJsonObject &row)
             money("buy_rate")};
 }
 
-QWidget *DetailedMarginReportScreen::card(const QJsonObject &row, QWidget *parent)
+QWidget *DetailedMarginReportScreen::card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)
 {
+    Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("detailedMarginCard"));

@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/deal_reports/frame/report_cell_delegate.h"
 #include "features/deal_reports/frame/report_look.h"
 #include "features/deal_reports/frame/report_rows_model.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -302,8 +303,15 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     m_table->setObjectName(QStringLiteral("reportTable"));
     m_table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *cells = new CopyCellDelegate(m_table->sizes(), m_table->view());
+    auto *cells = new ReportCellDelegate(m_table->sizes(), m_table->view());
     m_table->view()->setItemDelegate(cells);
+    connect(cells, &ReportCellDelegate::actionClicked, this,
+            [this](const QModelIndex &index, const QRect &button) {
+                if (!m_config.actions || index.row() >= m_model->rows().size())
+                    return;
+                m_config.actions(this, m_model->rows().at(index.row()),
+                                 m_table->view()->viewport()->mapToGlobal(button.bottomLeft()));
+            });
     connect(m_table, &ResizableDataTable::sizesReplaced, cells,
             [cells](TableColumnSizes *sizes) { cells->setSizes(sizes); });
     connect(m_table->header(), &ResizableHeaderRow::sortTapped, this, [this](const QString &key) {
@@ -516,7 +524,7 @@ void FilteredReportScreen::rebuildCards()
     const QList<QJsonObject> &rows = m_model->rows();
     const int upTo = int(std::min<qsizetype>(rows.size(), kCardPage));
     for (int i = 0; i < upTo; ++i)
-        m_cardsLayout->addWidget(m_config.card(rows.at(i), m_cards));
+        m_cardsLayout->addWidget(m_config.card(rows.at(i), this, m_cards));
     m_cardsShown = upTo;
     if (rows.size() > upTo) {
         auto *more = new QPushButton(
@@ -529,7 +537,7 @@ void FilteredReportScreen::rebuildCards()
             const int next = int(std::min<qsizetype>(all.size(), m_cardsShown + kCardPage));
             m_cardsLayout->removeWidget(more);
             for (int i = m_cardsShown; i < next; ++i)
-                m_cardsLayout->addWidget(m_config.card(all.at(i), m_cards));
+                m_cardsLayout->addWidget(m_config.card(all.at(i), this, m_cards));
             m_cardsShown = next;
             if (next < all.size()) {
                 more->setText(QStringLiteral("Show %1 more")
@@ -623,9 +631,27 @@ void FilteredReportScreen::clearFilters()
     detach(load());
 }
 
+QWidget *FilteredReportScreen::actionButton(const QJsonObject &row, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("Select Action"), parent);
+    button->setObjectName(QStringLiteral("reportRowAction"));
+    button->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
+    button->setToolTip(QStringLiteral("Select Action"));
+    button->setIcon(icons::icon(QStringLiteral("arrow_drop_down"),
+                                report_look::color(report_look::brand), 18));
+    button->setLayoutDirection(Qt::RightToLeft); // the arrow after the text
+    QPointer<QPushButton> guard(button);
+    connect(button, &QPushButton::clicked, this, [this, row, guard] {
+        if (guard && m_config.actions)
+            m_config.actions(this, row, guard->mapToGlobal(QPoint(0, guard->height())));
+    });
+    return button;
+}
+
 void FilteredReportScreen::onSort(int column)
 {
-    if (column < 0 || column >= m_config.columns.size())
+    if (column < 0 || column >= m_config.columns.size() ||
+        m_config.columns.at(column).cell == Cell::Action)
         return;
     const bool ascending = m_sortColumn == column ? !m_sortAscending : true;
     m_sortColumn = column;

@@ -47,6 +47,8 @@ struct ReportSummary
     QList<std::pair<QString, double>> figures;
 };
 
+class FilteredReportScreen;
+
 struct ReportFrameConfig
 {
     enum class Variant { Margin, ShareList };
@@ -65,8 +67,12 @@ struct ReportFrameConfig
     QString emptyIcon;
     QString emptyText;
     std::function<QCoro::Task<CrmList>(CRMService::ReportFilters)> fetch;
-    // One card of the narrow layout.
-    std::function<QWidget *(const QJsonObject &row, QWidget *parent)> card;
+    // One card of the narrow layout; screen is the report (its action menu).
+    std::function<QWidget *(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)>
+        card;
+    // The row's action menu, opened at a point on the screen (reports with an action column).
+    std::function<void(FilteredReportScreen *screen, const QJsonObject &row, const QPoint &at)>
+        actions;
     // Margin variant.
     QString summaryNoun; // " Sale": "3 Sales", "1 Sale"
     QString summaryIcon;
@@ -93,6 +99,9 @@ public:
     bool isNarrow() const { return m_narrow; }
 
     QCoro::Task<> load();
+
+    // The "Select Action" button of a card: opens the report's action menu for row.
+    QWidget *actionButton(const QJsonObject &row, QWidget *parent);
 
     // "Couldn't load report" follows: the reply's message, or a short text with the status.
     static QString failureText(const CrmList &reply);

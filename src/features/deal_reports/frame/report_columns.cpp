@@ -59,7 +59,21 @@ QString textOf(const QJsonValue &value)
     return plainText(value);
 }
 
+namespace {
+
+QString rawCellText(const Column &column, const QJsonObject &row, qsizetype position);
+
+} // namespace
+
 QString cellText(const Column &column, const QJsonObject &row, qsizetype position)
+{
+    const QString text = rawCellText(column, row, position);
+    return column.dashWhenEmpty && text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+namespace {
+
+QString rawCellText(const Column &column, const QJsonObject &row, qsizetype position)
 {
     const QJsonValue v = column.valueOf(row);
     switch (column.cell) {
@@ -74,11 +88,15 @@ QString cellText(const Column &column, const QJsonObject &row, qsizetype positio
         return currency_format::formatInr(numberOf(v));
     case Cell::Code:
         return plainText(v).trimmed();
+    case Cell::Action:
+        return QStringLiteral("Select Action");
     case Cell::Text:
         break;
     }
     return plainText(v);
 }
+
+} // namespace
 
 QVariant exportValue(const ExportColumn &column, const QJsonObject &row)
 {

@@ -20,6 +20,7 @@ enum class Cell {
     Money,      // currency_format::formatInr
     Code,       // the code with a copy icon
     ProfitLoss, // money, bold, green at zero or more and red below
+    Action,     // the row's "Select Action" button; not sortable
 };
 
 enum class Sort { Text, Number };
@@ -32,6 +33,7 @@ struct Column
     Sort sort = Sort::Text;
     QString copyLabel; // Code cells: "Sale code", "Associate code"
     int width = 150;
+    bool dashWhenEmpty = false; // "-" in place of an empty cell
     // A figure worked out from the row in place of the row's value at key (cell and sort).
     std::function<QJsonValue(const QJsonObject &row)> derive;
 

@@ -2,6 +2,7 @@
 
 #include "core/export/report_sort_helper.h"
 #include "core/widgets/copy_cell_delegate.h"
+#include "features/deal_reports/frame/report_cell_delegate.h"
 #include "features/deal_reports/frame/report_look.h"
 
 #include <QFont>
@@ -28,6 +29,11 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const Column &column = m_columns.at(index.column());
     const QJsonObject &row = m_rows.at(index.row());
+    if (column.cell == Cell::Action) {
+        if (role == report_cells::ActionRole || role == report_cells::EnabledRole)
+            return true;
+        return role == Qt::ToolTipRole ? QVariant(QStringLiteral("Select Action")) : QVariant();
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

@@ -126,8 +126,9 @@ ReportSummary NetMarginReportScreen::summaryOf(const QList<QJsonObject> &rows)
     return s;
 }
 
-QWidget *NetMarginReportScreen::card(const QJsonObject &row, QWidget *parent)
+QWidget *NetMarginReportScreen::card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)
 {
+    Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("netMarginCard"));

@@ -1,0 +1,33 @@
+#pragma once
+
+// The cells of the deal reports' tables: codes with their copy icon (CopyCellDelegate), and
+// the row's "Select Action" button, which reports a click with where it was drawn.
+
+#include "core/widgets/copy_cell_delegate.h"
+
+namespace report_cells {
+enum Role {
+    ActionRole = Qt::UserRole + 500, // true on the action column
+    EnabledRole,                     // false: the button is drawn disabled and takes no click
+};
+} // namespace report_cells
+
+class ReportCellDelegate : public CopyCellDelegate
+{
+    Q_OBJECT
+public:
+    explicit ReportCellDelegate(TableColumnSizes *sizes, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // Where the action button of a cell drawn in rect lies.
+    static QRect buttonRect(const QRect &rect);
+
+signals:
+    // The action button of the row at index was clicked; button is where it lies in the
+    // view's viewport.
+    void actionClicked(const QModelIndex &index, const QRect &button);
+};

@@ -1,0 +1,251 @@
+#include "features/deal_reports/sale_transfer/sale_transfer_share_list_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/theme/icons.h"
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/elided_label.h"
+#include "features/deal_reports/frame/report_look.h"
+#include "features/deal_reports/payments/deal_payments_dialog.h"
+#include "features/shell/models/notification_routes.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace report_columns;
+
+namespace {
+
+QWidget *miniStat(const QString &caption, const QString &value, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
+                                    theme::weightRegular, box));
+    auto *shown = report_look::label(value, report_look::ink, report_look::valueText,
+                                     theme::weightBold, box);
+    shown->setObjectName(QStringLiteral("miniStat") + caption);
+    v->addWidget(shown);
+    return box;
+}
+
+} // namespace
+
+SaleTransferShareListScreen::SaleTransferShareListScreen(QWidget *parent)
+    : FilteredReportScreen(config(), parent)
+{}
+
+ReportFrameConfig SaleTransferShareListScreen::config()
+{
+    ReportFrameConfig c;
+    c.variant = ReportFrameConfig::Variant::ShareList;
+    c.objectName = QStringLiteral("saleTransferShareListScreen");
+    c.title = QStringLiteral("Sale Transfer Share List");
+    c.tableId = QStringLiteral("sale_transfer_share_list_screen_2");
+    c.boxHeight = 520;
+    c.searchHint = QStringLiteral("Search sale/buy code, client, PAN");
+    const auto col = [](const char *header, const char *key, Cell cell = Cell::Text,
+                        Sort sort = Sort::Text, bool dash = false) {
+        Column column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort};
+        column.dashWhenEmpty = dash;
+        return column;
+    };
+    Column buy = col("Buy Code", "buy_code", Cell::Code);
+    buy.copyLabel = QStringLiteral("Deal code");
+    Column sale = col("Sale Code", "sale_code", Cell::Code);
+    sale.copyLabel = QStringLiteral("Sale code");
+    Column txn = col("Transaction ID", "transaction_id", Cell::Code);
+    txn.copyLabel = QStringLiteral("Transaction ID");
+    Column action = col("Action", "", Cell::Action);
+    action.width = 160;
+    Column serial = col("#", "sr_no", Cell::Serial, Sort::Number);
+    serial.width = 60;
+    c.columns = {serial,
+                 buy,
+                 sale,
+                 col("Product (Short)", "product_short_name"),
+                 col("Product (Full)", "product_long_name"),
+                 col("Buy Delivery Status", "buy_delivery_status"),
+                 col("Vendor Name", "vendor_name"),
+                 col("Client Name", "client_name"),
+                 col("Associate", "ba_name"),
+                 col("PAN No.", "pan_no"),
+                 col("Qty", "quantity", Cell::Text, Sort::Number),
+                 col("Payment Completed", "payment_completed", Cell::Money, Sort::Number),
+                 col("Balance", "balance", Cell::Money, Sort::Number),
+                 col("Delivery Status", "delivery_status"),
+                 col("Delivery Date", "delivery_date", Cell::Date, Sort::Text, true),
+                 col("Verification Send To", "verification_send_to", Cell::Text, Sort::Text, true),
+                 col("Verification Seen By", "verification_seen_by", Cell::Text, Sort::Text, true),
+                 col("Notification Sent Date", "notified_at", Cell::Date, Sort::Text, true),
+                 col("Verified By", "verified_by", Cell::Text, Sort::Text, true),
+                 col("Verified Date", "verified_date", Cell::Date, Sort::Text, true),
+                 col("Time", "time"),
+                 txn,
+                 col("Remark", "remark", Cell::Text, Sort::Text, true),
+                 action};
+    const auto out = [](const char *header, const char *key, Export value = Export::Raw) {
+        return ExportColumn{QString::fromUtf8(header), QString::fromLatin1(key), value};
+    };
+    c.exportColumns = {out("S.No", "sr_no"),
+                       out("Buy Code", "buy_code", Export::Code),
+                       out("Sale Code", "sale_code", Export::Code),
+                       out("Product (Short)", "product_short_name"),
+                       out("Product (Full)", "product_long_name"),
+                       out("Buy Delivery Status", "buy_delivery_status"),
+                       out("Vendor Name", "vendor_name"),
+                       out("Client Name", "client_name"),
+                       out("Associate", "ba_name"),
+                       out("PAN No.", "pan_no", Export::Code),
+                       out("Qty", "quantity"),
+                       out("Payment Completed", "payment_completed", Export::Money),
+                       out("Balance", "balance", Export::Money),
+                       out("Delivery Status", "delivery_status"),
+                       out("Delivery Date", "delivery_date", Export::Date),
+                       out("Verification Send To", "verification_send_to"),
+                       out("Verification Seen By", "verification_seen_by"),
+                       out("Notification Sent Date", "notified_at", Export::Date),
+                       out("Verified By", "verified_by"),
+                       out("Verified Date", "verified_date", Export::Date),
+                       out("Time", "time"),
+                       out("Transaction ID", "transaction_id", Export::Code),
+                       out("Remark", "remark")};
+    c.exportTitle = QStringLiteral("Sale_Transfer_Share_List");
+    c.emptyIcon = QStringLiteral("swap_horiz");
+    c.emptyText = QStringLiteral("No transferred shares found for this filter");
+    c.fetch = [](CRMService::ReportFilters f) {
+        return CRMService::fetchSaleTransferShareListReport(f);
+    };
+    c.card = &SaleTransferShareListScreen::card;
+    c.actions = [](FilteredReportScreen *screen, const QJsonObject &row, const QPoint &at) {
+        QMenu *menu = actionMenu(screen, row);
+        menu->popup(at);
+    };
+    return c;
+}
+
+QMenu *SaleTransferShareListScreen::actionMenu(FilteredReportScreen *screen,
+                                               const QJsonObject &row)
+{
+    auto *menu = new QMenu(screen);
+    menu->setObjectName(QStringLiteral("saleTransferActions"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTip(QStringLiteral("Select Action"));
+    const QColor ink = report_look::color(report_look::ink);
+    const qint64 id = DealPaymentsDialog::dealId(row);
+    QPointer<FilteredReportScreen> guard(screen);
+    QAction *payments = menu->addAction(icons::icon(QStringLiteral("receipt_long"), ink, 18),
+                                        QStringLiteral("Full Payment Details"));
+    payments->setObjectName(QStringLiteral("actionPayments"));
+    payments->setEnabled(id > 0);
+    QObject::connect(payments, &QAction::triggered, screen, [guard, row] {
+        if (guard)
+            detach(DealPaymentsDialog::open(guard, row, DealPaymentsDialog::Kind::Sale));
+    });
+    QAction *detail = menu->addAction(icons::icon(QStringLiteral("visibility"), ink, 18),
+                                      QStringLiteral("View Sale Details"));
+    detail->setObjectName(QStringLiteral("actionSaleDetail"));
+    detail->setEnabled(id > 0);
+    QObject::connect(detail, &QAction::triggered, screen, [id] {
+        if (id > 0)
+            detach(Navigator::instance()->push(notification_routes::saleDetail,
+                                               {{notification_routes::argSaleId, id}}));
+    });
+    QAction *cml = menu->addAction(icons::icon(QStringLiteral("description"), ink, 18),
+                                   QStringLiteral("View Client CML"));
+    cml->setObjectName(QStringLiteral("actionCml"));
+    QObject::connect(cml, &QAction::triggered, screen, [guard, row] {
+        if (guard)
+            detach(viewCml(guard, row));
+    });
+    QAction *note = menu->addAction(
+        icons::icon(QStringLiteral("visibility"), report_look::color(report_look::faint), 18),
+        QStringLiteral("View Signed Deal Note"));
+    note->setObjectName(QStringLiteral("actionSignedNote"));
+    note->setEnabled(false);
+    return menu;
+}
+
+QCoro::Task<> SaleTransferShareListScreen::viewCml(QWidget *screen, QJsonObject row)
+{
+    const QJsonValue url = row.value(QLatin1String("cml_file_url"));
+    const QString path = url.isString() ? url.toString().trimmed() : QString();
+    if (path.isEmpty()) {
+        app_messages::showErrorMessage(QStringLiteral("No CML file uploaded for this client."));
+        co_return;
+    }
+    QPointer<QWidget> guard(screen);
+    try {
+        auto task = media_auth::openRemoteDocument(screen, path);
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        if (guard)
+            app_messages::showErrorMessage(QStringLiteral("Could not open CML file: ") +
+                                           QString::fromUtf8(e.what()));
+    }
+}
+
+QWidget *SaleTransferShareListScreen::card(const QJsonObject &row, FilteredReportScreen *screen,
+                                           QWidget *parent)
+{
+    const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("saleTransferCard"));
+    card->setProperty("reportRole", QStringLiteral("card"));
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(14, 12, 14, 12);
+    v->setSpacing(4);
+    auto *title = new QHBoxLayout;
+    auto *name = new ElidedLabel(t("client_name"), card);
+    name->setFont(report_look::font(report_look::titleText, theme::weightBold));
+    title->addWidget(name, 1);
+    TextStyle codeStyle{report_look::font(12 * 4.0 / 3), report_look::color(report_look::muted)};
+    title->addWidget(new CopyableCode(t("sale_code"), QStringLiteral("Sale code"), codeStyle, {},
+                                      14, card));
+    v->addLayout(title);
+    auto *buyLine = new QHBoxLayout;
+    buyLine->addWidget(report_look::label(QStringLiteral("Buy Code: ") + t("buy_code") +
+                                              QStringLiteral(" • ") + t("vendor_name"),
+                                          report_look::ink, report_look::bodyText,
+                                          theme::weightRegular, card));
+    buyLine->addWidget(new CopyCodeButton(t("buy_code"), QStringLiteral("Deal code"), 14, {}, card));
+    buyLine->addStretch(1);
+    v->addLayout(buyLine);
+    v->addWidget(report_look::label(QStringLiteral("PAN: ") + t("pan_no") + QStringLiteral(" • ") +
+                                        t("delivery_status"),
+                                    report_look::muted, report_look::bodyText,
+                                    theme::weightRegular, card));
+    QString qty = QStringLiteral("Qty: ") + t("quantity");
+    const QString delivered = date_utils::reportDate(row.value(QLatin1String("delivery_date")));
+    if (!delivered.isEmpty())
+        qty += QStringLiteral(" • Delivered: ") + delivered;
+    auto *qtyLine = report_look::label(qty, report_look::muted, report_look::bodyText,
+                                       theme::weightRegular, card);
+    qtyLine->setObjectName(QStringLiteral("saleTransferCardQty"));
+    v->addWidget(qtyLine);
+    auto *line = new QFrame(card);
+    line->setFrameShape(QFrame::HLine);
+    v->addWidget(line);
+    auto *stats = new QHBoxLayout;
+    stats->addWidget(miniStat(QStringLiteral("Paid"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))),
+                              card));
+    stats->addSpacing(24);
+    stats->addWidget(miniStat(QStringLiteral("Balance"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))),
+                              card));
+    stats->addStretch(1);
+    stats->addWidget(screen->actionButton(row, card));
+    v->addLayout(stats);
+    return card;
+}
