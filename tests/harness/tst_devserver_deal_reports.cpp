@@ -80,6 +80,27 @@ private slots:
             QCOMPARE(r.value("deal_margin").toDouble(), profit.value(r.value("sale_code").toString()));
         }
     }
+
+    // A transfer row's paid and balance add up to the sale's total payment.
+    void transferListAgreesWithTheSales()
+    {
+        QHash<QString, QJsonObject> sales;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/share-sales/?status=APPROVED")))
+            sales.insert(v.toObject().value("sale_code").toString(), v.toObject());
+        const QJsonArray rows = array(QStringLiteral("/api/crm/reports/sale-transfer-share-list/"));
+        QVERIFY(rows.size() > 10);
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            const QJsonObject sale = sales.value(r.value("sale_code").toString());
+            QCOMPARE(r.value("id").toInteger(), sale.value("id").toInteger());
+            QCOMPARE(std::round((r.value("payment_completed").toDouble() +
+                                 r.value("balance").toDouble()) * 100),
+                     std::round(sale.value("total_payment").toDouble() * 100));
+        }
+        const QJsonArray found =
+            array(QStringLiteral("/api/crm/reports/sale-transfer-share-list/?search=sl-2025-0011"));
+        QCOMPARE(found.size(), 1);
+    }
 };
 
 NORVANE_TEST(TstDevServerDealReports)

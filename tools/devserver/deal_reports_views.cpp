@@ -115,4 +115,54 @@ stub::Response netMargin(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+stub::Response saleTransferList(const ViewContext &c)
+{
+    const QString search = c.request.query.queryItemValue(QStringLiteral("search")).toLower();
+    QJsonArray rows;
+    int serial = 0;
+    for (const auto &[sale, margin] : marginSales(c)) {
+        const double total = sale.value(QLatin1String("total_payment")).toDouble();
+        const double due = sale.value(QLatin1String("due_payment_client")).toDouble();
+        const QString status = sale.value(QLatin1String("delivery_status")).toString();
+        QJsonObject row{
+            {QStringLiteral("id"), sale.value(QLatin1String("id"))},
+            {QStringLiteral("sr_no"), serial + 1},
+            {QStringLiteral("buy_code"),
+             QStringLiteral("BUY-%1").arg(sale.value(QLatin1String("id")).toInteger())},
+            {QStringLiteral("sale_code"), sale.value(QLatin1String("sale_code"))},
+            {QStringLiteral("product_short_name"), margin.value(QLatin1String("product_short_name"))},
+            {QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name"))},
+            {QStringLiteral("buy_delivery_status"), QStringLiteral("RECEIVED")},
+            {QStringLiteral("vendor_name"), QStringLiteral("Kiran Traders")},
+            {QStringLiteral("client_name"), sale.value(QLatin1String("client_name"))},
+            {QStringLiteral("ba_name"), margin.value(QLatin1String("ba_name"))},
+            {QStringLiteral("pan_no"), sale.value(QLatin1String("client_pan"))},
+            {QStringLiteral("quantity"), sale.value(QLatin1String("quantity"))},
+            {QStringLiteral("payment_completed"), rupees(total - due)},
+            {QStringLiteral("balance"), rupees(due)},
+            {QStringLiteral("delivery_status"), status},
+            {QStringLiteral("delivery_date"),
+             status == QLatin1String("DELIVERED") ? sale.value(QLatin1String("sale_date")) : QJsonValue()},
+            {QStringLiteral("verification_send_to"), sale.value(QLatin1String("rm_name"))},
+            {QStringLiteral("time"), margin.value(QLatin1String("sale_time"))},
+            {QStringLiteral("transaction_id"), status == QLatin1String("DELIVERED")
+                                                   ? QJsonValue(QStringLiteral("IN30%1").arg(
+                                                         sale.value(QLatin1String("id")).toInteger()))
+                                                   : QJsonValue()},
+            {QStringLiteral("cml_file_url"), QJsonValue()},
+        };
+        if (!search.isEmpty()) {
+            const QString hay = (row.value("sale_code").toString() + ' ' +
+                                 row.value("buy_code").toString() + ' ' +
+                                 row.value("client_name").toString())
+                                    .toLower();
+            if (!hay.contains(search))
+                continue;
+        }
+        rows.append(row);
+        ++serial;
+    }
+    return stub::Response::json(200, rows);
+}
+
 } // namespace norvane::devserver::deal_reports

@@ -14,6 +14,11 @@ stub::Response netMargin(const ViewContext &c);
 // (quantity × (client rate − buy rate)), the same filters.
 stub::Response detailedMargin(const ViewContext &c);
 
+// GET /api/crm/reports/sale-transfer-share-list/: the approved sales whose shares are being
+// transferred, with what the client paid (total less due) and the balance due; search,
+// product_id, date_from, date_to.
+stub::Response saleTransferList(const ViewContext &c);
+
 // The net margin row of one approved sale (exposed for the story test's arithmetic).
 QJsonObject netMarginRow(const QJsonObject &sale, int serial);
 
