@@ -101,6 +101,24 @@ private slots:
             array(QStringLiteral("/api/crm/reports/sale-transfer-share-list/?search=sl-2025-0011"));
         QCOMPARE(found.size(), 1);
     }
+
+    // The management margin's margins total the net margin's profit.
+    void managementMarginTotalsTheNetMargin()
+    {
+        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/management-margin/")));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
+        QCOMPARE(a.status, 200);
+        const QJsonArray rows = QJsonDocument::fromJson(a.body).object().value("rows").toArray();
+        double margin = 0;
+        for (const QJsonValue &v : rows)
+            margin += v.toObject().value("margin").toDouble();
+        double profit = 0;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/reports/net-margin/")))
+            profit += v.toObject().value("profit_or_loss").toDouble();
+        QVERIFY(rows.size() > 10);
+        QCOMPARE(std::round(margin * 100), std::round(profit * 100));
+    }
 };
 
 NORVANE_TEST(TstDevServerDealReports)

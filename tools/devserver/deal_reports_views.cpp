@@ -115,6 +115,36 @@ stub::Response netMargin(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+stub::Response managementMargin(const ViewContext &c)
+{
+    QJsonArray rows;
+    QHash<QString, int> people;
+    for (const auto &[sale, margin] : marginSales(c)) {
+        const QString person = margin.value(QLatin1String("sale_person")).toString();
+        if (!person.isEmpty() && !people.contains(person))
+            people.insert(person, 100 + int(people.size()));
+        rows.append(QJsonObject{
+            {QStringLiteral("sale_date"), sale.value(QLatin1String("created_at"))},
+            {QStringLiteral("buy_code"),
+             QStringLiteral("BUY-%1").arg(sale.value(QLatin1String("id")).toInteger())},
+            {QStringLiteral("sale_code"), sale.value(QLatin1String("sale_code"))},
+            {QStringLiteral("product"), margin.value(QLatin1String("product_short_name"))},
+            {QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name"))},
+            {QStringLiteral("product_id"), sale.value(QLatin1String("product"))},
+            {QStringLiteral("buy_price"), margin.value(QLatin1String("buy_rate"))},
+            {QStringLiteral("cost_to_brevanta"), margin.value(QLatin1String("buy_rate"))},
+            {QStringLiteral("cost_source"), QStringLiteral("BUY_DEFAULT")},
+            {QStringLiteral("quantity"), margin.value(QLatin1String("total_sale_quantity"))},
+            {QStringLiteral("margin"), margin.value(QLatin1String("profit_or_loss"))},
+            {QStringLiteral("sales_person"), person},
+            {QStringLiteral("sales_person_id"),
+             person.isEmpty() ? QJsonValue() : QJsonValue(people.value(person))},
+            {QStringLiteral("client_name"), sale.value(QLatin1String("client_name"))},
+        });
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("rows"), rows}});
+}
+
 stub::Response saleTransferList(const ViewContext &c)
 {
     const QString search = c.request.query.queryItemValue(QStringLiteral("search")).toLower();

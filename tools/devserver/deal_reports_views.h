@@ -19,6 +19,11 @@ stub::Response detailedMargin(const ViewContext &c);
 // product_id, date_from, date_to.
 stub::Response saleTransferList(const ViewContext &c);
 
+// GET /api/crm/reports/management-margin/: {"rows": every approved sale with its buy price,
+// the firm's cost (the buy price: no allocation rate is kept here) and the margin of the net
+// margin report}.
+stub::Response managementMargin(const ViewContext &c);
+
 // The net margin row of one approved sale (exposed for the story test's arithmetic).
 QJsonObject netMarginRow(const QJsonObject &sale, int serial);
 

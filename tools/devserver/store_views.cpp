@@ -678,6 +678,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("net_margin"), deal_reports::netMargin},
         {QStringLiteral("detailed_margin"), deal_reports::detailedMargin},
         {QStringLiteral("sale_transfer_list"), deal_reports::saleTransferList},
+        {QStringLiteral("management_margin"), deal_reports::managementMargin},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

@@ -72,12 +72,8 @@ void CopyCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const DataTableTheme theme = TableDensity::dataTableTheme();
+    paintFrame(painter, option, index);
     painter->save();
-    if (opt.state & QStyle::State_Selected)
-        painter->fillRect(opt.rect, theme.selectedRowFill);
-    else if (opt.backgroundBrush.style() != Qt::NoBrush)
-        painter->fillRect(opt.rect, opt.backgroundBrush);
     const CodeLayout laid = layOut(opt.rect, codeOf(index), opt.font);
     if (!laid.shown.isEmpty()) {
         painter->setFont(opt.font);
@@ -87,9 +83,29 @@ void CopyCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         icons::icon(QStringLiteral("content_copy"), QColor(palette::slate500), kIcon)
             .paint(painter, laid.icon);
     }
+    painter->restore();
+    paintDivider(painter, opt.rect);
+}
+
+void CopyCellDelegate::paintFrame(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const DataTableTheme theme = TableDensity::dataTableTheme();
+    if (opt.state & QStyle::State_Selected)
+        painter->fillRect(opt.rect, theme.selectedRowFill);
+    else if (opt.backgroundBrush.style() != Qt::NoBrush)
+        painter->fillRect(opt.rect, opt.backgroundBrush);
+}
+
+void CopyCellDelegate::paintDivider(QPainter *painter, const QRect &rect) const
+{
+    const DataTableTheme theme = TableDensity::dataTableTheme();
+    painter->save();
     painter->setPen(QPen(theme.divider, theme.dividerWidth));
-    painter->drawLine(QPointF(opt.rect.left(), opt.rect.bottom() + 0.5),
-                      QPointF(opt.rect.right() + 1, opt.rect.bottom() + 0.5));
+    painter->drawLine(QPointF(rect.left(), rect.bottom() + 0.5),
+                      QPointF(rect.right() + 1, rect.bottom() + 0.5));
     painter->restore();
 }
 

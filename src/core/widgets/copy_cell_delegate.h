@@ -34,6 +34,12 @@ public:
     // font; empty for a cell that is not a code cell or holds a blank code.
     static QRect iconRect(const QRect &rect, const QModelIndex &index, const QFont &font);
 
+protected:
+    // The cell's background (the selection tint when selected) and its divider, no text.
+    void paintFrame(QPainter *painter, const QStyleOptionViewItem &option,
+                    const QModelIndex &index) const;
+    void paintDivider(QPainter *painter, const QRect &rect) const;
+
 signals:
     // The code of the cell at index was copied.
     void copied(const QModelIndex &index, const QString &value);

@@ -102,7 +102,7 @@ QList<crm_route_table::Row> buildRows()
         one("/reports/ba-payable", party_reports_routes::associatePayable()),
         one("/reports/net-margin", deal_reports_routes::netMargin()),
         one("/reports/detailed-margin", deal_reports_routes::detailedMargin()),
-        self("/reports/management-margin"),
+        one("/reports/management-margin", deal_reports_routes::managementMargin()),
         one("/reports/margin", sales_routes::marginReport()),
         one("/reports/day-book", accounting_routes::dayBook()),
         one("/reports/bank-book", accounting_routes::bankBook()),

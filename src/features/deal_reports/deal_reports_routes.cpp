@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/deal_reports/detailed_margin/detailed_margin_report_screen.h"
+#include "features/deal_reports/management_margin/management_margin_report_screen.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
 #include "features/deal_reports/sale_transfer/sale_transfer_share_list_screen.h"
 
@@ -17,5 +18,9 @@ void registerDealReportsRoutes(Navigator &navigator)
     navigator.registerRoute(deal_reports_routes::saleTransferShareList(),
                             [](const QVariantMap &) -> QWidget * {
                                 return new SaleTransferShareListScreen;
+                            });
+    navigator.registerRoute(deal_reports_routes::managementMargin(),
+                            [](const QVariantMap &) -> QWidget * {
+                                return new ManagementMarginReportScreen;
                             });
 }

@@ -24,6 +24,11 @@ inline QString saleTransferShareList()
     return QStringLiteral("/reports/sale-transfer-share-list");
 }
 
+inline QString managementMargin()
+{
+    return QStringLiteral("/reports/management-margin");
+}
+
 } // namespace deal_reports_routes
 
 void registerDealReportsRoutes(Navigator &navigator);

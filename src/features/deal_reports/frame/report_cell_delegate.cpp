@@ -1,6 +1,7 @@
 #include "features/deal_reports/frame/report_cell_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/pill.h"
 #include "features/deal_reports/frame/report_look.h"
 
 #include <QMouseEvent>
@@ -34,12 +35,34 @@ QRect ReportCellDelegate::buttonRect(const QRect &rect)
 void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
+    if (index.data(report_cells::BadgeRole).toBool()) {
+        paintFrame(painter, option, index);
+        const QVariant tone = index.data(report_cells::ToneRole);
+        const QRect inner = option.rect.adjusted(8, 0, -8, 0);
+        painter->save();
+        if (!tone.isValid()) {
+            painter->setFont(report_look::font(report_look::cellText));
+            painter->setPen(report_look::color(report_look::faint));
+            painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("-"));
+        } else {
+            const int t = tone.toInt();
+            pill::Style style;
+            const QRgb ink = t < 0 ? report_look::loss : t > 0 ? report_look::profit
+                                                               : report_look::muted;
+            style.foreground = report_look::color(ink);
+            style.background = theme::color(ink, 0.12);
+            painter->setFont(report_look::font(report_look::badgeText, theme::weightBold));
+            pill::paint(painter, inner, index.data().toString(), style);
+        }
+        painter->restore();
+        paintDivider(painter, option.rect);
+        return;
+    }
     if (!isAction(index)) {
         CopyCellDelegate::paint(painter, option, index);
         return;
     }
-    // Background and divider as every cell draws them (the model gives no text here).
-    CopyCellDelegate::paint(painter, option, index);
+    paintFrame(painter, option, index);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const bool enabled = index.data(report_cells::EnabledRole).toBool();
@@ -60,6 +83,7 @@ void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect arrow(button.right() - 20, button.center().y() - 8, 16, 16);
     icons::icon(QStringLiteral("arrow_drop_down"), ink, 16).paint(painter, arrow);
     painter->restore();
+    paintDivider(painter, opt.rect);
 }
 
 bool ReportCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

@@ -9,6 +9,8 @@ namespace report_cells {
 enum Role {
     ActionRole = Qt::UserRole + 500, // true on the action column
     EnabledRole,                     // false: the button is drawn disabled and takes no click
+    BadgeRole,                       // true on a badge cell
+    ToneRole,                        // badge cells: -1 below zero, 0 at zero, 1 above; none: "-"
 };
 } // namespace report_cells
 

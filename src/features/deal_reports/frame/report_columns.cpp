@@ -90,6 +90,8 @@ QString rawCellText(const Column &column, const QJsonObject &row, qsizetype posi
         return plainText(v).trimmed();
     case Cell::Action:
         return QStringLiteral("Select Action");
+    case Cell::Badge:
+        return plainText(v);
     case Cell::Text:
         break;
     }

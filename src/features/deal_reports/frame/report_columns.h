@@ -21,6 +21,7 @@ enum class Cell {
     Code,       // the code with a copy icon
     ProfitLoss, // money, bold, green at zero or more and red below
     Action,     // the row's "Select Action" button; not sortable
+    Badge,      // the value in a pill: red below zero, grey at zero, green above; "-" missing
 };
 
 enum class Sort { Text, Number };
@@ -36,6 +37,9 @@ struct Column
     bool dashWhenEmpty = false; // "-" in place of an empty cell
     // A figure worked out from the row in place of the row's value at key (cell and sort).
     std::function<QJsonValue(const QJsonObject &row)> derive;
+
+    // Other roles of a cell (a tooltip, an icon before the text); invalid for none.
+    std::function<QVariant(const QJsonObject &row, int role)> extra;
 
     QJsonValue valueOf(const QJsonObject &row) const
     {

@@ -55,6 +55,7 @@ inline constexpr qreal bodyText = 13;
 inline constexpr qreal titleText = 15 * 4.0 / 3;
 inline constexpr qreal summaryValue = 18 * 4.0 / 3;
 inline constexpr qreal summaryBig = 24 * 4.0 / 3;
+inline constexpr qreal badgeText = 12.5 * 4.0 / 3;
 
 inline QColor color(QRgb argb)
 {

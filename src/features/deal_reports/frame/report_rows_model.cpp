@@ -5,6 +5,8 @@
 #include "features/deal_reports/frame/report_cell_delegate.h"
 #include "features/deal_reports/frame/report_look.h"
 
+#include "core/json.h"
+
 #include <QFont>
 
 using namespace report_columns;
@@ -33,6 +35,23 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         if (role == report_cells::ActionRole || role == report_cells::EnabledRole)
             return true;
         return role == Qt::ToolTipRole ? QVariant(QStringLiteral("Select Action")) : QVariant();
+    }
+    if (column.extra) {
+        const QVariant other = column.extra(row, role);
+        if (other.isValid())
+            return other;
+    }
+    if (column.cell == Cell::Badge) {
+        if (role == report_cells::BadgeRole)
+            return true;
+        if (role == report_cells::ToneRole) {
+            const QJsonValue v = column.key.isEmpty() && !column.derive ? QJsonValue()
+                                                                        : row.value(column.key);
+            const std::optional<double> n = json::optDecimal(v);
+            if (!n)
+                return {};
+            return *n < 0 ? -1 : *n > 0 ? 1 : 0;
+        }
     }
     switch (role) {
     case Qt::DisplayRole:

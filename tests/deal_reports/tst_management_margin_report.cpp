@@ -1,0 +1,186 @@
+#include "support/norvane_test.h"
+#include "support/fake_file_saver.h"
+#include "support/xlsx_reader.h"
+#include "tst_deal_reports_support.h"
+
+#include "core/widgets/loaded_state.h"
+#include "features/deal_reports/frame/report_cell_delegate.h"
+#include "features/deal_reports/frame/report_rows_model.h"
+#include "features/deal_reports/management_margin/management_margin_report_screen.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace deal_reports_test;
+using norvane::test::fakeFileSaver;
+using Screen = ManagementMarginReportScreen;
+
+namespace {
+
+const QString kManagement = QStringLiteral("/api/crm/reports/management-margin/");
+
+QJsonObject marginRow(const QString &code, const QJsonValue &margin, const QString &date,
+                      const QJsonObject &more = {})
+{
+    return withKeys(QJsonObject{{"sale_code", code},
+                                {"buy_code", "BUY-" + code},
+                                {"product", "ORBIT"},
+                                {"product_id", 7},
+                                {"sales_person", "Asha Rao"},
+                                {"sales_person_id", 3},
+                                {"sale_date", date},
+                                {"quantity", 10},
+                                {"buy_price", 40},
+                                {"margin", margin}},
+                    more);
+}
+
+} // namespace
+
+// The management margin report: its filters over the loaded rows (whole India days), the
+// tiles, the sort, failures and the workbook's totals.
+class TstManagementMarginReport : public QObject
+{
+    Q_OBJECT
+
+    DealReportsFixture fx;
+
+    Screen *openReport(const QJsonValue &reply, int status = 200, QSize size = QSize(1400, 900))
+    {
+        fx.setUp(size);
+        fx.backend->on("GET", kManagement, FakeBackend::json(status, reply));
+        auto *screen = fx.openReport<Screen>(deal_reports_routes::managementMargin());
+        if (!screen)
+            return nullptr;
+        auto *state = screen->findChild<LoadedStateView *>();
+        return QTest::qWaitFor([&] {
+                   return state->phase() != LoadedStateView::Phase::Loading &&
+                          state->phase() != LoadedStateView::Phase::Idle;
+               })
+                   ? screen
+                   : nullptr;
+    }
+
+private slots:
+    void cleanup() { fx.tearDown(); }
+
+    // Which rows a filter keeps: a period takes whole India days at both ends; a zero margin
+    // is a profit; a missing margin is neither.
+    void filters_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("kept");
+        const QDate d3(2026, 4, 3);
+        QTest::newRow("no filter") << QDate() << QDate() << 0
+                                   << QStringList{"S4", "S3", "S2", "S1", "S0"};
+        QTest::newRow("to includes 10:00 of its day") << QDate() << d3 << 0
+                                                      << QStringList{"S3", "S2", "S1"};
+        QTest::newRow("from the day, late evening UTC is the next day")
+            << QDate(2026, 4, 4) << QDate() << 0 << QStringList{"S4"};
+        QTest::newRow("from after to") << QDate(2026, 4, 5) << d3 << 0 << QStringList{};
+        QTest::newRow("profit keeps zero") << QDate() << QDate() << 1
+                                           << QStringList{"S4", "S3", "S1"};
+        QTest::newRow("loss") << QDate() << QDate() << 2 << QStringList{"S2"};
+    }
+    void filters()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, kind);
+        QFETCH(QStringList, kept);
+        const QList<QJsonObject> rows{
+            marginRow("S0", QJsonValue(), "bad date"),
+            marginRow("S1", 100, "2026-04-01"),
+            marginRow("S2", -50, "2026-04-02T09:00:00+05:30"),
+            marginRow("S3", 0, "2026-04-03T10:00:00+05:30"),
+            marginRow("S4", 25, "2026-04-03T20:00:00Z")}; // 4 April in India
+        Screen::Filters f;
+        f.from = from;
+        f.to = to;
+        f.kind = Screen::MarginKind(kind);
+        QStringList codes;
+        for (const QJsonObject &r : Screen::rowsInView(rows, f, 1, false))
+            codes << r.value("sale_code").toString();
+        QCOMPARE(codes, kept);
+    }
+
+    // Tiles over the rows in view; a row without margin counts only as a deal.
+    void tilesAndBadges()
+    {
+        auto *screen = openReport(QJsonObject{
+            {"rows", QJsonArray{marginRow("S1", 100, "2026-04-01"),
+                                marginRow("S2", -40, "2026-04-02", {{"quantity", 30}}),
+                                marginRow("S3", 0, "2026-04-03"),
+                                marginRow("S4", QJsonValue(), "2026-04-04")}}});
+        QVERIFY(screen);
+        const Screen::Tiles t = Screen::tilesOf(screen->shownRows());
+        QCOMPARE(t.deals, 4);
+        QCOMPARE(t.withoutMargin, 1);
+        QCOMPARE(t.totalMargin, 60.0);
+        QCOMPARE(t.totalQty, 50.0);
+        QCOMPARE(t.marginPerShare, 1.2);
+        QCOMPARE(t.lossDeals, 1);
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("1 without buy link")));
+        auto *model = screen->findChild<ReportRowsModel *>();
+        // Newest first by default; the zero margin is a grey (tone 0) badge.
+        QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("S4"));
+        QVERIFY(!model->index(0, 8).data(report_cells::ToneRole).isValid());
+        QCOMPARE(model->index(1, 8).data(report_cells::ToneRole).toInt(), 0);
+        screen->sortBy(8); // margin ascending: missing first, then losses
+        QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("S4"));
+        QCOMPARE(model->index(1, 3).data().toString(), QStringLiteral("S2"));
+        Screen::Filters f;
+        f.from = QDate(2026, 4, 5);
+        f.to = QDate(2026, 4, 3);
+        screen->setFilters(f);
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("No deals match these filters")));
+        QVERIFY(!screen->findChild<QPushButton *>("marginExport")->isEnabled());
+    }
+
+    void noRowsAndFailures()
+    {
+        auto *screen = openReport(QJsonObject{});
+        QVERIFY(screen);
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("No approved deals yet")));
+        fx.tearDown();
+        screen = openReport(QJsonObject{{"detail", "not allowed"}}, 403);
+        QVERIFY(screen);
+        QCOMPARE(screen->findChild<LoadedStateView *>()->message(),
+                 QStringLiteral("You do not have access to this report."));
+        fx.tearDown();
+        screen = openReport(QJsonObject{{"error", "Database busy"}}, 500);
+        QVERIFY(screen);
+        QCOMPARE(screen->findChild<LoadedStateView *>()->message(),
+                 QStringLiteral("Failed to load: Database busy"));
+    }
+
+    // The workbook holds the rows shown with a total of Qty and Margin.
+    void workbookTotals()
+    {
+        auto *screen = openReport(QJsonObject{
+            {"rows", QJsonArray{marginRow("S1", 100, "2026-04-01"),
+                                marginRow("S2", -40.5, "2026-04-02", {{"quantity", 30}}),
+                                marginRow("S3", 7, "2026-04-03", {{"product_id", 9}})}}});
+        QVERIFY(screen);
+        Screen::Filters f;
+        f.productId = 7;
+        screen->setFilters(f);
+        QCOMPARE(screen->shownRows().size(), 2);
+        norvane::test::click(screen, QStringLiteral("marginExport"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        const auto book = norvane::test::readXlsx(fakeFileSaver().saves.first().bytes);
+        QVERIFY(book);
+        const auto &sheet = book->sheets.first();
+        QCOMPARE(sheet.name, QStringLiteral("Management Margin"));
+        QCOMPARE(sheet.rowTexts(1), Screen::excelHeaders());
+        QCOMPARE(sheet.cell(4, 1).display(), QStringLiteral("Total"));
+        QCOMPARE(sheet.cell(4, 8).formula, QStringLiteral("SUBTOTAL(109,H2:H3)"));
+        QCOMPARE(sheet.cell(4, 9).formula, QStringLiteral("SUBTOTAL(109,I2:I3)"));
+    }
+};
+
+NORVANE_TEST(TstManagementMarginReport)
+
+#include "tst_management_margin_report.moc"
