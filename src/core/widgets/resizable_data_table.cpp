@@ -607,7 +607,10 @@ void ResizableDataTable::rebuildSizes()
         TableColumn c;
         c.key = QStringLiteral("c%1").arg(i);
         c.label = m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        // The options' width, else the width the model's header asks for, else the default.
+        const QSize asked = m_model->headerData(i, Qt::Horizontal, Qt::SizeHintRole).toSize();
         c.width = i < m_options.initialWidths.size() ? m_options.initialWidths.at(i)
+                  : asked.width() > 0                ? qreal(asked.width())
                                                      : m_options.defaultColumnWidth;
         c.minWidth = m_options.minColumnWidth;
         columns << c;

@@ -219,7 +219,8 @@ private:
 // The settings of a ResizableDataTable.
 struct ResizableDataTableOptions
 {
-    QList<qreal> initialWidths;     // starting width by column position
+    QList<qreal> initialWidths;     // starting width by column position (else the header's
+                                    // Qt::SizeHintRole width when the model gives one)
     qreal defaultColumnWidth = 150; // for columns without an initial width
     qreal minColumnWidth = 60;
     std::optional<int> sortColumnIndex; // shows the sort indicator on that column

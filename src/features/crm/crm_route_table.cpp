@@ -108,8 +108,8 @@ QList<crm_route_table::Row> buildRows()
         one("/reports/bank-book", accounting_routes::bankBook()),
         one("/reports/sale-transfer-share-list", deal_reports_routes::saleTransferShareList()),
         self("/reports/buy-received-share-list"),
-        self("/reports/delivery-transactions"),
-        self("/reports/receipt-transactions"),
+        one("/reports/delivery-transactions", deal_reports_routes::deliveryTransactions()),
+        one("/reports/receipt-transactions", deal_reports_routes::receiptTransactions()),
     };
 }
 

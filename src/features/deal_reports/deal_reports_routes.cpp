@@ -5,6 +5,7 @@
 #include "features/deal_reports/management_margin/management_margin_report_screen.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
 #include "features/deal_reports/sale_transfer/sale_transfer_share_list_screen.h"
+#include "features/deal_reports/transactions/transaction_id_screen.h"
 
 void registerDealReportsRoutes(Navigator &navigator)
 {
@@ -22,5 +23,13 @@ void registerDealReportsRoutes(Navigator &navigator)
     navigator.registerRoute(deal_reports_routes::managementMargin(),
                             [](const QVariantMap &) -> QWidget * {
                                 return new ManagementMarginReportScreen;
+                            });
+    navigator.registerRoute(deal_reports_routes::deliveryTransactions(),
+                            [](const QVariantMap &) -> QWidget * {
+                                return new DeliveryTransactionScreen;
+                            });
+    navigator.registerRoute(deal_reports_routes::receiptTransactions(),
+                            [](const QVariantMap &) -> QWidget * {
+                                return new ReceiptTransactionScreen;
                             });
 }

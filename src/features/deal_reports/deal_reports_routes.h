@@ -29,6 +29,15 @@ inline QString managementMargin()
     return QStringLiteral("/reports/management-margin");
 }
 
+inline QString deliveryTransactions()
+{
+    return QStringLiteral("/reports/delivery-transactions");
+}
+inline QString receiptTransactions()
+{
+    return QStringLiteral("/reports/receipt-transactions");
+}
+
 } // namespace deal_reports_routes
 
 void registerDealReportsRoutes(Navigator &navigator);

@@ -38,9 +38,17 @@ void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (index.data(report_cells::BadgeRole).toBool()) {
         paintFrame(painter, option, index);
         const QVariant tone = index.data(report_cells::ToneRole);
+        const QVariant colour = index.data(report_cells::PillColorRole);
         const QRect inner = option.rect.adjusted(8, 0, -8, 0);
         painter->save();
-        if (!tone.isValid()) {
+        if (colour.isValid()) {
+            const QColor ink = colour.value<QColor>();
+            pill::Style style;
+            style.foreground = ink;
+            style.background = QColor(ink.red(), ink.green(), ink.blue(), 31);
+            painter->setFont(report_look::font(report_look::badgeText, theme::weightBold));
+            pill::paint(painter, inner, index.data().toString(), style);
+        } else if (!tone.isValid()) {
             painter->setFont(report_look::font(report_look::cellText));
             painter->setPen(report_look::color(report_look::faint));
             painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("-"));
@@ -77,9 +85,11 @@ void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawPath(path);
     painter->setFont(report_look::font(report_look::cellText, theme::weightSemiBold));
     const QRect textRect = button.adjusted(10, 0, -24, 0);
+    QString label = index.data(report_cells::ActionTextRole).toString();
+    if (label.isEmpty())
+        label = QStringLiteral("Select Action");
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      painter->fontMetrics().elidedText(QStringLiteral("Select Action"),
-                                                        Qt::ElideRight, textRect.width()));
+                      painter->fontMetrics().elidedText(label, Qt::ElideRight, textRect.width()));
     const QRect arrow(button.right() - 20, button.center().y() - 8, 16, 16);
     icons::icon(QStringLiteral("arrow_drop_down"), ink, 16).paint(painter, arrow);
     painter->restore();

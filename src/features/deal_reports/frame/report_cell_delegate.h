@@ -10,6 +10,8 @@ enum Role {
     ActionRole = Qt::UserRole + 500, // true on the action column
     EnabledRole,                     // false: the button is drawn disabled and takes no click
     BadgeRole,                       // true on a badge cell
+    PillColorRole,                   // badge cells: the pill's colour in place of the tone's
+    ActionTextRole,                  // the action button's text ("Select Action")
     ToneRole,                        // badge cells: -1 below zero, 0 at zero, 1 above; none: "-"
 };
 } // namespace report_cells

@@ -8,6 +8,7 @@
 #include "core/json.h"
 
 #include <QFont>
+#include <QSize>
 
 using namespace report_columns;
 
@@ -34,7 +35,11 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
     if (column.cell == Cell::Action) {
         if (role == report_cells::ActionRole || role == report_cells::EnabledRole)
             return true;
-        return role == Qt::ToolTipRole ? QVariant(QStringLiteral("Select Action")) : QVariant();
+        const QString label = column.derive ? textOf(column.derive(row))
+                                            : QStringLiteral("Select Action");
+        if (role == report_cells::ActionTextRole || role == Qt::ToolTipRole)
+            return label;
+        return {};
     }
     if (column.extra) {
         const QVariant other = column.extra(row, role);
@@ -67,8 +72,12 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
             return report_look::font(report_look::cellText, theme::weightBold);
         return report_look::font(report_look::cellText);
     case copy_cell::ValueRole:
-        if (column.cell == Cell::Code)
-            return textOf(column.valueOf(row));
+        if (column.cell == Cell::Code) {
+            const QString code = textOf(column.valueOf(row));
+            if (column.dashWhenEmpty && code.trimmed().isEmpty())
+                return {}; // drawn as the plain "-"
+            return code;
+        }
         return {};
     case copy_cell::LabelRole:
         return column.copyLabel;
@@ -85,6 +94,8 @@ QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, i
         return m_columns.at(section).header;
     if (role == Qt::FontRole)
         return report_look::font(report_look::cellText, theme::weightBold);
+    if (role == Qt::SizeHintRole)
+        return QSize(m_columns.at(section).width, 0);
     return {};
 }
 
@@ -92,6 +103,13 @@ void ReportRowsModel::setRows(QList<QJsonObject> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    endResetModel();
+}
+
+void ReportRowsModel::setColumns(QList<Column> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
     endResetModel();
 }
 

@@ -25,6 +25,7 @@ public:
     const QList<report_columns::Column> &columns() const { return m_columns; }
     const QList<QJsonObject> &rows() const { return m_rows; }
     void setRows(QList<QJsonObject> rows);
+    void setColumns(QList<report_columns::Column> columns);
     // Sorts the rows in view in place by the column's key (numbers or lower-case texts).
     void sortBy(int column, bool ascending);
 

@@ -1,0 +1,56 @@
+#include "core/widgets/confirm_dialog.h"
+
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/dialog_backdrop.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace confirm_dialog {
+
+QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString confirmLabel)
+{
+    QPointer<QWidget> guard(context);
+    QPointer<QDialog> dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+    dialog->setWindowTitle(title);
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("confirmTitle"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    heading->setFont(bold);
+    auto *body = new QLabel(text, dialog);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setWordWrap(true);
+    body->setMinimumWidth(320);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    auto *ok = new QPushButton(confirmLabel, dialog);
+    ok->setObjectName(QStringLiteral("confirmOk"));
+    ok->setDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    layout->addLayout(buttons);
+    DialogBackdrop::present(dialog, context);
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == QDialog::Accepted && guard;
+}
+
+} // namespace confirm_dialog

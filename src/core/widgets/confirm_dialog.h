@@ -1,0 +1,16 @@
+#pragma once
+
+// The one yes-or-no question: a title, a text, a Cancel button and the confirming button,
+// shown over the window through the dialog host.
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace confirm_dialog {
+
+// True only when the confirming button was pressed while context still exists.
+QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString confirmLabel);
+
+} // namespace confirm_dialog
