@@ -119,6 +119,31 @@ private slots:
         QVERIFY(rows.size() > 10);
         QCOMPARE(std::round(margin * 100), std::round(profit * 100));
     }
+
+    // A saved ID matches the batch; a blank one makes it pending again.
+    void transactionIdsRoundTrip()
+    {
+        const QString path = QStringLiteral("/api/crm/delivery-transactions/");
+        const QJsonArray pending = array(path + QStringLiteral("?status=PENDING"));
+        QVERIFY(!pending.isEmpty());
+        const qint64 id = pending.first().toObject().value("id").toInteger();
+        const auto post = [&](const QString &txn) {
+            QNetworkRequest request(m_server->url(path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            request.setRawHeader("Authorization", bearerFor("crm.admin"));
+            const QJsonObject body{{"batch", id}, {"transaction_id", txn}, {"remarks", "checked"}};
+            return QCoro::waitFor(
+                send(m_nam, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        };
+        QCOMPARE(post(QStringLiteral("IN301")).status, 200);
+        QSet<qint64> matched;
+        for (const QJsonValue &v : array(path + QStringLiteral("?status=MATCHED")))
+            matched.insert(v.toObject().value("id").toInteger());
+        QVERIFY(matched.contains(id));
+        QCOMPARE(array(path + QStringLiteral("?status=PENDING")).size(), pending.size() - 1);
+        QCOMPARE(post(QString()).status, 200);
+        QCOMPARE(array(path + QStringLiteral("?status=PENDING")).size(), pending.size());
+    }
 };
 
 NORVANE_TEST(TstDevServerDealReports)

@@ -195,4 +195,56 @@ stub::Response saleTransferList(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+stub::Response transactionList(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    const QString status = q.queryItemValue(QStringLiteral("status"));
+    const QString search = q.queryItemValue(QStringLiteral("search")).trimmed().toLower();
+    const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("date_from")), Qt::ISODate);
+    const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("date_to")), Qt::ISODate);
+    QJsonArray rows;
+    int serial = 0;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject row = v.toObject();
+        if (!status.isEmpty() && row.value(QLatin1String("status")).toString() != status)
+            continue;
+        const QDate day = dayOf(row.contains(QLatin1String("delivery_date"))
+                                    ? row.value(QLatin1String("delivery_date"))
+                                    : row.value(QLatin1String("received_date")));
+        if ((from.isValid() && day < from) || (to.isValid() && day > to))
+            continue;
+        if (!search.isEmpty()) {
+            QString hay;
+            for (const char *key : {"sale_code", "buy_code", "client_name", "vendor_name",
+                                    "pan_no", "transaction_id"})
+                hay += row.value(QLatin1String(key)).toString().toLower() + QLatin1Char(' ');
+            if (!hay.contains(search))
+                continue;
+        }
+        row.insert(QStringLiteral("sr_no"), ++serial);
+        rows.append(row);
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response transactionSave(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const qint64 batch = body.value(QLatin1String("batch")).toInteger();
+    const QString txn = body.value(QLatin1String("transaction_id")).toString().trimmed();
+    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(5 * 3600 + 1800);
+    QJsonObject changes{
+        {QStringLiteral("transaction_id"), txn},
+        {QStringLiteral("remarks"), body.value(QLatin1String("remarks")).toString()},
+        {QStringLiteral("status"), txn.isEmpty() ? QStringLiteral("PENDING") : QStringLiteral("MATCHED")},
+        {QStringLiteral("recorded_by"), c.creator},
+        {QStringLiteral("recorded_date"), now.date().toString(QStringLiteral("dd-MM-yyyy"))},
+        {QStringLiteral("recorded_time"), now.time().toString(QStringLiteral("hh:mm AP"))},
+    };
+    if (!c.store.update(c.collection, batch, changes))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"),
+                                                      QStringLiteral("No such batch")}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}});
+}
+
 } // namespace norvane::devserver::deal_reports

@@ -24,6 +24,13 @@ stub::Response saleTransferList(const ViewContext &c);
 // margin report}.
 stub::Response managementMargin(const ViewContext &c);
 
+// GET on a transaction desk's batches: status, search (codes, names, transaction id),
+// date_from and date_to over the batch's date.
+stub::Response transactionList(const ViewContext &c);
+// POST {"batch", "transaction_id", "remarks"}: records (or, blank, clears) the batch's ID;
+// an ID makes the batch MATCHED, a blank PENDING.
+stub::Response transactionSave(const ViewContext &c);
+
 // The net margin row of one approved sale (exposed for the story test's arithmetic).
 QJsonObject netMarginRow(const QJsonObject &sale, int serial);
 

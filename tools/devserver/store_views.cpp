@@ -679,6 +679,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("detailed_margin"), deal_reports::detailedMargin},
         {QStringLiteral("sale_transfer_list"), deal_reports::saleTransferList},
         {QStringLiteral("management_margin"), deal_reports::managementMargin},
+        {QStringLiteral("transaction_list"), deal_reports::transactionList},
+        {QStringLiteral("transaction_save"), deal_reports::transactionSave},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
