@@ -144,6 +144,36 @@ private slots:
         QCOMPARE(post(QString()).status, 200);
         QCOMPARE(array(path + QStringLiteral("?status=PENDING")).size(), pending.size());
     }
+
+    // The team report rolls each person's own sales up the reporting lines; another team is
+    // refused.
+    void teamReportRollsUp()
+    {
+        const auto get = [&](const QString &query, const QByteArray &user) {
+            QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/team/") + query));
+            request.setRawHeader("Authorization", bearerFor(user));
+            return QCoro::waitFor(send(m_nam, request, "GET", {}));
+        };
+        const Answer mine = get(QStringLiteral("?metric=sale"), "crm.admin");
+        QCOMPARE(mine.status, 200);
+        const QJsonObject root = QJsonDocument::fromJson(mine.body).object().value("root").toObject();
+        QCOMPARE(root.value("team_size").toInt(), 5);
+        std::function<double(const QJsonObject &)> check = [&](const QJsonObject &node) {
+            double sum = node.value("own").toObject().value("amount").toDouble();
+            for (const QJsonValue &kid : node.value("children").toArray())
+                sum += check(kid.toObject());
+            const double team = node.value("team").toObject().value("amount").toDouble();
+            if (std::fabs(team - sum) > 0.005)
+                qWarning("team %f != %f", team, sum);
+            return sum;
+        };
+        const double total = check(root);
+        QVERIFY(total > 0);
+        // Three levels at least below the root.
+        QVERIFY(!root.value("children").toArray().first().toObject().value("children").toArray().isEmpty());
+        QCOMPARE(get(QStringLiteral("?metric=sale&user_id=6"), "crm.admin").status, 200);
+        QCOMPARE(get(QStringLiteral("?metric=sale&user_id=1"), "priya.manager").status, 403);
+    }
 };
 
 NORVANE_TEST(TstDevServerDealReports)

@@ -1,7 +1,9 @@
 #include "deal_reports_views.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
+#include <functional>
 #include <cmath>
 
 namespace norvane::devserver::deal_reports {
@@ -245,6 +247,151 @@ stub::Response transactionSave(const ViewContext &c)
         return stub::Response::json(400, QJsonObject{{QStringLiteral("error"),
                                                       QStringLiteral("No such batch")}});
     return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}});
+}
+
+namespace {
+
+struct TeamPerson
+{
+    qint64 id = 0;
+    QString name, username, level;
+    qint64 reportsTo = 0;
+};
+
+QJsonArray teamColumns(const QString &metric)
+{
+    const auto column = [](const char *key, const char *label, const char *type) {
+        return QJsonObject{{QStringLiteral("key"), QLatin1String(key)},
+                           {QStringLiteral("label"), QLatin1String(label)},
+                           {QStringLiteral("type"), QLatin1String(type)}};
+    };
+    if (metric == QLatin1String("stock"))
+        return {column("quantity", "Qty", "count"), column("count", "Deals", "count")};
+    return {column("amount", "Amount", "money"), column("count", "Deals", "count")};
+}
+
+} // namespace
+
+stub::Response teamReport(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    QString metric = q.queryItemValue(QStringLiteral("metric"));
+    if (metric.isEmpty())
+        metric = QStringLiteral("sale");
+    const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("from")), Qt::ISODate);
+    const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("to")), Qt::ISODate);
+
+    QHash<qint64, TeamPerson> people;
+    QHash<qint64, QList<qint64>> below;
+    qint64 caller = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        const QJsonObject dir = p.value(QLatin1String("directory")).toObject();
+        TeamPerson person{p.value(QLatin1String("id")).toInteger(),
+                          p.value(QLatin1String("full_name")).toString(),
+                          p.value(QLatin1String("username")).toString(),
+                          dir.value(QLatin1String("level")).toString(),
+                          dir.value(QLatin1String("reports_to_id")).toInteger()};
+        if (person.id <= 0)
+            continue;
+        people.insert(person.id, person);
+        if (person.username == c.creator)
+            caller = person.id;
+    }
+    for (const TeamPerson &p : std::as_const(people)) {
+        if (p.reportsTo > 0 && people.contains(p.reportsTo))
+            below[p.reportsTo].append(p.id);
+    }
+    for (auto &ids : below)
+        std::sort(ids.begin(), ids.end());
+
+    // Own figures from the approved sales of each person.
+    QHash<QString, QJsonObject> own;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("share_sales"))) {
+        const QJsonObject sale = v.toObject();
+        if (sale.value(QLatin1String("status")).toString() != QLatin1String("APPROVED"))
+            continue;
+        const QDate day = dayOf(sale.value(QLatin1String("sale_date")));
+        if ((from.isValid() && day < from) || (to.isValid() && day > to))
+            continue;
+        const QString person = sale.value(QLatin1String("rm_name")).toString();
+        const double qty = sale.value(QLatin1String("quantity")).toDouble();
+        double amount = 0;
+        if (metric == QLatin1String("buy"))
+            amount = rupees(qty * sale.value(QLatin1String("buy_rate")).toDouble());
+        else if (metric == QLatin1String("payment"))
+            amount = rupees(sale.value(QLatin1String("total_payment")).toDouble() -
+                            sale.value(QLatin1String("due_payment_client")).toDouble());
+        else
+            amount = rupees(qty * sale.value(QLatin1String("landing_rate_to_client")).toDouble());
+        QJsonObject figures = own.value(person);
+        figures.insert(QStringLiteral("amount"),
+                       rupees(figures.value(QLatin1String("amount")).toDouble() + amount));
+        figures.insert(QStringLiteral("quantity"), figures.value(QLatin1String("quantity")).toDouble() + qty);
+        figures.insert(QStringLiteral("count"), figures.value(QLatin1String("count")).toInt() + 1);
+        own.insert(person, figures);
+    }
+
+    const auto inSubtree = [&](qint64 top, qint64 id) {
+        QList<qint64> stack{top};
+        while (!stack.isEmpty()) {
+            const qint64 at = stack.takeLast();
+            if (at == id)
+                return true;
+            stack.append(below.value(at));
+        }
+        return false;
+    };
+    qint64 rootId = caller;
+    if (q.hasQueryItem(QStringLiteral("user_id"))) {
+        rootId = q.queryItemValue(QStringLiteral("user_id")).toLongLong();
+        if (!people.contains(rootId) || !inSubtree(caller, rootId))
+            return stub::Response::json(
+                403, QJsonObject{{QStringLiteral("detail"),
+                                  QStringLiteral("You can see only your own team.")}});
+    }
+    if (!people.contains(rootId))
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("metric_label"), metric},
+                                                     {QStringLiteral("columns"), teamColumns(metric)}});
+
+    std::function<QJsonObject(qint64)> nodeOf = [&](qint64 id) {
+        const TeamPerson &p = people[id];
+        const QJsonObject mine = own.value(p.name);
+        QJsonObject team{{QStringLiteral("amount"), mine.value(QLatin1String("amount")).toDouble()},
+                         {QStringLiteral("quantity"), mine.value(QLatin1String("quantity")).toDouble()},
+                         {QStringLiteral("count"), mine.value(QLatin1String("count")).toInt()}};
+        QJsonArray kids;
+        int size = 0;
+        for (qint64 child : below.value(id)) {
+            const QJsonObject kid = nodeOf(child);
+            kids.append(kid);
+            size += 1 + kid.value(QLatin1String("team_size")).toInt();
+            const QJsonObject t = kid.value(QLatin1String("team")).toObject();
+            team.insert(QStringLiteral("amount"),
+                        rupees(team.value(QLatin1String("amount")).toDouble() +
+                               t.value(QLatin1String("amount")).toDouble()));
+            team.insert(QStringLiteral("quantity"), team.value(QLatin1String("quantity")).toDouble() +
+                                                        t.value(QLatin1String("quantity")).toDouble());
+            team.insert(QStringLiteral("count"), team.value(QLatin1String("count")).toInt() +
+                                                     t.value(QLatin1String("count")).toInt());
+        }
+        QJsonObject user{{QStringLiteral("id"), id}, {QStringLiteral("name"), p.name}};
+        if (!p.level.isEmpty())
+            user.insert(QStringLiteral("level"), p.level);
+        QJsonObject node{{QStringLiteral("user"), user},
+                         {QStringLiteral("own"), QJsonObject{{QStringLiteral("amount"), mine.value(QLatin1String("amount")).toDouble()},
+                                                             {QStringLiteral("quantity"), mine.value(QLatin1String("quantity")).toDouble()},
+                                                             {QStringLiteral("count"), mine.value(QLatin1String("count")).toInt()}}},
+                         {QStringLiteral("team"), team},
+                         {QStringLiteral("team_size"), size}};
+        if (!kids.isEmpty())
+            node.insert(QStringLiteral("children"), kids);
+        return node;
+    };
+    const QString label = metric.left(1).toUpper() + metric.mid(1);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("metric_label"), label},
+                                                 {QStringLiteral("columns"), teamColumns(metric)},
+                                                 {QStringLiteral("root"), nodeOf(rootId)}});
 }
 
 } // namespace norvane::devserver::deal_reports

@@ -31,6 +31,12 @@ stub::Response transactionList(const ViewContext &c);
 // an ID makes the batch MATCHED, a blank PENDING.
 stub::Response transactionSave(const ViewContext &c);
 
+// GET /api/crm/reports/team/?metric=&user_id=&from=&to=: the figure rolled up the reporting
+// lines of the people (directory.reports_to_id): own figures from the approved sales of
+// each person (rm_name), team figures the own plus everyone's below. A user_id outside the
+// caller's own subtree is refused with 403.
+stub::Response teamReport(const ViewContext &c);
+
 // The net margin row of one approved sale (exposed for the story test's arithmetic).
 QJsonObject netMarginRow(const QJsonObject &sale, int serial);
 

@@ -681,6 +681,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("management_margin"), deal_reports::managementMargin},
         {QStringLiteral("transaction_list"), deal_reports::transactionList},
         {QStringLiteral("transaction_save"), deal_reports::transactionSave},
+        {QStringLiteral("team_report"), deal_reports::teamReport},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

@@ -76,7 +76,7 @@ QList<crm_route_table::Row> buildRows()
         one("/mailbox", QStringLiteral("/mailbox"), {{nr::argPortal, QStringLiteral("CRM")}}),
         two("/users", "/users-hierarchy", QStringLiteral("/users")),
         self("/hierarchy"),
-        self("/team-report"),
+        one("/team-report", deal_reports_routes::teamReport()),
         self("/client-connect"),
         // The plain meetings page until the meetings hub exists; the campaign desk stays the hub's.
         one("/meetings-followups", meetings_routes::overview(), meetings),

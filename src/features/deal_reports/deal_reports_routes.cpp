@@ -5,6 +5,7 @@
 #include "features/deal_reports/management_margin/management_margin_report_screen.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
 #include "features/deal_reports/sale_transfer/sale_transfer_share_list_screen.h"
+#include "features/deal_reports/team/team_report_screen.h"
 #include "features/deal_reports/transactions/transaction_id_screen.h"
 
 void registerDealReportsRoutes(Navigator &navigator)
@@ -32,4 +33,12 @@ void registerDealReportsRoutes(Navigator &navigator)
                             [](const QVariantMap &) -> QWidget * {
                                 return new ReceiptTransactionScreen;
                             });
+    navigator.registerRoute(deal_reports_routes::teamReport(), [](const QVariantMap &args) -> QWidget * {
+        std::optional<qint64> userId;
+        bool ok = false;
+        const qint64 id = args.value(TeamReportScreen::argUserId()).toLongLong(&ok);
+        if (ok && id > 0)
+            userId = id;
+        return new TeamReportScreen(userId, args.value(TeamReportScreen::argUserName()).toString());
+    });
 }

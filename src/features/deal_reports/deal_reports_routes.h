@@ -38,6 +38,11 @@ inline QString receiptTransactions()
     return QStringLiteral("/reports/receipt-transactions");
 }
 
+inline QString teamReport()
+{
+    return QStringLiteral("/team-report");
+}
+
 } // namespace deal_reports_routes
 
 void registerDealReportsRoutes(Navigator &navigator);
