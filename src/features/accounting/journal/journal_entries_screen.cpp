@@ -976,14 +976,21 @@ QWidget *JournalEntriesScreen::settleCell(const QJsonObject &record, QWidget *pa
         style.foreground = color(pending);
         style.background = tint(pending, 0.14);
         style.leading = 0;
+        // The tip sits on a holder: the pill keeps its own for a text it has to cut.
+        auto *holder = new QWidget(parent);
+        holder->setObjectName(QStringLiteral("journalBlocked"));
+        holder->setToolTip(pendingEntry.isEmpty()
+                               ? QStringLiteral("Payments waiting for approval")
+                               : pendingEntry + QStringLiteral(" is waiting for approval"));
+        auto *h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(icon(QStringLiteral("schedule"), pending, 16, holder));
         auto *chip = new PillLabel(pendingEntry.isEmpty() ? QStringLiteral("Pending pay")
                                                           : pendingEntry,
-                                   style, parent);
+                                   style, holder);
         chip->setObjectName(QStringLiteral("journalBlockedChip"));
-        chip->setToolTip(pendingEntry.isEmpty()
-                             ? QStringLiteral("Payments waiting for approval")
-                             : pendingEntry + QStringLiteral(" is waiting for approval"));
-        return chip;
+        h->addWidget(chip);
+        return holder;
     }
     auto *button = new QPushButton(QStringLiteral("Settle"), parent);
     button->setObjectName(QStringLiteral("journalSettle"));
