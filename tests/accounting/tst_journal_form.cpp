@@ -156,9 +156,11 @@ private slots:
                 goodwill = chip;
         }
         QVERIFY(other && discount && goodwill);
-        QCOMPARE(goodwill->text(), QStringLiteral("Goodwill"));
+        QCOMPARE(child<QLabel>(goodwill, "journalReasonLabel")->text(), QStringLiteral("Goodwill"));
+        QVERIFY(!goodwill->findChild<QLabel *>("journalReasonHint"));
         QCOMPARE(goodwill->property("iconName").toString(), QStringLiteral("edit_note"));
-        QCOMPARE(discount->text(), QStringLiteral("Discount\nAgreed discount"));
+        QCOMPARE(child<QLabel>(discount, "journalReasonHint")->text(),
+                 QStringLiteral("Agreed discount"));
 
         click(discount);
         QTRY_COMPARE(done.size(), 2);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -179,7 +180,7 @@ JournalEntriesScreen::JournalEntriesScreen(QWidget *parent)
     setObjectName(QStringLiteral("journalEntriesScreen"));
     setProperty("journalRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(styleSheet());
+    setStyleSheet(journal_look::styleSheet());
 
     m_decide = new send::SendGuard(this, {QStringLiteral("the decision"),
                                           QStringLiteral("recorded")});
@@ -256,6 +257,34 @@ JournalEntriesScreen::JournalEntriesScreen(QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(tabRow);
     layout->addWidget(m_pages, 1);
+
+    // What the screen walk opens, as a user would.
+    const auto pressFirst = [this](const QString &name) {
+        for (auto *b : findChildren<QPushButton *>(name))
+            if (b->isVisible() && b->isEnabled()) {
+                b->click();
+                return;
+            }
+    };
+    screen_openers::declare(this, QStringLiteral("entries tab"),
+                            [this] { setCurrentTab(EntriesTab); });
+    screen_openers::declare(this, QStringLiteral("entry detail"), [this] {
+        setCurrentTab(EntriesTab);
+        if (!m_entries.isEmpty())
+            detach(openDetail(m_entries.first()));
+    });
+    screen_openers::declare(this, QStringLiteral("approve"), [this, pressFirst] {
+        setCurrentTab(EntriesTab);
+        pressFirst(QStringLiteral("journalApprove"));
+    });
+    screen_openers::declare(this, QStringLiteral("reject"), [this, pressFirst] {
+        setCurrentTab(EntriesTab);
+        pressFirst(QStringLiteral("journalReject"));
+    });
+    screen_openers::declare(this, QStringLiteral("settle"), [this, pressFirst] {
+        setCurrentTab(BalancesTab);
+        pressFirst(QStringLiteral("journalSettle"));
+    });
 
     showPage();
     refreshTabs();

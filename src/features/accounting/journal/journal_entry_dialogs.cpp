@@ -54,7 +54,7 @@ Frame frame(QDialog *dialog, const QString &name, int maxWidth, QWidget *context
     Frame f;
     f.dialog = dialog;
     dialog->setObjectName(name);
-    dialog->setStyleSheet(styleSheet());
+    dialog->setStyleSheet(journal_look::styleSheet());
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(22, 18, 22, 14);
     layout->setSpacing(12);

@@ -85,12 +85,14 @@ JournalEntryForm::JournalEntryForm(QJsonObject balance, QList<journal::Reason> r
 {
     setObjectName(QStringLiteral("journalEntryForm"));
     setProperty("journalRole", QStringLiteral("form"));
-    setStyleSheet(styleSheet() +
+    setStyleSheet(journal_look::styleSheet() +
                   QStringLiteral("QPushButton[journalRole=\"reasonChip\"] { background: white; "
                                  "border: 1px solid %1; border-radius: 10px; padding: 6px 8px; "
                                  "text-align: left; color: %2; }\n"
                                  "QPushButton[journalRole=\"reasonChip\"]:checked { background: "
-                                 "%3; border: 2px solid %4; color: %4; }\n")
+                                 "%3; border: 2px solid %4; color: %4; }\n"
+                                 "QPushButton[journalRole=\"reasonChip\"] QLabel { background: "
+                                 "transparent; }\n")
                       .arg(color(palette::slate300).name(), color(ink).name(),
                            tint(brand, 0.08).name(), color(brand).name()));
     m_reason = journal::defaultReason(openAmount());
@@ -318,17 +320,38 @@ QWidget *JournalEntryForm::buildReasons()
     auto *flow = new FlowLayout(w, 8, 8);
     for (const journal::Reason &r : m_reasons) {
         const QString hint = journal::reasonHint(r.value);
-        auto *chip = new QPushButton(hint.isEmpty() ? r.label : r.label + QLatin1Char('\n') + hint,
-                                     w);
+        auto *chip = new QPushButton(w);
         chip->setObjectName(QStringLiteral("journalReasonChip"));
         chip->setProperty("journalRole", QStringLiteral("reasonChip"));
         chip->setProperty("reasonValue", r.value);
         chip->setProperty("iconName", journal::reasonIcon(r.value));
+        chip->setAccessibleName(r.label);
         chip->setCheckable(true);
         chip->setFixedWidth(172);
-        chip->setMinimumHeight(48);
-        chip->setIcon(icons::icon(journal::reasonIcon(r.value), color(iconGrey), 18));
         chip->setCursor(Qt::PointingHandCursor);
+        auto *inner = new QHBoxLayout(chip);
+        inner->setContentsMargins(10, 8, 10, 8);
+        inner->setSpacing(8);
+        auto *glyph = icon(journal::reasonIcon(r.value), iconGrey, 18, chip);
+        glyph->setObjectName(QStringLiteral("journalReasonIcon"));
+        inner->addWidget(glyph, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto *name = label(r.label, ink, bodyText, theme::weightBold, chip);
+        name->setObjectName(QStringLiteral("journalReasonLabel"));
+        name->setWordWrap(true);
+        texts->addWidget(name);
+        if (!hint.isEmpty()) {
+            auto *hintLabel = label(hint, muted, smallText, theme::weightRegular, chip);
+            hintLabel->setObjectName(QStringLiteral("journalReasonHint"));
+            hintLabel->setWordWrap(true);
+            texts->addWidget(hintLabel);
+        }
+        inner->addLayout(texts, 1);
+        for (QLabel *l : chip->findChildren<QLabel *>())
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chip->setMinimumHeight(inner->heightForWidth(172) > 0 ? inner->heightForWidth(172)
+                                                               : inner->sizeHint().height());
         const QString code = r.value;
         connect(chip, &QPushButton::clicked, this, [this, code] { chooseReason(code); });
         flow->addWidget(chip);
@@ -392,8 +415,12 @@ void JournalEntryForm::refresh()
     for (QPushButton *chip : std::as_const(m_reasonChips)) {
         const bool on = chip->property("reasonValue").toString() == m_reason;
         chip->setChecked(on);
-        chip->setIcon(icons::icon(chip->property("iconName").toString(),
-                                  color(on ? brand : iconGrey), 18));
+        if (auto *glyph = chip->findChild<QLabel *>(QStringLiteral("journalReasonIcon")))
+            glyph->setPixmap(icons::icon(chip->property("iconName").toString(),
+                                         color(on ? brand : iconGrey), 18)
+                                 .pixmap(18, 18));
+        if (auto *name = chip->findChild<QLabel *>(QStringLiteral("journalReasonLabel")))
+            name->setStyleSheet(QStringLiteral("color: %1;").arg(color(on ? brand : ink).name()));
     }
     m_date->setText(QStringLiteral("Entry date: ") + journal::fmtDate(m_entryDate));
     m_narrationLabel->setText(m_narrationRequired.contains(m_reason)
