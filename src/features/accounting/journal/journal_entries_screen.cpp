@@ -93,7 +93,7 @@ void paintChip(QPushButton *chip, bool selected, QRgb c, qreal tintOpacity)
     chip->setProperty("selected", selected);
     chip->setStyleSheet(
         selected ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; "
-                                  "font-weight: 700; border-radius: 14px; padding: 4px 12px; }")
+                                  "font-weight: 700; border-radius: 12px; padding: 4px 12px; }")
                        .arg(tint(c, tintOpacity).name(), color(c).name())
                  : QString());
 }

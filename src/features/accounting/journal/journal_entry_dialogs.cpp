@@ -305,7 +305,7 @@ QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject en
     f.content->addStretch(1);
     auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("journalApproveCancel"), {},
                           dialog);
-    auto *ok = button(QStringLiteral("Approve & post"), QStringLiteral("journalApproveConfirm"),
+    auto *ok = button(QStringLiteral("Approve && post"), QStringLiteral("journalApproveConfirm"),
                       QStringLiteral("approve"), dialog);
     ok->setIcon(icons::icon(QStringLiteral("check"), Qt::white, 18));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

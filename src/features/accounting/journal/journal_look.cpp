@@ -69,7 +69,7 @@ QString styleSheet()
                         "QPlainTextEdit[journalRole=\"field\"]:focus { border: 2px solid %1; }\n")
              .arg(hex(brand));
     s += QStringLiteral("QPushButton[journalRole=\"chip\"] { background: %1; border: 1px solid %2; "
-                        "border-radius: 14px; padding: 4px 12px; color: %3; }\n")
+                        "border-radius: 12px; padding: 4px 12px; color: %3; }\n")
              .arg(hex(white), hex(divider), hex(chipText));
     s += QStringLiteral("QPushButton[journalRole=\"approve\"] { background: %1; color: white; "
                         "border: none; border-radius: 8px; padding: 6px 14px; font-weight: 600; "
