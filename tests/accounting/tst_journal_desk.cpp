@@ -497,6 +497,80 @@ private slots:
         QCOMPARE(fx.server->countWithStatus("PENDING"), 1);
     }
 
+    // Under 900 wide the decision buttons stand on their own row under the amount, at the
+    // right; an empty pending list says nothing waits.
+    void narrowCardsAndEmptyPending()
+    {
+        open(QSize(860, 900));
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->entries = {entry(5, {{"ledger", QJsonArray{}}})};
+        }
+        JournalEntriesScreen *screen = push();
+        QVERIFY(screen);
+        QVERIFY(!screen->isWide());
+        screen->setCurrentTab(JournalEntriesScreen::EntriesTab);
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = cardOf(screen, "JE-5")));
+        auto *approve = child<QPushButton>(card, "journalApprove");
+        auto *amount = child<QLabel>(card, "journalEntryAmount");
+        QTRY_VERIFY(approve->isVisible());
+        const QPoint a = approve->mapTo(card, QPoint(0, 0));
+        const QPoint m = amount->mapTo(card, QPoint(0, 0));
+        QVERIFY(a.y() > m.y() + amount->height());
+        QVERIFY(a.x() + approve->width() > card->width() - 40);
+
+        // The approve dialog of an entry without a voucher shows the header row alone.
+        detach(screen->approve(fx.server->entries.first()));
+        QDialog *dialog = waitForDialog("journalApprove");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChildren<QLabel *>("ledgerAccount").size(), 0);
+        QVERIFY(child<QLabel>(dialog, "ledgerHeadAccount")->isVisible());
+        click(child<QAbstractButton>(dialog, "journalApproveCancel"));
+        QTRY_VERIFY(!norvane::test::openDialog("journalApprove"));
+        QCOMPARE(fx.backend->requests("POST", decisionPath(5, "approve")).size(), 0);
+
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->entries.clear();
+        }
+        click(screen, "journalStatusChipPENDING");
+        QTRY_VERIFY(visibleCardCodes(screen).isEmpty());
+        QTRY_VERIFY(child<QLabel>(screen, "journalEntriesEmpty")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "journalEntriesEmpty")->text(),
+                 QStringLiteral("Nothing waiting for approval"));
+    }
+
+    // A refusal without any text reads "Approval failed" or "Reject failed".
+    void refusalsWithoutText()
+    {
+        open();
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->entries = {entry(5)};
+        }
+        fx.backend->on("POST", decisionPath(5, "approve"), FakeBackend::json(400, QJsonObject{}));
+        fx.backend->on("POST", decisionPath(5, "reject"),
+                       FakeBackend::bytes(500, "<html>oops</html>", "text/html"));
+        JournalEntriesScreen *screen = push();
+        QVERIFY(screen);
+        QSignalSpy finished(screen, &JournalEntriesScreen::decisionFinished);
+        detach(screen->approve(entry(5)));
+        QDialog *dialog = waitForDialog("journalApprove");
+        QVERIFY(dialog);
+        click(child<QAbstractButton>(dialog, "journalApproveConfirm"));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(fx.waitForSnack(QStringLiteral("Approval failed")));
+        detach(screen->reject(entry(5)));
+        dialog = waitForDialog("journalReject");
+        QVERIFY(dialog);
+        typeText(child<QPlainTextEdit>(dialog, "journalRejectReason"), "late");
+        click(child<QAbstractButton>(dialog, "journalRejectConfirm"));
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(fx.waitForSnack(QStringLiteral("Reject failed")));
+        QVERIFY(!fx.snackText().contains("html"));
+    }
+
     // The detail: gist, voucher and trail of an approved entry.
     void detailShowsGistVoucherAndTrail()
     {
