@@ -235,6 +235,9 @@ private slots:
         click(child<QAbstractButton>(dialog, "journalApproveConfirm"));
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(fx.waitForSnack(shown));
+        screen->setCurrentTab(JournalEntriesScreen::EntriesTab);
+        QTRY_VERIFY(cardOf(screen, "JE-5"));
+        QCOMPARE(child<QLabel>(cardOf(screen, "JE-5"), "journalRefusal")->text(), shown);
         QCOMPARE(fx.backend->requests("POST", decisionPath(5, "approve")).size(), 1);
         QCOMPARE(fx.backend->requests("GET", kEntries).size(), entryLoads);
         QCOMPARE(fx.server->statusOf(5), entry.value("status").toString());

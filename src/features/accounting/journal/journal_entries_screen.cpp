@@ -613,6 +613,7 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
         co_return;
     }
     m_entries = json::objects(reply.value.value(QStringLiteral("rows")));
+    m_refusals.clear();
     m_entrySummary = json::object(reply.value, QStringLiteral("summary"));
     refreshTabs();
     refreshStrip();
@@ -689,6 +690,12 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
                      muted, smallText, theme::weightRegular, card);
     by->setObjectName(QStringLiteral("journalEntryBy"));
     text->addWidget(by);
+    if (const std::optional<qint64> id = journal::entryId(entry); id && m_refusals.contains(*id)) {
+        auto *refusal = label(m_refusals.value(*id), rejected, smallText, theme::weightSemiBold, card);
+        refusal->setObjectName(QStringLiteral("journalRefusal"));
+        refusal->setWordWrap(true);
+        text->addWidget(refusal);
+    }
 
     // Amount block.
     const bool excess = journal::isExcess(entry);
@@ -1206,9 +1213,12 @@ QCoro::Task<> JournalEntriesScreen::approve(QJsonObject entry)
         QCoro::Task<> reload = refreshAll();
         co_await std::move(reload);
     } else {
-        snack(outcome.message.trimmed().isEmpty() ? QStringLiteral("Approval failed")
-                                                  : outcome.message,
-              true);
+        const QString refusal = outcome.message.trimmed().isEmpty() ? QStringLiteral("Approval failed")
+                                                                    : outcome.message;
+        snack(refusal, true);
+        // The card of the entry says it too, until the list is loaded again.
+        m_refusals.insert(entryId, refusal);
+        rebuildEntryCards();
     }
     if (self)
         emit decisionFinished();
@@ -1250,9 +1260,12 @@ QCoro::Task<> JournalEntriesScreen::reject(QJsonObject entry)
         QCoro::Task<> reload = refreshAll();
         co_await std::move(reload);
     } else {
-        snack(outcome.message.trimmed().isEmpty() ? QStringLiteral("Reject failed")
-                                                  : outcome.message,
-              true);
+        const QString refusal = outcome.message.trimmed().isEmpty() ? QStringLiteral("Reject failed")
+                                                                    : outcome.message;
+        snack(refusal, true);
+        // The card of the entry says it too, until the list is loaded again.
+        m_refusals.insert(entryId, refusal);
+        rebuildEntryCards();
     }
     if (self)
         emit decisionFinished();

@@ -9,6 +9,7 @@
 #include "core/load_guard.h"
 #include "features/accounting/journal/journal_record.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -124,6 +125,7 @@ private:
     // Entries.
     QList<QJsonObject> m_entries;
     QJsonObject m_entrySummary;
+    QHash<qint64, QString> m_refusals; // entry id -> the server's refusal, until a reload
     bool m_entriesLoading = true;
     QString m_statusFilter = journal::kAll;
     QString m_entriesSearch;
