@@ -7,6 +7,7 @@
 #include "features/crm_client/services/crm_service.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +198,41 @@ private slots:
         QTRY_COMPARE(submitted.size(), 1);
         QCOMPARE(fx.backend->requests("POST", kEntries).first().json().toObject().value("entry_date"),
                  QJsonValue("2026-03-31"));
+    }
+
+    // The date picker runs from 1 January 2015 to today; cancelling keeps the date.
+    void datePicker()
+    {
+        fx.window->resize(1000, 800);
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->balances = {balance(11)};
+        }
+        auto *screen = fx.push<JournalEntriesScreen>(accounting_routes::journalEntries());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle"));
+        click(screen->findChild<QPushButton *>("journalSettle"));
+        QVERIFY(norvane::test::waitForDialog("journalFormDialog"));
+        JournalEntryForm *f = nullptr;
+        QTRY_VERIFY((f = fx.window->findChild<JournalEntryForm *>("journalEntryForm")));
+        click(child<QPushButton>(f, "journalFormDate"));
+        QDialog *picker = norvane::test::waitForDialog("journalDateDialog");
+        QVERIFY(picker);
+        auto *calendar = child<QCalendarWidget>(picker, "journalDateCalendar");
+        QCOMPARE(calendar->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate::currentDate());
+        calendar->setSelectedDate(QDate(2020, 5, 4));
+        picker->reject();
+        QTRY_VERIFY(!norvane::test::openDialog("journalDateDialog"));
+        QCOMPARE(f->entryDate(), QDate::currentDate());
+        click(child<QPushButton>(f, "journalFormDate"));
+        picker = norvane::test::waitForDialog("journalDateDialog");
+        QVERIFY(picker);
+        child<QCalendarWidget>(picker, "journalDateCalendar")->setSelectedDate(QDate(2020, 5, 4));
+        click(child<QPushButton>(picker, "journalDateOk"));
+        QTRY_COMPARE(f->entryDate(), QDate(2020, 5, 4));
+        QCOMPARE(child<QPushButton>(f, "journalFormDate")->text(),
+                 QStringLiteral("Entry date: 04-05-2020"));
     }
 
     // A refused create keeps the form with the server's text; the button stays enabled.
