@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include "deal_reports_views.h"
+#include "journal_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -701,6 +702,13 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("journal_meta"), journal::meta},
+        {QStringLiteral("journal_entries"), journal::entries},
+        {QStringLiteral("journal_open_balances"), journal::openBalances},
+        {QStringLiteral("journal_preview"), journal::preview},
+        {QStringLiteral("journal_create"), journal::create},
+        {QStringLiteral("journal_approve"), journal::approve},
+        {QStringLiteral("journal_reject"), journal::reject},
     };
     return all;
 }

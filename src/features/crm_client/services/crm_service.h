@@ -334,8 +334,10 @@ public:
     static QCoro::Task<CrmObject> fetchJournalMeta();
     // POST "/crm/journal/entries/", "/crm/journal/preview/", "/crm/journal/entries/<id>/
     // approve/" {"remarks"} and ".../reject/" {"reason"}, waiting at most 60 s; the reply's
-    // fields are kept.
-    static QCoro::Task<CrmOutcome> createJournalEntry(QJsonObject entry);
+    // fields are kept. The create carries idempotencyKey as its "Idempotency-Key" header (none
+    // when empty), so a resend after a time-out raises no second entry.
+    static QCoro::Task<CrmOutcome> createJournalEntry(QJsonObject entry,
+                                                      QString idempotencyKey = {});
     static QCoro::Task<CrmOutcome> previewJournalEntry(QJsonObject draft);
     static QCoro::Task<CrmOutcome> approveJournalEntry(qint64 id, QString remarks);
     static QCoro::Task<CrmOutcome> rejectJournalEntry(qint64 id, QString reason);
@@ -412,6 +414,7 @@ private:
     friend class TstCrmServiceApprovals;
     friend class TstCrmServiceStockBooks;
     friend class TstCrmServiceReports;
+    friend class TstJournalForm;
     friend class TstBuyShareScreen;
     friend class TstSignedNoteCheck;
     friend class TstPurchaseApprovalDetail;

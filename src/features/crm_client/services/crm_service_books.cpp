@@ -38,9 +38,9 @@ QCoro::Task<CrmObject> CRMService::fetchJournalMeta()
     co_return co_await getObject(path);
 }
 
-QCoro::Task<CrmOutcome> CRMService::createJournalEntry(QJsonObject entry)
+QCoro::Task<CrmOutcome> CRMService::createJournalEntry(QJsonObject entry, QString idempotencyKey)
 {
-    co_return co_await postJson(kEntries, entry, s_jsonTimeout);
+    co_return co_await postJson(kEntries, entry, s_jsonTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::previewJournalEntry(QJsonObject draft)
