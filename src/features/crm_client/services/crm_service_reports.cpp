@@ -52,13 +52,14 @@ QCoro::Task<CrmList> CRMService::fetchPendingReceivableSummary(ReportFilters fil
     co_return co_await getList(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(qint64 clientId,
-                                                              ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(std::optional<qint64> clientId, ReportFilters filters)
 {
-    if (isBadId(clientId))
-        co_return badIdFailure<CrmList>(clientId);
+    if (clientId && isBadId(*clientId))
+        co_return badIdFailure<CrmList>(*clientId);
     const QStringList keys{kProduct, kFrom, kTo};
-    QueryValues pairs{{QStringLiteral("client_id"), clientId}};
+    QueryValues pairs;
+    if (clientId)
+        pairs.append({QStringLiteral("client_id"), *clientId});
     pairs.append(reportPairs(filters, keys));
     const QString path = withQuery(kReports + QStringLiteral("pending-receivable/detail/"), pairs);
     co_return co_await getList(path);
@@ -72,12 +73,14 @@ QCoro::Task<CrmList> CRMService::fetchPendingPayableSummary(ReportFilters filter
     co_return co_await getList(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(qint64 vendorId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(std::optional<qint64> vendorId, ReportFilters filters)
 {
-    if (isBadId(vendorId))
-        co_return badIdFailure<CrmList>(vendorId);
+    if (vendorId && isBadId(*vendorId))
+        co_return badIdFailure<CrmList>(*vendorId);
     const QStringList keys{kProduct, kFrom, kTo};
-    QueryValues pairs{{QStringLiteral("vendor_id"), vendorId}};
+    QueryValues pairs;
+    if (vendorId)
+        pairs.append({QStringLiteral("vendor_id"), *vendorId});
     pairs.append(reportPairs(filters, keys));
     const QString path = withQuery(kReports + QStringLiteral("pending-payable/detail/"), pairs);
     co_return co_await getList(path);
@@ -91,12 +94,14 @@ QCoro::Task<CrmList> CRMService::fetchBAPayableSummary(ReportFilters filters)
     co_return co_await getList(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(qint64 baId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(std::optional<qint64> baId, ReportFilters filters)
 {
-    if (isBadId(baId))
-        co_return badIdFailure<CrmList>(baId);
+    if (baId && isBadId(*baId))
+        co_return badIdFailure<CrmList>(*baId);
     const QStringList keys{kProduct, kSalesPerson, kDelivered, kFrom, kTo};
-    QueryValues pairs{{QStringLiteral("ba_id"), baId}};
+    QueryValues pairs;
+    if (baId)
+        pairs.append({QStringLiteral("ba_id"), *baId});
     pairs.append(reportPairs(filters, keys));
     const QString path = withQuery(kReports + QStringLiteral("ba-payable/detail/"), pairs);
     co_return co_await getList(path);

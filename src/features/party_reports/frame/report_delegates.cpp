@@ -1,0 +1,170 @@
+#include "features/party_reports/frame/report_delegates.h"
+
+#include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/copyable_code.h"
+#include "features/party_reports/frame/report_spec.h"
+#include "features/party_reports/frame/report_table_model.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace party_reports {
+
+namespace {
+constexpr int kIcon = 14;
+constexpr int kIconBox = 22;
+const QColor kInk(0x1F, 0x29, 0x37);
+const QColor kMuted(0x6B, 0x72, 0x80);
+const QColor kLine(0xE5, 0xE7, 0xEB);
+} // namespace
+
+CodeCell::CodeCell(TableColumnSizes *sizes, QWidget *context, QObject *parent)
+    : ResizableCell(sizes, parent), m_context(context)
+{}
+
+QRect CodeCell::iconRect(const QRect &cell)
+{
+    return QRect(cell.right() - kIconBox + 1, cell.top() + (cell.height() - kIconBox) / 2,
+                 kIconBox, kIconBox);
+}
+
+void CodeCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) const
+{
+    const QString code = index.data().toString().trimmed();
+    QStyleOptionViewItem opt(option);
+    if (!code.isEmpty())
+        opt.rect.setRight(opt.rect.right() - kIconBox);
+    ResizableCell::paint(painter, opt, index);
+    if (code.isEmpty())
+        return;
+    const QRect box = iconRect(option.rect);
+    const QIcon icon = icons::icon(QStringLiteral("content_copy"), kMuted, kIcon);
+    icon.paint(painter, QRect(box.center().x() - kIcon / 2, box.center().y() - kIcon / 2, kIcon, kIcon));
+}
+
+bool CodeCell::editorEvent(QEvent *event, QAbstractItemModel *model,
+                           const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QString code = index.data().toString().trimmed();
+        if (!code.isEmpty() && iconRect(option.rect).contains(mouse->position().toPoint())) {
+            m_copied = index;
+            copyable_code::copyCodeToClipboard(
+                m_context, code, index.data(ReportTableModel::CopyLabelRole).toString());
+            return false; // the view still sees the release; the row tap asks takeCopied()
+        }
+    }
+    return ResizableCell::editorEvent(event, model, option, index);
+}
+
+bool CodeCell::takeCopied(const QModelIndex &index)
+{
+    const bool copied = m_copied.isValid() && m_copied == index;
+    m_copied = QPersistentModelIndex();
+    return copied;
+}
+
+ReportCardDelegate::ReportCardDelegate(const QColor &accent, QObject *parent)
+    : QStyledItemDelegate(parent), m_accent(accent)
+{}
+
+QSize ReportCardDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    const Card card = index.data(ReportTableModel::CardRole).value<Card>();
+    const QFontMetrics fm(option.font);
+    int height = 14 + fm.height() + 4;        // padding + title
+    height += int(card.lines.size()) * (fm.height() + 2);
+    if (!card.figures.isEmpty())
+        height += 9 + 2 * fm.height() + 2; // divider and caption over value
+    height += 14 + kGap;
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 300, height);
+}
+
+void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const Card card = index.data(ReportTableModel::CardRole).value<Card>();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect outer = option.rect.adjusted(0, 0, -1, -kGap);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(outer).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter->fillPath(path, Qt::white);
+    painter->setPen(QPen(kLine, 1));
+    painter->drawPath(path);
+
+    const QRect inner = outer.adjusted(14, 14, -14, -14);
+    QFont base = option.font;
+    QFont bold = base;
+    bold.setWeight(QFont::Bold);
+    QFont small = base;
+    small.setPixelSize(qMax(10, (base.pixelSize() > 0 ? base.pixelSize() : 13) - 1));
+    const QFontMetrics fm(base);
+    const QFontMetrics fmb(bold);
+    const QFontMetrics fms(small);
+
+    int right = inner.right();
+    if (!card.amount.isEmpty()) {
+        // Summary: amount and chevron at the right.
+        const int chevron = 16;
+        painter->setFont(bold);
+        painter->setPen(index.data(ReportTableModel::UnreadableRole).toBool() ? QColor(0xC2, 0x41, 0x0C)
+                                                                              : m_accent);
+        const int w = fmb.horizontalAdvance(card.amount);
+        const QRect amountRect(inner.right() - chevron - 6 - w, inner.top(), w, fmb.height());
+        painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, card.amount);
+        icons::icon(QStringLiteral("chevron_right"), kMuted, chevron)
+            .paint(painter, QRect(inner.right() - chevron, inner.top(), chevron, chevron));
+        right = amountRect.left() - 10;
+    } else if (!card.code.isEmpty()) {
+        painter->setFont(small);
+        painter->setPen(kMuted);
+        const int w = qMin(fms.horizontalAdvance(card.code), inner.width() / 2);
+        const QRect codeRect(inner.right() - w, inner.top(), w, fm.height());
+        painter->drawText(codeRect, Qt::AlignRight | Qt::AlignVCenter,
+                          fms.elidedText(card.code, Qt::ElideRight, w));
+        right = codeRect.left() - 10;
+    }
+    int y = inner.top();
+    painter->setFont(bold);
+    painter->setPen(kInk);
+    const int titleWidth = qMax(10, right - inner.left());
+    painter->drawText(QRect(inner.left(), y, titleWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      fmb.elidedText(card.title, Qt::ElideRight, titleWidth));
+    y += fm.height() + 4;
+    painter->setFont(base);
+    for (int i = 0; i < card.lines.size(); ++i) {
+        painter->setPen(i == 0 && card.amount.isEmpty() ? kInk : kMuted);
+        const int width = card.amount.isEmpty() ? inner.width() : titleWidth;
+        painter->drawText(QRect(inner.left(), y, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          fm.elidedText(card.lines.at(i), Qt::ElideRight, width));
+        y += fm.height() + 2;
+    }
+    if (!card.figures.isEmpty()) {
+        y += 4;
+        painter->setPen(QPen(kLine, 1));
+        painter->drawLine(inner.left(), y, inner.right(), y);
+        y += 5;
+        const int n = int(card.figures.size());
+        const int cell = inner.width() / n;
+        for (int i = 0; i < n; ++i) {
+            const QRect r(inner.left() + i * cell, y, cell - 6, fm.height());
+            painter->setFont(small);
+            painter->setPen(kMuted);
+            painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, card.figures.at(i).first);
+            painter->setFont(bold);
+            painter->setPen(card.figures.at(i).first == QLatin1String("Balance") ? m_accent : kInk);
+            painter->drawText(r.translated(0, fm.height() + 2), Qt::AlignLeft | Qt::AlignVCenter,
+                              fmb.elidedText(card.figures.at(i).second, Qt::ElideRight, r.width()));
+        }
+    }
+    painter->restore();
+}
+
+} // namespace party_reports
