@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "party_reports_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -693,6 +694,12 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("pending_receivable_summary"), party_reports::receivableSummary},
+        {QStringLiteral("pending_receivable_detail"), party_reports::receivableDetail},
+        {QStringLiteral("pending_payable_summary"), party_reports::payableSummary},
+        {QStringLiteral("pending_payable_detail"), party_reports::payableDetail},
+        {QStringLiteral("ba_payable_summary"), party_reports::associateSummary},
+        {QStringLiteral("ba_payable_detail"), party_reports::associateDetail},
     };
     return all;
 }
