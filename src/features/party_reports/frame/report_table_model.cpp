@@ -188,4 +188,25 @@ BalanceTotal ReportTableProxy::balanceTotal() const
     return total;
 }
 
+QList<QVariantList> ReportTableProxy::exportRows() const
+{
+    return exportRowsOf(reportModel()->spec(), reportModel()->rows(), sourceRows());
+}
+
+QList<QVariantList> exportRowsOf(const ReportSpec &spec, const QList<QJsonObject> &rows,
+                                 const std::vector<int> &order)
+{
+    QList<QVariantList> out;
+    out.reserve(qsizetype(order.size()));
+    for (const int index : order) {
+        const QJsonObject &row = rows.at(index);
+        QVariantList cells;
+        cells.reserve(spec.exports.size());
+        for (const ExportColumn &column : spec.exports)
+            cells << column.value(row);
+        out << cells;
+    }
+    return out;
+}
+
 } // namespace party_reports

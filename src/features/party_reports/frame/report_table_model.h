@@ -65,7 +65,15 @@ public:
     const QJsonObject &rowAt(int row) const;
     // The sum of the readable balances of the rows shown, and how many could not be read.
     BalanceTotal balanceTotal() const;
+    // The export cells of the rows shown, in their order (one list per row, one value per
+    // export column).
+    QList<QVariantList> exportRows() const;
 };
+
+// The export cells of rows taken in order (indexes into rows). Only reads: safe off the UI
+// thread.
+QList<QVariantList> exportRowsOf(const ReportSpec &spec, const QList<QJsonObject> &rows,
+                                 const std::vector<int> &order);
 
 } // namespace party_reports
 

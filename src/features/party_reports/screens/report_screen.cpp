@@ -18,6 +18,8 @@
 #include "features/party_reports/party_reports_routes.h"
 #include "features/shell/widgets/common_app_bar.h"
 
+#include "core/register/parallel.h"
+
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -36,6 +38,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
 
 namespace party_reports {
 
@@ -818,18 +822,20 @@ QStringList ReportScreen::exportHeaders() const
 
 QList<QVariantList> ReportScreen::exportRows() const
 {
-    QList<QVariantList> rows;
-    const int n = m_proxy->rowCount();
-    rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        const QJsonObject &row = m_proxy->rowAt(r);
-        QVariantList cells;
-        cells.reserve(m_spec.exports.size());
-        for (const ExportColumn &column : m_spec.exports)
-            cells << column.value(row);
-        rows << cells;
-    }
-    return rows;
+    return m_proxy->exportRows();
+}
+
+QCoro::Task<QList<QVariantList>> ReportScreen::exportRowsInBackground() const
+{
+    const ReportSpec *spec = &m_spec;
+    QList<QJsonObject> rows = m_model->rows();
+    std::vector<int> order = m_proxy->sourceRows();
+    QFuture<QList<QVariantList>> laying =
+        QtConcurrent::run(register_core::backgroundPool(), [spec, rows = std::move(rows), order = std::move(order)] {
+            return exportRowsOf(*spec, rows, order);
+        });
+    QList<QVariantList> cells = co_await laying;
+    co_return cells;
 }
 
 QCoro::Task<> ReportScreen::exportExcel()
@@ -837,7 +843,11 @@ QCoro::Task<> ReportScreen::exportExcel()
     if (!m_excel->isEnabled())
         co_return;
     QPointer<ReportScreen> self(this);
-    auto task = ReportExportHelper::exportExcel(this, exportHeaders(), m_spec.exportTitle, exportRows());
+    auto laying = exportRowsInBackground();
+    QList<QVariantList> cells = co_await std::move(laying);
+    if (!self)
+        co_return;
+    auto task = ReportExportHelper::exportExcel(this, exportHeaders(), m_spec.exportTitle, std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();
@@ -848,7 +858,11 @@ QCoro::Task<> ReportScreen::exportPdf()
     if (!m_pdf->isEnabled())
         co_return;
     QPointer<ReportScreen> self(this);
-    auto task = ReportExportHelper::exportPdf(exportHeaders(), m_spec.exportTitle, exportRows());
+    auto laying = exportRowsInBackground();
+    QList<QVariantList> cells = co_await std::move(laying);
+    if (!self)
+        co_return;
+    auto task = ReportExportHelper::exportPdf(exportHeaders(), m_spec.exportTitle, std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();
@@ -859,7 +873,11 @@ QCoro::Task<> ReportScreen::printReport()
     if (!m_print->isEnabled())
         co_return;
     QPointer<ReportScreen> self(this);
-    auto task = ReportExportHelper::printReport(exportHeaders(), m_spec.exportTitle, exportRows());
+    auto laying = exportRowsInBackground();
+    QList<QVariantList> cells = co_await std::move(laying);
+    if (!self)
+        co_return;
+    auto task = ReportExportHelper::printReport(exportHeaders(), m_spec.exportTitle, std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();

@@ -86,6 +86,8 @@ public:
     QList<QVariantList> exportRows() const;
 
     QCoro::Task<> load();
+    // exportRows() worked out off the UI thread (large reports).
+    QCoro::Task<QList<QVariantList>> exportRowsInBackground() const;
     QCoro::Task<> exportExcel();
     QCoro::Task<> exportPdf();
     QCoro::Task<> printReport();
