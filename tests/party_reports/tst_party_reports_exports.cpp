@@ -8,6 +8,8 @@
 #include "core/widgets/loaded_state.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
+#include <ctime>
 #include <QPdfDocument>
 #include <QRegularExpression>
 
@@ -68,6 +70,17 @@ private slots:
     // 2024-03-31T20:00:00Z on 1 April 2024, 01:30 AM.
     void receivableSummaryWorkbook()
     {
+        // Any machine zone: the India day and time are the same.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        tzset();
+        const auto restore = qScopeGuard([zone] {
+            if (zone.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
         fx.setUp();
         ReportScreen *screen = fx.openReport(party_reports_routes::pendingReceivable());
         QVERIFY(screen);
@@ -79,6 +92,9 @@ private slots:
                     .match(fakeFileSaver().saves.last().fileName)
                     .hasMatch());
         QCOMPARE(sheet.lastRow(), 4);
+        QCOMPARE(screen->proxy()->index(0, 7).data().toString(), QStringLiteral("01-04-24"));
+        QCOMPARE(screen->proxy()->index(0, 8).data().toString(), QStringLiteral("01:30 AM"));
+        QCOMPARE(screen->exportRows().first().at(7).toString(), QStringLiteral("01-04-24, 01:30 AM"));
         const XlsxCell code = sheet.cell(2, headerColumn(sheet, "Client Code"));
         QVERIFY(code.isString());
         QCOMPARE(code.text, QStringLiteral("0042"));
@@ -117,6 +133,7 @@ private slots:
         QCOMPARE(sheet.name, QStringLiteral("Pending Payable Detail"));
         QCOMPARE(sheet.cell(3, headerColumn(sheet, "Vendor Code")).text, QStringLiteral("V-01"));
         QVERIFY(sheet.cell(3, headerColumn(sheet, "Buy Deal Code")).isString());
+        QVERIFY(sheet.cell(3, headerColumn(sheet, "Product Code")).isString());
         const XlsxCell date = sheet.cell(3, headerColumn(sheet, "Date of Buy"));
         QVERIFY(date.isNumber());
         QCOMPARE(date.number, kApril1st2024);

@@ -1,7 +1,11 @@
 #include "support/norvane_test.h"
 #include "tst_party_reports_support.h"
 
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,8 +60,16 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, keys);
         fx.setUp();
+        // The addresses as sent, "?" included.
+        QStringList urls;
+        QObject context;
+        QObject::connect(&net::client(), &QNetworkAccessManager::finished, &context,
+                         [&urls](QNetworkReply *reply) { urls << reply->request().url().toString(); });
         ReportScreen *screen = fx.openReport(route, args);
         QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([&] { return !urls.filter(path).isEmpty(); }));
+        const QString sent = urls.filter(path).first();
+        QVERIFY2(sent.endsWith(args.isEmpty() ? path : path + "?" + keys.first() + "=11"), qPrintable(sent));
         const auto first = fx.backend->requests("GET", path);
         QCOMPARE(first.size(), 1);
         QCOMPARE(queryKeys(first.first()), args.isEmpty() ? QStringList() : QStringList{keys.first()});

@@ -2,6 +2,7 @@
 #include "tst_party_reports_support.h"
 
 #include "core/async.h"
+#include "core/export/report_export_helper.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 
@@ -209,6 +210,10 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(cell(screen, 0, 1), label);
         QCOMPARE(screen->exportRows().first().at(1).toString(), label);
+        // The ledger id goes out as a text cell: a digit-only code stays a code.
+        const XlCell ledger = ReportExportHelper::cellFor(screen->exportRows().first().at(2));
+        QVERIFY(!ledger.number && !ledger.date.isValid());
+        QCOMPARE(ledger.text, QStringLiteral("0031"));
         QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("1 Associate Pending"));
         QCOMPARE(cell(screen, 0, columnOf(screen, "Current Balance")), QStringLiteral("₹12,34,567.50"));
     }
