@@ -41,6 +41,13 @@ void CodeCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     ResizableCell::paint(painter, opt, index);
     if (code.isEmpty())
         return;
+    // The row's divider under the copy button too.
+    const DataTableTheme theme = TableDensity::dataTableTheme();
+    painter->save();
+    painter->setPen(QPen(theme.divider, theme.dividerWidth > 0 ? theme.dividerWidth : 1));
+    painter->drawLine(QPointF(opt.rect.right() + 1, option.rect.bottom() + 0.5),
+                      QPointF(option.rect.right() + 1, option.rect.bottom() + 0.5));
+    painter->restore();
     const QRect box = iconRect(option.rect);
     const QIcon icon = icons::icon(QStringLiteral("content_copy"), kMuted, kIcon);
     icon.paint(painter, QRect(box.center().x() - kIcon / 2, box.center().y() - kIcon / 2, kIcon, kIcon));
@@ -69,18 +76,19 @@ bool CodeCell::takeCopied(const QModelIndex &index)
     return copied;
 }
 
-ReportCardDelegate::ReportCardDelegate(const QColor &accent, QObject *parent)
-    : QStyledItemDelegate(parent), m_accent(accent)
+ReportCardDelegate::ReportCardDelegate(const QColor &accent, int lines, bool figures,
+                                       QObject *parent)
+    : QStyledItemDelegate(parent), m_accent(accent), m_lines(lines), m_figures(figures)
 {}
 
 QSize ReportCardDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const Card card = index.data(ReportTableModel::CardRole).value<Card>();
+    Q_UNUSED(index);
     const QFontMetrics fm(option.font);
-    int height = 14 + fm.height() + 4;        // padding + title
-    height += int(card.lines.size()) * (fm.height() + 2);
-    if (!card.figures.isEmpty())
+    int height = 14 + fm.height() + 4; // padding + title
+    height += m_lines * (fm.height() + 2);
+    if (m_figures)
         height += 9 + 2 * fm.height() + 2; // divider and caption over value
     height += 14 + kGap;
     return QSize(option.rect.width() > 0 ? option.rect.width() : 300, height);
@@ -125,7 +133,7 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     } else if (!card.code.isEmpty()) {
         painter->setFont(small);
         painter->setPen(kMuted);
-        const int w = qMin(fms.horizontalAdvance(card.code), inner.width() / 2);
+        const int w = qMin(fms.horizontalAdvance(card.code) + 4, inner.width() / 2);
         const QRect codeRect(inner.right() - w, inner.top(), w, fm.height());
         painter->drawText(codeRect, Qt::AlignRight | Qt::AlignVCenter,
                           fms.elidedText(card.code, Qt::ElideRight, w));

@@ -38,7 +38,8 @@ class ReportCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    ReportCardDelegate(const QColor &accent, QObject *parent = nullptr);
+    // Every card is as high as one with lines lines (and the figures row when figures).
+    ReportCardDelegate(const QColor &accent, int lines, bool figures, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -48,6 +49,8 @@ public:
 
 private:
     QColor m_accent;
+    int m_lines = 2;
+    bool m_figures = false;
 };
 
 } // namespace party_reports

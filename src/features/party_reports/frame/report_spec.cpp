@@ -180,6 +180,8 @@ ReportSpec receivableSummary()
                           lastPaymentText(r.value(QStringLiteral("last_payment_at")));
         return card;
     };
+    spec.cardLines = 4;
+    spec.cardFigures = false;
     return spec;
 }
 
@@ -268,6 +270,8 @@ ReportSpec receivableDetail()
                         {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))}};
         return card;
     };
+    spec.cardLines = 2;
+    spec.cardFigures = true;
     return spec;
 }
 
@@ -310,6 +314,8 @@ ReportSpec payableSummary()
                           lastPaymentText(r.value(QStringLiteral("last_payment_at")));
         return card;
     };
+    spec.cardLines = 2;
+    spec.cardFigures = false;
     return spec;
 }
 
@@ -340,6 +346,8 @@ ReportSpec payableDetail()
                         {QStringLiteral("Days"), s(r, "days_pending")}};
         return card;
     };
+    spec.cardLines = 1;
+    spec.cardFigures = true;
     return spec;
 }
 
@@ -393,6 +401,8 @@ ReportSpec associateSummary()
                           lastPaymentText(r.value(QStringLiteral("last_payment_at")));
         return card;
     };
+    spec.cardLines = 2;
+    spec.cardFigures = false;
     return spec;
 }
 
@@ -465,6 +475,8 @@ ReportSpec associateDetail()
                         {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))}};
         return card;
     };
+    spec.cardLines = 2;
+    spec.cardFigures = true;
     return spec;
 }
 

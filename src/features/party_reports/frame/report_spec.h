@@ -79,6 +79,8 @@ struct ReportSpec
     QList<Column> columns;
     QList<ExportColumn> exports;
     std::function<Card(const QJsonObject &)> card;
+    int cardLines = 2;        // the most lines a card has (cards are of one height)
+    bool cardFigures = false; // detail cards: the figures row
     bool tapOpensDeal = false; // associate detail
 };
 

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
@@ -81,6 +82,19 @@ QComboBox *comboBox(const QString &name, QWidget *parent)
     box->setMinimumWidth(150);
     box->setFocusPolicy(Qt::StrongFocus);
     return box;
+}
+
+// A drop-down with its caption in front ("Product", "Sales Person", ...).
+QWidget *captioned(const QString &caption, QComboBox *box, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(label(caption, kMuted, 12, QFont::DemiBold, holder));
+    box->setParent(holder);
+    layout->addWidget(box);
+    return holder;
 }
 
 // The date picker: opens on initial, offers 1 January 2015 to 1 January 2100.
@@ -242,6 +256,9 @@ ReportScreen::ReportScreen(ReportKind kind, std::optional<qint64> partyId,
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { refreshBars(); });
 
     refreshBars();
+    screen_openers::declare(this, QStringLiteral("from date"), [this] { m_fromButton->click(); });
+    if (m_spec.tapOpensDeal)
+        screen_openers::declare(this, QStringLiteral("deal detail"), [this] { openRow(0); });
     loadFilterOptions();
     detach(load());
 }
@@ -290,7 +307,7 @@ void ReportScreen::buildFilterControls()
     m_search->setObjectName(QStringLiteral("reportSearch"));
     m_search->setPlaceholderText(m_spec.searchHint);
     m_search->setClearButtonEnabled(false);
-    m_search->setMinimumWidth(240);
+    m_search->setMinimumWidth(qMax(240, m_search->fontMetrics().horizontalAdvance(m_spec.searchHint) + 64));
     m_search->addAction(icons::icon(QStringLiteral("search"), kMuted, 18), QLineEdit::LeadingPosition);
     auto *searchBox = new QWidget(this);
     auto *searchLayout = new QHBoxLayout(searchBox);
@@ -335,9 +352,11 @@ void ReportScreen::buildFilterControls()
         m_deliveryBox->addItem(QStringLiteral("Share Received in DP"), QStringLiteral("RECEIVED_IN_DP"));
         connect(m_deliveryBox, &QComboBox::activated, this,
                 [this](int i) { setDeliveryStatus(m_deliveryBox->itemData(i).toString()); });
-        m_filterControls << m_personBox << m_productBox << m_deliveryBox;
+        m_filterControls << captioned(QStringLiteral("Sales Person"), m_personBox, this)
+                         << captioned(QStringLiteral("Product"), m_productBox, this)
+                         << captioned(QStringLiteral("Delivery Status"), m_deliveryBox, this);
     } else {
-        m_filterControls << m_productBox;
+        m_filterControls << captioned(QStringLiteral("Product"), m_productBox, this);
     }
     m_fromButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), kMuted, 16),
                                    QStringLiteral("From date"), this);
@@ -433,7 +452,7 @@ QWidget *ReportScreen::buildContent()
     m_cards->setObjectName(QStringLiteral("reportCards"));
     m_cards->setModel(m_proxy);
     m_cards->setModelColumn(0);
-    m_cards->setItemDelegate(new ReportCardDelegate(m_spec.accent, m_cards));
+    m_cards->setItemDelegate(new ReportCardDelegate(m_spec.accent, m_spec.cardLines, m_spec.cardFigures, m_cards));
     m_cards->setUniformItemSizes(true);
     m_cards->setFrameShape(QFrame::NoFrame);
     m_cards->setSelectionMode(QAbstractItemView::NoSelection);
