@@ -5,6 +5,7 @@
 #include "core/export/report_export_helper.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "features/party_reports/frame/report_delegates.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -405,6 +406,35 @@ private slots:
         QVERIFY(child<QLabel>(dialog, "dealDetailLine")->text().startsWith(QStringLiteral("Meera Shah • BUY • 10-04-24")));
         norvane::test::click(dialog, "dealDetailClose");
         QVERIFY(QTest::qWaitFor([] { return norvane::test::openDialog(QStringLiteral("dealDetailDialog")) == nullptr; }));
+    }
+
+    // Narrow: a tap on a card after a sort opens that card's deal; a tap on its code copies
+    // the code and opens nothing.
+    void associateCards()
+    {
+        fx.setUp();
+        ReportScreen *screen = fx.openReport(party_reports_routes::associatePayableDetail());
+        QVERIFY(screen);
+        const int frame = fx.window->width() - screen->width();
+        fx.window->resize(600 + frame, 800);
+        QVERIFY(QTest::qWaitFor([&] { return screen->isNarrow() && screen->cards()->isVisible(); }));
+        screen->sortBy(columnOf(screen, "Delivery Status"));
+        QListView *cards = screen->cards();
+        const QModelIndex second = cards->model()->index(1, 0);
+        const QRect rect = cards->visualRect(second);
+        const party_reports::Card card = second.data(ReportTableModel::CardRole).value<party_reports::Card>();
+        QCOMPARE(card.code, QStringLiteral("BD-2"));
+        const QRect code = party_reports::ReportCardDelegate::codeRect(rect, card.code, cards->font());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, code.center());
+        QVERIFY(fx.waitForSnack(QStringLiteral("Deal code copied: BD-2")));
+        QTest::qWait(100);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("dealDetailDialog")));
+
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, rect.center());
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("dealDetailDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "dealDetail:Delivery Status")->text(), QStringLiteral("Delivered"));
+        norvane::test::click(dialog, "dealDetailClose");
     }
 };
 

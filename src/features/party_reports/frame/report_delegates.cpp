@@ -94,6 +94,47 @@ QSize ReportCardDelegate::sizeHint(const QStyleOptionViewItem &option,
     return QSize(option.rect.width() > 0 ? option.rect.width() : 300, height);
 }
 
+namespace {
+QFont smallFont(const QFont &base)
+{
+    QFont small = base;
+    small.setPixelSize(qMax(10, (base.pixelSize() > 0 ? base.pixelSize() : 13) - 1));
+    return small;
+}
+} // namespace
+
+QRect ReportCardDelegate::codeRect(const QRect &rect, const QString &code, const QFont &font)
+{
+    const QRect inner = rect.adjusted(0, 0, -1, -kGap).adjusted(14, 14, -14, -14);
+    const QFontMetrics fms(smallFont(font));
+    const QFontMetrics fm(font);
+    const int w = qMin(fms.horizontalAdvance(code) + 4, inner.width() / 2);
+    return QRect(inner.right() - w, inner.top(), w, fm.height());
+}
+
+bool ReportCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const Card card = index.data(ReportTableModel::CardRole).value<Card>();
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (card.amount.isEmpty() && !card.code.trimmed().isEmpty() &&
+            codeRect(option.rect, card.code, option.font).adjusted(-6, -6, 6, 6).contains(mouse->position().toPoint())) {
+            m_copied = index;
+            copyable_code::copyCodeToClipboard(m_context, card.code, QStringLiteral("Deal code"));
+            return false;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool ReportCardDelegate::takeCopied(const QModelIndex &index)
+{
+    const bool copied = m_copied.isValid() && m_copied == index;
+    m_copied = QPersistentModelIndex();
+    return copied;
+}
+
 void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
@@ -111,8 +152,7 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QFont base = option.font;
     QFont bold = base;
     bold.setWeight(QFont::Bold);
-    QFont small = base;
-    small.setPixelSize(qMax(10, (base.pixelSize() > 0 ? base.pixelSize() : 13) - 1));
+    const QFont small = smallFont(base);
     const QFontMetrics fm(base);
     const QFontMetrics fmb(bold);
     const QFontMetrics fms(small);
@@ -133,11 +173,10 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     } else if (!card.code.isEmpty()) {
         painter->setFont(small);
         painter->setPen(kMuted);
-        const int w = qMin(fms.horizontalAdvance(card.code) + 4, inner.width() / 2);
-        const QRect codeRect(inner.right() - w, inner.top(), w, fm.height());
-        painter->drawText(codeRect, Qt::AlignRight | Qt::AlignVCenter,
-                          fms.elidedText(card.code, Qt::ElideRight, w));
-        right = codeRect.left() - 10;
+        const QRect code = codeRect(option.rect, card.code, base);
+        painter->drawText(code, Qt::AlignRight | Qt::AlignVCenter,
+                          fms.elidedText(card.code, Qt::ElideRight, code.width()));
+        right = code.left() - 10;
     }
     int y = inner.top();
     painter->setFont(bold);

@@ -44,11 +44,20 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A click on a detail card's code copies it ("Deal code copied: ...").
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool takeCopied(const QModelIndex &index);
+    void setCopyContext(QWidget *context) { m_context = context; }
+    // Where a card in rect shows its code.
+    static QRect codeRect(const QRect &rect, const QString &code, const QFont &font);
 
     static constexpr int kGap = 12;
 
 private:
     QColor m_accent;
+    QWidget *m_context = nullptr;
+    QPersistentModelIndex m_copied;
     int m_lines = 2;
     bool m_figures = false;
 };

@@ -452,7 +452,9 @@ QWidget *ReportScreen::buildContent()
     m_cards->setObjectName(QStringLiteral("reportCards"));
     m_cards->setModel(m_proxy);
     m_cards->setModelColumn(0);
-    m_cards->setItemDelegate(new ReportCardDelegate(m_spec.accent, m_spec.cardLines, m_spec.cardFigures, m_cards));
+    m_cardDelegate = new ReportCardDelegate(m_spec.accent, m_spec.cardLines, m_spec.cardFigures, m_cards);
+    m_cardDelegate->setCopyContext(this);
+    m_cards->setItemDelegate(m_cardDelegate);
     m_cards->setUniformItemSizes(true);
     m_cards->setFrameShape(QFrame::NoFrame);
     m_cards->setSelectionMode(QAbstractItemView::NoSelection);
@@ -772,6 +774,8 @@ void ReportScreen::onTapped(const QModelIndex &index)
     if (!index.isValid())
         return;
     if (m_codeCell && m_codeCell->takeCopied(index))
+        return;
+    if (m_cardDelegate && m_cardDelegate->takeCopied(index))
         return;
     openRow(index.row());
 }

@@ -33,6 +33,7 @@ class ResizableDataTable;
 namespace party_reports {
 
 class CodeCell;
+class ReportCardDelegate;
 class ReportTableModel;
 class ReportTableProxy;
 
@@ -159,6 +160,7 @@ private:
     ResizableDataTable *m_table = nullptr;
     CodeCell *m_codeCell = nullptr;
     QListView *m_cards = nullptr;
+    ReportCardDelegate *m_cardDelegate = nullptr;
 };
 
 } // namespace party_reports
