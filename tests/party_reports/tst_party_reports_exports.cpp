@@ -119,6 +119,62 @@ private slots:
         QCOMPARE(sheet.cell(4, dateColumn).text, QStringLiteral("not a date"));
     }
 
+    // The export columns of the six screens, in order.
+    void exportHeadersPerScreen_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("headers");
+        QTest::newRow("receivable detail")
+            << int(ReportKind::ReceivableDetail)
+            << QStringList{"S.No", "Client Code", "Client Name", "Associate", "Salesperson Name",
+                           "Sale Deal Code", "Date of Sale", "Product Code", "Product Name", "Rate",
+                           "Quantity", "Stamp Duty", "TDS", "Gross Payable", "Already Paid", "Balance"};
+        QTest::newRow("payable summary")
+            << int(ReportKind::PayableSummary)
+            << QStringList{"S.No", "From", "Vendor Code", "Vendor Name", "Balance", "Last Payment"};
+        QTest::newRow("associate summary")
+            << int(ReportKind::AssociateSummary)
+            << QStringList{"S.No", "From", "Ledger ID", "Ledger Name", "Current Balance", "Date & Time"};
+        QTest::newRow("associate detail")
+            << int(ReportKind::AssociateDetail)
+            << QStringList{"S.No", "From", "Sale/Buy Person", "Associate Name", "Deal Code",
+                           "Delivery Status", "Date", "Product Category", "Product Name",
+                           "Landing Rate", "Quantity", "TDS Amt", "Gross Payable", "Already Paid",
+                           "Net Payable"};
+    }
+    void exportHeadersPerScreen()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, headers);
+        QStringList actual;
+        for (const party_reports::ExportColumn &c : party_reports::specFor(ReportKind(kind)).exports)
+            actual << c.header;
+        QCOMPARE(actual, headers);
+    }
+
+    // An associate deal's workbook row: labels, amounts as numbers (a missing rate empty, a
+    // text balance read as its value), the code as text.
+    void associateDetailWorkbook()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kAssociateDetail,
+                       FakeBackend::json(200, QJsonArray{dealRow(1, {{"balance", "1,500.00"}, {"rate", QJsonValue()}})}));
+        ReportScreen *screen = fx.openReport(party_reports_routes::associatePayableDetail());
+        QVERIFY(screen);
+        const XlsxSheet sheet = exportedSheet(screen);
+        QVERIFY(QRegularExpression("^BA_Detail_Payable_\\d{13}\\.xlsx$")
+                    .match(fakeFileSaver().saves.last().fileName)
+                    .hasMatch());
+        QCOMPARE(sheet.cell(2, headerColumn(sheet, "Delivery Status")).text, QStringLiteral("In Process"));
+        QCOMPARE(sheet.cell(2, headerColumn(sheet, "From")).text, QStringLiteral("BUY"));
+        QCOMPARE(sheet.cell(2, headerColumn(sheet, "Net Payable")).number, 1500.0);
+        QVERIFY(!sheet.cell(2, headerColumn(sheet, "Landing Rate")).isNumber());
+        QCOMPARE(sheet.cell(2, headerColumn(sheet, "Gross Payable")).number, 500.0);
+        QVERIFY(sheet.cell(2, headerColumn(sheet, "Deal Code")).isString());
+        // A missing rate shows an empty "Landing Rate" cell, not a zero amount.
+        QCOMPARE(screen->proxy()->index(0, 9).data().toString(), QString());
+    }
+
     // Detail workbooks: sale/buy headers, dates as date cells, quantity and days as sent.
     void detailWorkbooks()
     {

@@ -754,7 +754,7 @@ QCoro::Task<> ReportScreen::pickDate(bool from)
         co_return;
     QPointer<ReportScreen> self(this);
     const QDate current = from ? m_from : m_to;
-    auto *dialog = new ReportDateDialog(current.isValid() ? current : QDate::currentDate(),
+    auto *dialog = new ReportDateDialog(current.isValid() ? current : date_utils::todayIst(),
                                         from ? QStringLiteral("From date") : QStringLiteral("To date"),
                                         this);
     QPointer<ReportDateDialog> guard(dialog);
