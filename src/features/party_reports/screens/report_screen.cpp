@@ -307,7 +307,7 @@ void ReportScreen::buildFilterControls()
     m_search->setObjectName(QStringLiteral("reportSearch"));
     m_search->setPlaceholderText(m_spec.searchHint);
     m_search->setClearButtonEnabled(false);
-    m_search->setMinimumWidth(qMax(240, m_search->fontMetrics().horizontalAdvance(m_spec.searchHint) + 64));
+    m_search->setMinimumWidth(qMax(240, m_search->fontMetrics().horizontalAdvance(m_spec.searchHint) + 96));
     m_search->addAction(icons::icon(QStringLiteral("search"), kMuted, 18), QLineEdit::LeadingPosition);
     auto *searchBox = new QWidget(this);
     auto *searchLayout = new QHBoxLayout(searchBox);
