@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         QList<QJsonObject> rows = readAnswer(bytes);
-        results.add(QStringLiteral("read the answer"), 400, double(clock.nsecsElapsed()) / 1e6);
+        results.add(QStringLiteral("read the answer (off the UI thread in app)"), 400, double(clock.nsecsElapsed()) / 1e6);
 
         Heartbeat beat;
         beat.start();

@@ -493,6 +493,8 @@ private:
     // empty one, or the reason it failed (the answer's message, else "Request failed
     // (<status>)").
     static QCoro::Task<CrmList> getList(QString path);
+    // The same read with the answer decoded on the thread pool (large reports).
+    static QCoro::Task<CrmList> getListInBackground(QString path);
     static QCoro::Task<CrmObject> getObject(QString path);
     // The same read leaving a 2xx answer's body unread.
     static QCoro::Task<CrmBody> getBody(QString path);
