@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
+#include <QFile>
 #include <QDir>
 #include <QHash>
 #include <QJsonArray>
@@ -146,6 +147,47 @@ private slots:
             QCOMPARE(rows("/api/crm/reports/pending-receivable/detail/?client_id=" + it.key()).size(),
                      deals.value(it.key()));
         }
+    }
+
+    // A client, vendor or associate that the entities list names has the same id and code in
+    // the reports.
+    void partiesAgreeWithTheEntities()
+    {
+        QFile file(kReportFixtures + QStringLiteral("/data/crm.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject entities = QJsonDocument::fromJson(file.readAll())
+                                         .object()
+                                         .value("collections")
+                                         .toObject()
+                                         .value("crm_entities")
+                                         .toArray()
+                                         .first()
+                                         .toObject();
+        const struct
+        {
+            const char *list;
+            const char *path;
+            const char *prefix;
+        } kinds[] = {{"clients", "/api/crm/reports/pending-receivable/", "client"},
+                     {"vendors", "/api/crm/reports/pending-payable/", "vendor"},
+                     {"associates", "/api/crm/reports/ba-payable/", "ba"}};
+        int matched = 0;
+        for (const auto &kind : kinds) {
+            const QJsonArray summary = rows(QString::fromLatin1(kind.path));
+            const QString prefix = QString::fromLatin1(kind.prefix);
+            for (const QJsonValue &e : entities.value(QLatin1String(kind.list)).toArray()) {
+                const QJsonObject entity = e.toObject();
+                for (const QJsonValue &v : summary) {
+                    const QJsonObject row = v.toObject();
+                    if (row.value(prefix + "_name") != entity.value("name"))
+                        continue;
+                    ++matched;
+                    QCOMPARE(reportText(row.value(prefix + "_id")), reportText(entity.value("id")));
+                    QCOMPARE(row.value(prefix + "_code").toString(), entity.value("code").toString());
+                }
+            }
+        }
+        QVERIFY(matched >= 3);
     }
 
     // The edge rows: a summary row without an id, a balance sent as grouped text, a detail
