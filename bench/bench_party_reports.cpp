@@ -44,7 +44,8 @@ QByteArray answer(int rows)
         out += "{\"sr_no\":" + QByteArray::number(i + 1);
         out += ",\"vendor_id\":" + QByteArray::number(500 + i % 300);
         out += ",\"vendor_code\":\"VN-" + QByteArray::number(500 + i % 300) + '"';
-        out += ",\"vendor_name\":\"" + QByteArray(kVendors[i % 6]) + ' ' + QByteArray::number(i % 300) + '"';
+        out += ",\"vendor_name\":\"" + QByteArray(kVendors[i % 6]) + ' ' +
+               QByteArray::number(i % 300) + '"';
         out += ",\"deal_code\":\"BUY-2026-" + n.rightJustified(5, '0') + '"';
         out += ",\"date\":\"2026-" + QByteArray::number(1 + i % 12).rightJustified(2, '0') + '-' +
                QByteArray::number(1 + i % 28).rightJustified(2, '0') + '"';
@@ -106,27 +107,30 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         QList<QJsonObject> rows = readAnswer(bytes);
-        results.add(QStringLiteral("read the answer (off the UI thread in app)"), 400, double(clock.nsecsElapsed()) / 1e6);
+        results.add(QStringLiteral("read the answer (off the UI thread in app)"), 400,
+                    double(clock.nsecsElapsed()) / 1e6);
 
         Heartbeat beat;
         beat.start();
         clock.restart();
         model.setRows(std::move(rows));
         repaint(view);
-        results.add(QStringLiteral("show the rows (load)"), 150, double(clock.nsecsElapsed()) / 1e6);
+        results.add(QStringLiteral("show the rows (load)"), 150,
+                    double(clock.nsecsElapsed()) / 1e6);
         bench::runUntil([] { return true; }, 10);
         results.add(QStringLiteral("longest UI stall while showing"), 150, beat.stop());
 
         int column = 0;
-        for (const QString &header : {QStringLiteral("Vendor Name"), QStringLiteral("Balance"),
-                                      QStringLiteral("Date")}) {
+        for (const QString &header :
+             {QStringLiteral("Vendor Name"), QStringLiteral("Balance"), QStringLiteral("Date")}) {
             for (int c = 0; c < spec.columns.size(); ++c)
                 if (spec.columns.at(c).header == header)
                     column = c;
             clock.restart();
             proxy.sort(column, Qt::AscendingOrder);
             repaint(view);
-            results.add(QStringLiteral("sort by ") + header, 150, double(clock.nsecsElapsed()) / 1e6);
+            results.add(QStringLiteral("sort by ") + header, 150,
+                        double(clock.nsecsElapsed()) / 1e6);
             clock.restart();
             proxy.sort(column, Qt::DescendingOrder);
             repaint(view);
@@ -152,7 +156,8 @@ int main(int argc, char **argv)
 
         clock.restart();
         const QList<QVariantList> cells = proxy.exportRows();
-        results.add(QStringLiteral("export cells (off the UI thread in app)"), 1000, double(clock.nsecsElapsed()) / 1e6);
+        results.add(QStringLiteral("export cells (off the UI thread in app)"), 1000,
+                    double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         XlSheet sheet;
         sheet.title = QStringLiteral("Pending Payable Detail");

@@ -2,8 +2,8 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,7 +75,8 @@ class TstDevServerPartyReports : public QObject
             summed += balance;
             double details = 0;
             if (row.contains(idKey)) {
-                const QString sep = filters.isEmpty() ? QStringLiteral("?") : QStringLiteral("?") + filters + "&";
+                const QString sep =
+                    filters.isEmpty() ? QStringLiteral("?") : QStringLiteral("?") + filters + "&";
                 const QJsonArray mine = rows(base + QStringLiteral("detail/") + sep + idKey + "=" +
                                              reportText(row.value(idKey)));
                 QVERIFY(!mine.isEmpty());
@@ -100,7 +101,8 @@ private slots:
     void init()
     {
         m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kReportFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        QVERIFY2(m_server->start(kReportFixtures, {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
     }
     void cleanup() { m_server.reset(); }
 
@@ -109,8 +111,10 @@ private slots:
         summariesAgree("/api/crm/reports/pending-receivable/", "client_id", "client_name");
         summariesAgree("/api/crm/reports/pending-payable/", "vendor_id", "vendor_name");
         summariesAgree("/api/crm/reports/ba-payable/", "ba_id", "ba_name");
-        summariesAgree("/api/crm/reports/pending-receivable/", "client_id", "client_name", "product_id=21");
-        summariesAgree("/api/crm/reports/ba-payable/", "ba_id", "ba_name", "delivery_status=IN_PROCESS");
+        summariesAgree("/api/crm/reports/pending-receivable/", "client_id", "client_name",
+                       "product_id=21");
+        summariesAgree("/api/crm/reports/ba-payable/", "ba_id", "ba_name",
+                       "delivery_status=IN_PROCESS");
     }
 
     // The receivable of a client the sales hold is that client's approved sales still owed.
@@ -128,7 +132,8 @@ private slots:
         QHash<QString, int> deals;
         for (const QJsonValue &v : sales) {
             const QJsonObject s = v.toObject();
-            if (s.value("status").toString() != "APPROVED" || s.value("net_receivable").toDouble() <= 0)
+            if (s.value("status").toString() != "APPROVED" ||
+                s.value("net_receivable").toDouble() <= 0)
                 continue;
             owed[reportText(s.value("client"))] += s.value("net_receivable").toDouble();
             ++deals[reportText(s.value("client"))];
@@ -144,8 +149,9 @@ private slots:
                 QVERIFY(std::abs(reportAmount(v.toObject().value("balance")) - it.value()) < 0.01);
             }
             QVERIFY2(found, qPrintable(it.key()));
-            QCOMPARE(rows("/api/crm/reports/pending-receivable/detail/?client_id=" + it.key()).size(),
-                     deals.value(it.key()));
+            QCOMPARE(
+                rows("/api/crm/reports/pending-receivable/detail/?client_id=" + it.key()).size(),
+                deals.value(it.key()));
         }
     }
 
@@ -183,7 +189,8 @@ private slots:
                         continue;
                     ++matched;
                     QCOMPARE(reportText(row.value(prefix + "_id")), reportText(entity.value("id")));
-                    QCOMPARE(row.value(prefix + "_code").toString(), entity.value("code").toString());
+                    QCOMPARE(row.value(prefix + "_code").toString(),
+                             entity.value("code").toString());
                 }
             }
         }

@@ -8,10 +8,10 @@
 #include "core/widgets/loaded_state.h"
 
 #include <QBuffer>
-#include <QScopeGuard>
-#include <ctime>
 #include <QPdfDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <ctime>
 
 using namespace party_reports_test;
 using norvane::test::child;
@@ -94,7 +94,8 @@ private slots:
         QCOMPARE(sheet.lastRow(), 4);
         QCOMPARE(screen->proxy()->index(0, 7).data().toString(), QStringLiteral("01-04-24"));
         QCOMPARE(screen->proxy()->index(0, 8).data().toString(), QStringLiteral("01:30 AM"));
-        QCOMPARE(screen->exportRows().first().at(7).toString(), QStringLiteral("01-04-24, 01:30 AM"));
+        QCOMPARE(screen->exportRows().first().at(7).toString(),
+                 QStringLiteral("01-04-24, 01:30 AM"));
         const XlsxCell code = sheet.cell(2, headerColumn(sheet, "Client Code"));
         QVERIFY(code.isString());
         QCOMPARE(code.text, QStringLiteral("0042"));
@@ -126,28 +127,43 @@ private slots:
         QTest::addColumn<QStringList>("headers");
         QTest::newRow("receivable detail")
             << int(ReportKind::ReceivableDetail)
-            << QStringList{"S.No", "Client Code", "Client Name", "Associate", "Salesperson Name",
-                           "Sale Deal Code", "Date of Sale", "Product Code", "Product Name", "Rate",
-                           "Quantity", "Stamp Duty", "TDS", "Gross Payable", "Already Paid", "Balance"};
+            << QStringList{"S.No",         "Client Code",      "Client Name",
+                           "Associate",    "Salesperson Name", "Sale Deal Code",
+                           "Date of Sale", "Product Code",     "Product Name",
+                           "Rate",         "Quantity",         "Stamp Duty",
+                           "TDS",          "Gross Payable",    "Already Paid",
+                           "Balance"};
         QTest::newRow("payable summary")
             << int(ReportKind::PayableSummary)
             << QStringList{"S.No", "From", "Vendor Code", "Vendor Name", "Balance", "Last Payment"};
         QTest::newRow("associate summary")
             << int(ReportKind::AssociateSummary)
-            << QStringList{"S.No", "From", "Ledger ID", "Ledger Name", "Current Balance", "Date & Time"};
-        QTest::newRow("associate detail")
-            << int(ReportKind::AssociateDetail)
-            << QStringList{"S.No", "From", "Sale/Buy Person", "Associate Name", "Deal Code",
-                           "Delivery Status", "Date", "Product Category", "Product Name",
-                           "Landing Rate", "Quantity", "TDS Amt", "Gross Payable", "Already Paid",
-                           "Net Payable"};
+            << QStringList{"S.No",       "From", "Ledger ID", "Ledger Name", "Current Balance",
+                           "Date & Time"};
+        QTest::newRow("associate detail") << int(ReportKind::AssociateDetail)
+                                          << QStringList{"S.No",
+                                                         "From",
+                                                         "Sale/Buy Person",
+                                                         "Associate Name",
+                                                         "Deal Code",
+                                                         "Delivery Status",
+                                                         "Date",
+                                                         "Product Category",
+                                                         "Product Name",
+                                                         "Landing Rate",
+                                                         "Quantity",
+                                                         "TDS Amt",
+                                                         "Gross Payable",
+                                                         "Already Paid",
+                                                         "Net Payable"};
     }
     void exportHeadersPerScreen()
     {
         QFETCH(int, kind);
         QFETCH(QStringList, headers);
         QStringList actual;
-        for (const party_reports::ExportColumn &c : party_reports::specFor(ReportKind(kind)).exports)
+        for (const party_reports::ExportColumn &c :
+             party_reports::specFor(ReportKind(kind)).exports)
             actual << c.header;
         QCOMPARE(actual, headers);
     }
@@ -158,14 +174,16 @@ private slots:
     {
         fx.setUp();
         fx.backend->on("GET", kAssociateDetail,
-                       FakeBackend::json(200, QJsonArray{dealRow(1, {{"balance", "1,500.00"}, {"rate", QJsonValue()}})}));
+                       FakeBackend::json(200, QJsonArray{dealRow(1, {{"balance", "1,500.00"},
+                                                                     {"rate", QJsonValue()}})}));
         ReportScreen *screen = fx.openReport(party_reports_routes::associatePayableDetail());
         QVERIFY(screen);
         const XlsxSheet sheet = exportedSheet(screen);
         QVERIFY(QRegularExpression("^BA_Detail_Payable_\\d{13}\\.xlsx$")
                     .match(fakeFileSaver().saves.last().fileName)
                     .hasMatch());
-        QCOMPARE(sheet.cell(2, headerColumn(sheet, "Delivery Status")).text, QStringLiteral("In Process"));
+        QCOMPARE(sheet.cell(2, headerColumn(sheet, "Delivery Status")).text,
+                 QStringLiteral("In Process"));
         QCOMPARE(sheet.cell(2, headerColumn(sheet, "From")).text, QStringLiteral("BUY"));
         QCOMPARE(sheet.cell(2, headerColumn(sheet, "Net Payable")).number, 1500.0);
         QVERIFY(!sheet.cell(2, headerColumn(sheet, "Landing Rate")).isNumber());
@@ -183,8 +201,8 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->exportHeaders(),
                  (QStringList{"S.No", "Vendor Code", "Vendor Name", "Buy Deal Code", "Date of Buy",
-                              "Product Code", "Product Name", "Rate", "Quantity", "Stamp Duty", "TDS",
-                              "Gross Payable", "Already Paid", "Balance", "Days Pending"}));
+                              "Product Code", "Product Name", "Rate", "Quantity", "Stamp Duty",
+                              "TDS", "Gross Payable", "Already Paid", "Balance", "Days Pending"}));
         const XlsxSheet sheet = exportedSheet(screen);
         QCOMPARE(sheet.name, QStringLiteral("Pending Payable Detail"));
         QCOMPARE(sheet.cell(3, headerColumn(sheet, "Vendor Code")).text, QStringLiteral("V-01"));
@@ -212,7 +230,8 @@ private slots:
         QCOMPARE(fakePrinting().printed.first().name, QStringLiteral("BA_Payable.pdf"));
         const QString printed = pdfText(fakePrinting().printed.first().pdf);
         QVERIFY2(printed.contains(QStringLiteral("BA_Payable")), qPrintable(printed));
-        for (const QString &header : {"S.No", "Ledger ID", "Ledger Name", "Current Balance", "Date & Time"})
+        for (const QString &header :
+             {"S.No", "Ledger ID", "Ledger Name", "Current Balance", "Date & Time"})
             QVERIFY2(printed.contains(header), qPrintable(header));
         QVERIFY(printed.contains(QStringLiteral("0031")));
 
@@ -232,7 +251,8 @@ private slots:
         QVERIFY(screen);
         auto *excel = child<QPushButton>(screen, "reportExportExcel");
         QVERIFY(excel->isEnabled());
-        fx.backend->on("GET", kReceivable, FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
+        fx.backend->on("GET", kReceivable,
+                       FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
         QVERIFY(ReportFixture::reloads(screen, [&] { screen->setProduct(QStringLiteral("5")); }));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         for (const char *name : {"reportExportExcel", "reportExportPdf", "reportPrint"})

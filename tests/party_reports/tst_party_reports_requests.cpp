@@ -48,10 +48,12 @@ private slots:
             << QStringList{"vendor_id", "product_id", "date_from", "date_to"};
         QTest::newRow("associate summary")
             << party_reports_routes::associatePayable() << QVariantMap() << kAssociate
-            << QStringList{"search", "product_id", "sales_person_id", "delivery_status", "date_from", "date_to"};
+            << QStringList{"search",          "product_id", "sales_person_id",
+                           "delivery_status", "date_from",  "date_to"};
         QTest::newRow("associate detail")
             << party_reports_routes::associatePayableDetail() << party << kAssociateDetail
-            << QStringList{"ba_id", "product_id", "sales_person_id", "delivery_status", "date_from", "date_to"};
+            << QStringList{"ba_id",           "product_id", "sales_person_id",
+                           "delivery_status", "date_from",  "date_to"};
     }
     void queryKeysInOrder()
     {
@@ -63,16 +65,19 @@ private slots:
         // The addresses as sent, "?" included.
         QStringList urls;
         QObject context;
-        QObject::connect(&net::client(), &QNetworkAccessManager::finished, &context,
-                         [&urls](QNetworkReply *reply) { urls << reply->request().url().toString(); });
+        QObject::connect(
+            &net::client(), &QNetworkAccessManager::finished, &context,
+            [&urls](QNetworkReply *reply) { urls << reply->request().url().toString(); });
         ReportScreen *screen = fx.openReport(route, args);
         QVERIFY(screen);
         QVERIFY(QTest::qWaitFor([&] { return !urls.filter(path).isEmpty(); }));
         const QString sent = urls.filter(path).first();
-        QVERIFY2(sent.endsWith(args.isEmpty() ? path : path + "?" + keys.first() + "=11"), qPrintable(sent));
+        QVERIFY2(sent.endsWith(args.isEmpty() ? path : path + "?" + keys.first() + "=11"),
+                 qPrintable(sent));
         const auto first = fx.backend->requests("GET", path);
         QCOMPARE(first.size(), 1);
-        QCOMPARE(queryKeys(first.first()), args.isEmpty() ? QStringList() : QStringList{keys.first()});
+        QCOMPARE(queryKeys(first.first()),
+                 args.isEmpty() ? QStringList() : QStringList{keys.first()});
         QVERIFY(args.isEmpty() ? first.first().query.isEmpty() : true);
 
         if (!screen->spec().detail)
@@ -80,8 +85,10 @@ private slots:
         // One change at a time, each load awaited, so the last request is the last change's.
         QVERIFY(ReportFixture::reloads(screen, [&] { screen->setProduct(QStringLiteral("5")); }));
         if (screen->spec().associate) {
-            QVERIFY(ReportFixture::reloads(screen, [&] { screen->setSalesPerson(QStringLiteral("7")); }));
-            QVERIFY(ReportFixture::reloads(screen, [&] { screen->setDeliveryStatus(QStringLiteral("DELIVERED")); }));
+            QVERIFY(ReportFixture::reloads(screen,
+                                           [&] { screen->setSalesPerson(QStringLiteral("7")); }));
+            QVERIFY(ReportFixture::reloads(
+                screen, [&] { screen->setDeliveryStatus(QStringLiteral("DELIVERED")); }));
         }
         QVERIFY(ReportFixture::reloads(screen, [&] { screen->setFromDate(QDate(2024, 4, 1)); }));
         QVERIFY(ReportFixture::reloads(screen, [&] { screen->setToDate(QDate(2024, 4, 30)); }));
@@ -92,7 +99,8 @@ private slots:
         QCOMPARE(q.queryItemValue("date_from"), QStringLiteral("2024-04-01"));
         QCOMPARE(q.queryItemValue("date_to"), QStringLiteral("2024-04-30"));
         if (!screen->spec().detail)
-            QCOMPARE(q.queryItemValue("search", QUrl::FullyDecoded).replace('+', ' '), QStringLiteral("asha rao"));
+            QCOMPARE(q.queryItemValue("search", QUrl::FullyDecoded).replace('+', ' '),
+                     QStringLiteral("asha rao"));
         if (screen->spec().associate) {
             QCOMPARE(q.queryItemValue("sales_person_id"), QStringLiteral("7"));
             QCOMPARE(q.queryItemValue("delivery_status"), QStringLiteral("DELIVERED"));
@@ -112,10 +120,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("object, not array")
             << 200 << QByteArray(R"({"rows": []})") << QByteArray("application/json") << QString();
-        QTest::newRow("html 500") << 500 << QByteArray("<html><body><h1>Server Error</h1></body></html>")
+        QTest::newRow("html 500") << 500
+                                  << QByteArray("<html><body><h1>Server Error</h1></body></html>")
                                   << QByteArray("text/html") << QStringLiteral("500");
         QTest::newRow("json 403") << 403 << QByteArray(R"({"detail": "Not allowed for you"})")
-                                  << QByteArray("application/json") << QStringLiteral("Not allowed for you");
+                                  << QByteArray("application/json")
+                                  << QStringLiteral("Not allowed for you");
     }
     void failuresShowReadableText()
     {
@@ -149,8 +159,9 @@ private slots:
         fx.setUp();
         ReportScreen *screen = fx.openReport(party_reports_routes::pendingReceivable());
         QVERIFY(screen);
-        fx.backend->hold("GET", kReceivable,
-                         [](const RecordedRequest &r) { return r.query.queryItemValue("product_id") == "5"; });
+        fx.backend->hold("GET", kReceivable, [](const RecordedRequest &r) {
+            return r.query.queryItemValue("product_id") == "5";
+        });
         fx.backend->onHandler("GET", kReceivable, [](const RecordedRequest &r) {
             const bool old = r.query.queryItemValue("product_id") == "5";
             return FakeBackend::json(200, old ? clientRows() : QJsonArray{clientRows().at(0)});

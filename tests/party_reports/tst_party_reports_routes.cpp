@@ -26,23 +26,24 @@ private slots:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("kind");
-        QTest::newRow("receivable") << party_reports_routes::pendingReceivable()
-                                    << "view_pending_receivable_report" << kReceivable
-                                    << int(ReportKind::ReceivableSummary);
-        QTest::newRow("receivable detail") << party_reports_routes::pendingReceivableDetail()
-                                           << "view_pending_receivable_report" << kReceivableDetail
-                                           << int(ReportKind::ReceivableDetail);
+        QTest::newRow("receivable")
+            << party_reports_routes::pendingReceivable() << "view_pending_receivable_report"
+            << kReceivable << int(ReportKind::ReceivableSummary);
+        QTest::newRow("receivable detail")
+            << party_reports_routes::pendingReceivableDetail() << "view_pending_receivable_report"
+            << kReceivableDetail << int(ReportKind::ReceivableDetail);
         QTest::newRow("payable") << party_reports_routes::pendingPayable()
-                                 << "view_pending_payable_report" << kPayable << int(ReportKind::PayableSummary);
-        QTest::newRow("payable detail") << party_reports_routes::pendingPayableDetail()
-                                        << "view_pending_payable_report" << kPayableDetail
-                                        << int(ReportKind::PayableDetail);
-        QTest::newRow("associate") << party_reports_routes::associatePayable()
-                                   << "view_pending_payable_report" << kAssociate
-                                   << int(ReportKind::AssociateSummary);
-        QTest::newRow("associate detail") << party_reports_routes::associatePayableDetail()
-                                          << "view_pending_payable_report" << kAssociateDetail
-                                          << int(ReportKind::AssociateDetail);
+                                 << "view_pending_payable_report" << kPayable
+                                 << int(ReportKind::PayableSummary);
+        QTest::newRow("payable detail")
+            << party_reports_routes::pendingPayableDetail() << "view_pending_payable_report"
+            << kPayableDetail << int(ReportKind::PayableDetail);
+        QTest::newRow("associate")
+            << party_reports_routes::associatePayable() << "view_pending_payable_report"
+            << kAssociate << int(ReportKind::AssociateSummary);
+        QTest::newRow("associate detail")
+            << party_reports_routes::associatePayableDetail() << "view_pending_payable_report"
+            << kAssociateDetail << int(ReportKind::AssociateDetail);
     }
     void routesCheckTheirRight()
     {
@@ -93,7 +94,8 @@ private slots:
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<bool>("opens");
         QTest::newRow("with the right") << QStringList{"view_pending_payable_report"} << true;
-        QTest::newRow("without") << QStringList{"view_pending_receivable_report", "view_sales"} << false;
+        QTest::newRow("without") << QStringList{"view_pending_receivable_report", "view_sales"}
+                                 << false;
     }
     void vendorPaymentOverdue()
     {
@@ -102,9 +104,12 @@ private slots:
         fx.setUp(permissions);
         fx.backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
                              FakeBackend::json(200, QJsonObject{{"ok", true}}));
-        const QJsonObject item{{"id", 501}, {"notification_type", "VENDOR_PAYMENT_OVERDUE"},
-                               {"type", "VENDOR_PAYMENT_OVERDUE"}, {"object_id", 21},
-                               {"is_read", false}, {"title", "Vendor payment overdue"}};
+        const QJsonObject item{{"id", 501},
+                               {"notification_type", "VENDOR_PAYMENT_OVERDUE"},
+                               {"type", "VENDOR_PAYMENT_OVERDUE"},
+                               {"object_id", 21},
+                               {"is_read", false},
+                               {"title", "Vendor payment overdue"}};
         // It completes when the opened screen closes again: not awaited here.
         detach(notification_router::openNotificationTarget(fx.window.get(), item));
         if (opens) {

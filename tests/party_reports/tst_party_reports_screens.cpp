@@ -15,8 +15,8 @@
 #include <QTableView>
 
 using namespace party_reports_test;
-using party_reports::ReportTableModel;
 using norvane::test::child;
+using party_reports::ReportTableModel;
 
 namespace {
 
@@ -68,18 +68,24 @@ private slots:
         QCOMPARE(cell(screen, 0, balance), QStringLiteral("₹1,500.50"));
         QCOMPARE(cell(screen, 1, balance), QStringLiteral("₹1,250.00"));
         QCOMPARE(cell(screen, 0, columnOf(screen, "From")), QStringLiteral("From Sale"));
-        QCOMPARE(cell(screen, 0, columnOf(screen, "Last Payment Date")), QStringLiteral("01-04-24"));
-        QCOMPARE(cell(screen, 0, columnOf(screen, "Last Payment Time")), QStringLiteral("01:30 AM"));
+        QCOMPARE(cell(screen, 0, columnOf(screen, "Last Payment Date")),
+                 QStringLiteral("01-04-24"));
+        QCOMPARE(cell(screen, 0, columnOf(screen, "Last Payment Time")),
+                 QStringLiteral("01:30 AM"));
         QCOMPARE(cell(screen, 1, columnOf(screen, "Last Payment Date")), QStringLiteral("-"));
         QCOMPARE(cell(screen, 2, columnOf(screen, "Last Payment Time")), QStringLiteral("-"));
-        const party_reports::Card card =
-            screen->proxy()->index(0, 0).data(ReportTableModel::CardRole).value<party_reports::Card>();
+        const party_reports::Card card = screen->proxy()
+                                             ->index(0, 0)
+                                             .data(ReportTableModel::CardRole)
+                                             .value<party_reports::Card>();
         QCOMPARE(card.title, QStringLiteral("Asha Rao"));
         QVERIFY(card.lines.contains(QStringLiteral("Associate: Meera Shah")));
         QVERIFY(card.lines.contains(QStringLiteral("Last payment: 01-04-24, 01:30 AM")));
         QCOMPARE(card.amount, QStringLiteral("₹1,500.50"));
-        const party_reports::Card other =
-            screen->proxy()->index(2, 0).data(ReportTableModel::CardRole).value<party_reports::Card>();
+        const party_reports::Card other = screen->proxy()
+                                              ->index(2, 0)
+                                              .data(ReportTableModel::CardRole)
+                                              .value<party_reports::Card>();
         QVERIFY(other.lines.contains(QStringLiteral("Last payment: not a date")));
         QVERIFY(!other.lines.join("|").contains(QStringLiteral("Associate:")));
     }
@@ -148,8 +154,9 @@ private slots:
         auto *detail = fx.waitForPage<ReportScreen>();
         QVERIFY(detail && detail != summary);
         QCOMPARE(detail->title(), QStringLiteral("Pending Receivable Detail — Bala Iyer"));
-        QCOMPARE(fx.backend->requests("GET", kReceivableDetail).last().query.queryItemValue("client_id"),
-                 QStringLiteral("12"));
+        QCOMPARE(
+            fx.backend->requests("GET", kReceivableDetail).last().query.queryItemValue("client_id"),
+            QStringLiteral("12"));
         QVERIFY(fx.nav->pop());
         QVERIFY(QTest::qWaitFor([&] { return fx.nav->currentPage() == summary; }));
 
@@ -193,7 +200,8 @@ private slots:
         QTest::addColumn<QJsonValue>("code");
         QTest::addColumn<QString>("label");
         QTest::newRow("BUY") << QJsonValue("BUY") << QStringLiteral("From Buy");
-        QTest::newRow("BUY AND SALE") << QJsonValue("BUY AND SALE") << QStringLiteral("From Buy and Sale");
+        QTest::newRow("BUY AND SALE")
+            << QJsonValue("BUY AND SALE") << QStringLiteral("From Buy and Sale");
         QTest::newRow("sale") << QJsonValue("sale") << QStringLiteral("From Sale");
         QTest::newRow("Buy") << QJsonValue("Buy") << QStringLiteral("From Sale");
         QTest::newRow("missing") << QJsonValue() << QStringLiteral("From Sale");
@@ -203,7 +211,8 @@ private slots:
         QFETCH(QJsonValue, code);
         QFETCH(QString, label);
         fx.setUp();
-        QJsonObject row{{"ba_id", 31}, {"ba_code", "0031"}, {"ba_name", "Meera"}, {"balance", 1234567.5}};
+        QJsonObject row{
+            {"ba_id", 31}, {"ba_code", "0031"}, {"ba_name", "Meera"}, {"balance", 1234567.5}};
         if (!code.isNull())
             row.insert("from_type", code);
         fx.backend->on("GET", kAssociate, FakeBackend::json(200, QJsonArray{row}));
@@ -216,7 +225,8 @@ private slots:
         QVERIFY(!ledger.number && !ledger.date.isValid());
         QCOMPARE(ledger.text, QStringLiteral("0031"));
         QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("1 Associate Pending"));
-        QCOMPARE(cell(screen, 0, columnOf(screen, "Current Balance")), QStringLiteral("₹12,34,567.50"));
+        QCOMPARE(cell(screen, 0, columnOf(screen, "Current Balance")),
+                 QStringLiteral("₹12,34,567.50"));
     }
 };
 
@@ -297,11 +307,12 @@ private slots:
         for (const QString &route : {party_reports_routes::pendingReceivableDetail(),
                                      party_reports_routes::pendingPayableDetail(),
                                      party_reports_routes::associatePayableDetail()}) {
-            const QString path = route == party_reports_routes::pendingReceivableDetail() ? kReceivableDetail
-                                 : route == party_reports_routes::pendingPayableDetail()  ? kPayableDetail
-                                                                                          : kAssociateDetail;
-            QJsonObject row = route == party_reports_routes::associatePayableDetail() ? dealRow(1)
-                                                                                       : saleRow(1);
+            const QString path =
+                route == party_reports_routes::pendingReceivableDetail() ? kReceivableDetail
+                : route == party_reports_routes::pendingPayableDetail()  ? kPayableDetail
+                                                                         : kAssociateDetail;
+            QJsonObject row =
+                route == party_reports_routes::associatePayableDetail() ? dealRow(1) : saleRow(1);
             row.insert("balance", 1500.5);
             fx.backend->on("GET", path, FakeBackend::json(200, QJsonArray{row}));
             ReportScreen *screen = fx.openReport(route);
@@ -310,15 +321,18 @@ private slots:
                                        ? QStringLiteral("Net Payable")
                                        : QStringLiteral("Balance");
             QCOMPARE(cell(screen, 0, columnOf(screen, header)), QStringLiteral("₹1,500.50"));
-            const party_reports::Card card =
-                screen->proxy()->index(0, 0).data(ReportTableModel::CardRole).value<party_reports::Card>();
+            const party_reports::Card card = screen->proxy()
+                                                 ->index(0, 0)
+                                                 .data(ReportTableModel::CardRole)
+                                                 .value<party_reports::Card>();
             QCOMPARE(card.figures.at(2).second, QStringLiteral("₹1,500.50"));
             QVERIFY(fx.nav->pop());
         }
         fx.backend->on("GET", kReceivableDetail,
-                       FakeBackend::json(200, QJsonArray{saleRow(1, {{"rate", 20}, {"date", "2024-05-01"}}),
-                                                         saleRow(2, {{"rate", 100}, {"date", "2023-12-31"}}),
-                                                         saleRow(3, {{"rate", "x"}, {"date", "2024-01-15"}})}));
+                       FakeBackend::json(
+                           200, QJsonArray{saleRow(1, {{"rate", 20}, {"date", "2024-05-01"}}),
+                                           saleRow(2, {{"rate", 100}, {"date", "2023-12-31"}}),
+                                           saleRow(3, {{"rate", "x"}, {"date", "2024-01-15"}})}));
         ReportScreen *screen = fx.openReport(party_reports_routes::pendingReceivableDetail());
         QVERIFY(screen);
         screen->sortBy(columnOf(screen, "Rate"));
@@ -334,9 +348,10 @@ private slots:
     void daysPendingMark()
     {
         fx.setUp();
-        ReportScreen *screen = fx.openReport(party_reports_routes::pendingPayableDetail(),
-                                             {{party_reports_routes::argPartyId(), qint64(21)},
-                                              {party_reports_routes::argPartyName(), QStringLiteral("Kiran Traders")}});
+        ReportScreen *screen = fx.openReport(
+            party_reports_routes::pendingPayableDetail(),
+            {{party_reports_routes::argPartyId(), qint64(21)},
+             {party_reports_routes::argPartyName(), QStringLiteral("Kiran Traders")}});
         QVERIFY(screen);
         QCOMPARE(screen->title(), QStringLiteral("Pending Payable Detail — Kiran Traders"));
         const int days = columnOf(screen, "Days Pending");
@@ -344,7 +359,8 @@ private slots:
         QCOMPARE(cell(screen, 0, days), QStringLiteral("7"));
         QCOMPARE(cell(screen, 1, days), QStringLiteral("8"));
         QVERIFY(!screen->proxy()->index(0, days).data(Qt::ForegroundRole).isValid());
-        QCOMPARE(screen->proxy()->index(1, days).data(Qt::ForegroundRole).value<QColor>(), QColor(0xB7, 0x1C, 0x1C));
+        QCOMPARE(screen->proxy()->index(1, days).data(Qt::ForegroundRole).value<QColor>(),
+                 QColor(0xB7, 0x1C, 0x1C));
         QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("2 Purchases Pending"));
     }
 
@@ -372,18 +388,21 @@ private slots:
     void associateDeliveryAndDealDetail()
     {
         fx.setUp();
-        fx.backend->on("GET", kAssociateDetail,
-                       FakeBackend::json(200, QJsonArray{dealRow(1), dealRow(2, {{"delivery_status", "DELIVERED"}}),
-                                                         dealRow(3, {{"delivery_status", "CANCELLED"}}),
-                                                         dealRow(4, {{"delivery_status", "RECEIVED_IN_DP"}, {"balance", "1,500.00"}}),
-                                                         dealRow(5, {{"delivery_status", "RE_PUNCH"}})}));
+        fx.backend->on(
+            "GET", kAssociateDetail,
+            FakeBackend::json(200,
+                              QJsonArray{dealRow(1), dealRow(2, {{"delivery_status", "DELIVERED"}}),
+                                         dealRow(3, {{"delivery_status", "CANCELLED"}}),
+                                         dealRow(4, {{"delivery_status", "RECEIVED_IN_DP"},
+                                                     {"balance", "1,500.00"}}),
+                                         dealRow(5, {{"delivery_status", "RE_PUNCH"}})}));
         ReportScreen *screen = fx.openReport(party_reports_routes::associatePayableDetail());
         QVERIFY(screen);
         QCOMPARE(screen->title(), QStringLiteral("Associate Detail Payable"));
         const int delivery = columnOf(screen, "Delivery Status");
         screen->sortBy(delivery);
-        QCOMPARE(columnTexts(screen, delivery),
-                 (QStringList{"Cancelled", "Delivered", "In Process", "Re-Punch", "Share Received in DP"}));
+        QCOMPARE(columnTexts(screen, delivery), (QStringList{"Cancelled", "Delivered", "In Process",
+                                                             "Re-Punch", "Share Received in DP"}));
         QCOMPARE(cell(screen, 4, columnOf(screen, "Net Payable")), QStringLiteral("₹1,500.00"));
         // The search reads the codes, not the labels.
         auto *search = child<QLineEdit>(screen, "reportSearch");
@@ -401,11 +420,17 @@ private slots:
         QTest::mouseClick(screen->table()->view()->viewport(), Qt::LeftButton, {}, rect.center());
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("dealDetailDialog"));
         QVERIFY(dialog);
-        QCOMPARE(child<QLabel>(dialog, "dealDetail:Delivery Status")->text(), QStringLiteral("Re-Punch"));
-        QCOMPARE(child<QLabel>(dialog, "dealDetail:Net Payable (Balance)")->text(), QStringLiteral("₹400.00"));
-        QVERIFY(child<QLabel>(dialog, "dealDetailLine")->text().startsWith(QStringLiteral("Meera Shah • BUY • 10-04-24")));
+        QCOMPARE(child<QLabel>(dialog, "dealDetail:Delivery Status")->text(),
+                 QStringLiteral("Re-Punch"));
+        QCOMPARE(child<QLabel>(dialog, "dealDetail:Net Payable (Balance)")->text(),
+                 QStringLiteral("₹400.00"));
+        QVERIFY(child<QLabel>(dialog, "dealDetailLine")
+                    ->text()
+                    .startsWith(QStringLiteral("Meera Shah • BUY • 10-04-24")));
         norvane::test::click(dialog, "dealDetailClose");
-        QVERIFY(QTest::qWaitFor([] { return norvane::test::openDialog(QStringLiteral("dealDetailDialog")) == nullptr; }));
+        QVERIFY(QTest::qWaitFor([] {
+            return norvane::test::openDialog(QStringLiteral("dealDetailDialog")) == nullptr;
+        }));
     }
 
     // Narrow: a tap on a card after a sort opens that card's deal; a tap on its code copies
@@ -417,14 +442,17 @@ private slots:
         QVERIFY(screen);
         const int frame = fx.window->width() - screen->width();
         fx.window->resize(600 + frame, 800);
-        QVERIFY(QTest::qWaitFor([&] { return screen->isNarrow() && screen->cards()->isVisible(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return screen->isNarrow() && screen->cards()->isVisible(); }));
         screen->sortBy(columnOf(screen, "Delivery Status"));
         QListView *cards = screen->cards();
         const QModelIndex second = cards->model()->index(1, 0);
         const QRect rect = cards->visualRect(second);
-        const party_reports::Card card = second.data(ReportTableModel::CardRole).value<party_reports::Card>();
+        const party_reports::Card card =
+            second.data(ReportTableModel::CardRole).value<party_reports::Card>();
         QCOMPARE(card.code, QStringLiteral("BD-2"));
-        const QRect code = party_reports::ReportCardDelegate::codeRect(rect, card.code, cards->font());
+        const QRect code =
+            party_reports::ReportCardDelegate::codeRect(rect, card.code, cards->font());
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, code.center());
         QVERIFY(fx.waitForSnack(QStringLiteral("Deal code copied: BD-2")));
         QTest::qWait(100);
@@ -433,7 +461,8 @@ private slots:
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, rect.center());
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("dealDetailDialog"));
         QVERIFY(dialog);
-        QCOMPARE(child<QLabel>(dialog, "dealDetail:Delivery Status")->text(), QStringLiteral("Delivered"));
+        QCOMPARE(child<QLabel>(dialog, "dealDetail:Delivery Status")->text(),
+                 QStringLiteral("Delivered"));
         norvane::test::click(dialog, "dealDetailClose");
     }
 };

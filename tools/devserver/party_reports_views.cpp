@@ -1,8 +1,8 @@
 #include "party_reports_views.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QJsonArray>
+#include <QLocale>
 #include <QMap>
 #include <QUrlQuery>
 #include <cmath>
@@ -94,7 +94,8 @@ QList<QJsonObject> receivableDeals(const ViewContext &c)
     for (const QJsonValue &v : c.store.all(QStringLiteral("share_sales"))) {
         const QJsonObject s = v.toObject();
         if (s.value(QStringLiteral("status")).toString() != QLatin1String("APPROVED") ||
-            s.value(QStringLiteral("is_deleted")).toBool() || num(s.value(QStringLiteral("net_receivable"))) <= 0)
+            s.value(QStringLiteral("is_deleted")).toBool() ||
+            num(s.value(QStringLiteral("net_receivable"))) <= 0)
             continue;
         const double stamp = num(s.value(QStringLiteral("stamp_duty_value")));
         const double tds = num(s.value(QStringLiteral("tds_value")));
@@ -111,7 +112,8 @@ QList<QJsonObject> receivableDeals(const ViewContext &c)
             {QStringLiteral("sale_person"), s.value(QStringLiteral("rm_name")).toString()},
             {QStringLiteral("deal_code"), s.value(QStringLiteral("sale_code"))},
             {QStringLiteral("date"), s.value(QStringLiteral("sale_date"))},
-            {QStringLiteral("product_code"), s.value(QStringLiteral("product_short_name")).toString()},
+            {QStringLiteral("product_code"),
+             s.value(QStringLiteral("product_short_name")).toString()},
             {QStringLiteral("product_name"), s.value(QStringLiteral("product_name"))},
             {QStringLiteral("rate"), s.value(QStringLiteral("landing_rate_to_client"))},
             {QStringLiteral("quantity"), s.value(QStringLiteral("quantity"))},
@@ -162,7 +164,8 @@ QJsonArray summaryOf(const ViewContext &c, const QList<QJsonObject> &deals, cons
     QMap<QString, Party> parties;
     for (const QJsonObject &d : deals) {
         const QString id = text(d.value(idKey));
-        const QString key = id.isEmpty() ? QStringLiteral("name:") + d.value(nameKey).toString() : id;
+        const QString key =
+            id.isEmpty() ? QStringLiteral("name:") + d.value(nameKey).toString() : id;
         if (!parties.contains(key)) {
             order << key;
             parties[key].first = d;
@@ -177,7 +180,8 @@ QJsonArray summaryOf(const ViewContext &c, const QList<QJsonObject> &deals, cons
         const Party &p = parties[key];
         const QString code = p.first.value(codeKey).toString();
         const QString name = p.first.value(nameKey).toString();
-        if (!search.isEmpty() && !code.toLower().contains(search) && !name.toLower().contains(search))
+        if (!search.isEmpty() && !code.toLower().contains(search) &&
+            !name.toLower().contains(search))
             continue;
         QJsonObject row;
         if (p.first.contains(idKey))
@@ -188,9 +192,11 @@ QJsonArray summaryOf(const ViewContext &c, const QList<QJsonObject> &deals, cons
             row.insert(k, p.first.value(k));
         const double balance = round2(p.balance);
         // A party whose deals are marked so sends its balance as grouped text.
-        row.insert(QStringLiteral("balance"),
-                   p.asText ? QJsonValue(QLocale(QLocale::English, QLocale::India).toString(balance, 'f', 2))
-                            : QJsonValue(balance));
+        row.insert(
+            QStringLiteral("balance"),
+            p.asText
+                ? QJsonValue(QLocale(QLocale::English, QLocale::India).toString(balance, 'f', 2))
+                : QJsonValue(balance));
         const QString last = lastPaymentOf(c, type, key);
         if (!last.isEmpty())
             row.insert(QStringLiteral("last_payment_at"), last);
@@ -221,7 +227,8 @@ QList<QJsonObject> collectionDeals(const ViewContext &c, const QString &collecti
         QJsonObject row = v.toObject();
         row.remove(QStringLiteral("id"));
         if (days) {
-            const QDate date = QDate::fromString(row.value(QStringLiteral("date")).toString().left(10), Qt::ISODate);
+            const QDate date = QDate::fromString(
+                row.value(QStringLiteral("date")).toString().left(10), Qt::ISODate);
             if (date.isValid())
                 row.insert(QStringLiteral("days_pending"), int(date.daysTo(today)));
         }
@@ -249,21 +256,23 @@ stub::Response receivableSummary(const ViewContext &c)
 stub::Response payableDetail(const ViewContext &c)
 {
     return stub::Response::json(
-        200, numbered(forParty(c, collectionDeals(c, QStringLiteral("payable_purchases"), true), "vendor_id")));
+        200, numbered(forParty(c, collectionDeals(c, QStringLiteral("payable_purchases"), true),
+                               "vendor_id")));
 }
 
 stub::Response payableSummary(const ViewContext &c)
 {
     return stub::Response::json(
         200, summaryOf(c, collectionDeals(c, QStringLiteral("payable_purchases"), true),
-                       QStringLiteral("VENDOR"), QStringLiteral("vendor_id"), QStringLiteral("vendor_code"),
-                       QStringLiteral("vendor_name"), {}));
+                       QStringLiteral("VENDOR"), QStringLiteral("vendor_id"),
+                       QStringLiteral("vendor_code"), QStringLiteral("vendor_name"), {}));
 }
 
 stub::Response associateDetail(const ViewContext &c)
 {
     return stub::Response::json(
-        200, numbered(forParty(c, collectionDeals(c, QStringLiteral("associate_deals"), false), "ba_id")));
+        200, numbered(forParty(c, collectionDeals(c, QStringLiteral("associate_deals"), false),
+                               "ba_id")));
 }
 
 stub::Response associateSummary(const ViewContext &c)

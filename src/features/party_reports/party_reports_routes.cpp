@@ -25,7 +25,8 @@ void addReport(Navigator &navigator, const QString &name, ReportKind kind, const
                 // A party id that cannot name a record opens nothing of that party.
                 id = ok ? value : 0;
             }
-            return new ReportScreen(kind, id, args.value(party_reports_routes::argPartyName()).toString());
+            return new ReportScreen(kind, id,
+                                    args.value(party_reports_routes::argPartyName()).toString());
         },
         Navigator::RouteKind::Page, AccessRight::withPermission(right));
 }
@@ -35,8 +36,10 @@ void addReport(Navigator &navigator, const QString &name, ReportKind kind, const
 void registerPartyReportsRoutes(Navigator &navigator)
 {
     namespace r = party_reports_routes;
-    addReport(navigator, r::pendingReceivable(), ReportKind::ReceivableSummary, r::receivableRight());
-    addReport(navigator, r::pendingReceivableDetail(), ReportKind::ReceivableDetail, r::receivableRight());
+    addReport(navigator, r::pendingReceivable(), ReportKind::ReceivableSummary,
+              r::receivableRight());
+    addReport(navigator, r::pendingReceivableDetail(), ReportKind::ReceivableDetail,
+              r::receivableRight());
     addReport(navigator, r::pendingPayable(), ReportKind::PayableSummary, r::payableRight());
     addReport(navigator, r::pendingPayableDetail(), ReportKind::PayableDetail, r::payableRight());
     // The vendor payment overdue notification: every vendor's purchases.
@@ -44,5 +47,6 @@ void registerPartyReportsRoutes(Navigator &navigator)
               r::payableRight());
     // Associate commissions are payables of the firm.
     addReport(navigator, r::associatePayable(), ReportKind::AssociateSummary, r::payableRight());
-    addReport(navigator, r::associatePayableDetail(), ReportKind::AssociateDetail, r::payableRight());
+    addReport(navigator, r::associatePayableDetail(), ReportKind::AssociateDetail,
+              r::payableRight());
 }

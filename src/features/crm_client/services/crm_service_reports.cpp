@@ -28,9 +28,8 @@ QCoro::Task<CrmList> CRMService::getListInBackground(QString path)
 {
     const QByteArray method("GET");
     Exchange x = co_await exchange(method, path, std::nullopt);
-    QFuture<CrmList> reading = QtConcurrent::run(register_core::backgroundPool(), [x = std::move(x)] {
-        return listOf(x, answerRefusal());
-    });
+    QFuture<CrmList> reading = QtConcurrent::run(
+        register_core::backgroundPool(), [x = std::move(x)] { return listOf(x, answerRefusal()); });
     CrmList list = co_await reading;
     co_return list;
 }
@@ -68,7 +67,8 @@ QCoro::Task<CrmList> CRMService::fetchPendingReceivableSummary(ReportFilters fil
     co_return co_await getListInBackground(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(std::optional<qint64> clientId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(std::optional<qint64> clientId,
+                                                              ReportFilters filters)
 {
     if (clientId && isBadId(*clientId))
         co_return badIdFailure<CrmList>(*clientId);
@@ -89,7 +89,8 @@ QCoro::Task<CrmList> CRMService::fetchPendingPayableSummary(ReportFilters filter
     co_return co_await getListInBackground(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(std::optional<qint64> vendorId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(std::optional<qint64> vendorId,
+                                                           ReportFilters filters)
 {
     if (vendorId && isBadId(*vendorId))
         co_return badIdFailure<CrmList>(*vendorId);
@@ -110,7 +111,8 @@ QCoro::Task<CrmList> CRMService::fetchBAPayableSummary(ReportFilters filters)
     co_return co_await getListInBackground(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(std::optional<qint64> baId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(std::optional<qint64> baId,
+                                                      ReportFilters filters)
 {
     if (baId && isBadId(*baId))
         co_return badIdFailure<CrmList>(*baId);

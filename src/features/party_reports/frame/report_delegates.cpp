@@ -27,8 +27,8 @@ CodeCell::CodeCell(TableColumnSizes *sizes, QWidget *context, QObject *parent)
 
 QRect CodeCell::iconRect(const QRect &cell)
 {
-    return QRect(cell.right() - kIconBox + 1, cell.top() + (cell.height() - kIconBox) / 2,
-                 kIconBox, kIconBox);
+    return QRect(cell.right() - kIconBox + 1, cell.top() + (cell.height() - kIconBox) / 2, kIconBox,
+                 kIconBox);
 }
 
 void CodeCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -50,7 +50,8 @@ void CodeCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->restore();
     const QRect box = iconRect(option.rect);
     const QIcon icon = icons::icon(QStringLiteral("content_copy"), kMuted, kIcon);
-    icon.paint(painter, QRect(box.center().x() - kIcon / 2, box.center().y() - kIcon / 2, kIcon, kIcon));
+    icon.paint(painter,
+               QRect(box.center().x() - kIcon / 2, box.center().y() - kIcon / 2, kIcon, kIcon));
 }
 
 bool CodeCell::editorEvent(QEvent *event, QAbstractItemModel *model,
@@ -119,7 +120,9 @@ bool ReportCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         const Card card = index.data(ReportTableModel::CardRole).value<Card>();
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (card.amount.isEmpty() && !card.code.trimmed().isEmpty() &&
-            codeRect(option.rect, card.code, option.font).adjusted(-6, -6, 6, 6).contains(mouse->position().toPoint())) {
+            codeRect(option.rect, card.code, option.font)
+                .adjusted(-6, -6, 6, 6)
+                .contains(mouse->position().toPoint())) {
             m_copied = index;
             copyable_code::copyCodeToClipboard(m_context, card.code, QStringLiteral("Deal code"));
             return false;
@@ -162,8 +165,9 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         // Summary: amount and chevron at the right.
         const int chevron = 16;
         painter->setFont(bold);
-        painter->setPen(index.data(ReportTableModel::UnreadableRole).toBool() ? QColor(0xC2, 0x41, 0x0C)
-                                                                              : m_accent);
+        painter->setPen(index.data(ReportTableModel::UnreadableRole).toBool()
+                            ? QColor(0xC2, 0x41, 0x0C)
+                            : m_accent);
         const int w = fmb.horizontalAdvance(card.amount);
         const QRect amountRect(inner.right() - chevron - 6 - w, inner.top(), w, fmb.height());
         painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, card.amount);
@@ -182,14 +186,16 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(bold);
     painter->setPen(kInk);
     const int titleWidth = qMax(10, right - inner.left());
-    painter->drawText(QRect(inner.left(), y, titleWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(inner.left(), y, titleWidth, fm.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       fmb.elidedText(card.title, Qt::ElideRight, titleWidth));
     y += fm.height() + 4;
     painter->setFont(base);
     for (int i = 0; i < card.lines.size(); ++i) {
         painter->setPen(i == 0 && card.amount.isEmpty() ? kInk : kMuted);
         const int width = card.amount.isEmpty() ? inner.width() : titleWidth;
-        painter->drawText(QRect(inner.left(), y, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(inner.left(), y, width, fm.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(card.lines.at(i), Qt::ElideRight, width));
         y += fm.height() + 2;
     }

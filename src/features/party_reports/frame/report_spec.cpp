@@ -79,7 +79,9 @@ Column reportDate(const QString &header)
 {
     Column c;
     c.header = header;
-    c.text = [](const QJsonObject &r) { return date_utils::reportDate(r.value(QStringLiteral("date"))); };
+    c.text = [](const QJsonObject &r) {
+        return date_utils::reportDate(r.value(QStringLiteral("date")));
+    };
     c.key = [](const QJsonObject &r) { return textKey(textOf(r.value(QStringLiteral("date")))); };
     return c;
 }
@@ -151,17 +153,19 @@ ReportSpec receivableSummary()
     spec.partyWord = QStringLiteral("client");
     spec.detailKind = ReportKind::ReceivableDetail;
     Column person = plain(QStringLiteral("Salesperson"), QStringLiteral("sale_person"), 180);
-    spec.columns = {serial(),
-                    fixed(QStringLiteral("From"), QStringLiteral("From Sale")),
-                    plain(QStringLiteral("Client Code"), QStringLiteral("client_code")),
-                    plain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
-                    plain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
-                    person,
-                    number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance),
-                    lastPayment(QStringLiteral("Last Payment Date"), QStringLiteral("dd-MM-yy")),
-                    lastPayment(QStringLiteral("Last Payment Time"), QStringLiteral("hh:mm a"))};
+    spec.columns = {
+        serial(),
+        fixed(QStringLiteral("From"), QStringLiteral("From Sale")),
+        plain(QStringLiteral("Client Code"), QStringLiteral("client_code")),
+        plain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
+        plain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
+        person,
+        number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance),
+        lastPayment(QStringLiteral("Last Payment Date"), QStringLiteral("dd-MM-yy")),
+        lastPayment(QStringLiteral("Last Payment Time"), QStringLiteral("hh:mm a"))};
     spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                    ex(QStringLiteral("From"), [](const QJsonObject &) { return QVariant(QStringLiteral("From Sale")); }),
+                    ex(QStringLiteral("From"),
+                       [](const QJsonObject &) { return QVariant(QStringLiteral("From Sale")); }),
                     exCode(QStringLiteral("Client Code"), QStringLiteral("client_code")),
                     exPlain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
                     exPlain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
@@ -195,7 +199,8 @@ QList<Column> dealColumns(bool receivable)
     if (receivable)
         columns << plain(QStringLiteral("Associate"), QStringLiteral("ba_name"))
                 << plain(QStringLiteral("Salesperson"), QStringLiteral("sale_person"));
-    columns << code(QStringLiteral("Deal Code"), QStringLiteral("deal_code"), QStringLiteral("Deal code"))
+    columns << code(QStringLiteral("Deal Code"), QStringLiteral("deal_code"),
+                    QStringLiteral("Deal code"))
             << reportDate(QStringLiteral("Date"))
             << plain(QStringLiteral("Product Code"), QStringLiteral("product_code"))
             << plain(QStringLiteral("Product"), QStringLiteral("product_name"), 160)
@@ -207,7 +212,8 @@ QList<Column> dealColumns(bool receivable)
             << number(QStringLiteral("Paid"), QStringLiteral("already_paid"))
             << number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance);
     if (!receivable)
-        columns << number(QStringLiteral("Days Pending"), QStringLiteral("days_pending"), CellStyle::Days);
+        columns << number(QStringLiteral("Days Pending"), QStringLiteral("days_pending"),
+                          CellStyle::Days);
     return columns;
 }
 
@@ -215,13 +221,15 @@ QList<ExportColumn> dealExports(bool receivable)
 {
     const QString party = receivable ? QStringLiteral("client") : QStringLiteral("vendor");
     const QString Party = receivable ? QStringLiteral("Client") : QStringLiteral("Vendor");
-    QList<ExportColumn> columns{exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                                exCode(Party + QStringLiteral(" Code"), party + QStringLiteral("_code")),
-                                exPlain(Party + QStringLiteral(" Name"), party + QStringLiteral("_name"))};
+    QList<ExportColumn> columns{
+        exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
+        exCode(Party + QStringLiteral(" Code"), party + QStringLiteral("_code")),
+        exPlain(Party + QStringLiteral(" Name"), party + QStringLiteral("_name"))};
     if (receivable)
         columns << exPlain(QStringLiteral("Associate"), QStringLiteral("ba_name"))
                 << exPlain(QStringLiteral("Salesperson Name"), QStringLiteral("sale_person"));
-    columns << exCode(receivable ? QStringLiteral("Sale Deal Code") : QStringLiteral("Buy Deal Code"),
+    columns << exCode(receivable ? QStringLiteral("Sale Deal Code")
+                                 : QStringLiteral("Buy Deal Code"),
                       QStringLiteral("deal_code"))
             << exDate(receivable ? QStringLiteral("Date of Sale") : QStringLiteral("Date of Buy"))
             << exCode(QStringLiteral("Product Code"), QStringLiteral("product_code"))
@@ -293,15 +301,17 @@ ReportSpec payableSummary()
     spec.partyNameKey = QStringLiteral("vendor_name");
     spec.partyWord = QStringLiteral("vendor");
     spec.detailKind = ReportKind::PayableDetail;
-    spec.columns = {serial(),
-                    fixed(QStringLiteral("From"), QStringLiteral("From Buy")),
-                    plain(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
-                    plain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name")),
-                    number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance),
-                    lastPayment(QStringLiteral("Last Payment Date"), QStringLiteral("dd-MM-yy")),
-                    lastPayment(QStringLiteral("Last Payment Time"), QStringLiteral("hh:mm a"))};
+    spec.columns = {
+        serial(),
+        fixed(QStringLiteral("From"), QStringLiteral("From Buy")),
+        plain(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
+        plain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name")),
+        number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance),
+        lastPayment(QStringLiteral("Last Payment Date"), QStringLiteral("dd-MM-yy")),
+        lastPayment(QStringLiteral("Last Payment Time"), QStringLiteral("hh:mm a"))};
     spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                    ex(QStringLiteral("From"), [](const QJsonObject &) { return QVariant(QStringLiteral("From Buy")); }),
+                    ex(QStringLiteral("From"),
+                       [](const QJsonObject &) { return QVariant(QStringLiteral("From Buy")); }),
                     exCode(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
                     exPlain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name")),
                     exAmount(QStringLiteral("Balance"), QStringLiteral("balance")),
@@ -339,7 +349,8 @@ ReportSpec payableDetail()
         card.title = s(r, "product_name");
         card.code = s(r, "deal_code");
         card.lines << s(r, "vendor_name") + QStringLiteral(" • Qty ") + s(r, "quantity") +
-                          QStringLiteral(" • ") + date_utils::reportDate(r.value(QStringLiteral("date")));
+                          QStringLiteral(" • ") +
+                          date_utils::reportDate(r.value(QStringLiteral("date")));
         card.figures = {{QStringLiteral("Gross"), money(r.value(QStringLiteral("gross_payable")))},
                         {QStringLiteral("Paid"), money(r.value(QStringLiteral("already_paid")))},
                         {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))},
@@ -372,21 +383,26 @@ ReportSpec associateSummary()
     spec.detailKind = ReportKind::AssociateDetail;
     Column from;
     from.header = QStringLiteral("From");
-    from.text = [](const QJsonObject &r) { return fromLabel(r.value(QStringLiteral("from_type"))); };
+    from.text = [](const QJsonObject &r) {
+        return fromLabel(r.value(QStringLiteral("from_type")));
+    };
     from.key = [](const QJsonObject &r) {
         return textKey(fromLabel(r.value(QStringLiteral("from_type"))));
     };
-    spec.columns = {serial(),
-                    from,
-                    code(QStringLiteral("Ledger ID"), QStringLiteral("ba_code"), QStringLiteral("Associate code")),
-                    plain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name")),
-                    number(QStringLiteral("Current Balance"), QStringLiteral("balance"), CellStyle::Balance),
-                    lastPayment(QStringLiteral("Date"), QStringLiteral("dd-MM-yy")),
-                    lastPayment(QStringLiteral("Time"), QStringLiteral("hh:mm a"))};
+    spec.columns = {
+        serial(),
+        from,
+        code(QStringLiteral("Ledger ID"), QStringLiteral("ba_code"),
+             QStringLiteral("Associate code")),
+        plain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name")),
+        number(QStringLiteral("Current Balance"), QStringLiteral("balance"), CellStyle::Balance),
+        lastPayment(QStringLiteral("Date"), QStringLiteral("dd-MM-yy")),
+        lastPayment(QStringLiteral("Time"), QStringLiteral("hh:mm a"))};
     spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                    ex(QStringLiteral("From"), [](const QJsonObject &r) {
-                        return QVariant(fromLabel(r.value(QStringLiteral("from_type"))));
-                    }),
+                    ex(QStringLiteral("From"),
+                       [](const QJsonObject &r) {
+                           return QVariant(fromLabel(r.value(QStringLiteral("from_type"))));
+                       }),
                     exCode(QStringLiteral("Ledger ID"), QStringLiteral("ba_code")),
                     exPlain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name")),
                     exAmount(QStringLiteral("Current Balance"), QStringLiteral("balance")),
@@ -429,29 +445,32 @@ ReportSpec associateDetail()
     delivery.key = [](const QJsonObject &r) {
         return textKey(deliveryLabel(r.value(QStringLiteral("delivery_status"))));
     };
-    spec.columns = {serial(),
-                    plain(QStringLiteral("From"), QStringLiteral("from_type")),
-                    plain(QStringLiteral("Sale/Buy Person"), QStringLiteral("sale_buy_person")),
-                    plain(QStringLiteral("Associate Name"), QStringLiteral("ba_name")),
-                    code(QStringLiteral("Deal Code"), QStringLiteral("deal_code"), QStringLiteral("Deal code")),
-                    delivery,
-                    reportDate(QStringLiteral("Date")),
-                    plain(QStringLiteral("Product Category"), QStringLiteral("product_category")),
-                    plain(QStringLiteral("Product"), QStringLiteral("product_name"), 160),
-                    number(QStringLiteral("Landing Rate"), QStringLiteral("rate")),
-                    number(QStringLiteral("Qty"), QStringLiteral("quantity"), CellStyle::Plain),
-                    number(QStringLiteral("TDS Amt"), QStringLiteral("tds")),
-                    number(QStringLiteral("Gross Payable"), QStringLiteral("gross_payable")),
-                    number(QStringLiteral("Paid"), QStringLiteral("already_paid")),
-                    number(QStringLiteral("Net Payable"), QStringLiteral("balance"), CellStyle::Balance)};
+    spec.columns = {
+        serial(),
+        plain(QStringLiteral("From"), QStringLiteral("from_type")),
+        plain(QStringLiteral("Sale/Buy Person"), QStringLiteral("sale_buy_person")),
+        plain(QStringLiteral("Associate Name"), QStringLiteral("ba_name")),
+        code(QStringLiteral("Deal Code"), QStringLiteral("deal_code"), QStringLiteral("Deal code")),
+        delivery,
+        reportDate(QStringLiteral("Date")),
+        plain(QStringLiteral("Product Category"), QStringLiteral("product_category")),
+        plain(QStringLiteral("Product"), QStringLiteral("product_name"), 160),
+        number(QStringLiteral("Landing Rate"), QStringLiteral("rate")),
+        number(QStringLiteral("Qty"), QStringLiteral("quantity"), CellStyle::Plain),
+        number(QStringLiteral("TDS Amt"), QStringLiteral("tds")),
+        number(QStringLiteral("Gross Payable"), QStringLiteral("gross_payable")),
+        number(QStringLiteral("Paid"), QStringLiteral("already_paid")),
+        number(QStringLiteral("Net Payable"), QStringLiteral("balance"), CellStyle::Balance)};
     spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
                     exPlain(QStringLiteral("From"), QStringLiteral("from_type")),
                     exPlain(QStringLiteral("Sale/Buy Person"), QStringLiteral("sale_buy_person")),
                     exPlain(QStringLiteral("Associate Name"), QStringLiteral("ba_name")),
                     exCode(QStringLiteral("Deal Code"), QStringLiteral("deal_code")),
-                    ex(QStringLiteral("Delivery Status"), [](const QJsonObject &r) {
-                        return QVariant(deliveryLabel(r.value(QStringLiteral("delivery_status"))));
-                    }),
+                    ex(QStringLiteral("Delivery Status"),
+                       [](const QJsonObject &r) {
+                           return QVariant(
+                               deliveryLabel(r.value(QStringLiteral("delivery_status"))));
+                       }),
                     exDate(QStringLiteral("Date")),
                     exPlain(QStringLiteral("Product Category"), QStringLiteral("product_category")),
                     exPlain(QStringLiteral("Product Name"), QStringLiteral("product_name")),
@@ -466,7 +485,8 @@ ReportSpec associateDetail()
         card.title = s(r, "product_name");
         card.code = s(r, "deal_code");
         card.lines << s(r, "ba_name") + QStringLiteral(" • ") + s(r, "from_type") +
-                          QStringLiteral(" • ") + date_utils::reportDate(r.value(QStringLiteral("date")))
+                          QStringLiteral(" • ") +
+                          date_utils::reportDate(r.value(QStringLiteral("date")))
                    << QStringLiteral("Delivery: ") +
                           deliveryLabel(r.value(QStringLiteral("delivery_status"))) +
                           QStringLiteral(" • Qty ") + s(r, "quantity");
@@ -484,8 +504,9 @@ ReportSpec associateDetail()
 
 const ReportSpec &specFor(ReportKind kind)
 {
-    static const QList<ReportSpec> specs{receivableSummary(), receivableDetail(), payableSummary(),
-                                         payableDetail(),     associateSummary(), associateDetail()};
+    static const QList<ReportSpec> specs{receivableSummary(), receivableDetail(),
+                                         payableSummary(),    payableDetail(),
+                                         associateSummary(),  associateDetail()};
     return specs.at(int(kind));
 }
 

@@ -38,8 +38,8 @@ struct Column
     // A double (sorted by value) or a text (by character codes).
     std::function<QVariant(const QJsonObject &)> key;
     CellStyle style = CellStyle::Plain;
-    QString copyLabel; // Code cells
-    int maxWidth = 0;  // starting width when set
+    QString copyLabel;   // Code cells
+    int maxWidth = 0;    // starting width when set
     bool serial = false; // "#": sr_no, else the shown position
 };
 
@@ -55,7 +55,7 @@ struct Card
     QString title;
     QString code;
     QStringList lines;
-    QString amount; // summary cards: at the right, with a chevron
+    QString amount;                         // summary cards: at the right, with a chevron
     QList<QPair<QString, QString>> figures; // detail cards: caption over value
 };
 
@@ -79,8 +79,8 @@ struct ReportSpec
     QList<Column> columns;
     QList<ExportColumn> exports;
     std::function<Card(const QJsonObject &)> card;
-    int cardLines = 2;        // the most lines a card has (cards are of one height)
-    bool cardFigures = false; // detail cards: the figures row
+    int cardLines = 2;         // the most lines a card has (cards are of one height)
+    bool cardFigures = false;  // detail cards: the figures row
     bool tapOpensDeal = false; // associate detail
 };
 

@@ -116,7 +116,8 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(card);
     }
     case UnreadableRole:
-        return column.style == CellStyle::Balance && !amountOf(row.value(QStringLiteral("balance")));
+        return column.style == CellStyle::Balance &&
+               !amountOf(row.value(QStringLiteral("balance")));
     case CopyLabelRole:
         return column.copyLabel;
     default:

@@ -101,8 +101,7 @@ QWidget *captioned(const QString &caption, QComboBox *box, QWidget *parent)
 class ReportDateDialog : public QDialog
 {
 public:
-    ReportDateDialog(const QDate &initial, const QString &title, QWidget *parent)
-        : QDialog(parent)
+    ReportDateDialog(const QDate &initial, const QString &title, QWidget *parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("reportDateDialog"));
         setWindowTitle(title);
@@ -139,18 +138,19 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 18, 20, 14);
         auto *head = new QHBoxLayout;
-        auto *product = label(textOf(row.value(QStringLiteral("product_name"))), kInk, 15,
-                              QFont::Bold, this);
+        auto *product =
+            label(textOf(row.value(QStringLiteral("product_name"))), kInk, 15, QFont::Bold, this);
         product->setObjectName(QStringLiteral("dealDetailProduct"));
         product->setWordWrap(true);
         head->addWidget(product, 1);
         head->addWidget(new CopyableCode(textOf(row.value(QStringLiteral("deal_code"))),
                                          QStringLiteral("Deal code"), {}, {}, 14, this));
         layout->addLayout(head);
-        auto *sub = label(textOf(row.value(QStringLiteral("ba_name"))) + QStringLiteral(" • ") +
-                              textOf(row.value(QStringLiteral("from_type"))) + QStringLiteral(" • ") +
-                              date_utils::reportDate(row.value(QStringLiteral("date"))),
-                          kMuted, 12, QFont::Normal, this);
+        auto *sub =
+            label(textOf(row.value(QStringLiteral("ba_name"))) + QStringLiteral(" • ") +
+                      textOf(row.value(QStringLiteral("from_type"))) + QStringLiteral(" • ") +
+                      date_utils::reportDate(row.value(QStringLiteral("date"))),
+                  kMuted, 12, QFont::Normal, this);
         sub->setObjectName(QStringLiteral("dealDetailLine"));
         layout->addWidget(sub);
         layout->addWidget(divider());
@@ -166,16 +166,18 @@ public:
             rowLayout->addWidget(v, 1);
             layout->addLayout(rowLayout);
         };
-        line(QStringLiteral("Delivery Status"), deliveryLabel(row.value(QStringLiteral("delivery_status"))), true);
+        line(QStringLiteral("Delivery Status"),
+             deliveryLabel(row.value(QStringLiteral("delivery_status"))), true);
         line(QStringLiteral("Quantity"), textOf(row.value(QStringLiteral("quantity"))), false);
         line(QStringLiteral("Landing Rate"), money(row.value(QStringLiteral("rate"))), false);
         line(QStringLiteral("TDS Amount"), money(row.value(QStringLiteral("tds"))), false);
         layout->addWidget(divider());
         line(QStringLiteral("Associate Commission (Gross Payable)"),
              money(row.value(QStringLiteral("gross_payable"))), true);
-        line(QStringLiteral("Already Paid"), money(row.value(QStringLiteral("already_paid"))), false);
-        line(QStringLiteral("Net Payable (Balance)"), money(row.value(QStringLiteral("balance"))), true,
-             accent);
+        line(QStringLiteral("Already Paid"), money(row.value(QStringLiteral("already_paid"))),
+             false);
+        line(QStringLiteral("Net Payable (Balance)"), money(row.value(QStringLiteral("balance"))),
+             true, accent);
         auto *close = new QPushButton(QStringLiteral("Close"), this);
         close->setObjectName(QStringLiteral("dealDetailClose"));
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -197,8 +199,8 @@ private:
 
 } // namespace
 
-ReportScreen::ReportScreen(ReportKind kind, std::optional<qint64> partyId,
-                           const QString &partyName, QWidget *parent)
+ReportScreen::ReportScreen(ReportKind kind, std::optional<qint64> partyId, const QString &partyName,
+                           QWidget *parent)
     : QWidget(parent), m_spec(specFor(kind)), m_partyId(partyId), m_partyName(partyName)
 {
     setObjectName(QStringLiteral("reportScreen"));
@@ -232,9 +234,10 @@ ReportScreen::ReportScreen(ReportKind kind, std::optional<qint64> partyId,
         auto *full = new QPushButton(icons::icon(QStringLiteral("list"), m_spec.accent, 18),
                                      QStringLiteral("View Full Detail List"), body);
         full->setObjectName(QStringLiteral("reportViewFull"));
-        full->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; "
-                                           "border-radius: 8px; padding: 6px 14px; background: white; }")
-                                .arg(m_spec.accent.name()));
+        full->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; color: %1; "
+                           "border-radius: 8px; padding: 6px 14px; background: white; }")
+                .arg(m_spec.accent.name()));
         connect(full, &QPushButton::clicked, this, [this] { openDetail({}); });
         auto *row = new QHBoxLayout;
         row->addWidget(full);
@@ -277,9 +280,10 @@ QWidget *ReportScreen::buildSummaryBar()
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("reportSummaryBar"));
     const QColor light = m_spec.accent.lighter(135);
-    bar->setStyleSheet(QStringLiteral("#reportSummaryBar { border-radius: 14px; background: "
-                                      "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
-                           .arg(m_spec.accent.name(), light.name()));
+    bar->setStyleSheet(
+        QStringLiteral("#reportSummaryBar { border-radius: 14px; background: "
+                       "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
+            .arg(m_spec.accent.name(), light.name()));
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 12, 16, 12);
     auto *icon = new QLabel(bar);
@@ -307,8 +311,10 @@ void ReportScreen::buildFilterControls()
     m_search->setObjectName(QStringLiteral("reportSearch"));
     m_search->setPlaceholderText(m_spec.searchHint);
     m_search->setClearButtonEnabled(false);
-    m_search->setMinimumWidth(qMax(240, m_search->fontMetrics().horizontalAdvance(m_spec.searchHint) + 96));
-    m_search->addAction(icons::icon(QStringLiteral("search"), kMuted, 18), QLineEdit::LeadingPosition);
+    m_search->setMinimumWidth(
+        qMax(240, m_search->fontMetrics().horizontalAdvance(m_spec.searchHint) + 96));
+    m_search->addAction(icons::icon(QStringLiteral("search"), kMuted, 18),
+                        QLineEdit::LeadingPosition);
     auto *searchBox = new QWidget(this);
     auto *searchLayout = new QHBoxLayout(searchBox);
     searchLayout->setContentsMargins(0, 0, 0, 0);
@@ -349,7 +355,8 @@ void ReportScreen::buildFilterControls()
         m_deliveryBox->addItem(QStringLiteral("Select Delivery Status"), QString());
         m_deliveryBox->addItem(QStringLiteral("In Process"), QStringLiteral("IN_PROCESS"));
         m_deliveryBox->addItem(QStringLiteral("Delivered"), QStringLiteral("DELIVERED"));
-        m_deliveryBox->addItem(QStringLiteral("Share Received in DP"), QStringLiteral("RECEIVED_IN_DP"));
+        m_deliveryBox->addItem(QStringLiteral("Share Received in DP"),
+                               QStringLiteral("RECEIVED_IN_DP"));
         connect(m_deliveryBox, &QComboBox::activated, this,
                 [this](int i) { setDeliveryStatus(m_deliveryBox->itemData(i).toString()); });
         m_filterControls << captioned(QStringLiteral("Sales Person"), m_personBox, this)
@@ -404,7 +411,8 @@ QWidget *ReportScreen::buildExportBar()
                      QStringLiteral("Export Excel"));
     m_pdf = button(QStringLiteral("reportExportPdf"), QStringLiteral("picture_as_pdf"),
                    QStringLiteral("Export PDF"));
-    m_print = button(QStringLiteral("reportPrint"), QStringLiteral("print"), QStringLiteral("Print"));
+    m_print =
+        button(QStringLiteral("reportPrint"), QStringLiteral("print"), QStringLiteral("Print"));
     layout->addStretch(1);
     connect(m_excel, &QPushButton::clicked, this, [this] { detach(exportExcel()); });
     connect(m_pdf, &QPushButton::clicked, this, [this] { detach(exportPdf()); });
@@ -452,7 +460,8 @@ QWidget *ReportScreen::buildContent()
     m_cards->setObjectName(QStringLiteral("reportCards"));
     m_cards->setModel(m_proxy);
     m_cards->setModelColumn(0);
-    m_cardDelegate = new ReportCardDelegate(m_spec.accent, m_spec.cardLines, m_spec.cardFigures, m_cards);
+    m_cardDelegate =
+        new ReportCardDelegate(m_spec.accent, m_spec.cardLines, m_spec.cardFigures, m_cards);
     m_cardDelegate->setCopyContext(this);
     m_cards->setItemDelegate(m_cardDelegate);
     m_cards->setUniformItemSizes(true);
@@ -465,7 +474,8 @@ QWidget *ReportScreen::buildContent()
 
     m_state = new LoadedStateView(m_views, this);
     m_state->setObjectName(QStringLiteral("reportState"));
-    m_state->setEmptyText(m_spec.detail ? QStringLiteral("Nothing pending here") : m_spec.emptyText);
+    m_state->setEmptyText(m_spec.detail ? QStringLiteral("Nothing pending here")
+                                        : m_spec.emptyText);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         // The state's own time limit ended a load that never answered.
@@ -590,8 +600,9 @@ QCoro::Task<> ReportScreen::load()
         co_return; // a newer load is running, or the screen has closed
     m_loading = false;
     if (!reply.ok) {
-        m_errorText = reply.error.isEmpty() ? QStringLiteral("Request failed (%1)").arg(reply.status)
-                                            : reply.error;
+        m_errorText = reply.error.isEmpty()
+                          ? QStringLiteral("Request failed (%1)").arg(reply.status)
+                          : reply.error;
         // The previous filters' rows are not kept behind the failure.
         clearSort();
         m_model->setRows({});
@@ -612,8 +623,9 @@ QCoro::Task<> ReportScreen::load()
 void ReportScreen::showRows()
 {
     if (m_spec.detail)
-        m_state->setEmptyText(m_search->text().isEmpty() ? QStringLiteral("Nothing pending here")
-                                                         : QStringLiteral("No results match your search"));
+        m_state->setEmptyText(m_search->text().isEmpty()
+                                  ? QStringLiteral("Nothing pending here")
+                                  : QStringLiteral("No results match your search"));
     if (m_current)
         m_state->setRowCount(m_proxy->rowCount());
 }
@@ -649,15 +661,16 @@ void ReportScreen::refreshBars()
 {
     const int n = m_proxy->rowCount();
     if (m_current) {
-        m_count->setText(QString::number(n) + m_spec.countWord + (n == 1 ? QString() : QStringLiteral("s")) +
-                         QStringLiteral(" Pending"));
+        m_count->setText(QString::number(n) + m_spec.countWord +
+                         (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" Pending"));
         const BalanceTotal total = m_proxy->balanceTotal();
         m_total->setText(currency_format::formatInrSymbol(total.total));
         m_totalNote->setVisible(total.unreadable > 0);
-        m_totalNote->setText(total.unreadable == 1
-                                 ? QStringLiteral("1 balance could not be read and is left out of the total")
-                                 : QStringLiteral("%1 balances could not be read and are left out of the total")
-                                       .arg(total.unreadable));
+        m_totalNote->setText(
+            total.unreadable == 1
+                ? QStringLiteral("1 balance could not be read and is left out of the total")
+                : QStringLiteral("%1 balances could not be read and are left out of the total")
+                      .arg(total.unreadable));
     } else {
         m_count->setText(m_loading ? QStringLiteral("Loading…") : QStringLiteral("Not loaded"));
         m_total->setText(QStringLiteral("—"));
@@ -754,9 +767,9 @@ QCoro::Task<> ReportScreen::pickDate(bool from)
         co_return;
     QPointer<ReportScreen> self(this);
     const QDate current = from ? m_from : m_to;
-    auto *dialog = new ReportDateDialog(current.isValid() ? current : date_utils::todayIst(),
-                                        from ? QStringLiteral("From date") : QStringLiteral("To date"),
-                                        this);
+    auto *dialog =
+        new ReportDateDialog(current.isValid() ? current : date_utils::todayIst(),
+                             from ? QStringLiteral("From date") : QStringLiteral("To date"), this);
     QPointer<ReportDateDialog> guard(dialog);
     auto task = nav->showDialog(dialog);
     const int result = co_await std::move(task);
@@ -801,9 +814,11 @@ void ReportScreen::openDetail(const QJsonObject &row)
         const std::optional<qint64> id = partyIdOf(row.value(m_spec.partyIdKey));
         if (!id) {
             // Without its id the detail would list every party's deals under this one's name.
-            SnackBar::show(this, QStringLiteral("This %1 has no readable id, so its deals cannot be opened.")
-                                     .arg(m_spec.partyWord),
-                           SnackBar::Kind::Error);
+            SnackBar::show(
+                this,
+                QStringLiteral("This %1 has no readable id, so its deals cannot be opened.")
+                    .arg(m_spec.partyWord),
+                SnackBar::Kind::Error);
             return;
         }
         args.insert(party_reports_routes::argPartyId(), *id);
@@ -853,8 +868,8 @@ QCoro::Task<QList<QVariantList>> ReportScreen::exportRowsInBackground() const
     const ReportSpec *spec = &m_spec;
     QList<QJsonObject> rows = m_model->rows();
     std::vector<int> order = m_proxy->sourceRows();
-    QFuture<QList<QVariantList>> laying =
-        QtConcurrent::run(register_core::backgroundPool(), [spec, rows = std::move(rows), order = std::move(order)] {
+    QFuture<QList<QVariantList>> laying = QtConcurrent::run(
+        register_core::backgroundPool(), [spec, rows = std::move(rows), order = std::move(order)] {
             return exportRowsOf(*spec, rows, order);
         });
     QList<QVariantList> cells = co_await laying;
@@ -870,7 +885,8 @@ QCoro::Task<> ReportScreen::exportExcel()
     QList<QVariantList> cells = co_await std::move(laying);
     if (!self)
         co_return;
-    auto task = ReportExportHelper::exportExcel(this, exportHeaders(), m_spec.exportTitle, std::move(cells));
+    auto task = ReportExportHelper::exportExcel(this, exportHeaders(), m_spec.exportTitle,
+                                                std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();
@@ -885,7 +901,8 @@ QCoro::Task<> ReportScreen::exportPdf()
     QList<QVariantList> cells = co_await std::move(laying);
     if (!self)
         co_return;
-    auto task = ReportExportHelper::exportPdf(exportHeaders(), m_spec.exportTitle, std::move(cells));
+    auto task =
+        ReportExportHelper::exportPdf(exportHeaders(), m_spec.exportTitle, std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();
@@ -900,7 +917,8 @@ QCoro::Task<> ReportScreen::printReport()
     QList<QVariantList> cells = co_await std::move(laying);
     if (!self)
         co_return;
-    auto task = ReportExportHelper::printReport(exportHeaders(), m_spec.exportTitle, std::move(cells));
+    auto task =
+        ReportExportHelper::printReport(exportHeaders(), m_spec.exportTitle, std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();
