@@ -465,6 +465,39 @@ private slots:
                  QStringLiteral("Delivered"));
         norvane::test::click(dialog, "dealDetailClose");
     }
+
+    // The associate summary card's code copies with its label; the rest of the card opens the
+    // associate's detail.
+    void associateSummaryCard()
+    {
+        fx.setUp();
+        ReportScreen *screen = fx.openReport(party_reports_routes::associatePayable());
+        QVERIFY(screen);
+        const int frame = fx.window->width() - screen->width();
+        fx.window->resize(600 + frame, 800);
+        QVERIFY(
+            QTest::qWaitFor([&] { return screen->isNarrow() && screen->cards()->isVisible(); }));
+        QListView *cards = screen->cards();
+        const QModelIndex first = cards->model()->index(0, 0);
+        const QRect rect = cards->visualRect(first);
+        const party_reports::Card card =
+            first.data(ReportTableModel::CardRole).value<party_reports::Card>();
+        const QRect copy =
+            party_reports::ReportCardDelegate::summaryCopyRect(rect, card, cards->font());
+        QVERIFY(copy.isValid());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, copy.center());
+        QVERIFY(fx.waitForSnack(QStringLiteral("Associate code copied: 0031")));
+        QTest::qWait(100);
+        QCOMPARE(fx.nav->currentPage(), screen);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.center().x(), rect.bottom() - 20));
+        QVERIFY(QTest::qWaitFor([&] { return fx.nav->currentPage() != screen; }));
+        auto *detail = fx.waitForPage<ReportScreen>();
+        QVERIFY(detail);
+        QCOMPARE(detail->title(), QStringLiteral("Associate Detail Payable — Meera Shah"));
+        QCOMPARE(fx.backend->requests("GET", kAssociateDetail).last().query.queryItemValue("ba_id"),
+                 QStringLiteral("31"));
+    }
 };
 
 NORVANE_TEST(TstPartyReportsDetail)

@@ -113,6 +113,23 @@ QRect ReportCardDelegate::codeRect(const QRect &rect, const QString &code, const
     return QRect(inner.right() - w, inner.top(), w, fm.height());
 }
 
+QRect ReportCardDelegate::summaryCopyRect(const QRect &rect, const Card &card, const QFont &font)
+{
+    if (card.amount.isEmpty() || card.code.trimmed().isEmpty() || card.lines.isEmpty())
+        return {};
+    const QRect inner = rect.adjusted(0, 0, -1, -kGap).adjusted(14, 14, -14, -14);
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    const QFontMetrics fm(font);
+    const int amountLeft =
+        inner.right() - 16 - 6 - QFontMetrics(bold).horizontalAdvance(card.amount);
+    const int titleWidth = qMax(10, amountLeft - 10 - inner.left());
+    const int textWidth = qMin(fm.horizontalAdvance(card.lines.first()), titleWidth - kIconBox);
+    const int y = inner.top() + fm.height() + 4;
+    return QRect(inner.left() + textWidth + 4, y + (fm.height() - kIconBox) / 2, kIconBox,
+                 kIconBox);
+}
+
 bool ReportCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
@@ -125,6 +142,11 @@ bool ReportCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                 .contains(mouse->position().toPoint())) {
             m_copied = index;
             copyable_code::copyCodeToClipboard(m_context, card.code, QStringLiteral("Deal code"));
+            return false;
+        }
+        if (summaryCopyRect(option.rect, card, option.font).contains(mouse->position().toPoint())) {
+            m_copied = index;
+            copyable_code::copyCodeToClipboard(m_context, card.code, card.codeLabel);
             return false;
         }
     }
@@ -191,14 +213,21 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                       fmb.elidedText(card.title, Qt::ElideRight, titleWidth));
     y += fm.height() + 4;
     painter->setFont(base);
+    const QRect copyBox = summaryCopyRect(option.rect, card, base);
     for (int i = 0; i < card.lines.size(); ++i) {
         painter->setPen(i == 0 && card.amount.isEmpty() ? kInk : kMuted);
-        const int width = card.amount.isEmpty() ? inner.width() : titleWidth;
+        int width = card.amount.isEmpty() ? inner.width() : titleWidth;
+        if (i == 0 && copyBox.isValid())
+            width -= kIconBox;
         painter->drawText(QRect(inner.left(), y, width, fm.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(card.lines.at(i), Qt::ElideRight, width));
         y += fm.height() + 2;
     }
+    if (copyBox.isValid())
+        icons::icon(QStringLiteral("content_copy"), kMuted, kIcon)
+            .paint(painter, QRect(copyBox.center().x() - kIcon / 2,
+                                  copyBox.center().y() - kIcon / 2, kIcon, kIcon));
     if (!card.figures.isEmpty()) {
         y += 4;
         painter->setPen(QPen(kLine, 1));

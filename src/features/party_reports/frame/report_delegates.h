@@ -11,6 +11,8 @@
 
 namespace party_reports {
 
+struct Card;
+
 // A code cell: the code, then a copy icon; a click on the icon copies the code and shows
 // "<label> copied: <code>".
 class CodeCell : public ResizableCell
@@ -51,6 +53,8 @@ public:
     void setCopyContext(QWidget *context) { m_context = context; }
     // Where a card in rect shows its code.
     static QRect codeRect(const QRect &rect, const QString &code, const QFont &font);
+    // Summary cards with a code (associates): the copy button after the code's line.
+    static QRect summaryCopyRect(const QRect &rect, const Card &card, const QFont &font);
 
     static constexpr int kGap = 12;
 

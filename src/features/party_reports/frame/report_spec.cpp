@@ -411,6 +411,7 @@ ReportSpec associateSummary()
         Card card;
         card.title = s(r, "ba_name");
         card.code = s(r, "ba_code");
+        card.codeLabel = QStringLiteral("Associate code");
         card.lines << s(r, "ba_code") + QStringLiteral(" • ") +
                           fromLabel(r.value(QStringLiteral("from_type")))
                    << QStringLiteral("Last payment: ") +

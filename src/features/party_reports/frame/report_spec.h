@@ -54,6 +54,7 @@ struct Card
 {
     QString title;
     QString code;
+    QString codeLabel; // the copy label of the code
     QStringList lines;
     QString amount;                         // summary cards: at the right, with a chevron
     QList<QPair<QString, QString>> figures; // detail cards: caption over value
