@@ -2,6 +2,7 @@
 
 #include "deal_reports_views.h"
 #include "journal_views.h"
+#include "party_reports_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -709,6 +710,12 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("journal_create"), journal::create},
         {QStringLiteral("journal_approve"), journal::approve},
         {QStringLiteral("journal_reject"), journal::reject},
+        {QStringLiteral("pending_receivable_summary"), party_reports::receivableSummary},
+        {QStringLiteral("pending_receivable_detail"), party_reports::receivableDetail},
+        {QStringLiteral("pending_payable_summary"), party_reports::payableSummary},
+        {QStringLiteral("pending_payable_detail"), party_reports::payableDetail},
+        {QStringLiteral("ba_payable_summary"), party_reports::associateSummary},
+        {QStringLiteral("ba_payable_detail"), party_reports::associateDetail},
     };
     return all;
 }

@@ -374,19 +374,23 @@ public:
 
     // "/crm/reports/pending-receivable/": search, product_id, date_from, date_to.
     static QCoro::Task<CrmList> fetchPendingReceivableSummary(ReportFilters filters);
-    // ".../pending-receivable/detail/": client_id, product_id, date_from, date_to.
-    static QCoro::Task<CrmList> fetchPendingReceivableDetail(qint64 clientId,
+    // ".../pending-receivable/detail/": client_id, product_id, date_from, date_to. Without a
+    // client id the key is left out (every client's deals).
+    static QCoro::Task<CrmList> fetchPendingReceivableDetail(std::optional<qint64> clientId,
                                                              ReportFilters filters);
     // "/crm/reports/pending-payable/": search, product_id, date_from, date_to.
     static QCoro::Task<CrmList> fetchPendingPayableSummary(ReportFilters filters);
-    // ".../pending-payable/detail/": vendor_id, product_id, date_from, date_to.
-    static QCoro::Task<CrmList> fetchPendingPayableDetail(qint64 vendorId, ReportFilters filters);
+    // ".../pending-payable/detail/": vendor_id, product_id, date_from, date_to; vendor_id only
+    // when given.
+    static QCoro::Task<CrmList> fetchPendingPayableDetail(std::optional<qint64> vendorId,
+                                                          ReportFilters filters);
     // "/crm/reports/ba-payable/": search, product_id, sales_person_id, delivery_status,
     // date_from, date_to.
     static QCoro::Task<CrmList> fetchBAPayableSummary(ReportFilters filters);
     // ".../ba-payable/detail/": ba_id, product_id, sales_person_id, delivery_status,
-    // date_from, date_to.
-    static QCoro::Task<CrmList> fetchBAPayableDetail(qint64 baId, ReportFilters filters);
+    // date_from, date_to; ba_id only when given.
+    static QCoro::Task<CrmList> fetchBAPayableDetail(std::optional<qint64> baId,
+                                                     ReportFilters filters);
     // "/crm/reports/net-margin/" and ".../detailed-margin/": product_id, sales_person_id,
     // ba_status, date_from, date_to.
     static QCoro::Task<CrmList> fetchNetMarginReport(ReportFilters filters);
@@ -492,6 +496,8 @@ private:
     // empty one, or the reason it failed (the answer's message, else "Request failed
     // (<status>)").
     static QCoro::Task<CrmList> getList(QString path);
+    // The same read with the answer decoded on the thread pool (large reports).
+    static QCoro::Task<CrmList> getListInBackground(QString path);
     static QCoro::Task<CrmObject> getObject(QString path);
     // The same read leaving a 2xx answer's body unread.
     static QCoro::Task<CrmBody> getBody(QString path);

@@ -3,6 +3,11 @@
 
 #include "features/crm_client/services/crm_service.h"
 
+#include "core/register/parallel.h"
+
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
+
 namespace {
 
 const QString kReports = QStringLiteral("/crm/reports/");
@@ -18,6 +23,16 @@ const QString kFrom = QStringLiteral("date_from");
 const QString kTo = QStringLiteral("date_to");
 
 } // namespace
+
+QCoro::Task<CrmList> CRMService::getListInBackground(QString path)
+{
+    const QByteArray method("GET");
+    Exchange x = co_await exchange(method, path, std::nullopt);
+    QFuture<CrmList> reading = QtConcurrent::run(
+        register_core::backgroundPool(), [x = std::move(x)] { return listOf(x, answerRefusal()); });
+    CrmList list = co_await reading;
+    co_return list;
+}
 
 CRMService::QueryValues CRMService::reportPairs(const ReportFilters &filters,
                                                 const QStringList &keys)
@@ -49,19 +64,21 @@ QCoro::Task<CrmList> CRMService::fetchPendingReceivableSummary(ReportFilters fil
     const QStringList keys{kSearch, kProduct, kFrom, kTo};
     const QString path =
         withQuery(kReports + QStringLiteral("pending-receivable/"), reportPairs(filters, keys));
-    co_return co_await getList(path);
+    co_return co_await getListInBackground(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(qint64 clientId,
+QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(std::optional<qint64> clientId,
                                                               ReportFilters filters)
 {
-    if (isBadId(clientId))
-        co_return badIdFailure<CrmList>(clientId);
+    if (clientId && isBadId(*clientId))
+        co_return badIdFailure<CrmList>(*clientId);
     const QStringList keys{kProduct, kFrom, kTo};
-    QueryValues pairs{{QStringLiteral("client_id"), clientId}};
+    QueryValues pairs;
+    if (clientId)
+        pairs.append({QStringLiteral("client_id"), *clientId});
     pairs.append(reportPairs(filters, keys));
     const QString path = withQuery(kReports + QStringLiteral("pending-receivable/detail/"), pairs);
-    co_return co_await getList(path);
+    co_return co_await getListInBackground(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchPendingPayableSummary(ReportFilters filters)
@@ -69,18 +86,21 @@ QCoro::Task<CrmList> CRMService::fetchPendingPayableSummary(ReportFilters filter
     const QStringList keys{kSearch, kProduct, kFrom, kTo};
     const QString path =
         withQuery(kReports + QStringLiteral("pending-payable/"), reportPairs(filters, keys));
-    co_return co_await getList(path);
+    co_return co_await getListInBackground(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(qint64 vendorId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(std::optional<qint64> vendorId,
+                                                           ReportFilters filters)
 {
-    if (isBadId(vendorId))
-        co_return badIdFailure<CrmList>(vendorId);
+    if (vendorId && isBadId(*vendorId))
+        co_return badIdFailure<CrmList>(*vendorId);
     const QStringList keys{kProduct, kFrom, kTo};
-    QueryValues pairs{{QStringLiteral("vendor_id"), vendorId}};
+    QueryValues pairs;
+    if (vendorId)
+        pairs.append({QStringLiteral("vendor_id"), *vendorId});
     pairs.append(reportPairs(filters, keys));
     const QString path = withQuery(kReports + QStringLiteral("pending-payable/detail/"), pairs);
-    co_return co_await getList(path);
+    co_return co_await getListInBackground(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchBAPayableSummary(ReportFilters filters)
@@ -88,18 +108,21 @@ QCoro::Task<CrmList> CRMService::fetchBAPayableSummary(ReportFilters filters)
     const QStringList keys{kSearch, kProduct, kSalesPerson, kDelivered, kFrom, kTo};
     const QString path =
         withQuery(kReports + QStringLiteral("ba-payable/"), reportPairs(filters, keys));
-    co_return co_await getList(path);
+    co_return co_await getListInBackground(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(qint64 baId, ReportFilters filters)
+QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(std::optional<qint64> baId,
+                                                      ReportFilters filters)
 {
-    if (isBadId(baId))
-        co_return badIdFailure<CrmList>(baId);
+    if (baId && isBadId(*baId))
+        co_return badIdFailure<CrmList>(*baId);
     const QStringList keys{kProduct, kSalesPerson, kDelivered, kFrom, kTo};
-    QueryValues pairs{{QStringLiteral("ba_id"), baId}};
+    QueryValues pairs;
+    if (baId)
+        pairs.append({QStringLiteral("ba_id"), *baId});
     pairs.append(reportPairs(filters, keys));
     const QString path = withQuery(kReports + QStringLiteral("ba-payable/detail/"), pairs);
-    co_return co_await getList(path);
+    co_return co_await getListInBackground(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchNetMarginReport(ReportFilters filters)
