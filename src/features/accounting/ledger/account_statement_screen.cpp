@@ -342,7 +342,8 @@ QCoro::Task<> AccountStatementScreen::loadParties()
     m_partyField->setSelectedId(std::nullopt);
     refreshFilters();
     const QString kind = m_kind;
-    const CrmList reply = co_await CRMService::fetchStatementParties(kind);
+    auto task = CRMService::fetchStatementParties(kind);
+    const CrmList reply = co_await std::move(task);
     if (!self || !m_live->isLive() || ticket != m_partyLoad)
         co_return;
     if (reply.ok) {
@@ -380,10 +381,19 @@ QCoro::Task<> AccountStatementScreen::load()
     refreshFilters();
     const std::optional<QDate> from = m_from;
     const std::optional<QDate> to = m_to;
-    const CrmObject reply = co_await CRMService::fetchPartyStatement(
-        kind.code, kind.needsParty ? m_party : std::nullopt,
-        from ? std::optional<QString>(apiDate(from)) : std::nullopt,
-        to ? std::optional<QString>(apiDate(to)) : std::nullopt);
+    // Named arguments and a named task: no temporaries inside the co_await (GCC 12).
+    const QString code = kind.code;
+    std::optional<QString> party;
+    if (kind.needsParty)
+        party = m_party;
+    std::optional<QString> fromText;
+    if (from)
+        fromText = apiDate(from);
+    std::optional<QString> toText;
+    if (to)
+        toText = apiDate(to);
+    auto task = CRMService::fetchPartyStatement(code, party, fromText, toText);
+    const CrmObject reply = co_await std::move(task);
     if (!self || !m_live->isLive())
         co_return;
     if (!m_state->isCurrent(ticket)) {

@@ -219,7 +219,8 @@ QCoro::Task<> LedgerScreen::loadLedger()
     const int load = m_state->begin();
     m_loaded = false;
     setExportsEnabled(false);
-    const CrmObject reply = co_await CRMService::fetchLedger();
+    auto task = CRMService::fetchLedger();
+    const CrmObject reply = co_await std::move(task);
     if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     if (!reply.ok) {
