@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "ledger_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -693,6 +694,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("party_ledger"), ledger::partyLedger},
+        {QStringLiteral("statement_parties"), ledger::statementParties},
+        {QStringLiteral("party_statement"), ledger::partyStatement},
     };
     return all;
 }
