@@ -10,6 +10,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "features/accounting/ledger/account_statement.h"
+#include "features/accounting/ledger/book_cell_delegate.h"
 #include "features/accounting/ledger/book_files.h"
 #include "features/accounting/ledger/statement_export.h"
 #include "features/accounting/ledger/statement_table_model.h"
@@ -29,7 +30,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,24 +58,6 @@ QLabel *plainLabel(const QString &text, int px, bool bold, const QColor &colour,
                                                       : QString()));
     return label;
 }
-
-// Draws the line above the first total row.
-class DividerDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (index.data(StatementTableModel::DividerAboveRole).toBool()) {
-            painter->save();
-            painter->setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 1));
-            painter->drawLine(option.rect.topLeft(), option.rect.topRight());
-            painter->restore();
-        }
-    }
-};
 
 // The letterhead above the statement: the logo at the left, the four lines centred.
 QWidget *letterheadRow(QWidget *parent)
@@ -141,7 +123,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_kindPicker->setToolTip(QStringLiteral("Type"));
     for (const statement::Kind &k : statement::kinds())
         m_kindPicker->addItem(k.label, k.code);
-    m_kindPicker->setMinimumHeight(36);
+    m_kindPicker->setMinimumHeight(44);
     connect(m_kindPicker, &QComboBox::activated, this,
             [this](int index) { chooseKind(m_kindPicker->itemData(index).toString()); });
     m_partyField = new EntitySearchField(filters);
@@ -178,8 +160,12 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
         *button = new QPushButton(box);
         (*button)->setObjectName(from ? QStringLiteral("statementFrom")
                                       : QStringLiteral("statementTo"));
-        (*button)->setMinimumHeight(34);
+        (*button)->setMinimumHeight(36);
         (*button)->setMinimumWidth(130);
+        (*button)->setStyleSheet(QStringLiteral(
+            "QPushButton { background: white; color: #212121; border: 1px solid #BDBDBD;"
+            " border-radius: 6px; text-align: left; padding: 0 10px; font-size: 13px; }"
+            "QPushButton:hover { border-color: #004B93; }"));
         connect(*button, &QPushButton::clicked, this, [this, from] { detach(pickDate(from)); });
         *clear = new QToolButton(box);
         (*clear)->setObjectName(from ? QStringLiteral("statementFromClear")
@@ -201,7 +187,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_loadButton = new QPushButton(QStringLiteral("Load"), filters);
     m_loadButton->setObjectName(QStringLiteral("statementLoad"));
     m_loadButton->setIcon(icons::icon(QStringLiteral("search"), Qt::white, 18));
-    m_loadButton->setMinimumHeight(34);
+    m_loadButton->setMinimumHeight(36);
     m_loadButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
                        " padding: 0 16px; font-weight: bold; }"
@@ -253,7 +239,8 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_table = new QTableView(m_sheet);
     m_table->setObjectName(QStringLiteral("statementTable"));
     m_table->setModel(m_model);
-    m_table->setItemDelegate(new DividerDelegate(m_table));
+    m_table->setItemDelegate(
+        new BookCellDelegate(6, 6, StatementTableModel::DividerAboveRole, m_table));
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(24);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -268,7 +255,6 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setStyleSheet(
         QStringLiteral("QTableView { border: none; background: white; font-size: 12px; }"
-                       "QTableView::item { padding: 4px 6px; }"
                        "QHeaderView::section { background: %1; color: white; font-weight: bold;"
                        " font-size: 12px; border: none; padding: 0 6px; }")
             .arg(kBrand.name()));

@@ -9,6 +9,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/route_gate.h"
 #include "features/accounting/accounting_routes.h"
+#include "features/accounting/ledger/book_cell_delegate.h"
 #include "features/accounting/ledger/book_files.h"
 #include "features/accounting/ledger/ledger_export.h"
 #include "features/crm_client/services/crm_service.h"
@@ -41,13 +42,14 @@ QLabel *summaryCell(const QString &text, bool bold, Qt::Alignment align, QWidget
     return label;
 }
 
-// A summary line: the label over the Date and Particular columns, then Dr and Cr.
+// A summary line: the label over the Date and Particular columns, then Dr and Cr; the cells
+// take the widths of the columns (cells receives label, Dr, Cr and the Balance spare).
 QWidget *summaryLine(const QString &text, bool bold, QLabel **debit, QLabel **credit,
-                     QWidget *parent)
+                     QList<QWidget *> &cells, QWidget *parent)
 {
     auto *line = new QWidget(parent);
     auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(8, 6, 8, 6);
+    row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(0);
     auto *label = summaryCell(text, bold, Qt::AlignRight, line);
     label->setContentsMargins(0, 0, 8, 0);
@@ -55,10 +57,13 @@ QWidget *summaryLine(const QString &text, bool bold, QLabel **debit, QLabel **cr
     *credit = summaryCell(QString(), bold, Qt::AlignRight, line);
     (*debit)->setContentsMargins(0, 0, 10, 0);
     (*credit)->setContentsMargins(0, 0, 10, 0);
-    row->addWidget(label, LedgerLinesModel::flex(0) + LedgerLinesModel::flex(1));
-    row->addWidget(*debit, LedgerLinesModel::flex(2));
-    row->addWidget(*credit, LedgerLinesModel::flex(3));
-    row->addStretch(LedgerLinesModel::flex(4));
+    auto *spare = new QWidget(line);
+    row->addWidget(label);
+    row->addWidget(*debit);
+    row->addWidget(*credit);
+    row->addWidget(spare);
+    row->addStretch(1);
+    cells << label << *debit << *credit << spare;
     return line;
 }
 
@@ -138,6 +143,7 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("ledgerLines"));
     m_view->setModel(m_lines);
+    m_view->setItemDelegate(new BookCellDelegate(8, 10, 0, m_view));
     m_view->verticalHeader()->hide();
     m_view->setShowGrid(false);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -153,7 +159,6 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     m_view->setStyleSheet(
         QStringLiteral("QTableView { border: none; background: white; font-size: 13px;"
                        " color: rgba(0,0,0,222); }"
-                       "QTableView::item { padding-left: 8px; padding-right: 10px; }"
                        "QHeaderView::section { background: %1; color: white; font-weight: bold;"
                        " font-size: 13px; border: none; padding-left: 8px; padding-right: 10px; }")
             .arg(kHeader.name()));
@@ -176,13 +181,14 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     summaryLayout->setContentsMargins(0, 4, 0, 4);
     summaryLayout->setSpacing(0);
     summaryLayout->addWidget(
-        summaryLine(QStringLiteral("Total"), false, &m_totalDebit, &m_totalCredit, summary));
+        summaryLine(QStringLiteral("Total"), false, &m_totalDebit, &m_totalCredit, m_summaryCells,
+                    summary));
     auto *divider = new QFrame(summary);
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
     summaryLayout->addWidget(divider);
     summaryLayout->addWidget(summaryLine(QStringLiteral("Closing Balance"), true, &m_closingDebit,
-                                         &m_closingCredit, summary));
+                                         &m_closingCredit, m_summaryCells, summary));
     m_totalDebit->setObjectName(QStringLiteral("ledgerTotalDebit"));
     m_totalCredit->setObjectName(QStringLiteral("ledgerTotalCredit"));
     m_closingDebit->setObjectName(QStringLiteral("ledgerClosingDebit"));
@@ -293,6 +299,13 @@ void LedgerScreen::fitColumns()
                           : width * LedgerLinesModel::flex(c) / total;
         m_view->setColumnWidth(c, std::max(40, w));
         used += w;
+    }
+    // Each summary line: label over Date and Particular, then Dr, Cr and the Balance spare.
+    for (int i = 0; i + 3 < m_summaryCells.size(); i += 4) {
+        m_summaryCells.at(i)->setFixedWidth(m_view->columnWidth(0) + m_view->columnWidth(1));
+        m_summaryCells.at(i + 1)->setFixedWidth(m_view->columnWidth(2));
+        m_summaryCells.at(i + 2)->setFixedWidth(m_view->columnWidth(3));
+        m_summaryCells.at(i + 3)->setFixedWidth(m_view->columnWidth(4));
     }
 }
 

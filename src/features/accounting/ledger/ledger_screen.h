@@ -73,6 +73,7 @@ private:
     QLabel *m_totalCredit = nullptr;
     QLabel *m_closingDebit = nullptr;
     QLabel *m_closingCredit = nullptr;
+    QList<QWidget *> m_summaryCells;
     HeaderIconButton *m_excel = nullptr;
     HeaderIconButton *m_pdf = nullptr;
     HeaderIconButton *m_refresh = nullptr;
