@@ -9,6 +9,10 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/accounting/ledger/ledger_export.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "features/accounting/accounting_routes.h"
+#include "features/accounting/ledger/account_statement_screen.h"
 #include "features/accounting/ledger/ledger_screen.h"
 
 #include <QBuffer>
@@ -19,6 +23,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -285,6 +290,42 @@ private slots:
         QVERIFY(done.wait(5000));
         QVERIFY(screen->exportsEnabled());
         QVERIFY(screen->showsNoData());
+        // An answer without accounts: the files hold the Total and the Closing Balance at 0.
+        const QString text = pdfText(screen->exportPdf());
+        QCOMPARE(pdfLine(text, QStringLiteral("Total")), QStringLiteral("Total 0.00 0.00"));
+        QCOMPARE(pdfLine(text, QStringLiteral("Closing Balance")),
+                 QStringLiteral("Closing Balance 0.00"));
+    }
+
+    // The route opens the ledger; its "Account Statement" action opens the statement on top,
+    // which asks for the client list only.
+    void accountStatementActionOpensTheStatement()
+    {
+        m_backend->on("GET", kPath, FakeBackend::json(200, answer({})));
+        m_backend->on("GET", QStringLiteral("/api/crm/statement-parties/"),
+                      FakeBackend::json(200, QJsonObject{{"parties", QJsonArray{}}}));
+        QWidget window;
+        auto *stack = new QStackedWidget(&window);
+        Navigator navigator(stack);
+        Navigator::setInstance(&navigator);
+        registerLedgerRoutes(navigator);
+        window.resize(1000, 700);
+        window.show();
+        detach(navigator.pushAndRemoveAll(accounting_routes::ledger()));
+        QVERIFY(waitUntil([&] { return navigator.currentRoute() == accounting_routes::ledger(); }));
+        auto *ledger = qobject_cast<LedgerScreen *>(navigator.currentPage());
+        QVERIFY(ledger);
+        QVERIFY(waitUntil([&] { return ledger->state()->phase() == LoadedStateView::Phase::Rows; }));
+        click(ledger, QStringLiteral("ledgerStatementAction"));
+        QVERIFY(waitUntil(
+            [&] { return navigator.currentRoute() == accounting_routes::accountStatement(); }));
+        QVERIFY(qobject_cast<AccountStatementScreen *>(navigator.currentPage()));
+        QVERIFY(m_backend->waitForRequests("GET", QStringLiteral("/api/crm/statement-parties/"), 1));
+        QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/crm/statement-parties/"))
+                     .first()
+                     .query.query(),
+                 QStringLiteral("type=CLIENT"));
+        Navigator::setInstance(nullptr);
     }
 
     // A failure to write or to open the file is told.
