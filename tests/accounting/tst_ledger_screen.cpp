@@ -5,14 +5,14 @@
 #include "support/widget_helpers.h"
 #include "support/xlsx_reader.h"
 
+#include "core/async.h"
 #include "core/export/letterhead.h"
+#include "core/navigator.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
-#include "features/accounting/ledger/ledger_export.h"
-#include "core/async.h"
-#include "core/navigator.h"
 #include "features/accounting/accounting_routes.h"
 #include "features/accounting/ledger/account_statement_screen.h"
+#include "features/accounting/ledger/ledger_export.h"
 #include "features/accounting/ledger/ledger_screen.h"
 
 #include <QBuffer>
@@ -34,8 +34,11 @@ namespace {
 QJsonObject line(const QString &date, double debit, double credit, double balance,
                  const QString &rawDate = {})
 {
-    QJsonObject o{{"date", date}, {"particular", "Voucher " + date}, {"debit", debit},
-                  {"credit", credit}, {"balance", balance}};
+    QJsonObject o{{"date", date},
+                  {"particular", "Voucher " + date},
+                  {"debit", debit},
+                  {"credit", credit},
+                  {"balance", balance}};
     if (!rawDate.isEmpty())
         o.insert("raw_date", rawDate);
     return o;
@@ -124,9 +127,9 @@ private slots:
     // screen, in the PDF and in the workbook; an existing ledger.pdf is kept.
     void totalsOnScreenAndInBothFiles()
     {
-        auto screen = open(answer({group("Client", "Asha Traders",
-                                         {line("01-04-24", 1000, 0, 1000, "2024-04-01"),
-                                          line("02-04-24", 500, 200, 1300)})}));
+        auto screen = open(answer({group(
+            "Client", "Asha Traders",
+            {line("01-04-24", 1000, 0, 1000, "2024-04-01"), line("02-04-24", 500, 200, 1300)})}));
         QVERIFY(screen);
         QCOMPARE(m_backend->requests("GET", kPath).size(), 1);
         QCOMPARE(m_backend->requests("GET", kPath).first().query.query(), QString());
@@ -154,7 +157,8 @@ private slots:
         QVERIFY(fakeFileSaver().openedFiles.contains(pdfPath));
         const QString text = pdfText(pdfPath);
         // The text layer reads two blanks as one.
-        QVERIFY2(text.contains(QStringLiteral("\"Client Asha Traders\" Account")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\"Client Asha Traders\" Account")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("01-04-24 Voucher 01-04-24 1,000.00 1,000.00")));
         QVERIFY(text.contains(letterhead::current().name));
         QCOMPARE(pdfLine(text, QStringLiteral("Total")), QStringLiteral("Total 1,500.00 200.00"));
@@ -166,7 +170,8 @@ private slots:
         const auto sheet = sheetOf(xlsxPath);
         QVERIFY(sheet);
         QCOMPARE(sheet->cell("A5").text, QStringLiteral("\"Client  Asha Traders\" Account"));
-        QCOMPARE(sheet->rowTexts(7), (QStringList{"Date", "Particular", "Debit", "Credit", "Balance"}));
+        QCOMPARE(sheet->rowTexts(7),
+                 (QStringList{"Date", "Particular", "Debit", "Credit", "Balance"}));
         QCOMPARE(sheet->cell("A8").numberFormat, QStringLiteral("dd-mm-yyyy"));
         QVERIFY(sheet->cell("A8").isNumber());
         QCOMPARE(sheet->cell("A9").text, QStringLiteral("02-04-24"));
@@ -187,9 +192,9 @@ private slots:
     // its sign so that the Total equals the cells above it.
     void creditClosingAndSignedAmounts()
     {
-        auto screen = open(answer({group("Vendor", "Kiran Papers",
-                                         {line("01-04-24", 0, 1000, -1000),
-                                          line("03-04-24", -250.5, 0, -1250.5)})}));
+        auto screen = open(answer(
+            {group("Vendor", "Kiran Papers",
+                   {line("01-04-24", 0, 1000, -1000), line("03-04-24", -250.5, 0, -1250.5)})}));
         QVERIFY(screen);
         QCOMPARE(screen->summaryTexts(), (QStringList{"-250.50", "1,000.00", "", "1,250.50"}));
         QCOMPARE(screen->linesModel()->index(1, LedgerLinesModel::DebitColumn).data().toString(),
@@ -244,8 +249,8 @@ private slots:
 
         // The account is gone: the first account of the answer is picked.
         m_backend->on("GET", kPath,
-                      FakeBackend::json(200, answer({group("Associate", "Ravi",
-                                                           {line("01-04-24", 5, 0, 5)})})));
+                      FakeBackend::json(
+                          200, answer({group("Associate", "Ravi", {line("01-04-24", 5, 0, 5)})})));
         done.clear();
         click(screen.get(), QStringLiteral("ledgerRefreshAction"));
         QVERIFY(done.wait(5000));
@@ -257,7 +262,8 @@ private slots:
     // page) and keeps both exports off until a load succeeds.
     void failedLoadKeepsExportsOff()
     {
-        auto screen = open(answer({group("Client", "Asha Traders", {line("01-04-24", 10, 0, 10)})}));
+        auto screen =
+            open(answer({group("Client", "Asha Traders", {line("01-04-24", 10, 0, 10)})}));
         QVERIFY(screen);
         QVERIFY(screen->exportsEnabled());
         QVERIFY(child<QWidget>(screen.get(), QStringLiteral("ledgerPdfAction"))->isEnabled());
@@ -275,8 +281,9 @@ private slots:
         QCOMPARE(screen->exportPdf(), QString());
         QVERIFY(!QFile::exists(fakeFileSaver().documentsFolder() + QStringLiteral("/ledger.pdf")));
 
-        m_backend->on("GET", kPath,
-                      FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission."}}));
+        m_backend->on(
+            "GET", kPath,
+            FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission."}}));
         done.clear();
         click(screen.get(), QStringLiteral("ledgerRefreshAction"));
         QVERIFY(done.wait(5000));
@@ -315,12 +322,14 @@ private slots:
         QVERIFY(waitUntil([&] { return navigator.currentRoute() == accounting_routes::ledger(); }));
         auto *ledger = qobject_cast<LedgerScreen *>(navigator.currentPage());
         QVERIFY(ledger);
-        QVERIFY(waitUntil([&] { return ledger->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(
+            waitUntil([&] { return ledger->state()->phase() == LoadedStateView::Phase::Rows; }));
         click(ledger, QStringLiteral("ledgerStatementAction"));
         QVERIFY(waitUntil(
             [&] { return navigator.currentRoute() == accounting_routes::accountStatement(); }));
         QVERIFY(qobject_cast<AccountStatementScreen *>(navigator.currentPage()));
-        QVERIFY(m_backend->waitForRequests("GET", QStringLiteral("/api/crm/statement-parties/"), 1));
+        QVERIFY(
+            m_backend->waitForRequests("GET", QStringLiteral("/api/crm/statement-parties/"), 1));
         QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/crm/statement-parties/"))
                      .first()
                      .query.query(),
@@ -331,7 +340,8 @@ private slots:
     // A failure to write or to open the file is told.
     void failedWriteOrOpenIsReported()
     {
-        auto screen = open(answer({group("Client", "Asha Traders", {line("01-04-24", 10, 0, 10)})}));
+        auto screen =
+            open(answer({group("Client", "Asha Traders", {line("01-04-24", 10, 0, 10)})}));
         QVERIFY(screen);
         const QString folder = fakeFileSaver().documentsFolder();
         QFile blocker(folder);
@@ -348,7 +358,9 @@ private slots:
         fakeFileSaver().openResult = platform::FileSaver::OpenResult::Opened;
         QVERIFY(QFile::exists(path));
         QVERIFY(SnackBar::current(screen.get()));
-        QVERIFY(SnackBar::current(screen.get())->text().contains(QStringLiteral("could not be opened")));
+        QVERIFY(SnackBar::current(screen.get())
+                    ->text()
+                    .contains(QStringLiteral("could not be opened")));
     }
 };
 NORVANE_TEST(TstLedgerScreen)

@@ -38,19 +38,35 @@ QJsonObject sampleStatement()
         {"period_from", "01-04-24"},
         {"period_to", "31-03-25"},
         {"opening", QJsonObject{{"debit", 0}, {"credit", 0}}},
-        {"rows",
-         QJsonArray{QJsonObject{{"date", "05-04-24"}, {"time", "09:30:15"}, {"vch_type", "Sales"},
-                                {"vch_id", "SL-1"}, {"against", "DL-7"},
-                                {"particulars", "Sale of shares"}, {"debit", 2500},
-                                {"credit", 0}, {"balance", 2500}, {"balance_side", "Dr"}},
-                    QJsonObject{{"date", "N/A"}, {"time", "9"}, {"vch_type", "Receipt"},
-                                {"vch_id", "RC-2"}, {"against", "DL-7"},
-                                {"particulars", "Bank receipt"}, {"debit", "0"},
-                                {"credit", "4000"}, {"balance", 1500}, {"balance_side", "Cr"}},
-                    QJsonObject{{"date", "06-04-24"}, {"time", "14:30"}, {"vch_type", "Journal"},
-                                {"vch_id", "JV-3"}, {"particulars", "Reversal"},
-                                {"debit", -250.5}, {"credit", 0}, {"balance", 1750.5},
-                                {"balance_side", "Cr"}}}},
+        {"rows", QJsonArray{QJsonObject{{"date", "05-04-24"},
+                                        {"time", "09:30:15"},
+                                        {"vch_type", "Sales"},
+                                        {"vch_id", "SL-1"},
+                                        {"against", "DL-7"},
+                                        {"particulars", "Sale of shares"},
+                                        {"debit", 2500},
+                                        {"credit", 0},
+                                        {"balance", 2500},
+                                        {"balance_side", "Dr"}},
+                            QJsonObject{{"date", "N/A"},
+                                        {"time", "9"},
+                                        {"vch_type", "Receipt"},
+                                        {"vch_id", "RC-2"},
+                                        {"against", "DL-7"},
+                                        {"particulars", "Bank receipt"},
+                                        {"debit", "0"},
+                                        {"credit", "4000"},
+                                        {"balance", 1500},
+                                        {"balance_side", "Cr"}},
+                            QJsonObject{{"date", "06-04-24"},
+                                        {"time", "14:30"},
+                                        {"vch_type", "Journal"},
+                                        {"vch_id", "JV-3"},
+                                        {"particulars", "Reversal"},
+                                        {"debit", -250.5},
+                                        {"credit", 0},
+                                        {"balance", 1750.5},
+                                        {"balance_side", "Cr"}}}},
         {"sub_total", QJsonObject{{"debit", 2249.5}, {"credit", 4000}}},
         {"current_total", QJsonObject{{"debit", 2249.5}, {"credit", 4000}}},
         {"closing", QJsonObject{{"debit", 0}, {"credit", 1750.5}}},
@@ -109,14 +125,17 @@ private slots:
     {
         m_backend = signedInBackend();
         QDir(fakeFileSaver().documentsFolder()).removeRecursively();
-        m_backend->on("GET", kParties,
-                      FakeBackend::json(200, QJsonObject{{"parties",
-                                                          QJsonArray{
-                                                              QJsonObject{{"id", 12}, {"name", "beta"}, {"code", " QX24BA5817 "}},
-                                                              QJsonObject{{"id", 13}, {"label", "Alpha"}},
-                                                              QJsonObject{{"id", 14}, {"name", "gamma"}},
-                                                              QJsonObject{{"id", 15}},
-                                                          }}}));
+        m_backend->on(
+            "GET", kParties,
+            FakeBackend::json(
+                200, QJsonObject{
+                         {"parties",
+                          QJsonArray{
+                              QJsonObject{{"id", 12}, {"name", "beta"}, {"code", " QX24BA5817 "}},
+                              QJsonObject{{"id", 13}, {"label", "Alpha"}},
+                              QJsonObject{{"id", 14}, {"name", "gamma"}},
+                              QJsonObject{{"id", 15}},
+                          }}}));
         m_backend->on("GET", kStatement, FakeBackend::json(200, sampleStatement()));
     }
     void cleanup()
@@ -146,7 +165,8 @@ private slots:
         QCOMPARE(screen->partyField()->options().at(2).code, QStringLiteral("QX24BA5817"));
         QVERIFY(!screen->statement());
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
-        QCOMPARE(screen->emptyText(), QStringLiteral("Search a Client above to open its statement"));
+        QCOMPARE(screen->emptyText(),
+                 QStringLiteral("Search a Client above to open its statement"));
         QVERIFY(!screen->exportsShown());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("statementPdfAction"))->isVisible());
     }
@@ -155,8 +175,9 @@ private slots:
     // claims that there are no parties.
     void failedPartyListShowsAnError()
     {
-        m_backend->on("GET", kParties,
-                      FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
+        m_backend->on(
+            "GET", kParties,
+            FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
         auto screen = open();
         QVERIFY(screen);
         QVERIFY(!screen->partyError().isEmpty());
@@ -165,8 +186,9 @@ private slots:
         QCOMPARE(screen->partyField()->emptyText(), screen->partyError());
         QVERIFY(child<QWidget>(screen.get(), QStringLiteral("statementPartyError"))->isVisible());
 
-        m_backend->on("GET", kParties,
-                      FakeBackend::json(403, QJsonObject{{"detail", "Not allowed to see clients."}}));
+        m_backend->on(
+            "GET", kParties,
+            FakeBackend::json(403, QJsonObject{{"detail", "Not allowed to see clients."}}));
         QSignalSpy loaded(screen.get(), &AccountStatementScreen::partiesLoaded);
         click(screen.get(), QStringLiteral("statementPartyRetry"));
         QVERIFY(loaded.wait(5000));
@@ -194,7 +216,8 @@ private slots:
         const auto text = [&](int row, int column) {
             return model->index(row, column).data().toString();
         };
-        QCOMPARE(text(0, StatementTableModel::ParticularsColumn), QStringLiteral("Opening Balance:"));
+        QCOMPARE(text(0, StatementTableModel::ParticularsColumn),
+                 QStringLiteral("Opening Balance:"));
         QCOMPARE(text(0, StatementTableModel::DebitColumn), QString());
         QCOMPARE(text(1, StatementTableModel::TimeColumn), QStringLiteral("09:30 AM"));
         QCOMPARE(text(2, StatementTableModel::TimeColumn), QString());
@@ -204,7 +227,8 @@ private slots:
         QCOMPARE(text(3, StatementTableModel::DebitColumn), QStringLiteral("-₹250.50"));
         QCOMPARE(text(3, StatementTableModel::TimeColumn), QStringLiteral("02:30 PM"));
         QCOMPARE(text(4, StatementTableModel::ParticularsColumn), QStringLiteral("Sub Total:"));
-        QCOMPARE(text(6, StatementTableModel::ParticularsColumn), QStringLiteral("Closing Balance:"));
+        QCOMPARE(text(6, StatementTableModel::ParticularsColumn),
+                 QStringLiteral("Closing Balance:"));
         QCOMPARE(text(6, StatementTableModel::DebitColumn), QStringLiteral("₹0.00"));
         QCOMPARE(text(6, StatementTableModel::CreditColumn), QStringLiteral("₹1,750.50"));
         QCOMPARE(text(6, StatementTableModel::BalanceColumn), QString());
@@ -239,17 +263,21 @@ private slots:
         QTest::qWait(30);
         QCOMPARE(m_backend->requests("GET", kParties).size(), 1);
         QVERIFY(!screen->partyField()->isVisible());
-        QCOMPARE(screen->emptyText(), QStringLiteral("Press Load to open the Stamp Duty statement"));
-        QVERIFY(loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
+        QCOMPARE(screen->emptyText(),
+                 QStringLiteral("Press Load to open the Stamp Duty statement"));
+        QVERIFY(
+            loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
         QCOMPARE(queryOf(m_backend->requests("GET", kStatement).last()),
                  QStringLiteral("type=STAMP_DUTY&from=2024-04-01"));
 
         QSignalSpy parties(screen.get(), &AccountStatementScreen::partiesLoaded);
         screen->chooseKind(QStringLiteral("VENDOR"));
         QVERIFY(parties.wait(5000));
-        QCOMPARE(queryOf(m_backend->requests("GET", kParties).last()), QStringLiteral("type=VENDOR"));
+        QCOMPARE(queryOf(m_backend->requests("GET", kParties).last()),
+                 QStringLiteral("type=VENDOR"));
         QVERIFY(!screen->statement());
-        QVERIFY(loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
+        QVERIFY(
+            loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(screen->state()->message(), QStringLiteral("Please select a Vendor"));
         QCOMPARE(m_backend->requests("GET", kStatement).size(), 1);
@@ -265,15 +293,18 @@ private slots:
         QVERIFY(screen->exportsShown());
         m_backend->on("GET", kStatement,
                       FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
-        QVERIFY(loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
+        QVERIFY(
+            loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
         QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load statement."));
         QVERIFY(!screen->statement());
         QVERIFY(!screen->exportsShown());
         QCOMPARE(screen->exportPdf(), QString());
 
-        m_backend->on("GET", kStatement,
-                      FakeBackend::json(403, QJsonObject{{"detail", "You may not read statements."}}));
-        QVERIFY(loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
+        m_backend->on(
+            "GET", kStatement,
+            FakeBackend::json(403, QJsonObject{{"detail", "You may not read statements."}}));
+        QVERIFY(
+            loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
         QCOMPARE(screen->state()->message(),
                  QStringLiteral("Failed to load statement. You may not read statements."));
     }
@@ -303,7 +334,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Party Statement")));
         QVERIFY(text.contains(QStringLiteral("Date : 01-04-24 To 31-03-25")));
         QVERIFY(text.contains(QStringLiteral("Opening Balance:")));
-        QVERIFY(text.contains(QStringLiteral("05-04-24 09:30 AM Sales SL-1 DL-7 Sale of shares ₹2,500.00 ₹2,500.00 Dr")));
+        QVERIFY(text.contains(QStringLiteral(
+            "05-04-24 09:30 AM Sales SL-1 DL-7 Sale of shares ₹2,500.00 ₹2,500.00 Dr")));
         QVERIFY(text.contains(QStringLiteral("-₹250.50")));
         QVERIFY(text.contains(QStringLiteral("Closing Balance: ₹0.00 ₹1,750.50")));
         QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
@@ -324,9 +356,9 @@ private slots:
         QCOMPARE(sheet.cell("B4").text, letterhead::current().cinLine());
         QCOMPARE(sheet.cell("A6").text, QStringLiteral("Party Statement"));
         QCOMPARE(sheet.cell("A7").text, QStringLiteral("Date : 01-04-24  To  31-03-25"));
-        QCOMPARE(sheet.rowTexts(8), (QStringList{"Date", "Time", "Vch Type", "Vch ID", "Against",
-                                                  "Particulars", "Debit Amount", "Credit Amount",
-                                                  "Balance", "Dr/Cr"}));
+        QCOMPARE(sheet.rowTexts(8),
+                 (QStringList{"Date", "Time", "Vch Type", "Vch ID", "Against", "Particulars",
+                              "Debit Amount", "Credit Amount", "Balance", "Dr/Cr"}));
         QCOMPARE(sheet.cell("F9").text, QStringLiteral("Opening Balance:"));
         QVERIFY(!sheet.hasCell(9, 7) || !sheet.cell("G9").isNumber());
         QVERIFY(sheet.cell("A10").isNumber());
@@ -361,11 +393,13 @@ private slots:
         QTest::newRow("none") << QJsonObject{} << QStringLiteral("No entries in this period");
         QTest::newRow("one day") << QJsonObject{{"from", "01-04-24"}, {"to", " 01-04-24 "}}
                                  << QStringLiteral("Date : 01-04-24");
-        QTest::newRow("period") << QJsonObject{{"period_from", "01-04-24"}, {"period_to", "31-03-25"}}
+        QTest::newRow("period") << QJsonObject{{"period_from", "01-04-24"},
+                                               {"period_to", "31-03-25"}}
                                 << QStringLiteral("Date : 01-04-24  To  31-03-25");
         QTest::newRow("from") << QJsonObject{{"period_from", "01-04-24"}}
                               << QStringLiteral("From : 01-04-24");
-        QTest::newRow("upto") << QJsonObject{{"to", "31-03-25"}} << QStringLiteral("Upto : 31-03-25");
+        QTest::newRow("upto") << QJsonObject{{"to", "31-03-25"}}
+                              << QStringLiteral("Upto : 31-03-25");
     }
     void periodLines()
     {
@@ -386,7 +420,8 @@ private slots:
                               << "Party_Statement_20240401_to_date.pdf";
         QTest::newRow("to") << "Party Statement" << QDate() << QDate(2025, 3, 31)
                             << "Party_Statement_start_to_20250331.pdf";
-        QTest::newRow("none") << "Party Statement" << QDate() << QDate() << "Party_Statement_all.pdf";
+        QTest::newRow("none") << "Party Statement" << QDate() << QDate()
+                              << "Party_Statement_all.pdf";
         QTest::newRow("no title") << "" << QDate() << QDate() << "statement_all.pdf";
         QTest::newRow("path") << "../x/y" << QDate() << QDate() << "___x_y_all.pdf";
     }
@@ -411,7 +446,8 @@ private slots:
         QCOMPARE(statement::signedBalance({{"balance", 2500}, {"balance_side", "Dr"}}), 2500.0);
         QCOMPARE(statement::signedBalance({{"balance", 2500}, {"balance_side", "Cr"}}), -2500.0);
         QCOMPARE(statement::signedBalance({{"balance", "0"}}), 0.0);
-        QCOMPARE(statement::statementDay(QStringLiteral("05-04-24")), std::optional(QDate(2024, 4, 5)));
+        QCOMPARE(statement::statementDay(QStringLiteral("05-04-24")),
+                 std::optional(QDate(2024, 4, 5)));
         QVERIFY(!statement::statementDay(QStringLiteral("31-02-24")));
         QCOMPARE(AccountStatementScreen::particularsWidth(1200), 406);
         QCOMPARE(AccountStatementScreen::particularsWidth(1000), 240);

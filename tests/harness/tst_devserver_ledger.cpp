@@ -49,7 +49,10 @@ class TstDevServerLedger : public QObject
         return QJsonDocument::fromJson(a.body).object();
     }
 
-    QJsonArray ledger() { return get(QStringLiteral("/api/crm/ledger/")).value("ledger").toArray(); }
+    QJsonArray ledger()
+    {
+        return get(QStringLiteral("/api/crm/ledger/")).value("ledger").toArray();
+    }
 
     static void checkStatementAdds(const QJsonObject &s)
     {
@@ -126,16 +129,20 @@ private slots:
         QHash<QString, int> seen;
         for (const QJsonValue &g : ledger()) {
             const QJsonObject group = g.toObject();
-            const QString key = group.value("type").toString() + '/' + group.value("name").toString();
+            const QString key =
+                group.value("type").toString() + '/' + group.value("name").toString();
             const int n = seen[key]++;
-            lastBalance.insert(key + '/' + QString::number(n),
-                               paise(group.value("ledger").toArray().last().toObject().value("balance")));
+            lastBalance.insert(
+                key + '/' + QString::number(n),
+                paise(group.value("ledger").toArray().last().toObject().value("balance")));
         }
-        const QHash<QString, QString> labels{{"CLIENT", "Client"}, {"VENDOR", "Vendor"}, {"BA", "Associate"}};
+        const QHash<QString, QString> labels{
+            {"CLIENT", "Client"}, {"VENDOR", "Vendor"}, {"BA", "Associate"}};
         for (auto it = labels.cbegin(); it != labels.cend(); ++it) {
             const QJsonArray parties =
                 get(QStringLiteral("/api/crm/statement-parties/?type=") + it.key())
-                    .value("parties").toArray();
+                    .value("parties")
+                    .toArray();
             QVERIFY2(!parties.isEmpty(), qPrintable(it.key()));
             QHash<QString, int> names;
             for (const QJsonValue &p : parties) {
@@ -165,8 +172,9 @@ private slots:
         const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
         const QString from = today.addDays(-65).toString(Qt::ISODate);
         const QString to = today.addDays(-1).toString(Qt::ISODate);
-        const QJsonObject s = get(
-            QStringLiteral("/api/crm/party-statement/?type=CLIENT&id=501&from=%1&to=%2").arg(from, to));
+        const QJsonObject s =
+            get(QStringLiteral("/api/crm/party-statement/?type=CLIENT&id=501&from=%1&to=%2")
+                    .arg(from, to));
         checkStatementAdds(s);
         QCOMPARE(paise(s.value("opening").toObject().value("debit")), 12500000);
         QCOMPARE(s.value("period_from").toString(), today.addDays(-65).toString("dd-MM-yy"));

@@ -222,26 +222,30 @@ stub::Response partyStatement(const ViewContext &c)
             {QStringLiteral("debit"), rupees(v.debit)},
             {QStringLiteral("credit"), rupees(v.credit)},
             {QStringLiteral("balance"), rupees(std::llabs(balance))},
-            {QStringLiteral("balance_side"), balance >= 0 ? QStringLiteral("Dr") : QStringLiteral("Cr")},
+            {QStringLiteral("balance_side"),
+             balance >= 0 ? QStringLiteral("Dr") : QStringLiteral("Cr")},
         });
     }
     const QJsonObject open = netSides(opening);
-    const qint64 currentDebit = qint64(std::llround(open.value(QLatin1String("debit")).toDouble() * 100)) + debit;
-    const qint64 currentCredit = qint64(std::llround(open.value(QLatin1String("credit")).toDouble() * 100)) + credit;
+    const qint64 currentDebit =
+        qint64(std::llround(open.value(QLatin1String("debit")).toDouble() * 100)) + debit;
+    const qint64 currentCredit =
+        qint64(std::llround(open.value(QLatin1String("credit")).toDouble() * 100)) + credit;
     const QString name = mine.isEmpty() ? typeLabels().value(type) : mine.first().name;
     const QDate periodFrom = from.isValid() ? from : first;
     const QDate periodTo = to.isValid() ? to : last;
     return stub::Response::json(
-        200, QJsonObject{
-                 {QStringLiteral("title"), QStringLiteral("Statement of Account: ") + name},
-                 {QStringLiteral("period_from"), periodFrom.isValid() ? shown(periodFrom) : QString()},
-                 {QStringLiteral("period_to"), periodTo.isValid() ? shown(periodTo) : QString()},
-                 {QStringLiteral("opening"), open},
-                 {QStringLiteral("rows"), rows},
-                 {QStringLiteral("sub_total"), sides(debit, credit)},
-                 {QStringLiteral("current_total"), sides(currentDebit, currentCredit)},
-                 {QStringLiteral("closing"), netSides(currentDebit - currentCredit)},
-             });
+        200,
+        QJsonObject{
+            {QStringLiteral("title"), QStringLiteral("Statement of Account: ") + name},
+            {QStringLiteral("period_from"), periodFrom.isValid() ? shown(periodFrom) : QString()},
+            {QStringLiteral("period_to"), periodTo.isValid() ? shown(periodTo) : QString()},
+            {QStringLiteral("opening"), open},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("sub_total"), sides(debit, credit)},
+            {QStringLiteral("current_total"), sides(currentDebit, currentCredit)},
+            {QStringLiteral("closing"), netSides(currentDebit - currentCredit)},
+        });
 }
 
 } // namespace norvane::devserver::ledger

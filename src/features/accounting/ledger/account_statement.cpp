@@ -7,8 +7,8 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -175,8 +175,9 @@ QString exportName(const QString &title, const std::optional<QDate> &from,
     const auto day = [](const std::optional<QDate> &d, const char *open) {
         return d ? d->toString(QStringLiteral("yyyyMMdd")) : QString::fromLatin1(open);
     };
-    const QString period = from || to ? day(from, "start") + QStringLiteral("_to_") + day(to, "date")
-                                      : QStringLiteral("all");
+    const QString period = from || to
+                               ? day(from, "start") + QStringLiteral("_to_") + day(to, "date")
+                               : QStringLiteral("all");
     return base + QLatin1Char('_') + period + QLatin1Char('.') + extension;
 }
 

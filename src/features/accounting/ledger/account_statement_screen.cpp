@@ -52,10 +52,10 @@ QLabel *plainLabel(const QString &text, int px, bool bold, const QColor &colour,
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; color: %2; %3")
-                             .arg(px)
-                             .arg(colour.name(), bold ? QStringLiteral("font-weight: bold;")
-                                                      : QString()));
+    label->setStyleSheet(
+        QStringLiteral("font-size: %1px; color: %2; %3")
+            .arg(px)
+            .arg(colour.name(), bold ? QStringLiteral("font-weight: bold;") : QString()));
     return label;
 }
 
@@ -71,8 +71,7 @@ QWidget *letterheadRow(QWidget *parent)
     logo->setFixedWidth(56);
     logo->setAlignment(Qt::AlignCenter);
     if (!head.logo.isNull())
-        logo->setPixmap(QPixmap::fromImage(
-            head.logo.scaledToHeight(38, Qt::SmoothTransformation)));
+        logo->setPixmap(QPixmap::fromImage(head.logo.scaledToHeight(38, Qt::SmoothTransformation)));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     lines->addWidget(plainLabel(head.name, 15, true, kBrand, row));
@@ -123,7 +122,6 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_kindPicker->setToolTip(QStringLiteral("Type"));
     for (const statement::Kind &k : statement::kinds())
         m_kindPicker->addItem(k.label, k.code);
-    m_kindPicker->setMinimumHeight(44);
     connect(m_kindPicker, &QComboBox::activated, this,
             [this](int index) { chooseKind(m_kindPicker->itemData(index).toString()); });
     m_partyField = new EntitySearchField(filters);
@@ -141,9 +139,17 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_partyRetry->setFlat(true);
     connect(m_partyRetry, &QPushButton::clicked, this, [this] { detach(loadParties()); });
 
+    auto *kindBox = new QWidget(filters);
+    auto *kindLayout = new QVBoxLayout(kindBox);
+    kindLayout->setContentsMargins(0, 0, 0, 0);
+    kindLayout->setSpacing(2);
+    auto *kindCaption = new QLabel(QStringLiteral("Type"), kindBox);
+    kindCaption->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));
+    kindLayout->addWidget(kindCaption);
+    kindLayout->addWidget(m_kindPicker);
     auto *firstLine = new QHBoxLayout;
     firstLine->setSpacing(12);
-    firstLine->addWidget(m_kindPicker, 1);
+    firstLine->addWidget(kindBox, 1);
     firstLine->addWidget(m_partyField, 2);
     auto *errorLine = new QHBoxLayout;
     errorLine->addWidget(m_partyErrorLabel, 1);
@@ -189,9 +195,10 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_loadButton->setIcon(icons::icon(QStringLiteral("search"), Qt::white, 18));
     m_loadButton->setMinimumHeight(36);
     m_loadButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                       " padding: 0 16px; font-weight: bold; }"
-                       "QPushButton:disabled { background: #A5D6A7; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+            " padding: 0 16px; font-weight: bold; }"
+            "QPushButton:disabled { background: #A5D6A7; }")
             .arg(kLoad.name()));
     connect(m_loadButton, &QPushButton::clicked, this, [this] {
         if (!m_loading)
@@ -273,8 +280,8 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     emptyLayout->setContentsMargins(24, 48, 24, 24);
     emptyLayout->setSpacing(8);
     auto *icon = new QLabel(empty);
-    icon->setPixmap(icons::icon(QStringLiteral("receipt_long"), QColor(0x9E, 0x9E, 0x9E), 48)
-                        .pixmap(48, 48));
+    icon->setPixmap(
+        icons::icon(QStringLiteral("receipt_long"), QColor(0x9E, 0x9E, 0x9E), 48).pixmap(48, 48));
     m_emptyTitle = plainLabel(QString(), 15, true, QColor(0x42, 0x42, 0x42), empty);
     m_emptyTitle->setObjectName(QStringLiteral("statementEmptyText"));
     m_emptyNote = plainLabel(QStringLiteral("You can search by code (QX24BA5817) or by name"), 12,
@@ -528,8 +535,8 @@ void AccountStatementScreen::clearStatement()
     const statement::Kind kind = statement::kindOf(m_kind);
     m_emptyTitle->setText(kind.needsParty ? QStringLiteral("Search a ") + kind.label +
                                                 QStringLiteral(" above to open its statement")
-                                          : QStringLiteral("Press Load to open the ") +
-                                                kind.label + QStringLiteral(" statement"));
+                                          : QStringLiteral("Press Load to open the ") + kind.label +
+                                                QStringLiteral(" statement"));
     m_emptyNote->setVisible(kind.needsParty);
     m_state->succeed(m_state->begin(), 0);
     refreshActions();
@@ -560,7 +567,8 @@ void AccountStatementScreen::refreshFilters()
     m_partyRetry->setVisible(failed);
     m_fromButton->setText(m_from ? m_from->toString(kDateFormat) : QStringLiteral("All"));
     m_toButton->setText(m_to ? m_to->toString(kDateFormat) : QStringLiteral("All"));
-    const QIcon calendar = icons::icon(QStringLiteral("calendar_today"), QColor(0x61, 0x61, 0x61), 16);
+    const QIcon calendar =
+        icons::icon(QStringLiteral("calendar_today"), QColor(0x61, 0x61, 0x61), 16);
     m_fromButton->setIcon(m_from ? QIcon() : calendar);
     m_toButton->setIcon(m_to ? QIcon() : calendar);
     m_fromClear->setVisible(m_from.has_value());
@@ -607,9 +615,8 @@ QString AccountStatementScreen::exportPdf()
 {
     if (!exportsShown())
         return {};
-    const QString name =
-        statement::exportName(statement::title(*m_statement), m_loadedFrom, m_loadedTo,
-                              QStringLiteral("pdf"));
+    const QString name = statement::exportName(statement::title(*m_statement), m_loadedFrom,
+                                               m_loadedTo, QStringLiteral("pdf"));
     QByteArray bytes;
     try {
         bytes = statement_export::pdf(*m_statement, statement::periodLine(*m_statement),
@@ -625,9 +632,8 @@ QString AccountStatementScreen::exportExcel()
 {
     if (!exportsShown())
         return {};
-    const QString name =
-        statement::exportName(statement::title(*m_statement), m_loadedFrom, m_loadedTo,
-                              QStringLiteral("xlsx"));
+    const QString name = statement::exportName(statement::title(*m_statement), m_loadedFrom,
+                                               m_loadedTo, QStringLiteral("xlsx"));
     QByteArray bytes;
     try {
         const letterhead::Letterhead head = letterhead::current();

@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "core/utils/document_opener.h"
 #include "core/widgets/snack_bar.h"
-#include "platform/platform.h"
 #include "platform/file_saver.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -41,10 +41,10 @@ QByteArray render(const Document &doc)
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(kDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                         doc.landscape ? QPageLayout::Landscape
-                                                       : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4),
+                        doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Norvane"));
 
@@ -52,10 +52,10 @@ QByteArray render(const Document &doc)
         const double top = doc.marginV * kUnit;
         const double right = writer.width() - doc.marginH * kUnit;
         const double footerRoom =
-            doc.pageFooter ? QFontMetricsF(fontOf(doc.family, doc.footerPoints, false), &writer)
-                                     .height() +
-                                 2 * kUnit
-                           : 0.0;
+            doc.pageFooter
+                ? QFontMetricsF(fontOf(doc.family, doc.footerPoints, false), &writer).height() +
+                      2 * kUnit
+                : 0.0;
         const double bottom = writer.height() - doc.marginV * kUnit - footerRoom;
         const double width = right - left;
 
@@ -69,8 +69,9 @@ QByteArray render(const Document &doc)
                 ++open;
         }
         for (const Column &c : doc.columns)
-            widths.push_back(c.width > 0 ? c.width * kUnit
-                                         : std::max(20 * kUnit, (width - fixed) / std::max(1, open)));
+            widths.push_back(c.width > 0
+                                 ? c.width * kUnit
+                                 : std::max(20 * kUnit, (width - fixed) / std::max(1, open)));
 
         const QFont headerFont = fontOf(doc.family, doc.headerPoints, true);
         const QFont bodyFont = fontOf(doc.family, doc.bodyPoints, false);
@@ -83,8 +84,8 @@ QByteArray render(const Document &doc)
             double h = metrics.height();
             for (std::size_t c = 0; c < widths.size(); ++c) {
                 const double inner = std::max(1.0, widths[c] - 2 * padH);
-                const QRectF box = metrics.boundingRect(QRectF(0, 0, inner, 1e6), kWrap,
-                                                        cells.value(int(c)));
+                const QRectF box =
+                    metrics.boundingRect(QRectF(0, 0, inner, 1e6), kWrap, cells.value(int(c)));
                 h = std::max(h, box.height());
             }
             return h + 2 * padV;
@@ -94,15 +95,16 @@ QByteArray render(const Document &doc)
         double headingHeight = 0;
         const auto lineHeight = [&](const Line &line, double room) {
             const QFontMetricsF metrics(fontOf(doc.family, line.points, line.bold), &writer);
-            return metrics.boundingRect(QRectF(0, 0, room, 1e6), kWrap | Qt::AlignHCenter,
-                                        line.text)
+            return metrics
+                .boundingRect(QRectF(0, 0, room, 1e6), kWrap | Qt::AlignHCenter, line.text)
                 .height();
         };
         const double middle = width - 2 * doc.logoBox * kUnit;
         double letterheadHeight = 0;
         for (const Line &line : doc.letterhead)
             letterheadHeight += line.spaceBefore * kUnit + lineHeight(line, middle);
-        letterheadHeight = std::max(letterheadHeight, doc.logoBox > 0 ? doc.logoHeight * kUnit : 0.0);
+        letterheadHeight =
+            std::max(letterheadHeight, doc.logoBox > 0 ? doc.logoHeight * kUnit : 0.0);
         headingHeight += letterheadHeight;
         for (const Line &line : doc.headings)
             headingHeight += line.spaceBefore * kUnit + lineHeight(line, width);
@@ -148,9 +150,9 @@ QByteArray render(const Document &doc)
         // Letterhead and headings.
         y = top;
         if (doc.logoBox > 0 && !doc.logo.isNull()) {
-            const QSizeF fit = QSizeF(doc.logo.size())
-                                   .scaled(doc.logoBox * kUnit, doc.logoHeight * kUnit,
-                                           Qt::KeepAspectRatio);
+            const QSizeF fit =
+                QSizeF(doc.logo.size())
+                    .scaled(doc.logoBox * kUnit, doc.logoHeight * kUnit, Qt::KeepAspectRatio);
             const QRectF box(left + (doc.logoBox * kUnit - fit.width()) / 2,
                              top + (letterheadHeight - fit.height()) / 2, fit.width(),
                              fit.height());
@@ -216,8 +218,8 @@ QByteArray render(const Document &doc)
                 y = top;
             }
             const Row &row = doc.rows.at(int(r));
-            drawRow(row.cells, y, heights[r], row.bold ? boldFont : bodyFont, row.fill,
-                    Qt::black, false);
+            drawRow(row.cells, y, heights[r], row.bold ? boldFont : bodyFont, row.fill, Qt::black,
+                    false);
             y += heights[r];
         }
         drawFooter(page);

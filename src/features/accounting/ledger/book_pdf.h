@@ -38,7 +38,7 @@ struct Row
 
 struct Document
 {
-    QString title; // the file's title
+    QString title;  // the file's title
     QString family; // the face every text is written in
     bool landscape = false;
     double marginH = 24;

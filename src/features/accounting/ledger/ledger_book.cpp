@@ -6,9 +6,9 @@
 #include "features/accounting/common/book_format.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QColor>
 #include <QJsonArray>
 
 LedgerLine LedgerLine::fromJson(const QJsonObject &o)
@@ -209,8 +209,8 @@ QVariant LedgerLinesModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(
-            (amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case Qt::BackgroundRole:
         return QBrush(index.row() % 2 ? QColor(0xF5, 0xF5, 0xF5) : QColor(Qt::white));
     case Qt::FontRole:

@@ -96,7 +96,14 @@ class LedgerLinesModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { DateColumn, ParticularColumn, DebitColumn, CreditColumn, BalanceColumn, ColumnCount };
+    enum Column {
+        DateColumn,
+        ParticularColumn,
+        DebitColumn,
+        CreditColumn,
+        BalanceColumn,
+        ColumnCount
+    };
 
     explicit LedgerLinesModel(QObject *parent = nullptr);
 

@@ -9,7 +9,8 @@ void registerLedgerRoutes(Navigator &navigator)
     // Neither names a right: the backend refuses what the user may not read, and the screens
     // show that refusal.
     navigator.registerRoute(
-        accounting_routes::ledger(), [](const QVariantMap &) -> QWidget * { return new LedgerScreen; },
+        accounting_routes::ledger(),
+        [](const QVariantMap &) -> QWidget * { return new LedgerScreen; },
         Navigator::RouteKind::Page);
     navigator.registerRoute(
         accounting_routes::accountStatement(),

@@ -82,9 +82,8 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     statement->setToolTip(QStringLiteral("Account Statement"));
     route_gate::bind(statement, accounting_routes::accountStatement(),
                      QStringLiteral("Account Statement: ") + route_gate::defaultReason());
-    connect(statement, &QAbstractButton::clicked, this, [this] {
-        detach(Navigator::of(this)->push(accounting_routes::accountStatement()));
-    });
+    connect(statement, &QAbstractButton::clicked, this,
+            [this] { detach(Navigator::of(this)->push(accounting_routes::accountStatement())); });
     m_refresh = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     m_refresh->setObjectName(QStringLiteral("ledgerRefreshAction"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
@@ -180,9 +179,8 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     auto *summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 4, 0, 4);
     summaryLayout->setSpacing(0);
-    summaryLayout->addWidget(
-        summaryLine(QStringLiteral("Total"), false, &m_totalDebit, &m_totalCredit, m_summaryCells,
-                    summary));
+    summaryLayout->addWidget(summaryLine(QStringLiteral("Total"), false, &m_totalDebit,
+                                         &m_totalCredit, m_summaryCells, summary));
     auto *divider = new QFrame(summary);
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));

@@ -49,14 +49,13 @@ QList<QStringList> pdfRows(const QJsonObject &s)
                  statement::cell(opening.value(QStringLiteral("debit"))),
                  statement::cell(opening.value(QStringLiteral("credit"))), QString()});
     for (const QJsonObject &r : statement::rows(s))
-        rows.append({json::text(r, QStringLiteral("date")),
-                     statement::timeText(json::text(r, QStringLiteral("time"))),
-                     json::text(r, QStringLiteral("vch_type")),
-                     json::text(r, QStringLiteral("vch_id")),
-                     json::text(r, QStringLiteral("against")),
-                     json::text(r, QStringLiteral("particulars")),
-                     statement::cell(r.value(QStringLiteral("debit"))),
-                     statement::cell(r.value(QStringLiteral("credit"))), statement::bal(r)});
+        rows.append(
+            {json::text(r, QStringLiteral("date")),
+             statement::timeText(json::text(r, QStringLiteral("time"))),
+             json::text(r, QStringLiteral("vch_type")), json::text(r, QStringLiteral("vch_id")),
+             json::text(r, QStringLiteral("against")), json::text(r, QStringLiteral("particulars")),
+             statement::cell(r.value(QStringLiteral("debit"))),
+             statement::cell(r.value(QStringLiteral("credit"))), statement::bal(r)});
     for (const auto &t : kTotals) {
         const QJsonObject o = total(s, t[0]);
         rows.append({QString(), QString(), QString(), QString(), QString(),
@@ -89,11 +88,12 @@ QByteArray pdf(const QJsonObject &s, const QString &periodLine, const letterhead
     doc.headings = {{pdfText(statement::title(s), rupee), 9.5, true, Qt::black, 5},
                     {periodLine, 7.5, false, Qt::black, 0}};
     doc.spaceBeforeTable = 5;
-    doc.columns = {{QStringLiteral("Date"), 38, false},     {QStringLiteral("Time"), 34, false},
-                   {QStringLiteral("Vch Type"), 42, false}, {QStringLiteral("Vch ID"), 62, false},
-                   {QStringLiteral("Against"), 62, false},  {QStringLiteral("Particulars"), 0, false},
-                   {QStringLiteral("Debit"), 62, true},     {QStringLiteral("Credit"), 62, true},
-                   {QStringLiteral("Balance"), 74, true}};
+    doc.columns = {
+        {QStringLiteral("Date"), 38, false},     {QStringLiteral("Time"), 34, false},
+        {QStringLiteral("Vch Type"), 42, false}, {QStringLiteral("Vch ID"), 62, false},
+        {QStringLiteral("Against"), 62, false},  {QStringLiteral("Particulars"), 0, false},
+        {QStringLiteral("Debit"), 62, true},     {QStringLiteral("Credit"), 62, true},
+        {QStringLiteral("Balance"), 74, true}};
     doc.headerFill = kBrand;
     doc.headerPoints = 7;
     doc.bodyPoints = 6.8;

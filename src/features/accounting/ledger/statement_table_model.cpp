@@ -59,9 +59,8 @@ QVariant StatementTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return row.cells.value(index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(
-            Qt::Alignment((index.column() >= DebitColumn ? Qt::AlignRight : Qt::AlignLeft) |
-                          Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(
+            (index.column() >= DebitColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case Qt::FontRole:
         if (row.bold) {
             QFont bold;
@@ -86,9 +85,9 @@ QVariant StatementTableModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation != Qt::Horizontal)
         return {};
-    static const char *titles[ColumnCount] = {"Date",        "Time",  "Vch Type",
-                                              "Vch ID",      "Against", "Particulars",
-                                              "Debit",       "Credit", "Balance"};
+    static const char *titles[ColumnCount] = {"Date",   "Time",    "Vch Type",
+                                              "Vch ID", "Against", "Particulars",
+                                              "Debit",  "Credit",  "Balance"};
     if (role == Qt::DisplayRole)
         return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section])
                                                      : QVariant();
