@@ -149,7 +149,7 @@ private slots:
         old.write("earlier export");
         old.close();
 
-        const QString pdfPath = screen->exportPdf();
+        const QString pdfPath = await(screen->exportPdf());
         QCOMPARE(QFileInfo(pdfPath).fileName(), QStringLiteral("ledger (1).pdf"));
         QFile kept(folder + QStringLiteral("/ledger.pdf"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(pdfLine(text, QStringLiteral("Closing Balance")),
                  QStringLiteral("Closing Balance 1,300.00"));
 
-        const QString xlsxPath = screen->exportExcel();
+        const QString xlsxPath = await(screen->exportExcel());
         QCOMPARE(QFileInfo(xlsxPath).fileName(), QStringLiteral("ledger.xlsx"));
         const auto sheet = sheetOf(xlsxPath);
         QVERIFY(sheet);
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(screen->linesModel()->index(1, LedgerLinesModel::BalanceColumn).data().toString(),
                  QStringLiteral("-1,250.50"));
 
-        const QString text = pdfText(screen->exportPdf());
+        const QString text = pdfText(await(screen->exportPdf()));
         QCOMPARE(pdfLine(text, QStringLiteral("Closing Balance")),
                  QStringLiteral("Closing Balance 1,250.50"));
         QCOMPARE(pdfLine(text, QStringLiteral("Total")), QStringLiteral("Total -250.50 1,000.00"));
@@ -210,7 +210,7 @@ private slots:
             {QStringLiteral("x"), screen->book().lines(), screen->book().totals()});
         QCOMPARE(rows.last(), (QStringList{"", "Closing Balance", "", "1,250.50", ""}));
 
-        const auto sheet = sheetOf(screen->exportExcel());
+        const auto sheet = sheetOf(await(screen->exportExcel()));
         QVERIFY(sheet);
         QCOMPARE(sheet->cell("C9").number, -250.5);
         QCOMPARE(sheet->cell("C10").number, -250.5);
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(!screen->exportsEnabled());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("ledgerPdfAction"))->isEnabled());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("ledgerExcelAction"))->isEnabled());
-        QCOMPARE(screen->exportPdf(), QString());
+        QCOMPARE(await(screen->exportPdf()), QString());
         QVERIFY(!QFile::exists(fakeFileSaver().documentsFolder() + QStringLiteral("/ledger.pdf")));
 
         m_backend->on(
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(screen->exportsEnabled());
         QVERIFY(screen->showsNoData());
         // An answer without accounts: the files hold the Total and the Closing Balance at 0.
-        const QString text = pdfText(screen->exportPdf());
+        const QString text = pdfText(await(screen->exportPdf()));
         QCOMPARE(pdfLine(text, QStringLiteral("Total")), QStringLiteral("Total 0.00 0.00"));
         QCOMPARE(pdfLine(text, QStringLiteral("Closing Balance")),
                  QStringLiteral("Closing Balance 0.00"));
@@ -347,14 +347,14 @@ private slots:
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         blocker.close();
-        QCOMPARE(screen->exportExcel(), QString());
+        QCOMPARE(await(screen->exportExcel()), QString());
         QVERIFY(SnackBar::current(screen.get()));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Error);
         QFile::remove(folder);
 
         SnackBar::hideAll();
         fakeFileSaver().openResult = platform::FileSaver::OpenResult::Failed;
-        const QString path = screen->exportPdf();
+        const QString path = await(screen->exportPdf());
         fakeFileSaver().openResult = platform::FileSaver::OpenResult::Opened;
         QVERIFY(QFile::exists(path));
         QVERIFY(SnackBar::current(screen.get()));

@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load statement."));
         QVERIFY(!screen->statement());
         QVERIFY(!screen->exportsShown());
-        QCOMPARE(screen->exportPdf(), QString());
+        QCOMPARE(await(screen->exportPdf()), QString());
 
         m_backend->on(
             "GET", kStatement,
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("kept");
         old.close();
-        const QString pdf = screen->exportPdf();
+        const QString pdf = await(screen->exportPdf());
         QCOMPARE(QFileInfo(pdf).fileName(),
                  QStringLiteral("Party_Statement_20240401_to_20250331 (1).pdf"));
         QVERIFY(QFile(old.fileName()).size() == 4);
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Closing Balance: ₹0.00 ₹1,750.50")));
         QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
 
-        const QString xlsx = screen->exportExcel();
+        const QString xlsx = await(screen->exportExcel());
         QCOMPARE(QFileInfo(xlsx).fileName(),
                  QStringLiteral("Party_Statement_20240401_to_20250331.xlsx"));
         QFile file(xlsx);
@@ -384,6 +384,39 @@ private slots:
         // Changed dates hide the files until the statement is loaded for them.
         screen->chooseParty(std::nullopt);
         QVERIFY(!screen->exportsShown());
+    }
+
+    // A long statement flows over pages, each with its footer; the header row stands once.
+    void longStatementFlowsOverPages()
+    {
+        QJsonObject s = sampleStatement();
+        QJsonArray rows;
+        for (int i = 0; i < 150; ++i)
+            rows.append(QJsonObject{{"date", "05-04-24"},
+                                    {"vch_id", QStringLiteral("RC-%1").arg(i)},
+                                    {"particulars", "Receipt"},
+                                    {"credit", 10},
+                                    {"balance", i},
+                                    {"balance_side", "Cr"}});
+        s.insert("rows", rows);
+        QByteArray bytes =
+            statement_export::pdf(s, statement::periodLine(s), letterhead::current());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        const int pages = document.pageCount();
+        QVERIFY(pages >= 2);
+        QString all;
+        for (int p = 0; p < pages; ++p) {
+            const QString text = document.getAllText(p).text();
+            QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)),
+                     qPrintable(text.right(80)));
+            all += text;
+        }
+        QCOMPARE(all.count(QStringLiteral("Particulars")), 1);
+        QVERIFY(all.contains(QStringLiteral("RC-149")));
+        QVERIFY(all.contains(QStringLiteral("Closing Balance:")));
     }
 
     void periodLines_data()

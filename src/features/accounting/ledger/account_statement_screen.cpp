@@ -99,11 +99,11 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_excel = new HeaderIconButton(QStringLiteral("table_view"), Qt::white);
     m_excel->setObjectName(QStringLiteral("statementExcelAction"));
     m_excel->setToolTip(QStringLiteral("Excel"));
-    connect(m_excel, &QAbstractButton::clicked, this, [this] { exportExcel(); });
+    connect(m_excel, &QAbstractButton::clicked, this, [this] { detach(exportExcel()); });
     m_pdf = new HeaderIconButton(QStringLiteral("picture_as_pdf"), Qt::white);
     m_pdf->setObjectName(QStringLiteral("statementPdfAction"));
     m_pdf->setToolTip(QStringLiteral("PDF"));
-    connect(m_pdf, &QAbstractButton::clicked, this, [this] { exportPdf(); });
+    connect(m_pdf, &QAbstractButton::clicked, this, [this] { detach(exportPdf()); });
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Account Statement");
     bar.backgroundColor = kBrand;
@@ -611,37 +611,39 @@ void AccountStatementScreen::resizeEvent(QResizeEvent *event)
 
 // ---- Files
 
-QString AccountStatementScreen::exportPdf()
+QCoro::Task<QString> AccountStatementScreen::exportPdf()
 {
-    if (!exportsShown())
-        return {};
-    const QString name = statement::exportName(statement::title(*m_statement), m_loadedFrom,
-                                               m_loadedTo, QStringLiteral("pdf"));
-    QByteArray bytes;
-    try {
-        bytes = statement_export::pdf(*m_statement, statement::periodLine(*m_statement),
-                                      letterhead::current());
-    } catch (const std::exception &) {
-        book_files::reportFailure(this, QStringLiteral("Could not build the statement PDF."));
-        return {};
-    }
-    return book_files::saveAndOpen(this, name, bytes);
+    return exportFile(true);
 }
 
-QString AccountStatementScreen::exportExcel()
+QCoro::Task<QString> AccountStatementScreen::exportExcel()
 {
-    if (!exportsShown())
-        return {};
-    const QString name = statement::exportName(statement::title(*m_statement), m_loadedFrom,
-                                               m_loadedTo, QStringLiteral("xlsx"));
-    QByteArray bytes;
-    try {
-        const letterhead::Letterhead head = letterhead::current();
-        bytes = statement_export::workbook(*m_statement, head.logoPng,
-                                           statement::periodLine(*m_statement), head);
-    } catch (const std::exception &) {
-        book_files::reportFailure(this, QStringLiteral("Could not build the statement workbook."));
-        return {};
-    }
-    return book_files::saveAndOpen(this, name, bytes);
+    return exportFile(false);
+}
+
+QCoro::Task<QString> AccountStatementScreen::exportFile(bool pdf)
+{
+    if (!exportsShown() || m_exporting)
+        co_return QString();
+    QPointer<AccountStatementScreen> self(this);
+    const QJsonObject shown = *m_statement;
+    const QString name =
+        statement::exportName(statement::title(shown), m_loadedFrom, m_loadedTo,
+                              pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+    const QString period = statement::periodLine(shown);
+    const letterhead::Letterhead head = letterhead::current();
+    letterhead::pdfFamily(); // the bundled faces are registered on the UI thread
+    std::function<QByteArray()> build = [shown, period, head, pdf] {
+        return pdf ? statement_export::pdf(shown, period, head)
+                   : statement_export::workbook(shown, head.logoPng, period, head);
+    };
+    m_exporting = true;
+    auto task = book_files::buildSaveAndOpen(
+        this, name, std::move(build),
+        pdf ? QStringLiteral("Could not build the statement PDF.")
+            : QStringLiteral("Could not build the statement workbook."));
+    const QString path = co_await std::move(task);
+    if (self)
+        m_exporting = false;
+    co_return path;
 }

@@ -43,8 +43,8 @@ public:
 
     // The files of the statement shown, written into the documents folder and opened; the
     // path written, empty when nothing was (a failure is shown).
-    QString exportPdf();
-    QString exportExcel();
+    QCoro::Task<QString> exportPdf();
+    QCoro::Task<QString> exportExcel();
 
     QString kind() const { return m_kind; }
     std::optional<QString> selectedParty() const { return m_party; }
@@ -78,6 +78,7 @@ private:
     void refreshActions();
     void fitTable();
     QCoro::Task<> pickDate(bool from);
+    QCoro::Task<QString> exportFile(bool pdf);
 
     LiveState *m_live = nullptr;
     QString m_kind = QStringLiteral("CLIENT");
@@ -91,6 +92,7 @@ private:
     std::optional<QDate> m_loadedTo;
     bool m_loading = false;
     bool m_errorShown = false;
+    bool m_exporting = false;
     std::optional<QJsonObject> m_statement;
 
     HeaderIconButton *m_excel = nullptr;

@@ -1,6 +1,7 @@
 #include "features/accounting/ledger/book_files.h"
 
 #include "core/app_error.h"
+#include "core/export/export_files.h"
 #include "core/utils/document_opener.h"
 #include "core/widgets/snack_bar.h"
 #include "platform/file_saver.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QWidget>
 
 namespace book_files {
 
@@ -58,6 +61,26 @@ QString saveAndOpen(QWidget *context, const QString &fileName, const QByteArray 
         reportFailure(context, QStringLiteral("Saved to ") + path +
                                    QStringLiteral(", but it could not be opened."));
     return path;
+}
+
+QCoro::Task<QString> buildSaveAndOpen(QWidget *context, QString fileName,
+                                      std::function<QByteArray()> build, QString buildFailure)
+{
+    const QPointer<QWidget> screen(context);
+    QByteArray bytes;
+    bool built = false;
+    try {
+        auto task = export_files::buildOffThread(std::move(build));
+        const QByteArray made = co_await std::move(task);
+        bytes = made;
+        built = true;
+    } catch (const std::exception &) {
+    }
+    if (!built) {
+        reportFailure(screen, buildFailure);
+        co_return QString();
+    }
+    co_return saveAndOpen(screen, fileName, bytes);
 }
 
 } // namespace book_files

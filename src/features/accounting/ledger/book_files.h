@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
 
 class QWidget;
 
@@ -19,6 +21,11 @@ QString saveToDocuments(const QString &fileName, const QByteArray &bytes);
 // write, or to open, shows a red snack bar over context. Returns the path written (empty when
 // nothing was).
 QString saveAndOpen(QWidget *context, const QString &fileName, const QByteArray &bytes);
+
+// Builds the file's bytes off the UI thread, then saveAndOpen. A failure to build shows
+// buildFailure. Returns the path written, empty when nothing was.
+QCoro::Task<QString> buildSaveAndOpen(QWidget *context, QString fileName,
+                                      std::function<QByteArray()> build, QString buildFailure);
 
 // The snack bar of a failed export.
 void reportFailure(QWidget *context, const QString &text);

@@ -91,11 +91,11 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     m_excel = new HeaderIconButton(QStringLiteral("download"), Qt::white);
     m_excel->setObjectName(QStringLiteral("ledgerExcelAction"));
     m_excel->setToolTip(QStringLiteral("Excel"));
-    connect(m_excel, &QAbstractButton::clicked, this, [this] { exportExcel(); });
+    connect(m_excel, &QAbstractButton::clicked, this, [this] { detach(exportExcel()); });
     m_pdf = new HeaderIconButton(QStringLiteral("picture_as_pdf"), Qt::white);
     m_pdf->setObjectName(QStringLiteral("ledgerPdfAction"));
     m_pdf->setToolTip(QStringLiteral("PDF"));
-    connect(m_pdf, &QAbstractButton::clicked, this, [this] { exportPdf(); });
+    connect(m_pdf, &QAbstractButton::clicked, this, [this] { detach(exportPdf()); });
 
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Ledger");
@@ -340,32 +340,37 @@ bool LedgerScreen::showsNoData() const
     return m_listStack->currentIndex() == 1;
 }
 
-QString LedgerScreen::exportPdf()
+QCoro::Task<QString> LedgerScreen::exportPdf()
 {
-    if (!exportsEnabled())
-        return {};
-    const ledger_export::Input input{m_book.accountTitle(), m_book.lines(), m_book.totals()};
-    QByteArray bytes;
-    try {
-        bytes = ledger_export::pdf(input, letterhead::current());
-    } catch (const std::exception &) {
-        book_files::reportFailure(this, QStringLiteral("Could not build the ledger PDF."));
-        return {};
-    }
-    return book_files::saveAndOpen(this, ledger_export::kPdfName, bytes);
+    return exportFile(true);
 }
 
-QString LedgerScreen::exportExcel()
+QCoro::Task<QString> LedgerScreen::exportExcel()
 {
-    if (!exportsEnabled())
-        return {};
+    return exportFile(false);
+}
+
+QCoro::Task<QString> LedgerScreen::exportFile(bool pdf)
+{
+    if (!exportsEnabled() || m_exporting)
+        co_return QString();
+    QPointer<LedgerScreen> self(this);
     const ledger_export::Input input{m_book.accountTitle(), m_book.lines(), m_book.totals()};
-    QByteArray bytes;
-    try {
-        bytes = ledger_export::workbook(input, letterhead::current());
-    } catch (const std::exception &) {
-        book_files::reportFailure(this, QStringLiteral("Could not build the ledger workbook."));
-        return {};
+    const letterhead::Letterhead head = letterhead::current();
+    letterhead::pdfFamily(); // the bundled faces are registered on the UI thread
+    std::function<QByteArray()> build = [input, head, pdf] {
+        return pdf ? ledger_export::pdf(input, head) : ledger_export::workbook(input, head);
+    };
+    m_exporting = true;
+    setExportsEnabled(false);
+    auto task = book_files::buildSaveAndOpen(
+        this, pdf ? ledger_export::kPdfName : ledger_export::kWorkbookName, std::move(build),
+        pdf ? QStringLiteral("Could not build the ledger PDF.")
+            : QStringLiteral("Could not build the ledger workbook."));
+    const QString path = co_await std::move(task);
+    if (self) {
+        m_exporting = false;
+        setExportsEnabled(exportsEnabled());
     }
-    return book_files::saveAndOpen(this, ledger_export::kWorkbookName, bytes);
+    co_return path;
 }

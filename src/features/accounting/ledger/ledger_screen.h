@@ -31,8 +31,8 @@ public:
     QCoro::Task<> loadLedger();
     // Write the picked account's file into the documents folder and open it; the path
     // written, empty when nothing was (the failure is shown).
-    QString exportPdf();
-    QString exportExcel();
+    QCoro::Task<QString> exportPdf();
+    QCoro::Task<QString> exportExcel();
 
     const LedgerBook &book() const { return m_book; }
     LoadedStateView *state() const { return m_state; }
@@ -57,11 +57,13 @@ private:
     void fillPickers();
     void fitColumns();
     void setExportsEnabled(bool enabled);
+    QCoro::Task<QString> exportFile(bool pdf);
 
     LedgerBook m_book;
     LiveState *m_live = nullptr;
     bool m_loaded = false; // the last load succeeded
     bool m_filling = false;
+    bool m_exporting = false;
 
     LoadedStateView *m_state = nullptr;
     QComboBox *m_typePicker = nullptr;
