@@ -135,6 +135,7 @@ private slots:
                               QJsonObject{{"id", 13}, {"label", "Alpha"}},
                               QJsonObject{{"id", 14}, {"name", "gamma"}},
                               QJsonObject{{"id", 15}},
+                              QJsonValue(7),
                           }}}));
         m_backend->on("GET", kStatement, FakeBackend::json(200, sampleStatement()));
     }
@@ -163,6 +164,10 @@ private slots:
             names << o.name;
         QCOMPARE(names, (QStringList{"15", "Alpha", "beta", "gamma"}));
         QCOMPARE(screen->partyField()->options().at(2).code, QStringLiteral("QX24BA5817"));
+        // The entry that is no party is counted, not listed.
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("statementPartyError"))->text(),
+                 QStringLiteral("1 item could not be read and is not shown."));
+        QVERIFY(screen->partyError().isEmpty());
         QVERIFY(!screen->statement());
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
         QCOMPARE(screen->emptyText(),

@@ -84,12 +84,18 @@ QString periodLine(const QJsonObject &s)
     return QStringLiteral("Upto : ") + to;
 }
 
-QList<QJsonObject> rows(const QJsonObject &s)
+QList<QJsonObject> rows(const QJsonObject &s, int *skipped)
 {
     QList<QJsonObject> list;
-    for (const QJsonValue &v : s.value(QStringLiteral("rows")).toArray())
+    int bad = 0;
+    for (const QJsonValue &v : s.value(QStringLiteral("rows")).toArray()) {
         if (v.isObject())
             list.append(v.toObject());
+        else
+            ++bad;
+    }
+    if (skipped)
+        *skipped = bad;
     return list;
 }
 

@@ -40,8 +40,9 @@ QString title(const QJsonObject &statement);
 // "No entries in this period", "Date : <from>", "Date : <from>  To  <to>", "From : <from>" or
 // "Upto : <to>" from the trimmed "period_from" (else "from") and "period_to" (else "to").
 QString periodLine(const QJsonObject &statement);
-// The object rows of "rows", in the order sent.
-QList<QJsonObject> rows(const QJsonObject &statement);
+// The object rows of "rows", in the order sent; entries that are not objects are counted in
+// skipped.
+QList<QJsonObject> rows(const QJsonObject &statement, int *skipped = nullptr);
 
 // A number or numeric text; 0 otherwise.
 double num(const QJsonValue &value);

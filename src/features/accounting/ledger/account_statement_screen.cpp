@@ -322,6 +322,7 @@ QCoro::Task<> AccountStatementScreen::loadParties()
     QPointer<AccountStatementScreen> self(this);
     const int ticket = ++m_partyLoad;
     m_partyError.clear();
+    m_partySkipped = 0;
     if (!statement::needsParty(m_kind)) {
         m_partiesLoading = false;
         m_partyField->setOptions({});
@@ -341,6 +342,7 @@ QCoro::Task<> AccountStatementScreen::loadParties()
         co_return;
     if (reply.ok) {
         m_partyField->setOptions(statement::toOptions(reply.value));
+        m_partySkipped = reply.skipped; // counted aloud under the field
     } else {
         m_partyField->setOptions({});
         const QString label = statement::kindOf(kind).label;
@@ -406,7 +408,9 @@ QCoro::Task<> AccountStatementScreen::load()
         m_loadedFrom = from;
         m_loadedTo = to;
         showStatement();
-        m_state->succeed(ticket, 1);
+        int skipped = 0;
+        statement::rows(*m_statement, &skipped);
+        m_state->succeed(ticket, 1, skipped);
     }
     refreshFilters();
     refreshActions();
@@ -562,8 +566,10 @@ void AccountStatementScreen::refreshFilters()
                                          QStringLiteral(" has approved ledger activity yet")
                                    : m_partyError);
     const bool failed = kind.needsParty && !m_partyError.isEmpty();
-    m_partyErrorLabel->setText(m_partyError);
-    m_partyErrorLabel->setVisible(failed);
+    const bool skipped = kind.needsParty && m_partySkipped > 0;
+    m_partyErrorLabel->setText(failed ? m_partyError
+                                      : LoadedStateView::skippedText(m_partySkipped));
+    m_partyErrorLabel->setVisible(failed || skipped);
     m_partyRetry->setVisible(failed);
     m_fromButton->setText(m_from ? m_from->toString(kDateFormat) : QStringLiteral("All"));
     m_toButton->setText(m_to ? m_to->toString(kDateFormat) : QStringLiteral("All"));

@@ -86,6 +86,7 @@ private:
     bool m_partiesLoading = false;
     int m_partyLoad = 0;
     QString m_partyError;
+    int m_partySkipped = 0;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     std::optional<QDate> m_loadedFrom;
