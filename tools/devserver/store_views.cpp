@@ -3,6 +3,7 @@
 #include "deal_reports_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
+#include "ledger_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -716,6 +717,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("pending_payable_detail"), party_reports::payableDetail},
         {QStringLiteral("ba_payable_summary"), party_reports::associateSummary},
         {QStringLiteral("ba_payable_detail"), party_reports::associateDetail},
+        {QStringLiteral("party_ledger"), ledger::partyLedger},
+        {QStringLiteral("statement_parties"), ledger::statementParties},
+        {QStringLiteral("party_statement"), ledger::partyStatement},
     };
     return all;
 }

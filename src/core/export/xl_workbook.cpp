@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtDebug>
@@ -326,6 +327,12 @@ void XlWorksheet::makePlain()
     m_freezeColumn = 0;
 }
 
+void XlWorksheet::insertImage(int row, int column, const QByteArray &bytes, int width, int height)
+{
+    if (!bytes.isEmpty() && width > 0 && height > 0)
+        m_images.append({row, column, bytes, width, height});
+}
+
 void XlWorksheet::mergeCells(const Merge &range)
 {
     if (range.firstRow < 0 || range.firstColumn < 0 || range.lastRow < range.firstRow ||
@@ -471,6 +478,8 @@ QByteArray XlWorkbook::toBytes() const
             ws.freezePanes(sheet->frozenRows(), sheet->frozenColumns());
         for (const XlWorksheet::Table &table : sheet->tables())
             ws.addTable(table);
+        for (const XlWorksheet::Image &image : sheet->images())
+            ws.insertImage(image.row, image.column, image.bytes, image.width, image.height);
 
         for (int r = 0; r < sheet->rowCount(); ++r) {
             const std::vector<XlWorksheet::Cell> &cells = sheet->row(r);
@@ -690,6 +699,23 @@ void XlStreamWorkbook::Sheet::setColumnWidth(int column, double width)
 void XlStreamWorkbook::Sheet::freezePanes(int row, int column)
 {
     worksheet_freeze_panes(m_sheet, lxw_row_t(std::max(row, 0)), lxw_col_t(std::max(column, 0)));
+}
+
+void XlStreamWorkbook::Sheet::insertImage(int row, int column, const QByteArray &bytes, int width,
+                                          int height)
+{
+    QImage picture;
+    if (!picture.loadFromData(bytes) || picture.width() <= 0 || picture.height() <= 0)
+        fail("the picture cannot be read");
+    lxw_image_options options{};
+    options.x_scale = double(width) / picture.width();
+    options.y_scale = double(height) / picture.height();
+    // The library keeps its own copy of the bytes.
+    check(worksheet_insert_image_buffer_opt(
+              m_sheet, lxw_row_t(row), lxw_col_t(column),
+              reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()),
+              &options),
+          "picture");
 }
 
 void XlStreamWorkbook::Sheet::mergeCells(const XlWorksheet::Merge &range, const QString &text,

@@ -127,6 +127,19 @@ public:
     void mergeCells(const Merge &range);
     const QList<Merge> &merges() const { return m_merges; }
 
+    // A picture (PNG or JPEG bytes) over the cells from row, column, scaled to width by
+    // height pixels.
+    struct Image
+    {
+        int row = 0;
+        int column = 0;
+        QByteArray bytes;
+        int width = 0;
+        int height = 0;
+    };
+    void insertImage(int row, int column, const QByteArray &bytes, int width, int height);
+    const QList<Image> &images() const { return m_images; }
+
     // The Excel serial number of a wall-clock date and time; -1 before 1900-01-01.
     static double excelSerial(const QDateTime &value);
     static double excelSerial(const QDate &date);
@@ -144,6 +157,7 @@ private:
     int m_freezeColumn = 0;
     QList<Table> m_tables;
     QList<Merge> m_merges;
+    QList<Image> m_images;
 };
 
 class XlWorkbook
@@ -211,6 +225,8 @@ public:
         // Merges the range, writing text in its top-left cell; call it while writing the
         // range's first row (rows are streamed in order).
         void mergeCells(const XlWorksheet::Merge &range, const QString &text, quint32 style);
+        // A picture scaled to width by height pixels; bytes the library cannot read throw.
+        void insertImage(int row, int column, const QByteArray &bytes, int width, int height);
 
     private:
         friend class XlStreamWorkbook;
