@@ -172,7 +172,7 @@ private slots:
             if (round == 0) {
                 QCOMPARE(dialog->state()->phase(), LoadedStateView::Phase::Rows);
                 QCOMPARE(dialog->model()->index(0, 0).data().toString(), QStringLiteral("03-04-26"));
-                QCOMPARE(dialog->model()->index(0, 1).data().toString(), QStringLiteral("250.5"));
+                QCOMPARE(dialog->model()->index(0, 1).data().toString(), QStringLiteral("250.50"));
                 QCOMPARE(dialog->findChild<QLabel *>("dealPaymentsTitle")->text(),
                          QStringLiteral("Payments — SL-5"));
             } else if (round == 1) {

@@ -174,6 +174,20 @@ private slots:
         QCOMPARE(get(QStringLiteral("?metric=sale&user_id=6"), "crm.admin").status, 200);
         QCOMPARE(get(QStringLiteral("?metric=sale&user_id=1"), "priya.manager").status, 403);
     }
+
+    // Every received buy lists the sales delivered from it, as the delivery desk has them.
+    void buyReceivedAgreesWithTheDeliveries()
+    {
+        QHash<QString, int> delivered;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/delivery-transactions/")))
+            delivered[v.toObject().value("buy_code").toString()] += 1;
+        const QJsonArray rows = array(QStringLiteral("/api/crm/reports/buy-received-share-list/"));
+        QVERIFY(rows.size() >= 6);
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            QCOMPARE(r.value("sale_codes").toArray().size(), delivered.value(r.value("buy_code").toString()));
+        }
+    }
 };
 
 NORVANE_TEST(TstDevServerDealReports)

@@ -272,6 +272,69 @@ QJsonArray teamColumns(const QString &metric)
 
 } // namespace
 
+stub::Response buyReceivedList(const ViewContext &c)
+{
+    const QString search = c.request.query.queryItemValue(QStringLiteral("search")).trimmed().toLower();
+    const auto dayFirst = [](const QJsonValue &v) {
+        const QDate d = dayOf(v);
+        return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+    };
+    QJsonArray rows;
+    int serial = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("receipt_batches"))) {
+        const QJsonObject buy = v.toObject();
+        const QString code = buy.value(QLatin1String("buy_code")).toString();
+        if (!search.isEmpty() &&
+            !(code + QLatin1Char(' ') + buy.value(QLatin1String("vendor_name")).toString() +
+              QLatin1Char(' ') + buy.value(QLatin1String("pan_no")).toString())
+                 .toLower()
+                 .contains(search))
+            continue;
+        QJsonArray saleCodes, clients, associates, deliveries;
+        for (const QJsonValue &dv : c.store.all(QStringLiteral("delivery_batches"))) {
+            const QJsonObject d = dv.toObject();
+            if (d.value(QLatin1String("buy_code")).toString() != code)
+                continue;
+            saleCodes.append(d.value(QLatin1String("sale_code")));
+            clients.append(d.value(QLatin1String("client_name")));
+            associates.append(d.value(QLatin1String("ba_name")));
+            deliveries.append(QJsonObject{
+                {QStringLiteral("mode"), QStringLiteral("Single Delivery")},
+                {QStringLiteral("sale_code"), d.value(QLatin1String("sale_code"))},
+                {QStringLiteral("client_name"), d.value(QLatin1String("client_name"))},
+                {QStringLiteral("ba_name"), d.value(QLatin1String("ba_name"))},
+                {QStringLiteral("batches"),
+                 QJsonArray{QJsonObject{{QStringLiteral("quantity"), d.value(QLatin1String("quantity"))},
+                                        {QStringLiteral("delivery_date"), dayFirst(d.value(QLatin1String("delivery_date")))},
+                                        {QStringLiteral("marked_on"), dayFirst(d.value(QLatin1String("delivery_date")))},
+                                        {QStringLiteral("transaction_id"), d.value(QLatin1String("transaction_id"))},
+                                        {QStringLiteral("remarks"), d.value(QLatin1String("remarks"))}}}}});
+        }
+        const QString txn = buy.value(QLatin1String("transaction_id")).toString();
+        rows.append(QJsonObject{
+            {QStringLiteral("id"), buy.value(QLatin1String("id"))},
+            {QStringLiteral("sr_no"), ++serial},
+            {QStringLiteral("buy_code"), code},
+            {QStringLiteral("product_name"), buy.value(QLatin1String("product_short_name"))},
+            {QStringLiteral("delivery_status"), QStringLiteral("RECEIVED")},
+            {QStringLiteral("dmat_received_dates"), QJsonArray{dayFirst(buy.value(QLatin1String("received_date")))}},
+            {QStringLiteral("vendor_name"), buy.value(QLatin1String("vendor_name"))},
+            {QStringLiteral("pan_no"), buy.value(QLatin1String("pan_no"))},
+            {QStringLiteral("payment_completed"), buy.value(QLatin1String("payment_completed"))},
+            {QStringLiteral("balance"), buy.value(QLatin1String("balance"))},
+            {QStringLiteral("verified_by"), buy.value(QLatin1String("verified_by"))},
+            {QStringLiteral("transaction_ids"), txn.isEmpty() ? QJsonArray{} : QJsonArray{txn}},
+            {QStringLiteral("transaction_id_pending"), txn.isEmpty() ? 1 : 0},
+            {QStringLiteral("sale_codes"), saleCodes},
+            {QStringLiteral("client_names"), clients},
+            {QStringLiteral("ba_names"), associates},
+            {QStringLiteral("deliveries"), deliveries},
+            {QStringLiteral("vendor_documents"), QJsonObject{{QStringLiteral("pan_file"), QStringLiteral("/media/vendors/pan.pdf")}}},
+        });
+    }
+    return stub::Response::json(200, rows);
+}
+
 stub::Response teamReport(const ViewContext &c)
 {
     const QUrlQuery &q = c.request.query;

@@ -37,6 +37,10 @@ stub::Response transactionSave(const ViewContext &c);
 // caller's own subtree is refused with 403.
 stub::Response teamReport(const ViewContext &c);
 
+// GET /api/crm/reports/buy-received-share-list/: one row per received purchase (the receipt
+// batches) with the sales delivered from it (the delivery batches of its buy code).
+stub::Response buyReceivedList(const ViewContext &c);
+
 // The net margin row of one approved sale (exposed for the story test's arithmetic).
 QJsonObject netMarginRow(const QJsonObject &sale, int serial);
 

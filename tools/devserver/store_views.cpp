@@ -685,6 +685,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("transaction_list"), deal_reports::transactionList},
         {QStringLiteral("transaction_save"), deal_reports::transactionSave},
         {QStringLiteral("team_report"), deal_reports::teamReport},
+        {QStringLiteral("buy_received_list"), deal_reports::buyReceivedList},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

@@ -107,7 +107,7 @@ QList<crm_route_table::Row> buildRows()
         one("/reports/day-book", accounting_routes::dayBook()),
         one("/reports/bank-book", accounting_routes::bankBook()),
         one("/reports/sale-transfer-share-list", deal_reports_routes::saleTransferShareList()),
-        self("/reports/buy-received-share-list"),
+        one("/reports/buy-received-share-list", deal_reports_routes::buyReceivedShareList()),
         one("/reports/delivery-transactions", deal_reports_routes::deliveryTransactions()),
         one("/reports/receipt-transactions", deal_reports_routes::receiptTransactions()),
     };

@@ -1,6 +1,7 @@
 #include "features/deal_reports/deal_reports_routes.h"
 
 #include "core/navigator.h"
+#include "features/deal_reports/buy_received/buy_received_share_list_screen.h"
 #include "features/deal_reports/detailed_margin/detailed_margin_report_screen.h"
 #include "features/deal_reports/management_margin/management_margin_report_screen.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
@@ -20,6 +21,10 @@ void registerDealReportsRoutes(Navigator &navigator)
     navigator.registerRoute(deal_reports_routes::saleTransferShareList(),
                             [](const QVariantMap &) -> QWidget * {
                                 return new SaleTransferShareListScreen;
+                            });
+    navigator.registerRoute(deal_reports_routes::buyReceivedShareList(),
+                            [](const QVariantMap &) -> QWidget * {
+                                return new BuyReceivedShareListScreen;
                             });
     navigator.registerRoute(deal_reports_routes::managementMargin(),
                             [](const QVariantMap &) -> QWidget * {

@@ -43,6 +43,11 @@ inline QString teamReport()
     return QStringLiteral("/team-report");
 }
 
+inline QString buyReceivedShareList()
+{
+    return QStringLiteral("/reports/buy-received-share-list");
+}
+
 } // namespace deal_reports_routes
 
 void registerDealReportsRoutes(Navigator &navigator);

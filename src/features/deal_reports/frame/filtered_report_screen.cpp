@@ -18,6 +18,7 @@
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,6 +315,11 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
             });
     connect(m_table, &ResizableDataTable::sizesReplaced, cells,
             [cells](TableColumnSizes *sizes) { cells->setSizes(sizes); });
+    connect(cells, &ReportCellDelegate::expandToggled, this, [this](const QModelIndex &index) {
+        if (m_config.toggleExpanded && index.row() < m_model->rows().size())
+            m_config.toggleExpanded(m_model->rows().at(index.row()));
+        refreshRows();
+    });
     connect(m_table->header(), &ResizableHeaderRow::sortTapped, this, [this](const QString &key) {
         bool ok = false;
         const int index = key.mid(1).toInt(&ok);
@@ -502,6 +508,7 @@ void FilteredReportScreen::runSearch()
 void FilteredReportScreen::showRows(QList<QJsonObject> rows)
 {
     m_model->setRows(std::move(rows));
+    applyRowHeight();
     const bool searching = isMargin() && !m_search->text().isEmpty();
     m_emptyIcon->setPixmap(icons::icon(searching ? QStringLiteral("search_off") : m_config.emptyIcon,
                                        report_look::color(report_look::faint),
@@ -510,6 +517,23 @@ void FilteredReportScreen::showRows(QList<QJsonObject> rows)
     m_emptyText->setText(searching ? QStringLiteral("No results match your search")
                                    : m_config.emptyText);
     rebuildCards();
+}
+
+void FilteredReportScreen::refreshRows()
+{
+    QList<QJsonObject> rows = m_model->rows();
+    m_model->setRows(std::move(rows));
+    applyRowHeight();
+    rebuildCards();
+}
+
+void FilteredReportScreen::applyRowHeight()
+{
+    if (!m_config.rowHeight)
+        return;
+    const int height = m_config.rowHeight(m_model->rows());
+    QHeaderView *rows = m_table->view()->verticalHeader();
+    rows->setDefaultSectionSize(height > 0 ? height : rows->minimumSectionSize());
 }
 
 void FilteredReportScreen::rebuildCards()
@@ -709,6 +733,17 @@ void FilteredReportScreen::rebuildFilterBar()
     m_filterCardLayout->addWidget(bar);
 }
 
+QList<QVariantList> FilteredReportScreen::exportValues() const
+{
+    if (!m_config.exportRow)
+        return exportRows(m_config.exportColumns, m_model->rows());
+    QList<QJsonObject> rows;
+    rows.reserve(m_model->rows().size());
+    for (const QJsonObject &row : m_model->rows())
+        rows << m_config.exportRow(row);
+    return exportRows(m_config.exportColumns, rows);
+}
+
 QCoro::Task<> FilteredReportScreen::exportExcel()
 {
     if (!m_current)
@@ -720,7 +755,7 @@ QCoro::Task<> FilteredReportScreen::exportExcel()
     }
     auto task = ReportExportHelper::exportExcel(this, exportHeaders(m_config.exportColumns),
                                                 m_config.exportTitle,
-                                                exportRows(m_config.exportColumns, m_model->rows()));
+                                                exportValues());
     co_await std::move(task);
 }
 
@@ -730,7 +765,7 @@ QCoro::Task<> FilteredReportScreen::exportPdf()
         co_return;
     auto task = ReportExportHelper::exportPdf(exportHeaders(m_config.exportColumns),
                                               m_config.exportTitle,
-                                              exportRows(m_config.exportColumns, m_model->rows()));
+                                              exportValues());
     co_await std::move(task);
 }
 
@@ -740,6 +775,6 @@ QCoro::Task<> FilteredReportScreen::print()
         co_return;
     auto task = ReportExportHelper::printReport(
         exportHeaders(m_config.exportColumns), m_config.exportTitle,
-        exportRows(m_config.exportColumns, m_model->rows()));
+        exportValues());
     co_await std::move(task);
 }

@@ -62,6 +62,9 @@ struct ReportFrameConfig
     QList<report_columns::ExportColumn> exportColumns;
     QString exportTitle; // "Net_Margin_On_Product"
     bool excelOnly = false;
+    // The row the export columns read (a copy with worked-out values added); the row itself
+    // when not given.
+    std::function<QJsonObject(const QJsonObject &row)> exportRow;
     // A workbook of the report's own in place of the export columns (detailed margin).
     std::function<QCoro::Task<>(QWidget *context, QList<QJsonObject> rows)> excel;
     QString emptyIcon;
@@ -70,6 +73,10 @@ struct ReportFrameConfig
     // One card of the narrow layout; screen is the report (its action menu).
     std::function<QWidget *(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)>
         card;
+    // One height for every data row given the rows in view (0: the table's own).
+    std::function<int(const QList<QJsonObject> &rows)> rowHeight;
+    // A click on a cell that expands or collapses its row.
+    std::function<void(const QJsonObject &row)> toggleExpanded;
     // The row's action menu, opened at a point on the screen (reports with an action column).
     std::function<void(FilteredReportScreen *screen, const QJsonObject &row, const QPoint &at)>
         actions;
@@ -100,6 +107,9 @@ public:
 
     QCoro::Task<> load();
 
+    // Draws the rows in view again (after a change of how they show, such as an expanded row).
+    void refreshRows();
+
     // The "Select Action" button of a card: opens the report's action menu for row.
     QWidget *actionButton(const QJsonObject &row, QWidget *parent);
 
@@ -119,6 +129,7 @@ private:
     void showRows(QList<QJsonObject> rows);
     void rebuildFilterBar();
     void rebuildCards();
+    void applyRowHeight();
     void refreshSummary();
     void refreshExports();
     void refreshClearButton();
@@ -127,6 +138,7 @@ private:
     QCoro::Task<> pickDate(bool from);
     void clearFilters();
     void onSort(int column);
+    QList<QVariantList> exportValues() const;
     QCoro::Task<> exportExcel();
     QCoro::Task<> exportPdf();
     QCoro::Task<> print();

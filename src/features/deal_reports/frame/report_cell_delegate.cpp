@@ -1,6 +1,7 @@
 #include "features/deal_reports/frame/report_cell_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/pill.h"
 #include "features/deal_reports/frame/report_look.h"
 
@@ -13,6 +14,9 @@ namespace {
 constexpr int kButtonHeight = 28;
 constexpr int kButtonWidth = 132;
 constexpr int kPadH = 8;
+constexpr int kLineHeight = 18;
+constexpr int kCopyIcon = 12;
+constexpr int kArrow = 16;
 
 bool isAction(const QModelIndex &index)
 {
@@ -32,9 +36,73 @@ QRect ReportCellDelegate::buttonRect(const QRect &rect)
     return {rect.left() + kPadH, rect.center().y() - height / 2 + 1, std::max(0, width), height};
 }
 
+QList<ReportCellDelegate::LineLayout>
+ReportCellDelegate::layLines(const QRect &rect, const QModelIndex &index, const QFont &font)
+{
+    const QStringList lines = index.data(report_cells::LinesRole).toStringList();
+    const QVariantList copies = index.data(report_cells::LineCopyRole).toList();
+    const bool arrow = index.data(report_cells::ExpandRole).toInt() != 0;
+    const QFontMetrics fm(font);
+    const int right = rect.right() - kPadH - (arrow ? kArrow + 4 : 0);
+    const int total = int(lines.size()) * kLineHeight;
+    int top = rect.top() + std::max(0, (rect.height() - total) / 2);
+    QList<LineLayout> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool copy = i < copies.size() && copies.at(i).toBool() &&
+                          !lines.at(i).trimmed().isEmpty();
+        const int room = std::max(0, right - rect.left() - kPadH - (copy ? kCopyIcon + 4 : 0));
+        const int width = std::min(room, fm.horizontalAdvance(lines.at(i)));
+        LineLayout l;
+        l.text = QRect(rect.left() + kPadH, top, width, kLineHeight);
+        if (copy)
+            l.copy = QRect(l.text.right() + 5, top + (kLineHeight - kCopyIcon) / 2, kCopyIcon,
+                           kCopyIcon);
+        out << l;
+        top += kLineHeight;
+    }
+    return out;
+}
+
 void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
+    const QVariant linesValue = index.data(report_cells::LinesRole);
+    if (linesValue.isValid()) {
+        paintFrame(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStringList lines = linesValue.toStringList();
+        const QVariantList colours = index.data(report_cells::LineColorsRole).toList();
+        const QList<LineLayout> laid = layLines(opt.rect, index, opt.font);
+        painter->save();
+        for (qsizetype i = 0; i < lines.size() && i < laid.size(); ++i) {
+            const QColor colour = i < colours.size() ? colours.at(i).value<QColor>() : QColor();
+            QFont font = opt.font;
+            if (colour.isValid())
+                font.setWeight(QFont::DemiBold);
+            painter->setFont(font);
+            painter->setPen(colour.isValid() ? colour : opt.palette.color(QPalette::Text));
+            const QString shown = QFontMetrics(font).elidedText(lines.at(i), Qt::ElideRight,
+                                                                laid.at(i).text.width() + 2);
+            painter->drawText(laid.at(i).text.adjusted(0, 0, 2, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+            if (!laid.at(i).copy.isEmpty())
+                icons::icon(QStringLiteral("content_copy"), report_look::color(report_look::muted),
+                            kCopyIcon)
+                    .paint(painter, laid.at(i).copy);
+        }
+        const int expand = index.data(report_cells::ExpandRole).toInt();
+        if (expand != 0) {
+            const QRect arrow(opt.rect.right() - kPadH - kArrow, opt.rect.center().y() - kArrow / 2,
+                              kArrow, kArrow);
+            icons::icon(expand == 1 ? QStringLiteral("expand_more") : QStringLiteral("expand_less"),
+                        report_look::color(report_look::muted), kArrow)
+                .paint(painter, arrow);
+        }
+        painter->restore();
+        paintDivider(painter, opt.rect);
+        return;
+    }
     if (index.data(report_cells::BadgeRole).toBool()) {
         paintFrame(painter, option, index);
         const QVariant tone = index.data(report_cells::ToneRole);
@@ -99,6 +167,32 @@ void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 bool ReportCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
+    if (index.data(report_cells::LinesRole).isValid() &&
+        event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStringList lines = index.data(report_cells::LinesRole).toStringList();
+        const QList<LineLayout> laid = layLines(opt.rect, index, opt.font);
+        for (qsizetype i = 0; i < laid.size() && i < lines.size(); ++i) {
+            if (laid.at(i).copy.contains(mouse->position().toPoint())) {
+                // A one-line cell of several items copies all of them.
+                const QString all = index.data(report_cells::CopyAllRole).toString();
+                const QString value = !all.isEmpty() && lines.size() == 1 ? all : lines.at(i);
+                copyable_code::copyCodeToClipboard(qobject_cast<QWidget *>(parent()), value,
+                                                   index.data(report_cells::CopyLabelRole).toString());
+                emit copied(index, value);
+                return true;
+            }
+        }
+        if (index.data(report_cells::ExpandRole).toInt() != 0) {
+            emit expandToggled(index);
+            return true;
+        }
+        return false;
+    }
     if (isAction(index) && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QRect button = buttonRect(option.rect);

@@ -12,6 +12,12 @@ enum Role {
     BadgeRole,                       // true on a badge cell
     PillColorRole,                   // badge cells: the pill's colour in place of the tone's
     ActionTextRole,                  // the action button's text ("Select Action")
+    LinesRole,                       // QStringList: a cell of several lines, one item each
+    LineColorsRole,                  // QVariantList of QColor per line (invalid: the text colour)
+    LineCopyRole,                    // QVariantList of bool per line: a copy icon after it
+    ExpandRole,                      // 1: an expand arrow, 2: a collapse arrow; a click toggles
+    CopyAllRole,                     // a one-line cell's copy icon copies this (all its items)
+    CopyLabelRole,                   // the lines' copy label
     ToneRole,                        // badge cells: -1 below zero, 0 at zero, 1 above; none: "-"
 };
 } // namespace report_cells
@@ -29,9 +35,20 @@ public:
 
     // Where the action button of a cell drawn in rect lies.
     static QRect buttonRect(const QRect &rect);
+    // Where the lines of a lines cell drawn in rect lie, and the copy icon after each (empty
+    // when the line has none).
+    struct LineLayout
+    {
+        QRect text;
+        QRect copy;
+    };
+    static QList<LineLayout> layLines(const QRect &rect, const QModelIndex &index,
+                                      const QFont &font);
 
 signals:
     // The action button of the row at index was clicked; button is where it lies in the
     // view's viewport.
     void actionClicked(const QModelIndex &index, const QRect &button);
+    // A cell with an expand or collapse arrow was clicked (not on a copy icon).
+    void expandToggled(const QModelIndex &index);
 };

@@ -48,7 +48,18 @@ DealPaymentsDialog::DealPaymentsDialog(const QJsonObject &row, Kind kind, QWidge
 
     m_model = new ReportRowsModel(
         {Column{QStringLiteral("Date"), QStringLiteral("payment_date"), Cell::Date},
-         Column{QStringLiteral("Amount"), QStringLiteral("payment_amount")},
+         // Money reads as on every other screen (250.5 as 250.50); a missing amount stays empty.
+         [] {
+             Column amount{QStringLiteral("Amount"), QStringLiteral("payment_amount"), Cell::Money};
+             amount.extra = [](const QJsonObject &row, int role) -> QVariant {
+                 const QJsonValue v = row.value(QLatin1String("payment_amount"));
+                 if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) &&
+                     (v.isUndefined() || v.isNull()))
+                     return QString();
+                 return {};
+             };
+             return amount;
+         }(),
          Column{QStringLiteral("Mode"), QStringLiteral("payment_mode")},
          Column{QStringLiteral("UTR No."), QStringLiteral("utr_no")},
          Column{QStringLiteral("Status"), QStringLiteral("status")}},

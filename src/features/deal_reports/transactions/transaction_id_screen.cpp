@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
@@ -175,8 +176,8 @@ TransactionIdScreen::TransactionIdScreen(TxnDeskConfig config, QWidget *parent)
     m_model = new ReportRowsModel({}, this);
     ResizableDataTable::Options options;
     options.minColumnWidth = 56;
-    options.dataRowMaxHeight = kRowHeight;
     m_table = new ResizableDataTable(m_config.tableId, m_model, options);
+    m_table->view()->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_table->setObjectName(QStringLiteral("txnTable"));
     m_table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
