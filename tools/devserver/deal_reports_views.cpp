@@ -298,17 +298,29 @@ stub::Response buyReceivedList(const ViewContext &c)
             saleCodes.append(d.value(QLatin1String("sale_code")));
             clients.append(d.value(QLatin1String("client_name")));
             associates.append(d.value(QLatin1String("ba_name")));
+            // Every fourth delivery went out in two parts, the second still without its ID.
+            const bool partial = d.value(QLatin1String("id")).toInteger() % 4 == 0;
+            QJsonArray batches{QJsonObject{
+                {QStringLiteral("quantity"), partial ? d.value(QLatin1String("quantity")).toDouble() / 2
+                                                     : d.value(QLatin1String("quantity")).toDouble()},
+                {QStringLiteral("delivery_date"), dayFirst(d.value(QLatin1String("delivery_date")))},
+                {QStringLiteral("marked_on"), dayFirst(d.value(QLatin1String("delivery_date")))},
+                {QStringLiteral("transaction_id"), d.value(QLatin1String("transaction_id"))},
+                {QStringLiteral("remarks"), d.value(QLatin1String("remarks"))}}};
+            if (partial)
+                batches.append(QJsonObject{
+                    {QStringLiteral("quantity"), d.value(QLatin1String("quantity")).toDouble() / 2},
+                    {QStringLiteral("delivery_date"), QString()},
+                    {QStringLiteral("marked_on"), QString()},
+                    {QStringLiteral("transaction_id"), QString()},
+                    {QStringLiteral("remarks"), QStringLiteral("Second half awaited")}});
             deliveries.append(QJsonObject{
-                {QStringLiteral("mode"), QStringLiteral("Single Delivery")},
+                {QStringLiteral("mode"), partial ? QStringLiteral("Partial Delivery")
+                                                 : QStringLiteral("Single Delivery")},
                 {QStringLiteral("sale_code"), d.value(QLatin1String("sale_code"))},
                 {QStringLiteral("client_name"), d.value(QLatin1String("client_name"))},
                 {QStringLiteral("ba_name"), d.value(QLatin1String("ba_name"))},
-                {QStringLiteral("batches"),
-                 QJsonArray{QJsonObject{{QStringLiteral("quantity"), d.value(QLatin1String("quantity"))},
-                                        {QStringLiteral("delivery_date"), dayFirst(d.value(QLatin1String("delivery_date")))},
-                                        {QStringLiteral("marked_on"), dayFirst(d.value(QLatin1String("delivery_date")))},
-                                        {QStringLiteral("transaction_id"), d.value(QLatin1String("transaction_id"))},
-                                        {QStringLiteral("remarks"), d.value(QLatin1String("remarks"))}}}}});
+                {QStringLiteral("batches"), batches}});
         }
         const QString txn = buy.value(QLatin1String("transaction_id")).toString();
         rows.append(QJsonObject{
