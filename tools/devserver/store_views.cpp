@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "day_book_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -693,6 +694,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("day_book"), day_book::dayBook},
     };
     return all;
 }
