@@ -109,6 +109,8 @@ QVariant DayBookTableModel::data(const QModelIndex &index, int role) const
         return {};
     const Voucher &v = m_rows.at(index.row());
     const int c = index.column();
+    if (role == Qt::ToolTipRole && c == VoucherColumn && !v.vchNo.trimmed().isEmpty())
+        return QStringLiteral("Copy Voucher no.");
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (c) {
         case NumberColumn:
@@ -153,6 +155,13 @@ QVariant DayBookTableModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::TextAlignmentRole)
         return int((isNumeric(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (c == VoucherColumn && !v.vchNo.trimmed().isEmpty()) {
+        // A click on the cell copies the number (the screen does it).
+        if (role == Qt::DecorationRole)
+            return icons::icon(QStringLiteral("content_copy"), look::color(palette::grey500), 14);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("Copy Voucher no.");
+    }
     if (role == Qt::ForegroundRole) {
         if (c == TypeColumn)
             return look::color(kindAt(v.kind).colour);

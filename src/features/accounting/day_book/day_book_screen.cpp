@@ -26,6 +26,8 @@
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -661,6 +663,17 @@ QWidget *DayBookScreen::buildTablePage()
     view->setSortingEnabled(false);
     connect(m_tableView->header(), &ResizableHeaderRow::sortTapped, this,
             [this](const QString &key) { sortBy(key.mid(1).toInt()); });
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() != VoucherColumn || index.row() >= m_table->rows().size())
+            return;
+        const QString number = m_table->rows().at(index.row()).vchNo.trimmed();
+        if (number.isEmpty())
+            return;
+        QGuiApplication::clipboard()->setText(number);
+        SnackBar::hideCurrent(this);
+        SnackBar::show(this, QStringLiteral("Voucher no. copied: ") + number, SnackBar::Kind::Info,
+                       2000);
+    });
     m_tablePage->layout()->addWidget(m_tableView);
     m_tablePage->setFixedHeight(look::tableHeight);
     return m_tablePage;
