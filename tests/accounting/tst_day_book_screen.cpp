@@ -458,7 +458,7 @@ private slots:
         QVERIFY(fakePrinting().shared.first().pdf.startsWith("%PDF"));
     }
 
-    // The route opens the screen on this month of India's calendar.
+    // The route opens the screen of India's calendar.
     void routeOpensTheScreen()
     {
         QVERIFY(fx.setUp(FakeBackend::json(200, dayBookAnswer())));

@@ -250,6 +250,7 @@ DayBookInsights::DayBookInsights(QWidget *parent) : QWidget(parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
     m_chart = new DayBookDayChart;
     scroll->setWidget(m_chart);
+    scroll->viewport()->setAutoFillBackground(false);
     m_chartScroll = scroll;
     chartLayout->addWidget(scroll);
     layout->addWidget(m_chartCard);

@@ -349,7 +349,9 @@ QPair<QString, QString> DayBookCardDelegate::amountOf(const Voucher &v)
 QSize DayBookCardDelegate::sizeHint(const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
-    const int width = option.rect.width() > 0 ? option.rect.width() : 600;
+    // The list gives every entry its own width; the height follows the content.
+    const int width = 1;
+    Q_UNUSED(option);
     if (m_model->entryAt(index.row()) == DayBookRegisterModel::Entry::DayHeader)
         return {width, kHeaderHeight + kGap};
     const Voucher &v = m_model->voucherAt(index.row());

@@ -12,6 +12,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -269,7 +271,8 @@ QWidget *DayBookScreen::buildHero()
     layout->addLayout(top);
 
     auto *figures = new QWidget(m_hero);
-    figures->setStyleSheet(QStringLiteral("background:transparent;"));
+    figures->setObjectName(QStringLiteral("dayBookHeroFigures"));
+    figures->setStyleSheet(QStringLiteral("QWidget#dayBookHeroFigures{background:transparent;}"));
     auto *row = new QHBoxLayout(figures);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
@@ -303,11 +306,13 @@ QWidget *DayBookScreen::buildHero()
 QWidget *DayBookScreen::buildPeriodBar()
 {
     auto *frame = look::card(nullptr, QMargins(14, 10, 14, 10));
-    frame->setObjectName(QStringLiteral("dayBookCard"));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    auto *inner = new QWidget(frame);
+    inner->setObjectName(QStringLiteral("dayBookPeriodRow"));
+    inner->setStyleSheet(QStringLiteral("QWidget#dayBookPeriodRow{background:transparent;}"));
+    auto *row = new FlowLayout(inner, 8, 8);
+    row->setContentsMargins(0, 0, 0, 0);
     for (Preset preset : chipPresets()) {
-        auto *chip = new QPushButton(presetLabel(preset), frame);
+        auto *chip = new QPushButton(presetLabel(preset), inner);
         chip->setObjectName(QStringLiteral("dayBookPreset") +
                             presetLabel(preset).remove(QLatin1Char(' ')));
         chip->setCursor(Qt::PointingHandCursor);
@@ -316,11 +321,10 @@ QWidget *DayBookScreen::buildPeriodBar()
         row->addWidget(chip);
         m_presetChips << chip;
     }
-    row->addSpacing(12);
-    m_fromButton = new QPushButton(frame);
+    m_fromButton = new QPushButton(inner);
     m_fromButton->setObjectName(QStringLiteral("dayBookFrom"));
     m_fromButton->setIcon(icons::icon(QStringLiteral("calendar_today"), look::color(look::brand), 16));
-    m_toButton = new QPushButton(frame);
+    m_toButton = new QPushButton(inner);
     m_toButton->setObjectName(QStringLiteral("dayBookTo"));
     m_toButton->setIcon(icons::icon(QStringLiteral("event"), look::color(look::brand), 16));
     for (QPushButton *b : {m_fromButton, m_toButton}) {
@@ -330,19 +334,7 @@ QWidget *DayBookScreen::buildPeriodBar()
     }
     connect(m_fromButton, &QPushButton::clicked, this, [this] { detach(pickDate(true)); });
     connect(m_toButton, &QPushButton::clicked, this, [this] { detach(pickDate(false)); });
-    row->addStretch(1);
-    auto *scroll = new QScrollArea(frame);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
-    auto *inner = new QWidget;
-    inner->setStyleSheet(QStringLiteral("background:transparent;"));
-    inner->setLayout(row);
-    scroll->setWidget(inner);
-    scroll->setFixedHeight(inner->sizeHint().height() + 14);
-    frame->layout()->addWidget(scroll);
+    frame->layout()->addWidget(inner);
     return frame;
 }
 
@@ -608,6 +600,8 @@ QWidget *DayBookScreen::buildRegisterPage()
     m_registerList->setFrameShape(QFrame::NoFrame);
     m_registerList->setMouseTracking(true);
     m_registerList->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+    m_registerList->setResizeMode(QListView::Adjust);
+    m_registerList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_registerList->setFixedHeight(look::registerHeight);
     connect(m_cards, &DayBookCardDelegate::voucherNumberCopied, this, [this](const QString &n) {
         SnackBar::hideCurrent(this);
@@ -782,6 +776,7 @@ void DayBookScreen::showAnswer(Answer answer)
     m_tableView->setSortIndicator(std::nullopt, m_sortAscending);
     m_table->setRows(std::move(answer.rows));
     m_register->setRows(&m_table->rows(), m_table->order());
+    fitRegister();
     m_insightsView->setAnswer(m_totals, m_insights);
     const auto rupees = [](double x) {
         return QStringLiteral("₹") + (money::toPaise(x) < 0 ? QStringLiteral("-") : QString()) +
@@ -796,6 +791,17 @@ void DayBookScreen::showAnswer(Answer answer)
     m_grandTotal.at(3)->setText(rupees(total("cash_out")));
     m_grandTotal.at(4)->setText(quantity(total("inwards_qty")));
     m_grandTotal.at(5)->setText(quantity(total("outwards_qty")));
+}
+
+void DayBookScreen::fitRegister()
+{
+    // As high as its cards, up to the register's height; beyond that the list scrolls.
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, m_registerList->viewport()->width(), 0);
+    int height = 2;
+    for (int row = 0; row < m_register->rowCount() && height < look::registerHeight; ++row)
+        height += m_cards->sizeHint(option, m_register->index(row)).height();
+    m_registerList->setFixedHeight(std::clamp(height, 80, look::registerHeight));
 }
 
 void DayBookScreen::dropAnswer()
@@ -1066,6 +1072,12 @@ void DayBookScreen::refreshKindChips()
                                   20));
         chip->setStyleSheet(chipStyle(kind.colour, selected));
         chip->setProperty("selected", selected);
+        // Wide enough for its longer line, the icon and the padding.
+        const QFontMetrics fm(chip->font());
+        int text = 0;
+        for (const QString &line : chip->text().split(QLatin1Char('\n')))
+            text = std::max(text, fm.horizontalAdvance(line));
+        chip->setMinimumWidth(text + chip->iconSize().width() + 2 * 14 + 24);
     }
 }
 

@@ -114,6 +114,7 @@ private:
     void refreshContent();
     void showAnswer(day_book::Answer answer);
     void dropAnswer();
+    void fitRegister();
 
     // The handlers of the filter controls.
     void onKindTapped(const QString &code);
