@@ -352,6 +352,13 @@ private slots:
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookKindRECEIPT"); }));
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookKindSALES"); }));
         QCOMPARE(fx.lastQuery().queryItemValue("vch_type", QUrl::FullyDecoded), QStringLiteral("RECEIPT,SALES"));
+        QVERIFY(child<QPushButton>(screen, "dayBookKindSALES")->property("selected").toBool());
+        QVERIFY(!child<QPushButton>(screen, "dayBookKindPAYMENT")->property("selected").toBool());
+        // The chips read the answer's by_type figures.
+        QCOMPARE(child<QPushButton>(screen, "dayBookKindSALES")
+                     ->findChild<QLabel *>("dayBookKindFigure")
+                     ->text(),
+                 QStringLiteral("1 • ₹5,000.00"));
         QCOMPARE(fx.lastQuery().queryItemValue("search", QUrl::FullyDecoded), QStringLiteral("SV-1"));
         QVERIFY(child<QPushButton>(screen, "dayBookClearFilters")->isVisible());
 

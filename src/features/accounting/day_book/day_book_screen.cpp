@@ -59,16 +59,19 @@ namespace {
 
 const QString kLoadFailed = QStringLiteral("Couldn't load the day book");
 
-QString chipStyle(QRgb colour, bool selected)
+// A kind chip fill (0 white, 1 the kind's colour) with its text and border.
+QString chipStyle(QRgb colour, qreal fill)
 {
     const QColor c = look::color(colour);
-    if (selected)
-        return QStringLiteral("QPushButton{background:%1;color:#FFFFFF;border:1px solid %1;"
-                              "border-radius:12px;padding:6px 14px;text-align:left;}")
-            .arg(c.name());
-    return QStringLiteral("QPushButton{background:#FFFFFF;color:#1E293B;border:1px solid %1;"
+    const QColor white(Qt::white);
+    const QColor background = QColor::fromRgbF(white.redF() + (c.redF() - white.redF()) * fill,
+                                               white.greenF() + (c.greenF() - white.greenF()) * fill,
+                                               white.blueF() + (c.blueF() - white.blueF()) * fill);
+    const QColor border = fill > 0.5 ? c : look::color(colour, 0.28);
+    return QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
                           "border-radius:12px;padding:6px 14px;text-align:left;}")
-        .arg(look::color(colour, 0.28).name(QColor::HexArgb));
+        .arg(background.name(), fill > 0.5 ? QStringLiteral("#FFFFFF") : QStringLiteral("#1E293B"),
+             border.name(QColor::HexArgb));
 }
 
 QString presetStyle(bool selected)
@@ -273,24 +276,25 @@ QWidget *DayBookScreen::buildHero()
     auto *figures = new QWidget(m_hero);
     figures->setObjectName(QStringLiteral("dayBookHeroFigures"));
     figures->setStyleSheet(QStringLiteral("QWidget#dayBookHeroFigures{background:transparent;}"));
-    auto *row = new QHBoxLayout(figures);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(24);
+    m_heroRow = new FlowLayout(figures, 24, 8);
+    m_heroRow->setContentsMargins(0, 0, 0, 0);
+    m_heroRow->setLineAlignment(Qt::AlignLeft | Qt::AlignBottom);
     const QStringList labels{QStringLiteral("Total Debit"), QStringLiteral("Total Credit"),
                              QStringLiteral("Cash In"), QStringLiteral("Cash Out"),
                              QStringLiteral("Net Cash")};
     for (int i = 0; i < labels.size(); ++i) {
-        auto *stat = new QVBoxLayout;
-        stat->setSpacing(2);
-        stat->addWidget(look::label(labels.at(i), 11, theme::weightRegular, 0xCCFFFFFF, figures));
+        auto *stat = new QWidget(figures);
+        auto *column = new QVBoxLayout(stat);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(look::label(labels.at(i), 11, theme::weightRegular, 0xCCFFFFFF, stat));
         auto *value = look::label(QString(), i == 4 ? 20 : 16, theme::weightBold, palette::white,
-                            figures);
+                                  stat);
         value->setObjectName(QStringLiteral("dayBookHeroFigure%1").arg(i));
-        stat->addWidget(value);
+        column->addWidget(value);
         m_heroFigures << value;
-        row->addLayout(stat);
+        m_heroRow->addWidget(stat);
     }
-    row->addStretch(1);
     layout->addWidget(figures);
 
     m_heroCountUp = new QVariantAnimation(this);
@@ -349,9 +353,25 @@ QWidget *DayBookScreen::buildKindChips()
         auto *chip = new QPushButton(strip);
         chip->setObjectName(QStringLiteral("dayBookKind") + kind.code);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setMinimumHeight(54);
-        chip->setIconSize(QSize(20, 20));
-        chip->setFont(look::font(12, theme::weightSemiBold));
+        chip->setAccessibleName(kind.label);
+        auto *inner = new QHBoxLayout(chip);
+        inner->setContentsMargins(14, 6, 16, 6);
+        inner->setSpacing(10);
+        auto *icon = new QLabel(chip);
+        icon->setObjectName(QStringLiteral("dayBookKindIcon"));
+        inner->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto *title = look::label(kind.label, 13, theme::weightBold, look::ink, chip);
+        title->setObjectName(QStringLiteral("dayBookKindTitle"));
+        auto *figure = look::label(QString(), 12, theme::weightSemiBold, look::ink, chip);
+        figure->setObjectName(QStringLiteral("dayBookKindFigure"));
+        texts->addWidget(title);
+        texts->addWidget(figure);
+        inner->addLayout(texts);
+        for (QWidget *w : {static_cast<QWidget *>(icon), static_cast<QWidget *>(title),
+                           static_cast<QWidget *>(figure)})
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QString code = kind.code;
         connect(chip, &QPushButton::clicked, this, [this, code] { onKindTapped(code); });
         row->addWidget(chip);
@@ -1065,19 +1085,39 @@ void DayBookScreen::refreshKindChips()
         const Kind &kind = kinds().at(i);
         const bool selected = m_filters.kinds.contains(kind.code);
         QPushButton *chip = m_kindChips.at(i);
-        chip->setText(kind.label + QLatin1Char('\n') + QString::number(figures.at(i).count) +
-                      QStringLiteral(" • ") + book_format::compact(figures.at(i).amount));
-        chip->setIcon(icons::icon(kind.icon, selected ? look::color(palette::white)
-                                                      : look::color(kind.colour),
-                                  20));
-        chip->setStyleSheet(chipStyle(kind.colour, selected));
+        chip->findChild<QLabel *>(QStringLiteral("dayBookKindFigure"))
+            ->setText(QString::number(figures.at(i).count) + QStringLiteral(" • ") +
+                      book_format::compact(figures.at(i).amount));
+        const bool was = chip->property("selected").toBool();
         chip->setProperty("selected", selected);
-        // Wide enough for its longer line, the icon and the padding.
-        const QFontMetrics fm(chip->font());
-        int text = 0;
-        for (const QString &line : chip->text().split(QLatin1Char('\n')))
-            text = std::max(text, fm.horizontalAdvance(line));
-        chip->setMinimumWidth(text + chip->iconSize().width() + 2 * 14 + 24);
+        const QRgb colour = kind.colour;
+        const QString icon = kind.icon;
+        const auto paintChip = [chip, colour, icon](qreal fill) {
+            chip->setStyleSheet(chipStyle(colour, fill));
+            const QColor ink = fill > 0.5 ? look::color(palette::white) : look::color(look::ink);
+            for (const char *name : {"dayBookKindTitle", "dayBookKindFigure"})
+                chip->findChild<QLabel *>(QLatin1String(name))
+                    ->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;")
+                                        .arg(ink.name()));
+            chip->findChild<QLabel *>(QStringLiteral("dayBookKindIcon"))
+                ->setPixmap(icons::icon(icon, fill > 0.5 ? look::color(palette::white)
+                                                         : look::color(colour),
+                                        20)
+                                .pixmap(20, 20));
+        };
+        if (was != selected && chip->property("styled").toBool()) {
+            // The fill changes over 220 ms.
+            auto *fade = new QVariantAnimation(chip);
+            fade->setDuration(220);
+            fade->setStartValue(selected ? 0.0 : 1.0);
+            fade->setEndValue(selected ? 1.0 : 0.0);
+            connect(fade, &QVariantAnimation::valueChanged, chip,
+                    [paintChip](const QVariant &t) { paintChip(t.toReal()); });
+            fade->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            paintChip(selected ? 1.0 : 0.0);
+        }
+        chip->setProperty("styled", true);
     }
 }
 
@@ -1210,6 +1250,7 @@ void DayBookScreen::resizeEvent(QResizeEvent *event)
     m_narrow = narrow;
     m_column->setContentsMargins(narrow ? 14 : 32, narrow ? 14 : 24, narrow ? 14 : 32,
                                  narrow ? 14 : 24);
+    m_heroRow->setSpacings(narrow ? 14 : 24, 8);
     placeFilterBar();
     refreshContent();
 }

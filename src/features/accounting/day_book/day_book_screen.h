@@ -21,6 +21,7 @@ class DayBookCardDelegate;
 class DayBookInsights;
 class DayBookRegisterModel;
 class DayBookTableModel;
+class FlowLayout;
 class LiveState;
 class LoadedStateView;
 class PillLabel;
@@ -154,6 +155,7 @@ private:
     QLabel *m_heroCount = nullptr;
     PillLabel *m_heroStatus = nullptr;
     QList<QLabel *> m_heroFigures;
+    FlowLayout *m_heroRow = nullptr;
     QVariantAnimation *m_heroCountUp = nullptr;
     // Period bar.
     QList<QPushButton *> m_presetChips;
