@@ -38,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -58,6 +59,19 @@ namespace look = day_book_look;
 namespace {
 
 const QString kLoadFailed = QStringLiteral("Couldn't load the day book");
+
+// A chip whose size is its inner layout's (icon, label and figure), whatever the style's
+// own button metrics.
+class KindChip : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->totalSizeHint().expandedTo(QSize(0, 44)) : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 // A kind chip fill (0 white, 1 the kind's colour) with its text and border.
 QString chipStyle(QRgb colour, qreal fill)
@@ -350,8 +364,9 @@ QWidget *DayBookScreen::buildKindChips()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     for (const Kind &kind : kinds()) {
-        auto *chip = new QPushButton(strip);
+        auto *chip = new KindChip(strip);
         chip->setObjectName(QStringLiteral("dayBookKind") + kind.code);
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setAccessibleName(kind.label);
         auto *inner = new QHBoxLayout(chip);
@@ -1118,6 +1133,7 @@ void DayBookScreen::refreshKindChips()
             paintChip(selected ? 1.0 : 0.0);
         }
         chip->setProperty("styled", true);
+        chip->updateGeometry();
     }
 }
 
