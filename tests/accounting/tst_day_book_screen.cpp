@@ -385,6 +385,64 @@ private slots:
         QVERIFY(child<QLineEdit>(screen, "dayBookSearch")->text().isEmpty());
     }
 
+    // The option lists: products and banks from their own lists, people and modes from the
+    // answer, and a chosen one that the next answer no longer lists stays chosen.
+    void optionListsKeepTheChoice()
+    {
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()));
+        QVERIFY(screen);
+        auto *product = child<QComboBox>(screen, "dayBookProduct");
+        QTRY_COMPARE(product->count(), 2);
+        QCOMPARE(product->itemText(1), QStringLiteral("Orbit"));
+        QVERIFY(fx.reloads(screen, [&] { product->setCurrentIndex(1); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("product_id"), QStringLiteral("4"));
+        auto *bank = child<QComboBox>(screen, "dayBookBank");
+        QTRY_COMPARE(bank->count(), 2);
+        QCOMPARE(bank->itemText(1), QStringLiteral("HDFC"));
+        QVERIFY(fx.reloads(screen, [&] { bank->setCurrentIndex(1); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("bank_id"), QStringLiteral("9"));
+        QVERIFY(child<QLabel>(screen, "dayBookBankNote")->isVisible());
+
+        auto *person = child<QComboBox>(screen, "dayBookPerson");
+        QCOMPARE(person->itemText(1), QStringLiteral("Ravi (2)"));
+        auto *mode = child<QComboBox>(screen, "dayBookMode");
+        QCOMPARE(mode->itemText(1), QStringLiteral("NEFT (1)"));
+        QVERIFY(fx.reloads(screen, [&] { person->setCurrentIndex(1); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("person"), QStringLiteral("3"));
+        fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}}));
+        QVERIFY(fx.reloads(screen, [&] { mode->setCurrentIndex(1); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("mode"), QStringLiteral("NEFT"));
+        QCOMPARE(person->currentText(), QStringLiteral("Selected user"));
+        QCOMPARE(mode->currentText(), QStringLiteral("NEFT"));
+        QCOMPARE(screen->filters().person, std::optional<QString>(QStringLiteral("3")));
+    }
+
+    // The headline counts up only when the count, debit or credit change; net cash below 0 is
+    // tinted red and keeps its sign.
+    void headlineCountsUpOnNewFigures()
+    {
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()));
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->heroTexts().at(5), QStringLiteral("₹2,500.50"));
+        QJsonObject same = dayBookAnswer();
+        QJsonObject totals = same.value("totals").toObject();
+        totals["cash_in"] = 100;
+        totals["net_cash"] = -400;
+        same["totals"] = totals;
+        fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, same));
+        QVERIFY(fx.reloads(screen, [&] { screen->applyPreset(Preset::ThisMonth); }));
+        // Same count, debit and credit: the new figures stand at once.
+        QCOMPARE(screen->heroTexts().at(5), QStringLiteral("₹100.00"));
+        QCOMPARE(screen->heroTexts().at(7), QStringLiteral("-₹400.00"));
+        QVERIFY(child<QLabel>(screen, "dayBookHeroFigure4")->styleSheet().contains("#fca5a5"));
+        totals["total_debit"] = 9000;
+        same["totals"] = totals;
+        fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, same));
+        QVERIFY(fx.reloads(screen, [&] { screen->applyPreset(Preset::ThisMonth); }));
+        QCOMPARE(screen->heroTexts().at(3), QStringLiteral("₹0.00")); // counting up from 0
+        QTRY_COMPARE(screen->heroTexts().at(3), QStringLiteral("₹9,000.00"));
+    }
+
     // Picked dates never invert the range and leave every preset chip off; a cancelled
     // picker sends nothing.
     void pickedDatesMakeACustomPeriod()

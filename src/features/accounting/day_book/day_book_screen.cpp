@@ -413,7 +413,7 @@ void DayBookScreen::buildFilterControls()
     connect(m_search, &QLineEdit::textChanged, this, [this, clearSearch](const QString &text) {
         m_filters.search = text;
         clearSearch->setVisible(!text.isEmpty());
-        refreshFilterBar();
+        m_clear->setVisible(filtersDirty(m_filters));
     });
     connect(clearSearch, &QAction::triggered, this, [this] {
         m_search->clear();
@@ -498,7 +498,7 @@ void DayBookScreen::buildFilterControls()
             m_filters.maxAmount = m_maxAmount->text();
             m_amountError->clear();
             m_amountError->setVisible(false);
-            refreshFilterBar();
+            m_clear->setVisible(filtersDirty(m_filters));
         });
     }
     m_amountError = look::label(QString(), 11, theme::weightRegular, look::error, nullptr);
