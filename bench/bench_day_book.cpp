@@ -31,7 +31,7 @@ using namespace day_book;
 
 namespace {
 
-const char *const kParties[] = {"Asha Rao",   "Vikram Nair", "Farah Khan",  "Kiran Traders",
+const char *const kParties[] = {"Asha Rao",   "Vikram Nair",     "Farah Khan",   "Kiran Traders",
                                 "Meera Shah", "Deccan Holdings", "Orion Cables", "Tara Singh"};
 const char *const kTypes[] = {"Sales", "Purchase", "Receipt", "Payment"};
 const char *const kStatuses[] = {"APPROVED", "APPROVED", "APPROVED", "PENDING", "REVERSED"};
@@ -49,12 +49,14 @@ QByteArray makeAnswer(int count)
         rows.append(QJsonObject{
             {"sr_no", i + 1},
             {"date", first.addDays(i * 365 / std::max(1, count)).toString(Qt::ISODate)},
-            {"party_name", QStringLiteral("%1 %2").arg(QString::fromLatin1(kParties[party])).arg(i % 97)},
+            {"party_name",
+             QStringLiteral("%1 %2").arg(QString::fromLatin1(kParties[party])).arg(i % 97)},
             {"party_code", QStringLiteral("CL-%1").arg(i % 997, 4, 10, QLatin1Char('0'))},
             {"ba_name", i % 5 ? "" : "Meera Shah"},
             {"vch_type", kTypes[type]},
             {"vch_no", QStringLiteral("V-%1").arg(100000 + i)},
-            {"particulars", QStringLiteral("Voucher %1 for %2 shares").arg(i).arg(rng.bounded(10, 5000))},
+            {"particulars",
+             QStringLiteral("Voucher %1 for %2 shares").arg(i).arg(rng.bounded(10, 5000))},
             {"narration", i % 3 ? QStringLiteral("UTR %1").arg(rng.bounded(100000000)) : QString()},
             {"debit", type % 2 ? 0.0 : amount},
             {"credit", type % 2 ? amount : 0.0},
@@ -132,13 +134,15 @@ int main(int argc, char **argv)
         laid.start();
         beat.start();
         int last = -1, still = 0;
-        bench::runUntil([&] {
-            QCoreApplication::processEvents();
-            const int now = list.verticalScrollBar()->maximum();
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return still >= 30;
-        }, 20000);
+        bench::runUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                const int now = list.verticalScrollBar()->maximum();
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 30;
+            },
+            20000);
         const double laidOut = double(laid.nsecsElapsed()) / 1e6;
         results.add("register layout, longest stall", 50, beat.stop(),
                     QStringLiteral("whole layout %1 ms, %2 px")

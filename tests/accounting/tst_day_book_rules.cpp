@@ -43,24 +43,24 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
-        QTest::newRow("week on a Monday") << Preset::ThisWeek << QDate(2025, 4, 14)
-                                          << QDate(2025, 4, 14) << QDate(2025, 4, 14);
-        QTest::newRow("week on a Sunday") << Preset::ThisWeek << QDate(2025, 4, 20)
-                                          << QDate(2025, 4, 14) << QDate(2025, 4, 20);
-        QTest::newRow("last month in January") << Preset::LastMonth << QDate(2026, 1, 10)
-                                               << QDate(2025, 12, 1) << QDate(2025, 12, 31);
-        QTest::newRow("fy on 15 February") << Preset::Fy << QDate(2025, 2, 15)
-                                           << QDate(2024, 4, 1) << QDate(2025, 2, 15);
-        QTest::newRow("fy in April") << Preset::Fy << QDate(2025, 4, 2) << QDate(2025, 4, 1)
-                                     << QDate(2025, 4, 2);
-        QTest::newRow("quarter on 15 February") << Preset::ThisQuarter << QDate(2025, 2, 15)
-                                                << QDate(2025, 1, 1) << QDate(2025, 2, 15);
+        QTest::newRow("week on a Monday")
+            << Preset::ThisWeek << QDate(2025, 4, 14) << QDate(2025, 4, 14) << QDate(2025, 4, 14);
+        QTest::newRow("week on a Sunday")
+            << Preset::ThisWeek << QDate(2025, 4, 20) << QDate(2025, 4, 14) << QDate(2025, 4, 20);
+        QTest::newRow("last month in January")
+            << Preset::LastMonth << QDate(2026, 1, 10) << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+        QTest::newRow("fy on 15 February")
+            << Preset::Fy << QDate(2025, 2, 15) << QDate(2024, 4, 1) << QDate(2025, 2, 15);
+        QTest::newRow("fy in April")
+            << Preset::Fy << QDate(2025, 4, 2) << QDate(2025, 4, 1) << QDate(2025, 4, 2);
+        QTest::newRow("quarter on 15 February")
+            << Preset::ThisQuarter << QDate(2025, 2, 15) << QDate(2025, 1, 1) << QDate(2025, 2, 15);
         QTest::newRow("quarter in December") << Preset::ThisQuarter << QDate(2025, 12, 9)
                                              << QDate(2025, 10, 1) << QDate(2025, 12, 9);
-        QTest::newRow("month on the first") << Preset::ThisMonth << QDate(2025, 3, 1)
-                                            << QDate(2025, 3, 1) << QDate(2025, 3, 1);
-        QTest::newRow("custom keeps") << Preset::Custom << QDate(2025, 3, 1) << QDate(2024, 1, 5)
-                                      << QDate(2024, 2, 6);
+        QTest::newRow("month on the first")
+            << Preset::ThisMonth << QDate(2025, 3, 1) << QDate(2025, 3, 1) << QDate(2025, 3, 1);
+        QTest::newRow("custom keeps")
+            << Preset::Custom << QDate(2025, 3, 1) << QDate(2024, 1, 5) << QDate(2024, 2, 6);
     }
     void presets()
     {
@@ -83,8 +83,9 @@ private slots:
         QCOMPARE(statusLabel("BOOKED"), QStringLiteral("Approved + reversed"));
         QCOMPARE(statusLabel("ON_HOLD"), QStringLiteral("ON_HOLD"));
         const QJsonObject insights{
-            {"by_type", QJsonArray{QJsonObject{{"vch_type", "sales"}, {"count", 3}, {"amount", "1200.5"}},
-                                   QJsonObject{{"vch_type", "Journal"}, {"count", 9}, {"amount", 1}}}}};
+            {"by_type",
+             QJsonArray{QJsonObject{{"vch_type", "sales"}, {"count", 3}, {"amount", "1200.5"}},
+                        QJsonObject{{"vch_type", "Journal"}, {"count", 9}, {"amount", 1}}}}};
         const QList<KindFigure> figures = kindFigures(insights);
         QCOMPARE(figures.at(0).count, 3);
         QCOMPARE(figures.at(0).amount, 1200.5);
@@ -173,19 +174,18 @@ private slots:
             << QJsonObject{{"active_days", 1}}
             << QStringList{"1 voucher across 1 active day — ₹1,000.00 debit against ₹0.00 credit."};
         QTest::newRow("outflow, reversed and busiest")
-            << QJsonObject{{"voucher_count", 3},     {"total_debit", 0},    {"total_credit", 0},
-                           {"reversed_count", 2},    {"reversed_amount", 300},
-                           {"cash_in", 500},         {"cash_out", 3000},    {"net_cash", -2500},
-                           {"outwards_qty", 40}}
+            << QJsonObject{{"voucher_count", 3},  {"total_debit", 0},       {"total_credit", 0},
+                           {"reversed_count", 2}, {"reversed_amount", 300}, {"cash_in", 500},
+                           {"cash_out", 3000},    {"net_cash", -2500},      {"outwards_qty", 40}}
             << QJsonObject{{"active_days", 2},
                            {"busiest_day", QJsonObject{{"date", "2025-04-03"}, {"count", 1}}},
                            {"biggest_voucher", QJsonObject{{"vch_no", "PV-9"},
                                                            {"amount", 3000},
                                                            {"vch_type", "Payment"},
                                                            {"party_name", "Kiran"}}},
-                           {"top_parties", QJsonArray{QJsonObject{{"party_name", "Kiran"},
-                                                                  {"amount", 3000},
-                                                                  {"count", 2}}}}}
+                           {"top_parties",
+                            QJsonArray{QJsonObject{
+                                {"party_name", "Kiran"}, {"amount", 3000}, {"count", 2}}}}}
             << QStringList{
                    "3 vouchers across 2 active days — ₹0.00 debit against ₹0.00 credit.",
                    "2 reversed vouchers worth ₹300.00 are listed but left out of every figure "
@@ -197,7 +197,9 @@ private slots:
                    "Most active party: Kiran — ₹3,000.00 over 2 vouchers.",
                    "Shares moved: 0 in, 40 out."};
         QTest::newRow("no cash movement, net ignored")
-            << QJsonObject{{"voucher_count", 0}, {"net_cash", 5}, {"reversed_count", 1},
+            << QJsonObject{{"voucher_count", 0},
+                           {"net_cash", 5},
+                           {"reversed_count", 1},
                            {"reversed_amount", "10"}}
             << QJsonObject{{"busiest_day", QJsonObject{{"count", 3}}},
                            {"biggest_voucher", QJsonObject{{"amount", 3}}}}
@@ -216,8 +218,8 @@ private slots:
     // Export rows and the workbook's cells of the edge records.
     void exportCells()
     {
-        const QList<Voucher> rows{row({{"date", "N/A"}, {"debit", 0}, {"credit", 2500.5},
-                                       {"inwards_qty", "0"}})};
+        const QList<Voucher> rows{
+            row({{"date", "N/A"}, {"debit", 0}, {"credit", 2500.5}, {"inwards_qty", "0"}})};
         const QList<QVariantList> out = exportRows(rows, identity(1));
         QCOMPARE(out.first().size(), 19);
         QVERIFY(!out.first().at(0).isValid());
@@ -231,8 +233,9 @@ private slots:
         f.status = QStringLiteral("ON_HOLD");
         Answer answer;
         answer.insights = QJsonObject{
-            {"by_day", QJsonArray{QJsonObject{{"date", "2025-04-03"}, {"debit", 1000},
-                                              {"credit", 250}, {"count", 2}}}}};
+            {"by_day",
+             QJsonArray{QJsonObject{
+                 {"date", "2025-04-03"}, {"debit", 1000}, {"credit", 250}, {"count", 2}}}}};
         const QList<XlSheet> sheets = workbook(rows, identity(1), answer, f);
         QCOMPARE(sheets.size(), 2);
         const XlSheet &book = sheets.first();
@@ -269,9 +272,10 @@ private slots:
         QCOMPARE(r.query.search, QStringLiteral("a+b"));
         QCOMPARE(r.query.minAmount, QStringLiteral("1200.5"));
         QCOMPARE(r.query.dateFrom, QStringLiteral("2025-04-01"));
-        QCOMPARE(CRMService::dayBookPath(r.query),
-                 QStringLiteral("/crm/reports/day-book/?search=a%2Bb&status=BOOKED&min_amount=1200.5"
-                                "&date_from=2025-04-01&date_to=2025-04-16"));
+        QCOMPARE(
+            CRMService::dayBookPath(r.query),
+            QStringLiteral("/crm/reports/day-book/?search=a%2Bb&status=BOOKED&min_amount=1200.5"
+                           "&date_from=2025-04-01&date_to=2025-04-16"));
     }
 
     // 30 days are labelled every third day; with bars all zero only the grid is drawn.

@@ -43,48 +43,51 @@ const QDate kToday(2025, 4, 16); // a Wednesday
 QJsonObject voucher(const QString &date, const QString &type, const QString &no, double debit,
                     double credit, const QString &status = QStringLiteral("APPROVED"))
 {
-    return {{"date", date},         {"vch_type", type},   {"vch_no", no},
-            {"party_name", "Asha Rao"}, {"party_code", "CL-1"}, {"debit", debit},
-            {"credit", credit},     {"status", status},   {"particulars", "Sale of shares"}};
+    return {{"date", date},
+            {"vch_type", type},
+            {"vch_no", no},
+            {"party_name", "Asha Rao"},
+            {"party_code", "CL-1"},
+            {"debit", debit},
+            {"credit", credit},
+            {"status", status},
+            {"particulars", "Sale of shares"}};
 }
 
 // Three vouchers on 3, 1 and 3 April (the third reversed) with the server's figures.
 QJsonObject dayBookAnswer()
 {
-    return {{"rows", QJsonArray{voucher("2025-04-03", "Sales", "SV-1", 5000, 0),
-                                voucher("2025-04-01", "Receipt", "RV-1", 0, 2500.5),
-                                voucher("2025-04-03", "Payment", "PV-1", 1000, 0, "REVERSED")}},
-            {"totals", QJsonObject{{"voucher_count", 2},
-                                   {"total_debit", 5000},
-                                   {"total_credit", 2500.5},
-                                   {"cash_in", 2500.5},
-                                   {"cash_out", 0},
-                                   {"net_cash", 2500.5},
-                                   {"reversed_count", 1},
-                                   {"reversed_amount", 1000}}},
-            {"insights",
-             QJsonObject{{"active_days", 2},
-                         {"by_type", QJsonArray{QJsonObject{{"vch_type", "Sales"},
-                                                            {"count", 1},
-                                                            {"amount", 5000}},
-                                                QJsonObject{{"vch_type", "Receipt"},
-                                                            {"count", 1},
-                                                            {"amount", 2500.5}}}},
-                         {"by_day", QJsonArray{QJsonObject{{"date", "2025-04-01"},
-                                                           {"debit", 0},
-                                                           {"credit", 2500.5},
-                                                           {"count", 1}},
-                                               QJsonObject{{"date", "2025-04-03"},
-                                                           {"debit", 5000},
-                                                           {"credit", 0},
-                                                           {"count", 1}}}}}},
-            {"options",
-             QJsonObject{{"parties", QJsonArray{QJsonObject{{"key", "CLIENT:7"},
-                                                            {"label", "Asha Rao"},
-                                                            {"code", "CL-1"},
-                                                            {"count", 2}}}},
-                         {"people", QJsonArray{QJsonObject{{"id", 3}, {"label", "Ravi"}, {"count", 2}}}},
-                         {"modes", QJsonArray{QJsonObject{{"value", "NEFT"}, {"count", 1}}}}}}};
+    return {
+        {"rows", QJsonArray{voucher("2025-04-03", "Sales", "SV-1", 5000, 0),
+                            voucher("2025-04-01", "Receipt", "RV-1", 0, 2500.5),
+                            voucher("2025-04-03", "Payment", "PV-1", 1000, 0, "REVERSED")}},
+        {"totals", QJsonObject{{"voucher_count", 2},
+                               {"total_debit", 5000},
+                               {"total_credit", 2500.5},
+                               {"cash_in", 2500.5},
+                               {"cash_out", 0},
+                               {"net_cash", 2500.5},
+                               {"reversed_count", 1},
+                               {"reversed_amount", 1000}}},
+        {"insights",
+         QJsonObject{
+             {"active_days", 2},
+             {"by_type",
+              QJsonArray{QJsonObject{{"vch_type", "Sales"}, {"count", 1}, {"amount", 5000}},
+                         QJsonObject{{"vch_type", "Receipt"}, {"count", 1}, {"amount", 2500.5}}}},
+             {"by_day",
+              QJsonArray{
+                  QJsonObject{
+                      {"date", "2025-04-01"}, {"debit", 0}, {"credit", 2500.5}, {"count", 1}},
+                  QJsonObject{
+                      {"date", "2025-04-03"}, {"debit", 5000}, {"credit", 0}, {"count", 1}}}}}},
+        {"options",
+         QJsonObject{
+             {"parties",
+              QJsonArray{QJsonObject{
+                  {"key", "CLIENT:7"}, {"label", "Asha Rao"}, {"code", "CL-1"}, {"count", 2}}}},
+             {"people", QJsonArray{QJsonObject{{"id", 3}, {"label", "Ravi"}, {"count", 2}}}},
+             {"modes", QJsonArray{QJsonObject{{"value", "NEFT"}, {"count", 1}}}}}}};
 }
 
 class DayBookFixture : public norvane::test::WindowFixture
@@ -105,17 +108,17 @@ public:
                           FakeBackend::json(200, QJsonArray{}));
         backend->on("GET", QStringLiteral("/api/crm/share-sales/products/"),
                     FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "Orbit"}}}));
-        backend->on("GET", QStringLiteral("/api/crm/company-banks/"),
-                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"bank_name", "HDFC"}}}));
+        backend->on(
+            "GET", QStringLiteral("/api/crm/company-banks/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"bank_name", "HDFC"}}}));
         backend->on("GET", kDayBookPath, answer);
         open(
             size,
             [](Navigator &n) {
                 n.registerRoute(QStringLiteral("/home"),
                                 [](const QVariantMap &) { return new QWidget; });
-                n.registerRoute(QStringLiteral("/test/day-book"), [](const QVariantMap &) {
-                    return new DayBookScreen(kToday);
-                });
+                n.registerRoute(QStringLiteral("/test/day-book"),
+                                [](const QVariantMap &) { return new DayBookScreen(kToday); });
                 registerDayBookRoutes(n);
             },
             QStringLiteral("/home"));
@@ -246,8 +249,8 @@ private slots:
         QVERIFY(screen);
         QVERIFY(exportsEnabled(screen));
         fx.backend->on("GET", kDayBookPath,
-                       FakeBackend::Response{500, "<html><body>Server Error</body></html>",
-                                             "text/html", {}, 0});
+                       FakeBackend::Response{
+                           500, "<html><body>Server Error</body></html>", "text/html", {}, 0});
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookKindSALES"); }));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!screen->state()->message().contains("Exception"));
@@ -289,7 +292,8 @@ private slots:
         QVERIFY(fx.backend->waitForHeld("GET", kDayBookPath, 1));
         QVERIFY(exportsDisabled(screen));
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookKindRECEIPT"); }));
-        QCOMPARE(fx.lastQuery().queryItemValue("vch_type", QUrl::FullyDecoded), QStringLiteral("SALES,RECEIPT"));
+        QCOMPARE(fx.lastQuery().queryItemValue("vch_type", QUrl::FullyDecoded),
+                 QStringLiteral("SALES,RECEIPT"));
         fx.backend->releaseAll();
         QVERIFY(fx.backend->waitForReplies("GET", kDayBookPath, 3));
         QTest::qWait(150);
@@ -309,12 +313,31 @@ private slots:
         QTest::addColumn<QString>("sentMin");
         QTest::addColumn<QString>("sentMax");
         QTest::addColumn<QString>("error");
-        QTest::newRow("grouped") << "1,500" << " 2000.5 " << "1500" << "2000.5" << "";
-        QTest::newRow("min only") << "250" << "" << "250" << "" << "";
-        QTest::newRow("word") << "abc" << "" << "" << "" << "Min amount must be a number.";
-        QTest::newRow("bad max") << "" << "12x" << "" << "" << "Max amount must be a number.";
-        QTest::newRow("min above max")
-            << "500" << "100" << "" << "" << "Min amount cannot be above the max amount.";
+        QTest::newRow("grouped") << "1,500"
+                                 << " 2000.5 "
+                                 << "1500"
+                                 << "2000.5"
+                                 << "";
+        QTest::newRow("min only") << "250"
+                                  << ""
+                                  << "250"
+                                  << ""
+                                  << "";
+        QTest::newRow("word") << "abc"
+                              << ""
+                              << ""
+                              << ""
+                              << "Min amount must be a number.";
+        QTest::newRow("bad max") << ""
+                                 << "12x"
+                                 << ""
+                                 << ""
+                                 << "Max amount must be a number.";
+        QTest::newRow("min above max") << "500"
+                                       << "100"
+                                       << ""
+                                       << ""
+                                       << "Min amount cannot be above the max amount.";
     }
     void amountsAreReadAsMoney()
     {
@@ -351,7 +374,8 @@ private slots:
         QTest::keyClicks(child<QLineEdit>(screen, "dayBookSearch"), "  SV-1 ");
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookKindRECEIPT"); }));
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookKindSALES"); }));
-        QCOMPARE(fx.lastQuery().queryItemValue("vch_type", QUrl::FullyDecoded), QStringLiteral("RECEIPT,SALES"));
+        QCOMPARE(fx.lastQuery().queryItemValue("vch_type", QUrl::FullyDecoded),
+                 QStringLiteral("RECEIPT,SALES"));
         QVERIFY(child<QPushButton>(screen, "dayBookKindSALES")->property("selected").toBool());
         QVERIFY(!child<QPushButton>(screen, "dayBookKindPAYMENT")->property("selected").toBool());
         // The chips read the answer's by_type figures.
@@ -359,23 +383,27 @@ private slots:
                      ->findChild<QLabel *>("dayBookKindFigure")
                      ->text(),
                  QStringLiteral("1 • ₹5,000.00"));
-        QCOMPARE(fx.lastQuery().queryItemValue("search", QUrl::FullyDecoded), QStringLiteral("SV-1"));
+        QCOMPARE(fx.lastQuery().queryItemValue("search", QUrl::FullyDecoded),
+                 QStringLiteral("SV-1"));
         QVERIFY(child<QPushButton>(screen, "dayBookClearFilters")->isVisible());
 
         // Party type Vendors drops a client party; "All" keeps it.
         QVERIFY(fx.reloads(screen, [&] {
             child<SearchableDropdown>(screen, "dayBookParty")->changed(QStringLiteral("CLIENT:7"));
         }));
-        QCOMPARE(fx.lastQuery().queryItemValue("party", QUrl::FullyDecoded), QStringLiteral("CLIENT:7"));
+        QCOMPARE(fx.lastQuery().queryItemValue("party", QUrl::FullyDecoded),
+                 QStringLiteral("CLIENT:7"));
         QCOMPARE(screen->filters().partyLabel, QStringLiteral("Asha Rao"));
         auto *types = child<QComboBox>(screen, "dayBookPartyType");
         QVERIFY(fx.reloads(screen, [&] { types->setCurrentIndex(1); })); // Clients
-        QCOMPARE(fx.lastQuery().queryItemValue("party", QUrl::FullyDecoded), QStringLiteral("CLIENT:7"));
+        QCOMPARE(fx.lastQuery().queryItemValue("party", QUrl::FullyDecoded),
+                 QStringLiteral("CLIENT:7"));
         const int before = int(fx.loads().size());
         QVERIFY(fx.reloads(screen, [&] { types->setCurrentIndex(2); })); // Vendors
         QCOMPARE(int(fx.loads().size()), before + 1);
         QVERIFY(!fx.lastQuery().hasQueryItem("party"));
-        QCOMPARE(fx.lastQuery().queryItemValue("party_type", QUrl::FullyDecoded), QStringLiteral("VENDOR"));
+        QCOMPARE(fx.lastQuery().queryItemValue("party_type", QUrl::FullyDecoded),
+                 QStringLiteral("VENDOR"));
 
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookClearFilters"); }));
         const QUrlQuery q = fx.lastQuery();
@@ -409,7 +437,8 @@ private slots:
         QCOMPARE(mode->itemText(1), QStringLiteral("NEFT (1)"));
         QVERIFY(fx.reloads(screen, [&] { person->setCurrentIndex(1); }));
         QCOMPARE(fx.lastQuery().queryItemValue("person"), QStringLiteral("3"));
-        fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}}));
+        fx.backend->on("GET", kDayBookPath,
+                       FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}}));
         QVERIFY(fx.reloads(screen, [&] { mode->setCurrentIndex(1); }));
         QCOMPARE(fx.lastQuery().queryItemValue("mode"), QStringLiteral("NEFT"));
         QCOMPARE(person->currentText(), QStringLiteral("Selected user"));
@@ -450,16 +479,18 @@ private slots:
         auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()));
         QVERIFY(screen);
         std::optional<QDate> answer = QDate(2025, 4, 20);
-        screen->setDatePicker([&answer](QDate) -> QCoro::Task<std::optional<QDate>> {
-            co_return answer;
-        });
+        screen->setDatePicker(
+            [&answer](QDate) -> QCoro::Task<std::optional<QDate>> { co_return answer; });
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookFrom"); }));
         QCOMPARE(screen->filters().preset, Preset::Custom);
-        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-04-20"));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded), QStringLiteral("2025-04-20"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-04-20"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded),
+                 QStringLiteral("2025-04-20"));
         answer = QDate(2025, 3, 2);
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookTo"); }));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-03-02"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-03-02"));
         QCOMPARE(child<QPushButton>(screen, "dayBookTo")->text(), QStringLiteral("To 02-03-25"));
         const int sent = int(fx.loads().size());
         answer.reset();
@@ -469,8 +500,10 @@ private slots:
         QCOMPARE(screen->filters().period.from, QDate(2025, 3, 2));
 
         QVERIFY(fx.reloads(screen, [&] { click(screen, "dayBookPresetLastMonth"); }));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-03-01"));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded), QStringLiteral("2025-03-31"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-03-01"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded),
+                 QStringLiteral("2025-03-31"));
     }
 
     // Sorting reorders the rows (the register follows); a reload brings the server's order
@@ -529,7 +562,8 @@ private slots:
         QVERIFY(fx.setUp(FakeBackend::json(200, dayBookAnswer())));
         fx.pushRoute(accounting_routes::dayBook());
         QVERIFY(waitUntil([&] { return fx.loads().size() == 2; }));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded), date_utils::apiDate(date_utils::todayIst()));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded),
+                 date_utils::apiDate(date_utils::todayIst()));
         QVERIFY(fx.waitForPage<DayBookScreen>());
     }
 };

@@ -45,17 +45,14 @@ class TstDevServerDayBook : public QObject
             query.addQueryItem("date_from", today.addDays(-40).toString(Qt::ISODate));
         if (!query.hasQueryItem("date_to"))
             query.addQueryItem("date_to", today.toString(Qt::ISODate));
-        QNetworkRequest request(
-            m_server->url(QStringLiteral("/api/crm/reports/day-book/?") + query.toString(QUrl::FullyEncoded)));
+        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/day-book/?") +
+                                              query.toString(QUrl::FullyEncoded)));
         request.setRawHeader("Authorization", bearerFor("crm.admin"));
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         return a.status == 200 ? QJsonDocument::fromJson(a.body).object() : QJsonObject();
     }
 
-    static QJsonArray rowsOf(const QJsonObject &answer)
-    {
-        return answer.value("rows").toArray();
-    }
+    static QJsonArray rowsOf(const QJsonObject &answer) { return answer.value("rows").toArray(); }
 
 private slots:
     void init()
@@ -95,7 +92,8 @@ private slots:
             ++counted;
             debit += dayBookNum(r.value("debit"));
             credit += dayBookNum(r.value("credit"));
-            const double amount = std::max(dayBookNum(r.value("debit")), dayBookNum(r.value("credit")));
+            const double amount =
+                std::max(dayBookNum(r.value("debit")), dayBookNum(r.value("credit")));
             if (r.value("vch_type") == "Receipt")
                 cashIn += amount;
             if (r.value("vch_type") == "Payment")
@@ -128,7 +126,8 @@ private slots:
         // This month from the first has rows on any day.
         const QDate today = dayBookToday();
         QUrlQuery month("status=BOOKED");
-        month.addQueryItem("date_from", QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
+        month.addQueryItem("date_from",
+                           QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
         QVERIFY(!rowsOf(dayBook(month)).isEmpty());
     }
 
@@ -149,7 +148,8 @@ private slots:
         const QJsonArray kinds = rowsOf(dayBook(QUrlQuery("status=ALL&vch_type=SALES%2CRECEIPT")));
         QVERIFY(!kinds.isEmpty());
         for (const QJsonValue &v : kinds)
-            QVERIFY(v.toObject().value("vch_type") == "Sales" || v.toObject().value("vch_type") == "Receipt");
+            QVERIFY(v.toObject().value("vch_type") == "Sales" ||
+                    v.toObject().value("vch_type") == "Receipt");
 
         const QJsonArray bank = rowsOf(dayBook(QUrlQuery("status=ALL&bank_id=1")));
         QVERIFY(!bank.isEmpty());
@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(one.value("options").toObject().value("parties").toArray().size(),
                  options.value("parties").toArray().size());
 
-        const QJsonArray big = rowsOf(dayBook(QUrlQuery("status=ALL&min_amount=200000&max_amount=400000")));
+        const QJsonArray big =
+            rowsOf(dayBook(QUrlQuery("status=ALL&min_amount=200000&max_amount=400000")));
         for (const QJsonValue &v : big) {
             const double amount = std::max(dayBookNum(v.toObject().value("debit")),
                                            dayBookNum(v.toObject().value("credit")));

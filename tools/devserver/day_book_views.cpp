@@ -149,13 +149,20 @@ QJsonObject answerOf(const QJsonArray &vouchers, const QUrlQuery &query)
     std::stable_sort(listed.begin(), listed.end(), [](const QJsonObject &a, const QJsonObject &b) {
         const QString da = a.value(QLatin1String("date")).toString();
         const QString db = b.value(QLatin1String("date")).toString();
-        return da != db ? da < db : a.value(QLatin1String("id")).toDouble() < b.value(QLatin1String("id")).toDouble();
+        return da != db ? da < db
+                        : a.value(QLatin1String("id")).toDouble() <
+                              b.value(QLatin1String("id")).toDouble();
     });
 
     QJsonArray rows;
-    double debit = 0, credit = 0, cashIn = 0, cashOut = 0, inQty = 0, outQty = 0, reversedAmount = 0;
+    double debit = 0, credit = 0, cashIn = 0, cashOut = 0, inQty = 0, outQty = 0,
+           reversedAmount = 0;
     int counted = 0, reversed = 0;
-    struct Day { double debit = 0, credit = 0; int count = 0; };
+    struct Day
+    {
+        double debit = 0, credit = 0;
+        int count = 0;
+    };
     QMap<QString, Day> days;
     QMap<QString, QPair<int, double>> byType;
     QMap<QString, QJsonObject> top;
@@ -221,10 +228,12 @@ QJsonObject answerOf(const QJsonArray &vouchers, const QUrlQuery &query)
     }
     QJsonArray types;
     for (auto it = byType.begin(); it != byType.end(); ++it)
-        types.append(QJsonObject{{"vch_type", it.key()}, {"count", it->first}, {"amount", paisa(it->second)}});
+        types.append(QJsonObject{
+            {"vch_type", it.key()}, {"count", it->first}, {"amount", paisa(it->second)}});
     QList<QJsonObject> ranked = top.values();
     std::stable_sort(ranked.begin(), ranked.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value(QLatin1String("amount")).toDouble() > b.value(QLatin1String("amount")).toDouble();
+        return a.value(QLatin1String("amount")).toDouble() >
+               b.value(QLatin1String("amount")).toDouble();
     });
     QJsonArray topParties;
     for (const QJsonObject &p : ranked.mid(0, 5))

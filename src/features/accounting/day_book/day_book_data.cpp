@@ -116,12 +116,13 @@ const Kind &kindAt(int index)
 
 const QList<Choice> &statuses()
 {
-    static const QList<Choice> list{{QStringLiteral("BOOKED"), QStringLiteral("Approved + reversed")},
-                                    {QStringLiteral("APPROVED"), QStringLiteral("Approved only")},
-                                    {QStringLiteral("PENDING"), QStringLiteral("Pending only")},
-                                    {QStringLiteral("REJECTED"), QStringLiteral("Rejected only")},
-                                    {QStringLiteral("REVERSED"), QStringLiteral("Reversed only")},
-                                    {QStringLiteral("ALL"), QStringLiteral("All statuses")}};
+    static const QList<Choice> list{
+        {QStringLiteral("BOOKED"), QStringLiteral("Approved + reversed")},
+        {QStringLiteral("APPROVED"), QStringLiteral("Approved only")},
+        {QStringLiteral("PENDING"), QStringLiteral("Pending only")},
+        {QStringLiteral("REJECTED"), QStringLiteral("Rejected only")},
+        {QStringLiteral("REVERSED"), QStringLiteral("Reversed only")},
+        {QStringLiteral("ALL"), QStringLiteral("All statuses")}};
     return list;
 }
 
@@ -204,8 +205,8 @@ QString periodLabel(const Period &period)
 
 bool filtersDirty(const Filters &f)
 {
-    return !f.kinds.isEmpty() || f.status != QLatin1String("BOOKED") || f.productId ||
-           f.bankId || f.partyType || f.party || f.person || f.mode || !f.minAmount.isEmpty() ||
+    return !f.kinds.isEmpty() || f.status != QLatin1String("BOOKED") || f.productId || f.bankId ||
+           f.partyType || f.party || f.person || f.mode || !f.minAmount.isEmpty() ||
            !f.maxAmount.isEmpty() || !f.search.isEmpty() || f.preset != Preset::ThisMonth;
 }
 
@@ -394,9 +395,8 @@ QStringList smartRead(const QJsonObject &totals, const QJsonObject &insights)
     QStringList s;
     const qint64 n = rounded(num(totals, QStringLiteral("voucher_count")));
     const QJsonValue daysValue = insights.value(QLatin1String("active_days"));
-    const QString days = daysValue.isUndefined() || daysValue.isNull()
-                             ? QStringLiteral("0")
-                             : valueText(daysValue);
+    const QString days =
+        daysValue.isUndefined() || daysValue.isNull() ? QStringLiteral("0") : valueText(daysValue);
     const bool oneDay = book_format::num(daysValue) == 1;
     s << QString::number(n) + QStringLiteral(" voucher") + plural(n) + QStringLiteral(" across ") +
              days + QStringLiteral(" active day") + (oneDay ? QString() : QStringLiteral("s")) +
@@ -529,24 +529,11 @@ QList<QVariantList> exportRows(const QList<Voucher> &rows, const std::vector<int
     for (int i : order) {
         const Voucher &v = rows.at(i);
         out.append(QVariantList{v.srNo.isUndefined() ? QVariant() : v.srNo.toVariant(),
-                                date_utils::reportDate(v.date),
-                                v.partyName,
-                                v.partyCode,
-                                v.baName,
-                                v.vchType,
-                                v.vchNo,
-                                v.particulars,
-                                v.narration,
-                                amount(v.debit),
-                                amount(v.credit),
-                                qty(v.inwardsQty, v.inwards),
-                                qty(v.outwardsQty, v.outwards),
-                                v.product,
-                                v.mode,
-                                v.bank,
-                                v.status,
-                                v.createdBy,
-                                v.time});
+                                date_utils::reportDate(v.date), v.partyName, v.partyCode, v.baName,
+                                v.vchType, v.vchNo, v.particulars, v.narration, amount(v.debit),
+                                amount(v.credit), qty(v.inwardsQty, v.inwards),
+                                qty(v.outwardsQty, v.outwards), v.product, v.mode, v.bank, v.status,
+                                v.createdBy, v.time});
     }
     return out;
 }
@@ -597,7 +584,8 @@ QList<XlSheet> workbook(const QList<Voucher> &rows, const std::vector<int> &orde
     line(QStringLiteral("Period"), XlCell::fromText(periodLabel(filters.period)));
     line(QStringLiteral("Status filter"), XlCell::fromText(statusLabel(filters.status)));
     line(QStringLiteral("Voucher types"),
-         XlCell::fromText(chosen.isEmpty() ? QStringLiteral("All") : chosen.join(QStringLiteral(", "))));
+         XlCell::fromText(chosen.isEmpty() ? QStringLiteral("All")
+                                           : chosen.join(QStringLiteral(", "))));
     blank();
     line(QStringLiteral("Total vouchers"),
          XlCell::fromNumber(num(t, QStringLiteral("voucher_count")), kCountFormat));

@@ -169,10 +169,10 @@ QString valueText(const QJsonValue &value);
 
 struct DayGroup
 {
-    QString key;       // the rows' date as sent
-    QList<int> rows;   // indexes into the rows, in the order given
-    int counted = 0;   // vouchers that count (reversed ones out)
-    double debit = 0;  // over the counted vouchers
+    QString key;      // the rows' date as sent
+    QList<int> rows;  // indexes into the rows, in the order given
+    int counted = 0;  // vouchers that count (reversed ones out)
+    double debit = 0; // over the counted vouchers
     double credit = 0;
 };
 

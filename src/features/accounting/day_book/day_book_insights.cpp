@@ -14,8 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 
 using namespace day_book;
@@ -113,9 +113,9 @@ DayBookDayChart::DayBookDayChart(QWidget *parent)
 void DayBookDayChart::setDays(const QList<QJsonObject> &days)
 {
     m_days = days;
-    const QString key = QString::number(days.size()) +
-                        (days.isEmpty() ? QString()
-                                        : valueText(days.first().value(QLatin1String("date"))));
+    const QString key =
+        QString::number(days.size()) +
+        (days.isEmpty() ? QString() : valueText(days.first().value(QLatin1String("date"))));
     if (key != m_key) {
         m_key = key;
         m_progress = 0;
@@ -216,7 +216,7 @@ DayBookInsights::DayBookInsights(QWidget *parent) : QWidget(parent)
     title->setSpacing(8);
     title->addWidget(iconLabel(QStringLiteral("auto_awesome"), look::smartDot, 18, m_smartCard));
     title->addWidget(look::label(QStringLiteral("Smart read of this period"), 15, theme::weightBold,
-                          look::ink, m_smartCard));
+                                 look::ink, m_smartCard));
     title->addStretch(1);
     smart->addLayout(title);
     m_smartLines = new QVBoxLayout;
@@ -227,12 +227,11 @@ DayBookInsights::DayBookInsights(QWidget *parent) : QWidget(parent)
     m_chartCard = look::card(this, QMargins(18, 16, 18, 12));
     auto *chartLayout = static_cast<QVBoxLayout *>(m_chartCard->layout());
     auto *head = new QHBoxLayout;
-    head->addWidget(look::label(QStringLiteral("Day-wise movement"), 15, theme::weightBold, look::ink,
-                         m_chartCard));
+    head->addWidget(look::label(QStringLiteral("Day-wise movement"), 15, theme::weightBold,
+                                look::ink, m_chartCard));
     head->addStretch(1);
-    for (const auto &[colour, label] :
-         {std::pair{look::chartDebit, QStringLiteral("Debit")},
-          std::pair{look::chartCredit, QStringLiteral("Credit")}}) {
+    for (const auto &[colour, label] : {std::pair{look::chartDebit, QStringLiteral("Debit")},
+                                        std::pair{look::chartCredit, QStringLiteral("Credit")}}) {
         auto *dot = new QLabel(m_chartCard);
         dot->setFixedSize(10, 10);
         dot->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;border:none;")
@@ -319,12 +318,12 @@ void DayBookInsights::rebuildSplit()
     m_typeCard->setObjectName(QStringLiteral("dayBookCard"));
     m_typeCard->setProperty("dayBookSplit", QStringLiteral("types"));
     auto *types = static_cast<QVBoxLayout *>(m_typeCard->layout());
-    types->addWidget(look::label(QStringLiteral("By voucher type"), 15, theme::weightBold, look::ink,
-                          m_typeCard));
+    types->addWidget(look::label(QStringLiteral("By voucher type"), 15, theme::weightBold,
+                                 look::ink, m_typeCard));
     const QList<QJsonObject> byType = json::objects(m_insights.value(QLatin1String("by_type")));
     if (byType.isEmpty())
         types->addWidget(look::label(QStringLiteral("Nothing in this period."), 13,
-                              theme::weightRegular, look::muted, m_typeCard));
+                                     theme::weightRegular, look::muted, m_typeCard));
     double top = 0;
     for (const QJsonObject &e : byType)
         top = std::max(top, book_format::num(e.value(QLatin1String("amount"))));
@@ -336,12 +335,12 @@ void DayBookInsights::rebuildSplit()
         row->setSpacing(8);
         row->addWidget(iconLabel(kind.icon, kind.colour, 16, m_typeCard));
         row->addWidget(look::label(type, 13, theme::weightSemiBold, look::ink, m_typeCard));
-        row->addWidget(look::label(QStringLiteral("(") + valueText(e.value(QLatin1String("count"))) +
-                                QLatin1Char(')'),
-                            12, theme::weightRegular, look::muted, m_typeCard));
+        row->addWidget(look::label(
+            QStringLiteral("(") + valueText(e.value(QLatin1String("count"))) + QLatin1Char(')'), 12,
+            theme::weightRegular, look::muted, m_typeCard));
         row->addStretch(1);
         row->addWidget(look::label(book_format::compact(amount), 13, theme::weightBold, kind.colour,
-                            m_typeCard));
+                                   m_typeCard));
         types->addLayout(row);
         const QString key = type + QLatin1Char('-') + QString::number(amount, 'f', 2);
         seen << key;
@@ -356,17 +355,17 @@ void DayBookInsights::rebuildSplit()
     m_partyCard->setProperty("dayBookSplit", QStringLiteral("parties"));
     auto *parties = static_cast<QVBoxLayout *>(m_partyCard->layout());
     parties->addWidget(look::label(QStringLiteral("Top parties by turnover"), 15, theme::weightBold,
-                            look::ink, m_partyCard));
+                                   look::ink, m_partyCard));
     const QList<QJsonObject> top5 = json::objects(m_insights.value(QLatin1String("top_parties")));
     if (top5.isEmpty())
         parties->addWidget(look::label(QStringLiteral("Nothing in this period."), 13,
-                                theme::weightRegular, look::muted, m_partyCard));
+                                       theme::weightRegular, look::muted, m_partyCard));
     for (const QJsonObject &e : top5) {
         auto *row = new QHBoxLayout;
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
         names->addWidget(look::label(valueText(e.value(QLatin1String("party_name"))), 13,
-                              theme::weightBold, look::ink, m_partyCard));
+                                     theme::weightBold, look::ink, m_partyCard));
         const QString code = valueText(e.value(QLatin1String("party_code")));
         const QJsonValue count = e.value(QLatin1String("count"));
         const QString note = ((code.isEmpty() ? QString() : code + QStringLiteral(" • ")) +
@@ -375,8 +374,9 @@ void DayBookInsights::rebuildSplit()
                                  .trimmed();
         names->addWidget(look::label(note, 11, theme::weightRegular, look::muted, m_partyCard));
         row->addLayout(names, 1);
-        row->addWidget(look::label(book_format::compact(book_format::num(e.value(QLatin1String("amount")))),
-                            13, theme::weightBold, look::ink, m_partyCard));
+        row->addWidget(
+            look::label(book_format::compact(book_format::num(e.value(QLatin1String("amount")))),
+                        13, theme::weightBold, look::ink, m_partyCard));
         parties->addLayout(row);
     }
     parties->addStretch(1);

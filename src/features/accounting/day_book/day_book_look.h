@@ -6,8 +6,8 @@
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
-#include <QMargins>
 #include <QFont>
+#include <QMargins>
 #include <QString>
 
 class QFrame;

@@ -47,11 +47,11 @@ QList<Tag> tagsOf(const Voucher &v)
 {
     QList<Tag> tags;
     if (v.inwards > 0)
-        tags.append({QStringLiteral("In ") + quantity(v.inwards) + QStringLiteral(" Qty"),
-                     look::tagIn});
+        tags.append(
+            {QStringLiteral("In ") + quantity(v.inwards) + QStringLiteral(" Qty"), look::tagIn});
     if (v.outwards > 0)
-        tags.append({QStringLiteral("Out ") + quantity(v.outwards) + QStringLiteral(" Qty"),
-                     look::tagOut});
+        tags.append(
+            {QStringLiteral("Out ") + quantity(v.outwards) + QStringLiteral(" Qty"), look::tagOut});
     if (!v.mode.isEmpty())
         tags.append({v.mode, look::tagMode});
     if (!v.bank.isEmpty())
@@ -387,7 +387,8 @@ void DayBookCardDelegate::paintHeader(QPainter *p, const QRect &rect, const DayG
     QRect r = rect.adjusted(kPad, 0, -kPad, 0);
     p->setFont(icons::font(16));
     p->setPen(look::color(palette::white));
-    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, icons::glyph(QStringLiteral("calendar_today")));
+    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                icons::glyph(QStringLiteral("calendar_today")));
     r.setLeft(r.left() + 24);
     p->setFont(m_bold);
     const QFontMetrics fm(m_bold);
@@ -434,8 +435,8 @@ void DayBookCardDelegate::paintCard(QPainter *p, const QRect &rect, const Vouche
     p->setFont(m_amount);
     p->setPen(look::color(v.debit > 0 ? look::debit : look::credit));
     const int amountWidth = QFontMetrics(m_amount).horizontalAdvance(amount);
-    p->drawText(QRect(right - amountWidth - 4, y, amountWidth + 4, 20), Qt::AlignRight | Qt::AlignVCenter,
-                amount);
+    p->drawText(QRect(right - amountWidth - 4, y, amountWidth + 4, 20),
+                Qt::AlignRight | Qt::AlignVCenter, amount);
     p->setFont(m_small);
     p->setPen(look::color(look::muted));
     p->drawText(QRect(right - 80, y + 22, 80, 20), Qt::AlignRight | Qt::AlignVCenter, side);

@@ -6,6 +6,7 @@
 void registerDayBookRoutes(Navigator &navigator)
 {
     navigator.registerRoute(
-        accounting_routes::dayBook(), [](const QVariantMap &) -> QWidget * { return new DayBookScreen; },
+        accounting_routes::dayBook(),
+        [](const QVariantMap &) -> QWidget * { return new DayBookScreen; },
         Navigator::RouteKind::Page);
 }

@@ -27,14 +27,14 @@
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,8 +47,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
@@ -68,7 +68,8 @@ public:
     using QPushButton::QPushButton;
     QSize sizeHint() const override
     {
-        return layout() ? layout()->totalSizeHint().expandedTo(QSize(0, 44)) : QPushButton::sizeHint();
+        return layout() ? layout()->totalSizeHint().expandedTo(QSize(0, 44))
+                        : QPushButton::sizeHint();
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
@@ -78,9 +79,10 @@ QString chipStyle(QRgb colour, qreal fill)
 {
     const QColor c = look::color(colour);
     const QColor white(Qt::white);
-    const QColor background = QColor::fromRgbF(white.redF() + (c.redF() - white.redF()) * fill,
-                                               white.greenF() + (c.greenF() - white.greenF()) * fill,
-                                               white.blueF() + (c.blueF() - white.blueF()) * fill);
+    const QColor background =
+        QColor::fromRgbF(white.redF() + (c.redF() - white.redF()) * fill,
+                         white.greenF() + (c.greenF() - white.greenF()) * fill,
+                         white.blueF() + (c.blueF() - white.blueF()) * fill);
     const QColor border = fill > 0.5 ? c : look::color(colour, 0.28);
     return QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
                           "border-radius:12px;padding:6px 14px;text-align:left;}")
@@ -264,8 +266,8 @@ QWidget *DayBookScreen::buildHero()
     layout->setSpacing(10);
     auto *top = new QHBoxLayout;
     auto *book = new QLabel(m_hero);
-    book->setPixmap(icons::icon(QStringLiteral("menu_book"), look::color(palette::white), 22)
-                        .pixmap(22, 22));
+    book->setPixmap(
+        icons::icon(QStringLiteral("menu_book"), look::color(palette::white), 22).pixmap(22, 22));
     book->setStyleSheet(QStringLiteral("background:transparent;"));
     top->addWidget(book, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
@@ -302,8 +304,8 @@ QWidget *DayBookScreen::buildHero()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(look::label(labels.at(i), 11, theme::weightRegular, 0xCCFFFFFF, stat));
-        auto *value = look::label(QString(), i == 4 ? 20 : 16, theme::weightBold, palette::white,
-                                  stat);
+        auto *value =
+            look::label(QString(), i == 4 ? 20 : 16, theme::weightBold, palette::white, stat);
         value->setObjectName(QStringLiteral("dayBookHeroFigure%1").arg(i));
         column->addWidget(value);
         m_heroFigures << value;
@@ -341,7 +343,8 @@ QWidget *DayBookScreen::buildPeriodBar()
     }
     m_fromButton = new QPushButton(inner);
     m_fromButton->setObjectName(QStringLiteral("dayBookFrom"));
-    m_fromButton->setIcon(icons::icon(QStringLiteral("calendar_today"), look::color(look::brand), 16));
+    m_fromButton->setIcon(
+        icons::icon(QStringLiteral("calendar_today"), look::color(look::brand), 16));
     m_toButton = new QPushButton(inner);
     m_toButton->setObjectName(QStringLiteral("dayBookTo"));
     m_toButton->setIcon(icons::icon(QStringLiteral("event"), look::color(look::brand), 16));
@@ -404,9 +407,9 @@ void DayBookScreen::buildFilterControls()
     m_search->setPlaceholderText(QStringLiteral("Party, voucher no., UTR, product"));
     m_search->addAction(icons::icon(QStringLiteral("search"), look::color(look::muted), 16),
                         QLineEdit::LeadingPosition);
-    auto *clearSearch = m_search->addAction(icons::icon(QStringLiteral("close"),
-                                                        look::color(look::muted), 16),
-                                            QLineEdit::TrailingPosition);
+    auto *clearSearch =
+        m_search->addAction(icons::icon(QStringLiteral("close"), look::color(look::muted), 16),
+                            QLineEdit::TrailingPosition);
     clearSearch->setObjectName(QStringLiteral("dayBookSearchClear"));
     clearSearch->setVisible(false);
     m_search->setMinimumWidth(240);
@@ -441,7 +444,7 @@ void DayBookScreen::buildFilterControls()
     });
     m_bank = combo(QStringLiteral("dayBookBank"));
     m_bankNote = look::label(QStringLiteral("Receipts & payments only"), 11, theme::weightRegular,
-                       look::muted, nullptr);
+                             look::muted, nullptr);
     m_bankNote->setObjectName(QStringLiteral("dayBookBankNote"));
     connect(m_bank, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QVariant v = m_bank->itemData(i);
@@ -452,8 +455,7 @@ void DayBookScreen::buildFilterControls()
     m_partyType->addItem(QStringLiteral("All"), QVariant());
     for (const Choice &t : partyTypes())
         m_partyType->addItem(t.label, t.value);
-    connect(m_partyType, &QComboBox::currentIndexChanged, this,
-            &DayBookScreen::onPartyTypeChosen);
+    connect(m_partyType, &QComboBox::currentIndexChanged, this, &DayBookScreen::onPartyTypeChosen);
 
     m_party = new SearchableDropdown;
     m_party->setObjectName(QStringLiteral("dayBookParty"));
@@ -464,11 +466,10 @@ void DayBookScreen::buildFilterControls()
         return v.isValid() && !v.toString().isEmpty() ? partyNameFor(v.toString())
                                                       : QStringLiteral("All parties");
     });
-    m_party->setItemKeywords([this](const QVariant &v) {
-        return v.isValid() ? partyCodeFor(v.toString()) : QString();
-    });
+    m_party->setItemKeywords(
+        [this](const QVariant &v) { return v.isValid() ? partyCodeFor(v.toString()) : QString(); });
     m_partyNote = look::label(QStringLiteral("Top 400 by turnover"), 11, theme::weightRegular,
-                        look::muted, nullptr);
+                              look::muted, nullptr);
     m_partyNote->setObjectName(QStringLiteral("dayBookPartyNote"));
     connect(m_party, &SearchableDropdown::changed, this, &DayBookScreen::onPartyChosen);
 
@@ -651,8 +652,8 @@ QWidget *DayBookScreen::buildRegisterPage()
         QStringLiteral("QFrame#dayBookGrandTotal{background:#0F172A;border-radius:14px;}"));
     auto *totalLayout = new QVBoxLayout(total);
     totalLayout->setContentsMargins(18, 14, 18, 14);
-    totalLayout->addWidget(look::label(QStringLiteral("Grand Total"), 15, theme::weightBold,
-                                 palette::white, total));
+    totalLayout->addWidget(
+        look::label(QStringLiteral("Grand Total"), 15, theme::weightBold, palette::white, total));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(28);
     for (const QString &name : {QStringLiteral("Debit"), QStringLiteral("Credit"),
@@ -662,7 +663,8 @@ QWidget *DayBookScreen::buildRegisterPage()
         chip->setSpacing(2);
         chip->addWidget(look::label(name, 11, theme::weightRegular, palette::slate400, total));
         auto *value = look::label(QString(), 14, theme::weightBold, palette::white, total);
-        value->setObjectName(QStringLiteral("dayBookTotal") + QString(name).remove(QLatin1Char(' ')));
+        value->setObjectName(QStringLiteral("dayBookTotal") +
+                             QString(name).remove(QLatin1Char(' ')));
         chip->addWidget(value);
         chips->addLayout(chip);
         m_grandTotal << value;
@@ -679,11 +681,11 @@ QWidget *DayBookScreen::buildTablePage()
     m_tablePage = look::card(nullptr, QMargins(0, 0, 0, 0));
     m_tablePage->setObjectName(QStringLiteral("dayBookCard"));
     ResizableDataTable::Options options;
-    options.initialWidths = {60, 90, 190, 150, 110, 130, 210, 210, 120,
+    options.initialWidths = {60,  90,  190, 150, 110, 130, 210, 210, 120,
                              120, 100, 110, 130, 110, 150, 110, 130, 90};
     options.headingRowColor = look::color(look::heading);
-    m_tableView = new ResizableDataTable(QStringLiteral("day_book_screen"), m_table, options,
-                                         m_tablePage);
+    m_tableView =
+        new ResizableDataTable(QStringLiteral("day_book_screen"), m_table, options, m_tablePage);
     m_tableView->setObjectName(QStringLiteral("dayBookTable"));
     QTableView *view = m_tableView->view();
     register_view::setUp(view, 34);
@@ -722,9 +724,10 @@ QWidget *DayBookScreen::buildEmptyState()
     m_emptyTitle = look::label(QString(), 15, theme::weightBold, look::ink, box);
     m_emptyTitle->setObjectName(QStringLiteral("dayBookEmptyTitle"));
     layout->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
-    layout->addWidget(look::label(QStringLiteral("Widen the period, or switch the status filter to All."),
-                            13, theme::weightRegular, look::muted, box),
-                      0, Qt::AlignHCenter);
+    layout->addWidget(
+        look::label(QStringLiteral("Widen the period, or switch the status filter to All."), 13,
+                    theme::weightRegular, look::muted, box),
+        0, Qt::AlignHCenter);
     return box;
 }
 
@@ -768,9 +771,9 @@ QCoro::Task<> DayBookScreen::load()
         co_return;
     ReadAnswer read;
     if (reply.ok) {
-        QFuture<ReadAnswer> parsing = QtConcurrent::run(
-            register_core::backgroundPool(),
-            [body = std::move(reply.value)] { return readAnswer(body); });
+        QFuture<ReadAnswer> parsing =
+            QtConcurrent::run(register_core::backgroundPool(),
+                              [body = std::move(reply.value)] { return readAnswer(body); });
         read = co_await std::move(parsing);
         if (!self || !m_live->isLive() || !m_state->isCurrent(shown))
             co_return;
@@ -980,11 +983,14 @@ QCoro::Task<> DayBookScreen::exportExcel()
     answer.insights = m_insights;
     QList<XlSheet> sheets = workbook(m_table->rows(), m_table->order(), answer, m_filters);
     try {
-        auto task = ProExcelExport::exportSheets(this, QStringLiteral("day_book"), std::move(sheets));
+        auto task =
+            ProExcelExport::exportSheets(this, QStringLiteral("day_book"), std::move(sheets));
         co_await std::move(task);
     } catch (const std::exception &e) {
         if (self && m_live->isLive())
-            SnackBar::show(this, QStringLiteral("Export failed: ") + AppError::userText(QString::fromUtf8(e.what())),
+            SnackBar::show(this,
+                           QStringLiteral("Export failed: ") +
+                               AppError::userText(QString::fromUtf8(e.what())),
                            SnackBar::Kind::Error);
     }
     if (self)
@@ -1043,9 +1049,11 @@ void DayBookScreen::refreshHero(bool animate)
             l->setText(QStringLiteral("—"));
         return;
     }
-    const QString key = valueText(m_totals.value(QLatin1String("voucher_count"))) +
-                        QLatin1Char('-') + QString::number(book_format::num(m_totals.value(QLatin1String("total_debit"))), 'f', 2) +
-                        QLatin1Char('-') + QString::number(book_format::num(m_totals.value(QLatin1String("total_credit"))), 'f', 2);
+    const QString key =
+        valueText(m_totals.value(QLatin1String("voucher_count"))) + QLatin1Char('-') +
+        QString::number(book_format::num(m_totals.value(QLatin1String("total_debit"))), 'f', 2) +
+        QLatin1Char('-') +
+        QString::number(book_format::num(m_totals.value(QLatin1String("total_credit"))), 'f', 2);
     if (animate && key != m_heroKey) {
         m_heroKey = key;
         m_heroCountUp->stop();
@@ -1066,11 +1074,13 @@ void DayBookScreen::paintHero(qreal t)
     };
     const double count = total("voucher_count");
     const QJsonValue days = m_insights.value(QLatin1String("active_days"));
-    const QString daysText = days.isUndefined() || days.isNull() ? QStringLiteral("0") : valueText(days);
-    m_heroCount->setText(QString::number(std::llround(count * t)) + QStringLiteral(" voucher") +
-                         (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" • ") +
-                         daysText + QStringLiteral(" active day") +
-                         (book_format::num(days) == 1 && days.isDouble() ? QString() : QStringLiteral("s")));
+    const QString daysText =
+        days.isUndefined() || days.isNull() ? QStringLiteral("0") : valueText(days);
+    m_heroCount->setText(
+        QString::number(std::llround(count * t)) + QStringLiteral(" voucher") +
+        (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" • ") + daysText +
+        QStringLiteral(" active day") +
+        (book_format::num(days) == 1 && days.isDouble() ? QString() : QStringLiteral("s")));
     const double net = total("net_cash");
     const QList<std::pair<double, QRgb>> figures{{total("total_debit"), palette::white},
                                                  {total("total_credit"), palette::white},
@@ -1115,10 +1125,10 @@ void DayBookScreen::refreshKindChips()
                     ->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;")
                                         .arg(ink.name()));
             chip->findChild<QLabel *>(QStringLiteral("dayBookKindIcon"))
-                ->setPixmap(icons::icon(icon, fill > 0.5 ? look::color(palette::white)
-                                                         : look::color(colour),
-                                        20)
-                                .pixmap(20, 20));
+                ->setPixmap(
+                    icons::icon(icon,
+                                fill > 0.5 ? look::color(palette::white) : look::color(colour), 20)
+                        .pixmap(20, 20));
         };
         if (was != selected && chip->property("styled").toBool()) {
             // The fill changes over 220 ms.
@@ -1181,7 +1191,8 @@ void DayBookScreen::refreshFilterBar()
         QString text = valueText(p.value(QLatin1String("label")));
         if (!code.isEmpty())
             text += QStringLiteral(" · ") + code;
-        text += QStringLiteral(" (") + valueText(p.value(QLatin1String("count"))) + QLatin1Char(')');
+        text +=
+            QStringLiteral(" (") + valueText(p.value(QLatin1String("count"))) + QLatin1Char(')');
         parties.append({key, text, {}, {}});
         listed = listed || (m_filters.party && key == *m_filters.party);
     }
@@ -1189,7 +1200,8 @@ void DayBookScreen::refreshFilterBar()
         parties.append({*m_filters.party,
                         m_filters.partyLabel.isEmpty() ? QStringLiteral("Selected party")
                                                        : m_filters.partyLabel,
-                        {}, {}});
+                        {},
+                        {}});
     {
         const QSignalBlocker block(m_party);
         m_party->setItems(parties);
@@ -1238,10 +1250,9 @@ void DayBookScreen::refreshContent()
     for (int i = 0; i < m_viewTabs.size(); ++i) {
         const bool selected = i == int(m_view);
         m_viewTabs.at(i)->setStyleSheet(tabStyle(selected));
-        m_viewTabs.at(i)->setIcon(icons::icon(m_viewTabs.at(i)->property("dayBookIcon").toString(),
-                                              selected ? look::color(palette::white)
-                                                       : look::color(look::muted),
-                                              16));
+        m_viewTabs.at(i)->setIcon(
+            icons::icon(m_viewTabs.at(i)->property("dayBookIcon").toString(),
+                        selected ? look::color(palette::white) : look::color(look::muted), 16));
     }
     QWidget *page = m_insightsView;
     if (m_view == RegisterView || (m_view == TableView && m_narrow))
