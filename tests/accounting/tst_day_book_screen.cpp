@@ -435,6 +435,11 @@ private slots:
         QCOMPARE(person->itemText(1), QStringLiteral("Ravi (2)"));
         auto *mode = child<QComboBox>(screen, "dayBookMode");
         QCOMPARE(mode->itemText(1), QStringLiteral("NEFT (1)"));
+        auto *party = child<SearchableDropdown>(screen, "dayBookParty");
+        QCOMPARE(party->items().size(), 2);
+        QCOMPARE(party->items().at(1).text, QStringLiteral("Asha Rao · CL-1 (2)"));
+        QCOMPARE(party->keywordsAt(1), QStringLiteral("CL-1"));
+        QVERIFY(fx.reloads(screen, [&] { party->changed(QStringLiteral("CLIENT:7")); }));
         QVERIFY(fx.reloads(screen, [&] { person->setCurrentIndex(1); }));
         QCOMPARE(fx.lastQuery().queryItemValue("person"), QStringLiteral("3"));
         fx.backend->on("GET", kDayBookPath,
@@ -444,6 +449,10 @@ private slots:
         QCOMPARE(person->currentText(), QStringLiteral("Selected user"));
         QCOMPARE(mode->currentText(), QStringLiteral("NEFT"));
         QCOMPARE(screen->filters().person, std::optional<QString>(QStringLiteral("3")));
+        // The party the answer no longer lists keeps its remembered label.
+        QCOMPARE(party->items().size(), 2);
+        QCOMPARE(party->items().at(1).text, QStringLiteral("Asha Rao"));
+        QCOMPARE(party->selectedIndex(), 1);
     }
 
     // The headline counts up only when the count, debit or credit change; net cash below 0 is
