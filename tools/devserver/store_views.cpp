@@ -4,6 +4,7 @@
 #include "journal_views.h"
 #include "party_reports_views.h"
 #include "ledger_views.h"
+#include "day_book_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -720,6 +721,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("party_ledger"), ledger::partyLedger},
         {QStringLiteral("statement_parties"), ledger::statementParties},
         {QStringLiteral("party_statement"), ledger::partyStatement},
+        {QStringLiteral("day_book"), day_book::dayBook},
     };
     return all;
 }
