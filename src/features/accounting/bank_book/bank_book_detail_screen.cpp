@@ -42,6 +42,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace look = bank_book_look;
 using bank_book::Preset;
@@ -950,44 +952,69 @@ void BankBookDetailScreen::onSort(int column, bool ascending)
 QCoro::Task<> BankBookDetailScreen::exportPdf()
 {
     QPointer<BankBookDetailScreen> self(this);
+    // Built on a worker from copies; named before any wait (no temporaries across co_await).
+    auto doc = std::make_shared<const BankBookDocument>(document());
+    auto head = std::make_shared<const letterhead::Letterhead>(letterhead::current());
+    const QString family = letterhead::pdfFamily();
+    std::function<QByteArray()> build = [doc, head, family] {
+        return bank_book_export::buildPdf(*doc, *head, family);
+    };
+    const QString name = doc->fileBase() + QStringLiteral(".pdf");
+    QString failure;
+    auto bytes = std::make_shared<QByteArray>();
     try {
-        const BankBookDocument doc = document();
-        const letterhead::Letterhead head = letterhead::current();
-        const QString family = letterhead::pdfFamily();
-        const QByteArray bytes = co_await export_files::buildOffThread(
-            [doc, head, family] { return bank_book_export::buildPdf(doc, head, family); });
-        if (!self || !m_live->isLive())
-            co_return;
-        auto saver = bytes_file_saver_io::getBytesFileSaver();
-        auto saving = saver->save(this, bytes, doc.fileBase() + QStringLiteral(".pdf"));
-        const QString path = co_await std::move(saving);
-        Q_UNUSED(path);
+        auto building = export_files::buildOffThread(std::move(build));
+        const QByteArray built = co_await std::move(building);
+        *bytes = built;
     } catch (const std::exception &e) {
-        if (self && m_live->isLive())
-            SnackBar::show(this, QStringLiteral("PDF failed: ") + QString::fromUtf8(e.what()),
-                           SnackBar::Kind::Error, kMessageMs);
+        failure = QString::fromUtf8(e.what());
     }
-    if (self)
-        emit exportFinished();
+    if (!self || !m_live->isLive())
+        co_return;
+    if (failure.isEmpty()) {
+        auto saver = bytes_file_saver_io::getBytesFileSaver();
+        try {
+            auto saving = saver->save(this, *bytes, name);
+            const QString path = co_await std::move(saving);
+            Q_UNUSED(path);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty() && m_live->isLive())
+        SnackBar::show(this, QStringLiteral("PDF failed: ") + failure, SnackBar::Kind::Error,
+                       kMessageMs);
+    emit exportFinished();
 }
 
 QCoro::Task<> BankBookDetailScreen::exportExcel()
 {
     QPointer<BankBookDetailScreen> self(this);
+    const BankBookDocument doc = document();
+    const QString base = doc.fileBase();
+    QString failure;
+    QList<XlSheet> sheets;
     try {
-        const BankBookDocument doc = document();
-        const QList<XlSheet> sheets = bank_book_export::buildSheets(doc);
-        if (!self || !m_live->isLive())
-            co_return;
-        auto writing = ProExcelExport::exportSheets(this, doc.fileBase(), sheets);
-        co_await std::move(writing);
+        sheets = bank_book_export::buildSheets(doc);
     } catch (const std::exception &e) {
-        if (self && m_live->isLive())
-            SnackBar::show(this, QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()),
-                           SnackBar::Kind::Error, kMessageMs);
+        failure = QString::fromUtf8(e.what());
     }
-    if (self)
-        emit exportFinished();
+    if (failure.isEmpty()) {
+        try {
+            auto writing = ProExcelExport::exportSheets(this, base, sheets);
+            co_await std::move(writing);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty() && m_live->isLive())
+        SnackBar::show(this, QStringLiteral("Export failed: ") + failure, SnackBar::Kind::Error,
+                       kMessageMs);
+    emit exportFinished();
 }
 
 // ---- Layout
