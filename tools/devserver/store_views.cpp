@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "bank_book_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -693,6 +694,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("bank_book_banks"), bank_book::banks},
+        {QStringLiteral("bank_book"), bank_book::book},
+        {QStringLiteral("bank_book_parties"), bank_book::parties},
     };
     return all;
 }
