@@ -5,6 +5,7 @@
 #include "core/export/export_files.h"
 #include "core/export/letterhead.h"
 #include "core/export/pro_excel_export.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -213,6 +214,10 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
 
     m_periodBar->setPeriod(m_preset, m_from, m_to);
     refresh();
+    screen_openers::declare(this, QStringLiteral("to date"),
+                            [this] { m_periodBar->toField()->click(); });
+    screen_openers::declare(this, QStringLiteral("ledger view"), [this] { setView(Ledger); });
+    screen_openers::declare(this, QStringLiteral("table view"), [this] { setView(Table); });
     detach(load());
 }
 
@@ -771,16 +776,25 @@ QCoro::Task<> BankBookDetailScreen::load()
         emit loadFinished();
         co_return;
     }
-    const CrmObject reply = co_await CRMService::fetchBankBook(f);
+    auto fetching = CRMService::fetchBankBook(f);
+    const CrmObject reply = co_await std::move(fetching);
     if (!self || !m_state->isCurrent(loadNo))
         co_return;
-    m_loading = false;
-    if (!m_live->isLive())
+    if (!m_live->isLive()) {
+        m_loading = false;
         co_return;
+    }
     QString failure = reply.ok ? QString() : reply.error;
     std::optional<BankBookReply> book;
-    if (reply.ok)
-        book = BankBookReply::read(reply.value, &failure);
+    if (reply.ok) {
+        auto reading = readBankBookInBackground(reply.value);
+        const BankBookRead read = co_await std::move(reading);
+        if (!self || !m_state->isCurrent(loadNo) || !m_live->isLive())
+            co_return;
+        book = read.book;
+        failure = read.error;
+    }
+    m_loading = false;
     if (book) {
         m_book = std::move(*book);
         m_bank = m_book.bank;
@@ -827,7 +841,8 @@ QCoro::Task<> BankBookDetailScreen::loadParties()
     }
     m_partiesLoading = true;
     refresh();
-    const CrmList reply = co_await CRMService::fetchBankBookParties(bankId(), m_partyType);
+    auto fetching = CRMService::fetchBankBookParties(bankId(), m_partyType);
+    const CrmList reply = co_await std::move(fetching);
     if (!self || !m_partyLoads.isCurrent(gen) || !m_live->isLive())
         co_return;
     m_partiesLoading = false;

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
+#include <qcoro/qcorofuture.h>
 
 QString BankBookEntry::textOf(const QJsonValue &value)
 {
@@ -105,6 +107,17 @@ std::optional<BankBookReply> BankBookReply::read(const QJsonObject &reply, QStri
         *m.target = v.toObject();
     }
     return out;
+}
+
+QCoro::Task<BankBookRead> readBankBookInBackground(QJsonObject reply)
+{
+    QFuture<BankBookRead> running = QtConcurrent::run([reply = std::move(reply)] {
+        BankBookRead r;
+        r.book = BankBookReply::read(reply, &r.error);
+        return r;
+    });
+    const BankBookRead result = co_await running;
+    co_return result;
 }
 
 double BankBookReply::openingBalance() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QJsonValue;
 
@@ -49,3 +50,11 @@ struct BankBookReply
     // The insights' list under key (empty when missing).
     QJsonArray insightList(const QString &key) const;
 };
+
+// A reply read on the thread pool (a large book takes a while); resumes on the calling thread.
+struct BankBookRead
+{
+    std::optional<BankBookReply> book;
+    QString error;
+};
+QCoro::Task<BankBookRead> readBankBookInBackground(QJsonObject reply);

@@ -143,7 +143,8 @@ QCoro::Task<std::optional<QDate>> BankBookPeriodBar::pickDate(QWidget *context, 
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     layout->addWidget(buttons);
     QPointer<QCalendarWidget> cal(calendar);
-    const int result = co_await nav->showDialog(dialog, QStringLiteral("bankBookDatePicker"));
+    auto showing = nav->showDialog(dialog, QStringLiteral("bankBookDatePicker"));
+    const int result = co_await std::move(showing);
     if (result != QDialog::Accepted || !cal)
         co_return std::nullopt;
     co_return cal->selectedDate();
@@ -152,7 +153,8 @@ QCoro::Task<std::optional<QDate>> BankBookPeriodBar::pickDate(QWidget *context, 
 QCoro::Task<> BankBookPeriodBar::pick(bool fromEnd)
 {
     QPointer<BankBookPeriodBar> self(this);
-    const std::optional<QDate> date = co_await pickDate(this, fromEnd ? m_fromDate : m_toDate);
+    auto picking = pickDate(this, fromEnd ? m_fromDate : m_toDate);
+    const std::optional<QDate> date = co_await std::move(picking);
     if (!self || !date)
         co_return;
     const auto range = picked(fromEnd, *date, m_fromDate, m_toDate);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -162,6 +164,9 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     m_to = range.second;
     m_periodBar->setPeriod(m_preset, m_from, m_to);
     showTotals();
+    screen_openers::declare(this, QStringLiteral("first bank's book"), [this] { openBank(0); });
+    screen_openers::declare(this, QStringLiteral("from date"),
+                            [this] { m_periodBar->fromField()->click(); });
     detach(load());
 }
 
@@ -399,7 +404,8 @@ QCoro::Task<> BankBookScreen::load()
     m_loading = true;
     m_error.clear();
     const QString from = bank_book::apiDate(m_from), to = bank_book::apiDate(m_to);
-    const CrmObject reply = co_await CRMService::fetchBankBookBanks(from, to, m_status);
+    auto fetching = CRMService::fetchBankBookBanks(from, to, m_status);
+    const CrmObject reply = co_await std::move(fetching);
     if (!self || !m_state->isCurrent(loadNo))
         co_return;
     if (!m_live->isLive()) {
