@@ -213,6 +213,7 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     layout->addWidget(scroll, 1);
 
     m_periodBar->setPeriod(m_preset, m_from, m_to);
+    refreshFilterOptions(); // none until a reply offers them
     refresh();
     screen_openers::declare(this, QStringLiteral("to date"),
                             [this] { m_periodBar->toField()->click(); });
@@ -298,7 +299,7 @@ QWidget *BankBookDetailScreen::buildFilterBar()
 
     m_search = field(QStringLiteral("bankBookSearch"),
                      QStringLiteral("Party, voucher no., UTR, deal"), card);
-    m_search->setMinimumWidth(220);
+    m_search->setMinimumWidth(260);
     m_search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(look::muted), 16),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(load()); });
@@ -456,7 +457,7 @@ QWidget *BankBookDetailScreen::buildViews()
     // Uniform lines of two text rows: a long particulars text wraps once, then ends in "…"
     // (its tooltip holds it whole), so 20,000 lines scroll without measuring each.
     m_ledgerView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ledgerView->verticalHeader()->setDefaultSectionSize(36);
+    m_ledgerView->verticalHeader()->setDefaultSectionSize(32);
     auto *head = m_ledgerView->horizontalHeader();
     head->setSectionResizeMode(QHeaderView::Fixed);
     head->setHighlightSections(false);
@@ -1053,6 +1054,8 @@ void BankBookDetailScreen::relayout()
     auto *card = m_filterSlot->parentWidget();
     m_filterBar = new CompactFilterBar(m_filterControls, 12, 12, narrow, card);
     m_filterSlot->addWidget(m_filterBar);
+    if (narrow)
+        look::fitCompactBar(m_filterBar);
     // Moved controls come back hidden: show them, then apply the visibility rules again.
     for (QWidget *w : m_filterControls)
         w->show();

@@ -437,6 +437,7 @@ BankBookInsightsView::BankBookInsightsView(QWidget *parent) : QWidget(parent)
     m_cardsBox = new QWidget(this);
     auto *cardFlow = new FlowLayout(m_cardsBox, 14, 14);
     cardFlow->setContentsMargins(0, 0, 0, 0);
+    cardFlow->setLineAlignment(Qt::AlignTop);
     cardFlow->setWidthRule(
         [this](int available, QWidget *) { return m_narrow ? available : std::min(330, available); });
     const struct
@@ -572,7 +573,9 @@ void BankBookInsightsView::rebuildStats()
         l->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(look::label(m_statValues.at(i).first, look::muted, 11, QFont::Medium, tile));
+        auto *caption = look::label(m_statValues.at(i).first, look::muted, 11, QFont::Medium, tile);
+        caption->setWordWrap(true);
+        texts->addWidget(caption);
         texts->addWidget(look::label(m_statValues.at(i).second, look::ink, 14, QFont::Bold, tile));
         l->addLayout(texts, 1);
         flow->addWidget(tile);

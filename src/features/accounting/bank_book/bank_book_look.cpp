@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace bank_book_look {
 
@@ -61,6 +63,17 @@ QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidg
     l->setPalette(p);
     l->setTextFormat(Qt::PlainText);
     return l;
+}
+
+void fitCompactBar(QWidget *bar)
+{
+    auto *scroll = bar ? bar->findChild<QScrollArea *>(QStringLiteral("filterBarScroll")) : nullptr;
+    if (!scroll || !scroll->widget())
+        return;
+    const int h = scroll->widget()->sizeHint().height() +
+                  scroll->horizontalScrollBar()->sizeHint().height() + 2;
+    scroll->setMinimumHeight(h);
+    scroll->setMaximumHeight(h);
 }
 
 void setAnimationsInstant(bool instant)

@@ -42,6 +42,10 @@ QFrame *card(QWidget *parent, int padding = 14);
 // A label in the given colour, pixel size and weight.
 QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent);
 
+// A compact filter bar's sideways-scrolling row made tall enough for its controls and its
+// scroll bar together (the bar would otherwise cover the controls' lower edge).
+void fitCompactBar(QWidget *bar);
+
 // Tests: animations jump to their end at once.
 void setAnimationsInstant(bool instant);
 bool animationsInstant();

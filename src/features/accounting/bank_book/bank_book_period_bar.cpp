@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace look = bank_book_look;
@@ -50,7 +51,9 @@ BankBookPeriodBar::BankBookPeriodBar(const QList<QWidget *> &extras, QWidget *pa
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setWidget(chips);
-    chipScroll->setFixedHeight(chips->sizeHint().height() + 10);
+    // Room for the sideways scroll bar too, so that it never covers the chips.
+    chipScroll->setFixedHeight(chips->sizeHint().height() +
+                               chipScroll->horizontalScrollBar()->sizeHint().height() + 6);
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     chips->setAutoFillBackground(false);
     layout->addWidget(chipScroll);
@@ -85,6 +88,9 @@ void BankBookPeriodBar::rebuild()
     m_slot->addWidget(m_bar);
     for (QWidget *w : m_controls)
         w->setVisible(!w->property("bankHidden").toBool());
+    // The compact row scrolls sideways: keep its scroll bar clear of the controls.
+    if (m_compact)
+        look::fitCompactBar(m_bar);
 }
 
 void BankBookPeriodBar::setCompact(bool compact)
