@@ -33,7 +33,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QStyledItemDelegate>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -98,6 +101,24 @@ QLineEdit *field(const QString &name, const QString &hint, QWidget *parent)
     e->setMinimumWidth(110);
     return e;
 }
+
+// The ledger's lines: a thin divider above the period's total.
+class LedgerLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.row() == index.model()->rowCount() - 2) {
+            painter->save();
+            painter->setPen(QPen(QColor::fromRgba(look::zeroLine), 1));
+            painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+            painter->restore();
+        }
+    }
+};
 
 } // namespace
 
@@ -193,6 +214,17 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
         tabs->addWidget(t, 1);
         m_tabs << t;
     }
+    // The highlight slides under the chosen tab.
+    m_tabIndicator = new QFrame(switcher);
+    m_tabIndicator->setObjectName(QStringLiteral("bankBookTabIndicator"));
+    m_tabIndicator->setStyleSheet(QStringLiteral(
+        "#bankBookTabIndicator { border-radius: 10px; background: qlineargradient(x1:0, y1:0,"
+        " x2:1, y2:0, stop:0 #2563EB, stop:1 #004B93); }"));
+    m_tabIndicator->lower();
+    m_tabSlide = new QPropertyAnimation(m_tabIndicator, "geometry", this);
+    m_tabSlide->setEasingCurve(QEasingCurve::OutCubic);
+    switcher->installEventFilter(this);
+    m_switcher = switcher;
     pageLayout->addWidget(switcher);
 
     m_state = new LoadedStateView(buildViews(), page);
@@ -341,7 +373,7 @@ QWidget *BankBookDetailScreen::buildFilterBar()
     connect(m_dealTypeBox, &QComboBox::activated, this,
             [this](int i) { setDealType(m_dealTypeBox->itemData(i).toString()); });
 
-    m_dealCode = field(QStringLiteral("bankBookDealCode"), QStringLiteral("BSAL / BBUY"), card);
+    m_dealCode = field(QStringLiteral("bankBookDealCode"), look::dealCodeHint(), card);
     connect(m_dealCode, &QLineEdit::textEdited, this, [this](const QString &t) {
         const int at = m_dealCode->cursorPosition();
         m_dealCode->setText(t.toUpper());
@@ -447,6 +479,7 @@ QWidget *BankBookDetailScreen::buildViews()
     m_ledgerView = new QTableView(ledgerCard);
     m_ledgerView->setObjectName(QStringLiteral("bankBookLedgerView"));
     m_ledgerView->setModel(m_ledgerModel);
+    m_ledgerView->setItemDelegate(new LedgerLineDelegate(m_ledgerView));
     m_ledgerView->setWordWrap(true);
     m_ledgerView->setShowGrid(false);
     m_ledgerView->setSelectionMode(QAbstractItemView::NoSelection);
@@ -465,6 +498,7 @@ QWidget *BankBookDetailScreen::buildViews()
         m_ledgerView->setColumnWidth(c, BankBookLedgerModel::kWidths[c]);
     m_ledgerView->setStyleSheet(
         QStringLiteral("QTableView { border: none; font-size: 12px; color: #1E293B; }"
+                       "QHeaderView { background: #FFFFFF; border: none; }"
                        "QHeaderView::section { background: #004B93; color: #FFFFFF;"
                        " font-weight: 700; border: none; padding: 6px; }"
                        "QTableView::item { padding: 2px 6px; }"));
@@ -620,6 +654,7 @@ void BankBookDetailScreen::refresh()
     m_tabs.at(Table)->setVisible(!narrowTabs);
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs.at(i)->setChecked(i == m_view && !(narrowTabs && m_view == Table));
+    placeTabIndicator(true);
     m_emptyText->setText(QStringLiteral("Nothing moved through this account in ") +
                          book_format::periodLabel(m_from, m_to));
     m_emptyHint->setText(filtersDirty()
@@ -1034,6 +1069,43 @@ QCoro::Task<> BankBookDetailScreen::exportExcel()
 }
 
 // ---- Layout
+
+void BankBookDetailScreen::placeTabIndicator(bool animate)
+{
+    QPushButton *tab = nullptr;
+    for (QPushButton *t : std::as_const(m_tabs))
+        if (t->isChecked())
+            tab = t;
+    if (!tab || !tab->isVisibleTo(m_switcher)) {
+        m_tabSlide->stop();
+        m_tabIndicator->hide();
+        return;
+    }
+    const QRect target = tab->geometry();
+    const int ms = look::duration(220);
+    if (!animate || ms <= 0 || !m_tabIndicator->isVisible() ||
+        m_tabIndicator->geometry().isEmpty()) {
+        m_tabSlide->stop();
+        m_tabIndicator->setGeometry(target);
+    } else if (m_tabIndicator->geometry() != target) {
+        m_tabSlide->stop();
+        m_tabSlide->setDuration(ms);
+        m_tabSlide->setStartValue(m_tabIndicator->geometry());
+        m_tabSlide->setEndValue(target);
+        m_tabSlide->start();
+    }
+    m_tabIndicator->show();
+    m_tabIndicator->lower();
+}
+
+bool BankBookDetailScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_switcher && (event->type() == QEvent::Resize ||
+                                  event->type() == QEvent::LayoutRequest ||
+                                  event->type() == QEvent::Show))
+        QMetaObject::invokeMethod(this, [this] { placeTabIndicator(false); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
 
 void BankBookDetailScreen::resizeEvent(QResizeEvent *event)
 {

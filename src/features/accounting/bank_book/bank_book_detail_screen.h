@@ -34,6 +34,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -108,8 +109,10 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeTabIndicator(bool animate);
     QWidget *buildHero();
     QWidget *buildFilterBar();
     QWidget *buildViews();
@@ -177,6 +180,9 @@ private:
     QLineEdit *m_max = nullptr;
     QPushButton *m_clear = nullptr;
     QList<QPushButton *> m_tabs;
+    QWidget *m_switcher = nullptr;
+    QFrame *m_tabIndicator = nullptr;
+    QPropertyAnimation *m_tabSlide = nullptr;
     LoadedStateView *m_state = nullptr;
     QStackedWidget *m_views = nullptr;
     BankBookInsightsView *m_insights = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "features/accounting/bank_book/bank_book_entry.h"
 #include "features/accounting/bank_book/bank_book_format.h"
@@ -262,7 +263,7 @@ void BankBookListCard::setItems(const QList<Item> &items)
         if (sameShape && i < m_bars.size()) {
             auto *block = m_list->itemAt(i)->widget();
             auto labels = block->findChildren<QLabel *>();
-            labels.at(0)->setText(item.label);
+            static_cast<ElidedLabel *>(labels.at(0))->setFullText(item.label);
             labels.at(1)->setText(amountText(item.amount));
             labels.at(2)->setText(item.note);
             m_bars.at(i)->setTarget(share, key);
@@ -273,7 +274,7 @@ void BankBookListCard::setItems(const QList<Item> &items)
         b->setContentsMargins(0, 0, 0, 0);
         b->setSpacing(4);
         auto *row = new QHBoxLayout;
-        auto *name = look::label(item.label, look::ink, 12, QFont::Bold, block);
+        auto *name = look::elided(item.label, look::ink, 12, QFont::Bold, block);
         name->setObjectName(QStringLiteral("listCardLabel"));
         name->setMinimumWidth(40);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

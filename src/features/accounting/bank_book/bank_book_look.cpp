@@ -2,6 +2,9 @@
 
 #include "core/theme/theme_tokens.h"
 
+#include "core/preferences.h"
+#include "core/widgets/elided_label.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -36,8 +39,7 @@ QString styleSheet()
                " border-color: %5; }"
                "QPushButton[bankRole=\"tab\"] { background: transparent; color: %6; border: none;"
                " border-radius: 10px; padding: 8px 12px; font-weight: 600; }"
-               "QPushButton[bankRole=\"tab\"]:checked { background: qlineargradient(x1:0, y1:0,"
-               " x2:1, y2:0, stop:0 #2563EB, stop:1 #004B93); color: #FFFFFF; }"
+               "QPushButton[bankRole=\"tab\"]:checked { color: #FFFFFF; }"
                "QPushButton[bankRole=\"dateField\"] { background: #FFFFFF; color: %2; border: 1px"
                " solid %1; border-radius: 10px; padding: 6px 10px; text-align: left; }")
         .arg(hex(border), hex(ink), hex(chipOn), hex(moneyIn), hex(moneyOut), hex(muted));
@@ -49,6 +51,34 @@ QFrame *card(QWidget *parent, int padding)
     frame->setProperty("bankRole", QStringLiteral("card"));
     frame->setContentsMargins(padding, padding, padding, padding);
     return frame;
+}
+
+namespace {
+void style(QLabel *l, QRgb colour, int pixelSize, int weight)
+{
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    l->setPalette(p);
+}
+} // namespace
+
+QLabel *elided(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent)
+{
+    auto *l = new ElidedLabel(text, parent);
+    style(l, colour, pixelSize, weight);
+    return l;
+}
+
+QString dealCodeHint()
+{
+    const Preferences &prefs = Preferences::instance();
+    return prefs.getString(QStringLiteral("bank_book/sale_prefix"), QStringLiteral("BSAL")) +
+           QStringLiteral(" / ") +
+           prefs.getString(QStringLiteral("bank_book/buy_prefix"), QStringLiteral("BBUY"));
 }
 
 QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent)

@@ -214,6 +214,8 @@ QWidget *BankBookScreen::buildHero()
         b->addWidget(value);
         flow->addWidget(box);
         m_heroStats.append(qMakePair(label, value));
+        if (i == 2)
+            m_trendIcon = head->itemAt(0)->widget();
     }
     layout->addWidget(stats);
     m_countUp = new QVariantAnimation(this);
@@ -257,6 +259,11 @@ void BankBookScreen::paintHero(double progress)
                               QStringLiteral("Closing (all banks)")};
     const double values[] = {num(m_totals, "cash_in"), num(m_totals, "cash_out"), std::fabs(flow),
                              num(m_totals, "closing_balance")};
+    if (auto *trend = qobject_cast<QLabel *>(m_trendIcon))
+        trend->setPixmap(icons::icon(flow >= 0 ? QStringLiteral("trending_up")
+                                               : QStringLiteral("trending_down"),
+                                     Qt::white, 14)
+                             .pixmap(14, 14));
     for (int i = 0; i < 4; ++i) {
         m_heroStats.at(i).first->setText(labels[i]);
         // A failed load shows no figures: the last ones belong to another period or status.
@@ -296,7 +303,7 @@ QWidget *BankBookScreen::buildBankCard(const QJsonObject &bank, int index)
                     Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *name = look::label(text(bank, "bank_name"), look::ink, 15, QFont::Bold, card);
+    auto *name = look::elided(text(bank, "bank_name"), look::ink, 15, QFont::Bold, card);
     name->setObjectName(QStringLiteral("bankBookCardName"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(name);
@@ -304,7 +311,7 @@ QWidget *BankBookScreen::buildBankCard(const QJsonObject &bank, int index)
     const QString branch = text(bank, "branch").trimmed();
     if (!branch.isEmpty())
         account += QStringLiteral("  ·  ") + branch;
-    auto *accountLabel = look::label(account, look::muted, 12, QFont::Normal, card);
+    auto *accountLabel = look::elided(account, look::muted, 12, QFont::Normal, card);
     accountLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(accountLabel);
     head->addLayout(names, 1);

@@ -75,6 +75,7 @@ private:
     QLabel *m_heading = nullptr;
     QLabel *m_periodPill = nullptr;
     QList<QPair<QLabel *, QLabel *>> m_heroStats; // label, value
+    QWidget *m_trendIcon = nullptr;
     QVariantAnimation *m_countUp = nullptr;
     QString m_countKey;
     BankBookPeriodBar *m_periodBar = nullptr;
