@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
@@ -474,6 +475,77 @@ private slots:
         QVERIFY(last.contains(QStringLiteral("Summary")));
         QVERIFY(last.contains(QStringLiteral("ClosingBalance")));
         QVERIFY2(last.contains(QStringLiteral("500fromMeera")), qPrintable(last.right(120)));
+    }
+
+    // Product, Mode and Entered by follow the last reply's options; a screen opened with another
+    // status shows Clear at once; a preset chip reloads its range.
+    void filterChoicesFollowTheLastReply()
+    {
+        fx.setUp(3);
+        QJsonObject withPeople = bankBookReply(3);
+        withPeople.insert("filter_options",
+                          QJsonObject{{"products", QJsonArray{QJsonObject{{"id", 4}, {"name", "Orbit"}}}},
+                                      {"created_by", QJsonArray{QJsonObject{{"id", 7}, {"name", "Neha"}}}}});
+        fx.backend->on("GET", kBook, FakeBackend::json(200, withPeople));
+        detach(fx.nav->push(QStringLiteral("/reports/bank-book/account"),
+                            {{"bank", QVariantMap{{"id", 2}, {"bank_name", "ICICI Bank"}}},
+                             {"from", QDate(2026, 5, 15)},
+                             {"to", QDate(2026, 5, 15)},
+                             {"status", "PENDING"}}));
+        auto *detail = fx.waitForPage<BankBookDetailScreen>();
+        QVERIFY(detail);
+        QCOMPARE(detail->preset(), bank_book::Preset::Today);
+        QCOMPARE(bankBookQuery(fx.bookRequests().first(), "bank_id"), QStringLiteral("2"));
+        QCOMPARE(bankBookQuery(fx.bookRequests().first(), "status"), QStringLiteral("PENDING"));
+        QVERIFY(detail->findChild<QPushButton *>(QStringLiteral("bankBookClear"))->isVisible());
+        const auto shown = [detail](const char *name) {
+            return detail->findChild<QWidget *>(QString::fromLatin1(name))->parentWidget()->isVisible();
+        };
+        QVERIFY(shown("bankBookProduct"));
+        QVERIFY(shown("bankBookEnteredBy"));
+        QVERIFY(!shown("bankBookMode"));
+        fx.backend->on("GET", kBook, FakeBackend::json(200, bankBookReply(3)));
+        norvane::test::click(detail->findChild<BankBookPeriodBar *>()->chip(bank_book::Preset::LastMonth));
+        QVERIFY(fx.settle(detail, 2));
+        QCOMPARE(bankBookQuery(fx.bookRequests().last(), "date_from"), QStringLiteral("2026-04-01"));
+        QCOMPARE(bankBookQuery(fx.bookRequests().last(), "date_to"), QStringLiteral("2026-04-30"));
+        QVERIFY(!shown("bankBookProduct"));
+        QVERIFY(!shown("bankBookEnteredBy"));
+        QVERIFY(shown("bankBookMode"));
+    }
+
+    void overviewCardsTellTheirState()
+    {
+        fx.setUp(3);
+        QJsonObject retired = bankBookBank(3, "Old Bank", -120000);
+        retired.insert("is_active", false);
+        retired.remove("has_opening");
+        fx.backend->on("GET", kBanks,
+                       FakeBackend::json(200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 500), retired}},
+                                                          {"totals", QJsonObject{{"bank_count", 1}}}}));
+        BankBookScreen *overview = fx.openOverview();
+        QVERIFY(overview);
+        QVERIFY(overview->heroTexts().contains(QStringLiteral("1 bank account")));
+        QVERIFY(overview->heroTexts().contains(QStringLiteral("Net inflow: ₹0.00")));
+        QWidget *first = overview->bankCards().at(0);
+        QWidget *second = overview->bankCards().at(1);
+        QVERIFY(!first->findChild<QWidget *>(QStringLiteral("bankBookRetired")));
+        QVERIFY(!first->findChild<QWidget *>(QStringLiteral("bankBookNoOpening")));
+        QVERIFY(second->findChild<QWidget *>(QStringLiteral("bankBookRetired")));
+        QVERIFY(second->findChild<QWidget *>(QStringLiteral("bankBookNoOpening")));
+        QVERIFY(second->property("negative").toBool());
+        QCOMPARE(second->findChild<QLabel *>(QStringLiteral("bankBookClosing"))->text(),
+                 QStringLiteral("₹1,20,000.00 Cr"));
+        QCOMPARE(second->findChild<QLabel *>(QStringLiteral("bankBookCount"))->text(),
+                 QStringLiteral("29 entries"));
+        // An empty list shows the empty state under the reply's totals.
+        fx.backend->on("GET", kBanks, FakeBackend::json(200, QJsonObject{{"banks", QJsonArray{}}}));
+        overview->setStatus(QStringLiteral("ALL"));
+        QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));
+        QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Empty);
+        QVERIFY(norvane::test::showsText(overview, QStringLiteral("No bank accounts yet")));
+        QVERIFY(overview->heroTexts().contains(QStringLiteral("0 bank accounts")));
+        QCOMPARE(bankBookQuery(fx.backend->requests("GET", kBanks).last(), "status"), QStringLiteral("ALL"));
     }
 
     void overviewFailureShowsNoOldFigures()
