@@ -25,6 +25,7 @@
 #include "features/accounting/bank_book/bank_book_period_bar.h"
 #include "features/accounting/bank_book/bank_book_screen.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -340,6 +341,30 @@ private slots:
         const RecordedRequest sent = fx.bookRequests().last();
         QCOMPARE(bankBookQuery(sent, "min_amount"), QStringLiteral("1500.00"));
         QCOMPARE(bankBookQuery(sent, "max_amount"), QStringLiteral("25000.50"));
+    }
+
+    // Typing alone never loads; Enter, Apply or the field's clear button do.
+    void typingNeverLoads()
+    {
+        fx.setUp(3);
+        BankBookDetailScreen *detail = fx.openDetail();
+        QVERIFY(detail);
+        auto *search = detail->findChild<QLineEdit *>(QStringLiteral("bankBookSearch"));
+        norvane::test::typeText(search, QStringLiteral("UTR9"));
+        search->setText(QString());
+        norvane::test::typeText(search, QStringLiteral("meera"));
+        QTest::qWait(50);
+        QCOMPARE(fx.backend->pendingReplies("GET", kBook), 0);
+        QCOMPARE(int(fx.bookRequests().size()), 1);
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(fx.settle(detail, 2));
+        QCOMPARE(bankBookQuery(fx.bookRequests().last(), "search"), QStringLiteral("meera"));
+        auto *clear = search->findChild<QAction *>(QStringLiteral("bankBookSearchClear"));
+        QVERIFY(clear && clear->isVisible());
+        clear->trigger();
+        QVERIFY2(search->text().isEmpty(), qPrintable(search->text()));
+        QVERIFY(fx.settle(detail, 3));
+        QVERIFY(!fx.bookRequests().last().query.hasQueryItem(QStringLiteral("search")));
     }
 
     void partyFiltersNeverCarryAnOldParty()

@@ -26,6 +26,7 @@
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/widgets/common_app_bar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,12 +93,30 @@ QComboBox *combo(const QString &name, const QList<QPair<QString, QString>> &item
     return b;
 }
 
+// A clear button (×) at the field's end while it holds text: it empties the field and runs
+// then (typing never does).
+QAction *onCleared(QLineEdit *edit, std::function<void()> then)
+{
+    auto *clear = edit->addAction(icons::icon(QStringLiteral("close"),
+                                              QColor::fromRgba(look::muted), 16),
+                                  QLineEdit::TrailingPosition);
+    clear->setObjectName(edit->objectName() + QStringLiteral("Clear"));
+    clear->setToolTip(QStringLiteral("Clear"));
+    clear->setVisible(false);
+    QObject::connect(edit, &QLineEdit::textChanged, clear,
+                     [clear](const QString &t) { clear->setVisible(!t.isEmpty()); });
+    QObject::connect(clear, &QAction::triggered, edit, [edit, then] {
+        edit->clear();
+        then();
+    });
+    return clear;
+}
+
 QLineEdit *field(const QString &name, const QString &hint, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setPlaceholderText(hint);
-    e->setClearButtonEnabled(true);
     e->setMinimumWidth(110);
     return e;
 }
@@ -335,12 +354,8 @@ QWidget *BankBookDetailScreen::buildFilterBar()
     m_search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(look::muted), 16),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(load()); });
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
-        // The clear button empties the field: that loads at once.
-        if (t.isEmpty() && !m_loading)
-            detach(load());
-        refresh();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    onCleared(m_search, [this] { detach(load()); });
 
     m_statusBox = combo(QStringLiteral("bankBookStatus"), bank_book::statuses(), card);
     connect(m_statusBox, &QComboBox::activated, this,
@@ -380,11 +395,8 @@ QWidget *BankBookDetailScreen::buildFilterBar()
         m_dealCode->setCursorPosition(at);
     });
     connect(m_dealCode, &QLineEdit::returnPressed, this, [this] { detach(load()); });
-    connect(m_dealCode, &QLineEdit::textChanged, this, [this](const QString &t) {
-        if (t.isEmpty() && !m_loading)
-            detach(load());
-        refresh();
-    });
+    connect(m_dealCode, &QLineEdit::textChanged, this, [this] { refresh(); });
+    onCleared(m_dealCode, [this] { detach(load()); });
 
     m_productBox = combo(QStringLiteral("bankBookProduct"), {}, card);
     connect(m_productBox, &QComboBox::activated, this,
@@ -402,7 +414,6 @@ QWidget *BankBookDetailScreen::buildFilterBar()
     m_min = field(QStringLiteral("bankBookMin"), QStringLiteral("0"), card);
     m_max = field(QStringLiteral("bankBookMax"), QStringLiteral("Any"), card);
     for (QLineEdit *e : {m_min, m_max}) {
-        e->setClearButtonEnabled(false);
         e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         connect(e, &QLineEdit::returnPressed, this, [this] { detach(load()); });
         connect(e, &QLineEdit::textChanged, this, [this] { refresh(); });
@@ -1052,6 +1063,8 @@ QCoro::Task<> BankBookDetailScreen::exportExcel()
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
+    if (!m_live->isLive())
+        co_return;
     if (failure.isEmpty()) {
         try {
             auto writing = ProExcelExport::exportSheets(this, base, sheets);
