@@ -333,6 +333,9 @@ private slots:
         QVERIFY(fx.waitForSnack(QStringLiteral("Min ₹ is above Max ₹.")));
         QCOMPARE(fx.backend->pendingReplies("GET", kBook), 0);
         QCOMPARE(int(fx.bookRequests().size()), before);
+        // The earlier rows are not shown under the refused choice, and cannot be exported.
+        QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!detail->excelButton()->isEnabled());
 
         norvane::test::typeText(detail, QStringLiteral("bankBookMin"), QStringLiteral("1,500"));
         norvane::test::typeText(detail, QStringLiteral("bankBookMax"), QStringLiteral("25000.5"));

@@ -757,7 +757,7 @@ void BankBookDetailScreen::refreshViews()
 
 // ---- Loading
 
-std::optional<QPair<QString, QString>> BankBookDetailScreen::readAmounts()
+std::optional<QPair<QString, QString>> BankBookDetailScreen::readAmounts(QString *refusal)
 {
     QString sent[2];
     std::optional<qint64> paise[2];
@@ -765,21 +765,18 @@ std::optional<QPair<QString, QString>> BankBookDetailScreen::readAmounts()
     const QString names[2] = {QStringLiteral("Min ₹"), QStringLiteral("Max ₹")};
     for (int i = 0; i < 2; ++i) {
         const QString typed = fields[i]->text().trimmed();
-        fields[i]->setProperty("invalid", false);
         if (typed.isEmpty())
             continue;
         paise[i] = amount_field::paise(typed);
         if (!paise[i] || *paise[i] < 0) {
-            SnackBar::show(this, names[i] + QStringLiteral(" is not an amount."),
-                           SnackBar::Kind::Error, kMessageMs);
+            *refusal = names[i] + QStringLiteral(" is not an amount.");
             fields[i]->setFocus();
             return std::nullopt;
         }
         sent[i] = money::toFixed(money::fromPaise(*paise[i]), 2);
     }
     if (paise[0] && paise[1] && *paise[0] > *paise[1]) {
-        SnackBar::show(this, QStringLiteral("Min ₹ is above Max ₹."), SnackBar::Kind::Error,
-                       kMessageMs);
+        *refusal = QStringLiteral("Min ₹ is above Max ₹.");
         m_min->setFocus();
         return std::nullopt;
     }
@@ -789,9 +786,21 @@ std::optional<QPair<QString, QString>> BankBookDetailScreen::readAmounts()
 QCoro::Task<> BankBookDetailScreen::load()
 {
     QPointer<BankBookDetailScreen> self(this);
-    const auto amounts = readAmounts();
-    if (!amounts)
+    QString refusal;
+    const auto amounts = readAmounts(&refusal);
+    if (!amounts) {
+        // Nothing is sent; the rows of other filters are not shown under these.
+        const int refused = m_state->begin();
+        m_loading = false;
+        m_current = false;
+        m_error = refusal;
+        m_state->fail(refused, QStringLiteral("Couldn't load this bank book\n") + refusal);
+        SnackBar::show(this, refusal, SnackBar::Kind::Error, kMessageMs);
+        refresh();
+        refreshHero(1);
+        emit loadFinished();
         co_return;
+    }
     CRMService::BankBookFilters f;
     f.bankId = bankId();
     f.dateFrom = bank_book::apiDate(m_from);

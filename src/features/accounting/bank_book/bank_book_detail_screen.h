@@ -124,8 +124,8 @@ private:
     void refreshViews();
     void refreshActions();
     void relayout();
-    // The typed amounts as money texts; none (and a notice) when refused.
-    std::optional<QPair<QString, QString>> readAmounts();
+    // The typed amounts as money texts; none (with the reason) when refused.
+    std::optional<QPair<QString, QString>> readAmounts(QString *refusal);
     BankBookDocument document() const;
 
     LiveState *m_live = nullptr;
