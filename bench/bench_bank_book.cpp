@@ -122,6 +122,19 @@ int main(int argc, char **argv)
                        reply->cashOut(), reply->closingBalance(), reply->closingSide());
         table.setRows(reply->rows);
     });
+    // What the screen does after a load: the few lines whose particulars need more than two
+    // text rows are measured and made taller.
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    int tall = 0;
+    const double heights = timed([&] {
+        for (int r = 0; r < ledger.rowCount(); ++r) {
+            const QString text = ledger.particulars(r);
+            if (text.size() * fm.maxWidth() > 2 * 264 && fm.horizontalAdvance(text) > 2 * 264)
+                tall += fm.boundingRect(QRect(0, 0, 264, 10000), Qt::TextWordWrap, text).height() > 0;
+        }
+    });
     QTableView ledgerView, tableView;
     ledgerView.setModel(&ledger);
     ledgerView.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -164,6 +177,7 @@ int main(int argc, char **argv)
     std::printf("  read the reply (JSON)           %8.1f ms\n", parse);
     std::printf("  read the entries                %8.1f ms\n", read);
     std::printf("  fill ledger and table models    %8.1f ms\n", fill);
+    std::printf("  ledger line heights (%d tall)   %8.1f ms\n", tall, heights);
     std::printf("  show both views                 %8.1f ms\n", show);
     std::printf("  slowest ledger scroll step      %8.1f ms\n", ledgerScroll);
     std::printf("  slowest table scroll step       %8.1f ms\n", tableScroll);

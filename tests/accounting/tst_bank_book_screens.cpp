@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -450,6 +452,26 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return detail->isNarrow(); }));
         QCOMPARE(detail->shownView(), int(BankBookDetailScreen::Ledger));
         QVERIFY(!detail->findChild<QPushButton *>(QStringLiteral("bankBookTab2"))->isVisible());
+    }
+
+    // A long particulars text makes its ledger line taller; short lines keep their height.
+    void longParticularsWrap()
+    {
+        fx.setUp(3);
+        QJsonObject reply = bankBookReply(3);
+        QJsonArray rows = reply.value("rows").toArray();
+        QJsonObject second = rows.at(1).toObject();
+        second.insert("particulars", QString("Part payment against several deals of the quarter, "
+                                             "with the associate's share held back until the "
+                                             "transfer of the shares is confirmed by the registrar"));
+        rows.replace(1, second);
+        reply.insert("rows", rows);
+        fx.backend->on("GET", kBook, FakeBackend::json(200, reply));
+        BankBookDetailScreen *detail = fx.openDetail();
+        QVERIFY(detail);
+        QHeaderView *lines = detail->ledgerView()->verticalHeader();
+        QVERIFY(lines->sectionSize(2) > lines->sectionSize(1));
+        QCOMPARE(lines->sectionSize(1), lines->sectionSize(3));
     }
 
     void insightsShowTheServersFigures()

@@ -750,9 +750,34 @@ void BankBookDetailScreen::refreshViews()
     m_ledgerModel->setBook(m_book.rows, m_book.openingBalance(), m_book.openingSide(),
                            m_book.cashIn(), m_book.cashOut(), m_book.closingBalance(),
                            m_book.closingSide());
+    fitLedgerRows();
     m_tableModel->setRows(m_book.rows);
     m_table->setSortIndicator(m_sortColumn, m_sortAscending);
     m_views->setCurrentIndex(shownView());
+}
+
+void BankBookDetailScreen::fitLedgerRows()
+{
+    // Lines are two text rows high; the few whose particulars need more grow to fit. Only a
+    // text wider than its cell is measured, so a large book is laid out at once.
+    QHeaderView *rows = m_ledgerView->verticalHeader();
+    const int base = rows->defaultSectionSize();
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const int width = BankBookLedgerModel::kWidths[BankBookLedgerModel::Particulars] - 16;
+    // A text too short to fill two rows even in its widest letters is not measured.
+    for (int r = 0; r < m_ledgerModel->rowCount(); ++r) {
+        const QString text = m_ledgerModel->particulars(r);
+        int height = base;
+        if (text.size() * fm.maxWidth() > 2 * width && fm.horizontalAdvance(text) > 2 * width)
+            height = std::max(base, fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
+                                                    text)
+                                            .height() +
+                                        10);
+        if (rows->sectionSize(r) != height)
+            rows->resizeSection(r, height);
+    }
 }
 
 // ---- Loading

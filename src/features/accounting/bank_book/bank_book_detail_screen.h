@@ -122,6 +122,7 @@ private:
     void refreshHero(double progress);
     void refreshFilterOptions();
     void refreshViews();
+    void fitLedgerRows();
     void refreshActions();
     void relayout();
     // The typed amounts as money texts; none (with the reason) when refused.

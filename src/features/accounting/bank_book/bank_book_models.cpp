@@ -215,6 +215,13 @@ QStringList BankBookLedgerModel::line(int row) const
             bank_book::balanceText(e.balance, e.balanceSide)};
 }
 
+QString BankBookLedgerModel::particulars(int row) const
+{
+    if (row >= 1 && row <= m_rows.size())
+        return m_rows.at(row - 1).particularsLine();
+    return line(row).value(Particulars);
+}
+
 bool BankBookLedgerModel::isBold(int row) const
 {
     return row == 0 || row > m_rows.size();

@@ -62,6 +62,8 @@ public:
     // The seven texts of a line: the opening (row 0), the entries, "Current Total" and
     // "Closing Balance".
     QStringList line(int row) const;
+    // The Particulars text of a line alone.
+    QString particulars(int row) const;
     bool isBold(int row) const;
     bool isHighlighted(int row) const { return row == rowCount() - 1; }
 
