@@ -23,7 +23,7 @@
 
 namespace {
 
-const char *const kBenchParties[] = {"Meera Traders", "Arjun Mehta", "Orbit Holdings",
+const char *const kBenchParties[] = {"Meera Traders",  "Arjun Mehta", "Orbit Holdings",
                                      "Sunrise Shares", "Kiran Shah",  "Sana Kapoor"};
 const char *const kBenchModes[] = {"NEFT", "RTGS", "IMPS", "UPI", "CHEQUE"};
 
@@ -65,18 +65,17 @@ QByteArray makeBook(int count)
             {"created_by", "Neha Kulkarni"}});
     }
     QJsonArray headlines{"Rs. 12,00,000.00 came in.", "The balance rose over the year."};
-    return QJsonDocument(
-               QJsonObject{{"rows", rows},
-                           {"bank", QJsonObject{{"id", 1},
-                                                {"bank_name", "HDFC Bank"},
-                                                {"title", "HDFC Bank - 5678"},
-                                                {"account_number", "50200012345678"}}},
-                           {"opening", QJsonObject{{"balance", 250000}, {"side", "Dr"}}},
-                           {"totals", QJsonObject{{"closing_balance", balance},
-                                                  {"cash_in", in},
-                                                  {"cash_out", out},
-                                                  {"txn_count", count}}},
-                           {"insights", QJsonObject{{"headlines", headlines}}}})
+    return QJsonDocument(QJsonObject{{"rows", rows},
+                                     {"bank", QJsonObject{{"id", 1},
+                                                          {"bank_name", "HDFC Bank"},
+                                                          {"title", "HDFC Bank - 5678"},
+                                                          {"account_number", "50200012345678"}}},
+                                     {"opening", QJsonObject{{"balance", 250000}, {"side", "Dr"}}},
+                                     {"totals", QJsonObject{{"closing_balance", balance},
+                                                            {"cash_in", in},
+                                                            {"cash_out", out},
+                                                            {"txn_count", count}}},
+                                     {"insights", QJsonObject{{"headlines", headlines}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -132,7 +131,8 @@ int main(int argc, char **argv)
         for (int r = 0; r < ledger.rowCount(); ++r) {
             const QString text = ledger.particulars(r);
             if (text.size() * fm.maxWidth() > 2 * 264 && fm.horizontalAdvance(text) > 2 * 264)
-                tall += fm.boundingRect(QRect(0, 0, 264, 10000), Qt::TextWordWrap, text).height() > 0;
+                tall +=
+                    fm.boundingRect(QRect(0, 0, 264, 10000), Qt::TextWordWrap, text).height() > 0;
         }
     });
     QTableView ledgerView, tableView;

@@ -37,22 +37,22 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
-        QTest::newRow("FY on 1 April") << Preset::Fy << QDate(2026, 4, 1) << QDate(2026, 4, 1)
-                                       << QDate(2026, 4, 1);
-        QTest::newRow("FY on 31 March") << Preset::Fy << QDate(2026, 3, 31) << QDate(2025, 4, 1)
-                                        << QDate(2026, 3, 31);
-        QTest::newRow("last month in January") << Preset::LastMonth << QDate(2026, 1, 20)
-                                               << QDate(2025, 12, 1) << QDate(2025, 12, 31);
-        QTest::newRow("last month on 1 March (leap)") << Preset::LastMonth << QDate(2028, 3, 1)
-                                                      << QDate(2028, 2, 1) << QDate(2028, 2, 29);
-        QTest::newRow("quarter on 15 May") << Preset::ThisQuarter << QDate(2026, 5, 15)
-                                           << QDate(2026, 4, 1) << QDate(2026, 5, 15);
+        QTest::newRow("FY on 1 April")
+            << Preset::Fy << QDate(2026, 4, 1) << QDate(2026, 4, 1) << QDate(2026, 4, 1);
+        QTest::newRow("FY on 31 March")
+            << Preset::Fy << QDate(2026, 3, 31) << QDate(2025, 4, 1) << QDate(2026, 3, 31);
+        QTest::newRow("last month in January")
+            << Preset::LastMonth << QDate(2026, 1, 20) << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+        QTest::newRow("last month on 1 March (leap)")
+            << Preset::LastMonth << QDate(2028, 3, 1) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+        QTest::newRow("quarter on 15 May")
+            << Preset::ThisQuarter << QDate(2026, 5, 15) << QDate(2026, 4, 1) << QDate(2026, 5, 15);
         QTest::newRow("quarter on 3 December") << Preset::ThisQuarter << QDate(2026, 12, 3)
                                                << QDate(2026, 10, 1) << QDate(2026, 12, 3);
-        QTest::newRow("week on a Sunday") << Preset::ThisWeek << QDate(2026, 5, 17)
-                                          << QDate(2026, 5, 11) << QDate(2026, 5, 17);
-        QTest::newRow("week on a Monday") << Preset::ThisWeek << QDate(2026, 5, 11)
-                                          << QDate(2026, 5, 11) << QDate(2026, 5, 11);
+        QTest::newRow("week on a Sunday")
+            << Preset::ThisWeek << QDate(2026, 5, 17) << QDate(2026, 5, 11) << QDate(2026, 5, 17);
+        QTest::newRow("week on a Monday")
+            << Preset::ThisWeek << QDate(2026, 5, 11) << QDate(2026, 5, 11) << QDate(2026, 5, 11);
         QTest::newRow("month") << Preset::ThisMonth << QDate(2026, 5, 15) << QDate(2026, 5, 1)
                                << QDate(2026, 5, 15);
     }
@@ -148,10 +148,11 @@ private slots:
     void sortingUsesTheColumnsKeys()
     {
         QList<BankBookEntry> rows;
-        for (const auto &[sr, vch, bal] : {std::tuple{"9", "9", -50.0}, std::tuple{"10", "10", 20.0},
-                                           std::tuple{"2", "2", -300.0}})
-            rows << bankRuleEntry({{"sr_no", sr}, {"vch_no", vch}, {"balance", bal},
-                                   {"balance_side", "Cr"}});
+        for (const auto &[sr, vch, bal] :
+             {std::tuple{"9", "9", -50.0}, std::tuple{"10", "10", 20.0},
+              std::tuple{"2", "2", -300.0}})
+            rows << bankRuleEntry(
+                {{"sr_no", sr}, {"vch_no", vch}, {"balance", bal}, {"balance_side", "Cr"}});
         QVERIFY(bank_book::sortEntries(rows, BankBookTableModel::VchNo, true));
         QCOMPARE(rows.at(0).vchNo, QStringLiteral("10")); // texts: "10" < "2" < "9"
         QVERIFY(bank_book::sortEntries(rows, BankBookTableModel::SrNo, true));
@@ -186,9 +187,9 @@ private slots:
         QCOMPARE(entry.at(5), QStringLiteral("5,000.00"));
         QCOMPARE(entry.at(6), QStringLiteral("₹2,500.00 Cr"));
         QCOMPARE(model.line(2).at(1), QStringLiteral("Bank charges"));
-        QCOMPARE(model.line(3), (QStringList{QString(), QStringLiteral("Current Total"), QString(),
-                                            QString(), QStringLiteral("0.00"),
-                                            QStringLiteral("0.00"), QString()}));
+        QCOMPARE(model.line(3),
+                 (QStringList{QString(), QStringLiteral("Current Total"), QString(), QString(),
+                              QStringLiteral("0.00"), QStringLiteral("0.00"), QString()}));
         QCOMPARE(model.line(4).at(6), QStringLiteral("₹2,500.00 Cr"));
         QVERIFY(model.isBold(0) && !model.isBold(1) && model.isBold(3) && model.isHighlighted(4));
 
@@ -198,8 +199,9 @@ private slots:
         QCOMPARE(table.index(0, BankBookTableModel::Debit).data().toString(), QString());
         QCOMPARE(table.index(0, BankBookTableModel::Credit).data().toString(),
                  QStringLiteral("5,000.00"));
-        QCOMPARE(table.index(0, BankBookTableModel::Credit).data(Qt::ForegroundRole).value<QColor>(),
-                 QColor(0xDC, 0x26, 0x26));
+        QCOMPARE(
+            table.index(0, BankBookTableModel::Credit).data(Qt::ForegroundRole).value<QColor>(),
+            QColor(0xDC, 0x26, 0x26));
     }
 
     void balanceLinePoints()
@@ -224,7 +226,7 @@ private slots:
             return qAbs(c.red() - blue.red()) < 40 && qAbs(c.blue() - blue.blue()) < 40 &&
                    c.red() < 120;
         };
-        QVERIFY(isBlue(100, 50)); // midway along the line (plot height 100)
+        QVERIFY(isBlue(100, 50));                  // midway along the line (plot height 100)
         QVERIFY(isBlue(197, 1) || isBlue(196, 2)); // the end marker at the top right
 
         // Nothing at all for no days.

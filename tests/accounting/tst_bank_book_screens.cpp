@@ -92,24 +92,24 @@ QJsonObject bankBookReply(int n)
                                 {"status", "APPROVED"},
                                 {"created_by", "Neha"}});
     }
-    return {{"rows", rows},
-            {"bank", bankBookBank(1, "HDFC Bank", balance)},
-            {"opening", QJsonObject{{"balance", 10000}, {"side", "Dr"}}},
-            {"totals", QJsonObject{{"closing_balance", balance},
-                                   {"closing_side", "Dr"},
-                                   {"cash_in", in},
-                                   {"cash_out", out},
-                                   {"net_flow", in - out},
-                                   {"txn_count", n}}},
-            {"insights",
-             QJsonObject{{"headlines", QJsonArray{"Received Rs. 500 from Meera"}},
-                         {"by_day", QJsonArray{QJsonObject{{"date", "2026-04-02"},
-                                                           {"balance", balance}}}},
-                         {"top_payees", QJsonArray{QJsonObject{{"party_name", "Kiran Shah"},
-                                                               {"credit", out},
-                                                               {"count", 2.5}}}},
-                         {"runway_days", 4.26}}},
-            {"filter_options", QJsonObject{{"modes", QJsonArray{"NEFT", "IMPS"}}}}};
+    return {
+        {"rows", rows},
+        {"bank", bankBookBank(1, "HDFC Bank", balance)},
+        {"opening", QJsonObject{{"balance", 10000}, {"side", "Dr"}}},
+        {"totals", QJsonObject{{"closing_balance", balance},
+                               {"closing_side", "Dr"},
+                               {"cash_in", in},
+                               {"cash_out", out},
+                               {"net_flow", in - out},
+                               {"txn_count", n}}},
+        {"insights",
+         QJsonObject{
+             {"headlines", QJsonArray{"Received Rs. 500 from Meera"}},
+             {"by_day", QJsonArray{QJsonObject{{"date", "2026-04-02"}, {"balance", balance}}}},
+             {"top_payees", QJsonArray{QJsonObject{
+                                {"party_name", "Kiran Shah"}, {"credit", out}, {"count", 2.5}}}},
+             {"runway_days", 4.26}}},
+        {"filter_options", QJsonObject{{"modes", QJsonArray{"NEFT", "IMPS"}}}}};
 }
 
 class BankBookFixture : public norvane::test::WindowFixture
@@ -132,17 +132,20 @@ public:
         store[TokenStorage::kCrmRole] = QStringLiteral("ACCOUNTS");
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                           FakeBackend::json(200, QJsonArray{}));
-        backend->on("GET", kBanks,
-                    FakeBackend::json(200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 39000),
-                                                                           bankBookBank(2, "State Bank", -120000)}},
-                                                       {"totals", QJsonObject{{"bank_count", 2},
-                                                                              {"cash_in", 100000},
-                                                                              {"cash_out", 40000},
-                                                                              {"net_flow", -5000},
-                                                                              {"closing_balance", -81000}}}}));
+        backend->on(
+            "GET", kBanks,
+            FakeBackend::json(
+                200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 39000),
+                                                      bankBookBank(2, "State Bank", -120000)}},
+                                 {"totals", QJsonObject{{"bank_count", 2},
+                                                        {"cash_in", 100000},
+                                                        {"cash_out", 40000},
+                                                        {"net_flow", -5000},
+                                                        {"closing_balance", -81000}}}}));
         backend->on("GET", kBook, FakeBackend::json(200, bankBookReply(entries)));
         backend->on("GET", kParties,
-                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 11}, {"name", "Meera"}, {"code", "CL-11"}}}));
+                    FakeBackend::json(200, QJsonArray{QJsonObject{
+                                               {"id", 11}, {"name", "Meera"}, {"code", "CL-11"}}}));
         open(
             size,
             [](Navigator &n) {
@@ -234,8 +237,9 @@ private slots:
         QVERIFY(!bar->chip(bank_book::Preset::Fy)->isChecked());
         QVERIFY(!bar->chip(bank_book::Preset::Custom)->isVisible());
         const RecordedRequest first = fx.bookRequests().first();
-        QCOMPARE(first.query.query(QUrl::FullyEncoded),
-                 QStringLiteral("bank_id=1&date_from=2026-04-01&date_to=2026-05-15&status=APPROVED"));
+        QCOMPARE(
+            first.query.query(QUrl::FullyEncoded),
+            QStringLiteral("bank_id=1&date_from=2026-04-01&date_to=2026-05-15&status=APPROVED"));
         QVERIFY(detail->excelButton()->isEnabled());
         QVERIFY(detail->pdfButton()->isEnabled());
 
@@ -263,14 +267,17 @@ private slots:
         QCOMPARE(sheet->cell("A32").text, QStringLiteral("Total"));
         QCOMPARE(sheet->cell("M32").formula, QStringLiteral("SUBTOTAL(109,M2:M31)"));
         QCOMPARE(sheet->cell("N32").formula, QStringLiteral("SUBTOTAL(109,N2:N31)"));
-        QVERIFY(!sheet->hasCell(4, 13) || sheet->cell(4, 13).type == norvane::test::XlsxCell::Type::Empty); // a payment: no debit
+        QVERIFY(!sheet->hasCell(4, 13) ||
+                sheet->cell(4, 13).type ==
+                    norvane::test::XlsxCell::Type::Empty); // a payment: no debit
         QCOMPARE(sheet->cell("B3").numberFormat, QStringLiteral("dd-mm-yyyy"));
         const auto *summary = book->sheet(QStringLiteral("Summary"));
         QCOMPARE(summary->cell("B5").text, QStringLiteral("01 Apr 26  to  15 May 26"));
 
         // A failed reload: the rows go, both exports go off, and the reply's page is not shown.
-        fx.backend->on("GET", kBook,
-                       FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
+        fx.backend->on(
+            "GET", kBook,
+            FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
         detach(detail->load());
         QVERIFY(fx.settle(detail, 4));
         QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Failed);
@@ -278,13 +285,15 @@ private slots:
         QVERIFY(!detail->pdfButton()->isEnabled());
         const QString shown = detail->state()->message();
         QVERIFY2(shown.contains(QStringLiteral("Couldn't load this bank book")), qPrintable(shown));
-        QVERIFY2(!shown.contains(QStringLiteral("Exception")) && !shown.contains(QStringLiteral("<html")),
+        QVERIFY2(!shown.contains(QStringLiteral("Exception")) &&
+                     !shown.contains(QStringLiteral("<html")),
                  qPrintable(shown));
         QVERIFY(detail->heroTexts().contains(QStringLiteral("Closing: —")));
 
         // A refusal with a JSON message shows that message; a later success turns them on again.
-        fx.backend->on("GET", kBook,
-                       FakeBackend::json(403, QJsonObject{{"detail", "You may not see this bank."}}));
+        fx.backend->on(
+            "GET", kBook,
+            FakeBackend::json(403, QJsonObject{{"detail", "You may not see this bank."}}));
         detach(detail->load());
         QVERIFY(fx.settle(detail, 5));
         QVERIFY(detail->state()->message().contains(QStringLiteral("You may not see this bank.")));
@@ -315,7 +324,8 @@ private slots:
         QVERIFY(fx.settle(detail, 3));
         QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Empty);
         QVERIFY(!detail->excelButton()->isEnabled());
-        QVERIFY(norvane::test::showsText(detail, QStringLiteral("Clear the filters, or widen the period.")));
+        QVERIFY(norvane::test::showsText(
+            detail, QStringLiteral("Clear the filters, or widen the period.")));
     }
 
     void amountsGoThroughTheMoneyHelper()
@@ -382,7 +392,8 @@ private slots:
         QVERIFY(parties.wait());
         QVERIFY(fx.settle(detail, 2));
         const RecordedRequest asked = fx.backend->requests("GET", kParties).first();
-        QCOMPARE(asked.query.query(QUrl::FullyEncoded), QStringLiteral("party_type=CLIENT&bank_id=1"));
+        QCOMPARE(asked.query.query(QUrl::FullyEncoded),
+                 QStringLiteral("party_type=CLIENT&bank_id=1"));
         QCOMPARE(detail->parties().size(), 1);
         QVERIFY(detail->findChild<QWidget *>(QStringLiteral("bankBookParty"))->isVisible());
         detail->setParty(QStringLiteral("11"));
@@ -410,8 +421,9 @@ private slots:
         QVERIFY(fx.settle(detail, 8));
         QCOMPARE(detail->status(), QStringLiteral("APPROVED"));
         QVERIFY(!detail->filtersDirty());
-        QCOMPARE(fx.bookRequests().last().query.query(QUrl::FullyEncoded),
-                 QStringLiteral("bank_id=1&date_from=2026-04-01&date_to=2026-05-15&status=APPROVED"));
+        QCOMPARE(
+            fx.bookRequests().last().query.query(QUrl::FullyEncoded),
+            QStringLiteral("bank_id=1&date_from=2026-04-01&date_to=2026-05-15&status=APPROVED"));
     }
 
     void sortingCarriesIntoTheLedgerAndTheFiles()
@@ -432,12 +444,11 @@ private slots:
         QCOMPARE(detail->ledgerModel()->line(0).at(1), QStringLiteral("Opening Balance"));
         QCOMPARE(detail->ledgerModel()->line(1).at(5), QStringLiteral("400.00"));
 
-        const QList<XlSheet> sheets = bank_book_export::buildSheets(
-            [&] {
-                BankBookDocument d;
-                d.book = detail->book();
-                return d;
-            }());
+        const QList<XlSheet> sheets = bank_book_export::buildSheets([&] {
+            BankBookDocument d;
+            d.book = detail->book();
+            return d;
+        }());
         QCOMPARE(sheets.first().row(0).at(3).text, QStringLiteral("Opening Balance"));
         QCOMPARE(*sheets.first().row(1).at(13).number, 400.0);
 
@@ -461,9 +472,10 @@ private slots:
         QJsonObject reply = bankBookReply(3);
         QJsonArray rows = reply.value("rows").toArray();
         QJsonObject second = rows.at(1).toObject();
-        second.insert("particulars", QString("Part payment against several deals of the quarter, "
-                                             "with the associate's share held back until the "
-                                             "transfer of the shares is confirmed by the registrar"));
+        second.insert("particulars",
+                      QString("Part payment against several deals of the quarter, "
+                              "with the associate's share held back until the "
+                              "transfer of the shares is confirmed by the registrar"));
         rows.replace(1, second);
         reply.insert("rows", rows);
         fx.backend->on("GET", kBook, FakeBackend::json(200, reply));
@@ -480,7 +492,8 @@ private slots:
         BankBookDetailScreen *detail = fx.openDetail();
         QVERIFY(detail);
         BankBookInsightsView *insights = detail->insights();
-        QCOMPARE(insights->headlineTexts(), QStringList{QStringLiteral("Received ₹500 from Meera")});
+        QCOMPARE(insights->headlineTexts(),
+                 QStringList{QStringLiteral("Received ₹500 from Meera")});
         QVERIFY(insights->statTexts().contains(QStringLiteral("Closing covers: 4.3 days")));
         QVERIFY(insights->statTexts().contains(QStringLiteral("Active days: 0")));
         QCOMPARE(insights->chart()->progress(), 1.0);
@@ -502,7 +515,8 @@ private slots:
         norvane::test::click(detail->pdfButton());
         QVERIFY(exported.wait(20000));
         const auto &save = fakeFileSaver().saves.last();
-        QCOMPARE(save.fileName, QStringLiteral("bank_book_HDFC_Bank_00123_20260401_to_20260515.pdf"));
+        QCOMPARE(save.fileName,
+                 QStringLiteral("bank_book_HDFC_Bank_00123_20260401_to_20260515.pdf"));
         QVERIFY(save.bytes.startsWith("%PDF-"));
         QBuffer buffer;
         buffer.setData(save.bytes);
@@ -518,7 +532,8 @@ private slots:
         QVERIFY(!second.contains(QStringLiteral("BrevantaCapital")));
         const QString firstPage = bankBookPdfText(pdf, 0);
         QVERIFY(firstPage.contains(QStringLiteral("BrevantaCapitalFinancialServices")));
-        QVERIFY2(firstPage.contains(QStringLiteral("01-Apr-26To15-May-26")), qPrintable(firstPage.left(300)));
+        QVERIFY2(firstPage.contains(QStringLiteral("01-Apr-26To15-May-26")),
+                 qPrintable(firstPage.left(300)));
         QVERIFY(firstPage.contains(QStringLiteral("OpeningBalance")));
         QVERIFY(!firstPage.contains(QStringLiteral("Filter:")));
         const QString last = bankBookPdfText(pdf, pdf.pageCount() - 1);
@@ -533,9 +548,10 @@ private slots:
     {
         fx.setUp(3);
         QJsonObject withPeople = bankBookReply(3);
-        withPeople.insert("filter_options",
-                          QJsonObject{{"products", QJsonArray{QJsonObject{{"id", 4}, {"name", "Orbit"}}}},
-                                      {"created_by", QJsonArray{QJsonObject{{"id", 7}, {"name", "Neha"}}}}});
+        withPeople.insert(
+            "filter_options",
+            QJsonObject{{"products", QJsonArray{QJsonObject{{"id", 4}, {"name", "Orbit"}}}},
+                        {"created_by", QJsonArray{QJsonObject{{"id", 7}, {"name", "Neha"}}}}});
         fx.backend->on("GET", kBook, FakeBackend::json(200, withPeople));
         detach(fx.nav->push(QStringLiteral("/reports/bank-book/account"),
                             {{"bank", QVariantMap{{"id", 2}, {"bank_name", "ICICI Bank"}}},
@@ -549,15 +565,19 @@ private slots:
         QCOMPARE(bankBookQuery(fx.bookRequests().first(), "status"), QStringLiteral("PENDING"));
         QVERIFY(detail->findChild<QPushButton *>(QStringLiteral("bankBookClear"))->isVisible());
         const auto shown = [detail](const char *name) {
-            return detail->findChild<QWidget *>(QString::fromLatin1(name))->parentWidget()->isVisible();
+            return detail->findChild<QWidget *>(QString::fromLatin1(name))
+                ->parentWidget()
+                ->isVisible();
         };
         QVERIFY(shown("bankBookProduct"));
         QVERIFY(shown("bankBookEnteredBy"));
         QVERIFY(!shown("bankBookMode"));
         fx.backend->on("GET", kBook, FakeBackend::json(200, bankBookReply(3)));
-        norvane::test::click(detail->findChild<BankBookPeriodBar *>()->chip(bank_book::Preset::LastMonth));
+        norvane::test::click(
+            detail->findChild<BankBookPeriodBar *>()->chip(bank_book::Preset::LastMonth));
         QVERIFY(fx.settle(detail, 2));
-        QCOMPARE(bankBookQuery(fx.bookRequests().last(), "date_from"), QStringLiteral("2026-04-01"));
+        QCOMPARE(bankBookQuery(fx.bookRequests().last(), "date_from"),
+                 QStringLiteral("2026-04-01"));
         QCOMPARE(bankBookQuery(fx.bookRequests().last(), "date_to"), QStringLiteral("2026-04-30"));
         QVERIFY(!shown("bankBookProduct"));
         QVERIFY(!shown("bankBookEnteredBy"));
@@ -570,9 +590,11 @@ private slots:
         QJsonObject retired = bankBookBank(3, "Old Bank", -120000);
         retired.insert("is_active", false);
         retired.remove("has_opening");
-        fx.backend->on("GET", kBanks,
-                       FakeBackend::json(200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 500), retired}},
-                                                          {"totals", QJsonObject{{"bank_count", 1}}}}));
+        fx.backend->on(
+            "GET", kBanks,
+            FakeBackend::json(
+                200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 500), retired}},
+                                 {"totals", QJsonObject{{"bank_count", 1}}}}));
         BankBookScreen *overview = fx.openOverview();
         QVERIFY(overview);
         QVERIFY(overview->heroTexts().contains(QStringLiteral("1 bank account")));
@@ -595,7 +617,8 @@ private slots:
         QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Empty);
         QVERIFY(norvane::test::showsText(overview, QStringLiteral("No bank accounts yet")));
         QVERIFY(overview->heroTexts().contains(QStringLiteral("0 bank accounts")));
-        QCOMPARE(bankBookQuery(fx.backend->requests("GET", kBanks).last(), "status"), QStringLiteral("ALL"));
+        QCOMPARE(bankBookQuery(fx.backend->requests("GET", kBanks).last(), "status"),
+                 QStringLiteral("ALL"));
     }
 
     void overviewFailureShowsNoOldFigures()
@@ -604,11 +627,13 @@ private slots:
         BankBookScreen *overview = fx.openOverview();
         QVERIFY(overview);
         QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Rows);
-        fx.backend->on("GET", kBanks, FakeBackend::json(500, QJsonObject{{"detail", "Banks are down"}}));
+        fx.backend->on("GET", kBanks,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Banks are down"}}));
         overview->applyPreset(bank_book::Preset::LastMonth);
         QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));
         QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(overview->state()->message().contains(QStringLiteral("Couldn't load the bank list")));
+        QVERIFY(
+            overview->state()->message().contains(QStringLiteral("Couldn't load the bank list")));
         QVERIFY(overview->state()->message().contains(QStringLiteral("Banks are down")));
         QVERIFY(!overview->state()->message().contains(QStringLiteral("Exception")));
         QVERIFY(overview->heroTexts().contains(QStringLiteral("Received: —")));

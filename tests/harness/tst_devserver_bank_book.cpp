@@ -112,9 +112,14 @@ private slots:
                     .toObject();
             const QJsonObject totals = b.value(QStringLiteral("totals")).toObject();
             QCOMPARE(bank.value(QStringLiteral("opening_balance")).toDouble(),
-                     b.value(QStringLiteral("opening")).toObject().value(QStringLiteral("balance")).toDouble());
-            QCOMPARE(bank.value(QStringLiteral("cash_in")).toDouble(), totals.value(QStringLiteral("cash_in")).toDouble());
-            QCOMPARE(bank.value(QStringLiteral("cash_out")).toDouble(), totals.value(QStringLiteral("cash_out")).toDouble());
+                     b.value(QStringLiteral("opening"))
+                         .toObject()
+                         .value(QStringLiteral("balance"))
+                         .toDouble());
+            QCOMPARE(bank.value(QStringLiteral("cash_in")).toDouble(),
+                     totals.value(QStringLiteral("cash_in")).toDouble());
+            QCOMPARE(bank.value(QStringLiteral("cash_out")).toDouble(),
+                     totals.value(QStringLiteral("cash_out")).toDouble());
             QCOMPARE(bank.value(QStringLiteral("closing_balance")).toDouble(),
                      totals.value(QStringLiteral("closing_balance")).toDouble());
             QCOMPARE(bank.value(QStringLiteral("txn_count")).toInt(),
@@ -129,7 +134,8 @@ private slots:
         QCOMPARE(totals.value(QStringLiteral("cash_in")).toDouble(), bankBookCents(in));
         QCOMPARE(totals.value(QStringLiteral("cash_out")).toDouble(), bankBookCents(out));
         QCOMPARE(totals.value(QStringLiteral("net_flow")).toDouble(), bankBookCents(in - out));
-        QCOMPARE(totals.value(QStringLiteral("closing_balance")).toDouble(), bankBookCents(closing));
+        QCOMPARE(totals.value(QStringLiteral("closing_balance")).toDouble(),
+                 bankBookCents(closing));
     }
 
     // Totals are the sums of the rows; each balance the previous one plus the movement; the
@@ -139,7 +145,10 @@ private slots:
         const QJsonObject b = book();
         const QJsonArray rows = b.value(QStringLiteral("rows")).toArray();
         QVERIFY(rows.size() > 20);
-        double balance = b.value(QStringLiteral("opening")).toObject().value(QStringLiteral("balance")).toDouble();
+        double balance = b.value(QStringLiteral("opening"))
+                             .toObject()
+                             .value(QStringLiteral("balance"))
+                             .toDouble();
         double in = 0, out = 0;
         QSet<QString> modes, days;
         for (const QJsonValue &v : rows) {
@@ -201,23 +210,33 @@ private slots:
                 else
                     QCOMPARE(r.value(c.field).toString(), c.expected);
             }
-            QCOMPARE(b.value(QStringLiteral("filter_options")).toObject().value(QStringLiteral("modes")).toArray().size(), 5);
+            QCOMPARE(b.value(QStringLiteral("filter_options"))
+                         .toObject()
+                         .value(QStringLiteral("modes"))
+                         .toArray()
+                         .size(),
+                     5);
         }
-        const QJsonArray big = book({{"min_amount", "100000.00"}}).value(QStringLiteral("rows")).toArray();
+        const QJsonArray big =
+            book({{"min_amount", "100000.00"}}).value(QStringLiteral("rows")).toArray();
         QVERIFY(!big.isEmpty());
         for (const QJsonValue &v : big)
             QVERIFY(v.toObject().value(QStringLiteral("debit")).toDouble() +
-                        v.toObject().value(QStringLiteral("credit")).toDouble() >= 100000);
-        const QJsonArray pending = book({{"status", "PENDING"}}).value(QStringLiteral("rows")).toArray();
+                        v.toObject().value(QStringLiteral("credit")).toDouble() >=
+                    100000);
+        const QJsonArray pending =
+            book({{"status", "PENDING"}}).value(QStringLiteral("rows")).toArray();
         QCOMPARE(pending.size(), 1);
 
         const QJsonArray clients = get(QStringLiteral("/api/crm/reports/bank-book/parties/"),
                                        {{"party_type", "CLIENT"}, {"bank_id", "1"}})
                                        .toArray();
         QCOMPARE(clients.size(), 3);
-        const QString id = QString::number(clients.first().toObject().value(QStringLiteral("id")).toInteger());
-        const QJsonArray one =
-            book({{"party_type", "CLIENT"}, {"party_id", id}}).value(QStringLiteral("rows")).toArray();
+        const QString id =
+            QString::number(clients.first().toObject().value(QStringLiteral("id")).toInteger());
+        const QJsonArray one = book({{"party_type", "CLIENT"}, {"party_id", id}})
+                                   .value(QStringLiteral("rows"))
+                                   .toArray();
         QVERIFY(!one.isEmpty());
         for (const QJsonValue &v : one)
             QCOMPARE(v.toObject().value(QStringLiteral("particulars")).toString(),

@@ -126,7 +126,9 @@ std::optional<double> amountQuery(const ViewContext &c, const char *key)
 // Whether the entry passes every filter of the book's request but the period and status.
 bool passes(const ViewContext &c, const QJsonObject &e)
 {
-    const auto text = [&e](const char *key) { return e.value(QLatin1String(key)).toVariant().toString(); };
+    const auto text = [&e](const char *key) {
+        return e.value(QLatin1String(key)).toVariant().toString();
+    };
     const QStringList types = q(c, "txn_type").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!types.isEmpty() && !types.contains(text("txn_type")))
         return false;
@@ -160,7 +162,8 @@ bool passes(const ViewContext &c, const QJsonObject &e)
     const QString search = q(c, "search");
     if (!search.isEmpty()) {
         bool hit = false;
-        for (const char *key : {"party_name", "party_code", "vch_no", "utr_no", "deal_code", "narration"})
+        for (const char *key :
+             {"party_name", "party_code", "vch_no", "utr_no", "deal_code", "narration"})
             hit = hit || text(key).contains(search, Qt::CaseInsensitive);
         if (!hit)
             return false;
@@ -207,7 +210,8 @@ QJsonArray ranked(const QHash<QString, QPair<double, int>> &sums, const char *la
     for (auto it = sums.begin(); it != sums.end(); ++it)
         list.append({it.key(), it.value()});
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
-        return a.second.first != b.second.first ? a.second.first > b.second.first : a.first < b.first;
+        return a.second.first != b.second.first ? a.second.first > b.second.first
+                                                : a.first < b.first;
     });
     QJsonArray out;
     for (int i = 0; i < list.size() && i < limit; ++i)
@@ -255,8 +259,8 @@ stub::Response banks(const ViewContext &c)
                              {QStringLiteral("cash_out"), money(out)},
                              {QStringLiteral("net_flow"), money(in - out)},
                              {QStringLiteral("closing_balance"), money(closingAll)}};
-    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("banks"), rows},
-                                                      {QStringLiteral("totals"), totals}});
+    return stub::Response::json(
+        c.status, QJsonObject{{QStringLiteral("banks"), rows}, {QStringLiteral("totals"), totals}});
 }
 
 stub::Response book(const ViewContext &c)
@@ -264,8 +268,8 @@ stub::Response book(const ViewContext &c)
     const qint64 bankId = q(c, "bank_id").toLongLong();
     const std::optional<QJsonObject> bank = c.store.find(kBanks, bankId);
     if (!bank)
-        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"),
-                                                      QStringLiteral("No such bank account.")}});
+        return stub::Response::json(
+            404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such bank account.")}});
     const Period p = periodOf(c);
     const QList<QJsonObject> all = entriesOf(c, bankId, p.status);
     const double opening = openingOf(*bank, all, p.from);
@@ -319,9 +323,9 @@ stub::Response book(const ViewContext &c)
                         {QStringLiteral("balance_side"), side(balance)},
                         {QStringLiteral("particulars"), party},
                         {QStringLiteral("against"), e.value(QLatin1String("deal_code"))}};
-        for (const char *key : {"party_code", "ba_name", "party_type", "vch_type", "vch_no",
-                                "deal_type", "product", "mode", "utr_no", "narration", "status",
-                                "created_by"})
+        for (const char *key :
+             {"party_code", "ba_name", "party_type", "vch_type", "vch_no", "deal_type", "product",
+              "mode", "utr_no", "narration", "status", "created_by"})
             row.insert(QLatin1String(key), e.value(QLatin1String(key)));
         rows.append(row);
     }
@@ -348,28 +352,32 @@ stub::Response book(const ViewContext &c)
                              .arg(rows.size())
                              .arg(rupees(cashIn), rupees(cashOut)));
         headlines.append(closing >= opening
-                             ? QStringLiteral("The balance rose by %1 over the period.").arg(rupees(closing - opening))
-                             : QStringLiteral("The balance fell by %1 over the period.").arg(rupees(opening - closing)));
+                             ? QStringLiteral("The balance rose by %1 over the period.")
+                                   .arg(rupees(closing - opening))
+                             : QStringLiteral("The balance fell by %1 over the period.")
+                                   .arg(rupees(opening - closing)));
         const QJsonArray top = ranked(payees, "party_name", "credit", 1);
         if (!top.isEmpty())
-            headlines.append(QStringLiteral("The largest payee was %1 with %2.")
-                                 .arg(top.first().toObject().value(QLatin1String("party_name")).toString(),
-                                      rupees(top.first().toObject().value(QLatin1String("credit")).toDouble())));
+            headlines.append(
+                QStringLiteral("The largest payee was %1 with %2.")
+                    .arg(top.first().toObject().value(QLatin1String("party_name")).toString(),
+                         rupees(top.first().toObject().value(QLatin1String("credit")).toDouble())));
     }
-    QJsonObject insights{{QStringLiteral("headlines"), headlines},
-                         {QStringLiteral("by_day"), byDay},
-                         {QStringLiteral("peak_balance"), peak},
-                         {QStringLiteral("lowest_balance"), low},
-                         {QStringLiteral("active_days"), activeDays},
-                         {QStringLiteral("avg_receipt"), receipts ? money(cashIn / receipts) : 0.0},
-                         {QStringLiteral("avg_payment"), payments ? money(cashOut / payments) : 0.0},
-                         {QStringLiteral("avg_outflow_per_active_day"), outPerDay},
-                         {QStringLiteral("runway_days"),
-                          outPerDay > 0 && closing > 0 ? std::round(closing / outPerDay * 10) / 10 : 0.0},
-                         {QStringLiteral("top_receivers"), ranked(receivers, "party_name", "debit", 5)},
-                         {QStringLiteral("top_payees"), ranked(payees, "party_name", "credit", 5)},
-                         {QStringLiteral("by_mode"), ranked(modes, "mode", "amount", 10)},
-                         {QStringLiteral("by_category"), ranked(heads, "label", "amount", 10)}};
+    QJsonObject insights{
+        {QStringLiteral("headlines"), headlines},
+        {QStringLiteral("by_day"), byDay},
+        {QStringLiteral("peak_balance"), peak},
+        {QStringLiteral("lowest_balance"), low},
+        {QStringLiteral("active_days"), activeDays},
+        {QStringLiteral("avg_receipt"), receipts ? money(cashIn / receipts) : 0.0},
+        {QStringLiteral("avg_payment"), payments ? money(cashOut / payments) : 0.0},
+        {QStringLiteral("avg_outflow_per_active_day"), outPerDay},
+        {QStringLiteral("runway_days"),
+         outPerDay > 0 && closing > 0 ? std::round(closing / outPerDay * 10) / 10 : 0.0},
+        {QStringLiteral("top_receivers"), ranked(receivers, "party_name", "debit", 5)},
+        {QStringLiteral("top_payees"), ranked(payees, "party_name", "credit", 5)},
+        {QStringLiteral("by_mode"), ranked(modes, "mode", "amount", 10)},
+        {QStringLiteral("by_category"), ranked(heads, "label", "amount", 10)}};
     QJsonArray productList, peopleList, modeList;
     for (auto it = products.begin(); it != products.end(); ++it)
         productList.append(QJsonObject{{QStringLiteral("id"), it.key().toLongLong()},
@@ -390,18 +398,17 @@ stub::Response book(const ViewContext &c)
                              {QStringLiteral("receipt_count"), receipts},
                              {QStringLiteral("payment_count"), payments}};
     return stub::Response::json(
-        c.status,
-        QJsonObject{{QStringLiteral("rows"), rows},
-                    {QStringLiteral("bank"), bankJson(*bank)},
-                    {QStringLiteral("opening"),
-                     QJsonObject{{QStringLiteral("balance"), opening},
-                                 {QStringLiteral("side"), side(opening)}}},
-                    {QStringLiteral("totals"), totals},
-                    {QStringLiteral("insights"), insights},
-                    {QStringLiteral("filter_options"),
-                     QJsonObject{{QStringLiteral("products"), productList},
-                                 {QStringLiteral("modes"), modeList},
-                                 {QStringLiteral("created_by"), peopleList}}}});
+        c.status, QJsonObject{{QStringLiteral("rows"), rows},
+                              {QStringLiteral("bank"), bankJson(*bank)},
+                              {QStringLiteral("opening"),
+                               QJsonObject{{QStringLiteral("balance"), opening},
+                                           {QStringLiteral("side"), side(opening)}}},
+                              {QStringLiteral("totals"), totals},
+                              {QStringLiteral("insights"), insights},
+                              {QStringLiteral("filter_options"),
+                               QJsonObject{{QStringLiteral("products"), productList},
+                                           {QStringLiteral("modes"), modeList},
+                                           {QStringLiteral("created_by"), peopleList}}}});
 }
 
 stub::Response parties(const ViewContext &c)
@@ -416,9 +423,10 @@ stub::Response parties(const ViewContext &c)
             e.value(QLatin1String("party_id")).isNull())
             continue;
         const QString name = e.value(QLatin1String("party_name")).toString();
-        byName.insert(name.toLower(), QJsonObject{{QStringLiteral("id"), e.value(QLatin1String("party_id"))},
-                                                  {QStringLiteral("name"), name},
-                                                  {QStringLiteral("code"), e.value(QLatin1String("party_code"))}});
+        byName.insert(name.toLower(),
+                      QJsonObject{{QStringLiteral("id"), e.value(QLatin1String("party_id"))},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("code"), e.value(QLatin1String("party_code"))}});
     }
     QJsonArray out;
     for (const QJsonObject &p : byName)

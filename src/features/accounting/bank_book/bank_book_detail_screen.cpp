@@ -36,16 +36,16 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -97,9 +97,9 @@ QComboBox *combo(const QString &name, const QList<QPair<QString, QString>> &item
 // then (typing never does).
 QAction *onCleared(QLineEdit *edit, std::function<void()> then)
 {
-    auto *clear = edit->addAction(icons::icon(QStringLiteral("close"),
-                                              QColor::fromRgba(look::muted), 16),
-                                  QLineEdit::TrailingPosition);
+    auto *clear =
+        edit->addAction(icons::icon(QStringLiteral("close"), QColor::fromRgba(look::muted), 16),
+                        QLineEdit::TrailingPosition);
     clear->setObjectName(edit->objectName() + QStringLiteral("Clear"));
     clear->setToolTip(QStringLiteral("Clear"));
     clear->setVisible(false);
@@ -143,8 +143,8 @@ public:
 
 BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate &from,
                                            const QDate &to, const QString &status, QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_given(bank), m_bank(bank),
-      m_from(from), m_to(to), m_status(status.isEmpty() ? QStringLiteral("APPROVED") : status)
+    : QWidget(parent), m_live(new LiveState(this, this)), m_given(bank), m_bank(bank), m_from(from),
+      m_to(to), m_status(status.isEmpty() ? QStringLiteral("APPROVED") : status)
 {
     setObjectName(QStringLiteral("bankBookDetailScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -167,8 +167,8 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
-    m_excel = action(QStringLiteral("bankBookExcel"), QStringLiteral("grid_on"),
-                     QStringLiteral("Excel"));
+    m_excel =
+        action(QStringLiteral("bankBookExcel"), QStringLiteral("grid_on"), QStringLiteral("Excel"));
     m_pdf = action(QStringLiteral("bankBookPdf"), QStringLiteral("picture_as_pdf"),
                    QStringLiteral("PDF"));
     connect(m_excel, &QToolButton::clicked, this, [this] { detach(exportExcel()); });
@@ -210,8 +210,7 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     periodLayout->addWidget(m_periodBar);
     connect(m_periodBar, &BankBookPeriodBar::presetChosen, this,
             &BankBookDetailScreen::applyPreset);
-    connect(m_periodBar, &BankBookPeriodBar::periodPicked, this,
-            &BankBookDetailScreen::setPeriod);
+    connect(m_periodBar, &BankBookPeriodBar::periodPicked, this, &BankBookDetailScreen::setPeriod);
     pageLayout->addWidget(periodCard);
     pageLayout->addWidget(buildFilterBar());
 
@@ -473,8 +472,8 @@ QWidget *BankBookDetailScreen::buildViews()
     auto *ledger = new QVBoxLayout(ledgerCard);
     ledger->setContentsMargins(0, 0, 0, 0);
     ledger->setSpacing(4);
-    auto *firm = look::label(QStringLiteral("Brevanta Capital Financial Services"), look::brand,
-                             15, QFont::Bold, ledgerCard);
+    auto *firm = look::label(QStringLiteral("Brevanta Capital Financial Services"), look::brand, 15,
+                             QFont::Bold, ledgerCard);
     firm->setAlignment(Qt::AlignHCenter);
     m_ledgerTitle = look::label(QString(), look::ink, 13, QFont::Bold, ledgerCard);
     m_ledgerTitle->setObjectName(QStringLiteral("bankBookLedgerTitle"));
@@ -544,8 +543,9 @@ QWidget *BankBookDetailScreen::buildViews()
     connect(m_views, &QStackedWidget::currentChanged, this, [this](int current) {
         // Only the page shown asks for room.
         for (int i = 0; i < m_views->count(); ++i)
-            m_views->widget(i)->setSizePolicy(
-                QSizePolicy::Preferred, i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            m_views->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == current
+                                                                          ? QSizePolicy::Preferred
+                                                                          : QSizePolicy::Ignored);
         m_views->adjustSize();
     });
     for (int i = 1; i < m_views->count(); ++i)
@@ -561,8 +561,8 @@ QWidget *BankBookDetailScreen::buildEmpty()
     l->setAlignment(Qt::AlignCenter);
     l->setSpacing(8);
     auto *icon = new QLabel(empty);
-    icon->setPixmap(icons::icon(QStringLiteral("menu_book"), QColor::fromRgba(look::muted), 40)
-                        .pixmap(40, 40));
+    icon->setPixmap(
+        icons::icon(QStringLiteral("menu_book"), QColor::fromRgba(look::muted), 40).pixmap(40, 40));
     l->addWidget(icon, 0, Qt::AlignHCenter);
     m_emptyText = look::label(QString(), look::ink, 15, QFont::Bold, empty);
     m_emptyText->setObjectName(QStringLiteral("bankBookEmptyText"));
@@ -603,8 +603,8 @@ bool BankBookDetailScreen::filtersDirty() const
     return !m_txnTypes.isEmpty() || m_status != QStringLiteral("APPROVED") ||
            !m_partyType.isEmpty() || !m_party.isEmpty() || !m_dealType.isEmpty() ||
            !m_product.isEmpty() || !m_mode.isEmpty() || !m_enteredBy.isEmpty() ||
-           !m_dealCode->text().isEmpty() || !m_min->text().isEmpty() ||
-           !m_max->text().isEmpty() || !m_search->text().isEmpty();
+           !m_dealCode->text().isEmpty() || !m_min->text().isEmpty() || !m_max->text().isEmpty() ||
+           !m_search->text().isEmpty();
 }
 
 int BankBookDetailScreen::shownView() const
@@ -668,9 +668,9 @@ void BankBookDetailScreen::refresh()
     placeTabIndicator(true);
     m_emptyText->setText(QStringLiteral("Nothing moved through this account in ") +
                          book_format::periodLabel(m_from, m_to));
-    m_emptyHint->setText(filtersDirty()
-                             ? QStringLiteral("Clear the filters, or widen the period.")
-                             : QStringLiteral("Widen the period, or switch the status filter to All."));
+    m_emptyHint->setText(
+        filtersDirty() ? QStringLiteral("Clear the filters, or widen the period.")
+                       : QStringLiteral("Widen the period, or switch the status filter to All."));
     m_emptyClear->setVisible(filtersDirty());
     refreshActions();
 }
@@ -705,8 +705,7 @@ void BankBookDetailScreen::refreshHero(double progress)
         if (shown && i < 4)
             value = book_format::compact(values[i] * progress);
         else if (shown)
-            value = QString::number(
-                qint64(std::round(num(m_book.totals, "txn_count") * progress)));
+            value = QString::number(qint64(std::round(num(m_book.totals, "txn_count") * progress)));
         m_heroStats.at(i).second->setText(value);
     }
     const QJsonValue has = m_bank.value(QLatin1String("has_opening"));
@@ -771,10 +770,9 @@ void BankBookDetailScreen::fitLedgerRows()
         const QString text = m_ledgerModel->particulars(r);
         int height = base;
         if (text.size() * fm.maxWidth() > 2 * width && fm.horizontalAdvance(text) > 2 * width)
-            height = std::max(base, fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
-                                                    text)
-                                            .height() +
-                                        10);
+            height = std::max(
+                base,
+                fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height() + 10);
         if (rows->sectionSize(r) != height)
             rows->resizeSection(r, height);
     }
@@ -1147,10 +1145,11 @@ void BankBookDetailScreen::placeTabIndicator(bool animate)
 
 bool BankBookDetailScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_switcher && (event->type() == QEvent::Resize ||
-                                  event->type() == QEvent::LayoutRequest ||
-                                  event->type() == QEvent::Show))
-        QMetaObject::invokeMethod(this, [this] { placeTabIndicator(false); }, Qt::QueuedConnection);
+    if (watched == m_switcher &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+         event->type() == QEvent::Show))
+        QMetaObject::invokeMethod(
+            this, [this] { placeTabIndicator(false); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

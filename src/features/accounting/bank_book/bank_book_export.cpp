@@ -78,7 +78,8 @@ QList<QStringList> pdfLines(const BankBookDocument &doc, bool fontLoaded)
         return l;
     };
     lines << safe({QString(), QStringLiteral("Opening Balance"), QString(), QString(), QString(),
-                   QString(), QString(), bank_book::balanceText(b.openingBalance(), b.openingSide())});
+                   QString(), QString(),
+                   bank_book::balanceText(b.openingBalance(), b.openingSide())});
     for (const BankBookEntry &e : b.rows)
         lines << safe({date_utils::reportDate(e.date), e.particularsLine(), e.vchType, e.vchNo,
                        e.against, bank_book::amountText(e.debit), bank_book::amountText(e.credit),
@@ -86,10 +87,17 @@ QList<QStringList> pdfLines(const BankBookDocument &doc, bool fontLoaded)
     const auto signedMoney = [](double v) {
         return (v < 0 ? QStringLiteral("-") : QString()) + book_format::money(v);
     };
-    lines << QStringList{QString(), QStringLiteral("Current Total"), QString(), QString(),
-                         QString(), signedMoney(b.cashIn()), signedMoney(b.cashOut()), QString()};
+    lines << QStringList{QString(),
+                         QStringLiteral("Current Total"),
+                         QString(),
+                         QString(),
+                         QString(),
+                         signedMoney(b.cashIn()),
+                         signedMoney(b.cashOut()),
+                         QString()};
     lines << safe({QString(), QStringLiteral("Closing Balance"), QString(), QString(), QString(),
-                   QString(), QString(), bank_book::balanceText(b.closingBalance(), b.closingSide())});
+                   QString(), QString(),
+                   bank_book::balanceText(b.closingBalance(), b.closingSide())});
     return lines;
 }
 
@@ -122,10 +130,10 @@ QByteArray buildPdf(const BankBookDocument &doc, const letterhead::Letterhead &h
     for (int i = 0; i < 8; ++i)
         widths[i] = kFixed[i] > 0 ? kFixed[i] : std::max(60.0, width - fixed);
     const auto rightAligned = [](int c) { return c >= 5; };
-    static const QStringList headers{QStringLiteral("Date"),    QStringLiteral("Particulars"),
+    static const QStringList headers{QStringLiteral("Date"),     QStringLiteral("Particulars"),
                                      QStringLiteral("Vch Type"), QStringLiteral("Vch No."),
-                                     QStringLiteral("Against"), QStringLiteral("Debit"),
-                                     QStringLiteral("Credit"),  QStringLiteral("Balance")};
+                                     QStringLiteral("Against"),  QStringLiteral("Debit"),
+                                     QStringLiteral("Credit"),   QStringLiteral("Balance")};
     const QFont headFont = pdfFont(family, 7, true);
     const QFont bodyFont = pdfFont(family, 6.8, false);
     const QFontMetricsF headFm(headFont, &writer);
@@ -234,8 +242,8 @@ QByteArray buildPdf(const BankBookDocument &doc, const letterhead::Letterhead &h
                 middle);
         y = std::max(y, 30.0) + 5;
         centred(pdfText(doc.title(), fontLoaded), pdfFont(family, 9.5, true), Qt::black, 0, width);
-        centred(bank_book::periodLine(doc.from, doc.to), pdfFont(family, 7.5, false), Qt::black,
-                0, width);
+        centred(bank_book::periodLine(doc.from, doc.to), pdfFont(family, 7.5, false), Qt::black, 0,
+                width);
         const QString status = bank_book::statusLabel(doc.status);
         if (status != QStringLiteral("Approved only"))
             centred(QStringLiteral("Filter: ") + status, pdfFont(family, 7, false), kGrey, 0,
@@ -296,15 +304,17 @@ QList<XlSheet> buildSheets(const BankBookDocument &doc)
 
     XlSheet book;
     book.title = QStringLiteral("Bank Book");
-    book.headers = QStringList{
-        QStringLiteral("S.No"),       QStringLiteral("Date"),        QStringLiteral("Dr/Cr"),
-        QStringLiteral("Particulars"), QStringLiteral("Party Code"),  QStringLiteral("Associate"),
-        QStringLiteral("Party Type"), QStringLiteral("Vch Type"),    QStringLiteral("Vch No."),
-        QStringLiteral("Against"),    QStringLiteral("Deal Type"),   QStringLiteral("Product"),
-        QStringLiteral("Debit (In)"), QStringLiteral("Credit (Out)"), QStringLiteral("Balance"),
-        QStringLiteral("Balance Side"), QStringLiteral("Mode"),      QStringLiteral("UTR / Ref"),
-        QStringLiteral("Narration"),  QStringLiteral("Status"),      QStringLiteral("Entered By"),
-        QStringLiteral("Time")};
+    book.headers = QStringList{QStringLiteral("S.No"),       QStringLiteral("Date"),
+                               QStringLiteral("Dr/Cr"),      QStringLiteral("Particulars"),
+                               QStringLiteral("Party Code"), QStringLiteral("Associate"),
+                               QStringLiteral("Party Type"), QStringLiteral("Vch Type"),
+                               QStringLiteral("Vch No."),    QStringLiteral("Against"),
+                               QStringLiteral("Deal Type"),  QStringLiteral("Product"),
+                               QStringLiteral("Debit (In)"), QStringLiteral("Credit (Out)"),
+                               QStringLiteral("Balance"),    QStringLiteral("Balance Side"),
+                               QStringLiteral("Mode"),       QStringLiteral("UTR / Ref"),
+                               QStringLiteral("Narration"),  QStringLiteral("Status"),
+                               QStringLiteral("Entered By"), QStringLiteral("Time")};
     book.totalColumns = {QStringLiteral("Debit (In)"), QStringLiteral("Credit (Out)")};
     book.wrapColumns = {QStringLiteral("Particulars"), QStringLiteral("Narration")};
     const QList<BankBookEntry> rows = doc.book.rows;
@@ -363,7 +373,8 @@ QList<XlSheet> buildSheets(const BankBookDocument &doc)
     };
     const auto blank = [&] { line(QString(), XlCell{}); };
     line(QStringLiteral("Bank account"), text(doc.title()));
-    line(QStringLiteral("IFSC"), text(BankBookEntry::textOf(doc.bank.value(QLatin1String("ifsc")))));
+    line(QStringLiteral("IFSC"),
+         text(BankBookEntry::textOf(doc.bank.value(QLatin1String("ifsc")))));
     line(QStringLiteral("Branch"),
          text(BankBookEntry::textOf(doc.bank.value(QLatin1String("branch")))));
     line(QStringLiteral("Period"), text(book_format::periodLabel(doc.from, doc.to)));
@@ -387,7 +398,8 @@ QList<XlSheet> buildSheets(const BankBookDocument &doc)
         line(QString::fromUtf8(heading), XlCell{});
         for (const QJsonValue &v : in.value(QLatin1String(key)).toArray()) {
             const QJsonObject o = v.toObject();
-            line(QStringLiteral("  ") + BankBookEntry::textOf(o.value(QLatin1String("party_name"))) +
+            line(QStringLiteral("  ") +
+                     BankBookEntry::textOf(o.value(QLatin1String("party_name"))) +
                      QStringLiteral(" (") + BankBookEntry::textOf(o.value(QLatin1String("count"))) +
                      QStringLiteral(")"),
                  XlCell::fromNumber(num(o, amountKey), money));

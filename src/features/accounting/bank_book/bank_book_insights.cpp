@@ -17,8 +17,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -125,8 +125,8 @@ BankBookBalanceChart::BankBookBalanceChart(QWidget *parent)
 
 void BankBookBalanceChart::setSeries(const QJsonArray &byDay, double opening, double closing)
 {
-    const QString key = QString::number(byDay.size()) + QLatin1Char('|') +
-                        QString::number(closing, 'f', 2);
+    const QString key =
+        QString::number(byDay.size()) + QLatin1Char('|') + QString::number(closing, 'f', 2);
     m_byDay = byDay;
     m_opening = opening;
     if (key != m_key) {
@@ -358,9 +358,9 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(look::blueTintTile));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
-        const QPixmap px = icons::icon(QStringLiteral("auto_awesome"),
-                                       QColor::fromRgba(look::line), 16)
-                               .pixmap(16, 16);
+        const QPixmap px =
+            icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(look::line), 16)
+                .pixmap(16, 16);
         p.drawPixmap(6, 6, px);
         if (m_at >= 0) {
             const double x = -width() + m_at * 2 * width();
@@ -439,8 +439,9 @@ BankBookInsightsView::BankBookInsightsView(QWidget *parent) : QWidget(parent)
     auto *cardFlow = new FlowLayout(m_cardsBox, 14, 14);
     cardFlow->setContentsMargins(0, 0, 0, 0);
     cardFlow->setLineAlignment(Qt::AlignTop);
-    cardFlow->setWidthRule(
-        [this](int available, QWidget *) { return m_narrow ? available : std::min(330, available); });
+    cardFlow->setWidthRule([this](int available, QWidget *) {
+        return m_narrow ? available : std::min(330, available);
+    });
     const struct
     {
         const char *title, *icon;
@@ -482,10 +483,11 @@ void BankBookInsightsView::setReply(const BankBookReply &reply)
 
     const QJsonArray byDay = in.value(QLatin1String("by_day")).toArray();
     m_chartCard->setVisible(!byDay.isEmpty());
-    m_peakLow->setText(QStringLiteral("Peak ") +
-                       book_format::compact(book_format::num(in.value(QLatin1String("peak_balance")))) +
-                       QStringLiteral("  ·  Low ") +
-                       book_format::compact(book_format::num(in.value(QLatin1String("lowest_balance")))));
+    m_peakLow->setText(
+        QStringLiteral("Peak ") +
+        book_format::compact(book_format::num(in.value(QLatin1String("peak_balance")))) +
+        QStringLiteral("  ·  Low ") +
+        book_format::compact(book_format::num(in.value(QLatin1String("lowest_balance")))));
     m_chart->setSeries(byDay, reply.openingBalance(), reply.closingBalance());
 
     const auto money = [&in](const char *key) {
@@ -497,19 +499,21 @@ void BankBookInsightsView::setReply(const BankBookReply &reply)
                              book_format::num(in.value(QLatin1String("active_days"))))))});
     m_statValues.append({QStringLiteral("Avg receipt"), money("avg_receipt")});
     m_statValues.append({QStringLiteral("Avg payment"), money("avg_payment")});
-    m_statValues.append({QStringLiteral("Out per active day"), money("avg_outflow_per_active_day")});
+    m_statValues.append(
+        {QStringLiteral("Out per active day"), money("avg_outflow_per_active_day")});
     const double runway = book_format::num(in.value(QLatin1String("runway_days")));
     if (runway > 0)
-        m_statValues.append({QStringLiteral("Closing covers"),
-                             QString::number(runway, 'f', runway < 10 ? 1 : 0) +
-                                 QStringLiteral(" days")});
+        m_statValues.append(
+            {QStringLiteral("Closing covers"),
+             QString::number(runway, 'f', runway < 10 ? 1 : 0) + QStringLiteral(" days")});
     rebuildStats();
 
-    m_cards.at(0)->setItems(itemsOf(in.value(QLatin1String("top_receivers")).toArray(),
-                                    "party_name", "debit"));
+    m_cards.at(0)->setItems(
+        itemsOf(in.value(QLatin1String("top_receivers")).toArray(), "party_name", "debit"));
     m_cards.at(1)->setItems(
         itemsOf(in.value(QLatin1String("top_payees")).toArray(), "party_name", "credit"));
-    m_cards.at(2)->setItems(itemsOf(in.value(QLatin1String("by_mode")).toArray(), "mode", "amount"));
+    m_cards.at(2)->setItems(
+        itemsOf(in.value(QLatin1String("by_mode")).toArray(), "mode", "amount"));
     m_cards.at(3)->setItems(
         itemsOf(in.value(QLatin1String("by_category")).toArray(), "label", "amount"));
     m_cardsBox->layout()->invalidate();
@@ -566,11 +570,11 @@ void BankBookInsightsView::rebuildStats()
         icon->setAlignment(Qt::AlignCenter);
         QColor tint = QColor::fromRgba(colours[i]);
         tint.setAlpha(30);
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                .arg(tint.name(QColor::HexArgb)));
-        icon->setPixmap(icons::icon(QString::fromLatin1(iconNames[i]),
-                                    QColor::fromRgba(colours[i]), 18)
-                            .pixmap(18, 18));
+        icon->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 8px;").arg(tint.name(QColor::HexArgb)));
+        icon->setPixmap(
+            icons::icon(QString::fromLatin1(iconNames[i]), QColor::fromRgba(colours[i]), 18)
+                .pixmap(18, 18));
         l->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

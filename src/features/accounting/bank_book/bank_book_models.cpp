@@ -13,13 +13,13 @@ namespace bank_book {
 
 QStringList tableHeaders()
 {
-    return {QStringLiteral("#"),          QStringLiteral("Date"),
+    return {QStringLiteral("#"),           QStringLiteral("Date"),
             QStringLiteral("Particulars"), QStringLiteral("Party Code"),
-            QStringLiteral("Associate"),  QStringLiteral("Vch Type"),
-            QStringLiteral("Vch No."),    QStringLiteral("Against"),
-            QStringLiteral("Debit (in)"), QStringLiteral("Credit (out)"),
-            QStringLiteral("Balance"),    QStringLiteral("Mode"),
-            QStringLiteral("UTR / Ref"),  QStringLiteral("Status"),
+            QStringLiteral("Associate"),   QStringLiteral("Vch Type"),
+            QStringLiteral("Vch No."),     QStringLiteral("Against"),
+            QStringLiteral("Debit (in)"),  QStringLiteral("Credit (out)"),
+            QStringLiteral("Balance"),     QStringLiteral("Mode"),
+            QStringLiteral("UTR / Ref"),   QStringLiteral("Status"),
             QStringLiteral("Entered By")};
 }
 
@@ -36,9 +36,7 @@ bool sortEntries(QList<BankBookEntry> &rows, int column, bool ascending)
             rows, [field](const BankBookEntry &e) { return ReportSortHelper::text(e.*field); },
             ascending);
     };
-    const auto byNumber = [&](auto get) {
-        ReportSortHelper::sort(rows, get, ascending);
-    };
+    const auto byNumber = [&](auto get) { ReportSortHelper::sort(rows, get, ascending); };
     switch (column) {
     case M::SrNo:
         byNumber([](const BankBookEntry &e) { return ReportSortHelper::number(e.srNo); });
@@ -191,20 +189,30 @@ QStringList BankBookLedgerModel::line(int row) const
 {
     const int n = int(m_rows.size());
     if (row == 0)
-        return {QString(), QStringLiteral("Opening Balance"), QString(), QString(), QString(),
-                QString(), bank_book::balanceText(m_opening, m_openingSide)};
-    if (row == n + 1)
         return {QString(),
-                QStringLiteral("Current Total"),
+                QStringLiteral("Opening Balance"),
                 QString(),
                 QString(),
-                book_format::money(m_cashIn).prepend(m_cashIn < 0 ? QStringLiteral("-") : QString()),
-                book_format::money(m_cashOut).prepend(m_cashOut < 0 ? QStringLiteral("-")
-                                                                   : QString()),
-                QString()};
+                QString(),
+                QString(),
+                bank_book::balanceText(m_opening, m_openingSide)};
+    if (row == n + 1)
+        return {
+            QString(),
+            QStringLiteral("Current Total"),
+            QString(),
+            QString(),
+            book_format::money(m_cashIn).prepend(m_cashIn < 0 ? QStringLiteral("-") : QString()),
+            book_format::money(m_cashOut).prepend(m_cashOut < 0 ? QStringLiteral("-") : QString()),
+            QString()};
     if (row == n + 2)
-        return {QString(), QStringLiteral("Closing Balance"), QString(), QString(), QString(),
-                QString(), bank_book::balanceText(m_closing, m_closingSide)};
+        return {QString(),
+                QStringLiteral("Closing Balance"),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                bank_book::balanceText(m_closing, m_closingSide)};
     const BankBookEntry &e = m_rows.at(row - 1);
     return {date_utils::reportDate(e.date),
             e.particularsLine(),
@@ -263,9 +271,9 @@ QVariant BankBookLedgerModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation != Qt::Horizontal)
         return {};
-    static const QStringList headers{QStringLiteral("Date"),    QStringLiteral("Particulars"),
+    static const QStringList headers{QStringLiteral("Date"),     QStringLiteral("Particulars"),
                                      QStringLiteral("Vch Type"), QStringLiteral("Vch No."),
-                                     QStringLiteral("Debit"),   QStringLiteral("Credit"),
+                                     QStringLiteral("Debit"),    QStringLiteral("Credit"),
                                      QStringLiteral("Balance")};
     if (role == Qt::DisplayRole)
         return headers.value(section);

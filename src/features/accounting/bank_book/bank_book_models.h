@@ -26,8 +26,22 @@ class BankBookTableModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column {
-        SrNo, Date, Particulars, PartyCode, Associate, VchType, VchNo, Against, Debit, Credit,
-        Balance, Mode, UtrRef, Status, EnteredBy, ColumnCount
+        SrNo,
+        Date,
+        Particulars,
+        PartyCode,
+        Associate,
+        VchType,
+        VchNo,
+        Against,
+        Debit,
+        Credit,
+        Balance,
+        Mode,
+        UtrRef,
+        Status,
+        EnteredBy,
+        ColumnCount
     };
 
     explicit BankBookTableModel(QObject *parent = nullptr);

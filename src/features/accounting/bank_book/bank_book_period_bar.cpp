@@ -63,7 +63,8 @@ BankBookPeriodBar::BankBookPeriodBar(const QList<QWidget *> &extras, QWidget *pa
         b->setObjectName(objectName);
         b->setProperty("bankRole", QStringLiteral("dateField"));
         b->setProperty("fieldLabel", name);
-        b->setIcon(icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(look::muted), 16));
+        b->setIcon(
+            icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(look::muted), 16));
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumWidth(150);
         return b;

@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QList>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QPushButton;
 class QVBoxLayout;

@@ -23,12 +23,12 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace look = bank_book_look;
@@ -133,9 +133,9 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     emptyLayout->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(iconLabel(QStringLiteral("account_balance"), look::muted, 40, empty), 0,
                            Qt::AlignHCenter);
-    emptyLayout->addWidget(look::label(QStringLiteral("No bank accounts yet"), look::ink, 16,
-                                       QFont::Bold, empty),
-                           0, Qt::AlignHCenter);
+    emptyLayout->addWidget(
+        look::label(QStringLiteral("No bank accounts yet"), look::ink, 16, QFont::Bold, empty), 0,
+        Qt::AlignHCenter);
     auto *emptyNote =
         look::label(QStringLiteral("Add one from the payment form's bank list and its book "
                                    "appears here."),
@@ -260,10 +260,10 @@ void BankBookScreen::paintHero(double progress)
     const double values[] = {num(m_totals, "cash_in"), num(m_totals, "cash_out"), std::fabs(flow),
                              num(m_totals, "closing_balance")};
     if (auto *trend = qobject_cast<QLabel *>(m_trendIcon))
-        trend->setPixmap(icons::icon(flow >= 0 ? QStringLiteral("trending_up")
-                                               : QStringLiteral("trending_down"),
-                                     Qt::white, 14)
-                             .pixmap(14, 14));
+        trend->setPixmap(
+            icons::icon(flow >= 0 ? QStringLiteral("trending_up") : QStringLiteral("trending_down"),
+                        Qt::white, 14)
+                .pixmap(14, 14));
     for (int i = 0; i < 4; ++i) {
         m_heroStats.at(i).first->setText(labels[i]);
         // A failed load shows no figures: the last ones belong to another period or status.
@@ -317,7 +317,8 @@ QWidget *BankBookScreen::buildBankCard(const QJsonObject &bank, int index)
     head->addLayout(names, 1);
     const QJsonValue active = bank.value(QLatin1String("is_active"));
     if (active.isBool() && !active.toBool()) {
-        auto *retired = look::label(QStringLiteral("Retired"), look::muted, 11, QFont::DemiBold, card);
+        auto *retired =
+            look::label(QStringLiteral("Retired"), look::muted, 11, QFont::DemiBold, card);
         retired->setObjectName(QStringLiteral("bankBookRetired"));
         retired->setStyleSheet(
             QStringLiteral("background: #F1F5F9; border-radius: 9px; padding: 2px 8px;"));
@@ -336,8 +337,10 @@ QWidget *BankBookScreen::buildBankCard(const QJsonObject &bank, int index)
     for (const auto &m : mini) {
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(look::label(QString::fromLatin1(m.label), look::muted, 11, QFont::Medium, card));
-        auto *v = look::label(book_format::compact(num(bank, m.key)), m.colour, 13, QFont::Bold, card);
+        box->addWidget(
+            look::label(QString::fromLatin1(m.label), look::muted, 11, QFont::Medium, card));
+        auto *v =
+            look::label(book_format::compact(num(bank, m.key)), m.colour, 13, QFont::Bold, card);
         v->setObjectName(QStringLiteral("bankBookMini"));
         box->addWidget(v);
         minis->addLayout(box, 1);
@@ -346,15 +349,17 @@ QWidget *BankBookScreen::buildBankCard(const QJsonObject &bank, int index)
 
     auto *strip = new QFrame(card);
     strip->setObjectName(QStringLiteral("bankBookClosingStrip"));
-    strip->setStyleSheet(QStringLiteral("#bankBookClosingStrip { background: %1; border-radius: 10px; }")
-                             .arg(negative ? QStringLiteral("#FEE2E2") : QStringLiteral("#DCFCE7")));
+    strip->setStyleSheet(
+        QStringLiteral("#bankBookClosingStrip { background: %1; border-radius: 10px; }")
+            .arg(negative ? QStringLiteral("#FEE2E2") : QStringLiteral("#DCFCE7")));
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 8, 12, 8);
     const QRgb tone = negative ? look::moneyOut : look::moneyIn;
-    stripLayout->addWidget(look::label(QStringLiteral("Closing balance"), tone, 12, QFont::DemiBold, strip));
+    stripLayout->addWidget(
+        look::label(QStringLiteral("Closing balance"), tone, 12, QFont::DemiBold, strip));
     stripLayout->addStretch(1);
-    auto *closingText = look::label(
-        bank_book::balanceText(closing, text(bank, "closing_side")), tone, 14, QFont::Bold, strip);
+    auto *closingText = look::label(bank_book::balanceText(closing, text(bank, "closing_side")),
+                                    tone, 14, QFont::Bold, strip);
     closingText->setObjectName(QStringLiteral("bankBookClosing"));
     stripLayout->addWidget(closingText);
     layout->addWidget(strip);
@@ -362,9 +367,9 @@ QWidget *BankBookScreen::buildBankCard(const QJsonObject &bank, int index)
     auto *foot = new QHBoxLayout;
     foot->setSpacing(6);
     foot->addWidget(iconLabel(QStringLiteral("receipt_long"), look::muted, 14, card));
-    auto *count = look::label(
-        QString::number(qint64(std::round(num(bank, "txn_count")))) + QStringLiteral(" entries"),
-        look::muted, 12, QFont::Medium, card);
+    auto *count = look::label(QString::number(qint64(std::round(num(bank, "txn_count")))) +
+                                  QStringLiteral(" entries"),
+                              look::muted, 12, QFont::Medium, card);
     count->setObjectName(QStringLiteral("bankBookCount"));
     foot->addWidget(count);
     const QJsonValue hasOpening = bank.value(QLatin1String("has_opening"));
@@ -448,8 +453,8 @@ QCoro::Task<> BankBookScreen::load()
         rebuildGrid();
         m_state->succeed(loadNo, m_banks.size());
     } else {
-        m_error = failure.trimmed().isEmpty() ? QStringLiteral("Could not load the bank list.")
-                                              : failure;
+        m_error =
+            failure.trimmed().isEmpty() ? QStringLiteral("Could not load the bank list.") : failure;
         m_totalsCurrent = false;
         m_state->fail(loadNo, QStringLiteral("Couldn't load the bank list\n") + m_error);
     }
