@@ -480,7 +480,9 @@ private slots:
         }
         JournalEntriesScreen *screen = push();
         QVERIFY(screen);
-        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle"));
+        // The button is laid out with the rows; a loaded machine shows it a little later.
+        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle") &&
+                    screen->findChild<QPushButton *>("journalSettle")->isVisible());
         QSignalSpy settled(screen, &JournalEntriesScreen::settleFinished);
         click(screen->findChild<QPushButton *>("journalSettle"));
         QDialog *dialog = waitForDialog("journalFormDialog");

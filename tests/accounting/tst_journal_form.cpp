@@ -210,7 +210,9 @@ private slots:
         }
         auto *screen = fx.push<JournalEntriesScreen>(accounting_routes::journalEntries());
         QVERIFY(screen);
-        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle"));
+        // The desk shows once its meta is in; the balances may come first.
+        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle") &&
+                    screen->findChild<QPushButton *>("journalSettle")->isVisible());
         click(screen->findChild<QPushButton *>("journalSettle"));
         QVERIFY(norvane::test::waitForDialog("journalFormDialog"));
         JournalEntryForm *f = nullptr;
@@ -299,7 +301,9 @@ private slots:
         }
         auto *screen = fx.push<JournalEntriesScreen>(accounting_routes::journalEntries());
         QVERIFY(screen);
-        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle"));
+        // The desk shows once its meta is in; the balances may come first.
+        QTRY_VERIFY(screen->findChild<QPushButton *>("journalSettle") &&
+                    screen->findChild<QPushButton *>("journalSettle")->isVisible());
         QSignalSpy settled(screen, &JournalEntriesScreen::settleFinished);
         click(screen->findChild<QPushButton *>("journalSettle"));
         JournalEntryForm *f = nullptr;

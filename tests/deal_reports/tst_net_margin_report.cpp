@@ -97,6 +97,8 @@ private slots:
         QTRY_COMPARE(product->items().size(), 3); // "All", ORBIT, Zenith
         QCOMPARE(product->items().at(2).text, QStringLiteral("Zenith"));
         emit product->changed(QStringLiteral("7"));
+        // One at a time: two loads in flight may reach the server in either order.
+        QVERIFY(fx.backend->waitForRequests("GET", kNetMargin, 2));
         emit screen->findChild<SearchableDropdown *>("reportBaStatus")->changed(QStringLiteral("B2C"));
         QVERIFY(fx.backend->waitForRequests("GET", kNetMargin, 3));
         QCOMPARE(fx.backend->requests("GET", kNetMargin).last().query.toString(),

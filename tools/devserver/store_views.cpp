@@ -4,6 +4,8 @@
 #include "journal_views.h"
 #include "party_reports_views.h"
 #include "ledger_views.h"
+#include "day_book_views.h"
+#include "bank_book_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -721,6 +723,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("party_ledger"), ledger::partyLedger},
         {QStringLiteral("statement_parties"), ledger::statementParties},
         {QStringLiteral("party_statement"), ledger::partyStatement},
+        {QStringLiteral("day_book"), day_book::dayBook},
+        {QStringLiteral("bank_book_banks"), bank_book::banks},
+        {QStringLiteral("bank_book"), bank_book::book},
+        {QStringLiteral("bank_book_parties"), bank_book::parties},
     };
     return all;
 }

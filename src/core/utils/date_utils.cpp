@@ -299,14 +299,33 @@ QDate calendarDay(const QDateTime &value)
     return value.timeSpec() == Qt::LocalTime ? value.date() : istDate(value);
 }
 
+namespace {
+std::function<QDateTime()> &testClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+} // namespace
+
+QDateTime nowUtc()
+{
+    const auto &clock = testClock();
+    return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+void setClockForTesting(std::function<QDateTime()> clock)
+{
+    testClock() = std::move(clock);
+}
+
 QDate todayIst()
 {
-    return istDate(QDateTime::currentDateTimeUtc());
+    return istDate(nowUtc());
 }
 
 std::optional<int> istDayOffset(const QDateTime &moment)
 {
-    return istDayOffset(moment, QDateTime::currentDateTimeUtc());
+    return istDayOffset(moment, nowUtc());
 }
 
 std::optional<int> istDayOffset(const QDateTime &moment, const QDateTime &now)

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QDate;
@@ -68,6 +69,10 @@ QDateTime toIst(const QDateTime &moment);
 // The calendar date in India of a moment; invalid for an invalid moment.
 QDate istDate(const QDateTime &moment);
 QDate todayIst();
+// The clock behind todayIst() and istDayOffset(moment): the system's unless a test fixed it.
+QDateTime nowUtc();
+// Tests: a fixed clock; an empty function puts the system clock back.
+void setClockForTesting(std::function<QDateTime()> clock);
 // The business day of a value read by this helper: a wall-clock time without a zone is on its
 // own date, a moment with a zone on its India date. For filters by whole days.
 QDate calendarDay(const QDateTime &value);

@@ -360,6 +360,10 @@ public:
     static QCoro::Task<CrmList> fetchBankBookParties(QString bankId, QString partyType);
     // GET "/crm/reports/day-book/" with the filters in the order of DayBookFilters.
     static QCoro::Task<CrmObject> fetchDayBook(DayBookFilters filters);
+    // The same request leaving a 2xx answer's body unread (a month of vouchers is read off the
+    // UI thread).
+    static QCoro::Task<CrmBody> fetchDayBookBody(DayBookFilters filters);
+    static QString dayBookPath(const DayBookFilters &filters);
 
     // ---- Reports and transaction desks. Every filter is a text; an empty one is not sent.
 

@@ -153,7 +153,7 @@ QCoro::Task<CrmList> CRMService::fetchBankBookParties(QString bankId, QString pa
     co_return co_await getList(path);
 }
 
-QCoro::Task<CrmObject> CRMService::fetchDayBook(DayBookFilters filters)
+QString CRMService::dayBookPath(const DayBookFilters &filters)
 {
     const QueryValues pairs{{QStringLiteral("search"), filters.search},
                             {QStringLiteral("vch_type"), filters.vchType},
@@ -168,6 +168,17 @@ QCoro::Task<CrmObject> CRMService::fetchDayBook(DayBookFilters filters)
                             {QStringLiteral("max_amount"), filters.maxAmount},
                             {QStringLiteral("date_from"), filters.dateFrom},
                             {QStringLiteral("date_to"), filters.dateTo}};
-    const QString path = withQuery(QStringLiteral("/crm/reports/day-book/"), pairs);
+    return withQuery(QStringLiteral("/crm/reports/day-book/"), pairs);
+}
+
+QCoro::Task<CrmObject> CRMService::fetchDayBook(DayBookFilters filters)
+{
+    const QString path = dayBookPath(filters);
     co_return co_await getObject(path);
+}
+
+QCoro::Task<CrmBody> CRMService::fetchDayBookBody(DayBookFilters filters)
+{
+    const QString path = dayBookPath(filters);
+    co_return co_await getBody(path);
 }

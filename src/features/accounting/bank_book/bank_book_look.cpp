@@ -1,0 +1,124 @@
+#include "features/accounting/bank_book/bank_book_look.h"
+
+#include "core/theme/theme_tokens.h"
+
+#include "core/preferences.h"
+#include "core/widgets/elided_label.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace bank_book_look {
+
+namespace {
+bool s_instant = false;
+
+QString hex(QRgb c)
+{
+    return QColor::fromRgba(c).name(QColor::HexRgb);
+}
+} // namespace
+
+QString styleSheet()
+{
+    return QStringLiteral(
+               "QFrame[bankRole=\"card\"] { background: #FFFFFF; border: 1px solid %1;"
+               " border-radius: 14px; }"
+               "QPushButton[bankRole=\"chip\"] { background: #F1F5F9; color: %2; border: 1px solid"
+               " %1; border-radius: 14px; padding: 5px 12px; }"
+               "QPushButton[bankRole=\"chip\"]:checked { background: %3; color: #FFFFFF;"
+               " border-color: %3; }"
+               "QPushButton[bankRole=\"receipt\"], QPushButton[bankRole=\"payment\"] {"
+               " background: #FFFFFF; color: %2; border: 1px solid %1; border-radius: 14px;"
+               " padding: 5px 12px; }"
+               "QPushButton[bankRole=\"receipt\"]:checked { background: %4; color: #FFFFFF;"
+               " border-color: %4; }"
+               "QPushButton[bankRole=\"payment\"]:checked { background: %5; color: #FFFFFF;"
+               " border-color: %5; }"
+               "QPushButton[bankRole=\"tab\"] { background: transparent; color: %6; border: none;"
+               " border-radius: 10px; padding: 8px 12px; font-weight: 600; }"
+               "QPushButton[bankRole=\"tab\"]:checked { color: #FFFFFF; }"
+               "QPushButton[bankRole=\"dateField\"] { background: #FFFFFF; color: %2; border: 1px"
+               " solid %1; border-radius: 10px; padding: 6px 10px; text-align: left; }")
+        .arg(hex(border), hex(ink), hex(chipOn), hex(moneyIn), hex(moneyOut), hex(muted));
+}
+
+QFrame *card(QWidget *parent, int padding)
+{
+    auto *frame = new QFrame(parent);
+    frame->setProperty("bankRole", QStringLiteral("card"));
+    frame->setContentsMargins(padding, padding, padding, padding);
+    return frame;
+}
+
+namespace {
+void style(QLabel *l, QRgb colour, int pixelSize, int weight)
+{
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    l->setPalette(p);
+}
+} // namespace
+
+QLabel *elided(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent)
+{
+    auto *l = new ElidedLabel(text, parent);
+    style(l, colour, pixelSize, weight);
+    return l;
+}
+
+QString dealCodeHint()
+{
+    const Preferences &prefs = Preferences::instance();
+    return prefs.getString(QStringLiteral("bank_book/sale_prefix"), QStringLiteral("BSAL")) +
+           QStringLiteral(" / ") +
+           prefs.getString(QStringLiteral("bank_book/buy_prefix"), QStringLiteral("BBUY"));
+}
+
+QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    l->setPalette(p);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void fitCompactBar(QWidget *bar)
+{
+    auto *scroll = bar ? bar->findChild<QScrollArea *>(QStringLiteral("filterBarScroll")) : nullptr;
+    if (!scroll || !scroll->widget())
+        return;
+    const int h = scroll->widget()->sizeHint().height() +
+                  scroll->horizontalScrollBar()->sizeHint().height() + 2;
+    scroll->setMinimumHeight(h);
+    scroll->setMaximumHeight(h);
+}
+
+void setAnimationsInstant(bool instant)
+{
+    s_instant = instant;
+}
+
+bool animationsInstant()
+{
+    return s_instant;
+}
+
+int duration(int ms)
+{
+    return s_instant ? 0 : ms;
+}
+
+} // namespace bank_book_look

@@ -1,0 +1,199 @@
+#pragma once
+
+// The day book: the firm's vouchers (sales, purchases, receipts and payments) of a period, read
+// as insights, as a register grouped by day, or as a sortable table, with the period presets,
+// the kind chips, the filters and the workbook, PDF and print of the same rows. Every figure is
+// the server's; the client groups, sorts and words it. The newest load wins, and a load that
+// fails (or filters that are refused) never shows the earlier rows, figures or exports.
+
+#include "features/accounting/day_book/day_book_data.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class CompactFilterBar;
+class DayBookCardDelegate;
+class DayBookInsights;
+class DayBookRegisterModel;
+class DayBookTableModel;
+class FlowLayout;
+class LiveState;
+class LoadedStateView;
+class PillLabel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVariantAnimation;
+class QVBoxLayout;
+class ResizableDataTable;
+class SearchableDropdown;
+
+class DayBookScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    enum View { InsightsView, RegisterView, TableView };
+    using DatePicker = std::function<QCoro::Task<std::optional<QDate>>(QDate initial)>;
+
+    // today: the day the period starts from (India's today when invalid).
+    explicit DayBookScreen(QDate today = {}, QWidget *parent = nullptr);
+    ~DayBookScreen() override;
+
+    // Reloads for the filters shown; the newest load wins.
+    QCoro::Task<> load();
+    void applyPreset(day_book::Preset preset);
+    void clearFilters();
+    // Picks the From (or To) date with the date picker and reloads.
+    QCoro::Task<> pickDate(bool from);
+    // Replaces the date picker (tests).
+    void setDatePicker(DatePicker picker) { m_pickDate = std::move(picker); }
+
+    // Sorts the table by column: ascending, or reversed when it is the sorted column.
+    void sortBy(int column);
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+
+    QCoro::Task<> exportExcel();
+    QCoro::Task<> exportPdf();
+    QCoro::Task<> printBook();
+
+    View view() const { return m_view; }
+    void setView(View view);
+    bool isNarrow() const { return m_narrow; }
+    bool isLoading() const { return m_loading; }
+    QString errorText() const { return m_errorText; }
+    bool hasAnswer() const { return m_answerValid; }
+    const day_book::Filters &filters() const { return m_filters; }
+    const QJsonObject &totals() const { return m_totals; }
+    const QJsonObject &insights() const { return m_insights; }
+    const QJsonObject &options() const { return m_options; }
+
+    DayBookTableModel *tableModel() const { return m_table; }
+    DayBookRegisterModel *registerModel() const { return m_register; }
+    DayBookInsights *insightsView() const { return m_insightsView; }
+    LoadedStateView *state() const { return m_state; }
+    // What the headline shows: period, count line, status, then the five figures.
+    QStringList heroTexts() const;
+    // The widget the content area shows now (insights, register or table page).
+    QWidget *shownContent() const;
+
+signals:
+    void loadFinished();
+    void exportFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHero();
+    QWidget *buildPeriodBar();
+    QWidget *buildKindChips();
+    void buildFilterControls();
+    void placeFilterBar();
+    QWidget *buildViewSwitcher();
+    QWidget *buildContent();
+    QWidget *buildRegisterPage();
+    QWidget *buildTablePage();
+    QWidget *buildEmptyState();
+
+    void reload();
+    void refreshHero(bool animate);
+    void paintHero(qreal t);
+    void refreshPeriodBar();
+    void refreshKindChips();
+    void refreshFilterBar();
+    void refreshExports();
+    void refreshContent();
+    void showAnswer(day_book::Answer answer);
+    void dropAnswer();
+    void fitRegister();
+
+    // The handlers of the filter controls.
+    void onKindTapped(const QString &code);
+    void onStatusChosen(int index);
+    void onPartyTypeChosen(int index);
+    void onPartyChosen(const QVariant &value);
+    QString partyCodeFor(const QString &key) const;
+    QString partyNameFor(const QString &key) const;
+
+    QDate m_today;
+    day_book::Filters m_filters;
+    QList<QJsonObject> m_products;
+    QList<QJsonObject> m_banks;
+    QJsonObject m_totals;
+    QJsonObject m_insights;
+    QJsonObject m_options;
+    bool m_answerValid = false;
+    bool m_loading = true;
+    QString m_errorText;
+    View m_view = InsightsView;
+    bool m_narrow = false;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+    QString m_heroKey;
+    DatePicker m_pickDate;
+
+    LiveState *m_live = nullptr;
+    DayBookTableModel *m_table = nullptr;
+    DayBookRegisterModel *m_register = nullptr;
+    DayBookCardDelegate *m_cards = nullptr;
+
+    QScrollArea *m_page = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    // Headline.
+    QWidget *m_hero = nullptr;
+    QLabel *m_heroPeriod = nullptr;
+    QLabel *m_heroCount = nullptr;
+    PillLabel *m_heroStatus = nullptr;
+    QList<QLabel *> m_heroFigures;
+    FlowLayout *m_heroRow = nullptr;
+    QVariantAnimation *m_heroCountUp = nullptr;
+    // Period bar.
+    QList<QPushButton *> m_presetChips;
+    QPushButton *m_fromButton = nullptr;
+    QPushButton *m_toButton = nullptr;
+    // Kind chips.
+    QList<QPushButton *> m_kindChips;
+    // Filter bar.
+    QWidget *m_filterCard = nullptr;
+    CompactFilterBar *m_filterBar = nullptr;
+    QList<QWidget *> m_filterFields;
+    QLineEdit *m_search = nullptr;
+    QComboBox *m_status = nullptr;
+    QComboBox *m_product = nullptr;
+    QComboBox *m_bank = nullptr;
+    QLabel *m_bankNote = nullptr;
+    QComboBox *m_partyType = nullptr;
+    SearchableDropdown *m_party = nullptr;
+    QLabel *m_partyNote = nullptr;
+    QComboBox *m_person = nullptr;
+    QComboBox *m_mode = nullptr;
+    QLineEdit *m_minAmount = nullptr;
+    QLineEdit *m_maxAmount = nullptr;
+    QLabel *m_amountError = nullptr;
+    QPushButton *m_apply = nullptr;
+    QPushButton *m_clear = nullptr;
+    // View switcher and content.
+    QList<QPushButton *> m_viewTabs;
+    QPushButton *m_excel = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QPushButton *m_print = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QStackedWidget *m_views = nullptr;
+    DayBookInsights *m_insightsView = nullptr;
+    QWidget *m_registerPage = nullptr;
+    QListView *m_registerList = nullptr;
+    QList<QLabel *> m_grandTotal;
+    QWidget *m_tablePage = nullptr;
+    ResizableDataTable *m_tableView = nullptr;
+    QLabel *m_emptyTitle = nullptr;
+};
