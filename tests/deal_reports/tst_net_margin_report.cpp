@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTableView>
+#include <QWheelEvent>
 
 using namespace deal_reports_test;
 using norvane::test::fakeFileSaver;
@@ -260,6 +262,21 @@ private slots:
         QVERIFY(sheet.cell(3, 2).type != norvane::test::XlsxCell::Type::Number); // "12345" as text
         QCOMPARE(sheet.cell(3, 2).display(), QStringLiteral("12345"));
         QCOMPARE(sheet.cell(3, 9).display(), QStringLiteral("00731"));
+    }
+
+    // Pulling the page down past its top loads again.
+    void pullingDownReloads()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
+        QVERIFY(screen);
+        QWidget *page = screen->findChild<QScrollArea *>("reportScroll")->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), page->mapToGlobal(QPointF(10, 10)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(page, &wheel);
+        }
+        QVERIFY(fx.backend->waitForRequests("GET", kNetMargin, 2));
     }
 
     // Below 720 px the rows are cards; the associate line needs a name.

@@ -1,5 +1,6 @@
 #include "features/accounting/bank_book/bank_book_detail_screen.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/export/export_files.h"
@@ -256,6 +257,7 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
+    pull_to_refresh::attach(scroll, [this] { detach(load()); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

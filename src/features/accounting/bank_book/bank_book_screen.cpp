@@ -1,5 +1,6 @@
 #include "features/accounting/bank_book/bank_book_screen.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
@@ -152,6 +153,7 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
+    pull_to_refresh::attach(scroll, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "features/accounting/day_book/day_book_screen.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
@@ -214,6 +215,7 @@ DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
     m_column->addWidget(buildViewSwitcher());
     m_column->addWidget(buildContent(), 1);
     m_page->setWidget(body);
+    pull_to_refresh::attach(m_page, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "features/accounting/journal/journal_entries_screen.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/screen_openers.h"
@@ -562,7 +563,9 @@ QWidget *JournalEntriesScreen::buildEntriesTab()
     m_entriesLayout = new QVBoxLayout(m_entriesList);
     m_entriesLayout->setContentsMargins(inset(), 4, inset(), 28);
     m_entriesLayout->setSpacing(cardGap);
-    m_entriesState = new LoadedStateView(scrolling(m_entriesList, tab), tab);
+    QScrollArea *entriesScroll = scrolling(m_entriesList, tab);
+    pull_to_refresh::attach(entriesScroll, [this] { detach(loadEntries()); });
+    m_entriesState = new LoadedStateView(entriesScroll, tab);
     m_entriesState->setObjectName(QStringLiteral("journalEntriesState"));
     auto *empty = message(QStringLiteral("receipt_long"), QString(), tab);
     m_entriesEmptyText = empty->findChild<QLabel *>(QStringLiteral("journalMessageText"));
@@ -888,7 +891,9 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     m_balancesLayout = new QVBoxLayout(m_balancesList);
     m_balancesLayout->setContentsMargins(inset(), 4, inset(), 28);
     m_balancesLayout->setSpacing(cardGap);
-    m_balancesState = new LoadedStateView(scrolling(m_balancesList, tab, true), tab);
+    QScrollArea *balancesScroll = scrolling(m_balancesList, tab, true);
+    pull_to_refresh::attach(balancesScroll, [this] { detach(loadBalances()); });
+    m_balancesState = new LoadedStateView(balancesScroll, tab);
     m_balancesState->setObjectName(QStringLiteral("journalBalancesState"));
     auto *empty = message(QStringLiteral("celebration"),
                           QStringLiteral("No open balances for these filters -- all settled."), tab);

@@ -1,5 +1,6 @@
 #include "features/accounting/ledger/ledger_screen.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/letterhead.h"
 #include "core/navigator.h"
@@ -140,6 +141,7 @@ LedgerScreen::LedgerScreen(QWidget *parent)
 
     // Lines.
     m_view = new QTableView(this);
+    pull_to_refresh::attach(m_view, [this] { detach(loadLedger()); });
     m_view->setObjectName(QStringLiteral("ledgerLines"));
     m_view->setModel(m_lines);
     m_view->setItemDelegate(new BookCellDelegate(8, 10, 0, m_view));

@@ -10,6 +10,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
@@ -367,6 +368,7 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(page);
+    pull_to_refresh::attach(m_scroll, [this] { detach(load()); });
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

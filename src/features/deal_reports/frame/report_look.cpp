@@ -31,6 +31,13 @@ QString styleSheet()
     s += QStringLiteral("QFrame[reportRole=\"summary\"] QLabel { color: %1; background: "
                         "transparent; }\n")
              .arg(hex(white));
+    // Choice chips: the chosen one filled with the brand tint.
+    s += QStringLiteral("QPushButton[reportRole=\"chip\"] { border: 1px solid %1; border-radius: 16px; "
+                        "padding: 4px 14px; background: %2; color: %3; }\n")
+             .arg(hex(divider), hex(white), hex(ink));
+    s += QStringLiteral("QPushButton[reportRole=\"chip\"]:checked { border: 1px solid %1; "
+                        "background: %2; color: %1; font-weight: 600; }\n")
+             .arg(hex(brand), theme::color(brand, 0.12).name(QColor::HexArgb));
     return s;
 }
 

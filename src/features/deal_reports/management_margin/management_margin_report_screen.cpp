@@ -12,6 +12,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -356,7 +357,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
         b->setObjectName(QStringLiteral("marginKind") + QString::fromLatin1(kinds[i]));
         b->setCheckable(true);
         b->setChecked(i == 0);
-        b->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
+        b->setProperty("reportRole", QStringLiteral("chip"));
         m_kind->addButton(b, i);
         segmentRow->addWidget(b);
     }
@@ -476,6 +477,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
+    pull_to_refresh::attach(scroll, [this] { detach(load()); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -9,6 +9,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/deal_reports/frame/report_columns.h"
 #include "features/deal_reports/frame/report_look.h"
 #include "features/org/services/org_service.h"
@@ -82,11 +83,12 @@ TeamReportScreen::TeamReportScreen(std::optional<qint64> userId, QString userNam
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
     auto *title = report_look::label(QStringLiteral("Team Report"), report_look::white,
-                                     report_look::bodyText + 3, theme::weightBold, titleBox);
+                                     report_look::bodyText + 1, theme::weightBold, titleBox);
     title->setAlignment(Qt::AlignCenter);
     m_subtitle = new ElidedLabel(QString(), titleBox);
     m_subtitle->setObjectName(QStringLiteral("teamSubtitle"));
     m_subtitle->setAlignment(Qt::AlignCenter);
+    m_subtitle->setFont(report_look::font(report_look::captionText));
     QPalette p = m_subtitle->palette();
     p.setColor(QPalette::WindowText, QColor(255, 255, 255, 210));
     m_subtitle->setPalette(p);
@@ -123,7 +125,7 @@ TeamReportScreen::TeamReportScreen(std::optional<qint64> userId, QString userNam
         chip->setCheckable(true);
         chip->setChecked(QLatin1String(m.metric) == m_metric);
         chip->setIcon(icons::icon(QString::fromLatin1(m.icon), report_look::color(report_look::brand), 16));
-        chip->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
+        chip->setProperty("reportRole", QStringLiteral("chip"));
         chip->setProperty("metric", QString::fromLatin1(m.metric));
         m_chips->addButton(chip);
         chipRow->addWidget(chip);
@@ -174,6 +176,7 @@ TeamReportScreen::TeamReportScreen(std::optional<qint64> userId, QString userNam
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_body);
+    pull_to_refresh::attach(scroll, [this] { detach(load()); });
     m_state = new LoadedStateView(scroll, this);
     m_state->setObjectName(QStringLiteral("teamState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });

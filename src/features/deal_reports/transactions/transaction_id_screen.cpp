@@ -130,7 +130,7 @@ TransactionIdScreen::TransactionIdScreen(TxnDeskConfig config, QWidget *parent)
         chip->setObjectName(QStringLiteral("txnChip") + QString::fromLatin1(label));
         chip->setCheckable(true);
         chip->setChecked(status == m_status);
-        chip->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
+        chip->setProperty("reportRole", QStringLiteral("chip"));
         chip->setProperty("status", status);
         m_chips->addButton(chip, id++);
         chipRow->addWidget(chip);

@@ -1,5 +1,7 @@
 #include "features/lead_list/widgets/lead_rows.h"
 
+#include "core/widgets/pull_to_refresh.h"
+
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
@@ -30,7 +32,6 @@
 namespace {
 
 // Wheel travel past the top that counts as a pull (three notches).
-constexpr int kPullThreshold = 3 * 120;
 
 QToolButton *iconButton(const QString &name, const QString &icon, const QString &tip,
                         QWidget *parent)
@@ -112,7 +113,7 @@ LeadRows::LeadRows(LeadRowsController *controller, bool mobile, QWidget *parent)
     m_delegate = new LedgerRowDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(state->rows());
-    m_view->viewport()->installEventFilter(this);
+    pull_to_refresh::attach(m_view, [this] { emit refreshRequested(); });
     m_body->addWidget(m_view);
     m_body->addWidget(buildEmptyState());
     layout->addWidget(m_body, 1);
@@ -250,7 +251,7 @@ QWidget *LeadRows::buildEmptyState()
     col->addWidget(m_emptyHint);
     col->addStretch(1);
     m_empty->setWidget(box);
-    m_empty->viewport()->installEventFilter(this);
+    pull_to_refresh::attach(m_empty, [this] { emit refreshRequested(); });
     return m_empty;
 }
 
@@ -382,27 +383,6 @@ void LeadRows::syncEmptyState()
     m_emptyIcon->setPixmap(
         icons::icon(icon, ledger_row::color(ledger_row::faint), ledger_row::emptyIconSize)
             .pixmap(ledger_row::emptyIconSize));
-}
-
-bool LeadRows::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Wheel &&
-        (watched == m_view->viewport() || watched == m_empty->viewport())) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const QScrollBar *bar = watched == m_view->viewport() ? m_view->verticalScrollBar()
-                                                              : m_empty->verticalScrollBar();
-        const int dy = wheel->angleDelta().y();
-        if (dy > 0 && bar->value() == bar->minimum()) {
-            m_pull += dy;
-            if (m_pull >= kPullThreshold) {
-                m_pull = 0;
-                emit refreshRequested();
-            }
-        } else {
-            m_pull = 0;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void LeadRows::showFailure(const QString &message)

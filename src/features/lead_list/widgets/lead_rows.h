@@ -47,9 +47,6 @@ signals:
     void bulkAddToCampaignRequested();
     void bulkSetLabelRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildSelectionBar();
     QWidget *buildHeader();
@@ -63,7 +60,6 @@ private:
     LeadRowsController *m_controller = nullptr;
     bool m_mobile = false;
     bool m_bulkBusy = false;
-    int m_pull = 0; // wheel travel past the top, towards a refresh
 
     QWidget *m_selectionBar = nullptr;
     QPushButton *m_selectAll = nullptr;

@@ -1,5 +1,6 @@
 #include "features/party_reports/screens/report_screen.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/navigator.h"
@@ -431,6 +432,7 @@ QWidget *ReportScreen::buildContent()
     m_table = new ResizableDataTable(m_spec.tableId, m_proxy, options, m_views);
     m_table->setObjectName(QStringLiteral("reportTable"));
     QTableView *view = m_table->view();
+    pull_to_refresh::attach(view, [this] { detach(load()); });
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setSortingEnabled(false);
@@ -457,6 +459,7 @@ QWidget *ReportScreen::buildContent()
     m_views->addWidget(m_table);
 
     m_cards = new QListView(m_views);
+    pull_to_refresh::attach(m_cards, [this] { detach(load()); });
     m_cards->setObjectName(QStringLiteral("reportCards"));
     m_cards->setModel(m_proxy);
     m_cards->setModelColumn(0);
