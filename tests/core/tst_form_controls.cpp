@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
+#include <QVBoxLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -376,6 +378,21 @@ private slots:
         QTRY_VERIFY(row.last()->isVisible());
         QCOMPARE(row.at(5)->y(), row.at(0)->y()); // one row, scrolling sideways
         QVERIFY(row.at(5)->x() > 200);
+
+        // In a layout the row grows by the sideways bar: the bar never covers the controls.
+        QWidget holder(m_page);
+        auto *column = new QVBoxLayout(&holder);
+        QList<QWidget *> fields;
+        for (int i = 0; i < 6; ++i)
+            fields << new QLineEdit;
+        auto *bar = new CompactFilterBar(fields, 8, 8, true);
+        column->addWidget(bar);
+        column->addStretch(1);
+        holder.resize(240, 300);
+        holder.show();
+        auto *scroll = bar->findChild<QScrollArea *>(QStringLiteral("filterBarScroll"));
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(scroll->viewport()->height() >= fields.first()->height());
     }
 
     void copyableCodeShowsAndCopiesTrimmedValues()

@@ -4,6 +4,7 @@
 #include "core/widgets/flow_layout.h"
 
 #include <QScrollArea>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 namespace {
@@ -17,11 +18,31 @@ public:
     QSize sizeHint() const override
     {
         const QSize content = widget() ? widget()->sizeHint() : QSize();
-        const int bar =
-            horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
+        const int bar = needsBar() ? horizontalScrollBar()->sizeHint().height() : 0;
         return {content.width(), content.height() + bar + 2 * frameWidth()};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    // The row grows by the bar's height once the bar is needed, so the bar never covers the
+    // lower edge of the controls.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const bool needs = needsBar();
+        if (needs != m_barShown) {
+            m_barShown = needs;
+            updateGeometry();
+        }
+    }
+
+private:
+    bool needsBar() const
+    {
+        return widget() && widget()->sizeHint().width() > width() - 2 * frameWidth();
+    }
+
+    bool m_barShown = false;
 };
 
 } // namespace

@@ -1174,8 +1174,6 @@ void BankBookDetailScreen::relayout()
     auto *card = m_filterSlot->parentWidget();
     m_filterBar = new CompactFilterBar(m_filterControls, 12, 12, narrow, card);
     m_filterSlot->addWidget(m_filterBar);
-    if (narrow)
-        look::fitCompactBar(m_filterBar);
     // Moved controls come back hidden: show them, then apply the visibility rules again.
     for (QWidget *w : m_filterControls)
         w->show();

@@ -95,17 +95,6 @@ QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidg
     return l;
 }
 
-void fitCompactBar(QWidget *bar)
-{
-    auto *scroll = bar ? bar->findChild<QScrollArea *>(QStringLiteral("filterBarScroll")) : nullptr;
-    if (!scroll || !scroll->widget())
-        return;
-    const int h = scroll->widget()->sizeHint().height() +
-                  scroll->horizontalScrollBar()->sizeHint().height() + 2;
-    scroll->setMinimumHeight(h);
-    scroll->setMaximumHeight(h);
-}
-
 void setAnimationsInstant(bool instant)
 {
     s_instant = instant;

@@ -44,9 +44,6 @@ QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidg
 // The same on one line, cut with an ellipsis when it does not fit (the whole text as tooltip).
 QLabel *elided(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent);
 
-// A compact filter bar's sideways-scrolling row made tall enough for its controls and its
-// scroll bar together (the bar would otherwise cover the controls' lower edge).
-void fitCompactBar(QWidget *bar);
 
 // The sale and buy deal-code prefixes the "Deal code" field shows as its hint (preferences
 // "bank_book/sale_prefix" and "bank_book/buy_prefix").

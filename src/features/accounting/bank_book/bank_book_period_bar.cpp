@@ -89,9 +89,6 @@ void BankBookPeriodBar::rebuild()
     m_slot->addWidget(m_bar);
     for (QWidget *w : m_controls)
         w->setVisible(!w->property("bankHidden").toBool());
-    // The compact row scrolls sideways: keep its scroll bar clear of the controls.
-    if (m_compact)
-        look::fitCompactBar(m_bar);
 }
 
 void BankBookPeriodBar::setCompact(bool compact)
