@@ -61,4 +61,14 @@ QString pdfFamily()
     return AppTheme::sansFamily();
 }
 
+QFont pdfFont(const QString &family, double points, bool bold)
+{
+    QFont font = family.isEmpty() ? QFont() : QFont(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace letterhead

@@ -7,6 +7,7 @@
 // "letterhead/cin"); the defaults below stand until one is set.
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -35,5 +36,8 @@ Letterhead current();
 // The sans-serif face bundled with the application, which carries "₹": every accounting PDF
 // writes with it, so a file looks the same on every machine.
 QString pdfFamily();
+// A PDF face of family at points: no contextual alternates, so the file's text reads back
+// (copy, search) as written ("01-04-24", not "01104124").
+QFont pdfFont(const QString &family, double points, bool bold);
 
 } // namespace letterhead

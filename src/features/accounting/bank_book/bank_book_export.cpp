@@ -1,5 +1,7 @@
 #include "features/accounting/bank_book/bank_book_export.h"
 
+#include "core/export/letterhead.h"
+
 #include "core/app_error.h"
 #include "core/utils/date_utils.h"
 #include "features/accounting/bank_book/bank_book_format.h"
@@ -48,10 +50,7 @@ constexpr double kPadH = 2.5, kPadV = 1.4, kFooter = 12;
 
 QFont pdfFont(const QString &family, double points, bool bold)
 {
-    QFont f = family.isEmpty() ? QFont() : QFont(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return letterhead::pdfFont(family, points, bold);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "features/accounting/ledger/book_pdf.h"
 
+#include "core/export/letterhead.h"
+
 #include "core/app_error.h"
 
 #include <QBuffer>
@@ -22,13 +24,7 @@ constexpr int kWrap = Qt::TextWordWrap;
 
 QFont fontOf(const QString &family, double points, bool bold)
 {
-    QFont font(family);
-    font.setStyleHint(QFont::SansSerif);
-    // No contextual alternates: the file's text must read back (copy, search) as written.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    return letterhead::pdfFont(family, points, bold);
 }
 
 } // namespace
