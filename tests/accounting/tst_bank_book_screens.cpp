@@ -284,7 +284,7 @@ private slots:
         QVERIFY(!detail->excelButton()->isEnabled());
         QVERIFY(!detail->pdfButton()->isEnabled());
         const QString shown = detail->state()->message();
-        QVERIFY2(shown.contains(QStringLiteral("Couldn't load this bank book")), qPrintable(shown));
+        QCOMPARE(detail->state()->failureTitle(), QStringLiteral("Couldn't load this bank book"));
         QVERIFY2(!shown.contains(QStringLiteral("Exception")) &&
                      !shown.contains(QStringLiteral("<html")),
                  qPrintable(shown));
@@ -632,8 +632,7 @@ private slots:
         overview->applyPreset(bank_book::Preset::LastMonth);
         QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));
         QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(
-            overview->state()->message().contains(QStringLiteral("Couldn't load the bank list")));
+        QCOMPARE(overview->state()->failureTitle(), QStringLiteral("Couldn't load the bank list"));
         QVERIFY(overview->state()->message().contains(QStringLiteral("Banks are down")));
         QVERIFY(!overview->state()->message().contains(QStringLiteral("Exception")));
         QVERIFY(overview->heroTexts().contains(QStringLiteral("Received: —")));

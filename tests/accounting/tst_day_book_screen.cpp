@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!screen->state()->message().contains("Exception"));
         QVERIFY(!screen->state()->message().contains("<html"));
-        QVERIFY(screen->state()->message().startsWith("Couldn't load the day book"));
+        QCOMPARE(screen->state()->failureTitle(), QStringLiteral("Couldn't load the day book"));
         QCOMPARE(screen->tableModel()->rowCount(), 0);
         QCOMPARE(screen->registerModel()->rowCount(), 0);
         QVERIFY(exportsDisabled(screen));

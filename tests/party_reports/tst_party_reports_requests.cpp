@@ -139,7 +139,7 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         const QString message = screen->state()->message();
-        QVERIFY2(message.startsWith(QStringLiteral("Couldn't load report\n")), qPrintable(message));
+        QCOMPARE(screen->state()->failureTitle(), QStringLiteral("Couldn't load report"));
         QVERIFY(!message.contains(QStringLiteral("<html")));
         QVERIFY(!message.contains(QStringLiteral("Exception: ")));
         QVERIFY(message.size() < 160);

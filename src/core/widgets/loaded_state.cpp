@@ -124,6 +124,11 @@ void LoadedStateView::setFailureTitle(const QString &title)
     m_error->setTitle(title);
 }
 
+QString LoadedStateView::failureTitle() const
+{
+    return m_error->title();
+}
+
 void LoadedStateView::fail(int load, const QString &message)
 {
     if (!isCurrent(load))

@@ -48,6 +48,7 @@ public:
     void setLoadingText(const QString &text);
     // A heading over the failure's message ("Couldn't load report"); none by default.
     void setFailureTitle(const QString &title);
+    QString failureTitle() const;
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();

@@ -247,6 +247,7 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     pageLayout->addWidget(switcher);
 
     m_state = new LoadedStateView(buildViews(), page);
+    m_state->setFailureTitle(QStringLiteral("Couldn't load this bank book"));
     m_state->setObjectName(QStringLiteral("bankBookDetailState"));
     m_state->setEmptyWidget(buildEmpty());
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
@@ -819,7 +820,7 @@ QCoro::Task<> BankBookDetailScreen::load()
         m_loading = false;
         m_current = false;
         m_error = refusal;
-        m_state->fail(refused, QStringLiteral("Couldn't load this bank book\n") + refusal);
+        m_state->fail(refused, refusal);
         SnackBar::show(this, refusal, SnackBar::Kind::Error, kMessageMs);
         refresh();
         refreshHero(1);
@@ -851,7 +852,7 @@ QCoro::Task<> BankBookDetailScreen::load()
     if (f.bankId.isEmpty()) {
         m_loading = false;
         m_error = QStringLiteral("No bank account was given: open the book from the bank list.");
-        m_state->fail(loadNo, QStringLiteral("Couldn't load this bank book\n") + m_error);
+        m_state->fail(loadNo, m_error);
         refresh();
         refreshHero(1);
         emit loadFinished();
@@ -887,7 +888,7 @@ QCoro::Task<> BankBookDetailScreen::load()
     } else {
         m_error = failure.trimmed().isEmpty() ? QStringLiteral("Could not load this bank book.")
                                               : failure;
-        m_state->fail(loadNo, QStringLiteral("Couldn't load this bank book\n") + m_error);
+        m_state->fail(loadNo, m_error);
     }
     refresh();
     const QString key = QString::number(m_book.cashIn(), 'f', 2) + QLatin1Char('|') +

@@ -128,6 +128,7 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
         return columns == 1 ? available : (available - 14 * (columns - 1)) / columns;
     });
     m_state = new LoadedStateView(m_grid, page);
+    m_state->setFailureTitle(QStringLiteral("Couldn't load the bank list"));
     m_state->setObjectName(QStringLiteral("bankBookState"));
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);
@@ -458,7 +459,7 @@ QCoro::Task<> BankBookScreen::load()
         m_error =
             failure.trimmed().isEmpty() ? QStringLiteral("Could not load the bank list.") : failure;
         m_totalsCurrent = false;
-        m_state->fail(loadNo, QStringLiteral("Couldn't load the bank list\n") + m_error);
+        m_state->fail(loadNo, m_error);
     }
     showTotals();
     emit loadFinished();

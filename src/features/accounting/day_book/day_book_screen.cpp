@@ -611,6 +611,7 @@ QWidget *DayBookScreen::buildContent()
     m_views->addWidget(buildRegisterPage());
     m_views->addWidget(buildTablePage());
     m_state = new LoadedStateView(m_views);
+    m_state->setFailureTitle(kLoadFailed);
     m_state->setObjectName(QStringLiteral("dayBookState"));
     m_state->setEmptyWidget(buildEmptyState());
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { reload(); });
@@ -790,7 +791,7 @@ QCoro::Task<> DayBookScreen::load()
     if (!read.ok) {
         m_errorText = read.error;
         dropAnswer();
-        m_state->fail(shown, kLoadFailed + QLatin1Char('\n') + read.error);
+        m_state->fail(shown, read.error);
     } else {
         const int count = int(read.answer.rows.size());
         const int skipped = read.answer.skipped;

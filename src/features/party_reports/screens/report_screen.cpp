@@ -476,6 +476,7 @@ QWidget *ReportScreen::buildContent()
     m_views->addWidget(m_cards);
 
     m_state = new LoadedStateView(m_views, this);
+    m_state->setFailureTitle(QStringLiteral("Couldn't load report"));
     m_state->setObjectName(QStringLiteral("reportState"));
     m_state->setEmptyText(m_spec.detail ? QStringLiteral("Nothing pending here")
                                         : m_spec.emptyText);
@@ -609,7 +610,7 @@ QCoro::Task<> ReportScreen::load()
         // The previous filters' rows are not kept behind the failure.
         clearSort();
         m_model->setRows({});
-        m_state->fail(m_stateLoad, QStringLiteral("Couldn't load report\n") + m_errorText);
+        m_state->fail(m_stateLoad, m_errorText);
         refreshBars();
         emit loadFinished();
         co_return;
