@@ -23,6 +23,7 @@ QJsonObject deliveryRow(qint64 id, const QString &status, const QString &txn,
                         const QJsonObject &more = {})
 {
     return withKeys(QJsonObject{{"id", id},
+                                {"remarks", id == 2 ? "Client asked to hold the transfer" : ""},
                                 {"sr_no", id},
                                 {"status", status},
                                 {"transaction_id", txn},
@@ -104,6 +105,14 @@ private slots:
         QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral("Pending"));
         QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Matched"));
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("-"));
+        // Remarks wrap over two lines; a blank one is the plain "-".
+        int remarks = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Remarks"))
+                remarks = c;
+        QVERIFY(remarks > 0);
+        QVERIFY(!model->index(0, remarks).data(report_cells::WrapRole).toBool());
+        QVERIFY(model->index(1, remarks).data(report_cells::WrapRole).toBool());
         const int action = model->columnCount() - 1;
         QCOMPARE(model->index(0, action).data(report_cells::ActionTextRole).toString(), "Enter");
         QCOMPARE(model->index(1, action).data(report_cells::ActionTextRole).toString(), "Edit");

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr int kPadH = 8;
 constexpr int kLineHeight = 18;
 constexpr int kCopyIcon = 12;
 constexpr int kArrow = 16;
+constexpr int kWrapWidth = 240;
 
 bool isAction(const QModelIndex &index)
 {
@@ -66,6 +68,43 @@ ReportCellDelegate::layLines(const QRect &rect, const QModelIndex &index, const 
 void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
+    if (index.data(report_cells::WrapRole).toBool()) {
+        paintFrame(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QRect inner = opt.rect.adjusted(kPadH, 2, -kPadH, -2);
+        const int width = std::min(inner.width(), kWrapWidth);
+        const QFontMetrics fm(opt.font);
+        // Two lines at most, the second cut with an ellipsis.
+        QTextLayout layout(opt.text, opt.font);
+        layout.beginLayout();
+        QStringList lines;
+        int at = 0;
+        for (int n = 0; n < 2; ++n) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            at = line.textStart();
+            lines << opt.text.mid(at, line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.size() == 2)
+            lines[1] = fm.elidedText(opt.text.mid(at).simplified(), Qt::ElideRight, width);
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(QPalette::Text));
+        const int total = int(lines.size()) * fm.height();
+        int top = inner.top() + std::max(0, (inner.height() - total) / 2);
+        for (const QString &line : std::as_const(lines)) {
+            painter->drawText(QRect(inner.left(), top, width, fm.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            top += fm.height();
+        }
+        painter->restore();
+        paintDivider(painter, opt.rect);
+        return;
+    }
     const QVariant linesValue = index.data(report_cells::LinesRole);
     if (linesValue.isValid()) {
         paintFrame(painter, option, index);

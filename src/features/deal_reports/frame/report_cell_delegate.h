@@ -18,6 +18,7 @@ enum Role {
     ExpandRole,                      // 1: an expand arrow, 2: a collapse arrow; a click toggles
     CopyAllRole,                     // a one-line cell's copy icon copies this (all its items)
     CopyLabelRole,                   // the lines' copy label
+    WrapRole,                        // true: the text wraps over at most two lines, 240 px wide
     ToneRole,                        // badge cells: -1 below zero, 0 at zero, 1 above; none: "-"
 };
 } // namespace report_cells

@@ -63,6 +63,8 @@ Column tableColumn(const TxnColumn &t)
         c.extra = [key = t.key](const QJsonObject &row, int role) -> QVariant {
             if (role == Qt::ToolTipRole)
                 return textOf(row, key);
+            if (role == report_cells::WrapRole)
+                return !textOf(row, key).trimmed().isEmpty();
             return {};
         };
         break;
