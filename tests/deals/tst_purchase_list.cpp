@@ -591,7 +591,7 @@ private slots:
         auto *screen = openList({purchase(1), purchase(3, {{"deal_date", "2024-03-09"}})});
         QVERIFY(screen);
         click(screen, "fromDateButton");
-        QDialog *picker = waitForDialog("purchaseDateDialog");
+        QDialog *picker = waitForDialog("datePickDialog");
         QVERIFY(picker);
         child<QCalendarWidget>(picker, "datePickerCalendar")->setSelectedDate(QDate(2024, 3, 8));
         click(picker, "datePickerOk");
@@ -830,7 +830,7 @@ private slots:
 
         auto *pick = child<QPushButton>(dialog, "pickQuantityDate");
         norvane::test::clickInWindow(pick);
-        QDialog *picker = waitForDialog("purchaseDateDialog");
+        QDialog *picker = waitForDialog("datePickDialog");
         QVERIFY(picker);
         QVERIFY(!picker->isWindow());
         norvane::test::clickInWindow(refresh);

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(screen->proxy()->rowCount(), 2); // deals of that day; later and undated out
 
         click(screen, "stampFromChip");
-        QDialog *picker = waitForDialog("purchaseDateDialog");
+        QDialog *picker = waitForDialog("datePickDialog");
         QVERIFY(picker);
         auto *calendar = child<QCalendarWidget>(picker, "datePickerCalendar");
         QCOMPARE(calendar->minimumDate(), QDate(2018, 1, 1));

@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_sale_notes_support.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
@@ -372,7 +373,7 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->saleDate(), date_utils::todayIst());
         click(screen, "saleDate");
-        auto *dialog = qobject_cast<PurchaseDateDialog *>(norvane::test::waitForDialog());
+        auto *dialog = qobject_cast<DatePickDialog *>(norvane::test::waitForDialog());
         QVERIFY(dialog);
         QCOMPARE(dialog->calendar()->minimumDate(), QDate(2015, 1, 1));
         QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));

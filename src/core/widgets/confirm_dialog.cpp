@@ -1,7 +1,7 @@
 #include "core/widgets/confirm_dialog.h"
 
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_run.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace confirm_dialog {
 
@@ -46,8 +45,8 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString con
     layout->addWidget(heading);
     layout->addWidget(body);
     layout->addLayout(buttons);
-    DialogBackdrop::present(dialog, context);
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    auto running = dialog_run::run(dialog, context);
+    const int result = co_await std::move(running);
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted && guard;

@@ -1,14 +1,13 @@
 #include "core/widgets/date_pick_dialog.h"
 
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_run.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 DatePickDialog::DatePickDialog(const QDate &initial, const QDate &first, const QDate &last,
                                QWidget *parent)
@@ -53,8 +52,8 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDat
 {
     QPointer<QWidget> guard(context);
     QPointer<DatePickDialog> dialog = new DatePickDialog(initial, first, last, context);
-    DialogBackdrop::present(dialog, context);
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    auto running = dialog_run::run(dialog, context);
+    const int result = co_await std::move(running);
     std::optional<QDate> picked;
     if (dialog) {
         if (result == QDialog::Accepted && guard)

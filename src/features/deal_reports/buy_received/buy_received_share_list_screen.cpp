@@ -9,6 +9,7 @@
 #include "core/widgets/copy_cell_delegate.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_run.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
@@ -675,8 +676,8 @@ QCoro::Task<> BuyReceivedShareListScreen::viewDeliveries(QWidget *context, QJson
     if (const QScreen *s = dialog->screen())
         dialog->setMaximumHeight(int(s->availableGeometry().height() * 0.6) + 120);
     dialog->resize(640, 360);
-    DialogBackdrop::present(dialog, context);
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto running = dialog_run::run(dialog, context);
+    co_await std::move(running);
     if (dialog)
         dialog->deleteLater();
 }
@@ -735,8 +736,8 @@ QCoro::Task<> BuyReceivedShareListScreen::viewVendorDocuments(QWidget *context, 
     buttons->addStretch(1);
     buttons->addWidget(close);
     v->addLayout(buttons);
-    DialogBackdrop::present(dialog, context);
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto running = dialog_run::run(dialog, context);
+    co_await std::move(running);
     if (dialog)
         dialog->deleteLater();
 }

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_run.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
@@ -135,9 +136,9 @@ QCoro::Task<> DealPaymentsDialog::open(QWidget *context, QJsonObject row, Kind k
     DialogBackdropOptions options = DialogBackdrop::options(dialog);
     options.dismissOnBackdrop = true;
     DialogBackdrop::setOptions(dialog, options);
-    DialogBackdrop::present(dialog, context);
     dialog->detachLoad();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    auto running = dialog_run::run(dialog, context);
+    co_await std::move(running);
     if (dialog)
         dialog->deleteLater();
 }

@@ -8,6 +8,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/loaded_state.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
@@ -527,9 +529,9 @@ QCoro::Task<> TransactionIdScreen::editTransactionId(QJsonObject row)
     connect(save, &QPushButton::clicked, dialog,
             [this, parts, row] { detach(saveEdit(parts, row)); });
 
-    DialogBackdrop::present(dialog, this);
-    idField->setFocus();
-    co_await qCoro(guardDialog.data(), &QDialog::finished);
+    QTimer::singleShot(0, idField, [idField] { idField->setFocus(); });
+    auto running = dialog_run::run(dialog, this);
+    co_await std::move(running);
     if (guardDialog)
         guardDialog->deleteLater();
 }

@@ -1,5 +1,6 @@
 #include "features/deals/screens/buy_share_list_screen.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
@@ -455,7 +456,7 @@ QCoro::Task<> BuyShareListScreen::pickBound(bool from)
     const QDate current = from ? filters().from : filters().to;
     const QDate initial = current.isValid() ? current : date_utils::todayIst();
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, initial, kFirstPickable, kLastPickable);
+        co_await date_pick::pickDate(this, initial, kFirstPickable, kLastPickable);
     if (!self || !picked)
         co_return;
     Filters f = filters();

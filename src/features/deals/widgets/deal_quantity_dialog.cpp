@@ -1,5 +1,6 @@
 #include "features/deals/widgets/deal_quantity_dialog.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -153,7 +154,7 @@ QCoro::Task<> DealQuantityDialog::pickDate()
     QPointer<DealQuantityDialog> self(this);
     const QDate today = date_utils::todayIst();
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, m_date, kFirstQuantityDate, today);
+        co_await date_pick::pickDate(this, m_date, kFirstQuantityDate, today);
     if (self && picked && *picked != m_date) {
         setChosenDate(*picked);
         m_leave->markDirty();

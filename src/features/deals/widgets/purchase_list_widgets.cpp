@@ -95,42 +95,6 @@ HeaderIconButton *PurchaseAppBar::addAction(const QString &icon, const QString &
 
 // ---- Date picker
 
-PurchaseDateDialog::PurchaseDateDialog(const QDate &initial, const QDate &first, const QDate &last,
-                                       QWidget *parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("purchaseDateDialog"));
-    setWindowTitle(QStringLiteral("Select date"));
-    m_calendar = new QCalendarWidget(this);
-    m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    m_calendar->setDateRange(first, last);
-    m_calendar->setSelectedDate(initial);
-    m_calendar->setGridVisible(false);
-
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    cancel->setProperty(theme::variantProperty, theme::variantText);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("datePickerOk"));
-    ok->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_calendar);
-    layout->addLayout(buttons);
-}
-
-QDate PurchaseDateDialog::selectedDate() const
-{
-    return m_calendar->selectedDate();
-}
-
 // ---- Filter chip
 
 PurchaseFilterChip::PurchaseFilterChip(const QString &text, QWidget *parent) : QFrame(parent)
@@ -162,21 +126,6 @@ QString PurchaseFilterChip::text() const
 // ---- Helpers
 
 namespace purchase_list_ui {
-
-QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first, QDate last)
-{
-    QPointer<QWidget> guard(context);
-    QPointer<PurchaseDateDialog> dialog = new PurchaseDateDialog(initial, first, last, context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    const int result = co_await recovery_dialogs::run(dialog);
-    std::optional<QDate> picked;
-    if (dialog) {
-        if (result == QDialog::Accepted && guard)
-            picked = dialog->selectedDate();
-        dialog->deleteLater();
-    }
-    co_return picked;
-}
 
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString confirmLabel)
 {

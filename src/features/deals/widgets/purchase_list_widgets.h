@@ -61,21 +61,6 @@ private:
     QHBoxLayout *m_actions = nullptr;
 };
 
-// A month calendar between first and last, starting on initial, with "Cancel" and "OK".
-class PurchaseDateDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    PurchaseDateDialog(const QDate &initial, const QDate &first, const QDate &last,
-                       QWidget *parent = nullptr);
-
-    QCalendarWidget *calendar() const { return m_calendar; }
-    QDate selectedDate() const;
-
-private:
-    QCalendarWidget *m_calendar = nullptr;
-};
-
 // A chip of the active-filter strip: its text and a close button ("chipClose").
 class PurchaseFilterChip : public QFrame
 {
@@ -93,9 +78,6 @@ private:
 
 namespace purchase_list_ui {
 
-// Opens the date picker over context; none when it was cancelled or context went away.
-QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first,
-                                           QDate last);
 
 // Asks a yes/no question with a red "Delete"-style confirm button; false when dismissed.
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString confirmLabel);

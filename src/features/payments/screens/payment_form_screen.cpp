@@ -1,5 +1,6 @@
 #include "features/payments/screens/payment_form_screen.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
@@ -768,7 +769,7 @@ QCoro::Task<> PaymentFormScreen::chooseParty(PaymentParty party)
 QCoro::Task<> PaymentFormScreen::pickPaymentDate()
 {
     QPointer<PaymentFormScreen> self(this);
-    const std::optional<QDate> picked = co_await purchase_list_ui::pickDate(
+    const std::optional<QDate> picked = co_await date_pick::pickDate(
         this, date_utils::todayIst(), QDate(2022, 1, 1), QDate(2100, 1, 1));
     if (!self || !picked || !m_live->isLive())
         co_return;

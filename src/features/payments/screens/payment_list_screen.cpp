@@ -2,6 +2,7 @@
 #include "features/payments/widgets/payment_detail_sheet.h"
 #include "features/payments/widgets/payment_proof_viewer.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/export/payment_export_helper.h"
 #include "core/navigator.h"
@@ -486,7 +487,7 @@ QCoro::Task<> PaymentListScreen::pickDate(bool first)
     const QDate current = first ? m_filters.from : m_filters.to;
     const QDate initial = current.isValid() ? current : date_utils::todayIst();
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, initial, QDate(2015, 1, 1), QDate(2100, 1, 1));
+        co_await date_pick::pickDate(this, initial, QDate(2015, 1, 1), QDate(2100, 1, 1));
     if (!self || !picked || !m_live->isLive())
         co_return;
     first ? setDateFrom(*picked) : setDateTo(*picked);

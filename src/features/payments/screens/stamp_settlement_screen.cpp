@@ -1,5 +1,6 @@
 #include "features/payments/screens/stamp_settlement_screen.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
@@ -510,7 +511,7 @@ QCoro::Task<> StampSettlementScreen::pickBound(bool from)
     QPointer<StampSettlementScreen> self(this);
     const QDate today = date_utils::todayIst();
     const QDate current = from ? filters().from : filters().to;
-    const std::optional<QDate> picked = co_await purchase_list_ui::pickDate(
+    const std::optional<QDate> picked = co_await date_pick::pickDate(
         this, current.isValid() ? current : today, QDate(2018, 1, 1), today);
     if (!self || !picked || !m_live->isLive())
         co_return;

@@ -1,5 +1,6 @@
 #include "features/payments/screens/tds_settlement_screen.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
@@ -536,7 +537,7 @@ QCoro::Task<> TdsSettlementScreen::pickDate(bool from)
     QPointer<TdsSettlementScreen> self(this);
     const QDate current = from ? m_filter.from : m_filter.to;
     const QDate today = date_utils::todayIst();
-    const std::optional<QDate> picked = co_await purchase_list_ui::pickDate(
+    const std::optional<QDate> picked = co_await date_pick::pickDate(
         this, current.isValid() ? current : today, QDate(2018, 1, 1), today);
     if (!self || !picked)
         co_return;

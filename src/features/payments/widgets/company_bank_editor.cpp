@@ -1,5 +1,6 @@
 #include "features/payments/widgets/company_bank_editor.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
@@ -284,7 +285,7 @@ QCoro::Task<> CompanyBankEditor::pickDate()
     // A stored date outside the picker's range opens it at the nearest end.
     const QDate initial = std::clamp(m_date.value_or(last), kBankFirstDate, last);
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, initial, kBankFirstDate, last);
+        co_await date_pick::pickDate(this, initial, kBankFirstDate, last);
     if (self && picked) {
         setDate(picked);
         m_leave->markDirty();

@@ -1,5 +1,6 @@
 #include "features/payments/widgets/tds_settle_dialog.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
@@ -234,7 +235,7 @@ QCoro::Task<> TdsSettleDialog::pickDate()
     QPointer<TdsSettleDialog> self(this);
     const QDate first = m_kind == Kind::Company ? QDate(2020, 1, 1) : QDate(2018, 1, 1);
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, m_date, first, date_utils::todayIst());
+        co_await date_pick::pickDate(this, m_date, first, date_utils::todayIst());
     if (self && picked)
         setDate(*picked);
 }

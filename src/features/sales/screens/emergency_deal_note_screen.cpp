@@ -1,5 +1,6 @@
 #include "features/sales/screens/emergency_deal_note_screen.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/export/export_files.h"
@@ -578,7 +579,7 @@ QString EmergencyDealNoteScreen::saleDateApi() const
 QCoro::Task<> EmergencyDealNoteScreen::pickDate()
 {
     const QPointer<EmergencyDealNoteScreen> self(this);
-    const std::optional<QDate> picked = co_await purchase_list_ui::pickDate(
+    const std::optional<QDate> picked = co_await date_pick::pickDate(
         this, m_saleDate, kEmergencyFirstDate, kEmergencyLastDate);
     if (self && picked)
         setSaleDate(*picked);

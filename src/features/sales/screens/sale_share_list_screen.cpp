@@ -1,5 +1,6 @@
 #include "features/sales/screens/sale_share_list_screen.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/register/register_view.h"
@@ -739,7 +740,7 @@ QCoro::Task<> SaleShareListScreen::pickDate(bool from)
     const QDate current = from ? filters().from : filters().to;
     const QDate initial = current.isValid() ? current : date_utils::todayIst();
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, initial, kFirstFilterDate, kLastFilterDate);
+        co_await date_pick::pickDate(this, initial, kFirstFilterDate, kLastFilterDate);
     if (!self || !picked)
         co_return;
     Filters f = filters();
