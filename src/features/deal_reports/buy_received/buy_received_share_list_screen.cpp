@@ -245,21 +245,6 @@ QVariant listRole(const QStringList &items, bool expandedRow, int role, const Co
     }
 }
 
-QWidget *miniStat(const QString &caption, const QString &value, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    v->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
-                                    theme::weightRegular, box));
-    auto *shown = report_look::label(value, report_look::ink, report_look::valueText,
-                                     theme::weightBold, box);
-    shown->setObjectName(QStringLiteral("miniStat") + caption);
-    v->addWidget(shown);
-    return box;
-}
-
 QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)
 {
     auto *self = static_cast<BuyReceivedShareListScreen *>(screen);
@@ -308,12 +293,11 @@ QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *par
     rule->setFrameShape(QFrame::HLine);
     v->addWidget(rule);
     auto *stats = new QHBoxLayout;
-    stats->addWidget(miniStat(QStringLiteral("Paid"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))),
-                              card));
+    stats->addWidget(report_look::miniStat(QStringLiteral("Paid"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))), report_look::ink, card));
     stats->addSpacing(24);
-    stats->addWidget(miniStat(QStringLiteral("Balance"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))), card));
+    stats->addWidget(report_look::miniStat(QStringLiteral("Balance"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))), report_look::ink, card));
     stats->addStretch(1);
     stats->addWidget(screen->actionButton(row, card));
     v->addLayout(stats);

@@ -20,20 +20,6 @@ namespace {
 const QString kMoney = QStringLiteral("0.00####");
 const QString kPercent = QStringLiteral("0.######");
 
-QWidget *miniStat(const QString &caption, const QString &value, QRgb colour, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    v->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
-                                    theme::weightRegular, box));
-    auto *shown = report_look::label(value, colour, report_look::valueText, theme::weightBold, box);
-    shown->setObjectName(QStringLiteral("miniStat") + QString(caption).remove(QLatin1Char(' ')));
-    v->addWidget(shown);
-    return box;
-}
-
 double num(const QJsonObject &row, const char *key)
 {
     return numberOf(row, QString::fromLatin1(key));
@@ -281,14 +267,14 @@ QWidget *DetailedMarginReportScreen::card(const QJsonObject &row, FilteredReport
     v->addWidget(line);
     auto *stats = new QHBoxLayout;
     const double margin = num(row, "deal_margin");
-    stats->addWidget(miniStat(QStringLiteral("Buy Rate"),
+    stats->addWidget(report_look::miniStat(QStringLiteral("Buy Rate"),
                               currency_format::formatInr(num(row, "buy_rate")), report_look::ink,
                               card));
     stats->addStretch(1);
-    stats->addWidget(miniStat(QStringLiteral("Due Client"),
+    stats->addWidget(report_look::miniStat(QStringLiteral("Due Client"),
                               currency_format::formatInr(dueClient(row)), report_look::ink, card));
     stats->addStretch(1);
-    stats->addWidget(miniStat(QStringLiteral("Deal Margin"), currency_format::formatInr(margin),
+    stats->addWidget(report_look::miniStat(QStringLiteral("Deal Margin"), currency_format::formatInr(margin),
                               margin >= 0 ? report_look::profit : report_look::loss, card));
     v->addLayout(stats);
     return card;

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace report_look {
 
@@ -14,6 +15,19 @@ QFont font(qreal nominalPx, int weight)
 QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
 {
     return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
+}
+
+QWidget *miniStat(const QString &caption, const QString &value, QRgb colour, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(label(caption, muted, captionText, theme::weightRegular, box));
+    auto *shown = label(value, colour, valueText, theme::weightBold, box);
+    shown->setObjectName(QStringLiteral("miniStat") + QString(caption).remove(QLatin1Char(' ')));
+    v->addWidget(shown);
+    return box;
 }
 
 QString styleSheet()

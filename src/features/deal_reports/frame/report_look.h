@@ -64,6 +64,10 @@ inline QColor color(QRgb argb)
 QFont font(qreal nominalPx, int weight = theme::weightRegular);
 QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
               int weight = theme::weightRegular, QWidget *parent = nullptr);
+// A card's small figure: a grey caption over a bold value; the value is named "miniStat" and
+// the caption without blanks ("miniStatBuyRate").
+QWidget *miniStat(const QString &caption, const QString &value, QRgb colour = ink,
+                  QWidget *parent = nullptr);
 // The style sheet of the report screens, by the dynamic property "reportRole".
 QString styleSheet();
 

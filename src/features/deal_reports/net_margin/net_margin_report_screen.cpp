@@ -13,24 +13,6 @@
 
 using namespace report_columns;
 
-namespace {
-
-QWidget *miniStat(const QString &caption, const QString &value, QRgb colour, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    v->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
-                                    theme::weightRegular, box));
-    auto *value_ = report_look::label(value, colour, report_look::valueText, theme::weightBold, box);
-    value_->setObjectName(QStringLiteral("miniStat") + QString(caption).remove(QLatin1Char(' ')));
-    v->addWidget(value_);
-    return box;
-}
-
-} // namespace
-
 NetMarginReportScreen::NetMarginReportScreen(QWidget *parent)
     : FilteredReportScreen(config(), parent)
 {}
@@ -170,15 +152,15 @@ QWidget *NetMarginReportScreen::card(const QJsonObject &row, FilteredReportScree
     v->addWidget(line);
     auto *stats = new QHBoxLayout;
     const double pl = numberOf(row, QStringLiteral("profit_or_loss"));
-    stats->addWidget(miniStat(QStringLiteral("Buy Rate"),
+    stats->addWidget(report_look::miniStat(QStringLiteral("Buy Rate"),
                               currency_format::formatInr(numberOf(row, QStringLiteral("buy_rate"))),
                               report_look::ink, card));
     stats->addStretch(1);
-    stats->addWidget(miniStat(QStringLiteral("Sell Rate"),
+    stats->addWidget(report_look::miniStat(QStringLiteral("Sell Rate"),
                               currency_format::formatInr(numberOf(row, QStringLiteral("selling_rate"))),
                               report_look::ink, card));
     stats->addStretch(1);
-    stats->addWidget(miniStat(QStringLiteral("P&L"), currency_format::formatInr(pl),
+    stats->addWidget(report_look::miniStat(QStringLiteral("P&L"), currency_format::formatInr(pl),
                               pl >= 0 ? report_look::profit : report_look::loss, card));
     v->addLayout(stats);
     return card;

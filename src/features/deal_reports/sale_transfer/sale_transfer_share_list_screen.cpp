@@ -22,25 +22,6 @@
 
 using namespace report_columns;
 
-namespace {
-
-QWidget *miniStat(const QString &caption, const QString &value, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    v->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
-                                    theme::weightRegular, box));
-    auto *shown = report_look::label(value, report_look::ink, report_look::valueText,
-                                     theme::weightBold, box);
-    shown->setObjectName(QStringLiteral("miniStat") + caption);
-    v->addWidget(shown);
-    return box;
-}
-
-} // namespace
-
 SaleTransferShareListScreen::SaleTransferShareListScreen(QWidget *parent)
     : FilteredReportScreen(config(), parent)
 {}
@@ -237,13 +218,11 @@ QWidget *SaleTransferShareListScreen::card(const QJsonObject &row, FilteredRepor
     line->setFrameShape(QFrame::HLine);
     v->addWidget(line);
     auto *stats = new QHBoxLayout;
-    stats->addWidget(miniStat(QStringLiteral("Paid"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))),
-                              card));
+    stats->addWidget(report_look::miniStat(QStringLiteral("Paid"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))), report_look::ink, card));
     stats->addSpacing(24);
-    stats->addWidget(miniStat(QStringLiteral("Balance"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))),
-                              card));
+    stats->addWidget(report_look::miniStat(QStringLiteral("Balance"),
+                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))), report_look::ink, card));
     stats->addStretch(1);
     stats->addWidget(screen->actionButton(row, card));
     v->addLayout(stats);
