@@ -10,6 +10,7 @@
 #include "support/xlsx_reader.h"
 
 #include "core/api_config.h"
+#include "core/widgets/fit_label.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
@@ -472,7 +473,7 @@ private slots:
         // Same count, debit and credit: the new figures stand at once.
         QCOMPARE(screen->heroTexts().at(5), QStringLiteral("₹100.00"));
         QCOMPARE(screen->heroTexts().at(7), QStringLiteral("-₹400.00"));
-        QVERIFY(child<QLabel>(screen, "dayBookHeroFigure4")->styleSheet().contains("#fca5a5"));
+        QCOMPARE(child<FitLabel>(screen, "dayBookHeroFigure4")->color(), QColor("#fca5a5"));
         totals["total_debit"] = 9000;
         same["totals"] = totals;
         fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, same));

@@ -3,6 +3,7 @@
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
 
+#include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deal_reports/detailed_margin/detailed_margin_report_screen.h"
@@ -98,7 +99,9 @@ private slots:
             detailRow("SL-1"), detailRow("SL-2", {{"buy_rate", QJsonValue()}, {"deal_margin", -200}})});
         QVERIFY(screen);
         const auto text = [screen](const char *name) {
-            return screen->findChild<QLabel *>(QString::fromLatin1(name))->text();
+            if (auto *l = screen->findChild<QLabel *>(QString::fromLatin1(name)))
+                return l->text();
+            return screen->findChild<FitLabel *>(QString::fromLatin1(name))->text();
         };
         QCOMPARE(text("reportSummaryCount"), QStringLiteral("2 Delivered Sales"));
         QCOMPARE(text("reportSummaryValue0"), QStringLiteral("₹900.00"));

@@ -3,6 +3,7 @@
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
 
+#include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -52,8 +53,10 @@ QJsonObject marginRow(int sr, const QString &code, const QJsonObject &overrides 
 
 QString labelText(const QWidget *root, const QString &name)
 {
-    const auto *l = root->findChild<QLabel *>(name);
-    return l ? l->text() : QStringLiteral("<none>");
+    if (const auto *l = root->findChild<QLabel *>(name))
+        return l->text();
+    const auto *f = root->findChild<FitLabel *>(name);
+    return f ? f->text() : QStringLiteral("<none>");
 }
 
 QPushButton *button(const QWidget *root, const QString &name)

@@ -1,5 +1,6 @@
 #include "features/accounting/day_book/day_book_screen.h"
 
+#include "core/widgets/fit_label.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/pro_excel_export.h"
@@ -306,8 +307,10 @@ QWidget *DayBookScreen::buildHero()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(look::label(labels.at(i), 11, theme::weightRegular, 0xCCFFFFFF, stat));
-        auto *value =
-            look::label(QString(), i == 4 ? 20 : 16, theme::weightBold, palette::white, stat);
+        // The figures shrink to their place rather than wrap or cut.
+        auto *value = new FitLabel(QString(), stat);
+        value->setFont(look::font(i == 4 ? 20 : 16, theme::weightBold));
+        value->setColor(look::color(palette::white));
         value->setObjectName(QStringLiteral("dayBookHeroFigure%1").arg(i));
         column->addWidget(value);
         m_heroFigures << value;
@@ -1036,7 +1039,7 @@ QCoro::Task<> DayBookScreen::printBook()
 QStringList DayBookScreen::heroTexts() const
 {
     QStringList texts{m_heroPeriod->text(), m_heroCount->text(), m_heroStatus->text()};
-    for (QLabel *l : m_heroFigures)
+    for (const FitLabel *l : m_heroFigures)
         texts << l->text();
     return texts;
 }
@@ -1048,7 +1051,7 @@ void DayBookScreen::refreshHero(bool animate)
     if (!m_answerValid) {
         m_heroCountUp->stop();
         m_heroCount->setText(m_loading ? QStringLiteral("Loading…") : QStringLiteral("—"));
-        for (QLabel *l : m_heroFigures)
+        for (FitLabel *l : m_heroFigures)
             l->setText(QStringLiteral("—"));
         return;
     }
@@ -1092,8 +1095,7 @@ void DayBookScreen::paintHero(qreal t)
                                                  {net, net >= 0 ? look::heroIn : look::heroOut}};
     for (int i = 0; i < figures.size(); ++i) {
         m_heroFigures.at(i)->setText(book_format::compact(figures.at(i).first * t));
-        m_heroFigures.at(i)->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
-                                               .arg(look::color(figures.at(i).second).name()));
+        m_heroFigures.at(i)->setColor(look::color(figures.at(i).second));
     }
 }
 

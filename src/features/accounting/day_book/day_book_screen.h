@@ -26,6 +26,7 @@ class LiveState;
 class LoadedStateView;
 class PillLabel;
 class QComboBox;
+class FitLabel;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -154,7 +155,7 @@ private:
     QLabel *m_heroPeriod = nullptr;
     QLabel *m_heroCount = nullptr;
     PillLabel *m_heroStatus = nullptr;
-    QList<QLabel *> m_heroFigures;
+    QList<FitLabel *> m_heroFigures;
     FlowLayout *m_heroRow = nullptr;
     QVariantAnimation *m_heroCountUp = nullptr;
     // Period bar.

@@ -8,6 +8,7 @@
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copy_cell_delegate.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -108,9 +109,12 @@ public:
             auto *caption = report_look::label(summary.figures.at(i).first, report_look::white,
                                                report_look::captionText, theme::weightMedium, box);
             caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85);"));
-            auto *value = report_look::label(
-                currency_format::formatInrSymbol(summary.figures.at(i).second), report_look::white,
-                big ? report_look::summaryBig : report_look::summaryValue, theme::weightBold, box);
+            // Every value shrinks to fit its place.
+            auto *value = new FitLabel(currency_format::formatInrSymbol(summary.figures.at(i).second),
+                                       box);
+            value->setFont(report_look::font(big ? report_look::summaryBig : report_look::summaryValue,
+                                             theme::weightBold));
+            value->setColor(Qt::white);
             value->setObjectName(QStringLiteral("reportSummaryValue%1").arg(i));
             v->addWidget(caption);
             v->addWidget(value);

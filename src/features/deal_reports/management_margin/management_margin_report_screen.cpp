@@ -10,6 +10,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -167,12 +168,11 @@ public:
                                           report_look::captionText, theme::weightMedium, this),
                        1);
         v->addLayout(top);
-        value = new ElidedLabel(QString(), this);
+        // The value shrinks to fit its tile; its tooltip then shows it whole.
+        value = new FitLabel(QString(), this);
         value->setObjectName(QStringLiteral("marginTileValue"));
         value->setFont(report_look::font(report_look::summaryValue, theme::weightBold));
-        QPalette p = value->palette();
-        p.setColor(QPalette::WindowText, highlighted ? QColor(Qt::white) : report_look::color(report_look::ink));
-        value->setPalette(p);
+        value->setColor(highlighted ? QColor(Qt::white) : report_look::color(report_look::ink));
         v->addWidget(value);
         hint = report_look::label(QString(), 0xFFC2410C, report_look::captionText,
                                   theme::weightMedium, this);
@@ -187,7 +187,7 @@ public:
         update();
     }
 
-    ElidedLabel *value = nullptr;
+    FitLabel *value = nullptr;
     QLabel *hint = nullptr;
 
 protected:
@@ -657,7 +657,6 @@ void ManagementMarginReportScreen::refresh()
                              moneyOf(t.marginPerShare), currency_format::formatCount(t.lossDeals)};
     for (int i = 0; i < m_tileValues.size(); ++i) {
         m_tileValues.at(i)->setText(values.at(i));
-        m_tileValues.at(i)->setToolTip(values.at(i));
     }
     auto *loss = static_cast<StatTile *>(m_tiles.at(4));
     loss->setColour(t.lossDeals == 0 ? report_look::muted : report_look::loss);

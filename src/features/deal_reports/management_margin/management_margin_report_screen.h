@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class FitLabel;
 class LiveState;
 class LoadedStateView;
 class QButtonGroup;
@@ -94,7 +95,7 @@ private:
     QWidget *m_tileBox = nullptr;
     QGridLayout *m_tileGrid = nullptr;
     QList<QWidget *> m_tiles;
-    QList<QLabel *> m_tileValues;
+    QList<FitLabel *> m_tileValues;
     QLabel *m_dealsHint = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_from = nullptr;
