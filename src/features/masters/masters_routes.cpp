@@ -2,11 +2,15 @@
 
 #include "core/navigator.h"
 #include "features/masters/vendor/vendor_form_screen.h"
+#include "features/masters/vendor/vendor_list_screen.h"
 
 // The masters name no right of their own: every CRM user opens them and the server decides
 // what each may change.
 void registerMastersRoutes(Navigator &navigator)
 {
+    navigator.registerRoute(masters_routes::vendors(), [](const QVariantMap &) -> QWidget * {
+        return new VendorListScreen;
+    });
     navigator.registerRoute(masters_routes::createVendors(), [](const QVariantMap &) -> QWidget * {
         return new VendorFormScreen;
     });
