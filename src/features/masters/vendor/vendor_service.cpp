@@ -85,7 +85,7 @@ QCoro::Task<QList<QVariantMap>> mapList(QString path, QString failed)
 
 QString vendorPath(qint64 id)
 {
-    return net::recordPath(kVendors, id);
+    return net::recordPath(kVendors, id, QStringLiteral("/"));
 }
 
 } // namespace
