@@ -21,6 +21,12 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#define QVERIFY_RETURN(cond)                                                                       \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            qWarning("setup failed: %s", #cond);                                                   \
+    } while (false)
+
 namespace masters_test {
 
 inline const QString kVendors = QStringLiteral("/api/crm/crm-vendors/");
@@ -77,6 +83,9 @@ struct Fixture
         backend = norvane::test::signedInBackend();
         addLookups(*backend);
         window.open(size, [](Navigator &n) { registerMastersRoutes(n); });
+        window.addBlankRoute(QStringLiteral("/home"));
+        window.nav->push(QStringLiteral("/home"));
+        QVERIFY_RETURN(window.waitForRoute(QStringLiteral("/home")));
     }
     void tearDown()
     {

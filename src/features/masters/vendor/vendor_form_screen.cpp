@@ -314,7 +314,6 @@ QWidget *VendorFormScreen::buildBody()
             }
         }
     });
-    m_associateBox->setVisible(false);
     m_introducerField = new IntroducerPickerField(
         [](QString text) { return ClientService::searchIntroducers(text); });
     m_introducerField->setObjectName(QStringLiteral("introducer"));
@@ -547,7 +546,7 @@ void VendorFormScreen::layoutSection(SectionCard *card)
     const int available = std::min(viewport - 32, 1480);
     const int w = m_columns == 2 ? (available - 16) / 2 : available;
     const int perRow = w >= 900 ? 3 : (w >= 480 ? 2 : 1);
-    const int shape = perRow * 2 + (m_associateBox->isHidden() ? 0 : 1);
+    const int shape = perRow * 2 + (m_vendorType == QLatin1String("B2B") ? 1 : 0);
     if (card->property("shape").toInt() == shape)
         return;
     card->setProperty("shape", shape);
@@ -562,16 +561,23 @@ void VendorFormScreen::layoutSection(SectionCard *card)
     const bool wideFirst = card->title() == QLatin1String("Basic Information") ||
                            card->title() == QLatin1String("Address Details");
     const auto placeWide = [&] {
-        for (QWidget *f : wide)
+        for (QWidget *f : wide) {
             grid->addWidget(f, row++, 0, 1, perRow);
+            f->show();
+        }
     };
     if (wideFirst)
         placeWide();
     int col = 0;
+    const bool associateShown = m_vendorType == QLatin1String("B2B");
     for (QWidget *f : fields) {
-        if (f->isHidden() && f == m_associateBox)
+        if (f == m_associateBox && !associateShown) {
+            f->setParent(body);
+            f->hide();
             continue;
+        }
         grid->addWidget(f, row, col);
+        f->show();
         if (++col == perRow) {
             col = 0;
             ++row;
@@ -585,6 +591,7 @@ void VendorFormScreen::layoutSection(SectionCard *card)
         grid->setColumnStretch(c, 1);
     // The fields have moved to the new body; the card drops the old one.
     card->setChild(body);
+    body->show();
 }
 
 void VendorFormScreen::relayout()
@@ -622,6 +629,13 @@ void VendorFormScreen::relayout()
         holder->setLayout(inner);
         outer->addWidget(holder, 100);
         outer->addStretch();
+        holder->show();
+        for (SectionCard *card : std::as_const(m_sections))
+            card->show();
+        // The cards have moved to the new holder.
+        if (m_holder)
+            m_holder->deleteLater();
+        m_holder = holder;
     }
     for (SectionCard *card : std::as_const(m_sections))
         layoutSection(card);
@@ -714,11 +728,7 @@ void VendorFormScreen::setVendorType(const QString &type)
         const QSignalBlocker block(m_associateField);
         m_associateField->setValue(QVariant());
     }
-    const bool b2b = type == QLatin1String("B2B");
-    if (m_associateBox->isHidden() == b2b) {
-        m_associateBox->setVisible(b2b);
-        relayout();
-    }
+    relayout();
 }
 
 QString VendorFormScreen::storedPath(const QString &field) const
@@ -988,7 +998,6 @@ QCoro::Task<> VendorFormScreen::initialLoad()
     setIdChoices(m_associateField, m_associates, m_ba, associateLabel);
     setIdChoices(m_salesField, m_salesPersons, m_salesPerson, userLabel);
     setIdChoices(m_rmField, m_rms, m_rm, userLabel);
-    m_associateBox->setVisible(m_vendorType == QLatin1String("B2B"));
     refreshCascades();
     if (m_fillFailed) {
         // What was read is incomplete: saving it could wipe the vendor's stored values.

@@ -150,6 +150,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_holder;
     QList<SectionCard *> m_sections; // in the one-column order
     QHash<SectionCard *, QPair<QList<QWidget *>, QList<QWidget *>>> m_sectionFields;
     int m_columns = 0;
