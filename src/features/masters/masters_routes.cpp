@@ -1,6 +1,7 @@
 #include "features/masters/masters_routes.h"
 
 #include "core/navigator.h"
+#include "features/masters/products/product_screens.h"
 #include "features/masters/vendor/vendor_form_screen.h"
 #include "features/masters/vendor/vendor_list_screen.h"
 
@@ -19,5 +20,17 @@ void registerMastersRoutes(Navigator &navigator)
         if (!v.canConvert<Vendor>())
             return nullptr;
         return new VendorFormScreen(v.value<Vendor>());
+    });
+    navigator.registerRoute(masters_routes::products(), [](const QVariantMap &) -> QWidget * {
+        return new ProductListScreen;
+    });
+    navigator.registerRoute(masters_routes::createProducts(), [](const QVariantMap &) -> QWidget * {
+        return new ProductFormScreen;
+    });
+    navigator.registerRoute(masters_routes::editProduct(), [](const QVariantMap &args) -> QWidget * {
+        const QVariantMap product = args.value(QLatin1String(masters_routes::argProduct)).toMap();
+        if (product.isEmpty())
+            return nullptr;
+        return new ProductFormScreen(product);
     });
 }
