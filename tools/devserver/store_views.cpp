@@ -2,6 +2,7 @@
 
 #include "deal_reports_views.h"
 #include "journal_views.h"
+#include "masters_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -709,6 +710,12 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("journal_create"), journal::create},
         {QStringLiteral("journal_approve"), journal::approve},
         {QStringLiteral("journal_reject"), journal::reject},
+        {QStringLiteral("masters_vendor_list"), masters::vendorList},
+        {QStringLiteral("masters_vendor_create"), masters::vendorCreate},
+        {QStringLiteral("masters_vendor_update"), masters::vendorUpdate},
+        {QStringLiteral("masters_product_create"), masters::productCreate},
+        {QStringLiteral("masters_branches"), masters::branches},
+        {QStringLiteral("masters_ifsc"), masters::ifsc},
     };
     return all;
 }
