@@ -13,6 +13,9 @@
 #include "core/widgets/app_messages.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -95,14 +98,38 @@ QString VendorService::sessionRenewedText()
     return QStringLiteral("Your session was renewed. Press Save again to send the file.");
 }
 
+json::ListResult<Vendor> VendorService::readVendors(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        throw AppError(QStringLiteral("Failed to load vendors"));
+    return json::readList<Vendor>(doc.array());
+}
+
 QCoro::Task<json::ListResult<Vendor>> VendorService::fetch()
 {
     const net::Response r = co_await getJson(kVendors);
-    const QString failed = QStringLiteral("Failed to load vendors");
-    const QJsonValue answer = decoded(r, failed);
-    if (!answer.isArray())
-        throw AppError(failed, r.status);
-    co_return json::readList<Vendor>(answer.toArray());
+    if (!r.isSuccess())
+        throw AppError(refusal(r, QStringLiteral("Failed to load vendors")), r.status);
+    struct Read
+    {
+        json::ListResult<Vendor> result;
+        std::optional<AppError> failure;
+    };
+    std::function<Read()> work = [body = r.body] {
+        Read out;
+        try {
+            out.result = readVendors(body);
+        } catch (const AppError &e) {
+            out.failure = e;
+        }
+        return out;
+    };
+    QFuture<Read> reading = QtConcurrent::run(std::move(work));
+    Read out = co_await reading;
+    if (out.failure)
+        throw AppError(out.failure->message(), r.status);
+    co_return std::move(out.result);
 }
 
 QCoro::Task<QJsonObject> VendorService::create(QByteArray body, QString idempotencyKey)

@@ -19,8 +19,11 @@ class VendorService
 public:
     VendorService() = delete;
 
-    // GET "/crm/crm-vendors/"; unreadable records are skipped and counted.
+    // GET "/crm/crm-vendors/"; unreadable records are skipped and counted. The answer is read
+    // on the thread pool, so a large master does not stall the UI.
     static QCoro::Task<json::ListResult<Vendor>> fetch();
+    // The vendors of a list answer; throws AppError when it is no JSON list.
+    static json::ListResult<Vendor> readVendors(const QByteArray &body);
     // POST "/crm/crm-vendors/" with the JSON body (and the idempotency key when given); the
     // reply object, whose "id" is the new vendor's.
     static QCoro::Task<QJsonObject> create(QByteArray body, QString idempotencyKey = {});
