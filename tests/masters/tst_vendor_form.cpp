@@ -2,7 +2,9 @@
 #include "tst_masters_support.h"
 
 #include "core/widgets/searchable_dropdown.h"
+#include "core/session/token_storage.h"
 #include "features/masters/vendor/vendor_form_screen.h"
+#include "features/masters/vendor/vendor_service.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@ using namespace masters_test;
 using norvane::test::child;
 using norvane::test::click;
 using norvane::test::typeText;
+using norvane::test::await;
 
 namespace {
 
@@ -173,6 +176,34 @@ private slots:
         QCOMPARE(jsonPatches, 1);
         QCOMPARE(panUploads, 1);
         QCOMPARE(gstUploads, 2);
+    }
+
+    // An upload answered 401 renews the session and asks for another Save, which sends the
+    // file again with the new token (uploads are not resent on their own).
+    void uploadAfter401IsSentAgain()
+    {
+        await(TokenStorage::saveRefreshToken(QStringLiteral("refresh-1")));
+        const QString renewed = norvane::test::makeJwt(3600);
+        fx.backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", renewed}}));
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 70}}));
+        fx.backend->onSequence("PATCH", kVendors + "70/",
+                               {FakeBackend::json(401, QJsonObject{{"detail", "Token expired"}}),
+                                FakeBackend::json(200, QJsonObject{{"id", 70}})});
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme");
+        QVERIFY(form->holdFile("dp_file", file("cml.pdf")));
+        click(form, "saveButton");
+        QVERIFY(fx.window.waitForSnack(VendorService::sessionRenewedText()));
+        QCOMPARE(fx.backend->requests("POST", "/api/auth/refresh/").size(), 1);
+        QVERIFY(!form->pickedFile("dp_file").isEmpty());
+        click(form, "saveButton");
+        QVERIFY(fx.window.waitForRoute("/home"));
+        QCOMPARE(fx.backend->requests("POST", kVendors).size(), 1);
+        const auto patches = fx.backend->requests("PATCH", kVendors + "70/");
+        const RecordedRequest &resent = patches.last();
+        QVERIFY(resent.part("dp_file"));
+        QCOMPARE(resent.header("Authorization"), QByteArray("Bearer ") + renewed.toUtf8());
     }
 
     void documentsAreAllowListed()
