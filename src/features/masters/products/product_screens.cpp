@@ -187,6 +187,7 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent)
     bold.setBold(true);
     m_table->horizontalHeader()->setFont(bold);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->installEventFilter(this);
     m_body->addWidget(m_table);
     QLabel *emptyTitle = nullptr;
     m_body->addWidget(centred(m_body, QStringLiteral("inventory_2"), QStringLiteral("No products found"),
@@ -250,15 +251,21 @@ void ProductListScreen::resizeEvent(QResizeEvent *event)
     m_add->resize(std::max(m_add->sizeHint().width(), 150), 44);
     m_add->move(width() - m_add->width() - 20, height() - m_add->height() - 20);
     m_add->raise();
-    // The columns share the width 2 : 3 : 3 : 4 : 2 : 2.
-    const int width = m_table->viewport()->width() > 0 ? m_table->viewport()->width()
-                                                       : event->size().width() - 24;
-    int used = 0;
-    for (int c = 0; c < 6; ++c) {
-        const int w = c == 5 ? width - used : width * kShares[c] / 16;
-        m_table->setColumnWidth(c, w);
-        used += w;
+}
+
+bool ProductListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The columns share the table's width 2 : 3 : 3 : 4 : 2 : 2, without horizontal scrolling.
+    if (watched == m_table && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        const int width = m_table->viewport()->width();
+        int used = 0;
+        for (int c = 0; c < 6; ++c) {
+            const int w = c == 5 ? width - used : width * kShares[c] / 16;
+            m_table->setColumnWidth(c, w);
+            used += w;
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> ProductListScreen::load()

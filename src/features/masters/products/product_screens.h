@@ -79,6 +79,7 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The create form (no product) and the edit form (the product of a list row).

@@ -187,9 +187,12 @@ QWidget *VendorFormScreen::boxed(const QString &caption, QWidget *control, QLabe
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
-    auto *label = new QLabel(caption, box);
-    label->setObjectName(control->objectName() + QStringLiteral("Caption"));
-    l->addWidget(label);
+    // Choice fields and the introducer show their caption inside their frame.
+    if (!qobject_cast<SearchableDropdown *>(control) && !qobject_cast<IntroducerPickerField *>(control)) {
+        auto *label = new QLabel(caption, box);
+        label->setObjectName(control->objectName() + QStringLiteral("Caption"));
+        l->addWidget(label);
+    }
     l->addWidget(control);
     auto *err = new QLabel(box);
     err->setObjectName(control->objectName() + QStringLiteral("Error"));
@@ -370,6 +373,7 @@ QWidget *VendorFormScreen::buildBody()
     m_pincodeField = new SearchableDropdown;
     m_pincodeField->setObjectName(QStringLiteral("pincodeChoice"));
     m_pincodeField->setLabel(QStringLiteral("Pincode"));
+    m_pincodeField->setCaption(QStringLiteral("Pincode"));
     m_pincodeField->setCustomAllowed(true);
     TextField *pinText = addText(QStringLiteral("pincode"), QStringLiteral("Pincode"));
     pinText->edit->setValidator(
@@ -407,6 +411,7 @@ QWidget *VendorFormScreen::buildBody()
     m_branchField = new SearchableDropdown;
     m_branchField->setObjectName(QStringLiteral("branchChoice"));
     m_branchField->setLabel(QStringLiteral("Branch"));
+    m_branchField->setCaption(QStringLiteral("Branch"));
     connect(m_branchField, &SearchableDropdown::changed, this,
             [this](const QVariant &v) { detach(onBranchChanged(v.toString())); });
     TextField *branchText = addText(QStringLiteral("branch"), QStringLiteral("Branch Name"));

@@ -149,7 +149,7 @@ QVariant VendorListModel::data(const QModelIndex &index, int role) const
         return text.isEmpty() ? QStringLiteral("—") : text;
     }
     case Qt::ToolTipRole:
-        return kColumns[c].tooltip ? cellText(v, c) : QVariant();
+        return kColumns[c].tooltip || c == Profile || c == Product ? cellText(v, c) : QVariant();
     case Qt::ForegroundRole:
         if (c != Files && c != Actions && cellText(v, c).isEmpty())
             return QColor(0xBD, 0xBD, 0xBD);
