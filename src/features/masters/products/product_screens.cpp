@@ -186,6 +186,7 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent)
     QFont bold = m_table->horizontalHeader()->font();
     bold.setBold(true);
     m_table->horizontalHeader()->setFont(bold);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->installEventFilter(this);
     m_body->addWidget(m_table);

@@ -215,7 +215,6 @@ QWidget *VendorListScreen::buildToolbar()
 {
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("vendorToolbar"));
-    bar->setFixedHeight(48);
     auto *l = new QHBoxLayout(bar);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
@@ -223,7 +222,6 @@ QWidget *VendorListScreen::buildToolbar()
     m_search->setObjectName(QStringLiteral("vendorSearch"));
     m_search->setPlaceholderText(
         QStringLiteral("Search by Party Name, Vendor Code, Associate, Sales Person, RM"));
-    m_search->setFixedHeight(42);
     l->addWidget(m_search, 1);
     m_clear = new QToolButton(bar);
     m_clear->setObjectName(QStringLiteral("clearButton"));
