@@ -3,6 +3,8 @@
 
 #include "core/widgets/searchable_dropdown.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/leave_guard.h"
+#include <QDialog>
 #include "features/masters/vendor/vendor_form_screen.h"
 #include "features/masters/vendor/vendor_service.h"
 
@@ -204,6 +206,25 @@ private slots:
         const RecordedRequest &resent = patches.last();
         QVERIFY(resent.part("dp_file"));
         QCOMPARE(resent.header("Authorization"), QByteArray("Bearer ") + renewed.toUtf8());
+    }
+
+    // Cancel on an untouched form closes at once; after a pick it asks first.
+    void cancelAsksOnlyAfterChanges()
+    {
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        click(form, "cancelButton");
+        QVERIFY(fx.window.waitForRoute("/home"));
+        form = openNew();
+        QVERIFY(form);
+        emit child<SearchableDropdown>(form, "depository")->changed(QStringLiteral("CDSL"));
+        click(form, "cancelButton");
+        QDialog *ask = norvane::test::waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(norvane::test::showsText(ask, LeaveGuard::title()));
+        ask->reject();
+        QTest::qWait(50);
+        QCOMPARE(fx.window.nav->currentPage(), form);
     }
 
     void documentsAreAllowListed()

@@ -290,13 +290,19 @@ QWidget *VendorFormScreen::buildBody()
     m_typeField = addChoice(QStringLiteral("vendorType"), QStringLiteral("Vendor Type"), &typeBox);
     setTextChoices(m_typeField, {QStringLiteral("B2B"), QStringLiteral("B2C")}, {});
     connect(m_typeField, &SearchableDropdown::changed, this,
-            [this](const QVariant &v) { setVendorType(v.toString()); });
+            [this](const QVariant &v) {
+                setVendorType(v.toString());
+                m_leave->markDirty();
+            });
     QWidget *profileBox = nullptr;
     m_profileField =
         addChoice(QStringLiteral("profile"), QStringLiteral("Party Profile"), &profileBox);
     setTextChoices(m_profileField, profiles(), {});
     connect(m_profileField, &SearchableDropdown::changed, this,
-            [this](const QVariant &v) { m_profile = v.toString(); });
+            [this](const QVariant &v) {
+                m_profile = v.toString();
+                m_leave->markDirty();
+            });
     TextField *product = addText(QStringLiteral("productName"), QStringLiteral("Product Name"));
     product->edit->setReadOnly(true);
     product->edit->setText(QStringLiteral("Unlisted Share"));
@@ -305,6 +311,7 @@ QWidget *VendorFormScreen::buildBody()
         addChoice(QStringLiteral("associate"), QStringLiteral("Associate Name"), &m_associateBox);
     connect(m_associateField, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_ba = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+        m_leave->markDirty();
         m_associateLabel.clear();
         if (m_introducerFromAssociate)
             m_introducerName.clear();
@@ -353,9 +360,11 @@ QWidget *VendorFormScreen::buildBody()
     }
     connect(m_salesField, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_salesPerson = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+        m_leave->markDirty();
     });
     connect(m_rmField, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_rm = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+        m_leave->markDirty();
     });
 
     // Address.
@@ -482,7 +491,10 @@ QWidget *VendorFormScreen::buildBody()
                                   &depositoryBox);
     setTextChoices(m_depositoryField, {QStringLiteral("NSDL"), QStringLiteral("CDSL")}, {});
     connect(m_depositoryField, &SearchableDropdown::changed, this,
-            [this](const QVariant &v) { m_depository = v.toString(); });
+            [this](const QVariant &v) {
+                m_depository = v.toString();
+                m_leave->markDirty();
+            });
     TextField *dpId = addText(QStringLiteral("dpId"), QStringLiteral("DP ID"));
     TextField *dpName = addText(QStringLiteral("dpName"), QStringLiteral("DP Name"));
     TextField *clientId = addText(QStringLiteral("clientId"), QStringLiteral("Client ID"));
@@ -900,8 +912,6 @@ void VendorFormScreen::fill(const Vendor &v)
     set("productName", v.productName);
     // The type as the server sent it back; a vendor with an associate is B2B.
     m_vendorType = v.vendorType.value_or(v.ba ? QStringLiteral("B2B") : QString());
-    if (m_vendorType == QLatin1String("B2C") && v.ba)
-        m_vendorType = QStringLiteral("B2C");
     m_associateLabel = v.baLabel.value_or(QString());
     m_ba = v.ba;
     m_salesPerson = v.salesPerson;
@@ -1013,7 +1023,6 @@ QCoro::Task<> VendorFormScreen::initialLoad()
     m_loading = false;
     m_pages->setCurrentIndex(1);
     relayout();
-    m_leave->watch(this);
     m_leave->markClean();
 }
 
