@@ -214,6 +214,19 @@ private slots:
         QCOMPARE(qRound(sheet.cell(2, 27).number * 24 * 60), 90);
         QCOMPARE(sheet.cell(4, 26).type, norvane::test::XlsxCell::Type::Empty);
         QCOMPARE(sheet.cell(4, 27).type, norvane::test::XlsxCell::Type::Empty);
+
+        // The PDF: every loaded vendor too, 19 columns.
+        saver.saves.clear();
+        click(screen, "exportPdfButton");
+        QTRY_COMPARE(saver.saves.size(), 1);
+        QVERIFY(saver.saves.first().fileName.startsWith("Vendors_"));
+        QVERIFY(saver.saves.first().fileName.endsWith(".pdf"));
+        QVERIFY(saver.saves.first().bytes.startsWith("%PDF"));
+        QCOMPARE(VendorExportHelper::pdfHeaders().size(), 19);
+        const QStringList row = VendorExportHelper::pdfRow(screen->model()->vendorAt(0));
+        QCOMPARE(row.size(), 19);
+        QCOMPARE(row.at(0), QStringLiteral("0001"));
+        QCOMPARE(row.at(7), QStringLiteral("060001"));
     }
 
     void tableCells()
