@@ -6,6 +6,7 @@
 #include "ledger_views.h"
 #include "day_book_views.h"
 #include "bank_book_views.h"
+#include "masters_views.h"
 #include "payroll_views.h"
 
 #include <QJsonArray>
@@ -727,6 +728,12 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("bank_book_banks"), bank_book::banks},
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},
+        {QStringLiteral("masters_vendor_list"), masters::vendorList},
+        {QStringLiteral("masters_vendor_create"), masters::vendorCreate},
+        {QStringLiteral("masters_vendor_update"), masters::vendorUpdate},
+        {QStringLiteral("masters_product_create"), masters::productCreate},
+        {QStringLiteral("masters_branches"), masters::branches},
+        {QStringLiteral("masters_ifsc"), masters::ifsc},
     };
     return all;
 }

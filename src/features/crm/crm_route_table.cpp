@@ -9,6 +9,7 @@
 #include "features/deal_reports/deal_reports_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
+#include "features/masters/masters_routes.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/recovery/recovery_routes.h"
@@ -149,6 +150,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerAccountingRoutes(navigator);
     registerPartyReportsRoutes(navigator);
     registerDealReportsRoutes(navigator);
+    registerMastersRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);

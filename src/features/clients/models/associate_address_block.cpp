@@ -1,7 +1,7 @@
 #include "features/clients/models/associate_address_block.h"
 
 #include "features/clients/models/state_codes.h"
-#include "features/clients/services/vendor_service.h"
+#include "features/masters/vendor/vendor_service.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
 #include "features/clients/models/state_codes.h"
-#include "features/clients/services/vendor_service.h"
+#include "features/masters/vendor/vendor_service.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 

@@ -7,7 +7,7 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
 #include "features/clients/models/state_codes.h"
-#include "features/clients/services/vendor_service.h"
+#include "features/masters/vendor/vendor_service.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"

@@ -10,7 +10,7 @@
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/state_codes.h"
-#include "features/clients/services/vendor_service.h"
+#include "features/masters/vendor/vendor_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 

@@ -1,0 +1,173 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kMastersFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+QJsonArray fixtureArray(const QString &relative)
+{
+    QFile f(kMastersFixtures + QLatin1Char('/') + relative);
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
+QJsonObject byId(const QJsonArray &rows, qint64 id)
+{
+    for (const QJsonValue &v : rows)
+        if (v.toObject().value("id").toInteger() == id)
+            return v.toObject();
+    return {};
+}
+
+} // namespace
+
+// The masters of the development backend: vendors are the parties the purchases name, with
+// their people's names following their ids; documents, edits and deletes change the records;
+// products are those the purchases and sales deal in; the look-ups agree with each other.
+class TstDevServerMasters : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const QByteArray bytes =
+            method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    Answer upload(const QString &path, const QString &field, const QString &fileName)
+    {
+        const QByteArray boundary = "masters-boundary";
+        QByteArray body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field.toUtf8() +
+                          "\"; filename=\"" + fileName.toUtf8() +
+                          "\"\r\nContent-Type: application/pdf\r\n\r\n%PDF-1.4 scan\r\n--" + boundary + "--\r\n";
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("multipart/form-data; boundary=") + boundary);
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        return QCoro::waitFor(send(m_nam, request, "PATCH", body));
+    }
+
+    QJsonArray array(const QString &path)
+    {
+        return QJsonDocument::fromJson(fetch("GET", path).body).array();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kMastersFixtures, {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // The vendors the purchases name, under the same codes and names; names follow the ids.
+    void vendorsAreThePurchasesParties()
+    {
+        const QJsonArray vendors = array("/api/crm/crm-vendors/");
+        QVERIFY(vendors.size() >= 8);
+        for (const QJsonValue &p : fixtureArray("crm/purchases/vendors.json")) {
+            const QJsonObject party = p.toObject();
+            const QJsonObject v = byId(vendors, party.value("id").toInteger());
+            QCOMPARE(v.value("vendor_code"), party.value("code"));
+            QCOMPARE(v.value("party_name"), party.value("name"));
+            const QJsonValue ba = v.value("ba");
+            if (party.value("ba_id").isNull())
+                QVERIFY(ba.isNull() || ba.isUndefined());
+            else
+                QCOMPARE(ba.toObject().value("id"), party.value("ba_id"));
+        }
+        const QJsonObject kiran = byId(vendors, 21);
+        QCOMPARE(kiran.value("sales_person_name").toString(), QStringLiteral("Sameer Khan"));
+        QCOMPARE(kiran.value("rm_name").toString(), QStringLiteral("Rita Fernandes"));
+        for (const char *file : {"pan_file", "gst_file", "bank_proof", "dp_file"})
+            QVERIFY(!kiran.value(QLatin1String(file)).toString().isEmpty());
+        // Every text field the client reads as text is text.
+        for (const QJsonValue &v : vendors)
+            for (const char *key : {"pincode", "contact_phone", "account_number"}) {
+                const QJsonValue value = v.toObject().value(QLatin1String(key));
+                QVERIFY(value.isString() || value.isNull() || value.isUndefined());
+            }
+    }
+
+    // A new vendor is listed with its code; its documents, edits and deletion show in the list.
+    void writesChangeTheRecords()
+    {
+        const Answer made = fetch("POST", "/api/crm/crm-vendors/",
+                                  {{"party_name", "Helix Ventures"}, {"sales_person", 5}, {"rm", 6}, {"ba", 31}});
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        QVERIFY(id > 29);
+        QCOMPARE(upload(QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), "gst_file", "gst.pdf").status, 200);
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), {{"city", "Pune"}, {"rm", 4}}).status, 200);
+        QJsonObject listed = byId(array("/api/crm/crm-vendors/"), id);
+        QCOMPARE(listed.value("vendor_code").toString(), QStringLiteral("VND-0%1").arg(id));
+        QCOMPARE(listed.value("gst_file").toString(), QStringLiteral("/media/vendors/%1/gst.pdf").arg(id));
+        QCOMPARE(listed.value("city").toString(), QStringLiteral("Pune"));
+        QCOMPARE(listed.value("rm_name").toString(), QStringLiteral("Rita Fernandes"));
+        QCOMPARE(listed.value("sales_person_name").toString(), QStringLiteral("Neha Joshi"));
+        QCOMPARE(listed.value("ba").toObject().value("code").toString(), QStringLiteral("BA-031"));
+        QCOMPARE(fetch("POST", "/api/crm/crm-vendors/", {{"party_name", "  "}}).status, 400);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id)).status, 204);
+        QVERIFY(byId(array("/api/crm/crm-vendors/"), id).isEmpty());
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id)).status, 404);
+    }
+
+    // The products the purchases deal in, under their codes and ISINs; creates get a code,
+    // a repeated ISIN is refused, an edit shows in the list.
+    void productsAreTheDealtShares()
+    {
+        const QJsonArray products = array("/api/crm/products/");
+        for (const QJsonValue &p : fixtureArray("crm/purchases/products.json")) {
+            const QJsonObject bought = p.toObject();
+            const QJsonObject mine = byId(products, bought.value("id").toInteger());
+            QCOMPARE(mine.value("product_code"), bought.value("code"));
+            QCOMPARE(mine.value("isin_no"), bought.value("isin"));
+        }
+        const Answer made = fetch("POST", "/api/crm/products/",
+                                  {{"isin_no", "INE0HLX01066"}, {"short_name", "HELIX"}, {"long_name", "Helix Ventures Ltd"}});
+        QCOMPARE(made.status, 201);
+        const QJsonObject created = QJsonDocument::fromJson(made.body).object();
+        const qint64 id = created.value("id").toInteger();
+        QCOMPARE(created.value("product_code").toString(), QStringLiteral("PRD-0%1").arg(id));
+        QCOMPARE(fetch("POST", "/api/crm/products/",
+                       {{"isin_no", "INE0HLX01066"}, {"short_name", "X"}, {"long_name", "X"}}).status, 400);
+        QCOMPARE(fetch("PUT", QStringLiteral("/api/crm/products/%1/").arg(id),
+                       {{"isin_no", "INE0HLX01066"}, {"short_name", "HELIX2"}, {"long_name", "Helix"}}).status, 200);
+        QCOMPARE(byId(array("/api/crm/products/"), id).value("short_name").toString(), QStringLiteral("HELIX2"));
+    }
+
+    // A bank's branches and their IFSC codes come from the same records.
+    void bankLookupsAgree()
+    {
+        const QJsonArray banks = array("/api/crm/banks/");
+        QVERIFY(!banks.isEmpty());
+        const QJsonArray branches = array("/api/crm/banks/branches/?bank=HDFC%20Bank");
+        QCOMPARE(branches.size(), 2);
+        const QJsonObject ifsc = QJsonDocument::fromJson(
+            fetch("GET", "/api/crm/banks/ifsc/?bank=HDFC%20Bank&branch=" + branches.at(0).toString()).body).object();
+        QCOMPARE(ifsc.value("ifsc").toString(), QStringLiteral("HDFC0000060"));
+        QVERIFY(array("/api/crm/banks/branches/?bank=Kotak%20Mahindra%20Bank").isEmpty());
+        QCOMPARE(array("/api/crm/crm-rms/").size(), 2);
+        QCOMPARE(array("/api/crm/lms-sales-persons/").size(), 2);
+    }
+};
+NORVANE_TEST(TstDevServerMasters)
+
+#include "tst_devserver_masters.moc"

@@ -1,0 +1,280 @@
+#include "support/norvane_test.h"
+#include "tst_masters_support.h"
+
+#include "core/widgets/searchable_dropdown.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/leave_guard.h"
+#include <QDialog>
+#include "features/masters/vendor/vendor_form_screen.h"
+#include "features/masters/vendor/vendor_service.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace masters_test;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::typeText;
+using norvane::test::await;
+
+namespace {
+
+bool isJsonPatch(const RecordedRequest &r)
+{
+    return r.header("Content-Type").startsWith("application/json");
+}
+
+} // namespace
+
+// The vendor form against the fake vendor server: the body of a save, the checks, the
+// cascades, the documents after a refused upload, and an edited vendor's stored values.
+class TstVendorForm : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+    QTemporaryDir dir;
+
+    QString file(const QString &name, qint64 size = 100)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(size, 'x'));
+        return path;
+    }
+
+    VendorFormScreen *openNew()
+    {
+        return fx.window.push<VendorFormScreen>(masters_routes::createVendors());
+    }
+
+    VendorFormScreen *openEdit(const QJsonObject &json)
+    {
+        return fx.window.push<VendorFormScreen>(
+            masters_routes::editVendor(),
+            {{QLatin1String(masters_routes::argVendor), QVariant::fromValue(Vendor::fromJson(json))}});
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    // A party name alone: "Unlisted Share", "0.00" and nulls in the form's key order, then the
+    // form closes with the directory's reload result.
+    void partyNameAloneSaves()
+    {
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 41}}));
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme Traders ");
+        QCOMPARE(child<QLineEdit>(form, "accountHolder")->text(), QStringLiteral("Acme Traders "));
+        click(form, "saveButton");
+        QVERIFY(fx.backend->waitForRequests("POST", kVendors, 1));
+        const RecordedRequest post = fx.backend->requests("POST", kVendors).first();
+        QVERIFY(post.body.startsWith("{\"sales_person\":null,\"rm\":null,\"party_name\":\"Acme Traders\","
+                                     "\"profile\":null,\"product_name\":\"Unlisted Share\",\"ba\":null,"));
+        QVERIFY(post.body.contains("\"fy_opening_purchases\":\"0.00\",\"fy_opening_from\":null,"));
+        QVERIFY(!post.body.contains("vendor_type"));
+        QVERIFY(post.body.endsWith("\"depository_name\":null,\"client_id\":null}"));
+        QVERIFY(fx.window.waitForRoute("/home"));
+        QVERIFY(fx.window.waitForSnack("Vendor saved successfully"));
+    }
+
+    void checksRefuseBeforeSending_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pan of 9") << "pan" << "abcde1234" << "Enter a valid PAN (ABCDE1234F)";
+        QTest::newRow("gst starting with a letter") << "gst" << "A9AAAAA1234A1Z5" << "Enter a valid 15-character GSTIN";
+        QTest::newRow("short phone") << "phone" << "+98765" << "Enter a valid phone number";
+        QTest::newRow("two decimal points") << "purchases" << "1.2.3" << "Enter a valid amount";
+        QTest::newRow("blank party") << "partyName" << "   " << "Party Name is required";
+    }
+    void checksRefuseBeforeSending()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        if (field != QLatin1String("partyName"))
+            typeText(form, "partyName", "Acme");
+        typeText(form, field, typed);
+        if (field == QLatin1String("pan"))
+            QCOMPARE(child<QLineEdit>(form, "pan")->text(), QStringLiteral("ABCDE1234"));
+        click(form, "saveButton");
+        QTRY_COMPARE(child<QLabel>(form, field + "Error")->text(), message);
+        QVERIFY(fx.window.waitForSnack("Please fix the highlighted fields"));
+        QCOMPARE(fx.backend->requests("POST", kVendors).size(), 0);
+    }
+
+    // States A then B quickly: the districts of B show, whichever answer arrives last.
+    void laterStateWins()
+    {
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        auto *state = child<SearchableDropdown>(form, "state");
+        auto *district = child<SearchableDropdown>(form, "district");
+        emit state->changed(QStringLiteral("Kerala"));
+        emit state->changed(QStringLiteral("Karnataka"));
+        QVERIFY(fx.backend->waitForReplies("GET", "/api/crm/geo/districts/", 2, 3000));
+        QTest::qWait(50);
+        QCOMPARE(district->items().size(), 2);
+        QCOMPARE(district->items().at(0).text, QStringLiteral("Karnataka North"));
+    }
+
+    // A bank picked, then a branch: its IFSC fills in; the bank "A+B" arrives whole.
+    void bankCascade()
+    {
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "ifsc", "OLDB0000001");
+        emit child<SearchableDropdown>(form, "bank")->changed(QStringLiteral("A+B"));
+        QVERIFY(fx.backend->waitForReplies("GET", "/api/crm/banks/branches/", 1));
+        QCOMPARE(fx.backend->requests("GET", "/api/crm/banks/branches/").first().query.queryItemValue("bank", QUrl::FullyDecoded),
+                 QStringLiteral("A+B"));
+        QCOMPARE(child<QLineEdit>(form, "ifsc")->text(), QStringLiteral("OLDB0000001"));
+        auto *branch = child<SearchableDropdown>(form, "branchChoice");
+        QTRY_COMPARE(branch->items().size(), 1);
+        emit branch->changed(QStringLiteral("Main"));
+        QTRY_COMPARE(child<QLineEdit>(form, "ifsc")->text(), QStringLiteral("ABCD0123456"));
+    }
+
+    // A refused GST upload, then Save again: the new vendor is updated (one PATCH), the GST
+    // certificate resent, and no second vendor is created.
+    void secondSaveUpdatesTheNewVendor()
+    {
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 55}}));
+        int gstTries = 0;
+        fx.backend->onHandler("PATCH", kVendors + "55/", [&gstTries](const RecordedRequest &r) {
+            if (r.part("gst_file") && ++gstTries == 1)
+                return FakeBackend::json(400, QJsonObject{{"detail", "File too large"}});
+            return FakeBackend::json(200, QJsonObject{{"id", 55}});
+        });
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme");
+        QVERIFY(form->holdFile("pan_file", file("pan.pdf")));
+        QVERIFY(form->holdFile("gst_file", file("gst.png")));
+        click(form, "saveButton");
+        QVERIFY(fx.window.waitForSnack("Error: File too large"));
+        QCOMPARE(form->vendorId().value_or(0), 55);
+        QCOMPARE(form->pickedFile("pan_file"), QString());
+        QVERIFY(!form->pickedFile("gst_file").isEmpty());
+        click(form, "saveButton");
+        QVERIFY(fx.window.waitForRoute("/home"));
+        QCOMPARE(fx.backend->requests("POST", kVendors).size(), 1);
+        int jsonPatches = 0, panUploads = 0, gstUploads = 0;
+        for (const RecordedRequest &r : fx.backend->requests("PATCH", kVendors + "55/")) {
+            jsonPatches += isJsonPatch(r) ? 1 : 0;
+            panUploads += r.part("pan_file") ? 1 : 0;
+            gstUploads += r.part("gst_file") ? 1 : 0;
+        }
+        QCOMPARE(jsonPatches, 1);
+        QCOMPARE(panUploads, 1);
+        QCOMPARE(gstUploads, 2);
+    }
+
+    // An upload answered 401 renews the session and asks for another Save, which sends the
+    // file again with the new token (uploads are not resent on their own).
+    void uploadAfter401IsSentAgain()
+    {
+        await(TokenStorage::saveRefreshToken(QStringLiteral("refresh-1")));
+        const QString renewed = norvane::test::makeJwt(3600);
+        fx.backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", renewed}}));
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 70}}));
+        fx.backend->onSequence("PATCH", kVendors + "70/",
+                               {FakeBackend::json(401, QJsonObject{{"detail", "Token expired"}}),
+                                FakeBackend::json(200, QJsonObject{{"id", 70}})});
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme");
+        QVERIFY(form->holdFile("dp_file", file("cml.pdf")));
+        click(form, "saveButton");
+        QVERIFY(fx.window.waitForSnack(VendorService::sessionRenewedText()));
+        QCOMPARE(fx.backend->requests("POST", "/api/auth/refresh/").size(), 1);
+        QVERIFY(!form->pickedFile("dp_file").isEmpty());
+        click(form, "saveButton");
+        QVERIFY(fx.window.waitForRoute("/home"));
+        QCOMPARE(fx.backend->requests("POST", kVendors).size(), 1);
+        const auto patches = fx.backend->requests("PATCH", kVendors + "70/");
+        const RecordedRequest &resent = patches.last();
+        QVERIFY(resent.part("dp_file"));
+        QCOMPARE(resent.header("Authorization"), QByteArray("Bearer ") + renewed.toUtf8());
+    }
+
+    // Cancel on an untouched form closes at once; after a pick it asks first.
+    void cancelAsksOnlyAfterChanges()
+    {
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        click(form, "cancelButton");
+        QVERIFY(fx.window.waitForRoute("/home"));
+        form = openNew();
+        QVERIFY(form);
+        emit child<SearchableDropdown>(form, "depository")->changed(QStringLiteral("CDSL"));
+        click(form, "cancelButton");
+        QDialog *ask = norvane::test::waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(norvane::test::showsText(ask, LeaveGuard::title()));
+        ask->reject();
+        QTest::qWait(50);
+        QCOMPARE(fx.window.nav->currentPage(), form);
+    }
+
+    void documentsAreAllowListed()
+    {
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        QVERIFY(!form->holdFile("pan_file", file("setup.exe")));
+        QVERIFY(!form->holdFile("pan_file", file("huge.pdf", VendorFormScreen::kMaxDocumentBytes + 1)));
+        QVERIFY(form->holdFile("pan_file", file("scan.JPG")));
+        QCOMPARE(child<QLabel>(form, "pan_fileStatus")->text(), QStringLiteral("scan.JPG"));
+    }
+
+    // An edited B2C vendor stays B2C; its earlier year's opening figure is not overwritten.
+    void editKeepsStoredValues()
+    {
+        VendorFormScreen *form = openEdit(vendorJson(9, {{"vendor_type", "B2C"},
+                                                         {"introducer_name", "Kiran"},
+                                                         {"fy_opening_purchases", "9000.00"},
+                                                         {"fy_opening_from", "2019-04-01"}}));
+        QVERIFY(form);
+        fx.backend->on("PATCH", kVendors + "9/", FakeBackend::json(200, QJsonObject{{"id", 9}}));
+        QCOMPARE(child<QLineEdit>(form, "purchases")->text(), QString());
+        click(form, "saveButton");
+        QVERIFY(fx.backend->waitForRequests("PATCH", kVendors + "9/", 1));
+        const QJsonObject sent = fx.backend->requests("PATCH", kVendors + "9/").first().json().toObject();
+        QCOMPARE(sent.value("vendor_type").toString(), QStringLiteral("B2C"));
+        QCOMPARE(sent.value("introducer_name").toString(), QStringLiteral("Kiran"));
+        QVERIFY(!sent.contains("fy_opening_purchases"));
+        QVERIFY(!sent.contains("fy_opening_from"));
+        QVERIFY(sent.value("ba").isNull());
+    }
+
+    // Switching B2B with an associate to B2C clears the associate and the name it set.
+    void b2cClearsTheAssociatesName()
+    {
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 60}}));
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme");
+        emit child<SearchableDropdown>(form, "vendorType")->changed(QStringLiteral("B2B"));
+        emit child<SearchableDropdown>(form, "associate")->changed(qint64(7));
+        emit child<SearchableDropdown>(form, "vendorType")->changed(QStringLiteral("B2C"));
+        click(form, "saveButton");
+        QVERIFY(fx.backend->waitForRequests("POST", kVendors, 1));
+        const QJsonObject sent = fx.backend->requests("POST", kVendors).first().json().toObject();
+        QVERIFY(sent.value("ba").isNull());
+        QVERIFY(sent.value("introducer_name").isNull());
+        QCOMPARE(sent.value("vendor_type").toString(), QStringLiteral("B2C"));
+    }
+};
+NORVANE_TEST(TstVendorForm)
+
+#include "tst_vendor_form.moc"
