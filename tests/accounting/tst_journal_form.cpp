@@ -218,20 +218,20 @@ private slots:
         JournalEntryForm *f = nullptr;
         QTRY_VERIFY((f = fx.window->findChild<JournalEntryForm *>("journalEntryForm")));
         click(child<QPushButton>(f, "journalFormDate"));
-        QDialog *picker = norvane::test::waitForDialog("journalDateDialog");
+        QDialog *picker = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(picker);
-        auto *calendar = child<QCalendarWidget>(picker, "journalDateCalendar");
+        auto *calendar = child<QCalendarWidget>(picker, "datePickerCalendar");
         QCOMPARE(calendar->minimumDate(), QDate(2015, 1, 1));
         QCOMPARE(calendar->maximumDate(), QDate::currentDate());
         calendar->setSelectedDate(QDate(2020, 5, 4));
         picker->reject();
-        QTRY_VERIFY(!norvane::test::openDialog("journalDateDialog"));
+        QTRY_VERIFY(!norvane::test::openDialog("datePickDialog"));
         QCOMPARE(f->entryDate(), QDate::currentDate());
         click(child<QPushButton>(f, "journalFormDate"));
-        picker = norvane::test::waitForDialog("journalDateDialog");
+        picker = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(picker);
-        child<QCalendarWidget>(picker, "journalDateCalendar")->setSelectedDate(QDate(2020, 5, 4));
-        click(child<QPushButton>(picker, "journalDateOk"));
+        child<QCalendarWidget>(picker, "datePickerCalendar")->setSelectedDate(QDate(2020, 5, 4));
+        click(child<QPushButton>(picker, "datePickerOk"));
         QTRY_COMPARE(f->entryDate(), QDate(2020, 5, 4));
         QCOMPARE(child<QPushButton>(f, "journalFormDate")->text(),
                  QStringLiteral("Entry date: 04-05-2020"));

@@ -5,6 +5,8 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
@@ -165,7 +167,7 @@ JournalEntryForm::JournalEntryForm(QJsonObject balance, QList<journal::Reason> r
     m_date->setObjectName(QStringLiteral("journalFormDate"));
     m_date->setProperty("journalRole", QStringLiteral("outline"));
     m_date->setIcon(icons::icon(QStringLiteral("calendar_today"), color(brand), 18));
-    connect(m_date, &QPushButton::clicked, this, [this] { pickDate(); });
+    connect(m_date, &QPushButton::clicked, this, [this] { detach(pickDate()); });
     column->addWidget(m_date);
 
     // 6. Narration.
@@ -364,6 +366,10 @@ void JournalEntryForm::chooseReason(const QString &code)
 {
     m_reason = code;
     refresh();
+    for (QPushButton *chip : std::as_const(m_reasonChips)) {
+        if (chip->property("reasonValue").toString() == code)
+            effects::fade(chip, 0.55, 1.0, reasonChipMs);
+    }
     detach(refreshPreview());
 }
 
@@ -373,39 +379,14 @@ void JournalEntryForm::schedulePreview()
     refresh();
 }
 
-void JournalEntryForm::pickDate()
+QCoro::Task<> JournalEntryForm::pickDate()
 {
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("journalDateDialog"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("journalDateCalendar"));
-    calendar->setDateRange(QDate(2015, 1, 1), QDate::currentDate());
-    calendar->setSelectedDate(m_entryDate);
-    layout->addWidget(calendar);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setProperty(theme::variantProperty, theme::variantText);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("journalDateOk"));
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    layout->addLayout(row);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     QPointer<JournalEntryForm> self(this);
-    QPointer<QCalendarWidget> picked(calendar);
-    connect(dialog, &QDialog::finished, this, [self, picked, dialog](int result) {
-        if (self && picked && result == QDialog::Accepted)
-            self->setEntryDate(picked->selectedDate());
-        dialog->deleteLater();
-    });
-    if (Navigator *nav = Navigator::of(this))
-        detach(nav->showDialog(dialog));
-    else
-        dialog->open();
+    auto picking =
+        date_pick::pickDate(this, m_entryDate, QDate(2015, 1, 1), QDate::currentDate());
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (self && picked)
+        setEntryDate(*picked);
 }
 
 void JournalEntryForm::refresh()

@@ -67,7 +67,7 @@ private:
     QWidget *buildReasons();
     void schedulePreview();
     void chooseReason(const QString &code);
-    void pickDate();
+    QCoro::Task<> pickDate();
     void refresh();
 
     QJsonObject m_balance;

@@ -49,6 +49,7 @@ inline constexpr int cardGap = 10;
 inline constexpr int tileGap = 10;
 inline constexpr int debounceMs = 350;
 inline constexpr int previewDebounceMs = 300;
+inline constexpr int reasonChipMs = 150; // a reason chip takes its chosen look
 inline constexpr int messageMs = 4000;
 inline constexpr int formDialogFrom = 700;
 inline constexpr int formMaxWidth = 620;
