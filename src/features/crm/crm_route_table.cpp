@@ -10,6 +10,7 @@
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/org/org_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
@@ -149,6 +150,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerAccountingRoutes(navigator);
     registerPartyReportsRoutes(navigator);
     registerDealReportsRoutes(navigator);
+    registerOrgRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);
