@@ -67,6 +67,13 @@ void clearPeople(QVBoxLayout *layout)
     }
 }
 
+// Clears what it has no id for, so both keys always go.
+QCoro::Task<> savePerson(qint64 id, std::optional<qint64> levelId, std::optional<qint64> managerId)
+{
+    auto t = OrgService::setPerson(id, levelId, managerId, !levelId, !managerId);
+    co_await std::move(t);
+}
+
 } // namespace
 
 bool HierarchyScreen::isOwnLine(const QJsonObject &person) const
@@ -201,10 +208,9 @@ QCoro::Task<> HierarchyScreen::editPerson(QJsonObject person)
     const QVariant managerV = map.value(QStringLiteral("manager"));
     const std::optional<qint64> levelId = levelV.isValid() ? std::optional<qint64>(levelV.toLongLong()) : std::nullopt;
     const std::optional<qint64> managerId = managerV.isValid() ? std::optional<qint64>(managerV.toLongLong()) : std::nullopt;
-    co_await runChange([=]() -> QCoro::Task<> {
-        auto t = OrgService::setPerson(id, levelId, managerId, !levelId, !managerId);
-        co_await std::move(t);
-    }, hl::personName(person) + QStringLiteral(" updated"));
+    auto running = runChange([=] { return savePerson(id, levelId, managerId); },
+                             hl::personName(person) + QStringLiteral(" updated"));
+    co_await std::move(running);
 }
 
 // ---- Chart

@@ -114,6 +114,27 @@ std::optional<qint64> idOf(const QJsonObject &o)
     return v.isDouble() && v.toInteger() > 0 ? std::optional<qint64>(v.toInteger()) : std::nullopt;
 }
 
+// The send step of a change. Coroutines here take their inputs as parameters, never as lambda
+// captures, so what they use lives in their own frame.
+QCoro::Task<send::Outcome> changeStep(std::function<QCoro::Task<>()> change)
+{
+    auto task = change();
+    co_await std::move(task);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<> createLevel(QString name, qint64 parentId, QString designation, QString portal, bool admin)
+{
+    auto t = HierarchyService::createPosition(name, parentId, designation, portal, admin);
+    co_await std::move(t);
+}
+
+QCoro::Task<> updateLevel(qint64 id, QString name, QString designation, std::optional<bool> admin)
+{
+    auto t = HierarchyService::updatePosition(id, name, designation, admin);
+    co_await std::move(t);
+}
+
 } // namespace
 
 HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
@@ -148,7 +169,7 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     bar.title = QStringLiteral("Org Hierarchy");
     bar.showCategoryBar = true;
     bar.trailingActions = {team};
-    bar.onRefresh = [this]() -> QCoro::Task<> { co_await load(); };
+    bar.onRefresh = [this] { return load(); };
     auto *appBar = new CommonAppBar(bar, this);
 
     m_body = new QWidget(this);
@@ -378,17 +399,14 @@ QCoro::Task<> HierarchyScreen::load()
 QCoro::Task<> HierarchyScreen::runChange(std::function<QCoro::Task<>()> change, QString successText)
 {
     QPointer<HierarchyScreen> self(this);
-    send::SendStep step = [change](QString) -> QCoro::Task<send::Outcome> {
-        auto task = change();
-        co_await std::move(task);
-        co_return send::Outcome::done();
-    };
+    send::SendStep step = [change](QString) { return changeStep(change); };
     auto sending = m_send->run(QByteArray::number(QDateTime::currentMSecsSinceEpoch()), step);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !outcome.ok())
         co_return;
     setBusy(true);
-    co_await load();
+    auto loading = load();
+    co_await std::move(loading);
     if (!self)
         co_return;
     setBusy(false);
@@ -673,10 +691,9 @@ QCoro::Task<> HierarchyScreen::addLevel(QJsonObject parent)
     const QString portal = portalBox ? portalBox->currentText() : parentPortal.toString();
     const bool admin = full->isChecked();
     const qint64 parentId = parent.value(QLatin1String("id")).toInteger();
-    co_await runChange([=]() -> QCoro::Task<> {
-        auto t = HierarchyService::createPosition(n, parentId, d, portal, admin);
-        co_await std::move(t);
-    }, QStringLiteral("Level created"));
+    auto running = runChange([=] { return createLevel(n, parentId, d, portal, admin); },
+                             QStringLiteral("Level created"));
+    co_await std::move(running);
 }
 
 QCoro::Task<> HierarchyScreen::editLevel(QJsonObject level)
@@ -706,10 +723,9 @@ QCoro::Task<> HierarchyScreen::editLevel(QJsonObject level)
     const QString d = designation->text().trimmed();
     const std::optional<bool> admin = builtIn ? std::nullopt : std::optional<bool>(full->isChecked());
     const qint64 id = level.value(QLatin1String("id")).toInteger();
-    co_await runChange([=]() -> QCoro::Task<> {
-        auto t = HierarchyService::updatePosition(id, n, d, admin);
-        co_await std::move(t);
-    }, QStringLiteral("Level updated"));
+    auto running = runChange([=] { return updateLevel(id, n, d, admin); },
+                             QStringLiteral("Level updated"));
+    co_await std::move(running);
 }
 
 QCoro::Task<> HierarchyScreen::deleteLevel(QJsonObject level)
@@ -725,10 +741,9 @@ QCoro::Task<> HierarchyScreen::deleteLevel(QJsonObject level)
     if (!self || !yes)
         co_return;
     const qint64 id = level.value(QLatin1String("id")).toInteger();
-    co_await runChange([id]() -> QCoro::Task<> {
-        auto t = HierarchyService::deletePosition(id);
-        co_await std::move(t);
-    }, QStringLiteral("Level deleted"));
+    auto running = runChange([id] { return HierarchyService::deletePosition(id); },
+                             QStringLiteral("Level deleted"));
+    co_await std::move(running);
 }
 
 QCoro::Task<> HierarchyScreen::openPermissions(QJsonObject level)
@@ -773,8 +788,10 @@ QCoro::Task<> HierarchyScreen::openPermissions(QJsonObject level)
                                                    {dr::argPermissions, codes},
                                                    {notification_routes::argPortal, portal}});
     const QVariant saved = co_await std::move(pushing);
-    if (self && saved.toBool())
-        co_await load();
+    if (self && saved.toBool()) {
+        auto loading = load();
+        co_await std::move(loading);
+    }
 }
 
 void HierarchyScreen::openTeamReport(std::optional<qint64> userId, const QString &userName)
