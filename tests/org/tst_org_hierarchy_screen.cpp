@@ -191,6 +191,31 @@ private slots:
                  QByteArray(R"({"name":"Admin","designation":""})"));
     }
 
+    // Full access changed by someone the server refuses: its text shows, nothing reloads.
+    void refusedFullAccess()
+    {
+        fx.setUp();
+        answer({level(2, 2, "Manager", "CRM")}, {});
+        fx.backend->on("PATCH", kPositions + "2/",
+                       FakeBackend::json(403, QJsonObject{{"detail", "Only an administrator can change levels."}}));
+        auto *s = openScreen();
+        QVERIFY(s);
+        const int loads = fx.backend->requests("GET", kLadder).size();
+        action(row(s, 2), "edit")->trigger();
+        QDialog *d = waitDialog();
+        QVERIFY(d);
+        auto *full = d->findChild<QCheckBox *>("levelFullAccess");
+        QVERIFY(full->isEnabled());
+        full->setChecked(true);
+        d->findChild<QPushButton *>("levelConfirm")->click();
+        QVERIFY(fx.backend->waitForRequests("PATCH", kPositions + "2/", 1));
+        QCOMPARE(fx.backend->requests("PATCH", kPositions + "2/").first().body,
+                 QByteArray(R"({"name":"Manager","designation":"","is_admin_tier":true})"));
+        QVERIFY(fx.waitForSnack("Only an administrator can change levels."));
+        QTRY_VERIFY(!s->isBusy());
+        QCOMPARE(fx.backend->requests("GET", kLadder).size(), loads);
+    }
+
     // A 204 delete is done and reloads; a refusal shows the server's text and keeps the list.
     void deletes()
     {

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -142,6 +143,11 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     setObjectName(QStringLiteral("hierarchyScreen"));
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Info) {
+            if (m_live->isLive())
+                SnackBar::show(this, t, SnackBar::Kind::Info);
+            return;
+        }
         snack(t, tone == send::SendGuard::Tone::Error);
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });
@@ -166,7 +172,6 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     CommonAppBar::Options bar;
     bar.backgroundColor = hierarchy_look::violet;
     bar.headerContent = titleBox;
-    bar.title = QStringLiteral("Org Hierarchy");
     bar.showCategoryBar = true;
     bar.trailingActions = {team};
     bar.onRefresh = [this] { return load(); };
@@ -266,6 +271,25 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     layout->addWidget(m_body, 1);
 
     QTimer::singleShot(0, this, [this] { route_gate::bind(findChild<QToolButton *>(QStringLiteral("hierarchyTeamReport")), org_routes::teamReport()); });
+    // For the screen walk: the dialogs and the sheet as a user opens them.
+    screen_openers::declare(this, QStringLiteral("add level"), [this] {
+        if (!m_levels.isEmpty())
+            detach(addLevel(m_levels.first().toObject()));
+    });
+    screen_openers::declare(this, QStringLiteral("edit level"), [this] {
+        if (!m_levels.isEmpty())
+            detach(editLevel(m_levels.first().toObject()));
+    });
+    screen_openers::declare(this, QStringLiteral("person sheet"), [this] {
+        for (const QJsonValue &v : std::as_const(m_people)) {
+            if (!isOwnLine(v.toObject())) {
+                setTab(PeopleTab);
+                detach(editPerson(v.toObject()));
+                return;
+            }
+        }
+    });
+    screen_openers::declare(this, QStringLiteral("chart"), [this] { setTab(ChartTab); });
     updateTabTexts();
     QPointer<HierarchyScreen> self(this);
     detach([](QPointer<HierarchyScreen> self) -> QCoro::Task<> {
@@ -496,6 +520,8 @@ QWidget *HierarchyScreen::levelCard(const QJsonObject &level, bool last)
     stem->setStyleSheet(QStringLiteral("background: #CBD5E1;"));
     stem->setVisible(!last);
     rail->addWidget(stem, 1, Qt::AlignHCenter);
+    if (last)
+        rail->addStretch(1);
     h->addLayout(rail);
 
     QFrame *c = card(QStringLiteral("levelCard"), colour, row);
@@ -610,6 +636,7 @@ LevelFields levelDialog(QWidget *parent, const QString &title, const QString &co
     f.dialog = new GuardedDialog<QDialog>(parent);
     f.dialog->setObjectName(QStringLiteral("levelDialog"));
     f.dialog->setWindowTitle(title);
+    f.dialog->setMinimumWidth(440);
     auto *v = new QVBoxLayout(f.dialog);
     v->addWidget(text(title, theme::color(theme::textPrimary), 17, QFont::Bold, f.dialog));
     v->addWidget(text(QStringLiteral("Level name *"), theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
@@ -626,6 +653,7 @@ LevelFields levelDialog(QWidget *parent, const QString &title, const QString &co
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), f.dialog);
     cancel->setObjectName(QStringLiteral("levelCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
     auto *ok = new QPushButton(confirm, f.dialog);
     ok->setObjectName(QStringLiteral("levelConfirm"));
     ok->setDefault(true);

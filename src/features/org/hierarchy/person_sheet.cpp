@@ -99,6 +99,7 @@ PersonSheet::PersonSheet(QJsonObject person, QJsonArray levels, QJsonArray optio
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("personCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("personSave"));
     m_save->setDefault(true);
