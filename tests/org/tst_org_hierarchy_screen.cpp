@@ -352,6 +352,10 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!fx.window.get()->findChild<PersonSheet *>());
         QCOMPARE(fx.backend->requests("GET", kPeople + "7/manager-options/").size(), 0);
+        // Another person's card opens the sheet when clicked.
+        QTest::mouseClick(other->parentWidget(), Qt::LeftButton, {}, QPoint(40, 10));
+        QVERIFY(fx.backend->waitForRequests("GET", kPeople + "8/manager-options/", 1));
+        QTRY_VERIFY(fx.window.get()->findChild<PersonSheet *>());
     }
 
     // A failed request of the three shows its text; the counts stay.

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -66,6 +67,31 @@ void clearPeople(QVBoxLayout *layout)
         delete item;
     }
 }
+
+// Runs open when the card it watches is clicked.
+class CardClick : public QObject
+{
+public:
+    CardClick(QWidget *card, std::function<void()> open) : QObject(card), m_open(std::move(open))
+    {
+        card->installEventFilter(this);
+        card->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_open();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_open;
+};
 
 // Clears what it has no id for, so both keys always go.
 QCoro::Task<> savePerson(qint64 id, std::optional<qint64> levelId, std::optional<qint64> managerId)
@@ -166,6 +192,8 @@ QWidget *HierarchyScreen::personCard(const QJsonObject &person, bool warn)
         set->setToolTip(QStringLiteral("Your own level and manager are set by someone else."));
     }
     connect(set, &QPushButton::clicked, this, [this, person] { detach(editPerson(person)); });
+    if (set->isEnabled())
+        new CardClick(c, [this, person] { detach(editPerson(person)); });
     h->addWidget(set);
     return c;
 }

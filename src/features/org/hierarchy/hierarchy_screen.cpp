@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/guarded_dialog.h"
@@ -666,7 +667,7 @@ LevelFields levelDialog(QWidget *parent, const QString &title, const QString &co
         if (!name->text().trimmed().isEmpty())
             dialog->accept();
     });
-    f.fullAccess = new QCheckBox(QStringLiteral("Full access"), f.dialog);
+    f.fullAccess = new AppSwitch(QStringLiteral("Full access"), f.dialog);
     f.fullAccess->setObjectName(QStringLiteral("levelFullAccess"));
     v->addWidget(f.fullAccess);
     auto *hint = text(QString(), theme::color(theme::textSecondary), 12, QFont::Normal, f.dialog);
