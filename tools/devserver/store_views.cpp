@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include "deal_reports_views.h"
+#include "org_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
 #include "ledger_views.h"
@@ -689,6 +690,14 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("transaction_save"), deal_reports::transactionSave},
         {QStringLiteral("team_report"), deal_reports::teamReport},
         {QStringLiteral("buy_received_list"), deal_reports::buyReceivedList},
+        {QStringLiteral("org_ladder"), org::ladder},
+        {QStringLiteral("org_people"), org::people},
+        {QStringLiteral("org_chart"), org::chart},
+        {QStringLiteral("org_manager_options"), org::managerOptions},
+        {QStringLiteral("org_set_person"), org::setPerson},
+        {QStringLiteral("org_position_create"), org::createPosition},
+        {QStringLiteral("org_position_update"), org::updatePosition},
+        {QStringLiteral("org_position_delete"), org::deletePosition},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

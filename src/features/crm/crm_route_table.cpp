@@ -11,6 +11,7 @@
 #include "features/deals/purchase_routes.h"
 #include "features/masters/masters_routes.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/org/org_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
@@ -151,6 +152,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerPartyReportsRoutes(navigator);
     registerDealReportsRoutes(navigator);
     registerMastersRoutes(navigator);
+    registerOrgRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);
