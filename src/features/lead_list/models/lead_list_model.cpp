@@ -112,21 +112,58 @@ void LeadListModel::setPrepared(Prepared prepared)
     endResetModel();
 }
 
+void LeadListModel::removeRowAt(int row)
+{
+    const Row gone = m_rows[std::size_t(row)];
+    const bool lost = gone.origin == LeadOrigin::Lost;
+    beginRemoveRows({}, row, row);
+    (lost ? m_lost : m_open).removeAt(gone.index);
+    m_rows.erase(m_rows.begin() + row);
+    for (Row &r : m_rows) {
+        if ((r.origin == LeadOrigin::Lost) == lost && r.index > gone.index)
+            --r.index;
+    }
+    auto at = std::lower_bound(m_newRows.begin(), m_newRows.end(), row);
+    if (at != m_newRows.end() && *at == row)
+        at = m_newRows.erase(at);
+    for (; at != m_newRows.end(); ++at)
+        --*at;
+    ++m_revision;
+    removeCachedRows(row, 1);
+    endRemoveRows();
+}
+
+bool LeadListModel::removeLostLead(qint64 id)
+{
+    bool removed = false;
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        if (originAt(row) == LeadOrigin::Lost && leadAt(row).id == id) {
+            removeRowAt(row);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
 bool LeadListModel::replaceLead(const Lead &lead)
 {
     std::vector<int> changed;
+    std::vector<int> closed; // open rows the lead now leaves (won or lost), in place otherwise
     bool moves = false;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         const Row &r = m_rows[std::size_t(row)];
         const Lead &old = leadAt(row);
         if (old.id != lead.id)
             continue;
-        changed.push_back(row);
         const bool lost = r.origin == LeadOrigin::Lost;
-        if (old.createdAt != lead.createdAt || (!lost && isClosedStatus(lead.status)))
+        if (old.createdAt != lead.createdAt)
             moves = true;
+        else if (!lost && isClosedStatus(lead.status))
+            closed.push_back(row);
+        else
+            changed.push_back(row);
     }
-    if (changed.empty())
+    if (changed.empty() && closed.empty())
         return false;
     ++m_revision;
     if (moves) {
@@ -159,6 +196,9 @@ bool LeadListModel::replaceLead(const Lead &lead)
         rowContentChanged(row);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
+    // Only that row leaves: the others keep their order, so nothing is sorted again.
+    for (auto row = closed.rbegin(); row != closed.rend(); ++row)
+        removeRowAt(*row);
     return true;
 }
 
