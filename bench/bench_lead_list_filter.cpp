@@ -279,9 +279,13 @@ void benchScreen(const Server &server, int count, int rounds)
         screen->resize(1280, 900);
         screen->show();
         LeadListState *state = screen->state();
-        runUntil([&] { return state->phase() == LeadListState::Phase::Ready; }, 400);
+        runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
         load.add(heartbeat.stop());
         ++asked;
+        if (state->phase() != LeadListState::Phase::Ready) {
+            std::printf("the load failed: %s\n", qPrintable(state->errorMessage()));
+            return;
+        }
 
         // Another lead opened in the detail pane.
         for (int k = 1; k <= 4 && k < state->rows()->rowCount(); ++k) {
