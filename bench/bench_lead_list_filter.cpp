@@ -1,13 +1,16 @@
-// Times the "My Leads" list over a large book: bench_lead_list_filter [leads] [rounds]
-// First the whole screen, painted in the application's theme: a local server sends the leads
-// as JSON, and the longest stall of the UI thread is measured while the screen loads them (and
-// the lost leads, for the status "All"); then each keystroke of a typed search, its
-// backspaces and each filter change, timed as the change plus the list's layout and paint
-// that follow it on the event loop; then the peak memory of this process (the server runs in
-// a child process, so that its copy of the answers is not counted). Then the model and filter proxy
-// alone: the load into the model, a status change, the panel filters, a created range, the
-// "today" filter, each keystroke and the count bar figures. Each measure runs in several
-// rounds; the median and the worst are shown, in milliseconds.
+// Times the "My Leads" list over a large book: bench_lead_list_filter [leads,...] [rounds]
+// (by default 10000,50000,100000 leads, 3 rounds). First the longest gap of the idle event
+// loop, the floor of every stall below. Then, for each size, the whole screen, painted in the
+// application's theme: a local server sends the leads as JSON, and the longest stall of the UI
+// thread is measured while the screen loads them (and the lost leads, for the status "All");
+// then opening another lead, marking a lead lost, restoring a lost lead, each keystroke of a
+// typed search, its backspaces and each filter change, timed as the change plus the list's
+// layout and paint that follow it on the event loop; then the peak memory of this process
+// while the screen ran (the servers run in child processes, so that their copies of the
+// answers are not counted). Then the model and filter proxy alone: the load into the model, a
+// status change, the panel filters, a created range, the "today" filter, each keystroke and
+// the count bar figures. Each measure runs in several rounds; the median and the worst are
+// shown, in milliseconds, against the aim (16 ms for a UI stall, 3 times the JSON for memory).
 
 #include "bench_support.h"
 #include "support/await.h"
@@ -35,6 +38,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -142,11 +146,16 @@ struct Figures
 {
     std::vector<double> ms;
     void add(double v) { ms.push_back(v); }
-    void print(const char *what)
+    void print(const char *what, double aim = 0)
     {
+        if (ms.empty())
+            return;
         std::sort(ms.begin(), ms.end());
-        std::printf("%-34s median %7.2f ms   worst %7.2f ms   (%zu runs)\n", what,
+        std::printf("%-34s median %7.2f ms   worst %7.2f ms   (%zu runs)", what,
                     ms[ms.size() / 2], ms.back(), ms.size());
+        if (aim > 0)
+            std::printf("   aim %.0f: %s", aim, ms.back() <= aim ? "ok" : "OVER");
+        std::printf("\n");
     }
 };
 
@@ -229,10 +238,19 @@ std::unique_ptr<Server> startServer(int count)
     return server;
 }
 
+// Starts the peak memory figure (VmHWM) afresh from the present use.
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // The whole screen of an administrator, loading from the local server.
 void benchScreen(const Server &server, int count, int rounds)
 {
     const double jsonBytes = server.jsonBytes;
+    resetPeakMemory();
     const long baseKiB = statusKiB("VmRSS:");
 
     norvane::test::installFakePlatform();
@@ -248,8 +266,10 @@ void benchScreen(const Server &server, int count, int rounds)
     login.allowedPortals = {QStringLiteral("LMS")};
     norvane::test::await(TokenStorage::saveLogin(login));
 
-    Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open;
+    Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
+        markLost, restore;
     int shown = 0;
+    int asked = 0;
     for (int r = 0; r < rounds; ++r) {
         LmsAccess::resetForTesting();
         LeadListCache::clear();
@@ -259,8 +279,13 @@ void benchScreen(const Server &server, int count, int rounds)
         screen->resize(1280, 900);
         screen->show();
         LeadListState *state = screen->state();
-        runUntil([&] { return state->phase() == LeadListState::Phase::Ready; }, 400);
+        runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
         load.add(heartbeat.stop());
+        ++asked;
+        if (state->phase() != LeadListState::Phase::Ready) {
+            std::printf("the load failed: %s\n", qPrintable(state->errorMessage()));
+            return;
+        }
 
         // Another lead opened in the detail pane.
         for (int k = 1; k <= 4 && k < state->rows()->rowCount(); ++k) {
@@ -345,6 +370,23 @@ void benchScreen(const Server &server, int count, int rounds)
         f.search.clear();
         apply();
 
+        // A shown lead marked lost (as the pane hands it over once the server took it), then
+        // a lost lead restored; the reload that follows is a load as above.
+        for (int k = 2; k <= 4 && k < state->rows()->rowCount(); ++k) {
+            Lead gone = state->rows()->leadAtRow(k);
+            if (gone.status == u"LOST")
+                continue;
+            gone.status = QStringLiteral("LOST");
+            markLost.add(timedWithView([&] { state->patchLead(gone); }));
+        }
+        if (!state->lostLeads().isEmpty()) {
+            Lead back = state->lostLeads().constFirst();
+            back.status = QStringLiteral("NEW");
+            restore.add(timedWithView([&] { state->applyRestored(back); }));
+            ++asked;
+            runUntil([&] { return server.leadsAsked() >= asked; }, 600);
+        }
+
         // Reopened: the cached leads at once, then the server's.
         screen.reset();
         runUntil([] { return false; }, 100, 0);
@@ -353,9 +395,8 @@ void benchScreen(const Server &server, int count, int rounds)
         screen->resize(1280, 900);
         screen->show();
         state = screen->state();
-        runUntil(
-            [&] { return server.leadsAsked() >= 2 * r + 2; },
-            600);
+        ++asked;
+        runUntil([&] { return server.leadsAsked() >= asked; }, 600);
         reopen.add(heartbeat.stop());
         screen.reset();
         runUntil([] { return false; }, 100, 0);
@@ -363,40 +404,31 @@ void benchScreen(const Server &server, int count, int rounds)
     const long peakKiB = statusKiB("VmHWM:");
     std::printf("The screen: %d leads, %.1f MiB of JSON, %d rounds, %d threads\n", count,
                 jsonBytes / 1048576.0, rounds, QThreadPool::globalInstance()->maxThreadCount());
-    load.print("load: longest UI stall");
-    reopen.print("reopen (cached): longest UI stall");
-    lostLoad.print("status All (lost fetched): stall");
-    status.print("status pick + view");
-    open.print("another lead opened + view");
-    panel.print("source / star pick + view");
-    range.print("created range + view");
-    today.print("today's follow-ups + view");
-    typing.print("typed name search + view, per key");
-    backspace.print("backspace + view, per key");
-    phone.print("typed phone search + view, per key");
+    const double aim = 16;
+    load.print("load: longest UI stall", aim);
+    reopen.print("reopen (cached): longest UI stall", aim);
+    lostLoad.print("status All (lost fetched): stall", aim);
+    status.print("status pick + view", aim);
+    open.print("another lead opened + view", aim);
+    markLost.print("mark lost + view", aim);
+    restore.print("restore + view", aim);
+    panel.print("source / star pick + view", aim);
+    range.print("created range + view", aim);
+    today.print("today's follow-ups + view", aim);
+    typing.print("typed name search + view, per key", aim);
+    backspace.print("backspace + view, per key", aim);
+    phone.print("typed phone search + view, per key", aim);
     std::printf("rows after the last search: %d\n", shown);
-    std::printf("peak memory %.1f MiB (%.1f MiB before the screen) = %.2f x the JSON; the "
-                "screen's rise %.2f x\n\n",
-                peakKiB / 1024.0, baseKiB / 1024.0, peakKiB * 1024.0 / jsonBytes,
+    const double times = peakKiB * 1024.0 / jsonBytes;
+    std::printf("peak memory %.1f MiB (%.1f MiB before the screen) = %.2f x the JSON (aim 3: "
+                "%s); the screen's rise %.2f x\n\n",
+                peakKiB / 1024.0, baseKiB / 1024.0, times, times <= 3 ? "ok" : "OVER",
                 (peakKiB - baseKiB) * 1024.0 / jsonBytes);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The model and the filter proxy alone, on this thread.
+void benchModel(int count, int rounds)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    // Forked while this process has one thread.
-    const std::unique_ptr<Server> server = startServer(count);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    QApplication app(argc, argv);
-    // The application's style, style sheet and fonts, as the list is painted in it.
-    AppTheme::apply(app);
-    benchScreen(*server, count, rounds);
     const QList<Lead> all = makeLeads(count);
     QList<Lead> open, lost;
     for (const Lead &l : all)
@@ -475,6 +507,48 @@ int main(int argc, char **argv)
     backspace.print("backspace, per key");
     phone.print("typed phone search, per key");
     counts.print("count bar and stat strip figures");
-    std::printf("rows after the last search: %d\n", shown);
+    std::printf("rows after the last search: %d\n\n", shown);
+}
+
+// The longest gap between ticks of the event loop while nothing else runs.
+void benchIdle()
+{
+    Figures idle;
+    for (int r = 0; r < 5; ++r) {
+        Heartbeat heartbeat;
+        heartbeat.start();
+        runUntil([] { return false; }, 400, 0);
+        idle.add(heartbeat.stop());
+    }
+    idle.print("idle event loop: longest gap");
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QList<int> counts;
+    for (const QByteArray &n : QByteArray(argc > 1 ? argv[1] : "10000,50000,100000").split(','))
+        counts << std::max(1, n.toInt());
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // Forked while this process has one thread.
+    std::vector<std::unique_ptr<Server>> servers;
+    for (int count : counts)
+        servers.push_back(startServer(count));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    QApplication app(argc, argv);
+    // The application's style, style sheet and fonts, as the list is painted in it.
+    AppTheme::apply(app);
+    std::printf("%d cores\n", QThread::idealThreadCount());
+    benchIdle();
+    // The screens first, so that the models' lists held here never count in their peaks.
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        benchScreen(*servers[std::size_t(i)], counts.at(i), rounds);
+    for (int count : counts)
+        benchModel(count, rounds);
     return 0;
 }

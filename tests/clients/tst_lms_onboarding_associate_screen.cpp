@@ -16,6 +16,7 @@
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/widgets/onboarding_type_select.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -162,6 +163,47 @@ private slots:
         QCOMPARE(error->text(), "Select from dropdown only");
         QTest::qWait(300);
         QVERIFY(m_backend->requests("POST", kLasPost).isEmpty());
+        m_fx->nav->closeRoute(screen, false);
+        Q_UNUSED(result);
+    }
+
+    // Each failed check shows its message under its own field, all at once, and nothing is
+    // sent; fixing a field takes its message away.
+    void fieldErrorsUnderTheirFields()
+    {
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = loadedPage();
+        QVERIFY(screen);
+        const auto clearText = [screen](const char *name) {
+            auto *edit = screen->findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY(edit);
+            edit->clear();
+            emit edit->textEdited(QString());
+        };
+        clearText("lmsName");
+        clearText("lmsContactName");
+        screen->findChild<QComboBox *>("lmsGrade")->setCurrentIndex(0);
+        screen->findChild<QComboBox *>("lmsClientManagement")->setCurrentIndex(0);
+        const auto error = [screen](const char *field) -> QString {
+            auto *line = screen->findChild<QLabel *>(QLatin1String(field) + QStringLiteral("Error"));
+            return line && line->isVisibleTo(screen) ? line->text() : QString();
+        };
+        QCOMPARE(error("lmsName"), QString()); // nothing before the first press
+        screen->findChild<QPushButton *>("lmsSubmit")->click();
+        QCOMPARE(error("lmsName"), "This field is required");
+        QCOMPARE(error("lmsContactName"), "This field is required");
+        QCOMPARE(error("lmsGrade"), "Please select an option");
+        QCOMPARE(error("lmsClientManagement"), "Please select an option");
+        QCOMPARE(error("lmsCategory"), QString());
+        QCOMPARE(error("lmsContactNumber"), QString());
+        QTest::qWait(300);
+        QVERIFY(m_backend->requests("POST", kLasPost).isEmpty());
+
+        auto *name = screen->findChild<QLineEdit *>("lmsName");
+        name->setText("Asha Rao");
+        emit name->textEdited(name->text());
+        QCOMPARE(error("lmsName"), QString());
+        QCOMPARE(error("lmsGrade"), "Please select an option");
         m_fx->nav->closeRoute(screen, false);
         Q_UNUSED(result);
     }

@@ -131,7 +131,7 @@ private slots:
                 f.write("this is not a library");
             } else if (layout == u"noentry") {
                 // A real shared library without the entry symbol.
-                QFile::copy(QStringLiteral(NORVANE_PLATFORM_LIB), lib);
+                QVERIFY(QFile::copy(QStringLiteral(NORVANE_NO_ENTRY_LIB), lib));
             } else {
                 withEcho(dataDir);
             }

@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +275,34 @@ private slots:
 
         Header undated(lead(8, "NEW", ""), 800);
         QVERIFY(!findChildWidget(undated.header, "headerMeta"));
+    }
+
+    // The pane's state set at once builds the header once; a state that changes nothing
+    // keeps the shown widgets.
+    void stateSetAtOnce()
+    {
+        Header h(headerLead("NEW"), 800);
+        const QPointer<QWidget> pill = findChildWidget(h.header, "statusPill");
+        h.header->setPaneLost(false);
+        h.header->setEditing(false);
+        h.header->setOpenPick(std::nullopt);
+        h.header->setTimeline(true, {});
+        h.header->setTimeline(false, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pill);
+
+        LeadTimelineEntry entry;
+        entry.createdAt = QDateTime::currentDateTimeUtc();
+        const QList<LeadTimelineEntry> timeline{entry};
+        const Lead other = headerLead("LOST", {{"name", "Meera Das"}});
+        h.header->setState({other, LedgerColors::forStatus(other.status), true, true, false,
+                            timeline});
+        QCOMPARE(h.header->findChildren<QWidget *>("statusPill").size(), 1);
+        QCOMPARE(labelText(h.header, "leadName"), "Meera Das");
+        QCOMPARE(labelText(h.header, "statusPillText"), "LOST");
+        QVERIFY(!findChildWidget(h.header, "statusPillArrow"));
+        QCOMPARE(findChildWidget(h.header, "editButton")->toolTip(), "Close");
+        QVERIFY(labelText(h.header, "metaLastActivity").startsWith("Last activity today, "));
     }
 };
 NORVANE_TEST(TstLeadDetailHeader)

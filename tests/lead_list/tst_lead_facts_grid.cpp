@@ -7,6 +7,7 @@
 #include "features/lead_list/widgets/lead_facts_grid.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -283,6 +284,51 @@ private slots:
         QVERIFY(showsText(grid, "No remarks yet"));
         click(grid, "detailsToggle");
         QCOMPARE(visibleCells(grid), closed);
+    }
+
+    // Another lead of the same shape changes only the cells whose facts differ; the grid
+    // then reads exactly as one built for that lead.
+    void anotherLeadRefillsOnlyTheChangedCells()
+    {
+        PaneFixture fx;
+        auto *grid = fx.show(new LeadFactsGrid(
+            makeLead({{"city", "Pune"}, {"lead_star", 2}, {"remarks", "Call after 5"}})));
+        grid->resize(600, 400);
+        click(grid, "detailsToggle");
+        const QPointer<QWidget> state = child<QWidget>(grid, "fact_state");
+        const QPointer<QWidget> stars = child<QWidget>(grid, "fact_starRating");
+
+        const Lead other = makeLead({{"phone", "9876500002"},
+                                     {"city", "Nagpur"},
+                                     {"lead_star", 5},
+                                     {"remarks", "Visit on Monday"}});
+        grid->setLead(other);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(state);
+        QCOMPARE(child<QWidget>(grid, "fact_state"), state.data());
+        QVERIFY(!stars);
+        QCOMPARE(child<QWidget>(grid, "factStars")->property("filled").toInt(), 5);
+        QVERIFY(grid->isExpanded());
+        QVERIFY(showsText(grid, "Nagpur"));
+        QVERIFY(showsText(grid, "Visit on Monday"));
+        QVERIFY(!showsText(grid, "Pune"));
+        QVERIFY(!showsText(grid, "Call after 5"));
+
+        // A swapped-in cell asks for its edit as a built one does.
+        QSignalSpy edits(grid, &LeadFactsGrid::editRequested);
+        click(child<QToolButton>(child<QWidget>(grid, "fact_city"), "factEditButton"));
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits.first().at(0).value<LeadFact>(), LeadFact::City);
+
+        auto *fresh = fx.show(new LeadFactsGrid(other));
+        fresh->resize(600, 400);
+        click(fresh, "detailsToggle");
+        const auto sorted = [](QStringList texts) {
+            texts.sort();
+            return texts;
+        };
+        QCOMPARE(sorted(visibleTexts(grid)), sorted(visibleTexts(fresh)));
+        QCOMPARE(sorted(visibleCells(grid)), sorted(visibleCells(fresh)));
     }
 
     void editButtonsAskForTheirEdit()

@@ -356,6 +356,71 @@ private slots:
         QCOMPARE(book.proxy.lastPassTested() < book.model.rowCount(), narrowed);
     }
 
+    // A lead marked lost, or restored from the lost leads, leaves its row alone: the other
+    // rows, their order, the filtered rows and the figures are what a fresh load gives.
+    void leadLeavingTakesOnlyItsRow_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("marked lost") << false;
+        QTest::newRow("restored") << true;
+    }
+    void leadLeavingTakesOnlyItsRow()
+    {
+        QFETCH(bool, restore);
+        Book book;
+        LeadFilter f = allStatuses();
+        f.search = QStringLiteral("lead");
+        book.shown(f, true);
+        // The rows the server calls new follow the row taken out.
+        for (const Lead &l : book.model.leads()) {
+            if (l.id == 7) {
+                Lead fresh = l;
+                fresh.isNew = true;
+                QVERIFY(book.model.replaceLead(fresh));
+            }
+        }
+        QCOMPARE(book.model.newRows().size(), std::size_t(1));
+        QSignalSpy resets(&book.model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&book.model, &QAbstractItemModel::rowsRemoved);
+        QList<Lead> open = book.model.leads();
+        QList<Lead> lost = book.model.lostLeads();
+        QVERIFY(open.size() > 2 && !lost.isEmpty());
+        if (restore) {
+            const qint64 id = lost.at(0).id;
+            QVERIFY(book.model.removeLostLead(id));
+            lost.removeFirst();
+        } else {
+            Lead gone = open.at(1);
+            gone.status = QStringLiteral("LOST");
+            QVERIFY(book.model.replaceLead(gone));
+            open.removeAt(1);
+        }
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QVERIFY(book.model.leads() == open);
+        QVERIFY(book.model.lostLeads() == lost);
+
+        LeadListModel fresh;
+        fresh.setLeads(open, lost);
+        QCOMPARE(book.model.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            QCOMPARE(book.model.leadAt(row).id, fresh.leadAt(row).id);
+            QCOMPARE(book.model.originAt(row), fresh.originAt(row));
+        }
+        QCOMPARE(book.model.newRows(), fresh.newRows());
+        LeadFilterProxy freshRows;
+        freshRows.setSourceModel(&fresh);
+        for (const QString &search : {QStringLiteral("lead"), QString()}) {
+            f.search = search;
+            QCOMPARE(book.shown(f, true), idsOf([&] {
+                         freshRows.setFilter(f, true);
+                         return freshRows.visibleLeads();
+                     }()));
+            QCOMPARE(book.proxy.counts().visible, freshRows.counts().visible);
+            QCOMPARE(book.proxy.counts().fresh, freshRows.counts().fresh);
+        }
+    }
+
     void activeCount_data()
     {
         QTest::addColumn<int>("which");

@@ -9,6 +9,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/screens/lead_list_screen.h"
+#include "features/lead_list/widgets/lead_rows.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
@@ -26,6 +27,7 @@
 
 using namespace lead_list_test;
 using norvane::test::await;
+using norvane::test::findChildWidget;
 
 namespace {
 
@@ -184,10 +186,25 @@ private slots:
     }
 
     // The quick filter chips keep their whole text and never overlap, however narrow the
-    // list column is ("Produc" showed under the next chip).
+    // list column is ("Produc" showed under the next chip): the header row scales down as a
+    // whole to the column's width instead of running past it.
     void quickChipsKeepTheirText()
     {
         ListScreen s(1280);
+        LeadRows *rows = s->rows();
+        QVERIFY(rows->filterRowScale() < 1);
+        QWidget *row = findChildWidget(rows, "moreFilters")->parentWidget();
+        const QRect inside(row->mapTo(s.screen.get(), QPoint()), row->size());
+        int right = 0;
+        for (const char *name : {"statusChip", "quickChipStar", "quickChipProduct", "quickChipType",
+                                 "quickChipSource", "moreFilters", "selectMode"}) {
+            auto *w = findChildWidget(rows, name);
+            QVERIFY2(w && w->isVisible(), name);
+            const QRect at(w->mapTo(s.screen.get(), QPoint()), w->size());
+            QVERIFY2(inside.contains(at), name);
+            QVERIFY2(at.left() >= right, name);
+            right = at.right();
+        }
         QList<LeadFilterChip *> chips;
         for (const char *name : {"statusChip", "quickChipStar", "quickChipProduct", "quickChipType",
                                  "quickChipSource"}) {

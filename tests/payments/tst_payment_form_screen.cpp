@@ -641,7 +641,8 @@ private slots:
     }
 
     // The screen's motion and its times: the form enters over 420 ms, the result list opens
-    // over 220 ms, the allocated figure cross-fades over 200 ms.
+    // over 220 ms, a card follows its content's new height over 200 ms, the allocated figure
+    // cross-fades over 200 ms.
     void motionTimes()
     {
         const auto running = [](QObject *owner) -> int {
@@ -663,7 +664,17 @@ private slots:
         QTRY_VERIFY(running(screen->partyResults()) == 220);
         QVERIFY(search(screen, QStringLiteral("meera"), 1));
         QTRY_COMPARE(running(screen->partyResults()), -1);
+        QWidget *card = screen->dealTable();
+        while (card && card->property("formRole").toString() != u"card")
+            card = card->parentWidget();
+        QVERIFY(card);
         QVERIFY(choose(screen, 0));
+        // The deals card grows to its rows in steps, then takes its content's height.
+        QTRY_COMPARE(running(card), 200);
+        QVERIFY(card->height() < card->layout()->totalSizeHint().height());
+        QTRY_COMPARE(running(card), -1);
+        QTRY_COMPARE(card->height(), card->layout()->totalSizeHint().height());
+        QCOMPARE(card->maximumHeight(), QWIDGETSIZE_MAX);
         PaymentFormDealTable *table = screen->dealTable();
         click(table->cellWidget(0, Model::SelectCell)->findChild<QCheckBox *>());
         QLabel *allocated = screen->findChild<QLabel *>(QStringLiteral("allocatedTotal"));

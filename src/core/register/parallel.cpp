@@ -49,11 +49,15 @@ int chunkFor(int count, int minimum)
 
 Q_GLOBAL_STATIC(QThreadPool, backgroundThreads)
 
+// Each thread that builds rows keeps an allocator arena of its own, which stays mapped after
+// the rows are freed: beyond a few threads the memory grows faster than the reading speeds up.
+constexpr int kBackgroundThreads = 4;
+
 QThreadPool *backgroundPool()
 {
     QThreadPool *pool = backgroundThreads();
     static const bool configured = [pool] {
-        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, kBackgroundThreads));
         pool->setThreadPriority(QThread::LowPriority);
         return true;
     }();

@@ -20,7 +20,7 @@ void forEachChunk(int count, int chunk, const std::function<void(int begin, int 
 // rows (rounded up to a multiple of 64).
 int chunkFor(int count, int minimum);
 
-// The pool for work that nobody waits on (reading a large answer): half the machine's cores,
+// The pool for work that nobody waits on (reading a large answer): half the machine's cores (at most 4),
 // each thread below the UI thread's priority, so that the UI thread stays responsive meanwhile
 // (more threads read little faster and stall the UI thread more, mostly on page faults).
 QThreadPool *backgroundPool();

@@ -73,8 +73,9 @@ inline constexpr int proofHeight = 92;
 inline constexpr int progressHeight = 6;
 inline constexpr int progressMs = 350;
 // The screen's motion: the form's entrance, the party results opening and closing, the
-// figures' cross-fades and the submit spinner's.
+// figures' cross-fades and the submit spinner's, a card following its content's height.
 inline constexpr int entryMs = 420;
+inline constexpr int cardResizeMs = 200;
 inline constexpr int entryRise = 24;
 inline constexpr int resultListMs = 220;
 inline constexpr int crossFadeMs = 200;

@@ -109,36 +109,46 @@ void removeDocument(LmsAssociateFormState &s, const QString &key)
     s.documents.stored.remove(key);
 }
 
-QString firstProblem(const LmsAssociateFormState &s)
+QList<LmsFieldProblem> fieldProblems(const LmsAssociateFormState &s)
 {
-    const auto at = [](const char *label, const char *message) {
-        return QStringLiteral("%1: %2").arg(QLatin1String(label), QLatin1String(message));
+    const QString required = QStringLiteral("This field is required");
+    const QString option = QStringLiteral("Please select an option");
+    QList<LmsFieldProblem> out;
+    const auto add = [&out](const char *field, const char *label, const QString &message) {
+        out.append({QLatin1String(field), QLatin1String(label), message});
     };
-    const char *required = "This field is required";
-    const char *option = "Please select an option";
     // The required checks look at the text as typed: blanks pass.
     if (!s.categoryChoice)
-        return at("Category", option);
-    if (!s.subCategoryChoice)
-        return at("Sub Category", option);
+        add("category", "Category", option);
+    else if (!s.subCategoryChoice)
+        add("subCategory", "Sub Category", option);
     if (s.name.isEmpty())
-        return at("Name", required);
+        add("name", "Name", required);
     if (!s.occupationChoice)
-        return at("Occupation", "Please select occupation");
+        add("occupation", "Occupation", QStringLiteral("Please select occupation"));
     if (!s.howHeardChoice)
-        return at("How did you hear about us?", option);
+        add("howHeard", "How did you hear about us?", option);
     if (!s.clientManagementChoice)
-        return at("Client Management", option);
+        add("clientManagement", "Client Management", option);
     if (!s.gradeChoice)
-        return at("Grade", option);
+        add("grade", "Grade", option);
     if (s.contactName.isEmpty())
-        return at("Contact Name", required);
+        add("contactName", "Contact Name", required);
     if (!contactOptional(s)) {
         if (s.contactNumber.isEmpty())
-            return at("Contact Number", required);
+            add("contactNumber", "Contact Number", required);
         if (s.contactEmail.isEmpty())
-            return at("Contact Email", required);
+            add("contactEmail", "Contact Email", required);
     }
+    return out;
+}
+
+QString firstProblem(const LmsAssociateFormState &s)
+{
+    // Field checks name their field: "<label>: <message>".
+    const QList<LmsFieldProblem> fields = fieldProblems(s);
+    if (!fields.isEmpty())
+        return fields.first().label + QStringLiteral(": ") + fields.first().message;
     if (s.products.isEmpty())
         return QStringLiteral("Select at least one product");
     for (const QString &key : sentKeys(s)) {

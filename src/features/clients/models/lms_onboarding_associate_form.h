@@ -37,6 +37,10 @@ void removeDocument(LmsAssociateFormState &s, const QString &key);
 
 // The first failing check, "<label>: <message>" for a field, else the form's own message;
 // empty when the form may be sent.
+// The failed checks of the fields, in the form's order, each under its field's key
+// ("category", "subCategory", "name", "occupation", "howHeard", "clientManagement", "grade",
+// "contactName", "contactNumber", "contactEmail").
+QList<LmsFieldProblem> fieldProblems(const LmsAssociateFormState &s);
 QString firstProblem(const LmsAssociateFormState &s);
 // The request's text fields.
 ClientService::Fields textFields(const LmsAssociateFormState &s);

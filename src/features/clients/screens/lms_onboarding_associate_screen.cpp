@@ -115,13 +115,24 @@ void AssociateLMSOnboardingScreen::buildForm()
     const auto choice = [this](QComboBox *box,
                                std::optional<QString> LmsAssociateFormState::*member) {
         connect(box, &QComboBox::currentTextChanged, this, [this, box, member] {
-            if (!m_filling)
-                m_ctl->state().*member = lms_form_kit::choiceOf(box);
+            if (m_filling)
+                return;
+            m_ctl->state().*member = lms_form_kit::choiceOf(box);
+            showFieldErrors();
         });
     };
     const auto text = [this](QLineEdit *edit, QString LmsAssociateFormState::*member) {
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, member](const QString &t) { m_ctl->state().*member = t; });
+        connect(edit, &QLineEdit::textEdited, this, [this, member](const QString &t) {
+            m_ctl->state().*member = t;
+            showFieldErrors();
+        });
+    };
+    // A field with its message line under it.
+    const auto checked = [this](QWidget *field, const QString &key) {
+        QLabel *error = nullptr;
+        QWidget *box = lms_form_kit::withError(field, &error);
+        m_errors.insert(key, error);
+        return box;
     };
     const auto lineEdit = [page](const QString &name) {
         auto *edit = new QLineEdit(page);
@@ -133,7 +144,7 @@ void AssociateLMSOnboardingScreen::buildForm()
     auto *basic = new QFormLayout;
     column->addLayout(basic);
     m_category = lms_form_kit::combo(lasch::categories(), page, QStringLiteral("lmsCategory"));
-    basic->addRow(QStringLiteral("Category *"), m_category);
+    basic->addRow(QStringLiteral("Category *"), checked(m_category, QStringLiteral("category")));
     connect(m_category, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         if (m_filling || t.isEmpty())
             return;
@@ -143,7 +154,7 @@ void AssociateLMSOnboardingScreen::buildForm()
     m_subCategoryLabel = new QLabel(QStringLiteral("Sub Category *"), page);
     m_subCategory = new QComboBox(page);
     m_subCategory->setObjectName(QStringLiteral("lmsSubCategory"));
-    basic->addRow(m_subCategoryLabel, m_subCategory);
+    basic->addRow(m_subCategoryLabel, checked(m_subCategory, QStringLiteral("subCategory")));
     connect(m_subCategory, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         if (m_filling || t.isEmpty())
             return;
@@ -152,13 +163,14 @@ void AssociateLMSOnboardingScreen::buildForm()
     });
     m_nameLabel = new QLabel(page);
     m_name = lineEdit(QStringLiteral("lmsName"));
-    basic->addRow(m_nameLabel, m_name);
+    basic->addRow(m_nameLabel, checked(m_name, QStringLiteral("name")));
     text(m_name, &LmsAssociateFormState::name);
     m_occupation = lms_form_kit::occupationField(
         lasch::occupations(), page, QStringLiteral("lmsOccupation"),
         [this](const QString &occupation) { m_ctl->state().occupationChoice = occupation; });
     basic->addRow(QStringLiteral("Occupation *"),
                   lms_form_kit::withError(m_occupation, &m_occupationError));
+    m_errors.insert(QStringLiteral("occupation"), m_occupationError);
     connect(m_occupation, &QLineEdit::textEdited, this,
             [this] { lms_form_kit::showError(m_occupationError, {}); });
 
@@ -166,11 +178,13 @@ void AssociateLMSOnboardingScreen::buildForm()
     auto *other = new QFormLayout;
     column->addLayout(other);
     m_heardFrom = lms_form_kit::combo(lasch::howHeard(), page, QStringLiteral("lmsHeardFrom"));
-    other->addRow(QStringLiteral("How did you hear about us? *"), m_heardFrom);
+    other->addRow(QStringLiteral("How did you hear about us? *"),
+                  checked(m_heardFrom, QStringLiteral("howHeard")));
     choice(m_heardFrom, &LmsAssociateFormState::howHeardChoice);
     m_clientManagement = lms_form_kit::combo(lasch::clientManagements(), page,
                                              QStringLiteral("lmsClientManagement"));
-    other->addRow(QStringLiteral("Client Management *"), m_clientManagement);
+    other->addRow(QStringLiteral("Client Management *"),
+                  checked(m_clientManagement, QStringLiteral("clientManagement")));
     choice(m_clientManagement, &LmsAssociateFormState::clientManagementChoice);
     m_introducer = new IntroducerPickerField(
         [](QString q) { return ClientService::searchIntroducers(std::move(q)); }, page);
@@ -195,7 +209,7 @@ void AssociateLMSOnboardingScreen::buildForm()
         refresh();
     });
     m_grade = lms_form_kit::combo(lasch::grades(), page, QStringLiteral("lmsGrade"));
-    other->addRow(QStringLiteral("Grade *"), m_grade);
+    other->addRow(QStringLiteral("Grade *"), checked(m_grade, QStringLiteral("grade")));
     choice(m_grade, &LmsAssociateFormState::gradeChoice);
 
     column->addWidget(lasSection(QStringLiteral("Assignment"), page));
@@ -213,7 +227,8 @@ void AssociateLMSOnboardingScreen::buildForm()
     auto *contact = new QFormLayout;
     column->addLayout(contact);
     m_contactName = lineEdit(QStringLiteral("lmsContactName"));
-    contact->addRow(QStringLiteral("Contact Name *"), m_contactName);
+    contact->addRow(QStringLiteral("Contact Name *"),
+                    checked(m_contactName, QStringLiteral("contactName")));
     text(m_contactName, &LmsAssociateFormState::contactName);
     m_contactNumberLabel = new QLabel(page);
     m_contactNumber = lineEdit(QStringLiteral("lmsContactNumber"));
@@ -221,11 +236,12 @@ void AssociateLMSOnboardingScreen::buildForm()
     // Typing takes digits only; a prefilled number is shown as loaded.
     m_contactNumber->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_contactNumber));
-    contact->addRow(m_contactNumberLabel, m_contactNumber);
+    contact->addRow(m_contactNumberLabel,
+                    checked(m_contactNumber, QStringLiteral("contactNumber")));
     text(m_contactNumber, &LmsAssociateFormState::contactNumber);
     m_contactEmailLabel = new QLabel(page);
     m_contactEmail = lineEdit(QStringLiteral("lmsContactEmail"));
-    contact->addRow(m_contactEmailLabel, m_contactEmail);
+    contact->addRow(m_contactEmailLabel, checked(m_contactEmail, QStringLiteral("contactEmail")));
     text(m_contactEmail, &LmsAssociateFormState::contactEmail);
     m_relation = lms_form_kit::combo(lasch::relations(), page, QStringLiteral("lmsRelation"));
     m_relation->removeItem(0);
@@ -245,11 +261,14 @@ void AssociateLMSOnboardingScreen::buildForm()
     m_submit->setObjectName(QStringLiteral("lmsSubmit"));
     column->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] {
-        const QString occupation =
-            lms_form_kit::occupationError(m_occupation->text(), lasch::occupations());
-        lms_form_kit::showError(m_occupationError, occupation);
+        // The checks show their messages under their fields from the first press on; a
+        // failed one keeps the form from going out.
+        m_showErrors = true;
+        showFieldErrors();
         // A typed text that is no option is never sent in place of the one chosen before.
-        if (!occupation.isEmpty())
+        if (!lms_form_kit::occupationError(m_occupation->text(), lasch::occupations()).isEmpty())
+            return;
+        if (!laform::fieldProblems(m_ctl->state()).isEmpty())
             return;
         detach(m_ctl->submit());
     });
@@ -281,7 +300,7 @@ void AssociateLMSOnboardingScreen::fillForm()
     m_subCategory->addItems(lasch::subCategories(s.categoryChoice.value_or(QString())));
     lms_form_kit::showChoice(m_subCategory, s.subCategoryChoice);
     m_subCategoryLabel->setVisible(s.categoryChoice.has_value());
-    m_subCategory->setVisible(s.categoryChoice.has_value());
+    m_subCategory->parentWidget()->setVisible(s.categoryChoice.has_value());
     m_nameLabel->setText(laform::nameLabel(s) + QStringLiteral(" *"));
     if (m_occupation->text() != s.occupationChoice.value_or(QString()))
         m_occupation->setText(s.occupationChoice.value_or(QString()));
@@ -304,6 +323,23 @@ void AssociateLMSOnboardingScreen::fillForm()
                                             : QStringLiteral("Submit Onboarding"));
     m_submit->setEnabled(m_ctl->canSubmit());
     m_filling = false;
+    showFieldErrors();
+}
+
+void AssociateLMSOnboardingScreen::showFieldErrors()
+{
+    QHash<QString, QString> messages;
+    if (m_showErrors) {
+        for (const LmsFieldProblem &p : laform::fieldProblems(m_ctl->state()))
+            messages.insert(p.field, p.message);
+        // A typed occupation that is no option is told as such.
+        const QString occupation =
+            lms_form_kit::occupationError(m_occupation->text(), lasch::occupations());
+        if (!occupation.isEmpty())
+            messages.insert(QStringLiteral("occupation"), occupation);
+    }
+    for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
+        lms_form_kit::showError(it.value(), messages.value(it.key()));
 }
 
 void AssociateLMSOnboardingScreen::rebuildDocuments()

@@ -4,6 +4,7 @@
 // Closes with true after a successful submission; a saved client or introducer type hands the
 // lead to the client form.
 
+#include <QHash>
 #include <QWidget>
 
 class IntroducerPickerField;
@@ -33,6 +34,8 @@ private:
     void refresh();
     void fillForm();
     void rebuildDocuments();
+    // From the first press of submit on: the failed checks under their fields.
+    void showFieldErrors();
 
     LmsAssociateOnboardingController *m_ctl = nullptr;
     LiveState *m_live = nullptr;
@@ -61,4 +64,6 @@ private:
     QVBoxLayout *m_documents = nullptr;
     QPushButton *m_submit = nullptr;
     bool m_filling = false;
+    bool m_showErrors = false;
+    QHash<QString, QLabel *> m_errors;
 };

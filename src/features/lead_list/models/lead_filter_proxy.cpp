@@ -16,6 +16,7 @@ LeadFilterProxy::~LeadFilterProxy() = default;
 void LeadFilterProxy::setSourceModel(QAbstractItemModel *source)
 {
     disconnect(m_beforeReset);
+    disconnect(m_beforeRemove);
     disconnect(m_afterReset);
     m_pass.reset();
     // The marks fit the new rows before the base class filters them (connected first, so
@@ -25,6 +26,15 @@ void LeadFilterProxy::setSourceModel(QAbstractItemModel *source)
             m_pass.reset();
             sizeMarks(source->rowCount());
         });
+        // A row taken out takes its marks along; the next filter tests every row again.
+        m_beforeRemove = connect(source, &QAbstractItemModel::rowsRemoved, this,
+                                 [this](const QModelIndex &parent, int first, int last) {
+                                     if (parent.isValid() || last >= int(m_marks.size()))
+                                         return;
+                                     m_pass.reset();
+                                     m_marks.erase(m_marks.begin() + first,
+                                                   m_marks.begin() + last + 1);
+                                 });
     }
     sizeMarks(source ? source->rowCount() : 0);
     RegisterProxy::setSourceModel(source);

@@ -104,5 +104,6 @@ private:
     bool m_narrowing = false;
     int m_tested = 0;
     QMetaObject::Connection m_beforeReset;
+    QMetaObject::Connection m_beforeRemove;
     QMetaObject::Connection m_afterReset;
 };

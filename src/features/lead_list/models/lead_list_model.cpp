@@ -22,12 +22,59 @@ bool isClosedStatus(const QString &status)
     return status == u"WON" || status == u"LOST";
 }
 
-// The lead at index, moved out when the list is not shared (a shared one is copied from).
-Lead take(QList<Lead> &list, int index)
+// The leads of list at the indexes of order, in that order (the others dropped). A list not
+// shared is reordered in place, so that no second copy of its leads is ever held.
+QList<Lead> inOrder(QList<Lead> list, const std::vector<int> &order)
 {
-    if (list.isDetached())
-        return std::move(list[index]);
-    return list.at(index);
+    if (!list.isDetached()) {
+        QList<Lead> out;
+        out.reserve(qsizetype(order.size()));
+        for (int index : order)
+            out.append(list.at(index));
+        return out;
+    }
+    // Slot i takes the lead at order[i]: followed round each cycle of the permutation, the
+    // indexes not in order lying past the kept ones.
+    const int size = int(list.size());
+    std::vector<int> from(static_cast<std::size_t>(size));
+    std::vector<char> used(static_cast<std::size_t>(size), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        from[i] = order[i];
+        used[std::size_t(order[i])] = 1;
+    }
+    std::size_t next = order.size();
+    for (int index = 0; index < size; ++index) {
+        if (!used[std::size_t(index)])
+            from[next++] = index;
+    }
+    Lead *leads = list.data();
+    std::vector<char> done(static_cast<std::size_t>(size), 0);
+    for (int start = 0; start < size; ++start) {
+        if (done[std::size_t(start)] || from[std::size_t(start)] == start) {
+            done[std::size_t(start)] = 1;
+            continue;
+        }
+        Lead held = std::move(leads[start]);
+        int at = start;
+        for (;;) {
+            done[std::size_t(at)] = 1;
+            const int source = from[std::size_t(at)];
+            if (source == start) {
+                leads[at] = std::move(held);
+                break;
+            }
+            leads[at] = std::move(leads[source]);
+            at = source;
+        }
+    }
+    list.resize(qsizetype(order.size()));
+    return list;
+}
+
+const Lead &leadOf(const LeadListModel::Prepared &prepared, const LeadListModel::Row &row)
+{
+    return row.origin == LeadOrigin::Lost ? prepared.lost.at(row.index)
+                                          : prepared.open.at(row.index);
 }
 
 } // namespace
@@ -65,21 +112,58 @@ void LeadListModel::setPrepared(Prepared prepared)
     endResetModel();
 }
 
+void LeadListModel::removeRowAt(int row)
+{
+    const Row gone = m_rows[std::size_t(row)];
+    const bool lost = gone.origin == LeadOrigin::Lost;
+    beginRemoveRows({}, row, row);
+    (lost ? m_lost : m_open).removeAt(gone.index);
+    m_rows.erase(m_rows.begin() + row);
+    for (Row &r : m_rows) {
+        if ((r.origin == LeadOrigin::Lost) == lost && r.index > gone.index)
+            --r.index;
+    }
+    auto at = std::lower_bound(m_newRows.begin(), m_newRows.end(), row);
+    if (at != m_newRows.end() && *at == row)
+        at = m_newRows.erase(at);
+    for (; at != m_newRows.end(); ++at)
+        --*at;
+    ++m_revision;
+    removeCachedRows(row, 1);
+    endRemoveRows();
+}
+
+bool LeadListModel::removeLostLead(qint64 id)
+{
+    bool removed = false;
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        if (originAt(row) == LeadOrigin::Lost && leadAt(row).id == id) {
+            removeRowAt(row);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
 bool LeadListModel::replaceLead(const Lead &lead)
 {
     std::vector<int> changed;
+    std::vector<int> closed; // open rows the lead now leaves (won or lost), in place otherwise
     bool moves = false;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         const Row &r = m_rows[std::size_t(row)];
         const Lead &old = leadAt(row);
         if (old.id != lead.id)
             continue;
-        changed.push_back(row);
         const bool lost = r.origin == LeadOrigin::Lost;
-        if (old.createdAt != lead.createdAt || (!lost && isClosedStatus(lead.status)))
+        if (old.createdAt != lead.createdAt)
             moves = true;
+        else if (!lost && isClosedStatus(lead.status))
+            closed.push_back(row);
+        else
+            changed.push_back(row);
     }
-    if (changed.empty())
+    if (changed.empty() && closed.empty())
         return false;
     ++m_revision;
     if (moves) {
@@ -112,6 +196,9 @@ bool LeadListModel::replaceLead(const Lead &lead)
         rowContentChanged(row);
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
+    // Only that row leaves: the others keep their order, so nothing is sorted again.
+    for (auto row = closed.rbegin(); row != closed.rend(); ++row)
+        removeRowAt(*row);
     return true;
 }
 
@@ -158,14 +245,20 @@ LeadListModel::Prepared LeadListModel::prepare(QList<Lead> openIn, QList<Lead> l
                      [](const Row &a, const Row &b) { return newestFirst(a.keys, b.keys); });
     // The open leads in the same order, so that leads() is newest first too.
     Prepared out;
-    out.open.reserve(openIn.size());
-    out.lost.reserve(lostIn.size());
+    std::vector<int> openOrder;
+    std::vector<int> lostOrder;
+    openOrder.reserve(std::size_t(openIn.size()));
+    lostOrder.reserve(std::size_t(lostIn.size()));
     for (std::size_t row = 0; row < rows.size(); ++row) {
         Row &r = rows[row];
-        QList<Lead> &to = r.origin == LeadOrigin::Lost ? out.lost : out.open;
-        to.append(take(r.origin == LeadOrigin::Lost ? lostIn : openIn, r.index));
-        r.index = int(to.size() - 1);
-        if (to.constLast().isNew)
+        std::vector<int> &order = r.origin == LeadOrigin::Lost ? lostOrder : openOrder;
+        order.push_back(r.index);
+        r.index = int(order.size() - 1);
+    }
+    out.open = inOrder(std::move(openIn), openOrder);
+    out.lost = inOrder(std::move(lostIn), lostOrder);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (leadOf(out, rows[row]).isNew)
             out.newRows.push_back(int(row));
     }
     out.rows = std::move(rows);

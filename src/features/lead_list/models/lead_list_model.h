@@ -67,9 +67,13 @@ public:
     // Replaces the lost leads only.
     void setLostLeads(QList<Lead> lost);
     // Puts lead in place of every lead with its id, in both lists, order kept; a lead in
-    // neither list is not added. Rows change in place unless the lead's status or creation
-    // time moves it (then every row is rebuilt). False when no lead has its id.
+    // neither list is not added. Rows change in place; an open lead now won or lost leaves its
+    // row; a new creation time moves the lead (then every row is rebuilt). False when no lead
+    // has its id.
     bool replaceLead(const Lead &lead);
+    // Takes every lost lead with id out, row by row (the other rows stay as they are). False
+    // when none has it.
+    bool removeLostLead(qint64 id);
 
     // The open leads without "WON" and "LOST", newest first.
     const QList<Lead> &leads() const { return m_open; }
@@ -92,6 +96,8 @@ protected:
     QString buildSearchIndex(int row) const override;
 
 private:
+    void removeRowAt(int row);
+
     QList<Lead> m_open;
     QList<Lead> m_lost;
     std::vector<Row> m_rows;

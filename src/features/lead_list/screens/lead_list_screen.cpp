@@ -441,16 +441,9 @@ QWidget *LeadListScreen::buildDesktopView()
 
     m_rows = new LeadRows(m_rowsController, false, view);
     m_rows->setFixedWidth(ledger_row::columnWidth);
-    // The quick chips keep their whole size; the row scrolls sideways where the column is
-    // narrower than they are.
-    auto *quickScroll = new QScrollArea;
-    quickScroll->setObjectName(QStringLiteral("quickFilterRow"));
-    quickScroll->setFrameShape(QFrame::NoFrame);
-    quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    quickScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    quickScroll->setWidgetResizable(true);
-    quickScroll->viewport()->setAutoFillBackground(false);
+    // The header row scales down as a whole where the column is narrower than it (LeadRows).
     auto *quick = new QWidget;
+    quick->setObjectName(QStringLiteral("quickFilterRow"));
     quick->setAutoFillBackground(false);
     auto *quickRow = new QHBoxLayout(quick);
     quickRow->setContentsMargins(0, 0, 0, 0);
@@ -458,12 +451,7 @@ QWidget *LeadListScreen::buildDesktopView()
     for (auto kind : {LeadFilterControls::Quick::Star, LeadFilterControls::Quick::Product,
                       LeadFilterControls::Quick::Type, LeadFilterControls::Quick::Source})
         quickRow->addWidget(m_controls->quickFilterChip(kind, quick));
-    quickRow->addStretch(1);
-    quickScroll->setWidget(quick);
-    quickScroll->setFixedHeight(quick->sizeHint().height());
-    quickScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    quickScroll->setMinimumWidth(0);
-    m_rows->setFilterChips(m_controls->statusChip(nullptr), quickScroll);
+    m_rows->setFilterChips(m_controls->statusChip(nullptr), quick);
     m_countBar = new LeadCountBar;
     connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
             &LeadListScreen::toggleNumberCheckOnly);

@@ -490,9 +490,7 @@ void LeadListState::patchLeads(const QList<Lead> &leads)
 
 void LeadListState::applyRestored(const Lead &restored)
 {
-    QList<Lead> lost = lostLeads();
-    lost.removeIf([&](const Lead &l) { return l.id == restored.id; });
-    m_model->setLostLeads(std::move(lost));
+    m_model->removeLostLead(restored.id);
     if (m_selected && m_selected->id == restored.id) {
         m_selected = restored;
         m_restoredId = restored.id;

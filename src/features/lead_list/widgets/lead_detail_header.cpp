@@ -155,31 +155,40 @@ void LeadDetailHeader::setActions(Actions actions)
 
 void LeadDetailHeader::setPaneLost(bool lost)
 {
+    if (m_paneLost == lost)
+        return;
     m_paneLost = lost;
     rebuild();
 }
 
 void LeadDetailHeader::setOpenPick(const std::optional<QString> &status)
 {
+    if (m_openPick == status)
+        return;
     m_openPick = status;
     rebuild();
 }
 
 void LeadDetailHeader::setEditing(bool editing)
 {
+    if (m_editing == editing)
+        return;
     m_editing = editing;
     rebuild();
 }
 
 void LeadDetailHeader::setTimeline(bool loading, const QList<LeadTimelineEntry> &entries)
 {
-    m_lastActivity.reset();
+    std::optional<QDateTime> last;
     if (!loading) {
         for (const LeadTimelineEntry &entry : entries) {
-            if (entry.createdAt.isValid() && (!m_lastActivity || entry.createdAt > *m_lastActivity))
-                m_lastActivity = entry.createdAt;
+            if (entry.createdAt.isValid() && (!last || entry.createdAt > *last))
+                last = entry.createdAt;
         }
     }
+    if (last == m_lastActivity)
+        return;
+    m_lastActivity = last;
     rebuild();
 }
 
@@ -201,8 +210,24 @@ void LeadDetailHeader::resizeEvent(QResizeEvent *event)
     }
 }
 
+void LeadDetailHeader::setState(const State &state)
+{
+    m_batching = true;
+    setLead(state.lead, state.statusColours);
+    setPaneLost(state.paneLost);
+    setEditing(state.editing);
+    setTimeline(state.timelineLoading, state.timeline);
+    m_batching = false;
+    if (std::exchange(m_stale, false))
+        rebuild();
+}
+
 void LeadDetailHeader::rebuild()
 {
+    if (m_batching) {
+        m_stale = true;
+        return;
+    }
     if (m_body) {
         // The old body may be sending the click that led here: let it finish first.
         m_body->hide();

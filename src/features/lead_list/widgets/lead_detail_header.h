@@ -46,6 +46,18 @@ public:
     // While a status move runs the pill takes no tap.
     void setStatusBusy(bool busy);
 
+    // The lead and the pane's state at once, the header rebuilt at most once.
+    struct State
+    {
+        const Lead &lead;
+        std::pair<QColor, QColor> statusColours;
+        bool paneLost = false;
+        bool editing = false;
+        bool timelineLoading = false;
+        const QList<LeadTimelineEntry> &timeline;
+    };
+    void setState(const State &state);
+
     bool isWide() const { return m_wide; }
 
 signals:
@@ -73,5 +85,7 @@ private:
     std::optional<QDateTime> m_lastActivity;
     bool m_statusBusy = false;
     bool m_wide = true;
+    bool m_batching = false;
+    bool m_stale = false;
     QWidget *m_body = nullptr;
 };

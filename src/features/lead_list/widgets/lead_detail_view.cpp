@@ -279,10 +279,8 @@ void LeadDetailView::build()
 
 void LeadDetailView::syncLead()
 {
-    m_header->setLead(m_lead, LedgerColors::forStatus(m_lead.status));
-    m_header->setPaneLost(m_inputs.isLost);
-    m_header->setEditing(m_editing);
-    m_header->setTimeline(m_timelineLoading, m_timeline);
+    m_header->setState({m_lead, LedgerColors::forStatus(m_lead.status), m_inputs.isLost, m_editing,
+                        m_timelineLoading, m_timeline});
     syncNumberCheck();
 }
 

@@ -158,7 +158,66 @@ LeadFactsGrid::LeadFactsGrid(const Lead &lead, QWidget *parent)
 void LeadFactsGrid::setLead(const Lead &lead)
 {
     m_lead = lead;
-    rebuild();
+    if (!refill())
+        rebuild();
+}
+
+namespace {
+
+bool sameCell(const Cell &a, const Cell &b)
+{
+    return a.fact == b.fact && a.icon == b.icon && a.label == b.label && a.kind == b.kind &&
+           a.text == b.text && a.tags == b.tags && a.stars == b.stars &&
+           a.copyLabel == b.copyLabel && a.mark == b.mark && a.badge == b.badge &&
+           a.empty == b.empty && a.editable == b.editable;
+}
+
+// Puts fresh where old stands in its row; old goes later, as it may be delivering a click.
+void swapIn(QWidget *old, QWidget *fresh)
+{
+    QWidget *row = old->parentWidget();
+    delete row->layout()->replaceWidget(old, fresh);
+    old->hide();
+    old->deleteLater();
+    fresh->show();
+}
+
+} // namespace
+
+bool LeadFactsGrid::refill()
+{
+    if (!m_body || !m_remarks)
+        return false;
+    const QList<Cell> cells = lead_fact_cells::build(m_lead);
+    if (cells.size() != m_cells.size())
+        return false;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (cells.at(i).fact != m_cells.at(i).fact)
+            return false;
+    }
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (sameCell(cells.at(i), m_cells.at(i)))
+            continue;
+        QWidget *old = m_cellWidgets.at(i);
+        QWidget *fresh = cellWidget(cells.at(i), old->parentWidget());
+        swapIn(old, fresh);
+        m_cellWidgets[i] = fresh;
+    }
+    m_cells = cells;
+    const QString remarks = m_lead.remarks.value_or(QString());
+    if (remarks != m_remarksText) {
+        QWidget *fresh = remarksRow(m_body);
+        fresh->setVisible(m_expanded);
+        auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+        delete column->replaceWidget(m_remarks, fresh);
+        m_moreRows.replace(m_moreRows.indexOf(m_remarks), fresh);
+        m_remarks->hide();
+        m_remarks->deleteLater();
+        m_remarks = fresh;
+        m_remarksText = remarks;
+    }
+    updateGeometry();
+    return true;
 }
 
 void LeadFactsGrid::setExpanded(bool expanded)
@@ -206,6 +265,7 @@ void LeadFactsGrid::rebuild()
         m_body->deleteLater();
     }
     m_moreRows.clear();
+    m_cellWidgets.clear();
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("factsBody"));
     auto *column = new QVBoxLayout(m_body);
@@ -220,18 +280,23 @@ void LeadFactsGrid::rebuild()
         h->setContentsMargins(0, 0, 0, 1);
         h->setSpacing(1);
         for (int c = 0; c < m_columns; ++c) {
-            if (i + c < cells.size())
-                h->addWidget(cellWidget(cells.at(i + c), r), 1);
-            else
+            if (i + c < cells.size()) {
+                QWidget *cell = cellWidget(cells.at(i + c), r);
+                m_cellWidgets << cell;
+                h->addWidget(cell, 1);
+            } else
                 h->addStretch(1);
         }
         column->addWidget(r);
         if (rowIndex >= kRowsShown)
             m_moreRows << r;
     }
+    m_cells = cells;
     QWidget *remarks = remarksRow(m_body);
     column->addWidget(remarks);
     m_moreRows << remarks;
+    m_remarks = remarks;
+    m_remarksText = m_lead.remarks.value_or(QString());
 
     auto *toggle = new TapRow(m_body);
     toggle->setObjectName(QStringLiteral("detailsToggle"));

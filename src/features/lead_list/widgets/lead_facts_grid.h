@@ -61,6 +61,9 @@ protected:
 
 private:
     void rebuild();
+    // Replaces only the cells (and the remarks) that changed; false when the grid's shape
+    // differs and it must be rebuilt.
+    bool refill();
     void applyExpanded(bool animate);
     void setMakingPrimary(bool making);
     QWidget *cellWidget(const LeadFactCell &cell, QWidget *parent);
@@ -76,6 +79,10 @@ private:
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_moreRows;
+    QList<LeadFactCell> m_cells;
+    QList<QWidget *> m_cellWidgets;
+    QWidget *m_remarks = nullptr;
+    QString m_remarksText;
     QWidget *m_toggle = nullptr;
     QPropertyAnimation *m_animation = nullptr;
 };

@@ -122,7 +122,7 @@ QString LeadFilterChip::shownText() const
                            textWidth() + pill::kSlack, this);
 }
 
-QSize LeadFilterChip::sizeHint() const
+QSize LeadFilterChip::naturalSize() const
 {
     int w = 2 * leadfilter::chipPaddingH + m_look.arrowSize;
     if (!m_look.icon.isEmpty())
@@ -130,6 +130,24 @@ QSize LeadFilterChip::sizeHint() const
     if (const int tw = textWidth(); tw > 0)
         w += tw + leadfilter::chipGap;
     return {w, m_look.height};
+}
+
+void LeadFilterChip::setScale(qreal scale)
+{
+    scale = qBound(0.1, scale, 1.0);
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
+}
+
+QSize LeadFilterChip::sizeHint() const
+{
+    const QSize natural = naturalSize();
+    if (m_scale >= 1)
+        return natural;
+    return {int(std::ceil(natural.width() * m_scale)), int(std::ceil(natural.height() * m_scale))};
 }
 
 void LeadFilterChip::mousePressEvent(QMouseEvent *event)
@@ -154,7 +172,9 @@ void LeadFilterChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Laid out at scale 1, then drawn at the chip's scale.
+    p.scale(m_scale, m_scale);
+    const QRectF box = QRectF(0, 0, width() / m_scale, height() / m_scale).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = box.height() / 2;
     if (m_look.shadow) {
         QColor shade = QColor::fromRgba(palette::black);
@@ -171,7 +191,7 @@ void LeadFilterChip::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, radius, radius);
 
     qreal x = leadfilter::chipPaddingH;
-    const qreal h = height();
+    const qreal h = height() / m_scale;
     if (!m_look.icon.isEmpty()) {
         drawGlyph(p, m_look.icon, m_look.iconSize, ink, QRectF(x, 0, m_look.iconSize, h));
         x += m_look.iconSize + leadfilter::chipGap;

@@ -45,6 +45,11 @@ public:
     // The text as drawn, cut to the text width.
     QString shownText() const;
 
+    // Drawn at scale times its size, as a whole (a row that does not fit shrinks its chips).
+    void setScale(qreal scale);
+    qreal scale() const { return m_scale; }
+    // The size at scale 1.
+    QSize naturalSize() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -62,6 +67,7 @@ private:
 
     Look m_look;
     bool m_active = false;
+    qreal m_scale = 1;
     qreal m_mix = 0; // 0 idle look, 1 active look
     QVariantAnimation *m_change = nullptr;
 };

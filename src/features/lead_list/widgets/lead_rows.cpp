@@ -10,6 +10,7 @@
 #include "features/lead_list/models/lead_list_model.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/services/lead_rows_controller.h"
+#include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/lead_list/widgets/ledger_row_delegate.h"
 #include "features/lead_list/widgets/ledger_row_look.h"
@@ -32,6 +33,12 @@
 namespace {
 
 // Wheel travel past the top that counts as a pull (three notches).
+
+// The size a header control has at scale 1.
+const char *const kNaturalIcon = "naturalIconSize";
+const char *const kNaturalDiameter = "naturalDiameter";
+// Below this the header's controls would be too small to read and hit.
+constexpr qreal kLeastFilterScale = 0.5;
 
 QToolButton *iconButton(const QString &name, const QString &icon, const QString &tip,
                         QWidget *parent)
@@ -209,6 +216,10 @@ QWidget *LeadRows::buildHeader()
     connect(m_select, &QToolButton::clicked, this, [this] { m_controller->toggleSelectionMode(); });
     row->addWidget(more);
     row->addWidget(m_select);
+    for (QToolButton *b : {more, m_select})
+        b->setProperty(kNaturalIcon, b->iconSize());
+    m_headerSpinner->setProperty(kNaturalDiameter, m_headerSpinner->diameter());
+    m_filterRow->installEventFilter(this);
     m_headerPages->addWidget(m_filterRow);
 
     auto *captions = new QWidget(m_headerPages);
@@ -383,6 +394,117 @@ void LeadRows::syncEmptyState()
     m_emptyIcon->setPixmap(
         icons::icon(icon, ledger_row::color(ledger_row::faint), ledger_row::emptyIconSize)
             .pixmap(ledger_row::emptyIconSize));
+}
+
+namespace {
+
+// The width of a layout's items at scale 1, and the part of it that does not scale (margins
+// and spacing).
+struct Natural
+{
+    int width = 0;
+    int fixed = 0;
+};
+
+// At scale 1 (natural), or as the controls are sized now.
+Natural widthOf(const QLayout *layout, bool natural);
+
+Natural naturalOf(const QLayout *layout)
+{
+    return widthOf(layout, true);
+}
+
+Natural widthOf(const QLayout *layout, bool natural)
+{
+    Natural out;
+    int items = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        ++items;
+        if (QWidget *w = item->widget()) {
+            if (auto *chip = qobject_cast<LeadFilterChip *>(w)) {
+                out.width += natural ? chip->naturalSize().width() : chip->sizeHint().width();
+            } else if (auto *button = qobject_cast<QToolButton *>(w);
+                       button && natural && button->property(kNaturalIcon).isValid()) {
+                const QSize icon = button->property(kNaturalIcon).toSize();
+                out.width += button->sizeHint().width() - button->iconSize().width() +
+                             icon.width();
+            } else if (auto *spinner = qobject_cast<Spinner *>(w)) {
+                out.width += natural && spinner->property(kNaturalDiameter).isValid()
+                                 ? spinner->property(kNaturalDiameter).toInt()
+                                 : spinner->diameter();
+            } else if (w->layout()) {
+                const Natural inner = widthOf(w->layout(), natural);
+                out.width += inner.width;
+                out.fixed += inner.fixed;
+            } else {
+                out.width += w->sizeHint().width();
+            }
+        } else if (QLayout *inner = item->layout()) {
+            const Natural n = widthOf(inner, natural);
+            out.width += n.width;
+            out.fixed += n.fixed;
+        }
+    }
+    const QMargins m = layout->contentsMargins();
+    const int gaps = items > 1 ? (items - 1) * std::max(0, layout->spacing()) : 0;
+    out.fixed += m.left() + m.right() + gaps;
+    out.width += m.left() + m.right() + gaps;
+    return out;
+}
+
+} // namespace
+
+void LeadRows::fitFilterRow()
+{
+    if (!m_filterRow || !m_filterRow->layout())
+        return;
+    // The row is laid out at scale 1; when that is wider than the column, every control in it
+    // shrinks by the same factor.
+    QLayout *layout = m_filterRow->layout();
+    const Natural natural = naturalOf(layout);
+    const int available = m_filterRow->width();
+    const auto apply = [this](qreal scale) {
+        for (LeadFilterChip *chip : m_filterRow->findChildren<LeadFilterChip *>())
+            chip->setScale(scale);
+        for (QToolButton *button : m_filterRow->findChildren<QToolButton *>()) {
+            const QVariant icon = button->property(kNaturalIcon);
+            if (icon.isValid())
+                button->setIconSize(icon.toSize() * scale);
+        }
+        for (Spinner *spinner : m_filterRow->findChildren<Spinner *>()) {
+            if (!spinner->property(kNaturalDiameter).isValid())
+                spinner->setProperty(kNaturalDiameter, spinner->diameter());
+            const int diameter = qRound(spinner->property(kNaturalDiameter).toInt() * scale);
+            if (spinner->diameter() != diameter)
+                spinner->setDiameter(diameter);
+        }
+    };
+    qreal scale = 1;
+    if (natural.width > available && natural.width > natural.fixed)
+        scale = qreal(available - natural.fixed) / (natural.width - natural.fixed);
+    scale = std::max(kLeastFilterScale, scale);
+    apply(scale);
+    // Controls with a floor of their own (a button's frame) shrink less: the others make up.
+    for (int round = 0; round < 3 && scale > kLeastFilterScale; ++round) {
+        const int shown = widthOf(layout, false).width;
+        if (shown <= available)
+            break;
+        const qreal within = qreal(available - natural.fixed) / std::max(1, shown - natural.fixed);
+        scale = std::max(kLeastFilterScale, scale * within - 0.005);
+        apply(scale);
+    }
+    m_filterScale = scale;
+}
+
+bool LeadRows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filterRow &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitFilterRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LeadRows::showFailure(const QString &message)

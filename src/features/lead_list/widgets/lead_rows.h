@@ -39,6 +39,8 @@ public:
     void setCountBar(QWidget *countBar);
     // While a bulk action runs its buttons stay disabled.
     void setBulkBusy(bool busy);
+    // The scale the header's filter row is drawn at (below 1 where the column is too narrow).
+    qreal filterRowScale() const { return m_filterScale; }
 
 signals:
     // Pull-to-refresh.
@@ -47,7 +49,11 @@ signals:
     void bulkAddToCampaignRequested();
     void bulkSetLabelRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitFilterRow();
     QWidget *buildSelectionBar();
     QWidget *buildHeader();
     QWidget *buildEmptyState();
@@ -68,6 +74,7 @@ private:
     QWidget *m_header = nullptr;
     QStackedWidget *m_headerPages = nullptr;
     QWidget *m_filterRow = nullptr;
+    qreal m_filterScale = 1;
     Spinner *m_headerSpinner = nullptr;
     QToolButton *m_select = nullptr;
     QWidget *m_countBarSlot = nullptr;

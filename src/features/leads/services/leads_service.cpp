@@ -1,6 +1,8 @@
 #include "features/leads/services/leads_service.h"
 
 #include "core/api_config.h"
+#include "core/register/parallel.h"
+#include "features/leads/services/lead_list_reader.h"
 #include "core/net/error_text.h"
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
@@ -118,12 +120,13 @@ QCoro::Task<json::ListResult<Lead>> leadsRead(QByteArray body)
         json::ListResult<Lead> leads;
         bool ok = false;
     };
-    QFuture<Read> reading = QtConcurrent::run([body]() {
+    QFuture<Read> reading = QtConcurrent::run(register_core::backgroundPool(), [body]() {
+        register_core::enterBackgroundThread();
         Read read;
-        const QJsonDocument doc = QJsonDocument::fromJson(body);
-        if (!doc.isArray())
+        std::optional<json::ListResult<Lead>> leads = lead_list_reader::read(body);
+        if (!leads)
             return read;
-        read.leads = json::readList<Lead>(doc.array());
+        read.leads = std::move(*leads);
         read.ok = true;
         return read;
     });

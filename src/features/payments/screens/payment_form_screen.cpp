@@ -114,12 +114,65 @@ QLabel *formLabel(const QString &text, QWidget *parent, int px, bool bold = fals
     return label;
 }
 
+// A card whose height follows its content's over cardResizeMs once it is shown, instead of
+// jumping; its content is clipped meanwhile.
+class SizeAnimatedCard : public QFrame
+{
+public:
+    explicit SizeAnimatedCard(QWidget *parent) : QFrame(parent), m_motion(new QVariantAnimation(this))
+    {
+        m_motion->setDuration(look::cardResizeMs);
+        m_motion->setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(m_motion, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant &h) { setFixedHeight(h.toInt()); });
+        QObject::connect(m_motion, &QVariantAnimation::finished, this, [this] {
+            setMinimumHeight(0);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+        });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && layout() && isVisible())
+            follow();
+        return QFrame::event(event);
+    }
+
+private:
+    void follow()
+    {
+        const int target = layout()->hasHeightForWidth()
+                               ? layout()->totalHeightForWidth(width())
+                               : layout()->totalSizeHint().height();
+        const bool running = m_motion->state() == QAbstractAnimation::Running;
+        if (running && m_motion->endValue().toInt() == target)
+            return;
+        const int from = height();
+        if (target <= 0 || target == from) {
+            if (running) {
+                m_motion->stop();
+                setMinimumHeight(0);
+                setMaximumHeight(QWIDGETSIZE_MAX);
+            }
+            return;
+        }
+        m_motion->stop();
+        setFixedHeight(from);
+        m_motion->setStartValue(from);
+        m_motion->setEndValue(target);
+        m_motion->start();
+    }
+
+    QVariantAnimation *m_motion;
+};
+
 // A section card: icon and bold title, the trailing element at the far right, a divider, then
 // the content with padding on every side.
 QFrame *formCard(QWidget *content, const QString &icon, const QString &title, QWidget *parent,
                  int padding = look::cardPadding, QWidget *trailing = nullptr)
 {
-    auto *card = new QFrame(parent);
+    auto *card = new SizeAnimatedCard(parent);
     card->setProperty("formRole", QStringLiteral("card"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
