@@ -570,6 +570,100 @@ private slots:
                  byUser.value(QStringLiteral("hrms.user")).second);
     }
 
+    QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
+    {
+        return QJsonDocument::fromJson(fetch("GET", path).body).array();
+    }
+
+    // The purchase codes the approvals inbox holds in that state.
+    QSet<QString> inboxPurchases(const QString &status)
+    {
+        const QJsonObject queue = object(
+            "GET", QStringLiteral("/api/crm/approvals/queue/%1").arg(status == "PENDING" ? "?status=PENDING" : ""));
+        QSet<QString> codes;
+        for (const QJsonValue &v : queue.value("results").toArray()) {
+            const QJsonObject item = v.toObject();
+            if (item.value("kind") == QJsonValue("PURCHASE") && item.value("status").toString() == status)
+                codes.insert(item.value("code").toString());
+        }
+        return codes;
+    }
+
+    static QSet<QString> codesIn(const QJsonArray &rows, const QString &status)
+    {
+        QSet<QString> codes;
+        for (const QJsonValue &v : rows) {
+            if (v.toObject().value("status").toString() == status)
+                codes.insert(v.toObject().value("deal_code").toString());
+        }
+        return codes;
+    }
+
+    // Every purchase of the buy list opens with its payments; the approvals inbox and the CRM
+    // home count the purchases the approval queue holds, and follow an approve, a reject, a
+    // create and a delete.
+    void purchasesAgreeWithTheInbox()
+    {
+        const QJsonArray list = purchases();
+        QVERIFY(list.size() >= 6);
+        for (const qint64 id : idsOf(list)) {
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/share-purchases/%1/").arg(id)).value("id").toInteger(), id);
+            const Answer paid = fetch("GET", QStringLiteral("/api/crm/share-purchases/%1/payments/").arg(id));
+            QCOMPARE(paid.status, 200);
+            QVERIFY(QJsonDocument::fromJson(paid.body).isArray());
+        }
+        QCOMPARE(QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/share-purchases/101/payments/")).body)
+                     .array().size(), 2);
+        const auto homePending = [&] {
+            return object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt();
+        };
+        const int home = homePending();
+        QVERIFY(codesIn(list, "PENDING").size() >= 2);
+        QCOMPARE(inboxPurchases("PENDING"), codesIn(list, "PENDING"));
+        QCOMPARE(inboxPurchases("REJECTED"), codesIn(list, "REJECTED"));
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/102/approve/")).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/102/approve/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/103/reject/"),
+                       QJsonObject{{"reason", "Rate above the band"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/999/approve/")).status, 404);
+        const QJsonArray decided = purchases();
+        QCOMPARE(saleIn(decided, 102).value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(saleIn(decided, 103).value("rejection_reason").toString(), QStringLiteral("Rate above the band"));
+        QCOMPARE(inboxPurchases("PENDING"), codesIn(decided, "PENDING"));
+        QVERIFY(inboxPurchases("APPROVED").contains(saleIn(decided, 102).value("deal_code").toString()));
+        QVERIFY(inboxPurchases("REJECTED").contains(saleIn(decided, 103).value("deal_code").toString()));
+        QCOMPARE(homePending(), home - 2);
+
+        const QJsonObject created = object(
+            "POST", QStringLiteral("/api/crm/share-purchases/"),
+            QJsonObject{{"product", 12}, {"supplier", 24}, {"quantity", 40}, {"landing_rate", 1100},
+                        {"total_buy_payment", 44000}},
+            "buy-1");
+        const qint64 id = created.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(object("POST", QStringLiteral("/api/crm/share-purchases/"), QJsonObject{{"product", 12}}, "buy-1")
+                     .value("id").toInteger(), id);
+        const QJsonObject row = saleIn(purchases(), id);
+        QCOMPARE(row.value("status").toString(), QStringLiteral("PENDING"));
+        QCOMPARE(row.value("supplier_name").toString(), QStringLiteral("Patel & Sons"));
+        QCOMPARE(row.value("product_name").toString(), QStringLiteral("Lakeview Pharma"));
+        QVERIFY(row.value("deal_code").toString().startsWith("BUY-"));
+        QVERIFY(inboxPurchases("PENDING").contains(row.value("deal_code").toString()));
+        QCOMPARE(homePending(), home - 1);
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/delete_purchase/").arg(id)).status, 200);
+        QVERIFY(saleIn(purchases(), id).isEmpty());
+        QCOMPARE(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), id).value("supplier").toString(),
+                 QStringLiteral("Patel & Sons"));
+        QCOMPARE(homePending(), home - 2);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/restore/").arg(id)).status, 200);
+        QVERIFY(!saleIn(purchases(), id).isEmpty());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/restore/").arg(id)).status, 400);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/share-purchases/201/permanent_delete/")).status, 200);
+        QVERIFY(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), 201).isEmpty());
+    }
+
     // The biometric report of a day lists that day's rows only, and its summary counts them.
     void biometricReportKeepsToItsDays()
     {

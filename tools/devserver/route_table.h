@@ -75,6 +75,11 @@ public:
         QString creatorField;
         QString uniqueDigits;
         QByteArray conflictBody;
+        QString pathField;
+        QJsonObject project;
+        QJsonObject bodyAs;
+        QJsonObject codes;
+        QJsonObject joins;
     };
 
     // Reads the route files and every file they name. On failure returns false and sets error.

@@ -1,8 +1,10 @@
 #include "store_views.h"
 
 #include "payroll_views.h"
+#include "purchase_charges.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <cmath>
 #include <QUrlQuery>
@@ -32,9 +34,27 @@ double numberOf(const QJsonValue &v)
     return v.isString() ? v.toString().toDouble() : v.toDouble();
 }
 
+// The row as the route's "project" shapes it ({key: record field}).
+QJsonObject projected(const QJsonObject &record, const QJsonObject &project)
+{
+    if (project.isEmpty())
+        return record;
+    QJsonObject row;
+    for (auto it = project.begin(); it != project.end(); ++it)
+        row.insert(it.key(), record.value(it.value().toString()));
+    return row;
+}
+
 stub::Response list(const ViewContext &c)
 {
-    const QJsonArray rows = filteredRecords(c);
+    QJsonArray rows;
+    for (const QJsonValue &v : filteredRecords(c)) {
+        const QJsonObject r = v.toObject();
+        if (!c.pathField.isEmpty() &&
+            (c.ids.isEmpty() || r.value(c.pathField).toInteger(-1) != c.ids.first()))
+            continue;
+        rows.append(projected(r, c.project));
+    }
     QJsonValue body = enveloped(rows, c.envelope);
     if (body.isObject()) {
         QJsonObject o = body.toObject();
@@ -83,6 +103,20 @@ stub::Response create(const ViewContext &c)
     record = RecordStore::resolveDays(record, c.store.today()).toObject();
     if (!c.creatorField.isEmpty())
         record.insert(c.creatorField, c.creator);
+    // A joined field copies fields of the record it names: {"supplier": {"collection":
+    // "purchase_vendors", "fields": {"supplier_name": "name"}}}.
+    for (auto it = c.joins.begin(); it != c.joins.end(); ++it) {
+        const QJsonObject join = it.value().toObject();
+        const QJsonValue id = record.value(it.key());
+        const std::optional<QJsonObject> named =
+            id.isDouble() ? c.store.find(join.value(QLatin1String("collection")).toString(), id.toInteger())
+                          : std::nullopt;
+        if (!named)
+            continue;
+        const QJsonObject fields = join.value(QLatin1String("fields")).toObject();
+        for (auto f = fields.begin(); f != fields.end(); ++f)
+            record.insert(f.key(), named->value(f.value().toString()));
+    }
     if (!c.uniqueDigits.isEmpty()) {
         const QString digits = lastTenDigits(record.value(c.uniqueDigits));
         for (const QJsonValue &v : c.store.all(c.collection)) {
@@ -90,19 +124,53 @@ stub::Response create(const ViewContext &c)
                 return stub::Response::bytes(409, c.conflictBody, "application/json");
         }
     }
-    return stub::Response::json(
-        c.status, c.store.create(c.collection, record, c.request.header("Idempotency-Key")));
+    QJsonObject created = c.store.create(c.collection, record, c.request.header("Idempotency-Key"));
+    QJsonObject coded;
+    for (auto it = c.codes.begin(); it != c.codes.end(); ++it) {
+        if (created.value(it.key()).toString().isEmpty())
+            coded.insert(it.key(), it.value().toString() +
+                                       QStringLiteral("%1").arg(created.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0')));
+    }
+    if (!coded.isEmpty())
+        created = c.store.update(c.collection, created.value(QLatin1String("id")).toInteger(), coded).value_or(created);
+    return stub::Response::json(c.status, created);
+}
+
+// Whether the record matches the route's "where" (field: value, or field: {"not": value}).
+bool matchesWhere(const QJsonObject &record, const QJsonObject &where)
+{
+    for (auto it = where.begin(); it != where.end(); ++it) {
+        const QJsonObject negated = it.value().toObject();
+        const bool keep = negated.contains(QLatin1String("not"))
+                              ? record.value(it.key()) != negated.value(QLatin1String("not"))
+                              : record.value(it.key()) == it.value();
+        if (!keep)
+            return false;
+    }
+    return true;
 }
 
 stub::Response update(const ViewContext &c)
 {
     if (c.ids.isEmpty())
         return notFound();
+    // An update's "where" names the states it may change: any other is refused.
+    if (!c.where.isEmpty()) {
+        const std::optional<QJsonObject> now = c.store.find(c.collection, c.ids.first());
+        if (!now)
+            return notFound();
+        if (!matchesWhere(*now, c.where))
+            return c.conflictBody.isEmpty()
+                       ? stub::Response::json(
+                             400, QJsonObject{{QStringLiteral("error"),
+                                               QStringLiteral("This record can no longer be changed so.")}})
+                       : stub::Response::bytes(400, c.conflictBody, "application/json");
+    }
     QJsonObject changes = RecordStore::resolveDays(c.set, c.store.today()).toObject();
     if (c.mergeBody) {
         const QJsonObject body = c.request.json().toObject();
         for (auto it = body.begin(); it != body.end(); ++it)
-            changes.insert(it.key(), it.value());
+            changes.insert(c.bodyAs.value(it.key()).toString(it.key()), it.value());
     }
     const std::optional<QJsonObject> record = c.store.update(c.collection, c.ids.first(), changes);
     return record ? stub::Response::json(c.status, *record) : notFound();
@@ -425,6 +493,8 @@ stub::Response hrmsDashboard(const ViewContext &c)
     return stub::Response::json(c.status, home);
 }
 
+QJsonArray approvalRequests(const RecordStore &store, const QString &collection);
+
 // GET crm/stats/: the CRM home's figures, worked out from the records they sum: the stock
 // desk's batches, the approvals queue, the stamp duty still due and the sales register
 // (payments as the home's record gives them).
@@ -440,7 +510,7 @@ stub::Response crmStats(const ViewContext &c)
         available += numberOf(v.toObject().value(QLatin1String("qty_available_for_sale")));
     }
     int approvals = 0;
-    for (const QJsonValue &v : c.store.all(QStringLiteral("approvals")))
+    for (const QJsonValue &v : approvalRequests(c.store, QStringLiteral("approvals")))
         approvals += v.toObject().value(QLatin1String("status")) == QJsonValue(QStringLiteral("PENDING"));
     int stampCount = 0;
     double stampDue = 0;
@@ -654,6 +724,101 @@ stub::Response biometricReport(const ViewContext &c)
                                                       {QStringLiteral("results"), rows}});
 }
 
+// PATCH share-purchases/{id}/edit-charges/: the charges worked out again (purchase_charges.h,
+// with the route's "tds" data file) and written on the purchase.
+stub::Response purchaseEditCharges(const ViewContext &c)
+{
+    if (c.ids.isEmpty())
+        return notFound();
+    DataFiles data;
+    if (c.data)
+        data = *c.data;
+    data.insert(QStringLiteral("purchases"), c.store.all(c.collection));
+    stub::Response answer = purchase_charges::editCharges(c.request, data);
+    if (answer.status != 200)
+        return answer;
+    QJsonObject charges = QJsonDocument::fromJson(answer.body).object();
+    charges.remove(QStringLiteral("id"));
+    charges.remove(QStringLiteral("message"));
+    if (const auto record = c.store.find(c.collection, c.ids.first())) {
+        // What is left to pay follows the new dues.
+        const double paid = numberOf(record->value(QLatin1String("already_paid")));
+        charges.insert(QStringLiteral("remaining_vendor"),
+                       std::round((numberOf(charges.value(QLatin1String("due_payment_vendor"))) - paid) * 100) / 100);
+        charges.insert(QStringLiteral("remaining_tds"), charges.value(QLatin1String("vendor_tds_amount")));
+        charges.insert(QStringLiteral("remaining_stamp"), charges.value(QLatin1String("stamp_duty_value")));
+    }
+    c.store.update(c.collection, c.ids.first(), charges);
+    return answer;
+}
+
+// ---- The approvals inbox: its own requests, and one PURCHASE request per purchase that is
+// pending or was decided ("share_purchases"), so the inbox, the purchase approval queue and
+// the CRM home count the same purchases.
+
+QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
+{
+    const QString status = p.value(QLatin1String("status")).toString();
+    const QDateTime created = QDateTime::fromString(p.value(QLatin1String("created_at")).toString(), Qt::ISODate);
+    QJsonObject item{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                     {QStringLiteral("kind"), QStringLiteral("PURCHASE")},
+                     {QStringLiteral("code"), p.value(QLatin1String("deal_code"))},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("party_name"), p.value(QLatin1String("supplier_name"))},
+                     {QStringLiteral("amount"), p.value(QLatin1String("total_buy_payment"))},
+                     {QStringLiteral("deal_type"), QStringLiteral("BUY")},
+                     {QStringLiteral("requested_by"), p.value(QLatin1String("created_by_name"))},
+                     {QStringLiteral("requested_at"), p.value(QLatin1String("created_at"))}};
+    if (status == QLatin1String("PENDING")) {
+        item.insert(QStringLiteral("age_days"),
+                    std::max<qint64>(0, created.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(today)));
+        return item;
+    }
+    const QString decidedAt = p.value(QLatin1String("decided_at")).toString();
+    item.insert(QStringLiteral("decided_by"), p.value(QLatin1String("decided_by")));
+    item.insert(QStringLiteral("decided_at"), decidedAt);
+    const QDateTime decided = QDateTime::fromString(decidedAt, Qt::ISODate);
+    if (created.isValid() && decided.isValid())
+        item.insert(QStringLiteral("turnaround_hours"), std::round(created.secsTo(decided) / 360.0) / 10.0);
+    if (status == QLatin1String("REJECTED"))
+        item.insert(QStringLiteral("reason"), p.value(QLatin1String("rejection_reason")));
+    return item;
+}
+
+QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
+{
+    QJsonArray items;
+    for (const QJsonValue &v : store.all(collection)) {
+        if (v.toObject().value(QLatin1String("kind")) != QJsonValue(QStringLiteral("PURCHASE")))
+            items.append(v);
+    }
+    for (const QJsonValue &v : store.all(QStringLiteral("share_purchases"))) {
+        const QJsonObject p = v.toObject();
+        const QString status = p.value(QLatin1String("status")).toString();
+        if (p.value(QLatin1String("is_deleted")).toBool() ||
+            !QStringList{QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}.contains(status))
+            continue;
+        items.append(purchaseRequest(p, store.today()));
+    }
+    return items;
+}
+
+// GET approvals/queue/: the requests the route's "where" keeps, with "extra" and their count.
+stub::Response approvalsQueue(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
+        if (matchesWhere(v.toObject(), c.where))
+            rows.append(v);
+    }
+    QJsonObject body = enveloped(rows, c.envelope).toObject();
+    for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+        body.insert(it.key(), it.value());
+    if (!c.countAs.isEmpty())
+        body.insert(c.countAs, rows.size());
+    return stub::Response::json(c.status, body);
+}
+
 // A one-record answer: the collection's first record, without the store's id.
 stub::Response single(const ViewContext &c)
 {
@@ -672,6 +837,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("update"), update},
         {QStringLiteral("delete"), remove},
         {QStringLiteral("single"), single},
+        {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
+        {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("wa_thread"), waThread},
@@ -704,14 +871,8 @@ QJsonArray filteredRecords(const ViewContext &c)
     QJsonArray out;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject record = v.toObject();
-        bool keep = true;
-        for (auto it = c.where.begin(); keep && it != c.where.end(); ++it) {
-            // {"not": value} keeps the records whose field is anything else (or missing).
-            const QJsonObject negated = it.value().toObject();
-            keep = negated.contains(QLatin1String("not"))
-                       ? record.value(it.key()) != negated.value(QLatin1String("not"))
-                       : record.value(it.key()) == it.value();
-        }
+        // {"not": value} keeps the records whose field is anything else (or missing).
+        bool keep = matchesWhere(record, c.where);
         for (auto it = c.queryFilters.begin(); keep && it != c.queryFilters.end(); ++it) {
             if (!c.request.query.hasQueryItem(it.key()))
                 continue;

@@ -4,6 +4,7 @@
 // (list, detail, create, update, delete) and an area's own, whose answers are worked out from
 // its records (a page with its counts, a figure summed from its rows).
 
+#include "computed_answers.h"
 #include "record_store.h"
 #include "stub_server.h"
 
@@ -34,6 +35,12 @@ struct ViewContext
     QString creator; // the signed-in user
     QString uniqueDigits;
     QByteArray conflictBody;
+    QString pathField;   // a list keeps the records whose field is the path's id
+    QJsonObject project; // a list answers each row as {key: record[field]}
+    QJsonObject bodyAs;  // an update merges these body keys under other field names
+    QJsonObject codes;   // a create sets field: prefix + its id in four digits
+    QJsonObject joins;   // a create copies fields of the record its id field names
+    const DataFiles *data = nullptr; // the route's "data" files
 };
 
 using StoreView = std::function<stub::Response(const ViewContext &)>;
