@@ -664,6 +664,97 @@ private slots:
         QVERIFY(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), 201).isEmpty());
     }
 
+    QJsonArray payments(const QString &status)
+    {
+        return QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/payments/?status=%1").arg(status)).body)
+            .array();
+    }
+
+    static double rupees(const QJsonValue &v)
+    {
+        return v.isString() ? QString(v.toString()).remove(',').toDouble() : v.toDouble();
+    }
+
+    // Every payment of the register has a reversal preview whose legs add up and whose contra
+    // lines balance; the inbox holds one request per pending group with its sum; approving a
+    // group moves all of it to the register, and a reversal takes it out again.
+    void paymentsTellOneStory()
+    {
+        const QJsonArray register_ = payments(QStringLiteral("APPROVED"));
+        QVERIFY(register_.size() >= 7);
+        for (const QJsonValue &v : register_) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            const QJsonObject preview = object("GET", QStringLiteral("/api/crm/payments/%1/reverse/preview/").arg(id));
+            QVERIFY2(preview.value("can_reverse").toBool(), qPrintable(QString::number(id)));
+            double legs = 0;
+            for (const QJsonValue &l : preview.value("legs").toArray()) {
+                legs += l.toObject().value("amount").toDouble();
+                double debit = 0;
+                double credit = 0;
+                for (const QJsonValue &line : l.toObject().value("ledger").toArray()) {
+                    debit += line.toObject().value("debit").toDouble();
+                    credit += line.toObject().value("credit").toDouble();
+                }
+                QCOMPARE(debit, credit);
+            }
+            QVERIFY(!preview.value("legs").toArray().isEmpty());
+            QCOMPARE(std::round(legs * 100) / 100, preview.value("total_amount").toDouble());
+        }
+        QVERIFY(!object("GET", QStringLiteral("/api/crm/payments/5105/reverse/preview/?ai=1"))
+                     .value("ai_note").toString().isEmpty());
+
+        const auto inboxPayments = [&] {
+            QHash<QString, double> sums;
+            for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/approvals/queue/?status=PENDING"))
+                                           .value("results").toArray()) {
+                const QJsonObject item = v.toObject();
+                if (item.value("kind") == QJsonValue("PAYMENT"))
+                    sums.insert(item.value("code").toString(), item.value("amount").toDouble());
+            }
+            return sums;
+        };
+        QHash<QString, double> pendingGroups;
+        for (const QJsonValue &v : payments(QStringLiteral("PENDING"))) {
+            const QJsonObject p = v.toObject();
+            pendingGroups[p.value("group_code").toString()] += rupees(p.value("payment_amount"));
+        }
+        QVERIFY(pendingGroups.size() >= 3);
+        QCOMPARE(inboxPayments().keys().size(), pendingGroups.size());
+        for (auto it = pendingGroups.begin(); it != pendingGroups.end(); ++it)
+            QCOMPARE(inboxPayments().value(it.key()), std::round(it.value() * 100) / 100);
+        // The pending payment of purchase 101 is the one its payments list shows.
+        bool listed = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/share-purchases/101/payments/")).body).array())
+            listed |= v.toObject().value("status") == QJsonValue("PENDING") &&
+                      pendingGroups.contains(v.toObject().value("group_code").toString());
+        QVERIFY(listed);
+
+        const int home = object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/501/approve/"), QJsonObject{{"remarks", "ok"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/501/approve/")).status, 400);
+        const QSet<qint64> approved = idsOf(payments(QStringLiteral("APPROVED")));
+        for (const qint64 id : {501, 502, 503})
+            QVERIFY(approved.contains(id));
+        QVERIFY(!inboxPayments().contains(QStringLiteral("TEMP_1741152600000")));
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt(), home - 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/512/reject/"), QJsonObject{{"remarks", "Wrong UTR"}}).status, 200);
+        QVERIFY(idsOf(payments(QStringLiteral("REJECTED"))).contains(511));
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
+                       QJsonObject{{"reason", "no"}, {"confirm", false}}).status, 400);
+        const QJsonObject posted = object("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
+                                          QJsonObject{{"reason", "Cheque returned unpaid"}, {"confirm", false}});
+        QCOMPARE(posted.value("status").toString(), QStringLiteral("REVERSED"));
+        QVERIFY(!posted.value("reversal_code").toString().isEmpty());
+        const QSet<qint64> after = idsOf(payments(QStringLiteral("APPROVED")));
+        QVERIFY(!after.contains(5105));
+        QVERIFY(!after.contains(5106)); // its group's stamp duty goes with it
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/payments/5105/reverse/preview/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
+                       QJsonObject{{"reason", "Cheque returned unpaid"}}).status, 409);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/payments/99999/reverse/preview/")).status, 404);
+    }
+
     // The biometric report of a day lists that day's rows only, and its summary counts them.
     void biometricReportKeepsToItsDays()
     {

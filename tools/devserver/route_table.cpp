@@ -124,7 +124,7 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
         return false;
     }
     for (const char *key : {"where", "defaults", "set", "query_filters", "project", "body_as",
-                            "codes", "joins"}) {
+                            "codes", "joins", "query_ranges"}) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isObject()) {
             *error = QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key));
@@ -149,6 +149,8 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
     route.bodyAs = o.value(QLatin1String("body_as")).toObject();
     route.codes = o.value(QLatin1String("codes")).toObject();
     route.joins = o.value(QLatin1String("joins")).toObject();
+    route.queryRanges = o.value(QLatin1String("query_ranges")).toObject();
+    route.groupBy = o.value(QLatin1String("group_by")).toString();
     return true;
 }
 
@@ -378,6 +380,8 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
                             .bodyAs = route.bodyAs,
                             .codes = route.codes,
                             .joins = route.joins,
+                            .queryRanges = route.queryRanges,
+                            .groupBy = route.groupBy,
                             .data = &route.data};
         response = (*storeView(route.view))(context);
         if (!route.body.isEmpty() && response.status >= 200 && response.status < 300)

@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "payment_views.h"
 #include "payroll_views.h"
 #include "purchase_charges.h"
 
@@ -173,6 +174,16 @@ stub::Response update(const ViewContext &c)
             changes.insert(c.bodyAs.value(it.key()).toString(it.key()), it.value());
     }
     const std::optional<QJsonObject> record = c.store.update(c.collection, c.ids.first(), changes);
+    if (record && !c.groupBy.isEmpty()) {
+        // The rest of its group, in the states the route may change.
+        const QJsonValue group = record->value(c.groupBy);
+        for (const QJsonValue &v : c.store.all(c.collection)) {
+            const QJsonObject other = v.toObject();
+            const qint64 id = other.value(QLatin1String("id")).toInteger();
+            if (id != c.ids.first() && other.value(c.groupBy) == group && matchesWhere(other, c.where))
+                c.store.update(c.collection, id, changes);
+        }
+    }
     return record ? stub::Response::json(c.status, *record) : notFound();
 }
 
@@ -752,9 +763,9 @@ stub::Response purchaseEditCharges(const ViewContext &c)
     return answer;
 }
 
-// ---- The approvals inbox: its own requests, and one PURCHASE request per purchase that is
-// pending or was decided ("share_purchases"), so the inbox, the purchase approval queue and
-// the CRM home count the same purchases.
+// ---- The approvals inbox: its own requests, one PAYMENT request per pending payment group
+// ("payments"), and one PURCHASE request per purchase that is pending or was decided
+// ("share_purchases"), so the inbox, the approval desks and the CRM home count the same.
 
 QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
 {
@@ -788,10 +799,13 @@ QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
 QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
 {
     QJsonArray items;
+    static const QStringList derived{QStringLiteral("PURCHASE"), QStringLiteral("PAYMENT")};
     for (const QJsonValue &v : store.all(collection)) {
-        if (v.toObject().value(QLatin1String("kind")) != QJsonValue(QStringLiteral("PURCHASE")))
+        if (!derived.contains(v.toObject().value(QLatin1String("kind")).toString()))
             items.append(v);
     }
+    for (const QJsonValue &v : payments::pendingGroupRequests(store, QStringLiteral("payments")))
+        items.append(v);
     for (const QJsonValue &v : store.all(QStringLiteral("share_purchases"))) {
         const QJsonObject p = v.toObject();
         const QString status = p.value(QLatin1String("status")).toString();
@@ -839,6 +853,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("single"), single},
         {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
         {QStringLiteral("approvals_queue"), approvalsQueue},
+        {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
+        {QStringLiteral("payment_reverse"), payments::reverse},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("wa_thread"), waThread},
@@ -878,6 +894,14 @@ QJsonArray filteredRecords(const ViewContext &c)
                 continue;
             const QString wanted = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
             keep = wanted.isEmpty() || fieldEquals(record.value(it.value()), wanted);
+        }
+        for (auto it = c.queryRanges.begin(); keep && it != c.queryRanges.end(); ++it) {
+            const QString bound = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
+            const QString rule = it.value().toString();
+            if (bound.isEmpty() || rule.size() < 3)
+                continue;
+            const QString value = record.value(rule.mid(2)).toString();
+            keep = rule.startsWith(QLatin1String(">=")) ? value >= bound : value <= bound;
         }
         if (keep)
             out.append(record);

@@ -40,6 +40,8 @@ struct ViewContext
     QJsonObject bodyAs;  // an update merges these body keys under other field names
     QJsonObject codes;   // a create sets field: prefix + its id in four digits
     QJsonObject joins;   // a create copies fields of the record its id field names
+    QJsonObject queryRanges; // query item: ">=field" or "<=field" (texts compared)
+    QString groupBy;         // an update changes every record sharing this field
     const DataFiles *data = nullptr; // the route's "data" files
 };
 
