@@ -335,6 +335,36 @@ private slots:
         QCOMPARE(leads().size(), after.size());
     }
 
+    // A lead's onboarding form opens with that lead as My Leads shows it (lead 802 is new, not
+    // a won lead of the fixtures), with the prefill kept for it; a lead that is not there has
+    // none, and choosing the type and submitting are remembered on the lead.
+    void leadOnboardingOpensThatLead()
+    {
+        m_user = "lms.officer";
+        const QJsonArray mine = leads();
+        for (const qint64 id : {802, 807}) {
+            const QJsonObject lead = saleIn(mine, id);
+            QVERIFY(!lead.isEmpty());
+            const QJsonObject form = object("GET", QStringLiteral("/api/lms/client/%1/").arg(id));
+            const QJsonObject shown = form.value("lead").toObject();
+            QCOMPARE(shown.value("name"), lead.value("name"));
+            QCOMPARE(shown.value("status"), lead.value("status"));
+            QCOMPARE(shown.value("phone"), lead.value("phone"));
+            QVERIFY(form.value("client").isObject());
+        }
+        QCOMPARE(object("GET", QStringLiteral("/api/lms/client/807/")).value("client").toObject()
+                     .value("prefill").toObject().value("category").toString(), QStringLiteral("individual"));
+        QVERIFY(object("GET", QStringLiteral("/api/lms/client/802/")).value("client").toObject()
+                    .value("prefill").toObject().isEmpty());
+        QCOMPARE(object("GET", QStringLiteral("/api/lms/associate/413/")).value("lead").toObject().value("name").toString(),
+                 QStringLiteral("Arjun Nair"));
+        QCOMPARE(fetch("GET", QStringLiteral("/api/lms/client/999/")).status, 404);
+        QCOMPARE(object("POST", QStringLiteral("/api/lms/onboarding-type/807/"), QJsonObject{{"onboarding_type", "CLIENT"}})
+                     .value("onboarding_type").toString(), QStringLiteral("CLIENT"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/lms/client/807/"), QJsonObject{{"pan_no", "ABCDE1234F"}}).status, 201);
+        QCOMPARE(saleIn(leads(), 807).value("onboarding_status").toString(), QStringLiteral("SUBMITTED"));
+    }
+
     // Clocking in shows on the home and in the month's attendance, once; the home's leave left
     // is the annual balance, which is allocated plus carried forward less what was used.
     void clockInShowsOnHomeAndAttendance()
@@ -753,6 +783,113 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
                        QJsonObject{{"reason", "Cheque returned unpaid"}}).status, 409);
         QCOMPARE(fetch("GET", QStringLiteral("/api/crm/payments/99999/reverse/preview/")).status, 404);
+    }
+
+    QJsonArray signUps()
+    {
+        return object("GET", QStringLiteral("/api/crm/physical-share-signups/")).value("rows").toArray();
+    }
+
+    static QJsonObject caseIn(const QJsonArray &rows, qint64 sale, const QString &dealCode)
+    {
+        for (const QJsonValue &r : rows) {
+            if (r.toObject().value("id").toInteger() == sale && r.toObject().value("deal_code").toString() == dealCode)
+                return r.toObject();
+        }
+        return {};
+    }
+
+    static QByteArray multipartPayload(const QJsonObject &payload, QByteArray *contentType)
+    {
+        const QByteArray boundary = "norvane-story";
+        *contentType = "multipart/form-data; boundary=" + boundary;
+        return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"payload\"\r\n\r\n" +
+               QJsonDocument(payload).toJson(QJsonDocument::Compact) + "\r\n--" + boundary + "--\r\n";
+    }
+
+    Answer sendPayload(const QByteArray &method, const QString &path, const QJsonObject &payload)
+    {
+        QNetworkRequest request(m_server->url(path));
+        QByteArray type;
+        const QByteArray body = multipartPayload(payload, &type);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(type));
+        request.setRawHeader("Authorization", bearerFor(m_user));
+        return QCoro::waitFor(send(m_nam, request, method, body));
+    }
+
+    // The sign-up list counts each case's status updates; a case status set from the list, a
+    // courier and a status update saved as the application sends them show in their lists;
+    // a service manager sees their own cases only.
+    void recoveryTrackingRemembersWhatWasDone()
+    {
+        const QJsonArray rows = signUps();
+        QVERIFY(rows.size() >= 20);
+        const QJsonArray updates = QJsonDocument::fromJson(
+            fetch("GET", QStringLiteral("/api/crm/physical-share-status-updates/list/")).body).array();
+        // Newest first; each case counts its updates, and reads the case status of its newest.
+        for (qsizetype i = 1; i < updates.size(); ++i)
+            QVERIFY(updates.at(i - 1).toObject().value("entry_date").toString() >=
+                    updates.at(i).toObject().value("entry_date").toString());
+        for (const QJsonValue &v : rows) {
+            const QJsonObject row = v.toObject();
+            int counted = 0;
+            QString newest;
+            for (const QJsonValue &u : updates) {
+                const bool ofCase = u.toObject().value("sale").toInteger() == row.value("id").toInteger() &&
+                                    u.toObject().value("deal_code") == row.value("deal_code");
+                if (ofCase && counted++ == 0)
+                    newest = u.toObject().value("case_status").toString();
+            }
+            QCOMPARE(row.value("updates").toInt(), counted);
+            if (counted > 0)
+                QCOMPARE(row.value("case_status").toString(), newest);
+        }
+        for (const QJsonValue &u : updates) {
+            const qint64 id = u.toObject().value("id").toInteger();
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-status-updates/%1/").arg(id)).value("id").toInteger(), id);
+        }
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
+                       QJsonObject{{"case_status", "CLAIMED"}, {"deal_code", "DC-104"}}).status, 200);
+        QCOMPARE(caseIn(signUps(), 104, "DC-104").value("case_status_label").toString(), QStringLiteral("Claimed"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
+                       QJsonObject{{"case_status", "LOST"}, {"deal_code", "DC-104"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
+                       QJsonObject{{"case_status", "HOLD"}, {"deal_code", "DC-999"}}).status, 404);
+
+        const QString couriers = QStringLiteral("/api/crm/physical-share-couriers/list/?sale=101&deal_code=DC-101-1");
+        const int before = QJsonDocument::fromJson(fetch("GET", couriers).body).array().size();
+        const Answer created = sendPayload("POST", QStringLiteral("/api/crm/physical-share-couriers/"),
+                                           QJsonObject{{"sale", 101}, {"deal_code", "DC-101-1"},
+                                                       {"courier_date", storyToday().toString(Qt::ISODate)},
+                                                       {"courier_company", "DTDC"}, {"tracking_id", "DT-1"}});
+        QCOMPARE(created.status, 201);
+        const QJsonObject courier = QJsonDocument::fromJson(created.body).object();
+        QCOMPARE(courier.value("deal").toObject().value("agreement_code").toString(), QStringLiteral("AGR00101"));
+        QVERIFY(!courier.value("updated_by").toObject().value("name").toString().isEmpty());
+        QCOMPARE(QJsonDocument::fromJson(fetch("GET", couriers).body).array().size(), before + 1);
+        const qint64 courierId = courier.value("id").toInteger();
+        QCOMPARE(sendPayload("PUT", QStringLiteral("/api/crm/physical-share-couriers/%1/").arg(courierId),
+                             QJsonObject{{"tracking_id", "DT-2"}}).status, 200);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-couriers/%1/").arg(courierId)).value("tracking_id"),
+                 QJsonValue("DT-2"));
+
+        const Answer saved = sendPayload("POST", QStringLiteral("/api/crm/physical-share-status-updates/"),
+                                         QJsonObject{{"sale", 102}, {"deal_code", "DC-102"},
+                                                     {"entry_date", storyToday().toString(Qt::ISODate)},
+                                                     {"rta_level_status", "Sent to RTA"}, {"case_status", "SETTLED"}});
+        QCOMPARE(saved.status, 201);
+        const QJsonObject after = caseIn(signUps(), 102, "DC-102");
+        QCOMPARE(after.value("updates").toInt(), caseIn(rows, 102, "DC-102").value("updates").toInt() + 1);
+        QCOMPARE(after.value("case_status").toString(), QStringLiteral("SETTLED"));
+
+        m_user = "crm.multi";
+        const QJsonObject own = object("GET", QStringLiteral("/api/crm/physical-share-signups/"));
+        QCOMPARE(own.value("scope").toString(), QStringLiteral("own"));
+        QVERIFY(!own.value("rows").toArray().isEmpty());
+        QVERIFY(own.value("rows").toArray().size() < rows.size());
+        for (const QJsonValue &r : own.value("rows").toArray())
+            QCOMPARE(r.toObject().value("service_manager").toObject().value("id").toInt(), 7);
     }
 
     // The biometric report of a day lists that day's rows only, and its summary counts them.

@@ -151,6 +151,7 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
     route.joins = o.value(QLatin1String("joins")).toObject();
     route.queryRanges = o.value(QLatin1String("query_ranges")).toObject();
     route.groupBy = o.value(QLatin1String("group_by")).toString();
+    route.orderBy = o.value(QLatin1String("order_by")).toString();
     return true;
 }
 
@@ -382,6 +383,7 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
                             .joins = route.joins,
                             .queryRanges = route.queryRanges,
                             .groupBy = route.groupBy,
+                            .orderBy = route.orderBy,
                             .data = &route.data};
         response = (*storeView(route.view))(context);
         if (!route.body.isEmpty() && response.status >= 200 && response.status < 300)

@@ -33,7 +33,7 @@ namespace norvane::devserver {
 //               "results"}), "array", or any other name as {"<name>": [...]}; "path_field"
 //               keeps the rows whose field is the path's id ("/purchases/{id}/payments/"),
 //               "query_ranges" ({"date_from": ">=payment_date"}) keeps the rows inside the
-//               sent bounds, and
+//               sent bounds, "order_by" ("-entry_date") sorts them by a field's text, and
 //               "project" ({"key": "field"}) answers each row in another shape;
 //     "detail"  the record of the path's id, or 404;
 //     "create"  the body over "defaults" as a new record (answered with it; the same
@@ -93,6 +93,7 @@ public:
         QJsonObject joins;
         QJsonObject queryRanges;
         QString groupBy;
+        QString orderBy;
     };
 
     // Reads the route files and every file they name. On failure returns false and sets error.

@@ -3,6 +3,7 @@
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "purchase_charges.h"
+#include "recovery_views.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,10 +47,29 @@ QJsonObject projected(const QJsonObject &record, const QJsonObject &project)
     return row;
 }
 
+// The records sorted by a field's text ("-field": descending), ties in store order.
+QJsonArray ordered(const QJsonArray &records, const QString &orderBy)
+{
+    if (orderBy.isEmpty())
+        return records;
+    const bool descending = orderBy.startsWith(QLatin1Char('-'));
+    const QString field = descending ? orderBy.mid(1) : orderBy;
+    QList<QJsonValue> rows(records.begin(), records.end());
+    std::stable_sort(rows.begin(), rows.end(), [&](const QJsonValue &a, const QJsonValue &b) {
+        const QString x = a.toObject().value(field).toVariant().toString();
+        const QString y = b.toObject().value(field).toVariant().toString();
+        return descending ? y < x : x < y;
+    });
+    QJsonArray out;
+    for (const QJsonValue &r : rows)
+        out.append(r);
+    return out;
+}
+
 stub::Response list(const ViewContext &c)
 {
     QJsonArray rows;
-    for (const QJsonValue &v : filteredRecords(c)) {
+    for (const QJsonValue &v : ordered(filteredRecords(c), c.orderBy)) {
         const QJsonObject r = v.toObject();
         if (!c.pathField.isEmpty() &&
             (c.ids.isEmpty() || r.value(c.pathField).toInteger(-1) != c.ids.first()))
@@ -348,6 +368,35 @@ stub::Response leadTimeline(const ViewContext &c)
     }
     return stub::Response::json(
         c.status, QJsonObject{{QStringLiteral("lead"), c.ids.first()}, {QStringLiteral("timeline"), events}});
+}
+
+// GET lms/client/{id}/ and lms/associate/{id}/: the onboarding form of a lead, from its
+// record (its own name, phone and status) with what "<collection>_onboarding" holds for it
+// under the route's "extra" "section" ("client" or "associate").
+stub::Response leadOnboarding(const ViewContext &c)
+{
+    const std::optional<QJsonObject> lead =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!lead)
+        return notFound();
+    const QString section = c.extra.value(QLatin1String("section")).toString(QStringLiteral("client"));
+    QJsonObject form{{QStringLiteral("products"), QJsonArray()}, {QStringLiteral("prefill"), QJsonObject()}};
+    QJsonObject fields{{QStringLiteral("id"), lead->value(QLatin1String("id"))}};
+    for (const char *key : {"name", "email", "phone", "source", "status", "client_type", "product_type"}) {
+        if (lead->contains(QLatin1String(key)))
+            fields.insert(QLatin1String(key), lead->value(QLatin1String(key)));
+    }
+    for (const QJsonValue &v : c.store.all(c.collection + QStringLiteral("_onboarding"))) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("lead")).toInteger() != c.ids.first())
+            continue;
+        const QJsonObject more = o.value(QLatin1String("lead_fields")).toObject();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            fields.insert(it.key(), it.value());
+        if (o.value(section).isObject())
+            form = o.value(section).toObject();
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("lead"), fields}, {section, form}});
 }
 
 // ---- HRMS: one employee's days, leave balances and home (the signed-in user's records)
@@ -855,11 +904,15 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
+        {QStringLiteral("signups"), recovery::signUps},
+        {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
+        {QStringLiteral("tracking_save"), recovery::trackingSave},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
+        {QStringLiteral("lead_onboarding"), leadOnboarding},
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
         {QStringLiteral("check_out"), checkOut},

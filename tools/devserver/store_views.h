@@ -42,6 +42,7 @@ struct ViewContext
     QJsonObject joins;   // a create copies fields of the record its id field names
     QJsonObject queryRanges; // query item: ">=field" or "<=field" (texts compared)
     QString groupBy;         // an update changes every record sharing this field
+    QString orderBy;         // a list sorted by this field's text ("-field": descending)
     const DataFiles *data = nullptr; // the route's "data" files
 };
 
