@@ -849,11 +849,11 @@ private slots:
             QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-status-updates/%1/").arg(id)).value("id").toInteger(), id);
         }
 
-        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
-                       QJsonObject{{"case_status", "CLAIMED"}, {"deal_code", "DC-104"}}).status, 200);
-        QCOMPARE(caseIn(signUps(), 104, "DC-104").value("case_status_label").toString(), QStringLiteral("Claimed"));
-        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
-                       QJsonObject{{"case_status", "LOST"}, {"deal_code", "DC-104"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/106/case-status/"),
+                       QJsonObject{{"case_status", "CLAIMED"}, {"deal_code", "DC-106"}}).status, 200);
+        QCOMPARE(caseIn(signUps(), 106, "DC-106").value("case_status_label").toString(), QStringLiteral("Claimed"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/106/case-status/"),
+                       QJsonObject{{"case_status", "LOST"}, {"deal_code", "DC-106"}}).status, 400);
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
                        QJsonObject{{"case_status", "HOLD"}, {"deal_code", "DC-999"}}).status, 404);
 
@@ -890,6 +890,56 @@ private slots:
         QVERIFY(own.value("rows").toArray().size() < rows.size());
         for (const QJsonValue &r : own.value("rows").toArray())
             QCOMPARE(r.toObject().value("service_manager").toObject().value("id").toInt(), 7);
+    }
+
+    QJsonObject recoveryQueue(const QString &status)
+    {
+        return object("GET", QStringLiteral("/api/crm/physical-share-sales/approvals/?status=%1").arg(status));
+    }
+
+    // The deal approval queue counts its tabs, every deal it lists opens, an approval waits for
+    // the approvers still named and a rejection takes the case off the sign-up list; the one
+    // who created a deal cannot decide it.
+    void recoveryApprovalsFollowTheirDecisions()
+    {
+        QSet<qint64> listed;
+        const QJsonObject counts = recoveryQueue(QStringLiteral("PENDING")).value("counts").toObject();
+        for (const QString &status : {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}) {
+            const QJsonObject page = recoveryQueue(status);
+            const QJsonArray rows = page.value("results").toArray();
+            QCOMPARE(page.value("counts").toObject().value(status).toInt(), rows.size());
+            QVERIFY2(!rows.isEmpty(), qPrintable(status));
+            for (const qint64 id : idsOf(rows)) {
+                const QJsonObject deal = object("GET", QStringLiteral("/api/crm/physical-share-sales/%1/").arg(id));
+                QCOMPARE(deal.value("id").toInteger(), id);
+                QCOMPARE(deal.value("status").toString(), status);
+                listed.insert(id);
+            }
+        }
+        QVERIFY(listed.contains(101));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/104/approve/"),
+                       QJsonObject{{"remarks", "ok"}}).status, 403);
+
+        const QJsonObject waiting = object("POST", QStringLiteral("/api/crm/physical-share-sales/101/approve/"),
+                                           QJsonObject{{"case", 1011}, {"remarks", "Checked"}});
+        QCOMPARE(waiting.value("decided_deal_code").toString(), QStringLiteral("DC-101-1"));
+        QCOMPARE(waiting.value("final").toBool(), false);
+        QVERIFY(!waiting.value("waiting_on").toArray().isEmpty());
+        QVERIFY(idsOf(recoveryQueue(QStringLiteral("PENDING")).value("results").toArray()).contains(101));
+
+        QVERIFY(!caseIn(signUps(), 101, "DC-101-2").isEmpty());
+        const QJsonObject rejected = object("POST", QStringLiteral("/api/crm/physical-share-sales/101/reject/"),
+                                            QJsonObject{{"case", 1012}, {"reason", "Folio does not match"}});
+        QCOMPARE(rejected.value("final").toBool(), true);
+        QVERIFY(caseIn(signUps(), 101, "DC-101-2").isEmpty());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/101/reject/"),
+                       QJsonObject{{"case", 1012}, {"reason", "again"}}).status, 400);
+        QCOMPARE(object("POST", QStringLiteral("/api/crm/physical-share-sales/101/approve/"),
+                        QJsonObject{{"case", 1013}, {"remarks", "ok"}}).value("final").toBool(), true);
+        QVERIFY(idsOf(recoveryQueue(QStringLiteral("PENDING")).value("results").toArray()).contains(101));
+        QCOMPARE(recoveryQueue(QStringLiteral("PENDING")).value("counts").toObject().value("PENDING").toInt(),
+                 counts.value("PENDING").toInt());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/999/approve/")).status, 404);
     }
 
     // The biometric report of a day lists that day's rows only, and its summary counts them.

@@ -78,12 +78,28 @@ QJsonObject personOf(const RecordStore &store, const QString &username)
 
 } // namespace
 
+// Whether the approval rejected this case of a deal.
+bool rejectedCase(const RecordStore &store, const QJsonObject &signUp)
+{
+    const auto deal = store.find(QStringLiteral("recovery_deals"), signUp.value(QLatin1String("sale")).toInteger());
+    if (!deal)
+        return false;
+    for (const QJsonValue &v : deal->value(QLatin1String("cases")).toArray()) {
+        const QJsonObject one = v.toObject();
+        if (one.value(QLatin1String("deal_code")) == signUp.value(QLatin1String("deal_code")))
+            return one.value(QLatin1String("status")).toString() == QLatin1String("REJECTED");
+    }
+    return false;
+}
+
 stub::Response signUps(const ViewContext &c)
 {
     QJsonObject body = c.extra;
     QJsonArray rows;
-    for (const QJsonValue &v : filteredRecords(c))
-        rows.append(signUpRow(c.store, v.toObject()));
+    for (const QJsonValue &v : filteredRecords(c)) {
+        if (!rejectedCase(c.store, v.toObject()))
+            rows.append(signUpRow(c.store, v.toObject()));
+    }
     body.insert(QStringLiteral("rows"), rows);
     return stub::Response::json(c.status, body);
 }
@@ -167,6 +183,110 @@ stub::Response trackingSave(const ViewContext &c)
         c.store.update(kSignUps, signUp->value(QLatin1String("id")).toInteger(),
                        QJsonObject{{QStringLiteral("case_status"), status}, {QStringLiteral("case_status_label"), label}});
     return stub::Response::json(before ? 200 : 201, saved);
+}
+
+stub::Response approvalQueue(const ViewContext &c)
+{
+    const QString status = c.request.query.queryItemValue(QStringLiteral("status"));
+    QJsonObject counts{{QStringLiteral("PENDING"), 0}, {QStringLiteral("APPROVED"), 0}, {QStringLiteral("REJECTED"), 0}};
+    QJsonArray results;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject d = v.toObject();
+        if (d.value(QLatin1String("off_queue")).toBool())
+            continue;
+        const QString of = d.value(QLatin1String("status")).toString();
+        counts.insert(of, counts.value(of).toInt() + 1);
+        if (!status.isEmpty() && of != status)
+            continue;
+        d.remove(QStringLiteral("detail"));
+        d.remove(QStringLiteral("status"));
+        results.append(d);
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("counts"), counts}, {QStringLiteral("results"), results}});
+}
+
+stub::Response deal(const ViewContext &c)
+{
+    const auto record = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!record)
+        return notFound();
+    QJsonObject page = record->value(QLatin1String("detail")).toObject();
+    static const QHash<QString, QString> labels{{QStringLiteral("PENDING"), QStringLiteral("Pending approval")},
+                                                {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
+                                                {QStringLiteral("REJECTED"), QStringLiteral("Rejected")}};
+    const QString status = record->value(QLatin1String("status")).toString();
+    page.insert(QStringLiteral("status"), status);
+    if (labels.contains(status))
+        page.insert(QStringLiteral("status_label"), labels.value(status));
+    return stub::Response::json(c.status, page);
+}
+
+stub::Response decide(const ViewContext &c)
+{
+    const auto record = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!record)
+        return notFound();
+    if (record->value(QLatin1String("created_by")).toObject().value(QLatin1String("username")).toString() == c.creator)
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You created this deal, so another approver must decide it.")}});
+    const QJsonObject body = c.request.json().toObject();
+    const bool reject = c.extra.value(QLatin1String("decision")).toString() == QLatin1String("REJECT");
+    const QString note = body.value(reject ? QLatin1String("reason") : QLatin1String("remarks")).toString().trimmed();
+    if (reject && note.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("reason"), QJsonArray{QStringLiteral("Give the reason.")}}});
+    QJsonArray cases = record->value(QLatin1String("cases")).toArray();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QJsonObject one = cases.at(i).toObject();
+        const bool wanted = body.contains(QLatin1String("case"))
+                                ? one.value(QLatin1String("id")).toInteger() == body.value(QLatin1String("case")).toInteger()
+                                : one.value(QLatin1String("status")).toString() == QLatin1String("PENDING");
+        if (wanted) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0)
+        return notFound();
+    QJsonObject one = cases.at(at).toObject();
+    if (one.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("This case is decided already.")}});
+    const QJsonObject me = personOf(c.store, c.creator);
+    QJsonArray waiting = one.value(QLatin1String("waiting_on")).toArray();
+    QJsonObject answer{{QStringLiteral("decided_deal_code"), one.value(QLatin1String("deal_code"))}};
+    if (reject) {
+        one.insert(QStringLiteral("status"), QStringLiteral("REJECTED"));
+        one.insert(QStringLiteral("status_label"), QStringLiteral("Rejected"));
+        one.insert(QStringLiteral("reason"), note);
+        answer.insert(QStringLiteral("final"), true);
+    } else {
+        QJsonArray approvedBy = one.value(QLatin1String("approved_by")).toArray();
+        approvedBy.append(me);
+        one.insert(QStringLiteral("approved_by"), approvedBy);
+        // The approver named first still decides after this one.
+        if (!waiting.isEmpty() && waiting.first().toObject().value(QLatin1String("id")) == me.value(QLatin1String("id")))
+            waiting.removeFirst();
+        const bool final = waiting.isEmpty();
+        if (final) {
+            one.insert(QStringLiteral("status"), QStringLiteral("APPROVED"));
+            one.insert(QStringLiteral("status_label"), QStringLiteral("Approved"));
+        }
+        one.insert(QStringLiteral("waiting_on"), waiting);
+        answer.insert(QStringLiteral("final"), final);
+        answer.insert(QStringLiteral("waiting_on"), waiting);
+    }
+    cases.replace(at, one);
+    int pending = 0;
+    int approved = 0;
+    for (const QJsonValue &v : cases) {
+        pending += v.toObject().value(QLatin1String("status")).toString() == QLatin1String("PENDING");
+        approved += v.toObject().value(QLatin1String("status")).toString() == QLatin1String("APPROVED");
+    }
+    QJsonObject changes{{QStringLiteral("cases"), cases}};
+    if (pending == 0)
+        changes.insert(QStringLiteral("status"), approved > 0 ? QStringLiteral("APPROVED") : QStringLiteral("REJECTED"));
+    c.store.update(c.collection, c.ids.first(), changes);
+    return stub::Response::json(c.status, answer);
 }
 
 } // namespace norvane::devserver::recovery

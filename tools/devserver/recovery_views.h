@@ -19,4 +19,16 @@ stub::Response signUpCaseStatus(const ViewContext &c);
 // part (or a JSON body); "extra" {"code_prefix": "CR-"} names new records' codes.
 stub::Response trackingSave(const ViewContext &c);
 
+// The approval of deals ("recovery_deals": the queue's agreement with its cases, its own
+// page under "detail"):
+// GET physical-share-sales/approvals/?status=: that status's deals with every status's count.
+stub::Response approvalQueue(const ViewContext &c);
+// GET physical-share-sales/{id}/: the deal's page with its status now.
+stub::Response deal(const ViewContext &c);
+// POST physical-share-sales/{id}/approve/ {"case", "remarks"} and reject/ {"case", "reason"}
+// ("extra" {"decision": "REJECT"}): the case (the first pending one without "case") is
+// decided by the signed-in person, never by the one who created the deal; an approval waits
+// for the approvers still named; the deal is decided when none of its cases is pending.
+stub::Response decide(const ViewContext &c);
+
 } // namespace norvane::devserver::recovery
