@@ -942,6 +942,60 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/999/approve/")).status, 404);
     }
 
+    // The approvals inbox's kind: code -> id of its pending requests.
+    QHash<QString, qint64> inboxOf(const QString &kind)
+    {
+        QHash<QString, qint64> out;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/approvals/queue/?status=PENDING"))
+                                       .value("results").toArray()) {
+            if (v.toObject().value("kind").toString() == kind)
+                out.insert(v.toObject().value("code").toString(), v.toObject().value("id").toInteger());
+        }
+        return out;
+    }
+
+    // The inbox holds the onboarding desk's submissions and the pending edit requests, each
+    // opening its own record; a decision leaves the desk, the inbox and the home's count.
+    void onboardingAndEditsAgreeWithTheInbox()
+    {
+        const QJsonArray desk = QJsonDocument::fromJson(
+            fetch("GET", QStringLiteral("/api/admin/onboarding-approvals/")).body).array();
+        QVERIFY(desk.size() >= 3);
+        QSet<qint64> inboxIds;
+        for (const qint64 id : inboxOf(QStringLiteral("ONBOARDING")))
+            inboxIds.insert(id);
+        QSet<qint64> deskIds;
+        for (const QJsonValue &v : desk)
+            deskIds.insert(v.toObject().value("id").toInteger());
+        QCOMPARE(inboxIds, deskIds);
+        const QJsonArray edits = object("GET", QStringLiteral("/api/crm/edit-requests/")).value("results").toArray();
+        QSet<qint64> pendingEdits;
+        for (const QJsonValue &v : edits) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/edit-requests/%1/").arg(id)).value("id").toInteger(), id);
+            if (v.toObject().value("status") == QJsonValue("PENDING"))
+                pendingEdits.insert(id);
+        }
+        QSet<qint64> inboxEdits;
+        for (const qint64 id : inboxOf(QStringLiteral("PROFILE_EDIT")))
+            inboxEdits.insert(id);
+        QCOMPARE(inboxEdits, pendingEdits);
+
+        const int home = object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/admin/clients/41/approve/")).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/admin/clients/41/approve/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/admin/clients/17/reject/"), QJsonObject{{"reason", "PAN unreadable"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/edit-requests/301/approve/")).status, 200);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/edit-requests/301/")).value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt(), home - 3);
+        const QSet<qint64> left = idsOf(QJsonDocument::fromJson(
+            fetch("GET", QStringLiteral("/api/admin/onboarding-approvals/")).body).array());
+        QVERIFY(!left.contains(41));
+        QVERIFY(!left.contains(17));
+        QCOMPARE(inboxOf(QStringLiteral("ONBOARDING")).size(), left.size());
+        QVERIFY(!inboxOf(QStringLiteral("PROFILE_EDIT")).values().contains(301));
+    }
+
     // The biometric report of a day lists that day's rows only, and its summary counts them.
     void biometricReportKeepsToItsDays()
     {

@@ -848,13 +848,62 @@ QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
 QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
 {
     QJsonArray items;
-    static const QStringList derived{QStringLiteral("PURCHASE"), QStringLiteral("PAYMENT")};
+    static const QStringList derived{QStringLiteral("PURCHASE"), QStringLiteral("PAYMENT"),
+                                     QStringLiteral("ONBOARDING"), QStringLiteral("PROFILE_EDIT")};
     for (const QJsonValue &v : store.all(collection)) {
         if (!derived.contains(v.toObject().value(QLatin1String("kind")).toString()))
             items.append(v);
     }
     for (const QJsonValue &v : payments::pendingGroupRequests(store, QStringLiteral("payments")))
         items.append(v);
+    // The onboarding desk's pending submissions and the edit requests.
+    static const QHash<QString, QString> prefixes{{QStringLiteral("CLIENT"), QStringLiteral("CL-")},
+                                                  {QStringLiteral("ASSOCIATE"), QStringLiteral("BA-")},
+                                                  {QStringLiteral("INTRODUCER"), QStringLiteral("IN-")}};
+    for (const QJsonValue &v : store.all(QStringLiteral("onboarding_approvals"))) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+            continue;
+        const QString type = o.value(QLatin1String("type")).toString();
+        const QDateTime at = QDateTime::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
+        const QDate day = at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date()
+                                       : QDate::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
+        items.append(QJsonObject{
+            {QStringLiteral("id"), o.value(QLatin1String("id"))},
+            {QStringLiteral("kind"), QStringLiteral("ONBOARDING")},
+            {QStringLiteral("code"), prefixes.value(type) + QStringLiteral("%1").arg(o.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("status"), QStringLiteral("PENDING")},
+            {QStringLiteral("party_name"), o.value(QLatin1String("lead_name"))},
+            {QStringLiteral("onboarding_type"), type},
+            {QStringLiteral("onboard_as"), o.value(QLatin1String("is_associate_client")).toBool() ? QStringLiteral("ASSOCIATE_CLIENT") : QString()},
+            {QStringLiteral("product"), o.value(QLatin1String("product"))},
+            {QStringLiteral("pan_no"), o.value(QLatin1String("pan_no"))},
+            {QStringLiteral("requested_by"), o.value(QLatin1String("requested_by")).toString(QStringLiteral("LMS"))},
+            {QStringLiteral("requested_at"), o.value(QLatin1String("submitted_at"))},
+            {QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(store.today())) : 0}});
+    }
+    for (const QJsonValue &v : store.all(QStringLiteral("edit_requests"))) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+            continue;
+        QJsonArray fields;
+        for (const QJsonValue &f : e.value(QLatin1String("changed_fields")).toArray())
+            fields.append(f.toString().toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QDateTime at = QDateTime::fromString(e.value(QLatin1String("requested_at")).toString(), Qt::ISODate);
+        items.append(QJsonObject{
+            {QStringLiteral("id"), e.value(QLatin1String("id"))},
+            {QStringLiteral("kind"), QStringLiteral("PROFILE_EDIT")},
+            {QStringLiteral("code"), e.value(QLatin1String("party_code"))},
+            {QStringLiteral("status"), QStringLiteral("PENDING")},
+            {QStringLiteral("party_name"), e.value(QLatin1String("party_name"))},
+            {QStringLiteral("party_type_label"), e.value(QLatin1String("party_type_label")).toString() == QLatin1String("BA")
+                                                     ? QStringLiteral("Associate") : e.value(QLatin1String("party_type_label")).toString()},
+            {QStringLiteral("changed_fields"), fields},
+            {QStringLiteral("pan_no"), e.value(QLatin1String("pan_no"))},
+            {QStringLiteral("requested_by"), e.value(QLatin1String("requested_by"))},
+            {QStringLiteral("requested_at"), e.value(QLatin1String("requested_at"))},
+            {QStringLiteral("age_days"), at.isValid() ? std::max<qint64>(0, at.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(store.today())) : 0}});
+    }
     for (const QJsonValue &v : store.all(QStringLiteral("share_purchases"))) {
         const QJsonObject p = v.toObject();
         const QString status = p.value(QLatin1String("status")).toString();
