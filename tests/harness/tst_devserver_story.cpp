@@ -996,6 +996,65 @@ private slots:
         QVERIFY(!inboxOf(QStringLiteral("PROFILE_EDIT")).values().contains(301));
     }
 
+    QJsonObject batch(qint64 id)
+    {
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array()) {
+            if (v.toObject().value("batch_id").toInteger() == id)
+                return v.toObject();
+        }
+        return {};
+    }
+
+    // The allocations are the batches' holders, named as the user directory names them; each
+    // batch's figures add up from its holders; allocating, transferring and returning move
+    // the quantities (once per key) and never more than there is.
+    void stockMovesAddUp()
+    {
+        m_user = "root.admin";
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/auth/users-management/")).body).array())
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("full_name").toString());
+        m_user = "crm.admin";
+        const auto check = [&] {
+            int holders = 0;
+            for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array()) {
+                const QJsonObject b = v.toObject();
+                double assigned = 0;
+                for (const QJsonValue &u : b.value("users").toArray()) {
+                    const QJsonObject h = u.toObject();
+                    assigned += h.value("assigned_qty").toDouble();
+                    QCOMPARE(h.value("user_name").toString(), names.value(h.value("user_id").toInteger()));
+                    QCOMPARE(h.value("current_stock").toDouble(), h.value("assigned_qty").toDouble() - h.value("sold_qty").toDouble());
+                    ++holders;
+                }
+                QCOMPARE(b.value("allocated_qty").toDouble(), assigned);
+                QCOMPARE(b.value("entity_available").toDouble(), b.value("batch_qty").toDouble() - assigned);
+            }
+            const QJsonArray rows = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/allocations/")).body).array();
+            QCOMPARE(rows.size(), holders);
+            for (const QJsonValue &r : rows)
+                QCOMPARE(r.toObject().value("user_name").toString(), names.value(r.toObject().value("user_id").toInteger()));
+        };
+        check();
+        const double left = batch(9).value("entity_available").toDouble();
+        QVERIFY(left >= 10);
+        const QJsonObject give{{"batch", 9}, {"user", 4}, {"quantity", 10}, {"rate", 320}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"), give, "alloc-1").status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"), give, "alloc-1").status, 201);
+        QCOMPARE(batch(9).value("entity_available").toDouble(), left - 10);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"),
+                       QJsonObject{{"batch", 9}, {"user", 4}, {"quantity", left}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock-transfer/"),
+                       QJsonObject{{"batch", 9}, {"from_user", 4}, {"to_user", 1}, {"quantity", 4}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock-transfer/"),
+                       QJsonObject{{"batch", 9}, {"from_user", 4}, {"to_user", 1}, {"quantity", 7}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock-return/"),
+                       QJsonObject{{"batch", 9}, {"user_id", 1}, {"quantity", 4}}).status, 200);
+        check();
+        QCOMPARE(batch(9).value("entity_available").toDouble(), left - 6);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/stats/")).value("available_stock").toDouble() > 0, true);
+    }
+
     // The biometric report of a day lists that day's rows only, and its summary counts them.
     void biometricReportKeepsToItsDays()
     {

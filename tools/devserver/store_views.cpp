@@ -4,6 +4,7 @@
 #include "payroll_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
+#include "stock_views.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -566,8 +567,9 @@ stub::Response crmStats(const ViewContext &c)
     QSet<QString> products;
     double available = 0;
     for (const QJsonValue &v : c.store.all(QStringLiteral("stock_batches"))) {
-        products.insert(v.toObject().value(QLatin1String("product")).toString());
-        available += numberOf(v.toObject().value(QLatin1String("qty_available_for_sale")));
+        const QJsonObject batch = stock::batchWithFigures(c.store, v.toObject());
+        products.insert(batch.value(QLatin1String("product")).toString());
+        available += numberOf(batch.value(QLatin1String("qty_available_for_sale")));
     }
     int approvals = 0;
     for (const QJsonValue &v : approvalRequests(c.store, QStringLiteral("approvals")))
@@ -957,6 +959,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
         {QStringLiteral("tracking_save"), recovery::trackingSave},
         {QStringLiteral("recovery_queue"), recovery::approvalQueue},
+        {QStringLiteral("stock_batches"), stock::batches},
+        {QStringLiteral("stock_allocations"), stock::allocations},
+        {QStringLiteral("stock_move"), stock::move},
         {QStringLiteral("recovery_deal"), recovery::deal},
         {QStringLiteral("recovery_decide"), recovery::decide},
         {QStringLiteral("meetings_page"), meetingsPage},
