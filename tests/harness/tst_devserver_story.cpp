@@ -561,6 +561,53 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 400);
     }
 
+    // Payslips of the other months follow the same rules (net = gross less deductions, PF of
+    // the earned Basic capped, a missed day charged); "my payslips" lists the signed-in
+    // person's slips, each opening with the net the list shows.
+    void otherMonthsAndMySlipsAddUp()
+    {
+        m_user = "hrms.user";
+        int checked = 0;
+        for (const auto &[month, year] : {std::pair{1, 2025}, {2, 2025}, {11, 2024}, {12, 2024}}) {
+            const QJsonArray slips = QJsonDocument::fromJson(
+                fetch("GET", QStringLiteral("/api/hrms/payslips/?month=%1&year=%2").arg(month).arg(year)).body).array();
+            QVERIFY2(!slips.isEmpty(), qPrintable(QStringLiteral("%1/%2").arg(month).arg(year)));
+            for (const QJsonValue &v : slips) {
+                const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+                QCOMPARE(slip.value("month").toInt(), month);
+                double deductions = 0;
+                for (const QJsonValue &d : slip.value("deductions").toArray()) {
+                    deductions += d.toObject().value("amount").toDouble();
+                    if (d.toObject().value("label") == QJsonValue("Provident Fund")) {
+                        const double earnedBasic = std::round(slip.value("basic").toDouble() * slip.value("paid_days").toDouble() /
+                                                              slip.value("total_days").toDouble() * 100) / 100;
+                        QCOMPARE(d.toObject().value("amount").toDouble(), std::round(0.12 * std::min(earnedBasic, 15000.0)));
+                    }
+                }
+                QCOMPARE(slip.value("net_pay").toDouble(),
+                         std::round((slip.value("earned_gross").toDouble() - deductions) * 100) / 100);
+                if (slip.value("lop_days").toDouble() > 0)
+                    QVERIFY(slip.value("earned_gross").toDouble() < slip.value("gross_earnings").toDouble());
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 5);
+        const QJsonArray mine = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/me/")).body).array();
+        QVERIFY(mine.size() >= 4);
+        const QString me = object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString();
+        for (const QJsonValue &v : mine) {
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+            QCOMPARE(slip.value("full_name").toString(), me);
+            QCOMPARE(slip.value("net_pay").toDouble(), v.toObject().value("net_pay").toDouble());
+            QCOMPARE(slip.value("net_pay").toDouble(),
+                     std::round((slip.value("earned_gross").toDouble() - slip.value("total_deductions").toDouble()) * 100) / 100);
+        }
+        m_user = "crm.admin";
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/me/")).body).array())
+            QCOMPARE(object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()))
+                         .value("employee").toInteger(), 11);
+    }
+
     // One people table: the user directory, the impersonation directory, the sign-in answers
     // and the HRMS profile give each person the same id and name; every super user is listed,
     // the signed-in root.admin among them.

@@ -986,6 +986,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("my_payslips"), payroll::myPayslips},
     };
     return all;
 }
