@@ -421,6 +421,186 @@ private slots:
         QCOMPARE(home.value("me").toObject().value("leave").toObject().value("remaining").toDouble(), annual);
     }
 
+    QJsonArray listAt(const QString &path)
+    {
+        return QJsonDocument::fromJson(fetch("GET", path).body).array();
+    }
+
+    // Each leave balance uses what the approved requests of its type took; a request applied
+    // for is listed as pending and shows in nobody else's approval queue but the approver's,
+    // and once approved the balance and the home's days left follow it.
+    void leaveBalancesFollowTheRequests()
+    {
+        m_user = "hrms.user";
+        const auto balance = [&](const QString &type) {
+            for (const QJsonValue &b : listAt(QStringLiteral("/api/hrms/leave-balances/me/"))) {
+                if (b.toObject().value("leave_type_name").toString() == type)
+                    return b.toObject();
+            }
+            return QJsonObject();
+        };
+        const QJsonArray mine = listAt(QStringLiteral("/api/hrms/leave-requests/"));
+        QVERIFY(mine.size() >= 5);
+        for (const QString &type : {QStringLiteral("Annual Leave"), QStringLiteral("Sick Leave"), QStringLiteral("Emergency Leave")}) {
+            const QJsonObject b = balance(type);
+            double used = 0;
+            for (const QJsonValue &r : mine) {
+                const QJsonObject o = r.toObject();
+                if (o.value("status") == QJsonValue("APPROVED") && o.value("leave_type_name").toString() == type &&
+                    o.value("from_date").toString().startsWith(QString::number(b.value("year").toInt())))
+                    used += o.value("days").toVariant().toDouble();
+            }
+            QCOMPARE(b.value("used").toDouble(), used);
+        }
+        const QJsonArray queue = listAt(QStringLiteral("/api/hrms/leave-requests/approval-queue/"));
+        QVERIFY(!queue.isEmpty());
+        QVERIFY((idsOf(queue) & idsOf(mine)).isEmpty());
+
+        const double before = balance(QStringLiteral("Sick Leave")).value("balance").toDouble();
+        const QString day = QStringLiteral("%1-12-02").arg(balance(QStringLiteral("Sick Leave")).value("year").toInt());
+        const QJsonObject applied = object("POST", QStringLiteral("/api/hrms/leave-requests/"),
+                                           QJsonObject{{"leave_type", 2}, {"from_date", day}, {"to_date", day},
+                                                       {"reason", "Fever"}, {"day_portion", "FULL"}}, "leave-1");
+        const qint64 id = applied.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(saleIn(listAt(QStringLiteral("/api/hrms/leave-requests/")), id).value("status").toString(), QStringLiteral("PENDING"));
+        QVERIFY(!idsOf(listAt(QStringLiteral("/api/hrms/leave-requests/approval-queue/"))).contains(id));
+        QCOMPARE(balance(QStringLiteral("Sick Leave")).value("balance").toDouble(), before);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/decide/").arg(id),
+                       QJsonObject{{"decision", "APPROVED"}, {"remarks", "Rest"}}).status, 200);
+        QCOMPARE(balance(QStringLiteral("Sick Leave")).value("balance").toDouble(), before - 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/cancel/").arg(id)).status, 400);
+        const double annual = balance(QStringLiteral("Annual Leave")).value("balance").toDouble();
+        QCOMPARE(object("GET", QStringLiteral("/api/hrms/dashboard/")).value("me").toObject().value("leave").toObject()
+                     .value("remaining").toDouble(), annual);
+    }
+
+    // Holidays are records: a year lists its own, a holiday added, changed or removed shows.
+    void holidaysRemembersWhatWasDone()
+    {
+        m_user = "hrms.user";
+        const QJsonArray year = listAt(QStringLiteral("/api/hrms/holidays/?year=2026"));
+        QVERIFY(!year.isEmpty());
+        for (const QJsonValue &h : year)
+            QVERIFY(h.toObject().value("date").toString().startsWith("2026-"));
+        QCOMPARE(fetch("GET", QStringLiteral("/api/hrms/holidays/?year=1999")).body.trimmed(), QByteArray("[]"));
+        const QJsonObject diwali = object("POST", QStringLiteral("/api/hrms/holidays/"),
+                                          QJsonObject{{"name", "Diwali"}, {"date", "2026-11-08"}, {"description", ""}});
+        const qint64 id = diwali.value("id").toInteger();
+        QVERIFY(idsOf(listAt(QStringLiteral("/api/hrms/holidays/?year=2026"))).contains(id));
+        QCOMPARE(fetch("PUT", QStringLiteral("/api/hrms/holidays/%1/").arg(id),
+                       QJsonObject{{"name", "Deepavali"}, {"date", "2026-11-08"}, {"description", ""}}).status, 200);
+        QCOMPARE(saleIn(listAt(QStringLiteral("/api/hrms/holidays/?year=2026")), id).value("name").toString(), QStringLiteral("Deepavali"));
+        const qint64 first = year.first().toObject().value("id").toInteger();
+        const QJsonObject bulk = object("POST", QStringLiteral("/api/hrms/holidays/bulk/"),
+                                        QJsonObject{{"year", 2026},
+                                                    {"holidays", QJsonArray{QJsonObject{{"name", "Holi"}, {"date", "2026-03-04"}}}},
+                                                    {"delete_ids", QJsonArray{id}}});
+        QCOMPARE(bulk.value("created").toInt(), 1);
+        QCOMPARE(bulk.value("deleted").toInt(), 1);
+        const QSet<qint64> after = idsOf(listAt(QStringLiteral("/api/hrms/holidays/?year=2026")));
+        QVERIFY(!after.contains(id));
+        QVERIFY(after.contains(first));
+        QCOMPARE(after.size(), year.size() + 1);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/hrms/holidays/%1/").arg(first)).status, 204);
+        QCOMPARE(idsOf(listAt(QStringLiteral("/api/hrms/holidays/?year=2026"))).size(), year.size());
+    }
+
+    // The attendance register names each employee as the payroll does, its per-employee
+    // figures count the register's own rows, the signed-in employee's clock-in is in it, and
+    // a day entered, changed or overridden shows.
+    void attendanceRegisterTellsOneStory()
+    {
+        m_user = "hrms.user";
+        const QDate today = storyToday();
+        const QString from = today.addDays(-13).toString(Qt::ISODate);
+        const QString to = today.toString(Qt::ISODate);
+        const QString period = QStringLiteral("from_date=%1&to_date=%2").arg(from, to);
+        QHash<qint64, QPair<QString, QString>> names;
+        for (const QJsonValue &e : listAt(QStringLiteral("/api/hrms/employees/")))
+            names.insert(e.toObject().value("id").toInteger(),
+                         {e.toObject().value("full_name").toString(), e.toObject().value("employee_code").toString()});
+        QVERIFY(names.size() >= 5);
+        for (const qint64 id : names.keys()) {
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payroll/preview/?employee=%1").arg(id)).value("employee").toObject();
+            if (!slip.isEmpty())
+                QCOMPARE(slip.value("employee_code").toString(), names.value(id).second);
+        }
+        const auto page = [&](const QString &query) {
+            return object("GET", QStringLiteral("/api/hrms/attendance/?%1&register=1&page_size=500").arg(query));
+        };
+        const QJsonObject all = page(period);
+        const QJsonArray rows = all.value("results").toArray();
+        QCOMPARE(all.value("count").toInt(), rows.size());
+        QCOMPARE(rows.size(), 14 * names.size());
+        QHash<qint64, QHash<QString, int>> counted;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            const qint64 who = r.value("employee").toInteger();
+            QCOMPARE(r.value("full_name").toString(), names.value(who).first);
+            QCOMPARE(r.value("employee_code").toString(), names.value(who).second);
+            counted[who][r.value("status").toString()] += 1;
+        }
+        const QJsonObject summary = object("GET", QStringLiteral("/api/hrms/attendance/by-employee/?%1").arg(period));
+        QCOMPARE(summary.value("days").toInt(), 14);
+        for (const QJsonValue &v : summary.value("results").toArray()) {
+            const QJsonObject s = v.toObject();
+            const QJsonObject byStatus = s.value("by_status").toObject();
+            for (auto it = byStatus.begin(); it != byStatus.end(); ++it)
+                QCOMPARE(it.value().toInt(), counted.value(s.value("employee").toInteger()).value(it.key()));
+        }
+
+        // The signed-in employee's clock-in is a row of the register.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/check-in/"), QJsonObject{}, "in-2").status, 200);
+        const QJsonArray todays = page(QStringLiteral("from_date=%1&to_date=%1").arg(to)).value("results").toArray();
+        bool mine = false;
+        for (const QJsonValue &v : todays)
+            mine |= names.value(v.toObject().value("employee").toInteger()).first ==
+                        object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString() &&
+                    !v.toObject().value("no_record").toBool();
+        QVERIFY(mine);
+
+        qint64 missing = 0;
+        QString missingDay;
+        for (const QJsonValue &v : rows) {
+            if (v.toObject().value("no_record").toBool() && v.toObject().value("date").toString() != to) {
+                missing = v.toObject().value("employee").toInteger();
+                missingDay = v.toObject().value("date").toString();
+                break;
+            }
+        }
+        if (missing == 0) {
+            // Every past day has a record: take one of today's missing ones.
+            for (const QJsonValue &v : todays) {
+                if (v.toObject().value("no_record").toBool()) {
+                    missing = v.toObject().value("employee").toInteger();
+                    missingDay = to;
+                }
+            }
+        }
+        QVERIFY(missing > 0);
+        const QString one = QStringLiteral("employee=%1&from_date=%2&to_date=%2").arg(missing).arg(missingDay);
+        const Answer manual = fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                                    QJsonObject{{"employee", missing}, {"date", missingDay}, {"check_in", "09:10"},
+                                                {"check_out", "18:10"}, {"reason", "Forgot the card"}}, "manual-1");
+        QCOMPARE(manual.status, 201);
+        const QJsonObject entered = page(one).value("results").toArray().first().toObject();
+        QCOMPARE(entered.value("status").toString(), QStringLiteral("PRESENT"));
+        QCOMPARE(entered.value("work_hours").toDouble(), 9.0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                       QJsonObject{{"employee", missing}, {"date", missingDay}, {"check_in", "09:10"}}, "manual-1").status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                       QJsonObject{{"employee", missing}, {"date", missingDay}, {"check_in", "09:10"}}, "manual-2").status, 400);
+        const qint64 id = entered.value("id").toInteger();
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/hrms/attendance/%1/").arg(id), QJsonObject{{"status", "HALF_DAY"}}).status, 200);
+        QCOMPARE(page(one).value("results").toArray().first().toObject().value("status").toString(), QStringLiteral("HALF_DAY"));
+        const QJsonObject overridden = object("POST", QStringLiteral("/api/hrms/attendance/override/"),
+                                              QJsonObject{{"days", QJsonArray{QJsonObject{{"employee", missing}, {"date", missingDay}}}},
+                                                          {"status", "COMP_OFF"}, {"reason", "Worked the Sunday"}});
+        QCOMPARE(overridden.value("updated").toInt(), 1);
+        QCOMPARE(page(one).value("results").toArray().first().toObject().value("status").toString(), QStringLiteral("COMP_OFF"));
+    }
+
     // The CRM home's figures are the sums of the desks they summarise, and follow a settle.
     void crmHomeAgreesWithItsDesks()
     {
@@ -599,6 +779,9 @@ private slots:
             const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
             QCOMPARE(slip.value("full_name").toString(), me);
             QCOMPARE(slip.value("net_pay").toDouble(), v.toObject().value("net_pay").toDouble());
+            QCOMPARE(v.toObject().value("net_pay").toDouble(),
+                     std::round((v.toObject().value("gross_earnings").toDouble() -
+                                 v.toObject().value("total_deductions").toDouble()) * 100) / 100);
             QCOMPARE(slip.value("net_pay").toDouble(),
                      std::round((slip.value("earned_gross").toDouble() - slip.value("total_deductions").toDouble()) * 100) / 100);
         }

@@ -243,7 +243,8 @@ stub::Response myPayslips(const ViewContext &c)
                                 {QStringLiteral("month"), slip.value(QLatin1String("month"))},
                                 {QStringLiteral("status"), slip.value(QLatin1String("status"))},
                                 {QStringLiteral("net_pay"), slip.value(QLatin1String("net_pay"))},
-                                {QStringLiteral("gross_earnings"), slip.value(QLatin1String("gross_earnings"))},
+                                // What the month earned: the net is this less the deductions.
+                                {QStringLiteral("gross_earnings"), slip.value(QLatin1String("earned_gross"))},
                                 {QStringLiteral("total_deductions"), slip.value(QLatin1String("total_deductions"))},
                                 {QStringLiteral("arrear"), slip.value(QLatin1String("arrear"))},
                                 {QStringLiteral("incentive"), slip.value(QLatin1String("incentive"))}});

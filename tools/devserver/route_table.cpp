@@ -124,7 +124,7 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
         return false;
     }
     for (const char *key : {"where", "defaults", "set", "query_filters", "project", "body_as",
-                            "codes", "joins", "query_ranges"}) {
+                            "codes", "joins", "query_ranges", "query_prefixes"}) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isObject()) {
             *error = QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key));
@@ -152,6 +152,8 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
     route.queryRanges = o.value(QLatin1String("query_ranges")).toObject();
     route.groupBy = o.value(QLatin1String("group_by")).toString();
     route.orderBy = o.value(QLatin1String("order_by")).toString();
+    route.userField = o.value(QLatin1String("user_field")).toString();
+    route.queryPrefixes = o.value(QLatin1String("query_prefixes")).toObject();
     return true;
 }
 
@@ -384,6 +386,8 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
                             .queryRanges = route.queryRanges,
                             .groupBy = route.groupBy,
                             .orderBy = route.orderBy,
+                            .userField = route.userField,
+                            .queryPrefixes = route.queryPrefixes,
                             .data = &route.data};
         response = (*storeView(route.view))(context);
         if (!route.body.isEmpty() && response.status >= 200 && response.status < 300)

@@ -33,7 +33,9 @@ namespace norvane::devserver {
 //               "results"}), "array", or any other name as {"<name>": [...]}; "path_field"
 //               keeps the rows whose field is the path's id ("/purchases/{id}/payments/"),
 //               "query_ranges" ({"date_from": ">=payment_date"}) keeps the rows inside the
-//               sent bounds, "order_by" ("-entry_date") sorts them by a field's text, and
+//               sent bounds, "query_prefixes" ({"year": "date"}) the rows whose field starts
+//               with the sent value, "user_field" ("requester", or "!requester") the signed-in
+//               user's rows (or everyone else's), "order_by" ("-entry_date") sorts them, and
 //               "project" ({"key": "field"}) answers each row in another shape;
 //     "detail"  the record of the path's id, or 404;
 //     "create"  the body over "defaults" as a new record (answered with it; the same
@@ -94,6 +96,8 @@ public:
         QJsonObject queryRanges;
         QString groupBy;
         QString orderBy;
+        QString userField;
+        QJsonObject queryPrefixes;
     };
 
     // Reads the route files and every file they name. On failure returns false and sets error.

@@ -1,5 +1,6 @@
 #include "store_views.h"
 
+#include "attendance_views.h"
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "purchase_charges.h"
@@ -486,10 +487,35 @@ stub::Response checkOut(const ViewContext &c)
 }
 
 
-// The balances: allocated + carried forward − used, less what the types it funds used.
+// The days the balance's holder ("user") took in its year by approved leave requests
+// ("leave_requests") of its type.
+QJsonArray withUsedDays(const RecordStore &store, const QJsonArray &balances)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : balances) {
+        QJsonObject b = v.toObject();
+        double used = 0;
+        const QString year = QString::number(b.value(QLatin1String("year")).toInt());
+        for (const QJsonValue &r : store.all(QStringLiteral("leave_requests"))) {
+            const QJsonObject request = r.toObject();
+            if (request.value(QLatin1String("status")).toString() == QLatin1String("APPROVED") &&
+                request.value(QLatin1String("leave_type_name")) == b.value(QLatin1String("leave_type_name")) &&
+                request.value(QLatin1String("from_date")).toString().startsWith(year) &&
+                request.value(QLatin1String("requester")) == b.value(QLatin1String("user")))
+                used += numberOf(request.value(QLatin1String("days")));
+        }
+        b.insert(QStringLiteral("used"), used);
+        b.remove(QStringLiteral("user"));
+        out.append(b);
+    }
+    return out;
+}
+
+// The balances: allocated + carried forward − used, less what the types it funds used; the
+// year end's expiry and the mandatory shortfall follow from them.
 QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
 {
-    const QJsonArray all = store.all(collection);
+    const QJsonArray all = withUsedDays(store, store.all(collection));
     QJsonArray out;
     for (const QJsonValue &v : all) {
         QJsonObject b = v.toObject();
@@ -504,6 +530,13 @@ QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
             }
         }
         b.insert(QStringLiteral("balance"), balance);
+        // What the year end takes beyond the carry-forward, and the mandatory days still to take.
+        if (b.value(QLatin1String("has_quota")).toBool())
+            b.insert(QStringLiteral("expiring_at_year_end"),
+                     std::max(0.0, balance - numberOf(b.value(QLatin1String("carry_forward_days")))));
+        if (b.value(QLatin1String("min_annual_leaves")).isDouble())
+            b.insert(QStringLiteral("mandatory_shortfall"),
+                     std::max(0.0, numberOf(b.value(QLatin1String("min_annual_leaves"))) - numberOf(b.value(QLatin1String("used")))));
         b.remove(QStringLiteral("id"));
         out.append(b);
     }
@@ -513,6 +546,61 @@ QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
 stub::Response leaveBalances(const ViewContext &c)
 {
     return stub::Response::json(c.status, leaveBalancesOf(c.store, c.collection));
+}
+
+// POST leave-requests/ {leave_type, from_date, to_date, reason, day_portion}: a pending
+// request of the signed-in user, its type named by "leave_types" and its days counted.
+stub::Response leaveApply(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const auto type = c.store.find(QStringLiteral("leave_types"), body.value(QLatin1String("leave_type")).toInteger());
+    const QDate from = QDate::fromString(body.value(QLatin1String("from_date")).toString(), Qt::ISODate);
+    const QDate to = QDate::fromString(body.value(QLatin1String("to_date")).toString(), Qt::ISODate);
+    if (!type)
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("leave_type"), QJsonArray{QStringLiteral("Pick a leave type.")}}});
+    if (!from.isValid() || !to.isValid() || to < from)
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("to_date"), QJsonArray{QStringLiteral("The leave must end on or after its first day.")}}});
+    const QString portion = body.value(QLatin1String("day_portion")).toString(QStringLiteral("FULL"));
+    const double days = portion == QLatin1String("FULL") || portion.isEmpty() ? double(from.daysTo(to) + 1) : 0.5;
+    const QJsonObject created = c.store.create(
+        c.collection,
+        QJsonObject{{QStringLiteral("leave_type"), type->value(QLatin1String("id"))},
+                    {QStringLiteral("leave_type_name"), type->value(QLatin1String("name"))},
+                    {QStringLiteral("from_date"), from.toString(Qt::ISODate)},
+                    {QStringLiteral("to_date"), to.toString(Qt::ISODate)},
+                    {QStringLiteral("days"), days},
+                    {QStringLiteral("day_portion"), portion.isEmpty() ? QStringLiteral("FULL") : portion},
+                    {QStringLiteral("reason"), body.value(QLatin1String("reason"))},
+                    {QStringLiteral("status"), QStringLiteral("PENDING")},
+                    {QStringLiteral("applied_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                    {QStringLiteral("requester"), c.creator}},
+        c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), created.value(QLatin1String("id"))},
+                                                 {QStringLiteral("status"), QStringLiteral("PENDING")},
+                                                 {QStringLiteral("message"), QStringLiteral("Leave request submitted")}});
+}
+
+// POST holidays/bulk/ {year, holidays: [{id?, name, date, description}], delete_ids}.
+stub::Response holidaysBulk(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    int created = 0, updated = 0, deleted = 0;
+    for (const QJsonValue &v : body.value(QLatin1String("holidays")).toArray()) {
+        QJsonObject h = v.toObject();
+        const QJsonValue id = h.value(QLatin1String("id"));
+        h.remove(QStringLiteral("id"));
+        if (id.isDouble() && c.store.update(c.collection, id.toInteger(), h))
+            ++updated;
+        else if (!h.value(QLatin1String("name")).toString().trimmed().isEmpty()) {
+            c.store.create(c.collection, h);
+            ++created;
+        }
+    }
+    for (const QJsonValue &id : body.value(QLatin1String("delete_ids")).toArray())
+        deleted += c.store.remove(c.collection, id.toInteger());
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("created"), created},
+                                                      {QStringLiteral("updated"), updated},
+                                                      {QStringLiteral("deleted"), deleted}});
 }
 
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
@@ -974,6 +1062,14 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("check_in"), checkIn},
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
+        {QStringLiteral("leave_apply"), leaveApply},
+        {QStringLiteral("hr_employees"), attendance::employees},
+        {QStringLiteral("attendance_register"), attendance::registerPage},
+        {QStringLiteral("attendance_by_employee"), attendance::byEmployee},
+        {QStringLiteral("attendance_update"), attendance::updateDay},
+        {QStringLiteral("attendance_manual"), attendance::manualDay},
+        {QStringLiteral("attendance_override"), attendance::overrideDays},
+        {QStringLiteral("holidays_bulk"), holidaysBulk},
         {QStringLiteral("hrms_dashboard"), hrmsDashboard},
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
@@ -1005,6 +1101,15 @@ QJsonArray filteredRecords(const ViewContext &c)
                 continue;
             const QString wanted = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
             keep = wanted.isEmpty() || fieldEquals(record.value(it.value()), wanted);
+        }
+        for (auto it = c.queryPrefixes.begin(); keep && it != c.queryPrefixes.end(); ++it) {
+            const QString sent = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
+            keep = sent.isEmpty() || record.value(it.value().toString()).toString().startsWith(sent);
+        }
+        if (keep && !c.userField.isEmpty()) {
+            const bool others = c.userField.startsWith(QLatin1Char('!'));
+            const QString field = others ? c.userField.mid(1) : c.userField;
+            keep = (record.value(field).toString() == c.creator) != others;
         }
         for (auto it = c.queryRanges.begin(); keep && it != c.queryRanges.end(); ++it) {
             const QString bound = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);

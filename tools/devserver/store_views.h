@@ -43,6 +43,8 @@ struct ViewContext
     QJsonObject queryRanges; // query item: ">=field" or "<=field" (texts compared)
     QString groupBy;         // an update changes every record sharing this field
     QString orderBy;         // a list sorted by this field's text ("-field": descending)
+    QString userField;       // a list keeps the signed-in user's records ("!field": others')
+    QJsonObject queryPrefixes; // query item: field whose text starts with the sent value
     const DataFiles *data = nullptr; // the route's "data" files
 };
 
