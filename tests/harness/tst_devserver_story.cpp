@@ -365,6 +365,52 @@ private slots:
         QCOMPARE(saleIn(leads(), 807).value("onboarding_status").toString(), QStringLiteral("SUBMITTED"));
     }
 
+    // A campaign's count is its leads and its leads name it; every lead names a campaign of
+    // the list; a campaign created is listed, a name twice is refused, and adding leads moves
+    // them and the counts.
+    void campaignsCountTheirLeads()
+    {
+        m_user = "lms.officer";
+        const auto campaignsNow = [&] { return listAt(QStringLiteral("/api/leads/campaigns/")); };
+        const QJsonArray campaigns = campaignsNow();
+        QVERIFY(campaigns.size() >= 3);
+        QSet<qint64> known;
+        for (const QJsonValue &v : campaigns) {
+            const QJsonObject row = v.toObject();
+            known.insert(row.value("id").toInteger());
+            const QJsonObject detail = object("GET", QStringLiteral("/api/leads/campaigns/%1/").arg(row.value("id").toInteger()));
+            const QJsonArray members = detail.value("leads").toArray();
+            QCOMPARE(row.value("lead_count").toInt(), members.size());
+            QCOMPARE(detail.value("lead_count").toInt(), members.size());
+            for (const QJsonValue &l : members) {
+                if (!row.value("is_no_campaign_bucket").toBool())
+                    QCOMPARE(l.toObject().value("campaign").toInteger(), row.value("id").toInteger());
+            }
+        }
+        for (const QJsonValue &l : leads()) {
+            if (l.toObject().value("campaign").isDouble())
+                QVERIFY2(known.contains(l.toObject().value("campaign").toInteger()),
+                         qPrintable(l.toObject().value("campaign_name").toString()));
+        }
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/campaigns/"), QJsonObject{{"name", "Diwali Pre-IPO"}}).status, 400);
+        const QJsonObject created = object("POST", QStringLiteral("/api/leads/campaigns/"),
+                                           QJsonObject{{"name", "Holi Outreach"}, {"description", QJsonValue::Null}}, "camp-1");
+        const qint64 id = created.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(created.value("lead_count").toInt(), 0);
+        QVERIFY(idsOf(campaignsNow()).contains(id));
+        const QJsonObject added = object("POST", QStringLiteral("/api/leads/campaigns/%1/add-leads/").arg(id),
+                                         QJsonObject{{"lead_ids", QJsonArray{802, 803}}});
+        QCOMPARE(added.value("updated").toInt(), 2);
+        QCOMPARE(saleIn(campaignsNow(), id).value("lead_count").toInt(), 2);
+        QCOMPARE(saleIn(leads(), 802).value("campaign_name").toString(), QStringLiteral("Holi Outreach"));
+        QCOMPARE(object("POST", QStringLiteral("/api/leads/campaigns/%1/add-leads/").arg(id),
+                        QJsonObject{{"lead_ids", QJsonArray{802}}}).value("updated").toInt(), 0);
+        const QJsonObject filtered = object("POST", QStringLiteral("/api/leads/campaigns/%1/add-by-filter/").arg(id),
+                                            QJsonObject{{"client_types", QJsonArray{"ASSOCIATE"}}});
+        QCOMPARE(saleIn(campaignsNow(), id).value("lead_count").toInt(), 2 + filtered.value("updated").toInt());
+    }
+
     // Clocking in shows on the home and in the month's attendance, once; the home's leave left
     // is the annual balance, which is allocated plus carried forward less what was used.
     void clockInShowsOnHomeAndAttendance()
@@ -599,6 +645,75 @@ private slots:
                                                           {"status", "COMP_OFF"}, {"reason", "Worked the Sunday"}});
         QCOMPARE(overridden.value("updated").toInt(), 1);
         QCOMPARE(page(one).value("results").toArray().first().toObject().value("status").toString(), QStringLiteral("COMP_OFF"));
+    }
+
+    // The briefing counts the bell's unread notifications of its portal, and follows a read
+    // mark and a "mark all read" of that portal only.
+    void notificationsFollowTheirReadMarks()
+    {
+        const auto unreadIn = [&](const QString &portal) {
+            int unread = 0;
+            for (const QJsonValue &n : listAt(QStringLiteral("/api/crm/notifications/?portal=%1").arg(portal)))
+                unread += n.toObject().value("is_read") != QJsonValue(true);
+            return unread;
+        };
+        const auto briefed = [&](const QString &portal) {
+            return object("GET", QStringLiteral("/api/crm/notifications/briefing/?portal=%1").arg(portal)).value("unread_count").toInt(-1);
+        };
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user"), QByteArray("lms.officer")}) {
+            m_user = user;
+            for (const QString &portal : {QStringLiteral("CRM"), QStringLiteral("HRMS"), QStringLiteral("LMS")})
+                QCOMPARE(briefed(portal), unreadIn(portal));
+        }
+        m_user = "crm.admin";
+        const QJsonArray crm = listAt(QStringLiteral("/api/crm/notifications/?portal=CRM"));
+        qint64 first = 0;
+        for (const QJsonValue &n : crm) {
+            if (n.toObject().value("is_read") != QJsonValue(true)) {
+                first = n.toObject().value("id").toInteger();
+                break;
+            }
+        }
+        QVERIFY(first > 0);
+        const int before = unreadIn(QStringLiteral("CRM"));
+        const int hrms = unreadIn(QStringLiteral("HRMS"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/notifications/%1/read/").arg(first)).status, 200);
+        QCOMPARE(unreadIn(QStringLiteral("CRM")), before - 1);
+        QCOMPARE(briefed(QStringLiteral("CRM")), before - 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/notifications/mark-all-read/"), QJsonObject{{"portal", "CRM"}}).status, 200);
+        QCOMPARE(unreadIn(QStringLiteral("CRM")), 0);
+        QCOMPARE(briefed(QStringLiteral("CRM")), 0);
+        QCOMPARE(unreadIn(QStringLiteral("HRMS")), hrms);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/notifications/999999/read/")).status, 404);
+    }
+
+    // A role's permissions and data scopes saved are what the role lists and its scopes read
+    // afterwards; each portal lists its own roles.
+    void rolesRememberTheirAccess()
+    {
+        m_user = "root.admin";
+        const auto role = [&](const QString &portal, qint64 id) {
+            return saleIn(listAt(QStringLiteral("/api/auth/roles/?portal=%1").arg(portal)), id);
+        };
+        for (const QString &portal : {QStringLiteral("CRM"), QStringLiteral("HRMS"), QStringLiteral("LMS")}) {
+            const QJsonArray roles = listAt(QStringLiteral("/api/auth/roles/?portal=%1").arg(portal));
+            QVERIFY(!roles.isEmpty());
+            for (const QJsonValue &r : roles) {
+                QCOMPARE(r.toObject().value("portal").toString(), portal);
+                QCOMPARE(fetch("GET", QStringLiteral("/api/auth/roles/%1/data-scopes/").arg(r.toObject().value("id").toInteger())).status, 200);
+            }
+        }
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/roles/update-permissions/"),
+                       QJsonObject{{"role_id", 3}, {"permissions", QJsonArray{"view_sales", "edit_sales"}}}).status, 200);
+        QCOMPARE(role(QStringLiteral("CRM"), 3).value("permissions").toArray(), (QJsonArray{"view_sales", "edit_sales"}));
+        const QJsonArray scopes{QJsonObject{{"model_key", "crm.SharePurchase"}, {"context", "default"},
+                                            {"scope_type", "OWN"}, {"field_path", "created_by"}}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/roles/data-scopes/update/"),
+                       QJsonObject{{"role_id", 4}, {"scopes", scopes}}).status, 200);
+        QCOMPARE(listAt(QStringLiteral("/api/auth/roles/4/data-scopes/")), scopes);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/roles/update-permissions/"),
+                       QJsonObject{{"role_id", 999}, {"permissions", QJsonArray{}}}).status, 404);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/auth/roles/999/data-scopes/")).status, 404);
     }
 
     // The CRM home's figures are the sums of the desks they summarise, and follow a settle.

@@ -1,6 +1,8 @@
 #include "store_views.h"
 
 #include "attendance_views.h"
+#include "campaign_views.h"
+#include "notification_views.h"
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "purchase_charges.h"
@@ -1021,6 +1023,30 @@ stub::Response approvalsQueue(const ViewContext &c)
     return stub::Response::json(c.status, body);
 }
 
+// POST auth/roles/update-permissions/ {role_id, permissions} and data-scopes/update/
+// {role_id, scopes}: the role's fields named by "extra" ({"body key": "role field"}).
+stub::Response roleUpdate(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const qint64 id = body.value(QLatin1String("role_id")).toInteger();
+    QJsonObject changes;
+    for (auto it = c.extra.begin(); it != c.extra.end(); ++it) {
+        if (!body.value(it.key()).isArray())
+            return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), it.key() + QStringLiteral(" must be a list.")}});
+        changes.insert(it.value().toString(), body.value(it.key()));
+    }
+    if (!c.store.update(c.collection, id, changes))
+        return notFound();
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("success"), true}});
+}
+
+// GET auth/roles/{id}/data-scopes/: the role's data scopes.
+stub::Response roleScopes(const ViewContext &c)
+{
+    const auto role = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    return role ? stub::Response::json(c.status, role->value(QLatin1String("data_scopes")).toArray()) : notFound();
+}
+
 // A one-record answer: the collection's first record, without the store's id.
 stub::Response single(const ViewContext &c)
 {
@@ -1039,6 +1065,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("update"), update},
         {QStringLiteral("delete"), remove},
         {QStringLiteral("single"), single},
+        {QStringLiteral("role_update"), roleUpdate},
+        {QStringLiteral("role_scopes"), roleScopes},
         {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
         {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
@@ -1064,6 +1092,14 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_balances"), leaveBalances},
         {QStringLiteral("leave_apply"), leaveApply},
         {QStringLiteral("hr_employees"), attendance::employees},
+        {QStringLiteral("campaign_list"), campaigns::list},
+        {QStringLiteral("notifications"), notifications::list},
+        {QStringLiteral("notification_briefing"), notifications::briefing},
+        {QStringLiteral("notification_read"), notifications::markRead},
+        {QStringLiteral("notifications_read_all"), notifications::markAllRead},
+        {QStringLiteral("campaign_detail"), campaigns::detail},
+        {QStringLiteral("campaign_create"), campaigns::create},
+        {QStringLiteral("campaign_add_leads"), campaigns::addLeads},
         {QStringLiteral("attendance_register"), attendance::registerPage},
         {QStringLiteral("attendance_by_employee"), attendance::byEmployee},
         {QStringLiteral("attendance_update"), attendance::updateDay},
