@@ -236,16 +236,23 @@ private slots:
         QCOMPARE(skipped, 1);
     }
 
-    // The development backend's purchase list reads whole, grouped text included.
+    // The development backend's purchase records read whole, grouped text included.
     void devBackendListReads()
     {
         QFile file(QStringLiteral(NORVANE_FIXTURES_DIR
-                                  "/../../tools/devserver/fixtures/crm/purchases/list.json"));
+                                  "/../../tools/devserver/fixtures/data/purchases.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+        const QJsonArray rows = QJsonDocument::fromJson(file.readAll())
+                                    .object()
+                                    .value(QStringLiteral("collections"))
+                                    .toObject()
+                                    .value(QStringLiteral("share_purchases"))
+                                    .toArray();
         QList<QJsonObject> objects;
-        for (const QJsonValue &v : rows)
-            objects.append(v.toObject());
+        for (const QJsonValue &v : rows) {
+            if (!v.toObject().value(QStringLiteral("is_deleted")).toBool())
+                objects.append(v.toObject());
+        }
         int skipped = -1;
         const QList<SharePurchase> list = SharePurchase::fromJsonList(objects, &skipped);
         QCOMPARE(skipped, 0);

@@ -209,9 +209,11 @@ private slots:
     void purchasesAgreeWithTheArithmetic()
     {
         QHash<qint64, QJsonObject> vendors;
-        for (const QJsonValue &v : fixture(QStringLiteral("crm/purchases/vendors.json")).array())
+        for (const QJsonValue &v :
+             fetchJson(QStringLiteral("/api/crm/share-purchases/vendors/"), "crm.admin").toArray())
             vendors.insert(v.toObject().value(QStringLiteral("id")).toInteger(), v.toObject());
-        const QJsonArray rows = fixture(QStringLiteral("crm/purchases/list.json")).array();
+        const QJsonArray rows =
+            fetchJson(QStringLiteral("/api/crm/share-purchases/"), "crm.admin").toArray();
         QVERIFY(!rows.isEmpty());
         for (const QJsonValue &row : rows) {
             const QJsonObject r = row.toObject();
@@ -278,7 +280,8 @@ private slots:
     void dealNotesAreServed()
     {
         int notes = 0;
-        for (const QJsonValue &row : fixture(QStringLiteral("crm/purchases/list.json")).array()) {
+        for (const QJsonValue &row :
+             fetchJson(QStringLiteral("/api/crm/share-purchases/"), "crm.admin").toArray()) {
             const QJsonObject r = row.toObject();
             const QString note = r.value(QStringLiteral("buy_deal_note_pdf")).toString();
             if (note.isEmpty())

@@ -335,6 +335,82 @@ private slots:
         QCOMPARE(leads().size(), after.size());
     }
 
+    // A lead's onboarding form opens with that lead as My Leads shows it (lead 802 is new, not
+    // a won lead of the fixtures), with the prefill kept for it; a lead that is not there has
+    // none, and choosing the type and submitting are remembered on the lead.
+    void leadOnboardingOpensThatLead()
+    {
+        m_user = "lms.officer";
+        const QJsonArray mine = leads();
+        for (const qint64 id : {802, 807}) {
+            const QJsonObject lead = saleIn(mine, id);
+            QVERIFY(!lead.isEmpty());
+            const QJsonObject form = object("GET", QStringLiteral("/api/lms/client/%1/").arg(id));
+            const QJsonObject shown = form.value("lead").toObject();
+            QCOMPARE(shown.value("name"), lead.value("name"));
+            QCOMPARE(shown.value("status"), lead.value("status"));
+            QCOMPARE(shown.value("phone"), lead.value("phone"));
+            QVERIFY(form.value("client").isObject());
+        }
+        QCOMPARE(object("GET", QStringLiteral("/api/lms/client/807/")).value("client").toObject()
+                     .value("prefill").toObject().value("category").toString(), QStringLiteral("individual"));
+        QVERIFY(object("GET", QStringLiteral("/api/lms/client/802/")).value("client").toObject()
+                    .value("prefill").toObject().isEmpty());
+        QCOMPARE(object("GET", QStringLiteral("/api/lms/associate/413/")).value("lead").toObject().value("name").toString(),
+                 QStringLiteral("Arjun Nair"));
+        QCOMPARE(fetch("GET", QStringLiteral("/api/lms/client/999/")).status, 404);
+        QCOMPARE(object("POST", QStringLiteral("/api/lms/onboarding-type/807/"), QJsonObject{{"onboarding_type", "CLIENT"}})
+                     .value("onboarding_type").toString(), QStringLiteral("CLIENT"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/lms/client/807/"), QJsonObject{{"pan_no", "ABCDE1234F"}}).status, 201);
+        QCOMPARE(saleIn(leads(), 807).value("onboarding_status").toString(), QStringLiteral("SUBMITTED"));
+    }
+
+    // A campaign's count is its leads and its leads name it; every lead names a campaign of
+    // the list; a campaign created is listed, a name twice is refused, and adding leads moves
+    // them and the counts.
+    void campaignsCountTheirLeads()
+    {
+        m_user = "lms.officer";
+        const auto campaignsNow = [&] { return listAt(QStringLiteral("/api/leads/campaigns/")); };
+        const QJsonArray campaigns = campaignsNow();
+        QVERIFY(campaigns.size() >= 3);
+        QSet<qint64> known;
+        for (const QJsonValue &v : campaigns) {
+            const QJsonObject row = v.toObject();
+            known.insert(row.value("id").toInteger());
+            const QJsonObject detail = object("GET", QStringLiteral("/api/leads/campaigns/%1/").arg(row.value("id").toInteger()));
+            const QJsonArray members = detail.value("leads").toArray();
+            QCOMPARE(row.value("lead_count").toInt(), members.size());
+            QCOMPARE(detail.value("lead_count").toInt(), members.size());
+            for (const QJsonValue &l : members) {
+                if (!row.value("is_no_campaign_bucket").toBool())
+                    QCOMPARE(l.toObject().value("campaign").toInteger(), row.value("id").toInteger());
+            }
+        }
+        for (const QJsonValue &l : leads()) {
+            if (l.toObject().value("campaign").isDouble())
+                QVERIFY2(known.contains(l.toObject().value("campaign").toInteger()),
+                         qPrintable(l.toObject().value("campaign_name").toString()));
+        }
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/campaigns/"), QJsonObject{{"name", "Diwali Pre-IPO"}}).status, 400);
+        const QJsonObject created = object("POST", QStringLiteral("/api/leads/campaigns/"),
+                                           QJsonObject{{"name", "Holi Outreach"}, {"description", QJsonValue::Null}}, "camp-1");
+        const qint64 id = created.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(created.value("lead_count").toInt(), 0);
+        QVERIFY(idsOf(campaignsNow()).contains(id));
+        const QJsonObject added = object("POST", QStringLiteral("/api/leads/campaigns/%1/add-leads/").arg(id),
+                                         QJsonObject{{"lead_ids", QJsonArray{802, 803}}});
+        QCOMPARE(added.value("updated").toInt(), 2);
+        QCOMPARE(saleIn(campaignsNow(), id).value("lead_count").toInt(), 2);
+        QCOMPARE(saleIn(leads(), 802).value("campaign_name").toString(), QStringLiteral("Holi Outreach"));
+        QCOMPARE(object("POST", QStringLiteral("/api/leads/campaigns/%1/add-leads/").arg(id),
+                        QJsonObject{{"lead_ids", QJsonArray{802}}}).value("updated").toInt(), 0);
+        const QJsonObject filtered = object("POST", QStringLiteral("/api/leads/campaigns/%1/add-by-filter/").arg(id),
+                                            QJsonObject{{"client_types", QJsonArray{"ASSOCIATE"}}});
+        QCOMPARE(saleIn(campaignsNow(), id).value("lead_count").toInt(), 2 + filtered.value("updated").toInt());
+    }
+
     // Clocking in shows on the home and in the month's attendance, once; the home's leave left
     // is the annual balance, which is allocated plus carried forward less what was used.
     void clockInShowsOnHomeAndAttendance()
@@ -389,6 +465,255 @@ private slots:
         }
         QVERIFY(annual >= 0);
         QCOMPARE(home.value("me").toObject().value("leave").toObject().value("remaining").toDouble(), annual);
+    }
+
+    QJsonArray listAt(const QString &path)
+    {
+        return QJsonDocument::fromJson(fetch("GET", path).body).array();
+    }
+
+    // Each leave balance uses what the approved requests of its type took; a request applied
+    // for is listed as pending and shows in nobody else's approval queue but the approver's,
+    // and once approved the balance and the home's days left follow it.
+    void leaveBalancesFollowTheRequests()
+    {
+        m_user = "hrms.user";
+        const auto balance = [&](const QString &type) {
+            for (const QJsonValue &b : listAt(QStringLiteral("/api/hrms/leave-balances/me/"))) {
+                if (b.toObject().value("leave_type_name").toString() == type)
+                    return b.toObject();
+            }
+            return QJsonObject();
+        };
+        const QJsonArray mine = listAt(QStringLiteral("/api/hrms/leave-requests/"));
+        QVERIFY(mine.size() >= 5);
+        for (const QString &type : {QStringLiteral("Annual Leave"), QStringLiteral("Sick Leave"), QStringLiteral("Emergency Leave")}) {
+            const QJsonObject b = balance(type);
+            double used = 0;
+            for (const QJsonValue &r : mine) {
+                const QJsonObject o = r.toObject();
+                if (o.value("status") == QJsonValue("APPROVED") && o.value("leave_type_name").toString() == type &&
+                    o.value("from_date").toString().startsWith(QString::number(b.value("year").toInt())))
+                    used += o.value("days").toVariant().toDouble();
+            }
+            QCOMPARE(b.value("used").toDouble(), used);
+        }
+        const QJsonArray queue = listAt(QStringLiteral("/api/hrms/leave-requests/approval-queue/"));
+        QVERIFY(!queue.isEmpty());
+        QVERIFY((idsOf(queue) & idsOf(mine)).isEmpty());
+
+        const double before = balance(QStringLiteral("Sick Leave")).value("balance").toDouble();
+        const QString day = QStringLiteral("%1-12-02").arg(balance(QStringLiteral("Sick Leave")).value("year").toInt());
+        const QJsonObject applied = object("POST", QStringLiteral("/api/hrms/leave-requests/"),
+                                           QJsonObject{{"leave_type", 2}, {"from_date", day}, {"to_date", day},
+                                                       {"reason", "Fever"}, {"day_portion", "FULL"}}, "leave-1");
+        const qint64 id = applied.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(saleIn(listAt(QStringLiteral("/api/hrms/leave-requests/")), id).value("status").toString(), QStringLiteral("PENDING"));
+        QVERIFY(!idsOf(listAt(QStringLiteral("/api/hrms/leave-requests/approval-queue/"))).contains(id));
+        QCOMPARE(balance(QStringLiteral("Sick Leave")).value("balance").toDouble(), before);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/decide/").arg(id),
+                       QJsonObject{{"decision", "APPROVED"}, {"remarks", "Rest"}}).status, 200);
+        QCOMPARE(balance(QStringLiteral("Sick Leave")).value("balance").toDouble(), before - 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/cancel/").arg(id)).status, 400);
+        const double annual = balance(QStringLiteral("Annual Leave")).value("balance").toDouble();
+        QCOMPARE(object("GET", QStringLiteral("/api/hrms/dashboard/")).value("me").toObject().value("leave").toObject()
+                     .value("remaining").toDouble(), annual);
+    }
+
+    // Holidays are records: a year lists its own, a holiday added, changed or removed shows.
+    void holidaysRemembersWhatWasDone()
+    {
+        m_user = "hrms.user";
+        const QJsonArray year = listAt(QStringLiteral("/api/hrms/holidays/?year=2026"));
+        QVERIFY(!year.isEmpty());
+        for (const QJsonValue &h : year)
+            QVERIFY(h.toObject().value("date").toString().startsWith("2026-"));
+        QCOMPARE(fetch("GET", QStringLiteral("/api/hrms/holidays/?year=1999")).body.trimmed(), QByteArray("[]"));
+        const QJsonObject diwali = object("POST", QStringLiteral("/api/hrms/holidays/"),
+                                          QJsonObject{{"name", "Diwali"}, {"date", "2026-11-08"}, {"description", ""}});
+        const qint64 id = diwali.value("id").toInteger();
+        QVERIFY(idsOf(listAt(QStringLiteral("/api/hrms/holidays/?year=2026"))).contains(id));
+        QCOMPARE(fetch("PUT", QStringLiteral("/api/hrms/holidays/%1/").arg(id),
+                       QJsonObject{{"name", "Deepavali"}, {"date", "2026-11-08"}, {"description", ""}}).status, 200);
+        QCOMPARE(saleIn(listAt(QStringLiteral("/api/hrms/holidays/?year=2026")), id).value("name").toString(), QStringLiteral("Deepavali"));
+        const qint64 first = year.first().toObject().value("id").toInteger();
+        const QJsonObject bulk = object("POST", QStringLiteral("/api/hrms/holidays/bulk/"),
+                                        QJsonObject{{"year", 2026},
+                                                    {"holidays", QJsonArray{QJsonObject{{"name", "Holi"}, {"date", "2026-03-04"}}}},
+                                                    {"delete_ids", QJsonArray{id}}});
+        QCOMPARE(bulk.value("created").toInt(), 1);
+        QCOMPARE(bulk.value("deleted").toInt(), 1);
+        const QSet<qint64> after = idsOf(listAt(QStringLiteral("/api/hrms/holidays/?year=2026")));
+        QVERIFY(!after.contains(id));
+        QVERIFY(after.contains(first));
+        QCOMPARE(after.size(), year.size() + 1);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/hrms/holidays/%1/").arg(first)).status, 204);
+        QCOMPARE(idsOf(listAt(QStringLiteral("/api/hrms/holidays/?year=2026"))).size(), year.size());
+    }
+
+    // The attendance register names each employee as the payroll does, its per-employee
+    // figures count the register's own rows, the signed-in employee's clock-in is in it, and
+    // a day entered, changed or overridden shows.
+    void attendanceRegisterTellsOneStory()
+    {
+        m_user = "hrms.user";
+        const QDate today = storyToday();
+        const QString from = today.addDays(-13).toString(Qt::ISODate);
+        const QString to = today.toString(Qt::ISODate);
+        const QString period = QStringLiteral("from_date=%1&to_date=%2").arg(from, to);
+        QHash<qint64, QPair<QString, QString>> names;
+        for (const QJsonValue &e : listAt(QStringLiteral("/api/hrms/employees/")))
+            names.insert(e.toObject().value("id").toInteger(),
+                         {e.toObject().value("full_name").toString(), e.toObject().value("employee_code").toString()});
+        QVERIFY(names.size() >= 5);
+        for (const qint64 id : names.keys()) {
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payroll/preview/?employee=%1").arg(id)).value("employee").toObject();
+            if (!slip.isEmpty())
+                QCOMPARE(slip.value("employee_code").toString(), names.value(id).second);
+        }
+        const auto page = [&](const QString &query) {
+            return object("GET", QStringLiteral("/api/hrms/attendance/?%1&register=1&page_size=500").arg(query));
+        };
+        const QJsonObject all = page(period);
+        const QJsonArray rows = all.value("results").toArray();
+        QCOMPARE(all.value("count").toInt(), rows.size());
+        QCOMPARE(rows.size(), 14 * names.size());
+        QHash<qint64, QHash<QString, int>> counted;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            const qint64 who = r.value("employee").toInteger();
+            QCOMPARE(r.value("full_name").toString(), names.value(who).first);
+            QCOMPARE(r.value("employee_code").toString(), names.value(who).second);
+            counted[who][r.value("status").toString()] += 1;
+        }
+        const QJsonObject summary = object("GET", QStringLiteral("/api/hrms/attendance/by-employee/?%1").arg(period));
+        QCOMPARE(summary.value("days").toInt(), 14);
+        for (const QJsonValue &v : summary.value("results").toArray()) {
+            const QJsonObject s = v.toObject();
+            const QJsonObject byStatus = s.value("by_status").toObject();
+            for (auto it = byStatus.begin(); it != byStatus.end(); ++it)
+                QCOMPARE(it.value().toInt(), counted.value(s.value("employee").toInteger()).value(it.key()));
+        }
+
+        // The signed-in employee's clock-in is a row of the register.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/check-in/"), QJsonObject{}, "in-2").status, 200);
+        const QJsonArray todays = page(QStringLiteral("from_date=%1&to_date=%1").arg(to)).value("results").toArray();
+        bool mine = false;
+        for (const QJsonValue &v : todays)
+            mine |= names.value(v.toObject().value("employee").toInteger()).first ==
+                        object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString() &&
+                    !v.toObject().value("no_record").toBool();
+        QVERIFY(mine);
+
+        qint64 missing = 0;
+        QString missingDay;
+        for (const QJsonValue &v : rows) {
+            if (v.toObject().value("no_record").toBool() && v.toObject().value("date").toString() != to) {
+                missing = v.toObject().value("employee").toInteger();
+                missingDay = v.toObject().value("date").toString();
+                break;
+            }
+        }
+        if (missing == 0) {
+            // Every past day has a record: take one of today's missing ones.
+            for (const QJsonValue &v : todays) {
+                if (v.toObject().value("no_record").toBool()) {
+                    missing = v.toObject().value("employee").toInteger();
+                    missingDay = to;
+                }
+            }
+        }
+        QVERIFY(missing > 0);
+        const QString one = QStringLiteral("employee=%1&from_date=%2&to_date=%2").arg(missing).arg(missingDay);
+        const Answer manual = fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                                    QJsonObject{{"employee", missing}, {"date", missingDay}, {"check_in", "09:10"},
+                                                {"check_out", "18:10"}, {"reason", "Forgot the card"}}, "manual-1");
+        QCOMPARE(manual.status, 201);
+        const QJsonObject entered = page(one).value("results").toArray().first().toObject();
+        QCOMPARE(entered.value("status").toString(), QStringLiteral("PRESENT"));
+        QCOMPARE(entered.value("work_hours").toDouble(), 9.0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                       QJsonObject{{"employee", missing}, {"date", missingDay}, {"check_in", "09:10"}}, "manual-1").status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                       QJsonObject{{"employee", missing}, {"date", missingDay}, {"check_in", "09:10"}}, "manual-2").status, 400);
+        const qint64 id = entered.value("id").toInteger();
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/hrms/attendance/%1/").arg(id), QJsonObject{{"status", "HALF_DAY"}}).status, 200);
+        QCOMPARE(page(one).value("results").toArray().first().toObject().value("status").toString(), QStringLiteral("HALF_DAY"));
+        const QJsonObject overridden = object("POST", QStringLiteral("/api/hrms/attendance/override/"),
+                                              QJsonObject{{"days", QJsonArray{QJsonObject{{"employee", missing}, {"date", missingDay}}}},
+                                                          {"status", "COMP_OFF"}, {"reason", "Worked the Sunday"}});
+        QCOMPARE(overridden.value("updated").toInt(), 1);
+        QCOMPARE(page(one).value("results").toArray().first().toObject().value("status").toString(), QStringLiteral("COMP_OFF"));
+    }
+
+    // The briefing counts the bell's unread notifications of its portal, and follows a read
+    // mark and a "mark all read" of that portal only.
+    void notificationsFollowTheirReadMarks()
+    {
+        const auto unreadIn = [&](const QString &portal) {
+            int unread = 0;
+            for (const QJsonValue &n : listAt(QStringLiteral("/api/crm/notifications/?portal=%1").arg(portal)))
+                unread += n.toObject().value("is_read") != QJsonValue(true);
+            return unread;
+        };
+        const auto briefed = [&](const QString &portal) {
+            return object("GET", QStringLiteral("/api/crm/notifications/briefing/?portal=%1").arg(portal)).value("unread_count").toInt(-1);
+        };
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user"), QByteArray("lms.officer")}) {
+            m_user = user;
+            for (const QString &portal : {QStringLiteral("CRM"), QStringLiteral("HRMS"), QStringLiteral("LMS")})
+                QCOMPARE(briefed(portal), unreadIn(portal));
+        }
+        m_user = "crm.admin";
+        const QJsonArray crm = listAt(QStringLiteral("/api/crm/notifications/?portal=CRM"));
+        qint64 first = 0;
+        for (const QJsonValue &n : crm) {
+            if (n.toObject().value("is_read") != QJsonValue(true)) {
+                first = n.toObject().value("id").toInteger();
+                break;
+            }
+        }
+        QVERIFY(first > 0);
+        const int before = unreadIn(QStringLiteral("CRM"));
+        const int hrms = unreadIn(QStringLiteral("HRMS"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/notifications/%1/read/").arg(first)).status, 200);
+        QCOMPARE(unreadIn(QStringLiteral("CRM")), before - 1);
+        QCOMPARE(briefed(QStringLiteral("CRM")), before - 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/notifications/mark-all-read/"), QJsonObject{{"portal", "CRM"}}).status, 200);
+        QCOMPARE(unreadIn(QStringLiteral("CRM")), 0);
+        QCOMPARE(briefed(QStringLiteral("CRM")), 0);
+        QCOMPARE(unreadIn(QStringLiteral("HRMS")), hrms);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/notifications/999999/read/")).status, 404);
+    }
+
+    // A role's permissions and data scopes saved are what the role lists and its scopes read
+    // afterwards; each portal lists its own roles.
+    void rolesRememberTheirAccess()
+    {
+        m_user = "root.admin";
+        const auto role = [&](const QString &portal, qint64 id) {
+            return saleIn(listAt(QStringLiteral("/api/auth/roles/?portal=%1").arg(portal)), id);
+        };
+        for (const QString &portal : {QStringLiteral("CRM"), QStringLiteral("HRMS"), QStringLiteral("LMS")}) {
+            const QJsonArray roles = listAt(QStringLiteral("/api/auth/roles/?portal=%1").arg(portal));
+            QVERIFY(!roles.isEmpty());
+            for (const QJsonValue &r : roles) {
+                QCOMPARE(r.toObject().value("portal").toString(), portal);
+                QCOMPARE(fetch("GET", QStringLiteral("/api/auth/roles/%1/data-scopes/").arg(r.toObject().value("id").toInteger())).status, 200);
+            }
+        }
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/roles/update-permissions/"),
+                       QJsonObject{{"role_id", 3}, {"permissions", QJsonArray{"view_sales", "edit_sales"}}}).status, 200);
+        QCOMPARE(role(QStringLiteral("CRM"), 3).value("permissions").toArray(), (QJsonArray{"view_sales", "edit_sales"}));
+        const QJsonArray scopes{QJsonObject{{"model_key", "crm.SharePurchase"}, {"context", "default"},
+                                            {"scope_type", "OWN"}, {"field_path", "created_by"}}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/roles/data-scopes/update/"),
+                       QJsonObject{{"role_id", 4}, {"scopes", scopes}}).status, 200);
+        QCOMPARE(listAt(QStringLiteral("/api/auth/roles/4/data-scopes/")), scopes);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/roles/update-permissions/"),
+                       QJsonObject{{"role_id", 999}, {"permissions", QJsonArray{}}}).status, 404);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/auth/roles/999/data-scopes/")).status, 404);
     }
 
     // The CRM home's figures are the sums of the desks they summarise, and follow a settle.
@@ -531,6 +856,56 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 400);
     }
 
+    // Payslips of the other months follow the same rules (net = gross less deductions, PF of
+    // the earned Basic capped, a missed day charged); "my payslips" lists the signed-in
+    // person's slips, each opening with the net the list shows.
+    void otherMonthsAndMySlipsAddUp()
+    {
+        m_user = "hrms.user";
+        int checked = 0;
+        for (const auto &[month, year] : {std::pair{1, 2025}, {2, 2025}, {11, 2024}, {12, 2024}}) {
+            const QJsonArray slips = QJsonDocument::fromJson(
+                fetch("GET", QStringLiteral("/api/hrms/payslips/?month=%1&year=%2").arg(month).arg(year)).body).array();
+            QVERIFY2(!slips.isEmpty(), qPrintable(QStringLiteral("%1/%2").arg(month).arg(year)));
+            for (const QJsonValue &v : slips) {
+                const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+                QCOMPARE(slip.value("month").toInt(), month);
+                double deductions = 0;
+                for (const QJsonValue &d : slip.value("deductions").toArray()) {
+                    deductions += d.toObject().value("amount").toDouble();
+                    if (d.toObject().value("label") == QJsonValue("Provident Fund")) {
+                        const double earnedBasic = std::round(slip.value("basic").toDouble() * slip.value("paid_days").toDouble() /
+                                                              slip.value("total_days").toDouble() * 100) / 100;
+                        QCOMPARE(d.toObject().value("amount").toDouble(), std::round(0.12 * std::min(earnedBasic, 15000.0)));
+                    }
+                }
+                QCOMPARE(slip.value("net_pay").toDouble(),
+                         std::round((slip.value("earned_gross").toDouble() - deductions) * 100) / 100);
+                if (slip.value("lop_days").toDouble() > 0)
+                    QVERIFY(slip.value("earned_gross").toDouble() < slip.value("gross_earnings").toDouble());
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 5);
+        const QJsonArray mine = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/me/")).body).array();
+        QVERIFY(mine.size() >= 4);
+        const QString me = object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString();
+        for (const QJsonValue &v : mine) {
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+            QCOMPARE(slip.value("full_name").toString(), me);
+            QCOMPARE(slip.value("net_pay").toDouble(), v.toObject().value("net_pay").toDouble());
+            QCOMPARE(v.toObject().value("net_pay").toDouble(),
+                     std::round((v.toObject().value("gross_earnings").toDouble() -
+                                 v.toObject().value("total_deductions").toDouble()) * 100) / 100);
+            QCOMPARE(slip.value("net_pay").toDouble(),
+                     std::round((slip.value("earned_gross").toDouble() - slip.value("total_deductions").toDouble()) * 100) / 100);
+        }
+        m_user = "crm.admin";
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/me/")).body).array())
+            QCOMPARE(object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()))
+                         .value("employee").toInteger(), 11);
+    }
+
     // One people table: the user directory, the impersonation directory, the sign-in answers
     // and the HRMS profile give each person the same id and name; every super user is listed,
     // the signed-in root.admin among them.
@@ -568,6 +943,461 @@ private slots:
         m_user = "hrms.user";
         QCOMPARE(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString(),
                  byUser.value(QStringLiteral("hrms.user")).second);
+    }
+
+    QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
+    {
+        return QJsonDocument::fromJson(fetch("GET", path).body).array();
+    }
+
+    // The purchase codes the approvals inbox holds in that state.
+    QSet<QString> inboxPurchases(const QString &status)
+    {
+        const QJsonObject queue = object(
+            "GET", QStringLiteral("/api/crm/approvals/queue/%1").arg(status == "PENDING" ? "?status=PENDING" : ""));
+        QSet<QString> codes;
+        for (const QJsonValue &v : queue.value("results").toArray()) {
+            const QJsonObject item = v.toObject();
+            if (item.value("kind") == QJsonValue("PURCHASE") && item.value("status").toString() == status)
+                codes.insert(item.value("code").toString());
+        }
+        return codes;
+    }
+
+    static QSet<QString> codesIn(const QJsonArray &rows, const QString &status)
+    {
+        QSet<QString> codes;
+        for (const QJsonValue &v : rows) {
+            if (v.toObject().value("status").toString() == status)
+                codes.insert(v.toObject().value("deal_code").toString());
+        }
+        return codes;
+    }
+
+    // Every purchase of the buy list opens with its payments; the approvals inbox and the CRM
+    // home count the purchases the approval queue holds, and follow an approve, a reject, a
+    // create and a delete.
+    void purchasesAgreeWithTheInbox()
+    {
+        const QJsonArray list = purchases();
+        QVERIFY(list.size() >= 6);
+        for (const qint64 id : idsOf(list)) {
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/share-purchases/%1/").arg(id)).value("id").toInteger(), id);
+            const Answer paid = fetch("GET", QStringLiteral("/api/crm/share-purchases/%1/payments/").arg(id));
+            QCOMPARE(paid.status, 200);
+            QVERIFY(QJsonDocument::fromJson(paid.body).isArray());
+        }
+        QCOMPARE(QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/share-purchases/101/payments/")).body)
+                     .array().size(), 2);
+        const auto homePending = [&] {
+            return object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt();
+        };
+        const int home = homePending();
+        QVERIFY(codesIn(list, "PENDING").size() >= 2);
+        QCOMPARE(inboxPurchases("PENDING"), codesIn(list, "PENDING"));
+        QCOMPARE(inboxPurchases("REJECTED"), codesIn(list, "REJECTED"));
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/102/approve/")).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/102/approve/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/103/reject/"),
+                       QJsonObject{{"reason", "Rate above the band"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/999/approve/")).status, 404);
+        const QJsonArray decided = purchases();
+        QCOMPARE(saleIn(decided, 102).value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(saleIn(decided, 103).value("rejection_reason").toString(), QStringLiteral("Rate above the band"));
+        QCOMPARE(inboxPurchases("PENDING"), codesIn(decided, "PENDING"));
+        QVERIFY(inboxPurchases("APPROVED").contains(saleIn(decided, 102).value("deal_code").toString()));
+        QVERIFY(inboxPurchases("REJECTED").contains(saleIn(decided, 103).value("deal_code").toString()));
+        QCOMPARE(homePending(), home - 2);
+
+        const QJsonObject created = object(
+            "POST", QStringLiteral("/api/crm/share-purchases/"),
+            QJsonObject{{"product", 12}, {"supplier", 24}, {"quantity", 40}, {"landing_rate", 1100},
+                        {"total_buy_payment", 44000}},
+            "buy-1");
+        const qint64 id = created.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(object("POST", QStringLiteral("/api/crm/share-purchases/"), QJsonObject{{"product", 12}}, "buy-1")
+                     .value("id").toInteger(), id);
+        const QJsonObject row = saleIn(purchases(), id);
+        QCOMPARE(row.value("status").toString(), QStringLiteral("PENDING"));
+        QCOMPARE(row.value("supplier_name").toString(), QStringLiteral("Patel & Sons"));
+        QCOMPARE(row.value("product_name").toString(), QStringLiteral("Lakeview Pharma"));
+        QVERIFY(row.value("deal_code").toString().startsWith("BUY-"));
+        QVERIFY(inboxPurchases("PENDING").contains(row.value("deal_code").toString()));
+        QCOMPARE(homePending(), home - 1);
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/delete_purchase/").arg(id)).status, 200);
+        QVERIFY(saleIn(purchases(), id).isEmpty());
+        QCOMPARE(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), id).value("supplier").toString(),
+                 QStringLiteral("Patel & Sons"));
+        QCOMPARE(homePending(), home - 2);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/restore/").arg(id)).status, 200);
+        QVERIFY(!saleIn(purchases(), id).isEmpty());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/restore/").arg(id)).status, 400);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/share-purchases/201/permanent_delete/")).status, 200);
+        QVERIFY(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), 201).isEmpty());
+    }
+
+    QJsonArray payments(const QString &status)
+    {
+        return QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/payments/?status=%1").arg(status)).body)
+            .array();
+    }
+
+    static double rupees(const QJsonValue &v)
+    {
+        return v.isString() ? QString(v.toString()).remove(',').toDouble() : v.toDouble();
+    }
+
+    // Every payment of the register has a reversal preview whose legs add up and whose contra
+    // lines balance; the inbox holds one request per pending group with its sum; approving a
+    // group moves all of it to the register, and a reversal takes it out again.
+    void paymentsTellOneStory()
+    {
+        const QJsonArray register_ = payments(QStringLiteral("APPROVED"));
+        QVERIFY(register_.size() >= 7);
+        for (const QJsonValue &v : register_) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            const QJsonObject preview = object("GET", QStringLiteral("/api/crm/payments/%1/reverse/preview/").arg(id));
+            QVERIFY2(preview.value("can_reverse").toBool(), qPrintable(QString::number(id)));
+            double legs = 0;
+            for (const QJsonValue &l : preview.value("legs").toArray()) {
+                legs += l.toObject().value("amount").toDouble();
+                double debit = 0;
+                double credit = 0;
+                for (const QJsonValue &line : l.toObject().value("ledger").toArray()) {
+                    debit += line.toObject().value("debit").toDouble();
+                    credit += line.toObject().value("credit").toDouble();
+                }
+                QCOMPARE(debit, credit);
+            }
+            QVERIFY(!preview.value("legs").toArray().isEmpty());
+            QCOMPARE(std::round(legs * 100) / 100, preview.value("total_amount").toDouble());
+        }
+        QVERIFY(!object("GET", QStringLiteral("/api/crm/payments/5105/reverse/preview/?ai=1"))
+                     .value("ai_note").toString().isEmpty());
+
+        const auto inboxPayments = [&] {
+            QHash<QString, double> sums;
+            for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/approvals/queue/?status=PENDING"))
+                                           .value("results").toArray()) {
+                const QJsonObject item = v.toObject();
+                if (item.value("kind") == QJsonValue("PAYMENT"))
+                    sums.insert(item.value("code").toString(), item.value("amount").toDouble());
+            }
+            return sums;
+        };
+        QHash<QString, double> pendingGroups;
+        for (const QJsonValue &v : payments(QStringLiteral("PENDING"))) {
+            const QJsonObject p = v.toObject();
+            pendingGroups[p.value("group_code").toString()] += rupees(p.value("payment_amount"));
+        }
+        QVERIFY(pendingGroups.size() >= 3);
+        QCOMPARE(inboxPayments().keys().size(), pendingGroups.size());
+        for (auto it = pendingGroups.begin(); it != pendingGroups.end(); ++it)
+            QCOMPARE(inboxPayments().value(it.key()), std::round(it.value() * 100) / 100);
+        // The pending payment of purchase 101 is the one its payments list shows.
+        bool listed = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/share-purchases/101/payments/")).body).array())
+            listed |= v.toObject().value("status") == QJsonValue("PENDING") &&
+                      pendingGroups.contains(v.toObject().value("group_code").toString());
+        QVERIFY(listed);
+
+        const int home = object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/501/approve/"), QJsonObject{{"remarks", "ok"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/501/approve/")).status, 400);
+        const QSet<qint64> approved = idsOf(payments(QStringLiteral("APPROVED")));
+        for (const qint64 id : {501, 502, 503})
+            QVERIFY(approved.contains(id));
+        QVERIFY(!inboxPayments().contains(QStringLiteral("TEMP_1741152600000")));
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt(), home - 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/512/reject/"), QJsonObject{{"remarks", "Wrong UTR"}}).status, 200);
+        QVERIFY(idsOf(payments(QStringLiteral("REJECTED"))).contains(511));
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
+                       QJsonObject{{"reason", "no"}, {"confirm", false}}).status, 400);
+        const QJsonObject posted = object("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
+                                          QJsonObject{{"reason", "Cheque returned unpaid"}, {"confirm", false}});
+        QCOMPARE(posted.value("status").toString(), QStringLiteral("REVERSED"));
+        QVERIFY(!posted.value("reversal_code").toString().isEmpty());
+        const QSet<qint64> after = idsOf(payments(QStringLiteral("APPROVED")));
+        QVERIFY(!after.contains(5105));
+        QVERIFY(!after.contains(5106)); // its group's stamp duty goes with it
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/payments/5105/reverse/preview/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/payments/5105/reverse/"),
+                       QJsonObject{{"reason", "Cheque returned unpaid"}}).status, 409);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/payments/99999/reverse/preview/")).status, 404);
+    }
+
+    QJsonArray signUps()
+    {
+        return object("GET", QStringLiteral("/api/crm/physical-share-signups/")).value("rows").toArray();
+    }
+
+    static QJsonObject caseIn(const QJsonArray &rows, qint64 sale, const QString &dealCode)
+    {
+        for (const QJsonValue &r : rows) {
+            if (r.toObject().value("id").toInteger() == sale && r.toObject().value("deal_code").toString() == dealCode)
+                return r.toObject();
+        }
+        return {};
+    }
+
+    static QByteArray multipartPayload(const QJsonObject &payload, QByteArray *contentType)
+    {
+        const QByteArray boundary = "norvane-story";
+        *contentType = "multipart/form-data; boundary=" + boundary;
+        return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"payload\"\r\n\r\n" +
+               QJsonDocument(payload).toJson(QJsonDocument::Compact) + "\r\n--" + boundary + "--\r\n";
+    }
+
+    Answer sendPayload(const QByteArray &method, const QString &path, const QJsonObject &payload)
+    {
+        QNetworkRequest request(m_server->url(path));
+        QByteArray type;
+        const QByteArray body = multipartPayload(payload, &type);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(type));
+        request.setRawHeader("Authorization", bearerFor(m_user));
+        return QCoro::waitFor(send(m_nam, request, method, body));
+    }
+
+    // The sign-up list counts each case's status updates; a case status set from the list, a
+    // courier and a status update saved as the application sends them show in their lists;
+    // a service manager sees their own cases only.
+    void recoveryTrackingRemembersWhatWasDone()
+    {
+        const QJsonArray rows = signUps();
+        QVERIFY(rows.size() >= 20);
+        const QJsonArray updates = QJsonDocument::fromJson(
+            fetch("GET", QStringLiteral("/api/crm/physical-share-status-updates/list/")).body).array();
+        // Newest first; each case counts its updates, and reads the case status of its newest.
+        for (qsizetype i = 1; i < updates.size(); ++i)
+            QVERIFY(updates.at(i - 1).toObject().value("entry_date").toString() >=
+                    updates.at(i).toObject().value("entry_date").toString());
+        for (const QJsonValue &v : rows) {
+            const QJsonObject row = v.toObject();
+            int counted = 0;
+            QString newest;
+            for (const QJsonValue &u : updates) {
+                const bool ofCase = u.toObject().value("sale").toInteger() == row.value("id").toInteger() &&
+                                    u.toObject().value("deal_code") == row.value("deal_code");
+                if (ofCase && counted++ == 0)
+                    newest = u.toObject().value("case_status").toString();
+            }
+            QCOMPARE(row.value("updates").toInt(), counted);
+            if (counted > 0)
+                QCOMPARE(row.value("case_status").toString(), newest);
+        }
+        for (const QJsonValue &u : updates) {
+            const qint64 id = u.toObject().value("id").toInteger();
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-status-updates/%1/").arg(id)).value("id").toInteger(), id);
+        }
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/106/case-status/"),
+                       QJsonObject{{"case_status", "CLAIMED"}, {"deal_code", "DC-106"}}).status, 200);
+        QCOMPARE(caseIn(signUps(), 106, "DC-106").value("case_status_label").toString(), QStringLiteral("Claimed"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/106/case-status/"),
+                       QJsonObject{{"case_status", "LOST"}, {"deal_code", "DC-106"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-signups/104/case-status/"),
+                       QJsonObject{{"case_status", "HOLD"}, {"deal_code", "DC-999"}}).status, 404);
+
+        const QString couriers = QStringLiteral("/api/crm/physical-share-couriers/list/?sale=101&deal_code=DC-101-1");
+        const int before = QJsonDocument::fromJson(fetch("GET", couriers).body).array().size();
+        const Answer created = sendPayload("POST", QStringLiteral("/api/crm/physical-share-couriers/"),
+                                           QJsonObject{{"sale", 101}, {"deal_code", "DC-101-1"},
+                                                       {"courier_date", storyToday().toString(Qt::ISODate)},
+                                                       {"courier_company", "DTDC"}, {"tracking_id", "DT-1"}});
+        QCOMPARE(created.status, 201);
+        const QJsonObject courier = QJsonDocument::fromJson(created.body).object();
+        QCOMPARE(courier.value("deal").toObject().value("agreement_code").toString(), QStringLiteral("AGR00101"));
+        QVERIFY(!courier.value("updated_by").toObject().value("name").toString().isEmpty());
+        QCOMPARE(QJsonDocument::fromJson(fetch("GET", couriers).body).array().size(), before + 1);
+        const qint64 courierId = courier.value("id").toInteger();
+        QCOMPARE(sendPayload("PUT", QStringLiteral("/api/crm/physical-share-couriers/%1/").arg(courierId),
+                             QJsonObject{{"tracking_id", "DT-2"}}).status, 200);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-couriers/%1/").arg(courierId)).value("tracking_id"),
+                 QJsonValue("DT-2"));
+
+        const Answer saved = sendPayload("POST", QStringLiteral("/api/crm/physical-share-status-updates/"),
+                                         QJsonObject{{"sale", 102}, {"deal_code", "DC-102"},
+                                                     {"entry_date", storyToday().toString(Qt::ISODate)},
+                                                     {"rta_level_status", "Sent to RTA"}, {"case_status", "SETTLED"}});
+        QCOMPARE(saved.status, 201);
+        const QJsonObject after = caseIn(signUps(), 102, "DC-102");
+        QCOMPARE(after.value("updates").toInt(), caseIn(rows, 102, "DC-102").value("updates").toInt() + 1);
+        QCOMPARE(after.value("case_status").toString(), QStringLiteral("SETTLED"));
+
+        m_user = "crm.multi";
+        const QJsonObject own = object("GET", QStringLiteral("/api/crm/physical-share-signups/"));
+        QCOMPARE(own.value("scope").toString(), QStringLiteral("own"));
+        QVERIFY(!own.value("rows").toArray().isEmpty());
+        QVERIFY(own.value("rows").toArray().size() < rows.size());
+        for (const QJsonValue &r : own.value("rows").toArray())
+            QCOMPARE(r.toObject().value("service_manager").toObject().value("id").toInt(), 7);
+    }
+
+    QJsonObject recoveryQueue(const QString &status)
+    {
+        return object("GET", QStringLiteral("/api/crm/physical-share-sales/approvals/?status=%1").arg(status));
+    }
+
+    // The deal approval queue counts its tabs, every deal it lists opens, an approval waits for
+    // the approvers still named and a rejection takes the case off the sign-up list; the one
+    // who created a deal cannot decide it.
+    void recoveryApprovalsFollowTheirDecisions()
+    {
+        QSet<qint64> listed;
+        const QJsonObject counts = recoveryQueue(QStringLiteral("PENDING")).value("counts").toObject();
+        for (const QString &status : {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}) {
+            const QJsonObject page = recoveryQueue(status);
+            const QJsonArray rows = page.value("results").toArray();
+            QCOMPARE(page.value("counts").toObject().value(status).toInt(), rows.size());
+            QVERIFY2(!rows.isEmpty(), qPrintable(status));
+            for (const qint64 id : idsOf(rows)) {
+                const QJsonObject deal = object("GET", QStringLiteral("/api/crm/physical-share-sales/%1/").arg(id));
+                QCOMPARE(deal.value("id").toInteger(), id);
+                QCOMPARE(deal.value("status").toString(), status);
+                listed.insert(id);
+            }
+        }
+        QVERIFY(listed.contains(101));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/104/approve/"),
+                       QJsonObject{{"remarks", "ok"}}).status, 403);
+
+        const QJsonObject waiting = object("POST", QStringLiteral("/api/crm/physical-share-sales/101/approve/"),
+                                           QJsonObject{{"case", 1011}, {"remarks", "Checked"}});
+        QCOMPARE(waiting.value("decided_deal_code").toString(), QStringLiteral("DC-101-1"));
+        QCOMPARE(waiting.value("final").toBool(), false);
+        QVERIFY(!waiting.value("waiting_on").toArray().isEmpty());
+        QVERIFY(idsOf(recoveryQueue(QStringLiteral("PENDING")).value("results").toArray()).contains(101));
+
+        QVERIFY(!caseIn(signUps(), 101, "DC-101-2").isEmpty());
+        const QJsonObject rejected = object("POST", QStringLiteral("/api/crm/physical-share-sales/101/reject/"),
+                                            QJsonObject{{"case", 1012}, {"reason", "Folio does not match"}});
+        QCOMPARE(rejected.value("final").toBool(), true);
+        QVERIFY(caseIn(signUps(), 101, "DC-101-2").isEmpty());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/101/reject/"),
+                       QJsonObject{{"case", 1012}, {"reason", "again"}}).status, 400);
+        QCOMPARE(object("POST", QStringLiteral("/api/crm/physical-share-sales/101/approve/"),
+                        QJsonObject{{"case", 1013}, {"remarks", "ok"}}).value("final").toBool(), true);
+        QVERIFY(idsOf(recoveryQueue(QStringLiteral("PENDING")).value("results").toArray()).contains(101));
+        QCOMPARE(recoveryQueue(QStringLiteral("PENDING")).value("counts").toObject().value("PENDING").toInt(),
+                 counts.value("PENDING").toInt());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-sales/999/approve/")).status, 404);
+    }
+
+    // The approvals inbox's kind: code -> id of its pending requests.
+    QHash<QString, qint64> inboxOf(const QString &kind)
+    {
+        QHash<QString, qint64> out;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/approvals/queue/?status=PENDING"))
+                                       .value("results").toArray()) {
+            if (v.toObject().value("kind").toString() == kind)
+                out.insert(v.toObject().value("code").toString(), v.toObject().value("id").toInteger());
+        }
+        return out;
+    }
+
+    // The inbox holds the onboarding desk's submissions and the pending edit requests, each
+    // opening its own record; a decision leaves the desk, the inbox and the home's count.
+    void onboardingAndEditsAgreeWithTheInbox()
+    {
+        const QJsonArray desk = QJsonDocument::fromJson(
+            fetch("GET", QStringLiteral("/api/admin/onboarding-approvals/")).body).array();
+        QVERIFY(desk.size() >= 3);
+        QSet<qint64> inboxIds;
+        for (const qint64 id : inboxOf(QStringLiteral("ONBOARDING")))
+            inboxIds.insert(id);
+        QSet<qint64> deskIds;
+        for (const QJsonValue &v : desk)
+            deskIds.insert(v.toObject().value("id").toInteger());
+        QCOMPARE(inboxIds, deskIds);
+        const QJsonArray edits = object("GET", QStringLiteral("/api/crm/edit-requests/")).value("results").toArray();
+        QSet<qint64> pendingEdits;
+        for (const QJsonValue &v : edits) {
+            const qint64 id = v.toObject().value("id").toInteger();
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/edit-requests/%1/").arg(id)).value("id").toInteger(), id);
+            if (v.toObject().value("status") == QJsonValue("PENDING"))
+                pendingEdits.insert(id);
+        }
+        QSet<qint64> inboxEdits;
+        for (const qint64 id : inboxOf(QStringLiteral("PROFILE_EDIT")))
+            inboxEdits.insert(id);
+        QCOMPARE(inboxEdits, pendingEdits);
+
+        const int home = object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/admin/clients/41/approve/")).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/admin/clients/41/approve/")).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/admin/clients/17/reject/"), QJsonObject{{"reason", "PAN unreadable"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/edit-requests/301/approve/")).status, 200);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/edit-requests/301/")).value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/stats/")).value("approval_pending").toInt(), home - 3);
+        const QSet<qint64> left = idsOf(QJsonDocument::fromJson(
+            fetch("GET", QStringLiteral("/api/admin/onboarding-approvals/")).body).array());
+        QVERIFY(!left.contains(41));
+        QVERIFY(!left.contains(17));
+        QCOMPARE(inboxOf(QStringLiteral("ONBOARDING")).size(), left.size());
+        QVERIFY(!inboxOf(QStringLiteral("PROFILE_EDIT")).values().contains(301));
+    }
+
+    QJsonObject batch(qint64 id)
+    {
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array()) {
+            if (v.toObject().value("batch_id").toInteger() == id)
+                return v.toObject();
+        }
+        return {};
+    }
+
+    // The allocations are the batches' holders, named as the user directory names them; each
+    // batch's figures add up from its holders; allocating, transferring and returning move
+    // the quantities (once per key) and never more than there is.
+    void stockMovesAddUp()
+    {
+        m_user = "root.admin";
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/auth/users-management/")).body).array())
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("full_name").toString());
+        m_user = "crm.admin";
+        const auto check = [&] {
+            int holders = 0;
+            for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array()) {
+                const QJsonObject b = v.toObject();
+                double assigned = 0;
+                for (const QJsonValue &u : b.value("users").toArray()) {
+                    const QJsonObject h = u.toObject();
+                    assigned += h.value("assigned_qty").toDouble();
+                    QCOMPARE(h.value("user_name").toString(), names.value(h.value("user_id").toInteger()));
+                    QCOMPARE(h.value("current_stock").toDouble(), h.value("assigned_qty").toDouble() - h.value("sold_qty").toDouble());
+                    ++holders;
+                }
+                QCOMPARE(b.value("allocated_qty").toDouble(), assigned);
+                QCOMPARE(b.value("entity_available").toDouble(), b.value("batch_qty").toDouble() - assigned);
+            }
+            const QJsonArray rows = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/allocations/")).body).array();
+            QCOMPARE(rows.size(), holders);
+            for (const QJsonValue &r : rows)
+                QCOMPARE(r.toObject().value("user_name").toString(), names.value(r.toObject().value("user_id").toInteger()));
+        };
+        check();
+        const double left = batch(9).value("entity_available").toDouble();
+        QVERIFY(left >= 10);
+        const QJsonObject give{{"batch", 9}, {"user", 4}, {"quantity", 10}, {"rate", 320}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"), give, "alloc-1").status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"), give, "alloc-1").status, 201);
+        QCOMPARE(batch(9).value("entity_available").toDouble(), left - 10);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"),
+                       QJsonObject{{"batch", 9}, {"user", 4}, {"quantity", left}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock-transfer/"),
+                       QJsonObject{{"batch", 9}, {"from_user", 4}, {"to_user", 1}, {"quantity", 4}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock-transfer/"),
+                       QJsonObject{{"batch", 9}, {"from_user", 4}, {"to_user", 1}, {"quantity", 7}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock-return/"),
+                       QJsonObject{{"batch", 9}, {"user_id", 1}, {"quantity", 4}}).status, 200);
+        check();
+        QCOMPARE(batch(9).value("entity_available").toDouble(), left - 6);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/stats/")).value("available_stock").toDouble() > 0, true);
     }
 
     // The biometric report of a day lists that day's rows only, and its summary counts them.

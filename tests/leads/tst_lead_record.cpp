@@ -342,7 +342,8 @@ private slots:
         for (const Lead &l : read.items)
             names << l.name;
         QCOMPARE(names,
-                 QStringList({"Meera Iyer", "Arjun Nair", "Sunita Deshpande", "Vikram Shah"}));
+                 QStringList({"Meera Iyer", "Arjun Nair", "Sunita Deshpande", "Vikram Shah",
+                              "Meera Iyer", "Arjun Nair", "Farah Khan"}));
         QCOMPARE(lead_model::phoneDigits(read.items.at(1).phone), QStringLiteral("9988776655"));
         QVERIFY(!read.items.at(3).isEditable());
 

@@ -145,21 +145,27 @@ private slots:
             !SharePayment::fromJson(paymentRegisterJson(R"({"status":"reversed"})")).isReversed());
     }
 
-    // The development backend's register: every kind of payment, all readable, and the total
-    // the register shows.
+    // The development backend's register (its approved payments): every kind of payment, all
+    // readable, and the total the register shows.
     void devBackendRegister()
     {
         QFile file(QStringLiteral(NORVANE_FIXTURES_DIR
-                                  "/../../tools/devserver/fixtures/crm/payments/"
-                                  "payment_register_approved.json"));
+                                  "/../../tools/devserver/fixtures/data/payments.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QList<QJsonObject> rows;
-        for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).array())
-            rows.append(v.toObject());
+        for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll())
+                                       .object()
+                                       .value(QStringLiteral("collections"))
+                                       .toObject()
+                                       .value(QStringLiteral("payments"))
+                                       .toArray()) {
+            if (v.toObject().value(QStringLiteral("status")) == QJsonValue(QStringLiteral("APPROVED")))
+                rows.append(v.toObject());
+        }
         int skipped = -1;
         const QList<SharePayment> payments = SharePayment::fromJsonList(rows, &skipped);
         QCOMPARE(skipped, 0);
-        QCOMPARE(payments.size(), 7);
+        QCOMPARE(payments.size(), 9);
         QStringList kinds;
         qint64 total = 0;
         for (const SharePayment &p : payments) {
@@ -167,9 +173,10 @@ private slots:
             total += p.paymentAmount;
         }
         QCOMPARE(kinds,
-                 QStringList({"Vendor Payment", "Associate Payment", "TDS Payment", "Stamp Duty",
-                              "Client Receipt", "Stamp Duty", "Associate Payment"}));
-        QCOMPARE(total, qint64(40150301));
+                 QStringList({"Vendor Payment", "Vendor Payment", "Vendor Payment",
+                              "Associate Payment", "TDS Payment", "Stamp Duty", "Client Receipt",
+                              "Stamp Duty", "Associate Payment"}));
+        QCOMPARE(total, qint64(40150301 + 5000000 + 7372620));
     }
 };
 

@@ -58,14 +58,48 @@ Figures figuresOf(const QJsonObject &e)
     return f;
 }
 
+// Every month of every employee as the payslip reads it: the employee's own month, and each
+// record of "<collection>_months" (another month's days, lines and slip) over the employee's
+// identity and structure. A month record's id is kept under "month_record".
+QList<QJsonObject> employeeMonths(const RecordStore &store, const QString &collection)
+{
+    QList<QJsonObject> months;
+    const QJsonArray employees = store.all(collection);
+    const QJsonArray others = store.all(collection + QStringLiteral("_months"));
+    for (const QJsonValue &v : employees) {
+        const QJsonObject e = v.toObject();
+        months.append(e);
+        for (const QJsonValue &m : others) {
+            const QJsonObject month = m.toObject();
+            if (month.value(QLatin1String("employee")).toInteger() != e.value(QLatin1String("id")).toInteger())
+                continue;
+            QJsonObject merged = e;
+            for (const char *key : {"days", "manual_earnings", "manual_deductions", "slip"})
+                merged.insert(QLatin1String(key), month.value(QLatin1String(key)));
+            merged.insert(QStringLiteral("month_record"), month.value(QLatin1String("id")));
+            months.append(merged);
+        }
+    }
+    return months;
+}
+
 std::optional<QJsonObject> employeeOfSlip(const ViewContext &c, qint64 slipId)
 {
-    for (const QJsonValue &v : c.store.all(c.collection)) {
-        const QJsonObject e = v.toObject();
+    for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
         if (e.value(QLatin1String("slip")).toObject().value(QLatin1String("id")).toInteger() == slipId)
             return e;
     }
     return std::nullopt;
+}
+
+// Writes changes on the record that holds this month.
+void updateMonth(const ViewContext &c, const QJsonObject &e, const QJsonObject &changes)
+{
+    if (e.contains(QLatin1String("month_record")))
+        c.store.update(c.collection + QStringLiteral("_months"),
+                       e.value(QLatin1String("month_record")).toInteger(), changes);
+    else
+        c.store.update(c.collection, e.value(QLatin1String("id")).toInteger(), changes);
 }
 
 stub::Response notFound()
@@ -86,7 +120,14 @@ QJsonObject payslipOf(const QJsonObject &e)
     slip.insert(QStringLiteral("basic"), f.basic);
     slip.insert(QStringLiteral("hra"), f.hra);
     slip.insert(QStringLiteral("other_earnings"), f.other);
-    slip.insert(QStringLiteral("incentive"), f.manualEarnings);
+    // A manual earning labelled "Arrear" is the slip's arrear; the rest its incentive.
+    double arrear = 0;
+    for (const QJsonValue &l : f.manualEarningLines) {
+        if (l.toObject().value(QLatin1String("label")).toString() == QLatin1String("Arrear"))
+            arrear += num(l.toObject().value(QLatin1String("amount")));
+    }
+    slip.insert(QStringLiteral("arrear"), paisa(arrear));
+    slip.insert(QStringLiteral("incentive"), paisa(f.manualEarnings - arrear));
     slip.insert(QStringLiteral("gross_earnings"), paisa(f.structureGross() + f.manualEarnings));
     const double earnedGross = paisa(f.earnedStructure() + f.manualEarnings);
     slip.insert(QStringLiteral("earned_gross"), earnedGross);
@@ -126,8 +167,7 @@ stub::Response payslipList(const ViewContext &c)
     const int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
     const int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
     QJsonArray rows;
-    for (const QJsonValue &v : c.store.all(c.collection)) {
-        const QJsonObject e = v.toObject();
+    for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
         const QJsonObject meta = e.value(QLatin1String("slip")).toObject();
         if (meta.isEmpty() || meta.value(QLatin1String("month")).toInt() != month ||
             meta.value(QLatin1String("year")).toInt() != year)
@@ -156,8 +196,7 @@ stub::Response payslipFinalize(const ViewContext &c)
                                                       QStringLiteral("Only a draft payslip can be finalised.")}});
     meta.insert(QStringLiteral("status"), QStringLiteral("FINALIZED"));
     meta.insert(QStringLiteral("finalized_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    c.store.update(c.collection, e->value(QLatin1String("id")).toInteger(),
-                   QJsonObject{{QStringLiteral("slip"), meta}});
+    updateMonth(c, *e, QJsonObject{{QStringLiteral("slip"), meta}});
     return stub::Response::json(c.status, QJsonObject{});
 }
 
@@ -179,9 +218,38 @@ stub::Response payslipDeduction(const ViewContext &c)
     lines.append(QJsonObject{{QStringLiteral("id"), next},
                              {QStringLiteral("label"), label},
                              {QStringLiteral("amount"), paisa(amount)}});
-    c.store.update(c.collection, e->value(QLatin1String("id")).toInteger(),
-                   QJsonObject{{QStringLiteral("manual_deductions"), lines}});
+    updateMonth(c, *e, QJsonObject{{QStringLiteral("manual_deductions"), lines}});
     return stub::Response::json(c.status, QJsonObject{});
+}
+
+// GET payslips/me/: the signed-in person's slips ("user" of the employee record), newest first.
+stub::Response myPayslips(const ViewContext &c)
+{
+    QList<QJsonObject> mine;
+    for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
+        if (e.value(QLatin1String("user")).toString() != c.creator || e.value(QLatin1String("slip")).toObject().isEmpty())
+            continue;
+        mine.append(payslipOf(e));
+    }
+    std::sort(mine.begin(), mine.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        const int x = a.value(QLatin1String("year")).toInt() * 100 + a.value(QLatin1String("month")).toInt();
+        const int y = b.value(QLatin1String("year")).toInt() * 100 + b.value(QLatin1String("month")).toInt();
+        return x > y;
+    });
+    QJsonArray rows;
+    for (const QJsonObject &slip : mine) {
+        rows.append(QJsonObject{{QStringLiteral("id"), slip.value(QLatin1String("id"))},
+                                {QStringLiteral("year"), slip.value(QLatin1String("year"))},
+                                {QStringLiteral("month"), slip.value(QLatin1String("month"))},
+                                {QStringLiteral("status"), slip.value(QLatin1String("status"))},
+                                {QStringLiteral("net_pay"), slip.value(QLatin1String("net_pay"))},
+                                // What the month earned: the net is this less the deductions.
+                                {QStringLiteral("gross_earnings"), slip.value(QLatin1String("earned_gross"))},
+                                {QStringLiteral("total_deductions"), slip.value(QLatin1String("total_deductions"))},
+                                {QStringLiteral("arrear"), slip.value(QLatin1String("arrear"))},
+                                {QStringLiteral("incentive"), slip.value(QLatin1String("incentive"))}});
+    }
+    return stub::Response::json(c.status, rows);
 }
 
 // GET payroll/preview/?employee=N: the month's calculation, by the payslip's figures.

@@ -17,6 +17,7 @@ stub::Response payslipDetail(const ViewContext &c);
 stub::Response payslipFinalize(const ViewContext &c);
 stub::Response payslipDeduction(const ViewContext &c);
 stub::Response preview(const ViewContext &c);
+stub::Response myPayslips(const ViewContext &c);
 
 // The payslip of an employee's record (exposed for the story test's arithmetic).
 QJsonObject payslipOf(const QJsonObject &employee);

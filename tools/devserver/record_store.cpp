@@ -56,6 +56,7 @@ bool RecordStore::load(const QDir &fixtures, QString *error, QDate today)
     m_today = today.isValid() ? today : indiaToday();
     m_records.clear();
     m_createdByKey.clear();
+    m_usedKeys.clear();
     const QDir data(fixtures.filePath(QStringLiteral("data")));
     for (const QString &name : data.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile file(data.filePath(name));
@@ -159,6 +160,20 @@ QJsonObject RecordStore::create(const QString &collection, QJsonObject record,
     if (!idempotencyKey.isEmpty())
         m_createdByKey.insert(keyName, next);
     return record;
+}
+
+bool RecordStore::keyUsed(const QString &scope, const QByteArray &idempotencyKey) const
+{
+    QMutexLocker lock(&m_mutex);
+    return !idempotencyKey.isEmpty() &&
+           m_usedKeys.contains(scope + QLatin1Char('\n') + QString::fromUtf8(idempotencyKey));
+}
+
+void RecordStore::useKey(const QString &scope, const QByteArray &idempotencyKey)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!idempotencyKey.isEmpty())
+        m_usedKeys.insert(scope + QLatin1Char('\n') + QString::fromUtf8(idempotencyKey));
 }
 
 std::optional<QJsonObject> RecordStore::update(const QString &collection, qint64 id,

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -44,6 +45,10 @@ public:
     std::optional<QJsonObject> update(const QString &collection, qint64 id,
                                       const QJsonObject &changes);
     bool remove(const QString &collection, qint64 id);
+    // Whether a write of scope was done under this idempotency key (never for an empty key),
+    // and noting that it was: a write sent again with its key is not done twice.
+    bool keyUsed(const QString &scope, const QByteArray &idempotencyKey) const;
+    void useKey(const QString &scope, const QByteArray &idempotencyKey);
 
     // Replaces every "@day..." text inside value (see above).
     static QJsonValue resolveDays(const QJsonValue &value, QDate today);
@@ -55,6 +60,7 @@ private:
     QDate m_today;
     QHash<QString, QList<QJsonObject>> m_records;
     QHash<QString, qint64> m_createdByKey; // "collection\nkey" -> id
+    QSet<QString> m_usedKeys;              // "scope\nkey"
 };
 
 } // namespace norvane::devserver

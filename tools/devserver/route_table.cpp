@@ -56,6 +56,9 @@ bool readAnswerFile(const QDir &root, const QString &relative, RouteTable::Route
     return true;
 }
 
+bool readDataFiles(const QDir &root, const QJsonObject &o, QStringList names,
+                   RouteTable::Route &route, QString *error);
+
 // "handler" and its "data" files, each of which must hold JSON.
 bool readHandler(const QDir &root, const QJsonObject &o, RouteTable::Route &route, QString *error)
 {
@@ -67,17 +70,26 @@ bool readHandler(const QDir &root, const QJsonObject &o, RouteTable::Route &rout
         return false;
     }
     route.handler = info->answer;
+    return readDataFiles(root, o, info->data, route, error);
+}
+
+// The "data" files a handler or view reads (every one named when names is empty), each JSON.
+bool readDataFiles(const QDir &root, const QJsonObject &o, QStringList names,
+                   RouteTable::Route &route, QString *error)
+{
     const QJsonValue data = o.value(QLatin1String("data"));
     if (!data.isUndefined() && !data.isObject()) {
         *error = QStringLiteral("\"data\" must be an object of names and files");
         return false;
     }
     const QJsonObject files = data.toObject();
-    for (const QString &name : info->data) {
+    if (names.isEmpty())
+        names = files.keys();
+    for (const QString &name : names) {
         const QString relative = files.value(name).toString();
         if (relative.isEmpty()) {
-            *error = QStringLiteral("handler \"%1\" needs the data file \"%2\"")
-                         .arg(route.handlerName, name);
+            *error = QStringLiteral("\"%1\" needs the data file \"%2\"")
+                         .arg(route.handlerName.isEmpty() ? route.view : route.handlerName, name);
             return false;
         }
         QByteArray bytes;
@@ -111,7 +123,8 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
         *error = QStringLiteral("a \"view\" needs its \"collection\"");
         return false;
     }
-    for (const char *key : {"where", "defaults", "set", "query_filters"}) {
+    for (const char *key : {"where", "defaults", "set", "query_filters", "project", "body_as",
+                            "codes", "joins", "query_ranges", "query_prefixes"}) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isObject()) {
             *error = QStringLiteral("\"%1\" must be an object").arg(QLatin1String(key));
@@ -131,6 +144,16 @@ bool readView(const QJsonObject &o, RouteTable::Route &route, QString *error)
     route.sums = o.value(QLatin1String("sums")).toObject();
     route.creatorField = o.value(QLatin1String("creator_field")).toString();
     route.uniqueDigits = o.value(QLatin1String("unique_digits")).toString();
+    route.pathField = o.value(QLatin1String("path_field")).toString();
+    route.project = o.value(QLatin1String("project")).toObject();
+    route.bodyAs = o.value(QLatin1String("body_as")).toObject();
+    route.codes = o.value(QLatin1String("codes")).toObject();
+    route.joins = o.value(QLatin1String("joins")).toObject();
+    route.queryRanges = o.value(QLatin1String("query_ranges")).toObject();
+    route.groupBy = o.value(QLatin1String("group_by")).toString();
+    route.orderBy = o.value(QLatin1String("order_by")).toString();
+    route.userField = o.value(QLatin1String("user_field")).toString();
+    route.queryPrefixes = o.value(QLatin1String("query_prefixes")).toObject();
     return true;
 }
 
@@ -191,7 +214,7 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
     route.matchUser = user.toString();
     route.file = o.value(QLatin1String("file")).toString();
     if (o.contains(QLatin1String("view"))) {
-        if (!readView(o, route, error))
+        if (!readView(o, route, error) || !readDataFiles(root, o, {}, route, error))
             return false;
         const QString conflict = o.value(QLatin1String("conflict_file")).toString();
         if (!conflict.isEmpty()) {
@@ -337,17 +360,35 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
 {
     stub::Response response;
     if (!route.view.isEmpty()) {
-        ViewContext context{request,          m_store,        *pathIds(route.path, request.path),
-                            route.collection, route.where,    route.queryFilters,
-                            route.envelope,   route.defaults, route.set,
-                            route.mergeBody,  route.status};
-        context.extra = route.extra;
-        context.countAs = route.countAs;
-        context.sums = route.sums;
-        context.creatorField = route.creatorField;
-        context.creator = bearerUser(request);
-        context.uniqueDigits = route.uniqueDigits;
-        context.conflictBody = route.conflictBody;
+        ViewContext context{.request = request,
+                            .store = m_store,
+                            .ids = *pathIds(route.path, request.path),
+                            .collection = route.collection,
+                            .where = route.where,
+                            .queryFilters = route.queryFilters,
+                            .envelope = route.envelope,
+                            .defaults = route.defaults,
+                            .set = route.set,
+                            .mergeBody = route.mergeBody,
+                            .status = route.status,
+                            .extra = route.extra,
+                            .countAs = route.countAs,
+                            .sums = route.sums,
+                            .creatorField = route.creatorField,
+                            .creator = bearerUser(request),
+                            .uniqueDigits = route.uniqueDigits,
+                            .conflictBody = route.conflictBody,
+                            .pathField = route.pathField,
+                            .project = route.project,
+                            .bodyAs = route.bodyAs,
+                            .codes = route.codes,
+                            .joins = route.joins,
+                            .queryRanges = route.queryRanges,
+                            .groupBy = route.groupBy,
+                            .orderBy = route.orderBy,
+                            .userField = route.userField,
+                            .queryPrefixes = route.queryPrefixes,
+                            .data = &route.data};
         response = (*storeView(route.view))(context);
         if (!route.body.isEmpty() && response.status >= 200 && response.status < 300)
             response = stub::Response::bytes(route.status, route.body, route.contentType);

@@ -30,17 +30,30 @@ namespace norvane::devserver {
 //               row count under "count_as" and, under each key of "sums", the sum of that
 //               field of the rows
 //               (query item: field), in the "envelope" "page" ({"count", "next", "previous",
-//               "results"}), "array", or any other name as {"<name>": [...]};
+//               "results"}), "array", or any other name as {"<name>": [...]}; "path_field"
+//               keeps the rows whose field is the path's id ("/purchases/{id}/payments/"),
+//               "query_ranges" ({"date_from": ">=payment_date"}) keeps the rows inside the
+//               sent bounds, "query_prefixes" ({"year": "date"}) the rows whose field starts
+//               with the sent value, "user_field" ("requester", or "!requester") the signed-in
+//               user's rows (or everyone else's), "order_by" ("-entry_date") sorts them, and
+//               "project" ({"key": "field"}) answers each row in another shape;
 //     "detail"  the record of the path's id, or 404;
 //     "create"  the body over "defaults" as a new record (answered with it; the same
 //               Idempotency-Key answers the first record again); "creator_field" is set to
 //               the signed-in user; "unique_digits": "phone" refuses (409, "conflict_file")
-//               a record whose field has the last ten digits of one already there;
+//               a record whose field has the last ten digits of one already there; "codes"
+//               ({"deal_code": "BUY-2025-"}) gives a new record its code from its id, and
+//               "joins" ({"supplier": {"collection": "vendors", "fields": {"supplier_name":
+//               "name"}}}) copies fields of the record its id field names;
 //     "update"  "set" (and the body, with "merge_body": true) written on the path's record,
 //               answered with the record, or with "file" when one is named; 404 without one;
+//               "where" names the states it may change (any other: 400, or "conflict_file"),
+//               "body_as" ({"reason": "rejection_reason"}) renames body keys it merges, and
+//               "group_by" ("group_code") changes every record of the path record's group;
 //     "delete"  the path's record removed, 404 without one;
 //     "single"  the collection's one record (an answer that is one object);
-//   and the area views of store_views.h ("meetings_page", ...).
+//   and the area views of store_views.h ("meetings_page", ...). A view may read "data" files
+//   too, as a handler does.
 class RouteTable
 {
 public:
@@ -75,6 +88,16 @@ public:
         QString creatorField;
         QString uniqueDigits;
         QByteArray conflictBody;
+        QString pathField;
+        QJsonObject project;
+        QJsonObject bodyAs;
+        QJsonObject codes;
+        QJsonObject joins;
+        QJsonObject queryRanges;
+        QString groupBy;
+        QString orderBy;
+        QString userField;
+        QJsonObject queryPrefixes;
     };
 
     // Reads the route files and every file they name. On failure returns false and sets error.

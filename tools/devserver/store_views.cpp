@@ -8,9 +8,17 @@
 #include "day_book_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
+#include "attendance_views.h"
+#include "campaign_views.h"
+#include "notification_views.h"
+#include "payment_views.h"
 #include "payroll_views.h"
+#include "purchase_charges.h"
+#include "recovery_views.h"
+#include "stock_views.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <cmath>
 #include <QUrlQuery>
@@ -40,9 +48,46 @@ double numberOf(const QJsonValue &v)
     return v.isString() ? v.toString().toDouble() : v.toDouble();
 }
 
+// The row as the route's "project" shapes it ({key: record field}).
+QJsonObject projected(const QJsonObject &record, const QJsonObject &project)
+{
+    if (project.isEmpty())
+        return record;
+    QJsonObject row;
+    for (auto it = project.begin(); it != project.end(); ++it)
+        row.insert(it.key(), record.value(it.value().toString()));
+    return row;
+}
+
+// The records sorted by a field's text ("-field": descending), ties in store order.
+QJsonArray ordered(const QJsonArray &records, const QString &orderBy)
+{
+    if (orderBy.isEmpty())
+        return records;
+    const bool descending = orderBy.startsWith(QLatin1Char('-'));
+    const QString field = descending ? orderBy.mid(1) : orderBy;
+    QList<QJsonValue> rows(records.begin(), records.end());
+    std::stable_sort(rows.begin(), rows.end(), [&](const QJsonValue &a, const QJsonValue &b) {
+        const QString x = a.toObject().value(field).toVariant().toString();
+        const QString y = b.toObject().value(field).toVariant().toString();
+        return descending ? y < x : x < y;
+    });
+    QJsonArray out;
+    for (const QJsonValue &r : rows)
+        out.append(r);
+    return out;
+}
+
 stub::Response list(const ViewContext &c)
 {
-    const QJsonArray rows = filteredRecords(c);
+    QJsonArray rows;
+    for (const QJsonValue &v : ordered(filteredRecords(c), c.orderBy)) {
+        const QJsonObject r = v.toObject();
+        if (!c.pathField.isEmpty() &&
+            (c.ids.isEmpty() || r.value(c.pathField).toInteger(-1) != c.ids.first()))
+            continue;
+        rows.append(projected(r, c.project));
+    }
     QJsonValue body = enveloped(rows, c.envelope);
     if (body.isObject()) {
         QJsonObject o = body.toObject();
@@ -91,6 +136,20 @@ stub::Response create(const ViewContext &c)
     record = RecordStore::resolveDays(record, c.store.today()).toObject();
     if (!c.creatorField.isEmpty())
         record.insert(c.creatorField, c.creator);
+    // A joined field copies fields of the record it names: {"supplier": {"collection":
+    // "purchase_vendors", "fields": {"supplier_name": "name"}}}.
+    for (auto it = c.joins.begin(); it != c.joins.end(); ++it) {
+        const QJsonObject join = it.value().toObject();
+        const QJsonValue id = record.value(it.key());
+        const std::optional<QJsonObject> named =
+            id.isDouble() ? c.store.find(join.value(QLatin1String("collection")).toString(), id.toInteger())
+                          : std::nullopt;
+        if (!named)
+            continue;
+        const QJsonObject fields = join.value(QLatin1String("fields")).toObject();
+        for (auto f = fields.begin(); f != fields.end(); ++f)
+            record.insert(f.key(), named->value(f.value().toString()));
+    }
     if (!c.uniqueDigits.isEmpty()) {
         const QString digits = lastTenDigits(record.value(c.uniqueDigits));
         for (const QJsonValue &v : c.store.all(c.collection)) {
@@ -98,21 +157,65 @@ stub::Response create(const ViewContext &c)
                 return stub::Response::bytes(409, c.conflictBody, "application/json");
         }
     }
-    return stub::Response::json(
-        c.status, c.store.create(c.collection, record, c.request.header("Idempotency-Key")));
+    QJsonObject created = c.store.create(c.collection, record, c.request.header("Idempotency-Key"));
+    QJsonObject coded;
+    for (auto it = c.codes.begin(); it != c.codes.end(); ++it) {
+        if (created.value(it.key()).toString().isEmpty())
+            coded.insert(it.key(), it.value().toString() +
+                                       QStringLiteral("%1").arg(created.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0')));
+    }
+    if (!coded.isEmpty())
+        created = c.store.update(c.collection, created.value(QLatin1String("id")).toInteger(), coded).value_or(created);
+    return stub::Response::json(c.status, created);
+}
+
+// Whether the record matches the route's "where" (field: value, or field: {"not": value}).
+bool matchesWhere(const QJsonObject &record, const QJsonObject &where)
+{
+    for (auto it = where.begin(); it != where.end(); ++it) {
+        const QJsonObject negated = it.value().toObject();
+        const bool keep = negated.contains(QLatin1String("not"))
+                              ? record.value(it.key()) != negated.value(QLatin1String("not"))
+                              : record.value(it.key()) == it.value();
+        if (!keep)
+            return false;
+    }
+    return true;
 }
 
 stub::Response update(const ViewContext &c)
 {
     if (c.ids.isEmpty())
         return notFound();
+    // An update's "where" names the states it may change: any other is refused.
+    if (!c.where.isEmpty()) {
+        const std::optional<QJsonObject> now = c.store.find(c.collection, c.ids.first());
+        if (!now)
+            return notFound();
+        if (!matchesWhere(*now, c.where))
+            return c.conflictBody.isEmpty()
+                       ? stub::Response::json(
+                             400, QJsonObject{{QStringLiteral("error"),
+                                               QStringLiteral("This record can no longer be changed so.")}})
+                       : stub::Response::bytes(400, c.conflictBody, "application/json");
+    }
     QJsonObject changes = RecordStore::resolveDays(c.set, c.store.today()).toObject();
     if (c.mergeBody) {
         const QJsonObject body = c.request.json().toObject();
         for (auto it = body.begin(); it != body.end(); ++it)
-            changes.insert(it.key(), it.value());
+            changes.insert(c.bodyAs.value(it.key()).toString(it.key()), it.value());
     }
     const std::optional<QJsonObject> record = c.store.update(c.collection, c.ids.first(), changes);
+    if (record && !c.groupBy.isEmpty()) {
+        // The rest of its group, in the states the route may change.
+        const QJsonValue group = record->value(c.groupBy);
+        for (const QJsonValue &v : c.store.all(c.collection)) {
+            const QJsonObject other = v.toObject();
+            const qint64 id = other.value(QLatin1String("id")).toInteger();
+            if (id != c.ids.first() && other.value(c.groupBy) == group && matchesWhere(other, c.where))
+                c.store.update(c.collection, id, changes);
+        }
+    }
     return record ? stub::Response::json(c.status, *record) : notFound();
 }
 
@@ -279,6 +382,35 @@ stub::Response leadTimeline(const ViewContext &c)
         c.status, QJsonObject{{QStringLiteral("lead"), c.ids.first()}, {QStringLiteral("timeline"), events}});
 }
 
+// GET lms/client/{id}/ and lms/associate/{id}/: the onboarding form of a lead, from its
+// record (its own name, phone and status) with what "<collection>_onboarding" holds for it
+// under the route's "extra" "section" ("client" or "associate").
+stub::Response leadOnboarding(const ViewContext &c)
+{
+    const std::optional<QJsonObject> lead =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!lead)
+        return notFound();
+    const QString section = c.extra.value(QLatin1String("section")).toString(QStringLiteral("client"));
+    QJsonObject form{{QStringLiteral("products"), QJsonArray()}, {QStringLiteral("prefill"), QJsonObject()}};
+    QJsonObject fields{{QStringLiteral("id"), lead->value(QLatin1String("id"))}};
+    for (const char *key : {"name", "email", "phone", "source", "status", "client_type", "product_type"}) {
+        if (lead->contains(QLatin1String(key)))
+            fields.insert(QLatin1String(key), lead->value(QLatin1String(key)));
+    }
+    for (const QJsonValue &v : c.store.all(c.collection + QStringLiteral("_onboarding"))) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("lead")).toInteger() != c.ids.first())
+            continue;
+        const QJsonObject more = o.value(QLatin1String("lead_fields")).toObject();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            fields.insert(it.key(), it.value());
+        if (o.value(section).isObject())
+            form = o.value(section).toObject();
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("lead"), fields}, {section, form}});
+}
+
 // ---- HRMS: one employee's days, leave balances and home (the signed-in user's records)
 
 QString indiaNowText()
@@ -365,10 +497,35 @@ stub::Response checkOut(const ViewContext &c)
 }
 
 
-// The balances: allocated + carried forward − used, less what the types it funds used.
+// The days the balance's holder ("user") took in its year by approved leave requests
+// ("leave_requests") of its type.
+QJsonArray withUsedDays(const RecordStore &store, const QJsonArray &balances)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : balances) {
+        QJsonObject b = v.toObject();
+        double used = 0;
+        const QString year = QString::number(b.value(QLatin1String("year")).toInt());
+        for (const QJsonValue &r : store.all(QStringLiteral("leave_requests"))) {
+            const QJsonObject request = r.toObject();
+            if (request.value(QLatin1String("status")).toString() == QLatin1String("APPROVED") &&
+                request.value(QLatin1String("leave_type_name")) == b.value(QLatin1String("leave_type_name")) &&
+                request.value(QLatin1String("from_date")).toString().startsWith(year) &&
+                request.value(QLatin1String("requester")) == b.value(QLatin1String("user")))
+                used += numberOf(request.value(QLatin1String("days")));
+        }
+        b.insert(QStringLiteral("used"), used);
+        b.remove(QStringLiteral("user"));
+        out.append(b);
+    }
+    return out;
+}
+
+// The balances: allocated + carried forward − used, less what the types it funds used; the
+// year end's expiry and the mandatory shortfall follow from them.
 QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
 {
-    const QJsonArray all = store.all(collection);
+    const QJsonArray all = withUsedDays(store, store.all(collection));
     QJsonArray out;
     for (const QJsonValue &v : all) {
         QJsonObject b = v.toObject();
@@ -383,6 +540,13 @@ QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
             }
         }
         b.insert(QStringLiteral("balance"), balance);
+        // What the year end takes beyond the carry-forward, and the mandatory days still to take.
+        if (b.value(QLatin1String("has_quota")).toBool())
+            b.insert(QStringLiteral("expiring_at_year_end"),
+                     std::max(0.0, balance - numberOf(b.value(QLatin1String("carry_forward_days")))));
+        if (b.value(QLatin1String("min_annual_leaves")).isDouble())
+            b.insert(QStringLiteral("mandatory_shortfall"),
+                     std::max(0.0, numberOf(b.value(QLatin1String("min_annual_leaves"))) - numberOf(b.value(QLatin1String("used")))));
         b.remove(QStringLiteral("id"));
         out.append(b);
     }
@@ -392,6 +556,61 @@ QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
 stub::Response leaveBalances(const ViewContext &c)
 {
     return stub::Response::json(c.status, leaveBalancesOf(c.store, c.collection));
+}
+
+// POST leave-requests/ {leave_type, from_date, to_date, reason, day_portion}: a pending
+// request of the signed-in user, its type named by "leave_types" and its days counted.
+stub::Response leaveApply(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const auto type = c.store.find(QStringLiteral("leave_types"), body.value(QLatin1String("leave_type")).toInteger());
+    const QDate from = QDate::fromString(body.value(QLatin1String("from_date")).toString(), Qt::ISODate);
+    const QDate to = QDate::fromString(body.value(QLatin1String("to_date")).toString(), Qt::ISODate);
+    if (!type)
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("leave_type"), QJsonArray{QStringLiteral("Pick a leave type.")}}});
+    if (!from.isValid() || !to.isValid() || to < from)
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("to_date"), QJsonArray{QStringLiteral("The leave must end on or after its first day.")}}});
+    const QString portion = body.value(QLatin1String("day_portion")).toString(QStringLiteral("FULL"));
+    const double days = portion == QLatin1String("FULL") || portion.isEmpty() ? double(from.daysTo(to) + 1) : 0.5;
+    const QJsonObject created = c.store.create(
+        c.collection,
+        QJsonObject{{QStringLiteral("leave_type"), type->value(QLatin1String("id"))},
+                    {QStringLiteral("leave_type_name"), type->value(QLatin1String("name"))},
+                    {QStringLiteral("from_date"), from.toString(Qt::ISODate)},
+                    {QStringLiteral("to_date"), to.toString(Qt::ISODate)},
+                    {QStringLiteral("days"), days},
+                    {QStringLiteral("day_portion"), portion.isEmpty() ? QStringLiteral("FULL") : portion},
+                    {QStringLiteral("reason"), body.value(QLatin1String("reason"))},
+                    {QStringLiteral("status"), QStringLiteral("PENDING")},
+                    {QStringLiteral("applied_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                    {QStringLiteral("requester"), c.creator}},
+        c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), created.value(QLatin1String("id"))},
+                                                 {QStringLiteral("status"), QStringLiteral("PENDING")},
+                                                 {QStringLiteral("message"), QStringLiteral("Leave request submitted")}});
+}
+
+// POST holidays/bulk/ {year, holidays: [{id?, name, date, description}], delete_ids}.
+stub::Response holidaysBulk(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    int created = 0, updated = 0, deleted = 0;
+    for (const QJsonValue &v : body.value(QLatin1String("holidays")).toArray()) {
+        QJsonObject h = v.toObject();
+        const QJsonValue id = h.value(QLatin1String("id"));
+        h.remove(QStringLiteral("id"));
+        if (id.isDouble() && c.store.update(c.collection, id.toInteger(), h))
+            ++updated;
+        else if (!h.value(QLatin1String("name")).toString().trimmed().isEmpty()) {
+            c.store.create(c.collection, h);
+            ++created;
+        }
+    }
+    for (const QJsonValue &id : body.value(QLatin1String("delete_ids")).toArray())
+        deleted += c.store.remove(c.collection, id.toInteger());
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("created"), created},
+                                                      {QStringLiteral("updated"), updated},
+                                                      {QStringLiteral("deleted"), deleted}});
 }
 
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
@@ -433,6 +652,8 @@ stub::Response hrmsDashboard(const ViewContext &c)
     return stub::Response::json(c.status, home);
 }
 
+QJsonArray approvalRequests(const RecordStore &store, const QString &collection);
+
 // GET crm/stats/: the CRM home's figures, worked out from the records they sum: the stock
 // desk's batches, the approvals queue, the stamp duty still due and the sales register
 // (payments as the home's record gives them).
@@ -444,11 +665,12 @@ stub::Response crmStats(const ViewContext &c)
     QSet<QString> products;
     double available = 0;
     for (const QJsonValue &v : c.store.all(QStringLiteral("stock_batches"))) {
-        products.insert(v.toObject().value(QLatin1String("product")).toString());
-        available += numberOf(v.toObject().value(QLatin1String("qty_available_for_sale")));
+        const QJsonObject batch = stock::batchWithFigures(c.store, v.toObject());
+        products.insert(batch.value(QLatin1String("product")).toString());
+        available += numberOf(batch.value(QLatin1String("qty_available_for_sale")));
     }
     int approvals = 0;
-    for (const QJsonValue &v : c.store.all(QStringLiteral("approvals")))
+    for (const QJsonValue &v : approvalRequests(c.store, QStringLiteral("approvals")))
         approvals += v.toObject().value(QLatin1String("status")) == QJsonValue(QStringLiteral("PENDING"));
     int stampCount = 0;
     double stampDue = 0;
@@ -662,6 +884,177 @@ stub::Response biometricReport(const ViewContext &c)
                                                       {QStringLiteral("results"), rows}});
 }
 
+// PATCH share-purchases/{id}/edit-charges/: the charges worked out again (purchase_charges.h,
+// with the route's "tds" data file) and written on the purchase.
+stub::Response purchaseEditCharges(const ViewContext &c)
+{
+    if (c.ids.isEmpty())
+        return notFound();
+    DataFiles data;
+    if (c.data)
+        data = *c.data;
+    data.insert(QStringLiteral("purchases"), c.store.all(c.collection));
+    stub::Response answer = purchase_charges::editCharges(c.request, data);
+    if (answer.status != 200)
+        return answer;
+    QJsonObject charges = QJsonDocument::fromJson(answer.body).object();
+    charges.remove(QStringLiteral("id"));
+    charges.remove(QStringLiteral("message"));
+    if (const auto record = c.store.find(c.collection, c.ids.first())) {
+        // What is left to pay follows the new dues.
+        const double paid = numberOf(record->value(QLatin1String("already_paid")));
+        charges.insert(QStringLiteral("remaining_vendor"),
+                       std::round((numberOf(charges.value(QLatin1String("due_payment_vendor"))) - paid) * 100) / 100);
+        charges.insert(QStringLiteral("remaining_tds"), charges.value(QLatin1String("vendor_tds_amount")));
+        charges.insert(QStringLiteral("remaining_stamp"), charges.value(QLatin1String("stamp_duty_value")));
+    }
+    c.store.update(c.collection, c.ids.first(), charges);
+    return answer;
+}
+
+// ---- The approvals inbox: its own requests, one PAYMENT request per pending payment group
+// ("payments"), and one PURCHASE request per purchase that is pending or was decided
+// ("share_purchases"), so the inbox, the approval desks and the CRM home count the same.
+
+QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
+{
+    const QString status = p.value(QLatin1String("status")).toString();
+    const QDateTime created = QDateTime::fromString(p.value(QLatin1String("created_at")).toString(), Qt::ISODate);
+    QJsonObject item{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                     {QStringLiteral("kind"), QStringLiteral("PURCHASE")},
+                     {QStringLiteral("code"), p.value(QLatin1String("deal_code"))},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("party_name"), p.value(QLatin1String("supplier_name"))},
+                     {QStringLiteral("amount"), p.value(QLatin1String("total_buy_payment"))},
+                     {QStringLiteral("deal_type"), QStringLiteral("BUY")},
+                     {QStringLiteral("requested_by"), p.value(QLatin1String("created_by_name"))},
+                     {QStringLiteral("requested_at"), p.value(QLatin1String("created_at"))}};
+    if (status == QLatin1String("PENDING")) {
+        item.insert(QStringLiteral("age_days"),
+                    std::max<qint64>(0, created.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(today)));
+        return item;
+    }
+    const QString decidedAt = p.value(QLatin1String("decided_at")).toString();
+    item.insert(QStringLiteral("decided_by"), p.value(QLatin1String("decided_by")));
+    item.insert(QStringLiteral("decided_at"), decidedAt);
+    const QDateTime decided = QDateTime::fromString(decidedAt, Qt::ISODate);
+    if (created.isValid() && decided.isValid())
+        item.insert(QStringLiteral("turnaround_hours"), std::round(created.secsTo(decided) / 360.0) / 10.0);
+    if (status == QLatin1String("REJECTED"))
+        item.insert(QStringLiteral("reason"), p.value(QLatin1String("rejection_reason")));
+    return item;
+}
+
+QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
+{
+    QJsonArray items;
+    static const QStringList derived{QStringLiteral("PURCHASE"), QStringLiteral("PAYMENT"),
+                                     QStringLiteral("ONBOARDING"), QStringLiteral("PROFILE_EDIT")};
+    for (const QJsonValue &v : store.all(collection)) {
+        if (!derived.contains(v.toObject().value(QLatin1String("kind")).toString()))
+            items.append(v);
+    }
+    for (const QJsonValue &v : payments::pendingGroupRequests(store, QStringLiteral("payments")))
+        items.append(v);
+    // The onboarding desk's pending submissions and the edit requests.
+    static const QHash<QString, QString> prefixes{{QStringLiteral("CLIENT"), QStringLiteral("CL-")},
+                                                  {QStringLiteral("ASSOCIATE"), QStringLiteral("BA-")},
+                                                  {QStringLiteral("INTRODUCER"), QStringLiteral("IN-")}};
+    for (const QJsonValue &v : store.all(QStringLiteral("onboarding_approvals"))) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+            continue;
+        const QString type = o.value(QLatin1String("type")).toString();
+        const QDateTime at = QDateTime::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
+        const QDate day = at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date()
+                                       : QDate::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
+        items.append(QJsonObject{
+            {QStringLiteral("id"), o.value(QLatin1String("id"))},
+            {QStringLiteral("kind"), QStringLiteral("ONBOARDING")},
+            {QStringLiteral("code"), prefixes.value(type) + QStringLiteral("%1").arg(o.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("status"), QStringLiteral("PENDING")},
+            {QStringLiteral("party_name"), o.value(QLatin1String("lead_name"))},
+            {QStringLiteral("onboarding_type"), type},
+            {QStringLiteral("onboard_as"), o.value(QLatin1String("is_associate_client")).toBool() ? QStringLiteral("ASSOCIATE_CLIENT") : QString()},
+            {QStringLiteral("product"), o.value(QLatin1String("product"))},
+            {QStringLiteral("pan_no"), o.value(QLatin1String("pan_no"))},
+            {QStringLiteral("requested_by"), o.value(QLatin1String("requested_by")).toString(QStringLiteral("LMS"))},
+            {QStringLiteral("requested_at"), o.value(QLatin1String("submitted_at"))},
+            {QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(store.today())) : 0}});
+    }
+    for (const QJsonValue &v : store.all(QStringLiteral("edit_requests"))) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+            continue;
+        QJsonArray fields;
+        for (const QJsonValue &f : e.value(QLatin1String("changed_fields")).toArray())
+            fields.append(f.toString().toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QDateTime at = QDateTime::fromString(e.value(QLatin1String("requested_at")).toString(), Qt::ISODate);
+        items.append(QJsonObject{
+            {QStringLiteral("id"), e.value(QLatin1String("id"))},
+            {QStringLiteral("kind"), QStringLiteral("PROFILE_EDIT")},
+            {QStringLiteral("code"), e.value(QLatin1String("party_code"))},
+            {QStringLiteral("status"), QStringLiteral("PENDING")},
+            {QStringLiteral("party_name"), e.value(QLatin1String("party_name"))},
+            {QStringLiteral("party_type_label"), e.value(QLatin1String("party_type_label")).toString() == QLatin1String("BA")
+                                                     ? QStringLiteral("Associate") : e.value(QLatin1String("party_type_label")).toString()},
+            {QStringLiteral("changed_fields"), fields},
+            {QStringLiteral("pan_no"), e.value(QLatin1String("pan_no"))},
+            {QStringLiteral("requested_by"), e.value(QLatin1String("requested_by"))},
+            {QStringLiteral("requested_at"), e.value(QLatin1String("requested_at"))},
+            {QStringLiteral("age_days"), at.isValid() ? std::max<qint64>(0, at.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(store.today())) : 0}});
+    }
+    for (const QJsonValue &v : store.all(QStringLiteral("share_purchases"))) {
+        const QJsonObject p = v.toObject();
+        const QString status = p.value(QLatin1String("status")).toString();
+        if (p.value(QLatin1String("is_deleted")).toBool() ||
+            !QStringList{QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}.contains(status))
+            continue;
+        items.append(purchaseRequest(p, store.today()));
+    }
+    return items;
+}
+
+// GET approvals/queue/: the requests the route's "where" keeps, with "extra" and their count.
+stub::Response approvalsQueue(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
+        if (matchesWhere(v.toObject(), c.where))
+            rows.append(v);
+    }
+    QJsonObject body = enveloped(rows, c.envelope).toObject();
+    for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+        body.insert(it.key(), it.value());
+    if (!c.countAs.isEmpty())
+        body.insert(c.countAs, rows.size());
+    return stub::Response::json(c.status, body);
+}
+
+// POST auth/roles/update-permissions/ {role_id, permissions} and data-scopes/update/
+// {role_id, scopes}: the role's fields named by "extra" ({"body key": "role field"}).
+stub::Response roleUpdate(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const qint64 id = body.value(QLatin1String("role_id")).toInteger();
+    QJsonObject changes;
+    for (auto it = c.extra.begin(); it != c.extra.end(); ++it) {
+        if (!body.value(it.key()).isArray())
+            return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), it.key() + QStringLiteral(" must be a list.")}});
+        changes.insert(it.value().toString(), body.value(it.key()));
+    }
+    if (!c.store.update(c.collection, id, changes))
+        return notFound();
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("success"), true}});
+}
+
+// GET auth/roles/{id}/data-scopes/: the role's data scopes.
+stub::Response roleScopes(const ViewContext &c)
+{
+    const auto role = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    return role ? stub::Response::json(c.status, role->value(QLatin1String("data_scopes")).toArray()) : notFound();
+}
+
 // A one-record answer: the collection's first record, without the store's id.
 stub::Response single(const ViewContext &c)
 {
@@ -680,6 +1073,21 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("update"), update},
         {QStringLiteral("delete"), remove},
         {QStringLiteral("single"), single},
+        {QStringLiteral("role_update"), roleUpdate},
+        {QStringLiteral("role_scopes"), roleScopes},
+        {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
+        {QStringLiteral("approvals_queue"), approvalsQueue},
+        {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
+        {QStringLiteral("payment_reverse"), payments::reverse},
+        {QStringLiteral("signups"), recovery::signUps},
+        {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
+        {QStringLiteral("tracking_save"), recovery::trackingSave},
+        {QStringLiteral("recovery_queue"), recovery::approvalQueue},
+        {QStringLiteral("stock_batches"), stock::batches},
+        {QStringLiteral("stock_allocations"), stock::allocations},
+        {QStringLiteral("stock_move"), stock::move},
+        {QStringLiteral("recovery_deal"), recovery::deal},
+        {QStringLiteral("recovery_decide"), recovery::decide},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("net_margin"), deal_reports::netMargin},
@@ -701,10 +1109,27 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
+        {QStringLiteral("lead_onboarding"), leadOnboarding},
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
+        {QStringLiteral("leave_apply"), leaveApply},
+        {QStringLiteral("hr_employees"), attendance::employees},
+        {QStringLiteral("campaign_list"), campaigns::list},
+        {QStringLiteral("notifications"), notifications::list},
+        {QStringLiteral("notification_briefing"), notifications::briefing},
+        {QStringLiteral("notification_read"), notifications::markRead},
+        {QStringLiteral("notifications_read_all"), notifications::markAllRead},
+        {QStringLiteral("campaign_detail"), campaigns::detail},
+        {QStringLiteral("campaign_create"), campaigns::create},
+        {QStringLiteral("campaign_add_leads"), campaigns::addLeads},
+        {QStringLiteral("attendance_register"), attendance::registerPage},
+        {QStringLiteral("attendance_by_employee"), attendance::byEmployee},
+        {QStringLiteral("attendance_update"), attendance::updateDay},
+        {QStringLiteral("attendance_manual"), attendance::manualDay},
+        {QStringLiteral("attendance_override"), attendance::overrideDays},
+        {QStringLiteral("holidays_bulk"), holidaysBulk},
         {QStringLiteral("hrms_dashboard"), hrmsDashboard},
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
@@ -743,6 +1168,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("masters_product_create"), masters::productCreate},
         {QStringLiteral("masters_branches"), masters::branches},
         {QStringLiteral("masters_ifsc"), masters::ifsc},
+        {QStringLiteral("my_payslips"), payroll::myPayslips},
     };
     return all;
 }
@@ -754,19 +1180,30 @@ QJsonArray filteredRecords(const ViewContext &c)
     QJsonArray out;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject record = v.toObject();
-        bool keep = true;
-        for (auto it = c.where.begin(); keep && it != c.where.end(); ++it) {
-            // {"not": value} keeps the records whose field is anything else (or missing).
-            const QJsonObject negated = it.value().toObject();
-            keep = negated.contains(QLatin1String("not"))
-                       ? record.value(it.key()) != negated.value(QLatin1String("not"))
-                       : record.value(it.key()) == it.value();
-        }
+        // {"not": value} keeps the records whose field is anything else (or missing).
+        bool keep = matchesWhere(record, c.where);
         for (auto it = c.queryFilters.begin(); keep && it != c.queryFilters.end(); ++it) {
             if (!c.request.query.hasQueryItem(it.key()))
                 continue;
             const QString wanted = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
             keep = wanted.isEmpty() || fieldEquals(record.value(it.value()), wanted);
+        }
+        for (auto it = c.queryPrefixes.begin(); keep && it != c.queryPrefixes.end(); ++it) {
+            const QString sent = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
+            keep = sent.isEmpty() || record.value(it.value().toString()).toString().startsWith(sent);
+        }
+        if (keep && !c.userField.isEmpty()) {
+            const bool others = c.userField.startsWith(QLatin1Char('!'));
+            const QString field = others ? c.userField.mid(1) : c.userField;
+            keep = (record.value(field).toString() == c.creator) != others;
+        }
+        for (auto it = c.queryRanges.begin(); keep && it != c.queryRanges.end(); ++it) {
+            const QString bound = c.request.query.queryItemValue(it.key(), QUrl::FullyDecoded);
+            const QString rule = it.value().toString();
+            if (bound.isEmpty() || rule.size() < 3)
+                continue;
+            const QString value = record.value(rule.mid(2)).toString();
+            keep = rule.startsWith(QLatin1String(">=")) ? value >= bound : value <= bound;
         }
         if (keep)
             out.append(record);

@@ -4,6 +4,7 @@
 // (list, detail, create, update, delete) and an area's own, whose answers are worked out from
 // its records (a page with its counts, a figure summed from its rows).
 
+#include "computed_answers.h"
 #include "record_store.h"
 #include "stub_server.h"
 
@@ -34,6 +35,17 @@ struct ViewContext
     QString creator; // the signed-in user
     QString uniqueDigits;
     QByteArray conflictBody;
+    QString pathField;   // a list keeps the records whose field is the path's id
+    QJsonObject project; // a list answers each row as {key: record[field]}
+    QJsonObject bodyAs;  // an update merges these body keys under other field names
+    QJsonObject codes;   // a create sets field: prefix + its id in four digits
+    QJsonObject joins;   // a create copies fields of the record its id field names
+    QJsonObject queryRanges; // query item: ">=field" or "<=field" (texts compared)
+    QString groupBy;         // an update changes every record sharing this field
+    QString orderBy;         // a list sorted by this field's text ("-field": descending)
+    QString userField;       // a list keeps the signed-in user's records ("!field": others')
+    QJsonObject queryPrefixes; // query item: field whose text starts with the sent value
+    const DataFiles *data = nullptr; // the route's "data" files
 };
 
 using StoreView = std::function<stub::Response(const ViewContext &)>;

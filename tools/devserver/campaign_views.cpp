@@ -1,0 +1,155 @@
+#include "campaign_views.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+namespace norvane::devserver::campaigns {
+
+namespace {
+
+const QString kLeads = QStringLiteral("leads");
+
+bool isBucket(const QJsonObject &campaign)
+{
+    return campaign.value(QLatin1String("is_no_campaign_bucket")).toBool();
+}
+
+bool inCampaign(const QJsonObject &lead, const QJsonObject &campaign)
+{
+    if (!lead.value(QLatin1String("id")).isDouble())
+        return false;
+    const QJsonValue of = lead.value(QLatin1String("campaign"));
+    return isBucket(campaign) ? !of.isDouble()
+                              : of.toInteger(-1) == campaign.value(QLatin1String("id")).toInteger();
+}
+
+QJsonArray leadsOf(const RecordStore &store, const QJsonObject &campaign)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(kLeads)) {
+        if (inCampaign(v.toObject(), campaign))
+            out.append(v);
+    }
+    return out;
+}
+
+QJsonObject counted(const RecordStore &store, QJsonObject campaign)
+{
+    campaign.insert(QStringLiteral("lead_count"), leadsOf(store, campaign).size());
+    return campaign;
+}
+
+stub::Response notFound()
+{
+    return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+}
+
+QString userOf(const QJsonValue &v)
+{
+    return v.isObject() ? v.toObject().value(QLatin1String("username")).toString() : v.toString();
+}
+
+bool matchesFilter(const QJsonObject &lead, const QJsonObject &filter)
+{
+    const auto within = [&](const char *key, const QStringList &values) {
+        const QJsonArray wanted = filter.value(QLatin1String(key)).toArray();
+        if (wanted.isEmpty())
+            return true;
+        for (const QJsonValue &w : wanted) {
+            if (values.contains(w.toVariant().toString(), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    QStringList products;
+    for (const QJsonValue &p : lead.value(QLatin1String("products")).toArray())
+        products.append(p.toString());
+    const QString tl = filter.value(QLatin1String("assigned_tl")).toString();
+    const QString user = filter.value(QLatin1String("assigned_user")).toString();
+    return within("client_types", {lead.value(QLatin1String("client_type")).toString()}) &&
+           within("labels", {lead.value(QLatin1String("label_color")).toString()}) &&
+           within("stars", {QString::number(lead.value(QLatin1String("lead_star")).toInt())}) &&
+           within("categories", {lead.value(QLatin1String("category")).toString()}) &&
+           within("products", products) &&
+           (tl.isEmpty() || userOf(lead.value(QLatin1String("assigned_tl"))) == tl ||
+            QString::number(lead.value(QLatin1String("assigned_tl")).toObject().value(QLatin1String("id")).toInteger()) == tl) &&
+           (user.isEmpty() || userOf(lead.value(QLatin1String("assigned_to"))) == user ||
+            QString::number(lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("id")).toInteger()) == user);
+}
+
+} // namespace
+
+stub::Response list(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject row = counted(c.store, v.toObject());
+        for (const char *key : {"description", "assigned_user_names", "created_by_name", "created_at"})
+            row.remove(QLatin1String(key));
+        rows.append(row);
+    }
+    return stub::Response::json(c.status, rows);
+}
+
+stub::Response detail(const ViewContext &c)
+{
+    const auto campaign = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!campaign)
+        return notFound();
+    QJsonObject body = counted(c.store, *campaign);
+    body.insert(QStringLiteral("leads"), leadsOf(c.store, *campaign));
+    return stub::Response::json(c.status, body);
+}
+
+stub::Response create(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString name = body.value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("name"), QJsonArray{QStringLiteral("This field may not be blank.")}}});
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        if (v.toObject().value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) == 0 &&
+            !c.store.keyUsed(QStringLiteral("campaign_create"), c.request.header("Idempotency-Key")))
+            return stub::Response::json(400, QJsonObject{{QStringLiteral("name"),
+                                                          QJsonArray{QStringLiteral("A campaign with this name already exists.")}}});
+    }
+    const QJsonObject created = c.store.create(
+        c.collection,
+        QJsonObject{{QStringLiteral("name"), name},
+                    {QStringLiteral("description"), body.value(QLatin1String("description"))},
+                    {QStringLiteral("assigned_user_ids"), body.value(QLatin1String("assigned_user_ids")).toArray()},
+                    {QStringLiteral("is_no_campaign_bucket"), false},
+                    {QStringLiteral("created_by_name"), c.creator},
+                    {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
+        c.request.header("Idempotency-Key"));
+    c.store.useKey(QStringLiteral("campaign_create"), c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, counted(c.store, created));
+}
+
+stub::Response addLeads(const ViewContext &c)
+{
+    const auto campaign = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!campaign)
+        return notFound();
+    const QJsonObject body = c.request.json().toObject();
+    const bool byFilter = c.extra.value(QLatin1String("by")).toString() == QLatin1String("filter");
+    QSet<qint64> picked;
+    for (const QJsonValue &id : body.value(QLatin1String("lead_ids")).toArray())
+        picked.insert(id.toInteger());
+    int updated = 0;
+    for (const QJsonValue &v : c.store.all(kLeads)) {
+        const QJsonObject lead = v.toObject();
+        if (!lead.value(QLatin1String("id")).isDouble() || inCampaign(lead, *campaign))
+            continue;
+        if (byFilter ? !matchesFilter(lead, body) : !picked.contains(lead.value(QLatin1String("id")).toInteger()))
+            continue;
+        const bool bucket = isBucket(*campaign);
+        c.store.update(kLeads, lead.value(QLatin1String("id")).toInteger(),
+                       QJsonObject{{QStringLiteral("campaign"), bucket ? QJsonValue(QJsonValue::Null) : campaign->value(QLatin1String("id"))},
+                                   {QStringLiteral("campaign_name"), bucket ? QJsonValue(QJsonValue::Null) : campaign->value(QLatin1String("name"))}});
+        ++updated;
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("updated"), updated}});
+}
+
+} // namespace norvane::devserver::campaigns

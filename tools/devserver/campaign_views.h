@@ -1,0 +1,19 @@
+#pragma once
+
+// Lead campaigns of the development backend: each campaign is a record of "campaigns"; its
+// leads are the records of "leads" whose "campaign" names it (the "No Campaign" bucket holds
+// the leads of none), so a campaign's count is its leads and adding leads moves them.
+
+#include "store_views.h"
+
+namespace norvane::devserver::campaigns {
+
+stub::Response list(const ViewContext &c);
+stub::Response detail(const ViewContext &c);
+// POST campaigns/ {name, description, assigned_user_ids}: a name already there is refused.
+stub::Response create(const ViewContext &c);
+// POST campaigns/{id}/add-leads/ {lead_ids} and add-by-filter/ {client_types, labels, stars,
+// products, assigned_tl, assigned_user} ("extra" {"by": "filter"}): {"updated": n}.
+stub::Response addLeads(const ViewContext &c);
+
+} // namespace norvane::devserver::campaigns

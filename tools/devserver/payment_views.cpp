@@ -1,0 +1,307 @@
+#include "payment_views.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QUrlQuery>
+#include <cmath>
+
+namespace norvane::devserver::payments {
+
+namespace {
+
+double amountOf(const QJsonObject &p)
+{
+    QJsonValue v = p.value(QLatin1String("payment_amount"));
+    if (v.isUndefined() || v.isNull())
+        v = p.value(QLatin1String("amount"));
+    if (v.isString())
+        return QString(v.toString()).remove(QLatin1Char(',')).toDouble();
+    return v.toDouble();
+}
+
+double rounded(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+// 150225 -> "1,50,225.00"
+QString indianRupees(double amount)
+{
+    const qint64 paise = qint64(std::llround(std::abs(amount) * 100));
+    QString whole = QString::number(paise / 100);
+    QString grouped;
+    if (whole.size() > 3) {
+        grouped = whole.right(3);
+        whole.chop(3);
+        while (whole.size() > 2) {
+            grouped.prepend(whole.right(2) + QLatin1Char(','));
+            whole.chop(2);
+        }
+        grouped.prepend(whole + QLatin1Char(','));
+    } else {
+        grouped = whole;
+    }
+    return (amount < 0 ? QStringLiteral("-") : QString()) + grouped + QLatin1Char('.') +
+           QStringLiteral("%1").arg(paise % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString text(const QJsonObject &p, const char *key)
+{
+    return p.value(QLatin1String(key)).toString();
+}
+
+bool isClientStamp(const QJsonObject &p)
+{
+    return text(p, "payment_type") == QLatin1String("PAY") &&
+           text(p, "pay_to_category") == QLatin1String("STAMP_DUTY") &&
+           p.value(QLatin1String("client")).isDouble();
+}
+
+QString effectiveType(const QJsonObject &p)
+{
+    return isClientStamp(p) ? QStringLiteral("RECEIVE") : text(p, "payment_type");
+}
+
+QString partyOf(const QJsonObject &p)
+{
+    for (const char *key : {"client_name", "vendor_name", "ba_name"}) {
+        if (!text(p, key).isEmpty())
+            return text(p, key);
+    }
+    return {};
+}
+
+QString dealCodeOf(const QJsonObject &p)
+{
+    return text(p, "sale_code").isEmpty() ? text(p, "purchase_code") : text(p, "sale_code");
+}
+
+QList<QJsonObject> approvedGroup(const ViewContext &c, const QJsonObject &payment)
+{
+    QList<QJsonObject> group;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("group_code")) == payment.value(QLatin1String("group_code")) &&
+            text(p, "status") == QLatin1String("APPROVED"))
+            group.append(p);
+    }
+    return group;
+}
+
+QString legLabel(const QJsonObject &p)
+{
+    if (text(p, "payment_type") == QLatin1String("RECEIVE"))
+        return QStringLiteral("Client receipt");
+    const QString category = text(p, "pay_to_category");
+    if (category == QLatin1String("VENDOR"))
+        return QStringLiteral("Vendor payment");
+    if (category == QLatin1String("BA"))
+        return QStringLiteral("Associate payment");
+    if (category == QLatin1String("TDS"))
+        return QStringLiteral("TDS deposit");
+    if (category == QLatin1String("STAMP_DUTY"))
+        return QStringLiteral("Stamp duty settlement");
+    return QStringLiteral("Payment");
+}
+
+QString accountOf(const QJsonObject &p)
+{
+    const QString category = text(p, "pay_to_category");
+    if (text(p, "payment_type") == QLatin1String("RECEIVE"))
+        return text(p, "client_name") + QStringLiteral(" (client)");
+    if (category == QLatin1String("VENDOR"))
+        return text(p, "vendor_name") + QStringLiteral(" (vendor)");
+    if (category == QLatin1String("BA"))
+        return text(p, "ba_name") + QStringLiteral(" (associate)");
+    if (category == QLatin1String("TDS"))
+        return QStringLiteral("TDS Payable");
+    if (category == QLatin1String("STAMP_DUTY"))
+        return QStringLiteral("Stamp Duty");
+    const QString party = partyOf(p);
+    return party.isEmpty() ? QStringLiteral("Suspense") : party;
+}
+
+stub::Response refused(int status, const QString &message)
+{
+    return stub::Response::json(status, QJsonObject{{QStringLiteral("error"), message},
+                                                    {QStringLiteral("warnings"), QJsonArray()}});
+}
+
+struct Impact
+{
+    QJsonObject body;
+    int ledgerLines = 0;
+};
+
+// The preview of reversing the payment's group.
+Impact impactOf(const ViewContext &c, const QJsonObject &payment)
+{
+    const QList<QJsonObject> group = approvedGroup(c, payment);
+    const bool withReceipt = std::any_of(group.begin(), group.end(), [](const QJsonObject &p) {
+        return text(p, "payment_type") == QLatin1String("RECEIVE");
+    });
+    Impact impact;
+    QJsonArray legs;
+    double total = 0;
+    QMap<QString, QPair<QJsonObject, double>> deals; // code -> (a payment of it, amount)
+    for (const QJsonObject &p : group) {
+        const double amount = rounded(amountOf(p));
+        total += amount;
+        // Stamp duty taken out of a receipt moved no cash of its own.
+        const bool movesCash = !(isClientStamp(p) && withReceipt);
+        QJsonArray ledger;
+        if (movesCash) {
+            const QString bank = text(p, "bank_name").isEmpty() ? QStringLiteral("Bank") : text(p, "bank_name");
+            const bool receipt = text(p, "payment_type") == QLatin1String("RECEIVE");
+            ledger.append(QJsonObject{{QStringLiteral("account"), receipt ? accountOf(p) : bank},
+                                      {QStringLiteral("debit"), amount},
+                                      {QStringLiteral("credit"), 0}});
+            ledger.append(QJsonObject{{QStringLiteral("account"), receipt ? bank : accountOf(p)},
+                                      {QStringLiteral("debit"), 0},
+                                      {QStringLiteral("credit"), amount}});
+            impact.ledgerLines += 2;
+        }
+        QJsonObject leg{{QStringLiteral("label"), legLabel(p)},
+                        {QStringLiteral("party"), partyOf(p)},
+                        {QStringLiteral("deal_code"), dealCodeOf(p)},
+                        {QStringLiteral("amount"), amount},
+                        {QStringLiteral("payment_date"), p.value(QLatin1String("payment_date"))},
+                        {QStringLiteral("moves_cash"), movesCash},
+                        {QStringLiteral("ledger"), ledger}};
+        if (movesCash) {
+            leg.insert(QStringLiteral("payment_mode"), p.value(QLatin1String("payment_mode")));
+            leg.insert(QStringLiteral("bank"), p.value(QLatin1String("bank_name")));
+            leg.insert(QStringLiteral("utr_no"), p.value(QLatin1String("utr_no")));
+            leg.insert(QStringLiteral("approved_by"), p.value(QLatin1String("approved_by_name")));
+        }
+        legs.append(leg);
+        const QString code = dealCodeOf(p);
+        if (!code.isEmpty()) {
+            auto &entry = deals[code];
+            entry.first = p;
+            entry.second += amount;
+        }
+    }
+    QJsonArray dealRows;
+    for (auto it = deals.begin(); it != deals.end(); ++it) {
+        const QJsonObject &p = it.value().first;
+        const bool sale = !text(p, "sale_code").isEmpty();
+        const double before = amountOf(QJsonObject{
+            {QStringLiteral("amount"),
+             p.value(sale ? QLatin1String("remaining_client") : QLatin1String("remaining_vendor"))}});
+        dealRows.append(QJsonObject{{QStringLiteral("kind"), sale ? QStringLiteral("SALE") : QStringLiteral("BUY")},
+                                    {QStringLiteral("code"), it.key()},
+                                    {QStringLiteral("remaining_before"), rounded(before)},
+                                    {QStringLiteral("remaining_after"), rounded(before + it.value().second)}});
+    }
+    QJsonArray warnings;
+    if (withReceipt) {
+        const QDate day = QDate::fromString(text(payment, "payment_date"), Qt::ISODate);
+        warnings.append(QJsonObject{
+            {QStringLiteral("severity"), QStringLiteral("LOW")},
+            {QStringLiteral("message"), QStringLiteral("The client was sent a receipt for this payment on %1.")
+                                            .arg(day.toString(QStringLiteral("dd-MM-yy")))}});
+    }
+    impact.body = QJsonObject{{QStringLiteral("can_reverse"), true},
+                              {QStringLiteral("blockers"), QJsonArray()},
+                              {QStringLiteral("warnings"), warnings},
+                              {QStringLiteral("requires_confirmation"), false},
+                              {QStringLiteral("legs"), legs},
+                              {QStringLiteral("total_amount"), rounded(total)},
+                              {QStringLiteral("deals"), dealRows},
+                              {QStringLiteral("posting_date"), RecordStore::indiaToday().toString(Qt::ISODate)},
+                              {QStringLiteral("min_reason_length"), 6}};
+    if (c.request.query.queryItemValue(QStringLiteral("ai")) == QLatin1String("1")) {
+        QStringList reopened;
+        for (const QJsonValue &d : dealRows)
+            reopened.append(d.toObject().value(QLatin1String("code")).toString());
+        impact.body.insert(QStringLiteral("ai_note"),
+                           QStringLiteral("Reversing reopens ₹%1 on %2. Check that the money was actually "
+                                          "returned before posting.")
+                               .arg(indianRupees(total), reopened.join(QStringLiteral(", "))));
+        impact.body.insert(QStringLiteral("ai_note_source"), QStringLiteral("rules"));
+    }
+    return impact;
+}
+
+} // namespace
+
+// GET payments/{id}/reverse/preview/[?ai=1]: what reversing an approved payment posts.
+stub::Response reversalPreview(const ViewContext &c)
+{
+    const std::optional<QJsonObject> payment =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!payment)
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    if (text(*payment, "status") != QLatin1String("APPROVED"))
+        return refused(400, QStringLiteral("Only an approved payment can be reversed."));
+    return stub::Response::json(c.status, impactOf(c, *payment).body);
+}
+
+// POST payments/{id}/reverse/ {"reason", "confirm"}: the group's payments marked REVERSED.
+stub::Response reverse(const ViewContext &c)
+{
+    const std::optional<QJsonObject> payment =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!payment)
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    if (text(*payment, "status") != QLatin1String("APPROVED"))
+        return refused(409, QStringLiteral("This payment is no longer approved, so there is nothing to reverse."));
+    const QString reason = c.request.json().toObject().value(QLatin1String("reason")).toString().trimmed();
+    if (reason.size() < 6)
+        return refused(400, QStringLiteral("Give a reason of at least 6 characters."));
+    const Impact impact = impactOf(c, *payment);
+    int reversed = 0;
+    for (const QJsonValue &v : c.store.all(c.collection))
+        reversed += text(v.toObject(), "status") == QLatin1String("REVERSED");
+    const QString code = QStringLiteral("CV-2526-%1").arg(42 + reversed, 4, 10, QLatin1Char('0'));
+    for (const QJsonObject &p : approvedGroup(c, *payment)) {
+        c.store.update(c.collection, p.value(QLatin1String("id")).toInteger(),
+                       QJsonObject{{QStringLiteral("status"), QStringLiteral("REVERSED")},
+                                   {QStringLiteral("reversal_code"), code},
+                                   {QStringLiteral("reversal_reason"), reason},
+                                   {QStringLiteral("reversed_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("REVERSED")},
+                                                      {QStringLiteral("reversal_code"), code},
+                                                      {QStringLiteral("ledger_lines_posted"), impact.ledgerLines}});
+}
+
+QJsonArray pendingGroupRequests(const RecordStore &store, const QString &collection)
+{
+    QMap<QString, QJsonObject> items; // "group#type" -> request
+    for (const QJsonValue &v : store.all(collection)) {
+        const QJsonObject p = v.toObject();
+        if (text(p, "status") != QLatin1String("PENDING"))
+            continue;
+        const QString type = effectiveType(p);
+        const QString key = text(p, "group_code") + QLatin1Char('#') + type;
+        QJsonObject item = items.value(key);
+        if (item.isEmpty()) {
+            const QDateTime at = QDateTime::fromString(text(p, "created_at"), Qt::ISODate);
+            const QDate day = at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date()
+                                           : QDate::fromString(text(p, "payment_date"), Qt::ISODate);
+            item = QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("kind"), QStringLiteral("PAYMENT")},
+                               {QStringLiteral("code"), p.value(QLatin1String("group_code"))},
+                               {QStringLiteral("payment_type"), type},
+                               {QStringLiteral("status"), QStringLiteral("PENDING")},
+                               {QStringLiteral("party_name"), partyOf(p)},
+                               {QStringLiteral("amount"), 0.0},
+                               {QStringLiteral("deal_type"), text(p, "sale_code").isEmpty() ? QStringLiteral("BUY")
+                                                                                           : QStringLiteral("SALE")},
+                               {QStringLiteral("requested_by"), p.value(QLatin1String("processed_by_name"))},
+                               {QStringLiteral("requested_at"), at.isValid() ? QJsonValue(text(p, "created_at"))
+                                                                             : QJsonValue(text(p, "payment_date"))},
+                               {QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(store.today())) : 0}};
+        }
+        item.insert(QStringLiteral("amount"), rounded(item.value(QLatin1String("amount")).toDouble() + amountOf(p)));
+        items.insert(key, item);
+    }
+    QJsonArray out;
+    for (const QJsonObject &item : items)
+        out.append(item);
+    return out;
+}
+
+} // namespace norvane::devserver::payments

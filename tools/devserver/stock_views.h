@@ -1,0 +1,25 @@
+#pragma once
+
+// The stock desk of the development backend: each batch ("stock_batches") keeps its size,
+// what was sold and who holds how much ("users": user_id, assigned_qty, sold_qty); the
+// figures are worked out from them, the holders named by the people table:
+//   allocated_qty = the holders' assigned_qty; current_stock = assigned − sold;
+//   entity_available = batch_qty − allocated_qty (left to allocate);
+//   qty_available_for_sale = batch_qty − sold_qty; usage_percent = allocated ÷ batch_qty.
+// Allocating, transferring and returning move quantities between the batch and its holders.
+
+#include "store_views.h"
+
+namespace norvane::devserver::stock {
+
+// The batch record with its worked-out figures.
+QJsonObject batchWithFigures(const RecordStore &store, QJsonObject batch);
+
+stub::Response batches(const ViewContext &c);
+stub::Response allocations(const ViewContext &c);
+// POST stock/allocate/ {batch, user, quantity, rate}, stock-transfer/ {batch, from_user,
+// to_user, quantity, rate}, stock-return/ {batch, user_id, quantity}; "extra" {"move":
+// "allocate" | "transfer" | "return"}.
+stub::Response move(const ViewContext &c);
+
+} // namespace norvane::devserver::stock
