@@ -13,13 +13,6 @@ namespace {
 
 const QString kMastersFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 
-QJsonArray fixtureArray(const QString &relative)
-{
-    QFile f(kMastersFixtures + QLatin1Char('/') + relative);
-    f.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(f.readAll()).array();
-}
-
 QJsonObject byId(const QJsonArray &rows, qint64 id)
 {
     for (const QJsonValue &v : rows)
@@ -82,7 +75,7 @@ private slots:
     {
         const QJsonArray vendors = array("/api/crm/crm-vendors/");
         QVERIFY(vendors.size() >= 8);
-        for (const QJsonValue &p : fixtureArray("crm/purchases/vendors.json")) {
+        for (const QJsonValue &p : array("/api/crm/share-purchases/vendors/")) {
             const QJsonObject party = p.toObject();
             const QJsonObject v = byId(vendors, party.value("id").toInteger());
             QCOMPARE(v.value("vendor_code"), party.value("code"));
@@ -134,7 +127,7 @@ private slots:
     void productsAreTheDealtShares()
     {
         const QJsonArray products = array("/api/crm/products/");
-        for (const QJsonValue &p : fixtureArray("crm/purchases/products.json")) {
+        for (const QJsonValue &p : array("/api/crm/share-purchases/products/")) {
             const QJsonObject bought = p.toObject();
             const QJsonObject mine = byId(products, bought.value("id").toInteger());
             QCOMPARE(mine.value("product_code"), bought.value("code"));
