@@ -245,35 +245,6 @@ private slots:
         QVERIFY(!skeleton->isPulsing());
     }
 
-    // A failed load shows the error with a retry, never the empty state or the content.
-    void stateView()
-    {
-        auto *content = new QLabel(QStringLiteral("rows"));
-        auto *view = new WfStateView(content);
-        auto window = hr_test::hostWindow(view);
-        QVERIFY(window);
-        QCOMPARE(view->state(), WfStateView::State::Loading);
-        QVERIFY(
-            findChildWidget<WfSkeletonList>(view, QStringLiteral("wfSkeletonList"))->isVisible());
-        QVERIFY(!content->isVisible());
-
-        int retries = 0;
-        view->showError(QStringLiteral("Server unreachable"), [&retries] { ++retries; });
-        QCOMPARE(view->state(), WfStateView::State::Error);
-        QTRY_VERIFY(norvane::test::showsText(view, QStringLiteral("Could not load this")));
-        QVERIFY(norvane::test::showsText(view, QStringLiteral("Server unreachable")));
-        QVERIFY(!norvane::test::showsText(view, QStringLiteral("Nothing yet")));
-        QTest::mouseClick(child<QPushButton>(view, QStringLiteral("wfRetry")), Qt::LeftButton);
-        QCOMPARE(retries, 1);
-
-        view->showEmpty(QStringLiteral("event_busy"), QStringLiteral("Nothing yet"));
-        QTRY_VERIFY(norvane::test::showsText(view, QStringLiteral("Nothing yet")));
-        QTRY_VERIFY(!norvane::test::showsText(view, QStringLiteral("Could not load this")));
-
-        view->showContent();
-        QVERIFY(content->isVisible());
-        QVERIFY(!norvane::test::showsText(view, QStringLiteral("Nothing yet")));
-    }
 };
 NORVANE_TEST(TstWorkforceFrame)
 

@@ -1,5 +1,6 @@
 #include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 
 #include "leave_test_types.h"
 #include "support/widget_helpers.h"
@@ -184,22 +185,39 @@ private slots:
         QVERIFY(waitForText(screen, QStringLiteral("No pending requests in Mar %1.").arg(Y)));
     }
 
-    // A failed list keeps what was shown and says why; a failed withdrawal reloads nothing.
+    // A failed year says why and offers Retry, never the rows of the year shown before; an
+    // unreadable entry is counted; a failed withdrawal reloads nothing.
     void failures()
     {
         LeaveScreen *screen = open();
         QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setMonth(3);
+        QVERIFY(!screen->periodRequests().isEmpty());
         m_backend->on("GET", hrms("/leave-balances/me/"),
                       FakeBackend::json(500, QJsonObject{{"error", "Balances are down"}}));
-        m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
-                      FakeBackend::json(409, QJsonObject{{"detail", "Already decided"}}));
         screen->setYear(Y - 1);
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Balances are down")));
         QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->periodRequests().isEmpty());
+        QVERIFY(screen->findChildren<LeaveRow *>().isEmpty());
+        QVERIFY(showsText(screen, QStringLiteral("Balances are down")));
+
+        m_backend->on("GET", hrms("/leave-balances/me/"), FakeBackend::json(200, balances()));
+        QJsonArray withBad = requests("PENDING");
+        withBad.append(42);
+        withBad.append(QJsonObject{{"id", "abc"}, {"status", "PENDING"}});
+        m_backend->on("GET", hrms("/leave-requests/"), FakeBackend::json(200, withBad));
+        m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
+                      FakeBackend::json(409, QJsonObject{{"detail", "Already decided"}}));
         screen->setYear(Y);
         QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->state()->skipped(), 2);
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(2)));
         screen->setMonth(3);
-        QCOMPARE(screen->periodRequests().size(), 3); // kept from the first load
+        QCOMPARE(screen->periodRequests().size(), 3);
         const int loads = m_backend->requests("GET", hrms("/leave-requests/")).size();
         click(screen, QStringLiteral("withdrawLeave_1"));
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Already decided")));

@@ -140,30 +140,3 @@ public:
                QWidget *parent = nullptr);
 };
 
-// The body of a workforce screen while it loads, fails, has nothing or has content. A failed
-// load shows the error with "Try again", never the empty state.
-class WfStateView : public QWidget
-{
-    Q_OBJECT
-public:
-    enum class State { Loading, Error, Empty, Content };
-
-    explicit WfStateView(QWidget *content, int skeletonRows = 4, int skeletonRowHeight = 72,
-                         QWidget *parent = nullptr);
-
-    State state() const { return m_state; }
-    void showLoading();
-    void showError(const QString &error, std::function<void()> retry);
-    void showEmpty(const QString &icon, const QString &title, const QString &text = {},
-                   QWidget *action = nullptr);
-    void showContent();
-
-private:
-    void setPanel(QWidget *panel, State state);
-
-    State m_state = State::Loading;
-    QWidget *m_content = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_panel = nullptr; // the error or empty panel on show
-    QStackedLayout *m_stack = nullptr;
-};
