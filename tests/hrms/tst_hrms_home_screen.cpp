@@ -18,6 +18,7 @@
 #include "features/hrms/widgets/leave_approvals_card.h"
 
 #include "core/widgets/loaded_state.h"
+#include "support/widget_helpers.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -410,8 +411,8 @@ private slots:
         const QString note = LoadedStateView::skippedText(4);
         QTRY_VERIFY(shown<QLabel>(home, "leaveApprovalsSkipped"));
         QCOMPARE(shown<QLabel>(home, "leaveApprovalsSkipped")->text(), note);
-        QTRY_VERIFY(shown<QLabel>(home, "openPositionsSkipped"));
-        QCOMPARE(shown<QLabel>(home, "openPositionsSkipped")->text(), note);
+        QTRY_COMPARE(home->findChild<LoadedStateView *>("openPositionsCardState")->skipped(), 4);
+        QVERIFY(norvane::test::showsText(home->findChild<LoadedStateView *>("openPositionsCardState"), note));
         QCOMPARE(shown<QLabel>(home, "openPositionsCount")->text(), QStringLiteral("1 open"));
     }
 
