@@ -272,6 +272,38 @@ private slots:
         QVERIFY(screen->twoColumns());
     }
 
+    // Loss of pay shows its row, its note and its stat tile only when there is some: a slip of
+    // 0 unpaid days (or none given) shows none of them.
+    void lossOfPayOnlyWhenThereIsSome_data()
+    {
+        QTest::addColumn<QJsonValue>("lop");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1.5 days") << QJsonValue(1.5) << true;
+        QTest::newRow("0 days") << QJsonValue(0) << false;
+        QTest::newRow("\"0.00\"") << QJsonValue(QStringLiteral("0.00")) << false;
+        QTest::newRow("not given") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+    void lossOfPayOnlyWhenThereIsSome()
+    {
+        QFETCH(QJsonValue, lop);
+        QFETCH(bool, shown);
+        QJsonObject slip = draftSlip();
+        if (lop.isUndefined())
+            slip.remove(QStringLiteral("lop_days"));
+        else
+            slip.insert(QStringLiteral("lop_days"), lop);
+        serve(slip);
+        PayslipDetailScreen *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        QCOMPARE(findChildWidget(screen, QStringLiteral("lossOfPay")) != nullptr, shown);
+        QCOMPARE(findChildWidget(screen, QStringLiteral("lossOfPayNote")) != nullptr, shown);
+        QCOMPARE(showsText(screen, QStringLiteral("UNPAID DAYS")), shown);
+        QCOMPARE(showsText(screen, QStringLiteral("Loss of pay")), shown);
+        // The paid days show either way.
+        QVERIFY(showsText(screen, QStringLiteral("Paid days")));
+    }
+
     void noActionsOffered_data()
     {
         QTest::addColumn<QString>("status");
