@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -270,6 +271,27 @@ private slots:
         QVERIFY(findChildWidget(screen, QStringLiteral("addDeduction")));
         QVERIFY(findChildWidget(screen, QStringLiteral("finalizePayslip")));
         QVERIFY(screen->twoColumns());
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        PayslipDetailScreen *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        QJsonObject older = draftSlip();
+        older.insert(QStringLiteral("net_pay"), 11111);
+        QJsonObject newer = draftSlip();
+        newer.insert(QStringLiteral("net_pay"), 22222);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kSlipPath, FakeBackend::json(200, older), FakeBackend::json(200, newer),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->record() &&
+                        screen->record()->value("net_pay").toInt() == 22222;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Loss of pay shows its row, its note and its stat tile only when there is some: a slip of
