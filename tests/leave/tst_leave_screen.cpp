@@ -1,5 +1,7 @@
 #include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 
 #include "leave_test_types.h"
@@ -121,6 +123,31 @@ private slots:
     {
         m_fx.close();
         m_backend.reset();
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setMonth(3);
+        const QJsonArray newer{QJsonObject{{"id", 99},
+                                           {"leave_type_name", "Sick Leave"},
+                                           {"from_date", day(Y, 3, 20)},
+                                           {"to_date", day(Y, 3, 20)},
+                                           {"days", 1},
+                                           {"status", "PENDING"}}};
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", hrms("/leave-requests/"), FakeBackend::json(200, requests("PENDING")),
+             FakeBackend::json(200, newer), [screen] { detach(screen->load()); },
+             [screen] {
+                 const QJsonArray shown = screen->periodRequests();
+                 return !screen->isLoading() && shown.size() == 1 &&
+                        shown.first().toObject().value("id").toInt() == 99;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void periodRowsAndStats()
