@@ -7,6 +7,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -412,6 +413,22 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(names(screen->rows()), QStringList{"Ravi Menon"});
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void biometricNewestLoadWins()
+    {
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kBioPath, FakeBackend::json(200, page({"Old", "Older"}, false)),
+             FakeBackend::json(200, page({"New"}, false)), [screen] { screen->load(); },
+             [screen] { return !screen->isLoading() && names(screen->rows()) == QStringList{"New"}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void biometricExportOfNothingWritesNoFile()
