@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
@@ -37,6 +38,38 @@ class TstKpiBreakdown : public QObject
 private slots:
     void init() { m_b.start(); }
     void cleanup() { m_b.stop(); }
+
+    // The sheet runs one load at a time; a load past the view's time limit has failed, and
+    // its late answer, arriving after the retry's, changes nothing.
+    void newestLoadWins()
+    {
+        m_b.backend->on("GET", api("/dashboard/breakdown/"),
+                        FakeBackend::json(500, QJsonObject{{"detail", "Busy"}}));
+        KpiBreakdownSheet *sheet = openSheet("on_work");
+        QVERIFY(sheet);
+        auto *state = sheet->findChild<LoadedStateView *>("breakdownState");
+        state->setLoadLimit(std::chrono::milliseconds(200));
+        const auto people = [](QStringList names) {
+            QJsonArray items;
+            for (const QString &n : names)
+                items.append(QJsonObject{{"full_name", n}});
+            return QJsonObject{{"items", items}};
+        };
+        norvane::test::LoadRace race{
+            "GET", api("/dashboard/breakdown/"), FakeBackend::json(200, people({"Old", "Older"})),
+            FakeBackend::json(200, people({"New"})), [sheet] { sheet->reload(); },
+            [sheet] {
+                return !sheet->isLoading() && sheet->items().size() == 1 &&
+                       sheet->items().first().toObject().value("full_name").toString() ==
+                           QLatin1String("New");
+            }};
+        race.secondLoad = [sheet, state] {
+            QTest::qWaitFor([state] { return state->phase() == LoadedStateView::Phase::Failed; });
+            sheet->reload();
+        };
+        const QString failure = norvane::test::olderAnswerLoses(*m_b.backend, race);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 
     // Items that are not objects are skipped and counted; the rest are listed.
     void malformedItemsAreCounted()

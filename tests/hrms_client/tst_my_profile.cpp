@@ -2,6 +2,8 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -242,6 +244,29 @@ private slots:
         QVERIFY(!screen->record());
         QVERIFY(statTexts(*screen).isEmpty());
         QCOMPARE(m_backend->requests("GET", kMe).size(), 3);
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kMe, FakeBackend::json(200, fullRecord()));
+        auto *screen = new MyProfileScreen;
+        auto window = hr_test::hostWindow(screen, {1600, 900});
+        QVERIFY(loaded(screen));
+        QJsonObject older = fullRecord();
+        older.insert("employee_code", "OLD-1");
+        QJsonObject newer = fullRecord();
+        newer.insert("employee_code", "NEW-2");
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kMe, FakeBackend::json(200, older), FakeBackend::json(200, newer),
+             [screen] { detach(screen->load()); },
+             [screen] {
+                 return !screen->isLoading() && screen->record() &&
+                        screen->record()->value("employee_code").toString() ==
+                            QLatin1String("NEW-2");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // "Change photo" opens the photo sheet; removing the photo does not reload the record.
