@@ -88,6 +88,35 @@ private slots:
         m_backend.reset();
     }
 
+    // The role lists load into the role cards' state: a failure there is shown with Retry,
+    // never an empty choice of roles; a role without a readable id is counted, not offered.
+    void failedRolesShowTheFailure()
+    {
+        m_backend->on("GET", "/api/auth/roles/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Roles are down"}}));
+        users_test::signIn("me", QStringLiteral("ADMIN"), false);
+        m_screen =
+            std::make_unique<CreateUserScreen>(QStringList{"ADMIN", "TL", "OFFICER", "USER"});
+        m_screen->resize(1400, 900);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        auto *state = child<LoadedStateView>(m_screen.get(), "createRolesState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY2(state->message().contains("Roles are down"), qPrintable(state->message()));
+        QVERIFY(m_screen->controller()->crmRoles().isEmpty());
+
+        m_backend->on("GET", "/api/auth/roles/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 33}, {"name", "Officer"}},
+                                                        QJsonObject{{"id", "x"}, {"name", "Bad"}},
+                                                        QJsonObject{{"id", 34}, {"name", "Executive"}}}));
+        click(state, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_screen->controller()->crmRoles().size(), 2);
+        // One unreadable role in each portal's list.
+        QCOMPARE(state->skipped(), 2);
+        QVERIFY(showsText(m_screen.get(), LoadedStateView::skippedText(2)));
+    }
+
     void initials_data()
     {
         QTest::addColumn<QString>("name");

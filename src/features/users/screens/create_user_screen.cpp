@@ -1,4 +1,6 @@
 #include "features/users/screens/create_user_screen.h"
+#include "core/widgets/app_messages.h"
+#include "core/net/record_path.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -267,8 +269,7 @@ CreateUserScreen::CreateUserScreen(QStringList allowedLmsRoles, QWidget *parent)
         m_controller->sendGuard()->addControl(b);
 
     m_controller->onInit();
-    detach(loadCrmRoles());
-    detach(loadHrmsRoles());
+    detach(loadRoles());
     refresh();
     applyWidth();
 }
@@ -279,34 +280,58 @@ CreateUserScreen::~CreateUserScreen()
         ServiceLocator::remove<CreateUserController>();
 }
 
-QCoro::Task<> CreateUserScreen::loadCrmRoles()
+QCoro::Task<> CreateUserScreen::loadRoles()
 {
     QPointer<CreateUserScreen> self(this);
+    const int load = m_rolesState->begin();
+    QString failure;
+    QList<QJsonObject> crm, hrms;
     try {
-        const QList<QJsonObject> roles =
-            co_await CreateUserService::fetchRoles(QStringLiteral("CRM"));
+        const QList<QJsonObject> got = co_await CreateUserService::fetchRoles(QStringLiteral("CRM"));
+        crm = got;
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Failed to load CRM roles: ") + app_messages::describeApiError(e);
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
+        try {
+            const QList<QJsonObject> got =
+                co_await CreateUserService::fetchRoles(QStringLiteral("HRMS"));
+            hrms = got;
+        } catch (const std::exception &e) {
+            failure =
+                QStringLiteral("Failed to load HRMS roles: ") + app_messages::describeApiError(e);
+        }
         if (!self)
             co_return;
-        m_controller->setCrmRoles(RoleHelper::sortByLadder(roles));
-    } catch (const std::exception &) {
-        if (self)
-            showMessage(QStringLiteral("Error"), QStringLiteral("Failed to load CRM roles"), true);
     }
-}
-
-QCoro::Task<> CreateUserScreen::loadHrmsRoles()
-{
-    QPointer<CreateUserScreen> self(this);
-    try {
-        const QList<QJsonObject> roles =
-            co_await CreateUserService::fetchRoles(QStringLiteral("HRMS"));
-        if (!self)
-            co_return;
-        m_controller->setHrmsRoles(roles);
-    } catch (const std::exception &) {
-        if (self)
-            showMessage(QStringLiteral("Error"), QStringLiteral("Failed to load HRMS roles"), true);
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!m_rolesState->isCurrent(load))
+        co_return;
+    if (!failure.isEmpty()) {
+        // Never the roles of an earlier answer behind the failure.
+        m_controller->setCrmRoles({});
+        m_controller->setHrmsRoles({});
+        m_rolesState->fail(load, failure);
+        co_return;
     }
+    // A role without a readable id cannot be given: counted, not offered.
+    int skipped = 0;
+    const auto readable = [&skipped](const QList<QJsonObject> &roles) {
+        QList<QJsonObject> out;
+        for (const QJsonObject &r : roles) {
+            if (net::readRecordId(r.value(QStringLiteral("id"))))
+                out << r;
+            else
+                ++skipped;
+        }
+        return out;
+    };
+    m_controller->setCrmRoles(RoleHelper::sortByLadder(readable(crm)));
+    m_controller->setHrmsRoles(readable(hrms));
+    // The cards hold their own "You can't give any role." note.
+    m_rolesState->succeed(load, 1, skipped);
 }
 
 void CreateUserScreen::showMessage(const QString &title, const QString &text, bool error)
@@ -722,7 +747,11 @@ QWidget *CreateUserScreen::roleSection()
     m_roleCardsBox = new QWidget;
     m_roleCardsLayout = new QVBoxLayout(m_roleCardsBox);
     m_roleCardsLayout->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_roleCardsBox);
+    // The CRM and HRMS role lists load into one state: the cards show once both are in.
+    m_rolesState = new LoadedStateView(m_roleCardsBox);
+    m_rolesState->setObjectName(QStringLiteral("createRolesState"));
+    connect(m_rolesState, &LoadedStateView::retryRequested, this, [this] { detach(loadRoles()); });
+    v->addWidget(m_rolesState);
 
     m_productBox = new QWidget;
     auto *pv = new QVBoxLayout(m_productBox);

@@ -65,8 +65,8 @@ public:
     // The access text of a portal in the summary.
     QString accessText(const QString &portal) const;
 
-    QCoro::Task<> loadCrmRoles();
-    QCoro::Task<> loadHrmsRoles();
+    // The CRM and HRMS roles, into the role cards' state.
+    QCoro::Task<> loadRoles();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -126,6 +126,7 @@ private:
     QList<QPushButton *> m_portalTiles;
 
     LoadedStateView *m_placementState = nullptr;
+    LoadedStateView *m_rolesState = nullptr;
     int m_placementLoad = 0;
     bool m_placementWasLoading = false;
     QWidget *m_placementContent = nullptr;
