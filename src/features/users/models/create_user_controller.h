@@ -95,6 +95,9 @@ public:
     // ---- reporting line
     QList<QJsonObject> people() const { return m_people; }
     bool peopleLoading() const { return m_peopleLoading; }
+    // Why the last people load failed (empty when it did not), and who was left unread.
+    QString peopleError() const { return m_peopleError; }
+    int peopleSkipped() const { return m_peopleSkipped; }
     Id myId() const { return m_myId; }
     Id managerId() const { return m_managerId; }
     Id officerId() const { return m_officerId; }
@@ -105,6 +108,8 @@ public:
     // ---- organisation
     QList<QJsonObject> organisations() const { return m_organisations; }
     bool organisationsLoading() const { return m_organisationsLoading; }
+    QString organisationsError() const { return m_organisationsError; }
+    int organisationsSkipped() const { return m_organisationsSkipped; }
     Id organisationId() const { return m_organisationId; }
     bool creatingOrganisation() const { return m_creatingOrganisation; }
     bool savingOrganisation() const { return m_savingOrganisation; }
@@ -138,6 +143,8 @@ public:
     // ---- sub-roles
     QList<QJsonObject> subRoles() const { return m_subRoles; }
     bool subRolesLoading() const { return m_subRolesLoading; }
+    QString subRolesError() const { return m_subRolesError; }
+    int subRolesSkipped() const { return m_subRolesSkipped; }
     bool creatingSubRole() const { return m_creatingSubRole; }
     Id subRoleId() const { return m_subRoleId; }
     void setSubRole(Id id);
@@ -213,6 +220,8 @@ private:
     bool m_hrMastersLoading = false;
     QString m_hrMastersError;
     int m_hrMastersSkipped = 0;
+    QString m_peopleError, m_organisationsError, m_subRolesError;
+    int m_peopleSkipped = 0, m_organisationsSkipped = 0, m_subRolesSkipped = 0;
     Id m_departmentId, m_designationId;
     QList<qint64> m_additionalDepartmentIds;
     QString m_employmentType = QStringLiteral("FULL_TIME");

@@ -518,7 +518,9 @@ QWidget *CreateUserScreen::organisationSection()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     m_organisationPicker = new OrganisationPicker(m_controller.get());
-    v->addWidget(m_organisationPicker);
+    m_organisationsState = listState(m_organisationPicker, QStringLiteral("createOrganisationsState"),
+                                     [this] { detach(m_controller->loadOrganisations()); });
+    v->addWidget(m_organisationsState);
     v->addWidget(createUserCaption(QStringLiteral("Portal access")));
     QList<QWidget *> tiles;
     for (const QString &portal : createUserPortals()) {
@@ -675,6 +677,43 @@ QCoro::Task<> CreateUserScreen::pickJoiningDate()
         m_controller->setJoiningDate(*picked);
 }
 
+LoadedStateView *CreateUserScreen::listState(QWidget *content, const QString &name,
+                                             std::function<void()> retry)
+{
+    auto *state = new LoadedStateView(content);
+    state->setObjectName(name);
+    connect(state, &LoadedStateView::retryRequested, this, std::move(retry));
+    return state;
+}
+
+void CreateUserScreen::showList(ListLoad &list, bool loading, const QString &error, int skipped)
+{
+    // The load's own phases; an answer after the time limit still shows when it comes.
+    if (loading && !list.wasLoading) {
+        list.load = list.state->begin();
+    } else if (!loading && (list.wasLoading || list.state->phase() == LoadedStateView::Phase::Idle)) {
+        if (!list.state->isCurrent(list.load))
+            list.load = list.state->begin();
+        if (!error.isEmpty())
+            list.state->fail(list.load, error);
+        else // the picker stands even without entries
+            list.state->succeed(list.load, 1, skipped);
+    }
+    list.wasLoading = loading;
+}
+
+void CreateUserScreen::refreshLists()
+{
+    const CreateUserController &c = *m_controller;
+    m_organisationsLoad.state = m_organisationsState;
+    m_peopleLoad.state = m_peopleState;
+    m_subRolesLoad.state = m_subRolesState;
+    showList(m_organisationsLoad, c.organisationsLoading(), c.organisationsError(),
+             c.organisationsSkipped());
+    showList(m_peopleLoad, c.peopleLoading(), c.peopleError(), c.peopleSkipped());
+    showList(m_subRolesLoad, c.subRolesLoading(), c.subRolesError(), c.subRolesSkipped());
+}
+
 void CreateUserScreen::refreshPlacement()
 {
     const CreateUserController &c = *m_controller;
@@ -776,9 +815,13 @@ QWidget *CreateUserScreen::roleSection()
     v->addLayout(line);
     m_reporting = new ReportingLinePicker;
     m_reporting->setObjectName(QStringLiteral("createReportingLine"));
-    v->addWidget(m_reporting);
+    m_peopleState = listState(m_reporting, QStringLiteral("createPeopleState"),
+                              [this] { detach(m_controller->loadPeople()); });
+    v->addWidget(m_peopleState);
     m_subRolePicker = new SubRolePicker(m_controller.get());
-    v->addWidget(m_subRolePicker);
+    m_subRolesState = listState(m_subRolePicker, QStringLiteral("createSubRolesState"),
+                                [this] { detach(m_controller->loadSubRoles()); });
+    v->addWidget(m_subRolesState);
     return box;
 }
 
@@ -1285,6 +1328,7 @@ void CreateUserScreen::refresh()
     refreshTexts();
     refreshPortals();
     refreshPlacement();
+    refreshLists();
     refreshRoles();
     refreshReporting();
     refreshAccess();

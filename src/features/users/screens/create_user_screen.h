@@ -127,6 +127,20 @@ private:
 
     LoadedStateView *m_placementState = nullptr;
     LoadedStateView *m_rolesState = nullptr;
+    // The organisation, reporting line and sub-role pickers' lists, each in its own state.
+    struct ListLoad
+    {
+        LoadedStateView *state = nullptr;
+        int load = 0;
+        bool wasLoading = false;
+    };
+    LoadedStateView *listState(QWidget *content, const QString &name, std::function<void()> retry);
+    static void showList(ListLoad &list, bool loading, const QString &error, int skipped);
+    void refreshLists();
+    LoadedStateView *m_organisationsState = nullptr;
+    LoadedStateView *m_peopleState = nullptr;
+    LoadedStateView *m_subRolesState = nullptr;
+    ListLoad m_organisationsLoad, m_peopleLoad, m_subRolesLoad;
     int m_placementLoad = 0;
     bool m_placementWasLoading = false;
     QWidget *m_placementContent = nullptr;
