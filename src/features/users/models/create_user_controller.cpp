@@ -457,6 +457,7 @@ QCoro::Task<> CreateUserController::loadPermissionCatalog(QString portal)
         co_return;
     QPointer<CreateUserController> self(this);
     m_catalogLoading.insert(portal);
+    m_catalogErrors.remove(portal);
     notify();
     try {
         if (portal == u"LMS" && m_lmsRoles.isEmpty()) {
@@ -471,8 +472,11 @@ QCoro::Task<> CreateUserController::loadPermissionCatalog(QString portal)
             co_return;
         m_catalog.insert(portal, catalog);
         resetToRole(portal);
-    } catch (const std::exception &) {
-        // The portal stays without a catalogue; switching it on again tries again.
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // A failure, shown with Retry: never a portal that seems to follow the role.
+        m_catalogErrors.insert(portal, app_messages::describeApiError(e));
     }
     if (!self)
         co_return;

@@ -80,6 +80,8 @@ public:
     QMap<QString, QJsonArray> permissionCatalog() const { return m_catalog; }
     QMap<QString, QSet<QString>> selectedPermissions() const { return m_selected; }
     QSet<QString> catalogLoading() const { return m_catalogLoading; }
+    // Portals whose permission catalogue failed to load, with why.
+    QHash<QString, QString> catalogErrors() const { return m_catalogErrors; }
     // Whether the server lets this administrator adjust the portal's permissions for the
     // person ("can_edit_permissions" of the people answer; missing means no).
     bool canEditPermissions(const QString &portal) const;
@@ -205,6 +207,7 @@ private:
     QMap<QString, QJsonArray> m_catalog;
     QMap<QString, QSet<QString>> m_selected;
     QSet<QString> m_catalogLoading;
+    QHash<QString, QString> m_catalogErrors;
     QMap<QString, bool> m_canEdit;
 
     QList<QJsonObject> m_people;

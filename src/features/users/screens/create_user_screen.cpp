@@ -954,6 +954,7 @@ void CreateUserScreen::refreshAccess()
     for (auto it = catalog.constBegin(); it != catalog.constEnd(); ++it)
         in.catalog.insert(it.key(), it.value());
     in.loadingPortals = c.catalogLoading();
+    in.failedPortals = c.catalogErrors();
     const auto selected = c.selectedPermissions();
     for (auto it = selected.constBegin(); it != selected.constEnd(); ++it)
         in.selected.insert(it.key(), it.value());
@@ -977,6 +978,10 @@ void CreateUserScreen::refreshAccess()
     in.onReset = [controller](const QString &portal) {
         if (controller)
             controller->resetPermissionsToRole(portal);
+    };
+    in.onRetry = [controller](const QString &portal) {
+        if (controller)
+            detach(controller->loadPermissionCatalog(portal));
     };
     m_access->setInputs(std::move(in));
 }
