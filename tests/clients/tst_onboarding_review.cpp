@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/clients/models/associate_onboarding_controller.h"
@@ -122,6 +123,23 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !bar->isBusy(); }, 5000));
         QCOMPARE(m_backend->requests("POST", associate_test::kAssociate).size(), 0);
         QCOMPARE(m_backend->requests("POST", associate_test::kSubmit).size(), 0);
+    }
+
+    // Options that were no object are counted aloud, not offered.
+    void unreadableOptionsAreCounted()
+    {
+        m_backend->on("GET", "/api/dropdown-options/",
+                      FakeBackend::json(200, QJsonObject{
+                          {"relation", QJsonArray{QJsonObject{{"id", 3}, {"value", "Mother"}}, 7}}}));
+        HeldHook hook;
+        AssociateOnboardingScreen screen(58, true, hook.hooks());
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        QCOMPARE(screen.controller()->skipped(), 1);
+        auto *state = screen.findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->skipped(), 1);
     }
 
     void cancelledStatusApprovesNothing()
