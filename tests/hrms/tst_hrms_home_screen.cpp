@@ -172,6 +172,25 @@ private slots:
         QTRY_COMPARE(m_missedAsked, 1);
     }
 
+    // A failed reload of the day on show drops that day's dashboard: the error with Retry,
+    // never the earlier figures or the clock beside it.
+    void failedReloadDropsTheShownDay()
+    {
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(home->dashboard());
+        QVERIFY(shown<AttendanceClockCard>(home));
+        m_b.backend->on("GET", kDashboard,
+                        FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
+        detach(home->load());
+        QTRY_VERIFY(!home->loadError().isEmpty());
+        QTRY_VERIFY(!home->isLoading());
+        QVERIFY(!home->dashboard());
+        QVERIFY(shown<ErrorRetryBlock>(home, "loadError"));
+        QVERIFY(!shown<AttendanceClockCard>(home));
+        QVERIFY(!shown<LeaveApprovalsCard>(home));
+    }
+
     void dayStepsDropStaleAnswers()
     {
         m_b.backend->onHandler("GET", kDashboard, [](const RecordedRequest &r) {

@@ -376,6 +376,15 @@ QCoro::Task<> HrmsHomeScreen::load()
             m_punchNote.clear();
         prompts = true;
     } else if (!stale) {
+        // A failed day never shows the dashboard of an earlier answer (that day's included).
+        m_dashboard.reset();
+        m_dashboardDay = QDate();
+        m_leaveQueue = {};
+        m_queueSkipped = 0;
+        m_postings = {};
+        m_postingsSkipped = 0;
+        m_queueError.clear();
+        m_postingsError.clear();
         m_loadError = failure;
         msg(failure, true);
     }
