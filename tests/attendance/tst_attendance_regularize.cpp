@@ -65,6 +65,22 @@ private slots:
     void init() { m_backend = signedInBackend(); }
     void cleanup() { m_backend.reset(); }
 
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->days().size(), 2);
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kRegPath, FakeBackend::json(200, answer(twoDays())),
+                         screen->loadState(), [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] { return screen->days().isEmpty() && screen->loadError(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // A reload answered after a newer one changes nothing.
     void newestLoadWins()
     {

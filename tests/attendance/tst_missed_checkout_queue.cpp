@@ -61,6 +61,25 @@ private slots:
     void init() { m_backend = signedInBackend(); }
     void cleanup() { m_backend.reset(); }
 
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kQueuePath, FakeBackend::json(200, queueAnswer()));
+        auto *screen = new MissedCheckoutApprovalScreen;
+        QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 700});
+        QVERIFY(loaded.wait());
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kQueuePath, FakeBackend::json(200, queueAnswer()), screen->state(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] {
+                             return screen->queue().isEmpty() && screen->error() &&
+                                    screen->findChildren<WfCard *>(QStringLiteral("claimCard"))
+                                        .isEmpty();
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // A reload answered after a newer one changes nothing.
     void newestLoadWins()
     {

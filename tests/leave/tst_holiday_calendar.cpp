@@ -121,6 +121,22 @@ private slots:
         m_backend.reset();
     }
 
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kHolidays,
+                      FakeBackend::json(200, QJsonArray{holiday(1, "Old", day(1, 26))}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->holidays().size(), 1);
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend,
+            {"GET", kHolidays, FakeBackend::json(200, QJsonArray{holiday(2, "Late", day(3, 8))}),
+             screen->state(), [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] { return screen->holidays().isEmpty() && !screen->yearLoaded(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // A reload answered after a newer one changes nothing.
     void newestLoadWins()
     {

@@ -159,6 +159,20 @@ private slots:
         m_backend.reset();
     }
 
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->data().has_value());
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kLop, FakeBackend::json(200, answer()), screen->state(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] { return !screen->data() && screen->error(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // A reload answered after a newer one changes nothing.
     void newestLoadWins()
     {

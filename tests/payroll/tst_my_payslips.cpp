@@ -106,6 +106,25 @@ private slots:
         m_backend.reset();
     }
 
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kMySlips, FakeBackend::json(200, mySlips()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->slips().size(), 5);
+        QSignalSpy finished(screen, &MyPayslipsScreen::loadFinished);
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kMySlips, FakeBackend::json(200, mySlips()), screen->state(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] {
+                             return screen->slips().isEmpty() && screen->error() &&
+                                    !showsText(screen, QStringLiteral("SLIPS"));
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(finished.size(), 1);
+    }
+
     // A reload answered after a newer one changes nothing.
     void newestLoadWins()
     {

@@ -273,6 +273,19 @@ private slots:
         QVERIFY(screen->twoColumns());
     }
 
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        PayslipDetailScreen *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kSlipPath, FakeBackend::json(200, draftSlip()), screen->loadState(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] { return !screen->record(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // A reload answered after a newer one changes nothing.
     void newestLoadWins()
     {

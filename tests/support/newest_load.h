@@ -17,6 +17,8 @@
 #include <QString>
 #include <functional>
 
+class LoadedStateView;
+
 namespace norvane::test {
 
 struct LoadRace
@@ -35,5 +37,21 @@ struct LoadRace
 
 // Runs the race; empty when the newer answer stands, else what went wrong.
 QString olderAnswerLoses(FakeBackend &backend, const LoadRace &race, int timeoutMs = 15000);
+
+// A load that outlives its view's time limit has failed: the view says so, the screen shows
+// nothing of an earlier answer, and the late answer, when it comes, changes nothing.
+struct LimitRace
+{
+    QByteArray method;
+    QString path;
+    FakeBackend::Response late;
+    LoadedStateView *state = nullptr;
+    std::function<void()> load;
+    // True while the screen shows nothing of an answer (neither an earlier one nor the late).
+    std::function<bool()> showsNoAnswer;
+};
+
+QString lateAnswerAfterTheLimitLoses(FakeBackend &backend, const LimitRace &race,
+                                     int timeoutMs = 15000);
 
 } // namespace norvane::test
