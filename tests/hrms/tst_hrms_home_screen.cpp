@@ -488,9 +488,19 @@ private slots:
         QVERIFY(home);
         QTRY_VERIFY(!home->isLoading());
         QVERIFY(home->dashboard());
-        auto *error = shown<ErrorRetryBlock>(home, "leaveQueueError");
-        QVERIFY(error);
-        QVERIFY(error->message().contains("Queue down"));
+        auto *state = home->findChild<LoadedStateView *>("leaveQueueState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(state->message().contains("Queue down"));
+        QVERIFY(state->isVisible());
+        QVERIFY(!home->leaveCard()->isVisible());
+        // Retry reloads the day and shows the queue.
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 301},
+                                                                      {"employee_name", "Anita"}}}));
+        norvane::test::click(state, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(home->leaveCard()->isVisible());
     }
 
     void onboardingGate_data()
