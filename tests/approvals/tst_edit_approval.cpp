@@ -418,6 +418,15 @@ private slots:
         QTRY_VERIFY((question = waitForDialog("leaveGuardDialog", 100)));
         QVERIFY(question);
         QVERIFY(ask && ask->isVisible());
+        click(question, "leaveGuardKeep");
+        QTRY_VERIFY(!question);
+        QVERIFY(ask && ask->isVisible());
+
+        // A direct reject() of the dialog asks too.
+        ask->reject();
+        QTRY_VERIFY((question = waitForDialog("leaveGuardDialog", 100)));
+        QVERIFY2(question, "a direct reject() dropped the typed reason without asking");
+        QVERIFY(ask && ask->isVisible());
         click(question, "leaveGuardDiscard");
         QTRY_VERIFY(!ask || !ask->isVisible());
         QVERIFY(dialog->isVisible());

@@ -1,6 +1,7 @@
 #include "hrms_client/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -63,6 +64,43 @@ class TstAttendanceRegularize : public QObject
 private slots:
     void init() { m_backend = signedInBackend(); }
     void cleanup() { m_backend.reset(); }
+
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->days().size(), 2);
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kRegPath, FakeBackend::json(200, answer(twoDays())),
+                         screen->loadState(), [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] { return screen->days().isEmpty() && screen->loadError(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer({})));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        const QJsonArray newer{QJsonObject{{"date", "2024-06-07"}, {"needs_fix", true}}};
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kRegPath, FakeBackend::json(200, answer(twoDays())),
+             FakeBackend::json(200, answer(newer)), [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->days().size() == 1 &&
+                        screen->days().first().value("date").toString() ==
+                            QLatin1String("2024-06-07");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 
     void noDaysShowsOnlyTheNothingText()
     {

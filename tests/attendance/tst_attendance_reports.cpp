@@ -7,6 +7,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -16,6 +17,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/json_rows_model.h"
+#include "features/attendance/models/report_pager.h"
 #include "features/attendance/models/report_pages.h"
 #include "features/attendance/screens/attendance_location_report_screen.h"
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
@@ -369,6 +371,64 @@ private slots:
         QVERIFY(fakeFileSaver().saves.first().fileName.startsWith(
             QStringLiteral("attendance_locations_") +
             QLocale::c().toString(date_utils::todayIst(), "MMMM_yyyy").toLower()));
+    }
+
+    // The report's first page failing, or answering the wrong shape, is a failure with Retry:
+    // never "no attendance", never the rows of the day shown before.
+    void biometricFirstPageFailsVisibly_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Report is down"}})
+                                      << QStringLiteral("Report is down");
+        // The service refuses a list in its own words.
+        QTest::newRow("a list, not a page") << 200 << QJsonValue(QJsonArray{1, 2, 3}) << QString();
+        QTest::newRow("results not a list")
+            << 200 << QJsonValue(QJsonObject{{"results", 7}}) << ReportPager::wrongShapeText();
+    }
+
+    void biometricFirstPageFailsVisibly()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        QFETCH(QString, shown);
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QCOMPARE(names(screen->rows()), QStringList{"Asha Rao"});
+        m_backend->on("GET", kBioPath, FakeBackend::json(status, body));
+        screen->load();
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->rows()->rowCount(), 0);
+        QVERIFY(shown.isEmpty() || showsText(screen, shown));
+        QVERIFY(
+            !showsText(screen, QStringLiteral("No biometric-sourced attendance in this period.")));
+        QVERIFY(!screen->exportButton()->isEnabled());
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Ravi Menon"}, false)));
+        click(screen, QStringLiteral("errorRetryButton"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(names(screen->rows()), QStringList{"Ravi Menon"});
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void biometricNewestLoadWins()
+    {
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kBioPath, FakeBackend::json(200, page({"Old", "Older"}, false)),
+             FakeBackend::json(200, page({"New"}, false)), [screen] { screen->load(); },
+             [screen] { return !screen->isLoading() && names(screen->rows()) == QStringList{"New"}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void biometricExportOfNothingWritesNoFile()

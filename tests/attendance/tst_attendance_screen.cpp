@@ -5,6 +5,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "support/widget_helpers.h"
 
@@ -216,18 +217,37 @@ private slots:
         QCOMPARE(screen->shownMonth(), QDate(newer.year(), newer.month(), 1));
     }
 
-    void failedMonthKeepsRecordsAndSaysWhy()
+    // A failed month says why and offers Retry; it never shows the earlier month's days nor a
+    // clock that may be stale. A day without a readable date is counted, not shown.
+    void failedMonthShowsTheFailureNotTheEarlierMonth()
     {
         serveMonth(QJsonArray{clockedIn()});
         auto *screen = new AttendanceScreen;
         auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QVERIFY(norvane::test::findChildWidget<QPushButton>(screen, "attClockOut"));
         m_backend->on("GET", hrms("/attendance/me/"),
                       FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
-        QCoro::Task<> reload = screen->load(false);
+        screen->showMonth(date_utils::todayIst().addMonths(-1));
         QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
         QCOMPARE(snackText(screen), QStringLiteral("Server down"));
-        QVERIFY(screen->recordsByDate().contains(todayKey()));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->recordsByDate().isEmpty());
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "attClockOut"));
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "attClockIn"));
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Server down")));
+
+        m_backend->on("GET", hrms("/attendance/me/"),
+                      FakeBackend::json(200, QJsonArray{clockedIn(), 42,
+                                                        QJsonObject{{"status", "PRESENT"}}}));
+        click(screen, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] {
+            return screen->state()->phase() == LoadedStateView::Phase::Rows;
+        }));
+        QCOMPARE(screen->state()->skipped(), 2);
+        QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(2)));
+        // Retry asks for today too: the clock is current again.
+        QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
     }
 
     void calendarStartsInsideItsRange()

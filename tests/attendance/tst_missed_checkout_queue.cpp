@@ -1,6 +1,7 @@
 #include "hrms_client/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -59,6 +60,46 @@ class TstMissedCheckoutQueue : public QObject
 private slots:
     void init() { m_backend = signedInBackend(); }
     void cleanup() { m_backend.reset(); }
+
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kQueuePath, FakeBackend::json(200, queueAnswer()));
+        auto *screen = new MissedCheckoutApprovalScreen;
+        QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 700});
+        QVERIFY(loaded.wait());
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kQueuePath, FakeBackend::json(200, queueAnswer()), screen->state(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] {
+                             return screen->queue().isEmpty() && screen->error() &&
+                                    screen->findChildren<WfCard *>(QStringLiteral("claimCard"))
+                                        .isEmpty();
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kQueuePath, FakeBackend::json(200, queueAnswer()));
+        auto *screen = new MissedCheckoutApprovalScreen;
+        QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 700});
+        QVERIFY(loaded.wait());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kQueuePath, FakeBackend::json(200, queueAnswer()),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 31},
+                                                           {"full_name", "Newer"},
+                                                           {"date", "2024-06-01"}}}),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && ids(screen->queue()) == QList<qint64>{31};
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 
     void showsClaimsNewestFirstWithWarnings()
     {

@@ -3,6 +3,7 @@
 #include "support/fake_platform.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include <QScopeGuard>
 #include "support/widget_helpers.h"
 
 #include "core/api_config.h"
@@ -382,6 +383,36 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->kind(), changed ? SnackBar::Kind::Success : SnackBar::Kind::Error);
         QCOMPARE(AccountPhoto::url().has_value(), changed);
+    }
+
+    // An upload without an answer in time is told as not confirmed, never as a failure, and
+    // a second press while it runs sends nothing.
+    void sheetUploadTimeOutIsNotAFailure()
+    {
+        m_backend->on("POST", kEndpoint,
+                      FakeBackend::bytes(200, R"({"profile_photo":"/media/n.png"})",
+                                         "application/json"));
+        m_backend->hold("POST", kEndpoint);
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        pickNext();
+        auto first = showProfilePhotoSheet(m_screen.get());
+        SheetHost *sheet = openSheet();
+        QVERIFY(sheet);
+        norvane::test::click(sheet, QStringLiteral("profilePhotoChoose"));
+        QVERIFY(m_backend->waitForHeld("POST", kEndpoint, 1));
+        pickNext();
+        auto second = showProfilePhotoSheet(m_screen.get());
+        sheet = openSheet();
+        QVERIFY(sheet);
+        norvane::test::click(sheet, QStringLiteral("profilePhotoChoose"));
+        QVERIFY(!QCoro::waitFor(std::move(second)));
+        QVERIFY(!QCoro::waitFor(std::move(first)));
+        QVERIFY2(snackText().contains(QStringLiteral("may or may not have been saved")),
+                 qPrintable(snackText()));
+        QCOMPARE(SnackBar::current(m_screen.get())->kind(), SnackBar::Kind::Info);
+        QCOMPARE(m_backend->requests("POST", kEndpoint).size(), 1);
+        m_backend->releaseAll();
     }
 
     void sheetRemovesThePhoto()

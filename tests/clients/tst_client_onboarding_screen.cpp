@@ -2,6 +2,8 @@
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
+#include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
 #include "features/clients/clients_routes.h"
@@ -84,6 +86,23 @@ private slots:
             m_fx->close();
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // Options that were no object, and people who are no record, are counted aloud, not offered.
+    void unreadableOptionsAreCounted()
+    {
+        m_backend->on("GET", "/api/dropdown-options/",
+                      FakeBackend::json(200, QJsonObject{
+                          {"client_bank", QJsonArray{QJsonObject{{"id", 1}, {"value", "HDFC"}}, 42,
+                                                     "x"}}}));
+        auto *screen = open(false);
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->controller()->skipped(), 2);
+        QTRY_COMPARE(state->skipped(), 2);
+        QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(2)));
     }
 
     // Submit saves the record and closes the page with true, so the hub reloads.

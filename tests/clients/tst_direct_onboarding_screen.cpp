@@ -128,6 +128,41 @@ private slots:
         m_backend.reset();
     }
 
+    // An option list that fails to load is a failed form with Retry, never a form without
+    // options; an option that is no object is counted, not offered.
+    void failedOptionListsFailTheForm_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dropdowns") << QStringLiteral("/api/dropdown-options/");
+        QTest::newRow("banks") << QStringLiteral("/api/banks/");
+        QTest::newRow("users") << QStringLiteral("/api/assignable-users/");
+    }
+    void failedOptionListsFailTheForm()
+    {
+        QFETCH(QString, path);
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"error", "Lists are down"}}));
+        QCoro::Task<QVariant> result = open("CREATE", "CLIENT");
+        auto *screen = m_fx->waitForPage<DirectOnboardingScreen>();
+        QVERIFY(screen);
+        auto *state = norvane::test::child<LoadedStateView>(screen, "directLoadState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY2(state->message().startsWith("The option lists could not be loaded"),
+                 qPrintable(state->message()));
+        QVERIFY(screen->controller()->dropdowns().value("depository").toList().isEmpty());
+
+        dst::serveLookups(*m_backend);
+        m_backend->on("GET", "/api/dropdown-options/",
+                      FakeBackend::json(200, QJsonObject{
+                          {"client_bank", QJsonArray{QJsonObject{{"id", 1}, {"value", "Zeta"}}, 7}},
+                          {"client_depository",
+                           QJsonArray{QJsonObject{{"id", 2}, {"value", "CDSL"}}, "x"}}}));
+        norvane::test::click(state, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 2);
+        QCOMPARE(screen->controller()->dropdowns().value("depository").toList().size(), 1);
+        QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(2)));
+    }
+
     // Create waits for a PAN search; a PAN of a client leaves only the associate tile; a PAN
     // of both disables Create.
     void panSearchGatesCreate()

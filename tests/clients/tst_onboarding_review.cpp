@@ -2,6 +2,8 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/clients/models/associate_onboarding_controller.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +125,23 @@ private slots:
         QCOMPARE(m_backend->requests("POST", associate_test::kSubmit).size(), 0);
     }
 
+    // Options that were no object are counted aloud, not offered.
+    void unreadableOptionsAreCounted()
+    {
+        m_backend->on("GET", "/api/dropdown-options/",
+                      FakeBackend::json(200, QJsonObject{
+                          {"relation", QJsonArray{QJsonObject{{"id", 3}, {"value", "Mother"}}, 7}}}));
+        HeldHook hook;
+        AssociateOnboardingScreen screen(58, true, hook.hooks());
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        QCOMPARE(screen.controller()->skipped(), 1);
+        auto *state = screen.findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->skipped(), 1);
+    }
+
     void cancelledStatusApprovesNothing()
     {
         HeldHook hook;
@@ -151,6 +171,62 @@ private slots:
         hook.release();
         QVERIFY(QTest::qWaitFor([&] { return !bar->isBusy(); }, 5000));
         QCOMPARE(m_backend->requests("POST", associate_test::kIntroducer).size(), 0);
+    }
+
+    // A direct reject() of a review dialog holding input asks first, as its Cancel does: the
+    // review's reject reason (typed) and the document status (picked); kept, nothing is sent.
+    void directRejectAsksBeforeDroppingInput_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::newRow("reject reason") << QStringLiteral("rejectReasonDialog");
+        QTest::newRow("document status") << QStringLiteral("baDocumentStatusDialog");
+    }
+
+    void directRejectAsksBeforeDroppingInput()
+    {
+        QFETCH(QString, dialogName);
+        HeldHook hook;
+        AssociateOnboardingScreen screen(58, true, hook.hooks());
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        OnboardingReviewBar *bar = screen.form()->reviewBar();
+        const bool reason = dialogName == QLatin1String("rejectReasonDialog");
+        (reason ? bar->rejectButton() : bar->approveButton())->click();
+        QPointer<QDialog> dialog = openDialog(&screen, dialogName);
+        QVERIFY(dialog);
+        if (reason) {
+            auto *words = dialog->findChild<QPlainTextEdit *>("rejectReason");
+            dialog->activateWindow();
+            words->setFocus();
+            QTest::keyClicks(words, "wrong PAN");
+        } else {
+            qobject_cast<BaDocumentStatusDialog *>(dialog.data())->findChild<QPushButton *>(
+                "status_PARTIALLY_COMPLETE")->click();
+        }
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("leaveGuardDialog") || !w->isVisible())
+                    continue;
+                asked = true;
+                answer.stop();
+                w->findChild<QPushButton *>("leaveGuardKeep")->click();
+                return;
+            }
+        });
+        answer.start();
+        dialog->reject();
+        QTRY_VERIFY(asked);
+        QTest::qWait(50);
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<LeaveGuard *>()->markClean();
+        dialog->reject();
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !bar->isBusy(); }, 5000));
+        QCOMPARE(hook.calls, 0);
     }
 
     // A blank reason keeps the dialog open; the reason reaches the hook trimmed.
@@ -264,14 +340,14 @@ private slots:
         QCOMPARE(screen.controller()->id(AssociateOnboardingController::Id::Bank), qint64(12));
     }
 
-    // The reject reason asks before a typed reason is discarded, by Cancel, Escape or the
-    // close button; an untouched dialog closes at once. Nothing is sent either way.
+    // The reject reason asks before a typed reason is discarded, by Cancel, Escape, the close
+    // button or a direct reject(); an untouched dialog closes at once. Nothing is sent either way.
     void rejectReasonAsksBeforeDiscarding_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("typed");
         QTest::addColumn<bool>("discard");
-        for (const char *way : {"cancel", "escape", "close"}) {
+        for (const char *way : {"cancel", "escape", "close", "reject"}) {
             QTest::addRow("%s, untouched", way) << QString::fromLatin1(way) << false << false;
             QTest::addRow("%s, typed, keep editing", way)
                 << QString::fromLatin1(way) << true << false;
@@ -321,6 +397,8 @@ private slots:
                     b->click();
         } else if (way == QLatin1String("escape")) {
             QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (way == QLatin1String("reject")) {
+            dialog->reject();
         } else {
             dialog->close();
         }
@@ -334,6 +412,7 @@ private slots:
             QTest::qWait(50);
             QVERIFY(dialog && dialog->isVisible());
             QCOMPARE(reason->toPlainText(), QStringLiteral("wrong PAN"));
+            dialog->findChild<LeaveGuard *>()->markClean();
             dialog->reject();
         }
         QTRY_VERIFY(!button.isBusy());

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace purchase_test;
@@ -394,6 +395,75 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", kReject).last().json().toObject(),
                  (QJsonObject{{"reason", "Rate too high"}}));
         QCOMPARE(fx.snackText(), QStringLiteral("Purchase Rejected"));
+    }
+
+    // The reason is typed input: Cancel and Escape ask before dropping it (Keep editing keeps
+    // the dialog and the words), an untouched dialog closes at once; nothing is sent either way.
+    void rejectReasonIsNotDroppedUnasked_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel, untouched") << false << "" << "" << false << true;
+        QTest::newRow("escape, untouched") << true << "" << "" << false << true;
+        QTest::newRow("cancel, typed, keep") << false << "Rate" << "leaveGuardKeep" << true << false;
+        QTest::newRow("cancel, typed, discard")
+            << false << "Rate" << "leaveGuardDiscard" << true << true;
+        QTest::newRow("escape, typed, keep") << true << "Rate" << "leaveGuardKeep" << true << false;
+        QTest::newRow("escape, typed, discard")
+            << true << "Rate" << "leaveGuardDiscard" << true << true;
+    }
+
+    void rejectReasonIsNotDroppedUnasked()
+    {
+        QFETCH(bool, escape);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        fx.backend->on("POST", kReject, FakeBackend::json(201, QJsonObject{}));
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QPointer<QDialog> dialog =
+            norvane::test::waitForDialog(QStringLiteral("rejectPurchaseDialog"));
+        QVERIFY(dialog);
+        auto *reason = norvane::test::child<QPlainTextEdit>(dialog, "rejectReason");
+        if (!typed.isEmpty()) {
+            reason->setFocus();
+            QTest::keyClicks(reason, typed);
+        }
+        // Answers the "Discard changes?" question once it shows.
+        auto wasAsked = std::make_shared<bool>(false);
+        auto *answerer = new QTimer(dialog.data());
+        answerer->setInterval(20);
+        connect(answerer, &QTimer::timeout, answerer, [answerer, answer, wasAsked] {
+            QDialog *ask = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"));
+            if (!ask)
+                return;
+            answerer->stop();
+            *wasAsked = true;
+            click(ask, answer);
+        });
+        answerer->start();
+        if (escape)
+            QTest::keyClick(reason, Qt::Key_Escape);
+        else
+            click(dialog, "rejectCancel");
+        if (asked)
+            QTRY_VERIFY(*wasAsked);
+        QTest::qWait(80);
+        QCOMPARE(*wasAsked, asked);
+        if (closed) {
+            QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+        } else {
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(reason->toPlainText(), typed);
+        }
+        QCOMPARE(fx.backend->requests("POST", kReject).size(), 0);
+        QVERIFY(!fx.closed);
     }
 
     // Only holders of the code see the edit button, and only on a pending purchase.

@@ -18,6 +18,7 @@
 #include "features/hrms/widgets/leave_approvals_card.h"
 
 #include "core/widgets/loaded_state.h"
+#include "support/widget_helpers.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -169,6 +170,25 @@ private slots:
         QTRY_VERIFY(!shown<ErrorRetryBlock>(home, "loadError"));
         QVERIFY(shown<AttendanceClockCard>(home));
         QTRY_COMPARE(m_missedAsked, 1);
+    }
+
+    // A failed reload of the day on show drops that day's dashboard: the error with Retry,
+    // never the earlier figures or the clock beside it.
+    void failedReloadDropsTheShownDay()
+    {
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(home->dashboard());
+        QVERIFY(shown<AttendanceClockCard>(home));
+        m_b.backend->on("GET", kDashboard,
+                        FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
+        detach(home->load());
+        QTRY_VERIFY(!home->loadError().isEmpty());
+        QTRY_VERIFY(!home->isLoading());
+        QVERIFY(!home->dashboard());
+        QVERIFY(shown<ErrorRetryBlock>(home, "loadError"));
+        QVERIFY(!shown<AttendanceClockCard>(home));
+        QVERIFY(!shown<LeaveApprovalsCard>(home));
     }
 
     void dayStepsDropStaleAnswers()
@@ -410,8 +430,8 @@ private slots:
         const QString note = LoadedStateView::skippedText(4);
         QTRY_VERIFY(shown<QLabel>(home, "leaveApprovalsSkipped"));
         QCOMPARE(shown<QLabel>(home, "leaveApprovalsSkipped")->text(), note);
-        QTRY_VERIFY(shown<QLabel>(home, "openPositionsSkipped"));
-        QCOMPARE(shown<QLabel>(home, "openPositionsSkipped")->text(), note);
+        QTRY_COMPARE(home->findChild<LoadedStateView *>("openPositionsCardState")->skipped(), 4);
+        QVERIFY(norvane::test::showsText(home->findChild<LoadedStateView *>("openPositionsCardState"), note));
         QCOMPARE(shown<QLabel>(home, "openPositionsCount")->text(), QStringLiteral("1 open"));
     }
 
@@ -468,9 +488,19 @@ private slots:
         QVERIFY(home);
         QTRY_VERIFY(!home->isLoading());
         QVERIFY(home->dashboard());
-        auto *error = shown<ErrorRetryBlock>(home, "leaveQueueError");
-        QVERIFY(error);
-        QVERIFY(error->message().contains("Queue down"));
+        auto *state = home->findChild<LoadedStateView *>("leaveQueueState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(state->message().contains("Queue down"));
+        QVERIFY(state->isVisible());
+        QVERIFY(!home->leaveCard()->isVisible());
+        // Retry reloads the day and shows the queue.
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 301},
+                                                                      {"employee_name", "Anita"}}}));
+        norvane::test::click(state, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(home->leaveCard()->isVisible());
     }
 
     void onboardingGate_data()

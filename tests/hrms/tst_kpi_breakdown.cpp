@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
@@ -38,6 +39,38 @@ private slots:
     void init() { m_b.start(); }
     void cleanup() { m_b.stop(); }
 
+    // The sheet runs one load at a time; a load past the view's time limit has failed, and
+    // its late answer, arriving after the retry's, changes nothing.
+    void newestLoadWins()
+    {
+        m_b.backend->on("GET", api("/dashboard/breakdown/"),
+                        FakeBackend::json(500, QJsonObject{{"detail", "Busy"}}));
+        KpiBreakdownSheet *sheet = openSheet("on_work");
+        QVERIFY(sheet);
+        auto *state = sheet->findChild<LoadedStateView *>("breakdownState");
+        state->setLoadLimit(std::chrono::milliseconds(200));
+        const auto people = [](QStringList names) {
+            QJsonArray items;
+            for (const QString &n : names)
+                items.append(QJsonObject{{"full_name", n}});
+            return QJsonObject{{"items", items}};
+        };
+        norvane::test::LoadRace race{
+            "GET", api("/dashboard/breakdown/"), FakeBackend::json(200, people({"Old", "Older"})),
+            FakeBackend::json(200, people({"New"})), [sheet] { sheet->reload(); },
+            [sheet] {
+                return !sheet->isLoading() && sheet->items().size() == 1 &&
+                       sheet->items().first().toObject().value("full_name").toString() ==
+                           QLatin1String("New");
+            }};
+        race.secondLoad = [sheet, state] {
+            QTest::qWaitFor([state] { return state->phase() == LoadedStateView::Phase::Failed; });
+            sheet->reload();
+        };
+        const QString failure = norvane::test::olderAnswerLoses(*m_b.backend, race);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // Items that are not objects are skipped and counted; the rest are listed.
     void malformedItemsAreCounted()
     {
@@ -51,11 +84,8 @@ private slots:
         QCOMPARE(sheet->items().size(), 1);
         QCOMPARE(sheet->countText(), QStringLiteral("1"));
         QCOMPARE(sheet->findChildren<QLabel *>("breakdownName").size(), 1);
-        QStringList messages;
-        for (const QLabel *l : sheet->findChildren<QLabel *>("breakdownMessage"))
-            messages << l->text();
-        QVERIFY2(messages.contains(LoadedStateView::skippedText(3)),
-                 qPrintable(messages.join('|')));
+        QCOMPARE(sheet->findChild<LoadedStateView *>("breakdownState")->skipped(), 3);
+        QVERIFY(norvane::test::showsText(sheet, LoadedStateView::skippedText(3)));
     }
 
     void lateLabel_data()
@@ -177,21 +207,37 @@ private slots:
         QCOMPARE(sheet->filteredItems().size(), 2);
     }
 
+    // A failed load, or an answer whose items are not a list, shows the failure with Retry,
+    // never "No one to show".
+    void failureShowsErrorWithRetry_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error") << 500 << QJsonObject{{"detail", "Server down"}}
+                                      << QStringLiteral("Server down");
+        QTest::newRow("items not a list")
+            << 200 << QJsonObject{{"items", QJsonObject{{"a", 1}}}}
+            << QStringLiteral("Unexpected answer from the server: no list of people");
+    }
+
     void failureShowsErrorWithRetry()
     {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, error);
         m_b.backend->onSequence(
             "GET", api("/dashboard/breakdown/"),
-            {FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+            {FakeBackend::json(status, body),
              FakeBackend::json(
                  200, QJsonObject{{"items", QJsonArray{QJsonObject{{"full_name", "A"}}}}})});
         KpiBreakdownSheet *sheet = openSheet("on_work");
         QVERIFY(sheet);
-        QCOMPARE(sheet->errorText(), QStringLiteral("Server down"));
+        QCOMPARE(sheet->errorText(), error);
         QVERIFY(sheet->countText().isEmpty());
+        QVERIFY(sheet->bodyMessage().isEmpty());
         QVERIFY(sheet->searchField()->isHidden());
-        auto *retry = sheet->findChild<ErrorRetryBlock *>();
-        QVERIFY(retry);
-        emit retry->retryRequested();
+        norvane::test::click(sheet, QStringLiteral("errorRetryButton"));
         QVERIFY(m_b.backend->waitForReplies("GET", api("/dashboard/breakdown/"), 2));
         QTRY_COMPARE(sheet->countText(), QStringLiteral("1"));
         QVERIFY(sheet->errorText().isEmpty());

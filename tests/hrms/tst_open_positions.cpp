@@ -85,19 +85,22 @@ private slots:
         card.setPostings({});
         QVERIFY(card.isHidden());
 
+        card.setPostings(postings(2));
         card.setFailed(QStringLiteral("Request failed (500)"));
         QVERIFY(!card.isHidden());
-        auto *block = card.findChild<ErrorRetryBlock *>();
-        QVERIFY(block);
-        QCOMPARE(block->message(), QStringLiteral("Request failed (500)"));
+        QCOMPARE(card.state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(card.state()->message(), QStringLiteral("Request failed (500)"));
+        // Never the postings of the earlier answer behind the failure.
         QCOMPARE(card.shownRowCount(), 0);
+        QVERIFY(card.countText().isEmpty());
         QSignalSpy retry(&card, &OpenPositionsCard::retryRequested);
-        emit block->retryRequested();
+        norvane::test::click(&card, QStringLiteral("errorRetryButton"));
         QTRY_COMPARE(retry.size(), 1);
 
-        card.setPostings(postings(1));
-        QVERIFY(!card.findChild<ErrorRetryBlock *>());
+        card.setPostings(postings(1), 2);
+        QCOMPARE(card.state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(card.shownRowCount(), 1);
+        QCOMPARE(card.state()->skipped(), 2);
     }
 
     // The board: a failure with Retry, then the readable postings with the others counted.

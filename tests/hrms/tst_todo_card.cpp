@@ -5,6 +5,7 @@
 #include "hrms_home_test.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms/widgets/dashboard_todo_card.h"
 
 #include <QLineEdit>
@@ -87,18 +88,22 @@ private slots:
     {
         m_b.backend->onSequence("GET", api("/todos/"),
                                 {FakeBackend::json(500, QJsonObject{{"error", "boom"}}),
-                                 FakeBackend::json(200, QJsonArray{todo(1, "Call Ravi", false)})});
+                                 FakeBackend::json(200, QJsonArray{todo(1, "Call Ravi", false), 42,
+                                                                   QJsonObject{{"id", "abc"}}})});
         DashboardTodoCard *card = loaded(kToday, true);
         QVERIFY(card);
         QVERIFY(card->loadFailed());
         QVERIFY(card->bodyMessage().isEmpty());
-        auto *retry = card->findChild<ErrorRetryBlock *>("todoLoadError");
-        QVERIFY(retry);
-        emit retry->retryRequested();
+        QCOMPARE(card->findChild<LoadedStateView *>("todoState")->phase(),
+                 LoadedStateView::Phase::Failed);
+        QVERIFY(norvane::test::showsText(card, QStringLiteral("boom")));
+        norvane::test::click(card, QStringLiteral("errorRetryButton"));
         QVERIFY(m_b.backend->waitForReplies("GET", api("/todos/"), 2));
         QTRY_COMPARE(card->todos().size(), 1);
         QVERIFY(!card->loadFailed());
         QCOMPARE(card->countText(), QStringLiteral("0/1"));
+        // The two unreadable tasks are counted aloud.
+        QVERIFY(norvane::test::showsText(card, LoadedStateView::skippedText(2)));
     }
 
     void addOnceAndReload()

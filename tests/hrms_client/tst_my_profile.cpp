@@ -2,6 +2,9 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -193,7 +196,8 @@ private slots:
         auto window = hr_test::hostWindow(screen, {1600, 900});
         QVERIFY(window);
         QVERIFY(screen->isLoading());
-        QCOMPARE(child<WfSkeletonList>(screen, {})->rows(), 5);
+        QCOMPARE(child<LoadedStateView>(screen, "myProfileState")->phase(),
+                 LoadedStateView::Phase::Loading);
         QVERIFY(!child<QWidget>(screen, "myProfileReload")->isEnabled());
         QVERIFY(loaded(screen));
         QVERIFY(screen->error() == std::nullopt);
@@ -214,7 +218,7 @@ private slots:
     }
 
     // A failed load shows the service's message with a retry; a failed reload shows the error,
-    // not the old record, while the strip keeps the old figures; the photo is not published.
+    // neither the old record nor its figures in the strip; the photo is not published.
     void failureAndRetry()
     {
         m_backend->onSequence(
@@ -230,18 +234,39 @@ private slots:
         QVERIFY(!screen->record());
         QVERIFY(statTexts(*screen).isEmpty());
         QVERIFY(!AccountPhoto::url());
-        auto *error = child<WfError>(screen, {});
-        QVERIFY(error && error->retryButton());
-        click(error->retryButton());
+        click(screen, "errorRetryButton");
         QVERIFY(waitForText(screen, "Meera Iyer"));
         QVERIFY(!screen->error());
 
         click(screen, "myProfileReload");
         QVERIFY(waitForText(screen, "Try later"));
         QVERIFY(!showsText(screen, "Meera Iyer"));
-        QVERIFY(screen->record());
-        QCOMPARE(statTexts(*screen).first(), QStringLiteral("NV-0142 employee code"));
+        QVERIFY(!screen->record());
+        QVERIFY(statTexts(*screen).isEmpty());
         QCOMPARE(m_backend->requests("GET", kMe).size(), 3);
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kMe, FakeBackend::json(200, fullRecord()));
+        auto *screen = new MyProfileScreen;
+        auto window = hr_test::hostWindow(screen, {1600, 900});
+        QVERIFY(loaded(screen));
+        QJsonObject older = fullRecord();
+        older.insert("employee_code", "OLD-1");
+        QJsonObject newer = fullRecord();
+        newer.insert("employee_code", "NEW-2");
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kMe, FakeBackend::json(200, older), FakeBackend::json(200, newer),
+             [screen] { detach(screen->load()); },
+             [screen] {
+                 return !screen->isLoading() && screen->record() &&
+                        screen->record()->value("employee_code").toString() ==
+                            QLatin1String("NEW-2");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // "Change photo" opens the photo sheet; removing the photo does not reload the record.

@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "core/widgets/pill.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -245,35 +247,6 @@ private slots:
         QVERIFY(!skeleton->isPulsing());
     }
 
-    // A failed load shows the error with a retry, never the empty state or the content.
-    void stateView()
-    {
-        auto *content = new QLabel(QStringLiteral("rows"));
-        auto *view = new WfStateView(content);
-        auto window = hr_test::hostWindow(view);
-        QVERIFY(window);
-        QCOMPARE(view->state(), WfStateView::State::Loading);
-        QVERIFY(
-            findChildWidget<WfSkeletonList>(view, QStringLiteral("wfSkeletonList"))->isVisible());
-        QVERIFY(!content->isVisible());
-
-        int retries = 0;
-        view->showError(QStringLiteral("Server unreachable"), [&retries] { ++retries; });
-        QCOMPARE(view->state(), WfStateView::State::Error);
-        QTRY_VERIFY(norvane::test::showsText(view, QStringLiteral("Could not load this")));
-        QVERIFY(norvane::test::showsText(view, QStringLiteral("Server unreachable")));
-        QVERIFY(!norvane::test::showsText(view, QStringLiteral("Nothing yet")));
-        QTest::mouseClick(child<QPushButton>(view, QStringLiteral("wfRetry")), Qt::LeftButton);
-        QCOMPARE(retries, 1);
-
-        view->showEmpty(QStringLiteral("event_busy"), QStringLiteral("Nothing yet"));
-        QTRY_VERIFY(norvane::test::showsText(view, QStringLiteral("Nothing yet")));
-        QTRY_VERIFY(!norvane::test::showsText(view, QStringLiteral("Could not load this")));
-
-        view->showContent();
-        QVERIFY(content->isVisible());
-        QVERIFY(!norvane::test::showsText(view, QStringLiteral("Nothing yet")));
-    }
 };
 NORVANE_TEST(TstWorkforceFrame)
 
@@ -322,6 +295,42 @@ private slots:
         QCOMPARE(given.textColor(), plain.textColor());
         QCOMPARE(plain.textColor().rgba(), 0xFF475569u);
         QCOMPARE(given.chipColor(), plain.chipColor());
+    }
+
+    // A workforce pill is the one pill painter's: as wide as its text needs (icon included),
+    // never squeezed below it by a layout, its whole text shown.
+    void pillsShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("days left") << QStringLiteral("11.5 left") << QString() << false;
+        QTest::newRow("gap, compact") << QStringLiteral("2 gaps") << QString() << true;
+        QTest::newRow("icon") << QStringLiteral("Pending approval") << QStringLiteral("schedule")
+                              << false;
+        QTest::newRow("icon, compact") << QStringLiteral("Paid") << QStringLiteral("check") << true;
+    }
+
+    void pillsShowTheirWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, icon);
+        QFETCH(bool, compact);
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        auto *pill = new WfPill(text, Qt::darkGreen, icon, compact);
+        row->addWidget(pill);
+        host.resize(10, 40); // a layout asked to squeeze it
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString shown = text.toUpper();
+        QCOMPARE(pill->text(), shown);
+        const int needs = pill::sizeFor(pill->font(), shown, pill->pillStyle(), pill).width();
+        QCOMPARE(pill->pillStyle().leading > 0, !icon.isEmpty());
+        QVERIFY2(pill->width() >= needs, qPrintable(QString::number(pill->width())));
+        QCOMPARE(pill::shownText(pill->font(), shown, pill->pillStyle(), pill->width(), pill),
+                 shown);
+        QVERIFY(pill->toolTip().isEmpty());
     }
 
     void avatarAndIdentity()

@@ -369,12 +369,44 @@ private slots:
         QCOMPARE(tls.first().value("username").toString(), QStringLiteral("tl.anil"));
     }
 
+    // Marking a lead seen is best effort: it posts once with the bearer token and no body, and
+    // a refusal, a page that is not JSON or no server at all never reaches the caller.
+    void markSeenNeverFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("seen") << 200 << QByteArray("{}") << true;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"detail":"Not yours"})") << true;
+        QTest::newRow("an html error page") << 500 << QByteArray("<html>") << true;
+        QTest::newRow("nobody listening") << 0 << QByteArray() << false;
+    }
+
     void markSeenNeverFails()
     {
-        route("POST", "/leads/41/seen/", FakeBackend::bytes(500, "<html>", "text/html"));
-        await(LeadsService::markSeen(41));
-        m_backend.reset(); // nobody listening
-        await(LeadsService::markSeen(41));
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, server);
+        if (server)
+            route("POST", "/leads/41/seen/",
+                  FakeBackend::bytes(status, body,
+                                     body.startsWith('<') ? "text/html" : "application/json"));
+        else
+            m_backend.reset();
+        bool threw = false;
+        try {
+            await(LeadsService::markSeen(41));
+        } catch (...) {
+            threw = true;
+        }
+        QVERIFY(!threw);
+        if (!server)
+            return;
+        const QList<RecordedRequest> sent = m_backend->requests("POST", "/api/leads/41/seen/");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().header("Authorization"), QByteArray("Bearer ") + m_token.toUtf8());
+        QVERIFY(sent.first().body.isEmpty());
+        QCOMPARE(m_backend->requests().size(), 1);
     }
 
     // The create carries the key it is given; the look-up after a time-out finds the newest

@@ -2,6 +2,7 @@
 #include "leave_calendar_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -118,6 +119,43 @@ private slots:
     {
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kHolidays,
+                      FakeBackend::json(200, QJsonArray{holiday(1, "Old", day(1, 26))}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->holidays().size(), 1);
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend,
+            {"GET", kHolidays, FakeBackend::json(200, QJsonArray{holiday(2, "Late", day(3, 8))}),
+             screen->state(), [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] { return screen->holidays().isEmpty() && !screen->yearLoaded(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kHolidays, FakeBackend::json(200, QJsonArray{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kHolidays,
+             FakeBackend::json(200, QJsonArray{holiday(1, "Old", day(1, 26)),
+                                               holiday(2, "Older", day(8, 15))}),
+             FakeBackend::json(200, QJsonArray{holiday(3, "New", day(10, 2))}),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->holidays().size() == 1 &&
+                        screen->holidays().first().value("name").toString() == QLatin1String("New");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void listsTheYearByMonth()

@@ -1,6 +1,7 @@
 #include "hrms_client/hr_test_support.h"
 #include "leave/leave_desk_support.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/widget_helpers.h"
 
@@ -66,6 +67,29 @@ class TstLeaveApprovalScreen : public QObject
     Q_OBJECT
 
 private slots:
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        auto *screen = open({QStringLiteral("hrms_leave_approve")}, false);
+        QVERIFY(screen);
+        QJsonObject fresh = kSplit;
+        fresh.insert("id", 77);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kLeaveQueue, FakeBackend::json(200, QJsonArray{kSplit, kOverflow}),
+             FakeBackend::json(200, QJsonArray{fresh}),
+             [screen] { detach(screen->load()); },
+             [screen] {
+                 if (screen->isLoading())
+                     return false;
+                 for (const QJsonObject &e : screen->queue())
+                     if (e.value("id").toInt() == 5)
+                         return false;
+                 return !screen->queue().isEmpty();
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void cleanup()
     {
         m_window.reset();

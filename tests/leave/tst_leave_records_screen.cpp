@@ -163,6 +163,51 @@ private slots:
                  QStringLiteral("Ravi Menon"));
     }
 
+    // A year that fails to load shows the failure with Retry, never the earlier year's record;
+    // a year that never answers fails at the view's limit and its late answer is dropped.
+    void failedYearNeverShowsTheEarlierYear_data()
+    {
+        QTest::addColumn<bool>("timesOut");
+        QTest::newRow("refused") << false;
+        QTest::newRow("no answer in time") << true;
+    }
+
+    void failedYearNeverShowsTheEarlierYear()
+    {
+        QFETCH(bool, timesOut);
+        auto *screen = pickedEmployee11();
+        QVERIFY(findChildWidget<QWidget>(screen, "employeeView"));
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        if (timesOut) {
+            screen->recordState()->setLoadLimit(std::chrono::milliseconds(200));
+            m_backend->hold("GET", recordPath(11));
+        } else {
+            m_backend->on("GET", recordPath(11),
+                          FakeBackend::json(500, QJsonObject{{"detail", "Records are down"}}));
+        }
+        screen->setYear(screen->year() - 1);
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->recordState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->record());
+        QVERIFY(!findChildWidget<QWidget>(screen, "employeeView"));
+        QVERIFY(!screen->correctionsOffered());
+        if (timesOut) {
+            QCOMPARE(screen->recordState()->message(), LoadedStateView::timeoutText());
+            m_backend->release("GET", recordPath(11));
+            QVERIFY(m_backend->waitForReplies("GET", recordPath(11), 2));
+            QTest::qWait(50);
+            QVERIFY(!screen->record());
+            QCOMPARE(screen->recordState()->phase(), LoadedStateView::Phase::Failed);
+        } else {
+            QVERIFY(showsText(screen, "Records are down"));
+        }
+        m_backend->on("GET", recordPath(11), FakeBackend::json(200, record(11, "Asha Rao", 1)));
+        click(screen, QStringLiteral("errorRetryButton"));
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->recordState()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(findChildWidget<QWidget>(screen, "employeeView"));
+    }
+
     void allocationChecksWhatItSendsToTheShownEmployee()
     {
         auto *screen = openWith({"hrms_leave_edit"});

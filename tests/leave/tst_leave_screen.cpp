@@ -1,5 +1,8 @@
 #include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 
 #include "leave_test_types.h"
 #include "support/widget_helpers.h"
@@ -122,6 +125,31 @@ private slots:
         m_backend.reset();
     }
 
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setMonth(3);
+        const QJsonArray newer{QJsonObject{{"id", 99},
+                                           {"leave_type_name", "Sick Leave"},
+                                           {"from_date", day(Y, 3, 20)},
+                                           {"to_date", day(Y, 3, 20)},
+                                           {"days", 1},
+                                           {"status", "PENDING"}}};
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", hrms("/leave-requests/"), FakeBackend::json(200, requests("PENDING")),
+             FakeBackend::json(200, newer), [screen] { detach(screen->load()); },
+             [screen] {
+                 const QJsonArray shown = screen->periodRequests();
+                 return !screen->isLoading() && shown.size() == 1 &&
+                        shown.first().toObject().value("id").toInt() == 99;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void periodRowsAndStats()
     {
         LeaveScreen *screen = open();
@@ -184,22 +212,39 @@ private slots:
         QVERIFY(waitForText(screen, QStringLiteral("No pending requests in Mar %1.").arg(Y)));
     }
 
-    // A failed list keeps what was shown and says why; a failed withdrawal reloads nothing.
+    // A failed year says why and offers Retry, never the rows of the year shown before; an
+    // unreadable entry is counted; a failed withdrawal reloads nothing.
     void failures()
     {
         LeaveScreen *screen = open();
         QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setMonth(3);
+        QVERIFY(!screen->periodRequests().isEmpty());
         m_backend->on("GET", hrms("/leave-balances/me/"),
                       FakeBackend::json(500, QJsonObject{{"error", "Balances are down"}}));
-        m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
-                      FakeBackend::json(409, QJsonObject{{"detail", "Already decided"}}));
         screen->setYear(Y - 1);
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Balances are down")));
         QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->periodRequests().isEmpty());
+        QVERIFY(screen->findChildren<LeaveRow *>().isEmpty());
+        QVERIFY(showsText(screen, QStringLiteral("Balances are down")));
+
+        m_backend->on("GET", hrms("/leave-balances/me/"), FakeBackend::json(200, balances()));
+        QJsonArray withBad = requests("PENDING");
+        withBad.append(42);
+        withBad.append(QJsonObject{{"id", "abc"}, {"status", "PENDING"}});
+        m_backend->on("GET", hrms("/leave-requests/"), FakeBackend::json(200, withBad));
+        m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
+                      FakeBackend::json(409, QJsonObject{{"detail", "Already decided"}}));
         screen->setYear(Y);
         QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->state()->skipped(), 2);
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(2)));
         screen->setMonth(3);
-        QCOMPARE(screen->periodRequests().size(), 3); // kept from the first load
+        QCOMPARE(screen->periodRequests().size(), 3);
         const int loads = m_backend->requests("GET", hrms("/leave-requests/")).size();
         click(screen, QStringLiteral("withdrawLeave_1"));
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Already decided")));

@@ -1,6 +1,7 @@
 #include "leave_calendar_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -156,6 +157,41 @@ private slots:
     {
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->data().has_value());
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kLop, FakeBackend::json(200, answer()), screen->state(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] { return !screen->data() && screen->error(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const QJsonObject newer{
+            {"total_lop_days", 1},
+            {"employees", QJsonArray{employee(7, "Chitra", QJsonArray{lopDay("2025-03-12", true)})}}};
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kLop, FakeBackend::json(200, answer()), FakeBackend::json(200, newer),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->data() &&
+                        screen->data()->value("total_lop_days").toDouble() == 1;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void adjustsTheTickedDaysWithTheDefaultReason()

@@ -1,5 +1,6 @@
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -103,6 +104,44 @@ private slots:
     {
         m_fx.reset();
         m_backend.reset();
+    }
+
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        m_backend->on("GET", kMySlips, FakeBackend::json(200, mySlips()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->slips().size(), 5);
+        QSignalSpy finished(screen, &MyPayslipsScreen::loadFinished);
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kMySlips, FakeBackend::json(200, mySlips()), screen->state(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] {
+                             return screen->slips().isEmpty() && screen->error() &&
+                                    !showsText(screen, QStringLiteral("SLIPS"));
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kMySlips, FakeBackend::json(200, mySlips()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->slips().size(), 5);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kMySlips, FakeBackend::json(200, mySlips()),
+             FakeBackend::json(200, QJsonArray{mySlip(9, 2026, 1, "PAID", 500)}),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->slips().size() == 1 &&
+                        screen->slips().first().value("id").toInt() == 9;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void yearsStatsAndCards()

@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -270,6 +271,72 @@ private slots:
         QVERIFY(findChildWidget(screen, QStringLiteral("addDeduction")));
         QVERIFY(findChildWidget(screen, QStringLiteral("finalizePayslip")));
         QVERIFY(screen->twoColumns());
+    }
+
+    // A load past the view's limit has failed; its late answer changes nothing.
+    void loadPastTheLimitFails()
+    {
+        PayslipDetailScreen *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", kSlipPath, FakeBackend::json(200, draftSlip()), screen->loadState(),
+                         [screen] { QCoro::Task<> t = screen->load(); },
+                         [screen] { return !screen->record(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        PayslipDetailScreen *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        QJsonObject older = draftSlip();
+        older.insert(QStringLiteral("net_pay"), 11111);
+        QJsonObject newer = draftSlip();
+        newer.insert(QStringLiteral("net_pay"), 22222);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kSlipPath, FakeBackend::json(200, older), FakeBackend::json(200, newer),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->record() &&
+                        screen->record()->value("net_pay").toInt() == 22222;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Loss of pay shows its row, its note and its stat tile only when there is some: a slip of
+    // 0 unpaid days (or none given) shows none of them.
+    void lossOfPayOnlyWhenThereIsSome_data()
+    {
+        QTest::addColumn<QJsonValue>("lop");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1.5 days") << QJsonValue(1.5) << true;
+        QTest::newRow("0 days") << QJsonValue(0) << false;
+        QTest::newRow("\"0.00\"") << QJsonValue(QStringLiteral("0.00")) << false;
+        QTest::newRow("not given") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+    void lossOfPayOnlyWhenThereIsSome()
+    {
+        QFETCH(QJsonValue, lop);
+        QFETCH(bool, shown);
+        QJsonObject slip = draftSlip();
+        if (lop.isUndefined())
+            slip.remove(QStringLiteral("lop_days"));
+        else
+            slip.insert(QStringLiteral("lop_days"), lop);
+        serve(slip);
+        PayslipDetailScreen *screen = open(false);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->record().has_value());
+        QCOMPARE(findChildWidget(screen, QStringLiteral("lossOfPay")) != nullptr, shown);
+        QCOMPARE(findChildWidget(screen, QStringLiteral("lossOfPayNote")) != nullptr, shown);
+        QCOMPARE(showsText(screen, QStringLiteral("UNPAID DAYS")), shown);
+        QCOMPARE(showsText(screen, QStringLiteral("Loss of pay")), shown);
+        // The paid days show either way.
+        QVERIFY(showsText(screen, QStringLiteral("Paid days")));
     }
 
     void noActionsOffered_data()

@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -446,24 +447,34 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("Month 3")));
     }
 
+    // A failed calculation shows the message with Retry, never the figures of the period shown
+    // before, and offers no slip.
     void failureShowsTheMessageWithRetry()
     {
         m_backend->onSequence(
             "GET", kCalcPreview,
-            {FakeBackend::json(500, QJsonObject{{"error", "Exception: Attendance not locked"}}),
+            {FakeBackend::json(200, calcAnswer(calcEmployee())),
+             FakeBackend::json(500, QJsonObject{{"error", "Exception: Attendance not locked"}}),
              FakeBackend::json(200, calcAnswer(calcEmployee()))});
         auto *screen = open();
         QVERIFY(screen);
+        QVERIFY(findChildWidget(screen, QStringLiteral("calcCards")));
+        QSignalSpy loaded(screen, &SalaryCalculationScreen::loadFinished);
+        click(screen, QStringLiteral("recalculateAction"));
+        QVERIFY(loaded.wait());
         QCOMPARE(screen->state().error, std::optional<QString>("Attendance not locked"));
-        QVERIFY(showsText(child<QWidget>(screen, "calcError"), "Attendance not locked"));
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->state().answer);
+        QVERIFY(showsText(child<QWidget>(screen, "calcState"), "Attendance not locked"));
+        QVERIFY(!findChildWidget(screen, QStringLiteral("calcCards")));
         QVERIFY(!findChildWidget(screen, QStringLiteral("slipBar")));
         // The period bar stays usable beside the error.
         QVERIFY(findChildWidget(screen, QStringLiteral("monthChip")));
-        QSignalSpy loaded(screen, &SalaryCalculationScreen::loadFinished);
-        click(child<QWidget>(screen, "calcError"), QStringLiteral("wfRetry"));
+        click(child<QWidget>(screen, "calcState"), QStringLiteral("errorRetryButton"));
         QVERIFY(loaded.wait());
         QVERIFY(!screen->state().error);
         QVERIFY(findChildWidget(screen, QStringLiteral("slipBar")));
+        QVERIFY(findChildWidget(screen, QStringLiteral("calcCards")));
     }
 
     void noStructureShowsNoLinesAndNoSlip()

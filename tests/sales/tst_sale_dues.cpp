@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 #include "tst_sale_transfer_support.h"
+#include "support/newest_load.h"
 
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/due_payments_model.h"
@@ -111,6 +112,28 @@ private slots:
 
         screen->searchField()->clear();
         QCOMPARE(screen->summaryCount(), "3 Deals Due");
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        auto *screen = openDues({FakeBackend::json(200, QJsonArray{dueRow("SALE-01")})});
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->summaryCount(), "1 Deal Due");
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kDues, FakeBackend::json(200, QJsonArray{dueRow("OLD-1"), dueRow("OLD-2")}),
+             FakeBackend::json(200, QJsonArray{dueRow("NEW-1")}),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return screen->model()->rowCount() == 1 &&
+                        screen->model()
+                                ->index(0, DuePaymentsModel::DealCodeColumn)
+                                .data()
+                                .toString() == QLatin1String("NEW-1");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(screen->summaryCount(), "1 Deal Due");
     }
 
     // Cards below 640 pixels of width, the table from 640.

@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "core/widgets/pill.h"
 #include "tst_sale_detail_support.h"
 
 #include "core/widgets/loaded_state.h"
@@ -155,6 +156,16 @@ private slots:
 
         click(screen, "chipAll");
         QCOMPARE(shownCheckCodes(screen).size(), 4);
+        // The chips are the one pill painter's: each shows its whole text, checked or not.
+        for (const char *name : {"chipPending", "chipVerified", "chipAll"}) {
+            auto *chip = child<QPushButton>(screen, name);
+            QFont bold = chip->font();
+            bold.setBold(true);
+            pill::Style style;
+            style.padding = 14;
+            style.height = chip->height();
+            QVERIFY2(pill::fits(bold, chip->text(), style, chip->width(), chip), name);
+        }
         QCOMPARE(checkCell(screen, "SAL-2", SignedNoteColumn).data().toString(), "Not signed yet");
         QCOMPARE(checkCell(screen, "SAL-2", VerifyColumn).data().toString(), "Verify (unsigned)");
     }

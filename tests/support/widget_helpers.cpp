@@ -1,5 +1,7 @@
 #include "support/widget_helpers.h"
 
+#include "core/widgets/pill.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -58,6 +60,8 @@ void appendTexts(const QWidget *w, QStringList &out)
             texts << combo->currentText();
     } else if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
         texts << withoutMnemonic(group->title());
+    } else if (const auto *pill = qobject_cast<const PillLabel *>(w)) {
+        texts << pill->text();
     } else if (const auto *tabs = qobject_cast<const QTabBar *>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->isTabVisible(i))

@@ -88,6 +88,78 @@ private slots:
         m_backend.reset();
     }
 
+    // The role lists load into the role cards' state: a failure there is shown with Retry,
+    // never an empty choice of roles; a role without a readable id is counted, not offered.
+    void failedRolesShowTheFailure()
+    {
+        m_backend->on("GET", "/api/auth/roles/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Roles are down"}}));
+        users_test::signIn("me", QStringLiteral("ADMIN"), false);
+        m_screen =
+            std::make_unique<CreateUserScreen>(QStringList{"ADMIN", "TL", "OFFICER", "USER"});
+        m_screen->resize(1400, 900);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        auto *state = child<LoadedStateView>(m_screen.get(), "createRolesState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY2(state->message().contains("Roles are down"), qPrintable(state->message()));
+        QVERIFY(m_screen->controller()->crmRoles().isEmpty());
+
+        m_backend->on("GET", "/api/auth/roles/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 33}, {"name", "Officer"}},
+                                                        QJsonObject{{"id", "x"}, {"name", "Bad"}},
+                                                        QJsonObject{{"id", 34}, {"name", "Executive"}}}));
+        click(state, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_screen->controller()->crmRoles().size(), 2);
+        // One unreadable role in each portal's list.
+        QCOMPARE(state->skipped(), 2);
+        QVERIFY(showsText(m_screen.get(), LoadedStateView::skippedText(2)));
+    }
+
+    // The organisation, reporting-line and sub-role lists each load into their own state: a
+    // failure shows with Retry (never an empty choice), an entry without a readable id is
+    // counted, not offered.
+    void pickerListsShowTheirLoad_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stateName");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("organisations")
+            << "/api/auth/organisations/" << "createOrganisationsState"
+            << QJsonValue(QJsonArray{QJsonObject{{"id", 3}, {"name", "Head Office"}},
+                                     QJsonObject{{"id", "x"}, {"name", "Bad"}}});
+        QTest::newRow("people")
+            << "/api/auth/create-user/" << "createPeopleState"
+            << QJsonValue(QJsonObject{{"me", 10},
+                                      {"people", QJsonArray{QJsonObject{{"id", 11}, {"username", "a"}},
+                                                            QJsonObject{{"username", "no id"}}}}});
+        QTest::newRow("sub-roles") << "/api/hrms/sub-roles/" << "createSubRolesState"
+                                   << QJsonValue(QJsonArray{QJsonObject{{"id", 5}, {"name", "Lead"}},
+                                                            42});
+    }
+    void pickerListsShowTheirLoad()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stateName);
+        QFETCH(QJsonValue, answer);
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Lists are down"}}));
+        users_test::signIn("me", QStringLiteral("ADMIN"), false);
+        m_screen =
+            std::make_unique<CreateUserScreen>(QStringList{"ADMIN", "TL", "OFFICER", "USER"});
+        m_screen->resize(1400, 900);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        auto *state = child<LoadedStateView>(m_screen.get(), stateName);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!state->message().isEmpty());
+
+        m_backend->on("GET", path, FakeBackend::json(200, answer));
+        state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(state->skipped(), 1);
+    }
+
     void initials_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "support/fake_secure_store.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -86,6 +87,28 @@ private slots:
         m_fx.reset();
         EmailLinkRequestsScreen::setClock({});
         m_backend.reset();
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        auto *screen = openScreen({}, {});
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const auto request = [](int id, const QString &email) {
+            return QJsonObject{{"id", id}, {"requested_email", email}, {"status", "PENDING"}};
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kRequests,
+             FakeBackend::json(200, QJsonArray{request(1, "old@x.in"), request(2, "older@x.in")}),
+             FakeBackend::json(200, QJsonArray{request(3, "new@x.in")}),
+             [screen] { QCoro::Task<> t = screen->load(); },
+             [screen] {
+                 return !screen->isLoading() && screen->requests().size() == 1 &&
+                        screen->requests().first().value("id").toInt() == 3;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void rules_data()

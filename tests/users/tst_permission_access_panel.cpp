@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "core/widgets/loaded_state.h"
 #include "support/widget_helpers.h"
 
 #include "features/users/models/permission_access_rules.h"
@@ -294,6 +295,24 @@ private slots:
         host.in.portals.clear();
         host.apply();
         QVERIFY(host.has("permNoPortals"));
+    }
+
+    // A catalogue that failed to load is a failure with Retry, never "follows the role".
+    void failedCatalogueIsNoDecision()
+    {
+        PanelHost host;
+        host.in.portals = QStringList{"HRMS"};
+        host.in.failedPortals = {{"HRMS", QStringLiteral("Catalogue is down")}};
+        QStringList retried;
+        host.in.onRetry = [&retried](const QString &portal) { retried << portal; };
+        host.apply();
+        QCOMPARE(host.text("permTabStatus_HRMS"), QStringLiteral("Not loaded"));
+        QVERIFY(!host.has("permLockNote"));
+        auto *state = child<LoadedStateView>(&host.panel, "permPortalFailed");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Catalogue is down"));
+        norvane::test::click(state, "errorRetryButton");
+        QTRY_COMPARE(retried, QStringList{"HRMS"});
     }
 
     void searchFiltersAndAreas()

@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -111,6 +112,27 @@ private slots:
         QTEST(RoleManagementScreen::subtitleOf(role, total < 0 ? std::nullopt
                                                                : std::optional<int>(total)),
               "text");
+    }
+
+    // A reload answered after a newer one changes nothing.
+    void newestLoadWins()
+    {
+        RolesFixture fx;
+        fx.backend->on("GET", kRoles, FakeBackend::json(200, fourRoles()));
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(8)));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QTRY_VERIFY(!s->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kRoles, FakeBackend::json(200, fourRoles()),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 21}, {"name", "Newer"}}}),
+             [s] { detach(s->loadRoles()); },
+             [s] {
+                 return !s->isLoading() && s->roles().size() == 1 &&
+                        s->roles().first().value("id").toInt() == 21;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void showsRolesWithCoverageAndOpensTheirEditors()

@@ -151,6 +151,15 @@ void LoadedStateView::setRowCount(qsizetype rowCount)
         setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
 }
 
+void LoadedStateView::setSkipped(int skipped)
+{
+    if (m_phase != Phase::Rows && m_phase != Phase::Empty)
+        return;
+    m_skipped = std::max(0, skipped);
+    m_skippedNote->setText(skippedText(m_skipped));
+    m_skippedNote->setVisible(m_skipped > 0);
+}
+
 QString LoadedStateView::skippedText(int skipped)
 {
     if (skipped <= 0)

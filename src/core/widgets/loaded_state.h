@@ -60,6 +60,8 @@ public:
     void fail(int load, const std::exception &error);
     // A change of the shown rows without a load (a filter applied in memory).
     void setRowCount(qsizetype rowCount);
+    // A further page of the shown answer changed the count of unreadable items.
+    void setSkipped(int skipped);
 
     Phase phase() const { return m_phase; }
     QString message() const { return m_message; }

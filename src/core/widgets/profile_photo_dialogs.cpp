@@ -1,6 +1,7 @@
 #include "core/widgets/profile_photo_dialogs.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
@@ -52,11 +53,33 @@ QPushButton *sheetEntry(const QString &objectName, const QString &icon, QRgb ico
     return button;
 }
 
-QString failureText(const std::exception &e)
+// The window's guard of photo sends, made on first use; its texts go to the screen's bar.
+// A thrown send is never a success, even when its answer was a 2xx (one without the photo).
+send::Outcome failedOutcome(std::exception_ptr error)
 {
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(e.what()));
+    send::Outcome outcome = send::Outcome::fromError(error);
+    if (outcome.ok())
+        outcome.kind = send::Outcome::Kind::Refused;
+    return outcome;
+}
+
+send::SendGuard *photoGuard(QWidget *window, QPointer<QWidget> screen)
+{
+    auto *guard =
+        window->findChild<send::SendGuard *>(QStringLiteral("profilePhotoSend"),
+                                             Qt::FindDirectChildrenOnly);
+    if (!guard) {
+        guard = new send::SendGuard(window,
+                                    {QStringLiteral("the profile photo"), QStringLiteral("saved")});
+        guard->setObjectName(QStringLiteral("profilePhotoSend"));
+    }
+    guard->setNotifier([screen](const QString &text, send::SendGuard::Tone tone) {
+        if (screen)
+            SnackBar::show(screen, AppError::userText(text),
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Info);
+    });
+    return guard;
 }
 
 // The enlarged photo: a 260 x 260 picture, cover fit on white with rounded corners.
@@ -224,25 +247,46 @@ QCoro::Task<bool> showProfilePhotoSheet(QWidget *context)
     if (choice != kChoosePick && choice != kChooseRemove)
         co_return false;
 
-    try {
-        if (choice == kChooseRemove) {
-            co_await AccountPhoto::remove();
-            if (screen)
-                SnackBar::show(screen, QStringLiteral("Profile photo removed"),
-                               SnackBar::Kind::Success);
-            co_return true;
-        }
+    // One upload or removal at a time per window, through the send guard: a second press
+    // sends nothing, a time-out is told as not confirmed, never as a failure.
+    if (!screen)
+        co_return false;
+    send::SendGuard *guard = photoGuard(screen->window(), screen);
+    send::SendStep step;
+    QByteArray print;
+    QString done;
+    if (choice == kChooseRemove) {
+        step = [](QString) -> QCoro::Task<send::Outcome> {
+            try {
+                co_await AccountPhoto::remove();
+            } catch (...) {
+                co_return failedOutcome(std::current_exception());
+            }
+            co_return send::Outcome::done();
+        };
+        print = QByteArrayLiteral("remove");
+        done = QStringLiteral("Profile photo removed");
+    } else {
         const auto file = co_await AccountPhoto::pick();
-        if (!file)
+        if (!file || !screen)
             co_return false;
-        co_await AccountPhoto::upload(*file);
-        if (screen)
-            SnackBar::show(screen, QStringLiteral("Profile photo updated"),
-                           SnackBar::Kind::Success);
-        co_return true;
-    } catch (const std::exception &e) {
-        if (screen)
-            SnackBar::show(screen, failureText(e), SnackBar::Kind::Error);
+        const platform::FileSelector::PickedFile picked = *file;
+        step = [picked](QString) -> QCoro::Task<send::Outcome> {
+            try {
+                const QString published = co_await AccountPhoto::upload(picked);
+                Q_UNUSED(published);
+            } catch (...) {
+                co_return failedOutcome(std::current_exception());
+            }
+            co_return send::Outcome::done();
+        };
+        print = picked.path.toUtf8();
+        done = QStringLiteral("Profile photo updated");
     }
+    QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(print), step);
+    const send::Outcome outcome = co_await std::move(running);
+    if (outcome.ok() && screen)
+        SnackBar::show(screen, done, SnackBar::Kind::Success);
+    co_return outcome.ok();
     co_return false;
 }

@@ -10,7 +10,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_backdrop.h"
-#include "core/widgets/dialog_leave.h"
+#include "core/widgets/guarded_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/edit_approval_rules.h"
@@ -66,10 +66,10 @@ QLabel *editReasonBox(const QString &reason, QWidget *parent)
 }
 
 // The reason dialog: the trimmed text on "Reject", none on "Cancel".
-class EditRejectReasonDialog : public QDialog
+class EditRejectReasonDialog : public GuardedDialog<QDialog>
 {
 public:
-    explicit EditRejectReasonDialog(QWidget *parent) : QDialog(parent)
+    explicit EditRejectReasonDialog(QWidget *parent) : GuardedDialog<QDialog>(parent)
     {
         setObjectName(QStringLiteral("editRejectReason"));
         setWindowTitle(QStringLiteral("Reject this edit"));
@@ -94,9 +94,9 @@ public:
         buttons->addWidget(cancel);
         buttons->addWidget(confirm);
         layout->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, this, [this] { dialog_leave::cancel(this); });
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
-        dialog_leave::guard(this);
+        guardInputs();
         setMinimumWidth(360);
         m_field->setFocus();
     }

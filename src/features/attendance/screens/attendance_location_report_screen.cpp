@@ -7,6 +7,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
@@ -348,18 +349,18 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     m_state = new LoadedStateView(m_pane);
     m_state->setObjectName(QStringLiteral("locationReportState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_pager->begin();
-        m_pager->setFirstPage({});
-        m_summary = {};
-        m_count = 0;
-        m_loadError = m_state->message();
-        m_loading = false;
+        if (phase == LoadedStateView::Phase::Failed) {
+            // A failure never keeps the rows or figures of an earlier answer, nor a late page.
+            m_pager->begin();
+            m_pager->setFirstPage({});
+            m_summary = {};
+            m_count = 0;
+        }
         refresh();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     col->addWidget(m_state, 1);
 
@@ -411,6 +412,16 @@ QCoro::Task<> AttendanceLocationReportScreen::enterManually()
         co_return;
     workforce_ui::wfSnack(this, QStringLiteral("Day entered"));
     co_await load();
+}
+
+bool AttendanceLocationReportScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> AttendanceLocationReportScreen::loadError() const
+{
+    return state_holder::failure(m_state);
 }
 
 bool AttendanceLocationReportScreen::isLoadingMore() const
@@ -472,10 +483,7 @@ QCoro::Task<> AttendanceLocationReportScreen::load()
 {
     QPointer<AttendanceLocationReportScreen> self(this);
     const int gen = m_pager->begin();
-    m_stateLoad = m_state->begin();
-    const int stateLoad = m_stateLoad;
-    m_loading = true;
-    refresh();
+    const int stateLoad = m_state->begin();
     const report_pages::FetchPage fetch = pageFetcher({});
     std::optional<QString> error;
     QJsonObject answer;
@@ -490,30 +498,25 @@ QCoro::Task<> AttendanceLocationReportScreen::load()
     } catch (const std::exception &e) {
         error = app_messages::describeApiError(e);
     }
-    if (!self || !m_pager->isCurrent(gen))
+    if (!self || !m_pager->isCurrent(gen) || !m_state->isCurrent(stateLoad) ||
+        !m_live->isLive())
         co_return;
-    // A failure never keeps the rows or figures of an earlier answer.
-    m_pager->setFirstPage(error ? QJsonObject() : answer);
+    if (error) {
+        workforce_ui::wfSnack(this, *error, true);
+        m_state->fail(stateLoad, *error);
+        co_return;
+    }
+    m_pager->setFirstPage(answer);
     m_summary = answer.value(QStringLiteral("summary")).toObject();
     const QJsonValue count = answer.value(QStringLiteral("count"));
     m_count = count.isDouble() ? int(count.toDouble()) : int(m_pager->rows()->rowCount());
-    m_loadError = error;
-    if (!m_live->isLive())
-        co_return;
-    if (error)
-        workforce_ui::wfSnack(this, *error, true);
-    m_loading = false;
-    refresh();
-    if (error)
-        m_state->fail(stateLoad, *error);
-    else // the report's cards show even without rows
-        m_state->succeed(stateLoad, 1, m_pager->skipped());
-    emit loadFinished();
+    // The report's cards show even without rows.
+    m_state->succeed(stateLoad, 1, m_pager->skipped());
 }
 
 QCoro::Task<> AttendanceLocationReportScreen::loadMore()
 {
-    if (m_loading || m_pager->isLoadingMore() || !m_pager->hasMore())
+    if (isLoading() || m_pager->isLoadingMore() || !m_pager->hasMore())
         co_return;
     QPointer<AttendanceLocationReportScreen> self(this);
     m_pane->setFooter(true, {});
@@ -523,9 +526,7 @@ QCoro::Task<> AttendanceLocationReportScreen::loadMore()
     if (m_live->isLive()) {
         report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
         // A further page's unreadable entries join the count.
-        if (m_state->phase() == LoadedStateView::Phase::Rows &&
-            m_state->skipped() != m_pager->skipped())
-            m_state->succeed(m_state->begin(), 1, m_pager->skipped());
+        m_state->setSkipped(m_pager->skipped());
     }
     emit loadMoreFinished();
 }
@@ -567,12 +568,12 @@ QCoro::Task<> AttendanceLocationReportScreen::exportReport()
 
 void AttendanceLocationReportScreen::refresh()
 {
-    m_export->setEnabled(!m_exporting && !m_loading);
+    m_export->setEnabled(!m_exporting && !isLoading());
     if (m_exporting && !m_export->iconWidget())
         m_export->setIconWidget(new Spinner(16, 2, Qt::white));
     else if (!m_exporting && m_export->iconWidget())
         m_export->setIconWidget(nullptr);
-    m_reload->setEnabled(!m_loading);
+    m_reload->setEnabled(!isLoading());
 
     // Flag chips.
     QLayoutItem *item;
@@ -608,7 +609,7 @@ void AttendanceLocationReportScreen::refresh()
                 summaryInt(byFlag, code));
     m_chipRow->addStretch();
 
-    if (m_loading || m_loadError)
+    if (!state_holder::answered(m_state))
         return; // the state block shows the spinner or the failure with Retry
     m_pane->setHeader(header());
     m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());

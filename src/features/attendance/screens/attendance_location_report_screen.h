@@ -32,13 +32,13 @@ class AttendanceLocationReportScreen : public QWidget
 public:
     explicit AttendanceLocationReportScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isLoadingMore() const;
     bool isExporting() const { return m_exporting; }
     bool hasMore() const;
     int page() const;
     int count() const { return m_count; }
-    std::optional<QString> loadError() const { return m_loadError; }
+    std::optional<QString> loadError() const;
     std::optional<QString> flagFilter() const { return m_flag; }
     std::optional<QString> sourceFilter() const { return m_source; }
     const QJsonObject &summary() const { return m_summary; }
@@ -85,16 +85,13 @@ private:
     ReportCardDelegate *m_delegate = nullptr;
     QJsonObject m_summary;
     int m_count = 0;
-    bool m_loading = true;
     bool m_exporting = false;
-    std::optional<QString> m_loadError;
 
     ReportFilterBar *m_filters = nullptr;
     SearchableDropdown *m_sourcePicker = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
     QWidget *m_chips = nullptr;
     LoadedStateView *m_state = nullptr;
-    int m_stateLoad = 0;
     ReportListPane *m_pane = nullptr;
     HeaderIconButton *m_manual = nullptr;
     HeaderIconButton *m_export = nullptr;

@@ -77,17 +77,18 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     m_state = new LoadedStateView(m_body, this);
     m_state->setObjectName(QStringLiteral("regularizeState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loads.begin();
-        m_days.clear();
-        m_requests.clear();
-        m_loadError = m_state->message();
-        m_loading = false;
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the days of an earlier answer behind the failure.
+            m_days.clear();
+            m_requests.clear();
+        }
+        if (phase != LoadedStateView::Phase::Loading && m_selected && !selectedRecord())
+            resetForm();
         render();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     m_reason = new QLineEdit(this);
     m_reason->setObjectName(QStringLiteral("reasonField"));
@@ -112,7 +113,7 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     m_withdraw->setNotifier(snack);
     for (send::SendGuard *guard : {m_send, m_withdraw})
         connect(guard, &send::SendGuard::busyChanged, this, [this] {
-            if (m_live->isLive() && !m_loading)
+            if (m_live->isLive() && !isLoading())
                 render();
         });
     // The reason is typed; the day and the times are picked (marked below).
@@ -132,18 +133,25 @@ void AttendanceRegularizeScreen::resizeEvent(QResizeEvent *event)
     const bool wide = width() >= kRegularizeWideWidth;
     if (wide != m_wide) {
         m_wide = wide;
-        if (!m_loading)
+        if (!isLoading())
             render();
     }
+}
+
+bool AttendanceRegularizeScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> AttendanceRegularizeScreen::loadError() const
+{
+    return state_holder::failure(m_state);
 }
 
 QCoro::Task<> AttendanceRegularizeScreen::load()
 {
     QPointer<AttendanceRegularizeScreen> self(this);
-    const int generation = m_loads.begin();
     const int stateLoad = m_state->begin();
-    m_loading = true;
-    render();
     std::optional<QString> failure;
     QJsonObject answer;
     QList<QJsonObject> days;
@@ -180,33 +188,23 @@ QCoro::Task<> AttendanceRegularizeScreen::load()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
-    m_loadError = failure;
     if (failure) {
-        // Never the days of an earlier answer behind the failure.
-        m_days.clear();
-        m_requests.clear();
         workforce_ui::wfSnack(this, *failure, true);
-    } else {
-        m_days = days;
-        m_requests = requests;
-        const QJsonValue maxAge = answer.value(QStringLiteral("max_age_days"));
-        m_maxAge = maxAge.isDouble() ? int(maxAge.toDouble()) : 31;
-        const QJsonValue standard = answer.value(QStringLiteral("standard_hours"));
-        m_standardHours = standard.isDouble() ? standard.toDouble() : 8;
-        m_earliest = dateBeforeT(answer.value(QStringLiteral("earliest_date")));
-        m_latest = dateBeforeT(answer.value(QStringLiteral("latest_date")));
-    }
-    if (m_selected && !selectedRecord())
-        resetForm();
-    m_loading = false;
-    render();
-    if (failure)
         m_state->fail(stateLoad, *failure);
-    else // the form shows even without days
-        m_state->succeed(stateLoad, 1, skipped);
-    emit loadFinished();
+        co_return;
+    }
+    m_days = days;
+    m_requests = requests;
+    const QJsonValue maxAge = answer.value(QStringLiteral("max_age_days"));
+    m_maxAge = maxAge.isDouble() ? int(maxAge.toDouble()) : 31;
+    const QJsonValue standard = answer.value(QStringLiteral("standard_hours"));
+    m_standardHours = standard.isDouble() ? standard.toDouble() : 8;
+    m_earliest = dateBeforeT(answer.value(QStringLiteral("earliest_date")));
+    m_latest = dateBeforeT(answer.value(QStringLiteral("latest_date")));
+    // The form shows even without days.
+    m_state->succeed(stateLoad, 1, skipped);
 }
 
 const QJsonObject *AttendanceRegularizeScreen::selectedRecord() const
@@ -454,7 +452,7 @@ void AttendanceRegularizeScreen::render()
     }
 
     QList<WfStat> stats;
-    if (!m_loading && !m_loadError) {
+    if (state_holder::answered(m_state)) {
         int needFix = 0;
         for (const QJsonObject &day : m_days)
             needFix += day.value(QStringLiteral("needs_fix")).toBool() ? 1 : 0;
@@ -470,7 +468,7 @@ void AttendanceRegularizeScreen::render()
     }
 
     QWidget *body = nullptr;
-    if (!m_loading && !m_loadError) {
+    if (state_holder::answered(m_state)) {
         auto *page = new QWidget;
         auto *outer = new QVBoxLayout(page);
         outer->setContentsMargins(16, 12, 16, 16);
@@ -496,7 +494,7 @@ void AttendanceRegularizeScreen::render()
         m_body->layout()->addWidget(body);
     }
 
-    QAbstractButton *reload = claim_widgets::reloadAction(!m_loading);
+    QAbstractButton *reload = claim_widgets::reloadAction(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Regularize Attendance");

@@ -3,7 +3,6 @@
 // An employee asks HR to mend a day of their own attendance: picks the day, the real arrival
 // and departure and a reason. The page also lists their requests and withdraws pending ones.
 
-#include "core/load_guard.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -30,9 +29,9 @@ class AttendanceRegularizeScreen : public QWidget
 public:
     explicit AttendanceRegularizeScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     LoadedStateView *loadState() const { return m_state; }
-    std::optional<QString> loadError() const { return m_loadError; }
+    std::optional<QString> loadError() const;
     bool isSending() const;
     LeaveGuard *leaveGuard() const { return m_leave; }
     const QList<QJsonObject> &days() const { return m_days; }
@@ -83,13 +82,10 @@ private:
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
-    LoadGuard m_loads;
     LoadedStateView *m_state = nullptr;
     QWidget *m_body = nullptr; // the form and the history, inside m_state
-    std::optional<QString> m_loadError;
     QLineEdit *m_reason = nullptr; // kept across renders
     QLabel *m_reasonCounter = nullptr;
-    bool m_loading = true;
     send::SendGuard *m_send = nullptr;
     send::SendGuard *m_withdraw = nullptr;
     LeaveGuard *m_leave = nullptr;

@@ -21,6 +21,8 @@
 #include "core/widgets/guarded_dialog.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/state_holder.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -29,7 +31,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -50,14 +51,17 @@ constexpr int kAttReasonMax = 255;
 
 using attendance_day::hasValue;
 
-QHash<QString, QJsonObject> indexByDate(const QJsonArray &list)
+// Records by their day; an entry without a readable day is counted in *unreadable.
+QHash<QString, QJsonObject> indexByDate(const QJsonArray &list, int *unreadable = nullptr)
 {
     QHash<QString, QJsonObject> out;
     for (const QJsonValue &v : list) {
         const QJsonObject r = v.toObject();
         const QString key = r.value(QStringLiteral("date")).toString();
-        if (!key.isEmpty())
+        if (v.isObject() && QDate::fromString(key, Qt::ISODate).isValid())
             out.insert(key, r);
+        else if (unreadable)
+            ++*unreadable;
     }
     return out;
 }
@@ -167,6 +171,21 @@ AttendanceScreen::AttendanceScreen(QWidget *parent)
         });
         m_punchGuards << guard;
     }
+    m_rows = state_holder::make(QStringLiteral("attRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("attendanceState"));
+    connect(m_state, &LoadedStateView::retryRequested, this,
+            [this] { QCoro::Task<> t = load(true); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the days of an earlier month, nor a clock state that may be stale.
+            m_records.clear();
+            m_today.reset();
+        }
+        if (m_live->isLive())
+            render();
+    });
     render();
     QTimer::singleShot(0, this, [this] { QCoro::Task<> t = load(false); });
 }
@@ -182,6 +201,16 @@ bool AttendanceScreen::isActing() const
 }
 
 AttendanceScreen::~AttendanceScreen() = default;
+
+bool AttendanceScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+bool AttendanceScreen::isRefreshing() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Loading;
+}
 
 QString AttendanceScreen::dateKey(const QDate &date)
 {
@@ -206,14 +235,14 @@ void AttendanceScreen::render()
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
     reload->setObjectName(QStringLiteral("attReload"));
     reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading && !m_refreshing);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { QCoro::Task<> t = load(true); });
 
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Attendance");
     o.subtitle = QStringLiteral("Your own days, and the clock behind them");
     o.actions = {reload};
-    if (!m_loading) {
+    if (state_holder::answered(m_state)) {
         for (const attendance_day::MonthFigure &f : attendance_day::monthFigures(m_records)) {
             WfStat stat{f.value, f.label, std::nullopt};
             if (f.color.isValid())
@@ -221,7 +250,12 @@ void AttendanceScreen::render()
             o.stats << stat;
         }
     }
-    o.body = buildBody();
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_rows);
+    if (state_holder::answered(m_state))
+        m_rows->layout()->addWidget(buildBody());
+    o.body = m_state;
     auto *scaffold = new WorkforceScaffold(o);
     if (m_scaffold) {
         // Out of the tree at once; deleted later, as a click inside it may be what rebuilds.
@@ -237,8 +271,6 @@ void AttendanceScreen::render()
 
 QWidget *AttendanceScreen::buildBody()
 {
-    if (m_loading)
-        return new WfSkeletonList(3, 140);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("attBody"));
     scroll->setWidgetResizable(true);
@@ -509,14 +541,6 @@ QWidget *AttendanceScreen::calendarCard()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto *progress = new QProgressBar;
-    progress->setObjectName(QStringLiteral("attRefreshing"));
-    progress->setFixedHeight(2);
-    progress->setTextVisible(false);
-    progress->setRange(0, 0);
-    progress->setVisible(m_refreshing);
-    column->addWidget(progress);
-
     auto *calendar = new AttendanceMonthCalendar;
     if (m_selectedDay)
         calendar->setSelectedDate(*m_selectedDay);
@@ -612,15 +636,14 @@ QCoro::Task<> AttendanceScreen::openDay(QDate day)
 QCoro::Task<> AttendanceScreen::load(bool withToday)
 {
     QPointer<AttendanceScreen> self(this);
-    const int generation = m_loads.begin();
     const QDate first(m_shownMonth.year(), m_shownMonth.month(), 1);
     const QDate now = date_utils::todayIst();
     const QString todayKey = dateKey(now);
     const bool currentMonth = first.year() == now.year() && first.month() == now.month();
-    m_refreshing = true;
-    render();
+    const int stateLoad = m_state->begin();
 
-    std::optional<QHash<QString, QJsonObject>> records;
+    QHash<QString, QJsonObject> records;
+    int skipped = 0;
     bool todayKnown = false;
     std::optional<QJsonObject> today;
     std::optional<int> weekOff = m_weekOffDay;
@@ -628,11 +651,11 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
     try {
         const QJsonArray list =
             co_await HrmsService::fetchMyAttendance(first.month(), first.year());
-        records = indexByDate(list);
+        records = indexByDate(list, &skipped);
         if (currentMonth) {
             todayKnown = true;
-            if (records->contains(todayKey))
-                today = records->value(todayKey);
+            if (records.contains(todayKey))
+                today = records.value(todayKey);
         }
         if (!list.isEmpty())
             weekOff = attendance_day::weekOffDayFrom(
@@ -649,10 +672,14 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(stateLoad))
         co_return;
-    if (failure && m_live->isLive() && m_loads.isCurrent(generation))
-        message(attendanceFailureText(failure), true);
+    if (failure) {
+        if (m_live->isLive())
+            message(attendanceFailureText(failure), true);
+        m_state->fail(stateLoad, attendanceFailureText(failure));
+        co_return;
+    }
 
     if (!weekOff) {
         try {
@@ -675,10 +702,10 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
             co_return;
     }
 
-    if (!m_loads.isCurrent(generation))
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!m_state->isCurrent(stateLoad))
         co_return;
-    if (records)
-        m_records = *records;
+    m_records = records;
     if (todayKnown) {
         m_today = today;
         // Today's record now says whether an unconfirmed punch went through.
@@ -689,11 +716,10 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
         m_holidays = *holidays;
         m_holidaysYear = first.year();
     }
-    m_loading = false;
-    m_refreshing = false;
+    // The clock card and the calendar show even for a month without records.
+    m_state->succeed(stateLoad, 1, skipped);
     if (!m_live->isLive())
         co_return;
-    render();
     if (!m_missedAsked) {
         m_missedAsked = true;
         QCoro::Task<> ask = askMissedCheckouts();

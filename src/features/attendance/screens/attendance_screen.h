@@ -3,7 +3,6 @@
 // The employee's own attendance page: the clock card (clock in and out, breaks), today's
 // summary or leave, and the month calendar with its figures in the stat strip.
 
-#include "core/load_guard.h"
 #include "features/hrms_client/models/punch_location.h"
 
 #include <QDate>
@@ -22,6 +21,7 @@ class SendGuard;
 }
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -41,8 +41,11 @@ public:
     const QHash<QString, QJsonObject> &recordsByDate() const { return m_records; }
     std::optional<QJsonObject> todayRecord() const { return m_today; }
     std::optional<int> weekOffDay() const { return m_weekOffDay; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
+    // Before the first answer too.
+    bool isLoading() const;
+    // A load of the month is running.
+    bool isRefreshing() const;
+    LoadedStateView *state() const { return m_state; }
     // A punch or break send (or its location prompt) is running.
     bool isActing() const;
     // Shown on the clock card while a timed-out punch could not be confirmed either way.
@@ -80,7 +83,8 @@ private:
     QCoro::Task<> askMissedCheckouts();
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr; // the page, inside m_state
     QVBoxLayout *m_root = nullptr;
     QPointer<WorkforceScaffold> m_scaffold;
     bool m_twoColumns = false;
@@ -92,8 +96,6 @@ private:
     QHash<QString, QJsonObject> m_holidays;
     std::optional<int> m_holidaysYear;
     std::optional<int> m_weekOffDay;
-    bool m_loading = true;
-    bool m_refreshing = false;
     bool m_settling = false;                // the location prompt, or the reload after a punch
     QList<send::SendGuard *> m_punchGuards; // by punch_check::Punch
     QString m_punchNote;

@@ -1,4 +1,7 @@
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
+#include "features/hrms_client/widgets/state_holder.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/app_error.h"
 #include "core/send/send_guard.h"
@@ -112,11 +115,6 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
     col->addWidget(m_filters);
 
     m_stack = new QStackedWidget;
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new Spinner(28, 3, hr_look::color(hr_look::brandBlue)), 0,
-                             Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
     m_pane = new ReportListPane(m_pager->rows(), m_delegate,
                                 QStringLiteral("No biometric-sourced attendance in this period."));
     connect(m_pane, &ReportListPane::nearEnd, this, [this] {
@@ -130,7 +128,23 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
     static_cast<QScrollArea *>(m_unmatchedPage)->setWidgetResizable(true);
     static_cast<QScrollArea *>(m_unmatchedPage)->setFrameShape(QFrame::NoFrame);
     m_stack->addWidget(m_unmatchedPage);
-    col->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_stack);
+    m_state->setObjectName(QStringLiteral("biometricState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            // A failure never keeps the rows or figures of an earlier answer, nor a late page.
+            m_pager->begin();
+            m_pager->setFirstPage({});
+            m_summary = {};
+            m_unmatchedRows.clear();
+        }
+        refresh();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
+    });
+    col->addWidget(m_state, 1);
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Biometric Reports");
@@ -217,47 +231,75 @@ QCoro::Task<> BiometricAttendanceReportScreen::load()
 {
     QPointer<BiometricAttendanceReportScreen> self(this);
     const int gen = m_pager->begin();
-    m_loading = true;
-    refresh();
+    const int stateLoad = m_state->begin();
     const ReportFilterBar::Query q = m_filters->query();
     const report_pages::FetchPage fetch = pageFetcher({});
     const View view = m_view;
-    QJsonObject answer;
-    try {
-        if (view == View::Report)
-            answer = co_await fetch(1);
-        else
-            answer = co_await HrmsService::fetchBiometricUnmatched(q.from, q.to);
-    } catch (const AppError &e) {
-        answer = {};
-        if (self && m_pager->isCurrent(gen) && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
-    }
-    if (!self || !m_pager->isCurrent(gen))
-        co_return;
     const bool report = view == View::Report;
+    QJsonObject answer;
+    std::optional<QString> failure;
+    try {
+        if (report) {
+            const QJsonObject got = co_await fetch(1);
+            answer = got;
+            if (!ReportPager::wellShaped(answer))
+                failure = ReportPager::wrongShapeText();
+        } else {
+            const QJsonObject got = co_await HrmsService::fetchBiometricUnmatched(q.from, q.to);
+            answer = got;
+            const QJsonValue results = answer.value(QStringLiteral("results"));
+            if (!results.isArray() && !results.isUndefined() && !results.isNull())
+                failure = QStringLiteral("Unexpected answer from the server: no list of users");
+        }
+    } catch (const AppError &e) {
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
+    }
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_pager->isCurrent(gen) || !m_state->isCurrent(stateLoad) ||
+        !m_live->isLive())
+        co_return;
+    if (failure) {
+        workforce_ui::wfSnack(this, *failure, true);
+        m_state->fail(stateLoad, *failure);
+        co_return;
+    }
     m_pager->setFirstPage(report ? answer : QJsonObject{});
     m_summary = report ? answer.value(QStringLiteral("summary")).toObject() : QJsonObject{};
-    m_unmatchedRows =
-        report ? QList<QJsonObject>{} : jsonObjects(answer.value(QStringLiteral("results")));
-    if (!m_live->isLive())
-        co_return;
-    m_loading = false;
-    refresh();
-    emit loadFinished();
+    int skipped = report ? m_pager->skipped() : 0;
+    m_unmatchedRows.clear();
+    if (!report) {
+        for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray()) {
+            if (v.isObject())
+                m_unmatchedRows << v.toObject();
+            else
+                ++skipped;
+        }
+    }
+    // The summary cards show even without rows; the pane holds its own empty note.
+    m_state->succeed(stateLoad, 1, skipped);
+}
+
+bool BiometricAttendanceReportScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
 }
 
 QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
 {
-    if (m_loading || m_view != View::Report || m_pager->isLoadingMore() || !m_pager->hasMore())
+    if (isLoading() || m_view != View::Report || m_pager->isLoadingMore() || !m_pager->hasMore())
         co_return;
     QPointer<BiometricAttendanceReportScreen> self(this);
     m_pane->setFooter(true, {});
     const bool changed = co_await m_pager->loadMore(pageFetcher({}));
     if (!self || !changed)
         co_return;
-    if (m_live->isLive())
+    if (m_live->isLive()) {
         report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
+        // A further page's unreadable entries join the count.
+        m_state->setSkipped(m_pager->skipped());
+    }
     emit loadMoreFinished();
 }
 
@@ -367,17 +409,15 @@ void BiometricAttendanceReportScreen::refresh()
     const bool report = m_view == View::Report;
     m_viewTabs->setSelectedKey(report ? QStringLiteral("report") : QStringLiteral("unmatched"));
     m_export->setVisible(report);
-    m_export->setEnabled(!m_exporting && !m_loading);
+    m_export->setEnabled(!m_exporting && state_holder::answered(m_state));
     if (m_exporting && !m_export->iconWidget())
         m_export->setIconWidget(new Spinner(16, 2, Qt::white));
     else if (!m_exporting && m_export->iconWidget())
         m_export->setIconWidget(nullptr);
-    m_reload->setEnabled(!m_loading);
+    m_reload->setEnabled(!isLoading());
     m_filters->setPickersShown(report);
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
+    if (!state_holder::answered(m_state))
+        return; // the state block shows the spinner or the failure with Retry
     if (report) {
         m_pane->setHeader(summaryCards());
         m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());

@@ -18,6 +18,7 @@ class SendGuard;
 }
 class JsonRowsModel;
 class LiveState;
+class LoadedStateView;
 class HeaderIconButton;
 class QStackedWidget;
 class ReportPager;
@@ -36,7 +37,8 @@ public:
     explicit BiometricAttendanceReportScreen(QWidget *parent = nullptr);
 
     View view() const { return m_view; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     bool isLoadingMore() const;
     bool isExporting() const { return m_exporting; }
     bool hasMore() const;
@@ -81,7 +83,7 @@ private:
     ReportCardDelegate *m_delegate = nullptr;
     QJsonObject m_summary;
     QList<QJsonObject> m_unmatchedRows;
-    bool m_loading = true;
+    LoadedStateView *m_state = nullptr;
     bool m_exporting = false;
     bool m_canMap = false;
 

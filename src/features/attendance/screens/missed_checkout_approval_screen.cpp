@@ -80,16 +80,13 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loads.begin();
-        m_queue.clear();
-        m_loading = false;
-        m_error = m_state->message();
+        if (phase == LoadedStateView::Phase::Failed)
+            m_queue.clear();
         render();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     m_decide = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
@@ -113,6 +110,16 @@ QCoro::Task<send::Outcome> decideClaim(qint64 id, bool approve, QString remarks)
 
 } // namespace
 
+bool MissedCheckoutApprovalScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> MissedCheckoutApprovalScreen::error() const
+{
+    return state_holder::failure(m_state);
+}
+
 int MissedCheckoutApprovalScreen::columns() const
 {
     return width() >= kQueueWideWidth ? 2 : 1;
@@ -121,18 +128,14 @@ int MissedCheckoutApprovalScreen::columns() const
 void MissedCheckoutApprovalScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_loading && !m_error && !m_queue.isEmpty() && columns() != m_renderedColumns)
+    if (state_holder::answered(m_state) && !m_queue.isEmpty() && columns() != m_renderedColumns)
         render();
 }
 
 QCoro::Task<> MissedCheckoutApprovalScreen::load()
 {
     QPointer<MissedCheckoutApprovalScreen> self(this);
-    const int generation = m_loads.begin();
     const int stateLoad = m_state->begin();
-    m_loading = true;
-    m_error.reset();
-    render();
     std::optional<QString> failure;
     QList<QJsonObject> queue;
     int skipped = 0;
@@ -154,20 +157,15 @@ QCoro::Task<> MissedCheckoutApprovalScreen::load()
         failure = app_messages::describeApiError(e);
     }
     // The newest load wins.
-    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
-    // A failure never shows the claims of an earlier answer.
-    m_queue = failure ? QList<QJsonObject>() : queue;
-    m_error = failure;
-    if (failure)
+    if (failure) {
         workforce_ui::wfSnack(this, *failure, true);
-    m_loading = false;
-    render();
-    if (failure)
         m_state->fail(stateLoad, *failure);
-    else
-        m_state->succeed(stateLoad, m_queue.size(), skipped);
-    emit loadFinished();
+        co_return;
+    }
+    m_queue = queue;
+    m_state->succeed(stateLoad, m_queue.size(), skipped);
 }
 
 QCoro::Task<> MissedCheckoutApprovalScreen::decide(QJsonObject claim, bool approve)
@@ -227,7 +225,7 @@ void MissedCheckoutApprovalScreen::render()
     }
 
     QList<WfStat> stats;
-    if (!m_loading && !m_error) {
+    if (state_holder::answered(m_state)) {
         stats << WfStat{QString::number(m_queue.size()), QStringLiteral("waiting"), {}};
         if (const int full = countWhere(m_queue, QStringLiteral("is_full_day_claim")))
             stats << WfStat{QString::number(full), QStringLiteral("full days"),
@@ -238,7 +236,7 @@ void MissedCheckoutApprovalScreen::render()
     }
 
     QWidget *body = nullptr;
-    if (m_loading || m_error) {
+    if (!state_holder::answered(m_state)) {
         // The state block shows the spinner or the failure with Retry.
     } else if (m_queue.isEmpty()) {
         body = new WfEmpty(
@@ -274,7 +272,7 @@ void MissedCheckoutApprovalScreen::render()
     if (body)
         (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body);
 
-    QAbstractButton *reload = claim_widgets::reloadAction(!m_loading);
+    QAbstractButton *reload = claim_widgets::reloadAction(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
 
     WorkforceScaffold::Options options;

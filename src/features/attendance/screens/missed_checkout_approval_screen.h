@@ -3,7 +3,6 @@
 // HR's queue of attendance claims waiting on a decision (missed check-out explanations and
 // regularisation requests), newest first, each approved or rejected with a reason.
 
-#include "core/load_guard.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -25,8 +24,8 @@ class MissedCheckoutApprovalScreen : public QWidget
 public:
     explicit MissedCheckoutApprovalScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const;
+    std::optional<QString> error() const;
     const QList<QJsonObject> &queue() const { return m_queue; }
     LoadedStateView *state() const { return m_state; }
     std::optional<qint64> deciding() const { return m_deciding; }
@@ -51,12 +50,9 @@ private:
     send::SendGuard *m_decide = nullptr;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
-    LoadGuard m_loads;
     LoadedStateView *m_state = nullptr;
     QWidget *m_rows = nullptr;  // the claims, inside m_state
     QWidget *m_empty = nullptr; // "Nothing waiting on a decision", inside m_state
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<QJsonObject> m_queue;
     std::optional<qint64> m_deciding;
     int m_renderedColumns = 0;

@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/flow_layout.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_rows_model.h"
@@ -140,15 +141,17 @@ EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
         QCoro::Task<> task = load(true);
         Q_UNUSED(task);
     });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loads.begin();
-        m_days->setRows({});
-        m_hasMore = false;
-        m_error = m_state->message();
-        m_loading = false;
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the days or totals of an earlier answer behind the failure, nor a late page.
+            m_loads.begin();
+            m_days->setRows({});
+            m_hasMore = false;
+            m_loadingMore = false;
+            m_row = attendance_look::zeroRow(m_params.row);
+            refreshTiles();
+        }
         refresh();
     });
     column->addWidget(m_state, 1);
@@ -255,9 +258,19 @@ QWidget *EmployeeBreakdown::buildHeader()
     return band;
 }
 
+bool EmployeeBreakdown::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+QString EmployeeBreakdown::error() const
+{
+    return state_holder::failure(m_state).value_or(QString());
+}
+
 void EmployeeBreakdown::refresh()
 {
-    const bool stale = m_loading;
+    const bool stale = isLoading();
     m_rangeChip->setText(QStringLiteral("📅 ") + m_period->rangeLabel() +
                          (m_period->narrowed() ? QString() : QStringLiteral(" ▾")));
     m_rangeChip->setEnabled(!stale);
@@ -275,7 +288,7 @@ void EmployeeBreakdown::refresh()
         m_nextMonth->setEnabled(!stale && m_period->canStepMonth(1));
     }
     m_count->setText(QString::number(m_days->rowCount()));
-    if (!m_loading && m_error.isEmpty())
+    if (state_holder::answered(m_state))
         m_empty->setVisible(m_days->rowCount() == 0);
     m_moreState->setText(m_loadingMore ? QStringLiteral("Loading…") : m_moreError);
     m_moreState->setVisible(m_loadingMore || !m_moreError.isEmpty());
@@ -310,14 +323,11 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
 {
     QPointer<EmployeeBreakdown> self(this);
     const int gen = m_loads.begin();
-    m_stateLoad = m_state->begin();
-    m_loading = true;
     m_loadingMore = false;
-    m_error.clear();
     m_moreError.clear();
     m_page = 1;
     m_hasMore = false;
-    refresh();
+    const int stateLoad = m_state->begin();
 
     const auto employee = breakdownEmployee(m_params.row);
     const QString from = m_period->from();
@@ -376,35 +386,25 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
                 failure = describe(e);
         }
     }
-    if (!self || !m_loads.isCurrent(gen))
+    if (!self || !m_loads.isCurrent(gen) || !m_state->isCurrent(stateLoad))
         co_return;
-    if (failure.isEmpty()) {
-        m_days->setRows(days);
-        m_hasMore = more;
-        if (tally) {
-            m_row = !tallyRows || tallyRows->isEmpty() ? attendance_look::zeroRow(m_params.row)
-                                                       : tallyRows->first();
-            refreshTiles();
-        }
-    } else {
-        // Never the days or totals of an earlier answer behind the failure.
-        m_error = failure;
-        m_days->setRows({});
-        m_hasMore = false;
-        m_row = attendance_look::zeroRow(m_params.row);
+    if (!failure.isEmpty()) {
+        m_state->fail(stateLoad, failure);
+        co_return;
+    }
+    m_days->setRows(days);
+    m_hasMore = more;
+    if (tally) {
+        m_row = !tallyRows || tallyRows->isEmpty() ? attendance_look::zeroRow(m_params.row)
+                                                   : tallyRows->first();
         refreshTiles();
     }
-    m_loading = false;
-    refresh();
-    if (failure.isEmpty())
-        m_state->succeed(m_stateLoad, 1, skipped); // the list page holds its own empty note
-    else
-        m_state->fail(m_stateLoad, failure);
+    m_state->succeed(stateLoad, 1, skipped); // the list page holds its own empty note
 }
 
 QCoro::Task<> EmployeeBreakdown::loadMore()
 {
-    if (m_loading || m_loadingMore || !m_hasMore)
+    if (isLoading() || m_loadingMore || !m_hasMore)
         co_return;
     QPointer<EmployeeBreakdown> self(this);
     const int gen = m_loads.begin();
@@ -446,7 +446,7 @@ void EmployeeBreakdown::reloadForPeriod(bool changed)
 
 QCoro::Task<> EmployeeBreakdown::pickRange()
 {
-    if (m_loading)
+    if (isLoading())
         co_return;
     const QDate first = m_period->pickerFirst();
     const QDate last = m_period->pickerLast();
@@ -467,7 +467,7 @@ QCoro::Task<> EmployeeBreakdown::pickRange()
 
 QCoro::Task<> EmployeeBreakdown::pickMonth()
 {
-    if (m_loading)
+    if (isLoading())
         co_return;
     QPointer<EmployeeBreakdown> self(this);
     const auto picked = co_await attendance_pickers::pickDate(
@@ -480,14 +480,14 @@ QCoro::Task<> EmployeeBreakdown::pickMonth()
 
 void EmployeeBreakdown::resetRange()
 {
-    if (m_loading)
+    if (isLoading())
         return;
     reloadForPeriod(m_period->reset());
 }
 
 void EmployeeBreakdown::stepMonth(int step)
 {
-    if (m_loading)
+    if (isLoading())
         return;
     reloadForPeriod(m_period->stepMonth(step));
 }

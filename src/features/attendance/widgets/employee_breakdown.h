@@ -53,9 +53,9 @@ public:
 
     const attendance_period::BreakdownPeriod &period() const { return *m_period; }
     QJsonObject row() const { return m_row; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool hasMore() const { return m_hasMore; }
-    QString error() const { return m_error; }
+    QString error() const;
     LoadedStateView *loadState() const { return m_state; }
     bool canEdit() const { return m_canEdit; }
     AttendanceRowsModel *days() const { return m_days; }
@@ -82,10 +82,8 @@ private:
     QJsonObject m_row;
     int m_page = 1;
     bool m_hasMore = false;
-    bool m_loading = true;
     bool m_loadingMore = false;
     bool m_canEdit = false;
-    QString m_error;
     QString m_moreError;
     LoadGuard m_loads;
 
@@ -93,7 +91,6 @@ private:
     AttendanceCardDelegate *m_delegate = nullptr;
     QListView *m_list = nullptr;
     LoadedStateView *m_state = nullptr;
-    int m_stateLoad = 0;
     QWidget *m_listPage = nullptr;
     WfEmpty *m_empty = nullptr;
     QWidget *m_tiles = nullptr;

@@ -1,4 +1,5 @@
 #include "features/clients/models/associate_onboarding_controller.h"
+#include "features/clients/models/onboarding_options.h"
 #include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
@@ -432,8 +433,12 @@ QCoro::Task<bool> AssociateOnboardingController::loadDropdowns()
     const auto alive = m_alive;
     bool ok = true;
     QVariantMap lists;
+    m_optionsSkipped = 0;
     try {
-        const QVariantMap server = co_await ClientService::fetchDropdowns();
+        const QVariantMap got = co_await ClientService::fetchDropdowns();
+        int skipped = 0;
+        const QVariantMap server = onboarding_options::readableLists(got, skipped);
+        m_optionsSkipped = skipped;
         for (auto it = server.cbegin(); it != server.cend(); ++it) {
             if (!it.value().toList().isEmpty())
                 lists.insert(it.key(), it.value());

@@ -107,6 +107,8 @@ public:
     bool isRejecting() const { return m_reject->isBusy(); }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
+    // Options of the last load that could not be read (not offered).
+    int skipped() const { return m_optionsSkipped; }
 
     QString leadDisplayName() const { return m_lead.value(QStringLiteral("name")); }
     QString leadMobile() const { return m_lead.value(QStringLiteral("mobile")); }
@@ -219,4 +221,5 @@ private:
     send::SendGuard *m_send = nullptr;
     send::SendGuard *m_reject = nullptr;
     std::function<bool()> m_validator;
+    int m_optionsSkipped = 0;
 };

@@ -1,4 +1,5 @@
 #include "features/clients/models/client_onboarding_controller.h"
+#include "features/clients/models/onboarding_options.h"
 #include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
@@ -329,8 +330,12 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
 {
     const auto alive = m_alive;
     QVariantMap lists = staticDropdowns();
+    m_optionsSkipped = 0;
     try {
-        const QVariantMap server = co_await ClientService::fetchDropdowns();
+        const QVariantMap got = co_await ClientService::fetchDropdowns();
+        int skipped = 0;
+        const QVariantMap server = onboarding_options::readableLists(got, skipped);
+        m_optionsSkipped = skipped;
         for (auto it = server.cbegin(); it != server.cend(); ++it) {
             if (!it.value().toList().isEmpty())
                 lists.insert(it.key(), it.value());
@@ -434,9 +439,12 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     const QVariant people = reply.value(QStringLiteral("people"));
     if (people.typeId() == QMetaType::QVariantList) {
         m_pinnedPeople.clear();
+        m_peopleSkipped = 0;
         for (const QVariant &p : people.toList()) {
             if (p.typeId() == QMetaType::QVariantMap)
                 m_pinnedPeople.append(p.toMap());
+            else
+                ++m_peopleSkipped;
         }
         applyPinnedPeople();
     }

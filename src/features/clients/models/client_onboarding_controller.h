@@ -118,6 +118,8 @@ public:
     bool isSearchingAssociates() const { return m_searchingAssociates; }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
+    // Options and people of the last load that could not be read (not offered).
+    int skipped() const { return m_optionsSkipped + m_peopleSkipped; }
 
     QString leadMobile() const { return m_leadMobile; }
     QString leadEmail() const { return m_leadEmail; }
@@ -263,4 +265,6 @@ private:
     QList<QVariantMap> m_knownAssociates;
     QTimer *m_searchTimer = nullptr;
     std::function<bool()> m_validator;
+    int m_optionsSkipped = 0;
+    int m_peopleSkipped = 0;
 };

@@ -170,42 +170,86 @@ QCoro::Task<> DirectOnboardingController::initData()
 QCoro::Task<> DirectOnboardingController::loadDropdowns()
 {
     const auto alive = m_alive;
+    m_loadingOptions = true;
+    m_optionsError.clear();
+    // Told through stateChanged: loadingChanged speaks of the customer's record.
+    emit stateChanged();
     QVariantMap lists;
     QList<QVariantMap> banks;
+    QList<QVariantMap> users;
+    QString failure;
+    // A list that fails is a failed load, never a form without options.
+    const auto failed = [&failure](const std::exception &e) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("The option lists could not be loaded: ") +
+                      app_messages::describeApiError(e);
+    };
     try {
         lists = co_await ClientService::fetchDropdowns();
-    } catch (const std::exception &) {
-        lists.clear();
+    } catch (const std::exception &e) {
+        failed(e);
     }
     if (!*alive)
         co_return;
     try {
         banks = co_await ClientService::fetchBanks();
-    } catch (const std::exception &) {
-        banks.clear();
+    } catch (const std::exception &e) {
+        failed(e);
     }
     if (!*alive)
         co_return;
     try {
-        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
-        if (!*alive)
-            co_return;
-        m_crmUsers = users;
-        m_salesManagers = users;
-    } catch (const std::exception &) {
-        if (!*alive)
-            co_return;
+        const QList<QVariantMap> got = co_await ClientService::fetchCRMUsers();
+        users = got;
+    } catch (const std::exception &e) {
+        failed(e);
     }
-    QVariantList bankOptions = directOptionsOf(lists, QStringLiteral("client_bank"));
+    if (!*alive)
+        co_return;
+    m_loadingOptions = false;
+    if (!failure.isEmpty()) {
+        m_optionsError = failure;
+        m_optionsSkipped = 0;
+        m_dropdowns.clear();
+        m_crmUsers.clear();
+        m_salesManagers.clear();
+        emit stateChanged();
+        co_return;
+    }
+    m_crmUsers = users;
+    m_salesManagers = users;
+    // An option with neither id nor value (an item that was no object) cannot be chosen:
+    // counted, not offered.
+    int skipped = 0;
+    const auto readable = [&skipped](const QVariantList &list) {
+        QVariantList out;
+        for (const QVariant &v : list) {
+            const QVariantMap option = v.toMap();
+            if (v.typeId() == QMetaType::QVariantMap &&
+                !(option.value(QStringLiteral("id")).isNull() &&
+                  option.value(QStringLiteral("value")).isNull()))
+                out.append(v);
+            else
+                ++skipped;
+        }
+        return out;
+    };
+    QVariantList bankOptions = readable(directOptionsOf(lists, QStringLiteral("client_bank")));
     if (bankOptions.isEmpty()) {
         for (const QVariantMap &b : banks)
             bankOptions.append(b);
     }
     lists.insert(QStringLiteral("bank"), bankOptions);
     lists.insert(QStringLiteral("depository"),
-                 directOptionsOf(lists, QStringLiteral("client_depository")));
+                 readable(directOptionsOf(lists, QStringLiteral("client_depository"))));
+    m_optionsSkipped = skipped;
     m_dropdowns = lists;
     emit stateChanged();
+}
+
+QCoro::Task<> DirectOnboardingController::reloadOptions()
+{
+    co_await loadDropdowns();
 }
 
 QCoro::Task<> DirectOnboardingController::loadStates()

@@ -120,9 +120,15 @@ public:
     QString mode() const { return m_mode; }
     bool isCreate() const { return m_mode == QLatin1String("CREATE"); }
     std::optional<qint64> customerId() const { return m_customerId; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_loading || m_loadingOptions; }
     // Why the customer's record did not load; empty when it did (or none is edited).
     QString loadError() const { return m_loadError; }
+    // Why the option lists (banks, depositories, users) did not load; empty when they did.
+    QString optionsError() const { return m_optionsError; }
+    // Options of the last answer that could not be read (not shown).
+    int optionsSkipped() const { return m_optionsSkipped; }
+    // Loads the option lists again (the Retry of a failed one).
+    QCoro::Task<> reloadOptions();
     bool isSaving() const { return m_send->isBusy(); }
     send::SendGuard *sendGuard() const { return m_send; }
 
@@ -275,6 +281,9 @@ private:
     quint64 m_associateSearchGeneration = 0;
 
     bool m_loading = false;
+    bool m_loadingOptions = false;
+    QString m_optionsError;
+    int m_optionsSkipped = 0;
     QString m_loadError;
     send::SendGuard *m_send = nullptr;
 

@@ -47,6 +47,8 @@ public:
     send::SendGuard *sendGuard() const { return m_send; }
     bool isRejecting() const { return m_reject->isBusy(); }
     QString loadError() const { return m_loadError; }
+    // Its record has no lists of entries to skip.
+    int skipped() const { return 0; }
 
     QString leadDisplayName() const { return m_leadName; }
     QString leadMobile() const { return m_leadMobile; }

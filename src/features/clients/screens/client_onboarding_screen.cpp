@@ -225,7 +225,7 @@ void ClientOnboardingScreen::refreshFrame()
     const bool failed = !c->isLoading() && !c->loadError().isEmpty();
     if (!c->isLoading() && !failed && !m_form)
         rebuildForm();
-    onboarding_load_state::show(m_state, m_load, c->isLoading(), c->loadError());
+    onboarding_load_state::show(m_state, m_load, c->isLoading(), c->loadError(), c->skipped());
     if (m_save)
         m_save->setVisible(m_state->phase() == LoadedStateView::Phase::Rows);
     refreshBusy();

@@ -269,8 +269,12 @@ void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
     formColumn->addWidget(new DirectFooter(m_footerNote, m_cancel, m_primary, m_formView));
     m_formState = new LoadedStateView(m_formView, m_pages);
     m_formState->setObjectName(QStringLiteral("directLoadState"));
-    connect(m_formState, &LoadedStateView::retryRequested, this,
-            [this] { detach(m_ctl->loadDetail()); });
+    connect(m_formState, &LoadedStateView::retryRequested, this, [this] {
+        if (!m_ctl->optionsError().isEmpty())
+            detach(m_ctl->reloadOptions());
+        else
+            detach(m_ctl->loadDetail());
+    });
     m_pages->addWidget(m_formState);
 
     m_ctl->setFieldValidator(
@@ -317,11 +321,14 @@ void DirectOnboardingScreen::refreshBar()
 void DirectOnboardingScreen::refreshFooter()
 {
     QString loadError = m_ctl->loadError();
+    if (loadError.isEmpty())
+        loadError = m_ctl->optionsError();
     // An edit without a record to edit is no form to send.
     if (loadError.isEmpty() && !m_ctl->isCreate() && !m_customerId)
         loadError = net::InvalidIdError(QStringLiteral("the customer")).message();
     m_pages->setCurrentWidget(m_formState);
-    onboarding_load_state::show(m_formState, m_formLoad, isLoading(), loadError);
+    onboarding_load_state::show(m_formState, m_formLoad, isLoading(), loadError,
+                                m_ctl->optionsSkipped());
     const bool saving = m_ctl->isSaving();
     if (m_ctl->isCreate())
         m_primary->setText(QStringLiteral("Create"));

@@ -142,7 +142,7 @@ template <class C, class F> void MasterEntryScreen<C, F>::refreshFrame()
     const bool failed = !c->isLoading() && !c->loadError().isEmpty();
     if (!c->isLoading() && !failed && !m_form)
         rebuildForm();
-    onboarding_load_state::show(m_state, m_load, c->isLoading(), c->loadError());
+    onboarding_load_state::show(m_state, m_load, c->isLoading(), c->loadError(), c->skipped());
     const bool ready = m_state->phase() == LoadedStateView::Phase::Rows;
     if (m_save)
         m_save->setVisible(ready);

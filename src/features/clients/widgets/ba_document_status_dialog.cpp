@@ -35,7 +35,7 @@ QString statusTileStyle(bool chosen, const QColor &accent)
 BaDocumentStatusDialog::BaDocumentStatusDialog(const QVariantMap &initial,
                                                const QStringList &options, const QString &title,
                                                const QString &confirmLabel, QWidget *parent)
-    : QDialog(parent), m_options(options.isEmpty() ? defaultDocuments() : options)
+    : GuardedDialog<QDialog>(parent), m_options(options.isEmpty() ? defaultDocuments() : options)
 {
     setObjectName(QStringLiteral("baDocumentStatusDialog"));
     const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(this, title, nullptr, 440);
@@ -62,7 +62,7 @@ BaDocumentStatusDialog::BaDocumentStatusDialog(const QVariantMap &initial,
         tile->setCheckable(true);
         const QString chosenCode = code;
         connect(tile, &QPushButton::clicked, this, [this, chosenCode] {
-            dialog_leave::guard(this)->markDirty();
+            guardInputs()->markDirty();
             chooseStatus(chosenCode);
         });
         m_tiles.insert(code, tile);
@@ -99,14 +99,14 @@ BaDocumentStatusDialog::BaDocumentStatusDialog(const QVariantMap &initial,
     ok->setObjectName(QStringLiteral("statusConfirm"));
     ok->setStyleSheet(QStringLiteral("QPushButton{background:#388E3C;color:white;padding:6px 16px;"
                                      "border-radius:6px;}"));
-    connect(cancel, &QPushButton::clicked, this, [this] { dialog_leave::cancel(this); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &BaDocumentStatusDialog::confirm);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(ok);
 
     rebuildChips();
     refresh();
-    dialog_leave::guard(this);
+    guardInputs();
 }
 
 const QStringList &BaDocumentStatusDialog::defaultDocuments()
@@ -145,7 +145,7 @@ void BaDocumentStatusDialog::rebuildChips()
         chip->setCheckable(true);
         chip->setChecked(m_ticked.contains(name));
         connect(chip, &QPushButton::clicked, this, [this, name] {
-            dialog_leave::guard(this)->markDirty();
+            guardInputs()->markDirty();
             toggleDocument(name);
         });
         flow->addWidget(chip);

@@ -3,6 +3,8 @@
 // The dialog that records an associate's document status, missing documents and remarks. It
 // sends nothing: the caller stores the result.
 
+#include "core/widgets/guarded_dialog.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QVariantMap>
@@ -15,7 +17,7 @@ class QPlainTextEdit;
 class QVBoxLayout;
 class QWidget;
 
-class BaDocumentStatusDialog : public QDialog
+class BaDocumentStatusDialog : public GuardedDialog<QDialog>
 {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "features/clients/widgets/onboarding_reject_button.h"
 
 #include "core/navigator.h"
-#include "core/widgets/dialog_leave.h"
+#include "core/widgets/guarded_dialog.h"
 #include "core/widgets/snack_bar.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
@@ -67,7 +67,7 @@ void OnboardingRejectButton::refresh()
 
 QCoro::Task<std::optional<QString>> OnboardingRejectButton::askReason()
 {
-    QPointer<QDialog> dialog = new QDialog(this);
+    QPointer<GuardedDialog<QDialog>> dialog = new GuardedDialog<QDialog>(this);
     dialog->setObjectName(QStringLiteral("rejectOnboardingDialog"));
     const recovery_dialogs::Frame frame =
         recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject onboarding"), nullptr, 420);
@@ -104,12 +104,12 @@ QCoro::Task<std::optional<QString>> OnboardingRejectButton::askReason()
     follow();
     connect(reason, &QPlainTextEdit::textChanged, dialog, follow);
     connect(cancel, &QPushButton::clicked, dialog,
-                     [d = dialog.data()] { dialog_leave::cancel(d); });
+                     [d = dialog.data()] { d->reject(); });
     connect(ok, &QPushButton::clicked, dialog, [dialog, reason] {
         if (!reason->toPlainText().trimmed().isEmpty())
             dialog->accept();
     });
-    dialog_leave::guard(dialog);
+    dialog->guardInputs();
     reason->setFocus();
     const int code = co_await recovery_dialogs::run(dialog);
     std::optional<QString> result;

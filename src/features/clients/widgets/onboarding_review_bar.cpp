@@ -1,7 +1,7 @@
 #include "features/clients/widgets/onboarding_review_bar.h"
 
 #include "core/widgets/app_messages.h"
-#include "core/widgets/dialog_leave.h"
+#include "core/widgets/guarded_dialog.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -114,7 +114,7 @@ QCoro::Task<> OnboardingReviewBar::reject()
 
 QCoro::Task<std::optional<QString>> OnboardingReviewBar::askReason(QWidget *context)
 {
-    QPointer<QDialog> dialog = new QDialog(context);
+    QPointer<GuardedDialog<QDialog>> dialog = new GuardedDialog<QDialog>(context);
     dialog->setObjectName(QStringLiteral("rejectReasonDialog"));
     const recovery_dialogs::Frame frame =
         recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject onboarding"), nullptr, 400);
@@ -130,12 +130,12 @@ QCoro::Task<std::optional<QString>> OnboardingReviewBar::askReason(QWidget *cont
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(ok);
     QObject::connect(cancel, &QPushButton::clicked, dialog,
-                     [d = dialog.data()] { dialog_leave::cancel(d); });
+                     [d = dialog.data()] { d->reject(); });
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, reason] {
         if (!reason->toPlainText().trimmed().isEmpty())
             dialog->accept();
     });
-    dialog_leave::guard(dialog);
+    dialog->guardInputs();
     reason->setFocus();
     const int code = co_await recovery_dialogs::run(dialog);
     std::optional<QString> result;

@@ -1,4 +1,5 @@
 #include "features/hrms/screens/hrms_home_screen.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/screen_openers.h"
 #include "core/widgets/pill.h"
@@ -376,6 +377,15 @@ QCoro::Task<> HrmsHomeScreen::load()
             m_punchNote.clear();
         prompts = true;
     } else if (!stale) {
+        // A failed day never shows the dashboard of an earlier answer (that day's included).
+        m_dashboard.reset();
+        m_dashboardDay = QDate();
+        m_leaveQueue = {};
+        m_queueSkipped = 0;
+        m_postings = {};
+        m_postingsSkipped = 0;
+        m_queueError.clear();
+        m_postingsError.clear();
         m_loadError = failure;
         msg(failure, true);
     }
@@ -560,11 +570,12 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
                            230);
     m_leaveCard = new LeaveApprovalsCard(
         {}, [this](qint64 id, bool approve) { return decideLeave(id, approve); });
-    m_needsAction << enter(m_leaveCard, 240);
-    m_queueErrorBlock = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString());
-    m_queueErrorBlock->setObjectName(QStringLiteral("leaveQueueError"));
-    connect(m_queueErrorBlock, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    col->addWidget(m_queueErrorBlock);
+    // The queue comes with the day's load; its state shows a failure with Retry in its place.
+    m_queueState = new LoadedStateView(m_leaveCard);
+    m_queueState->setObjectName(QStringLiteral("leaveQueueState"));
+    connect(m_queueState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_queueLoad = 0;
+    m_needsAction << enter(m_queueState, 240);
 
     m_overview << enter(new DashSectionLabel(QStringLiteral("Notes & openings")), 310);
     m_todo = new DashboardTodoCard(key, isToday());
@@ -630,16 +641,30 @@ void HrmsHomeScreen::redraw()
         fillQuickActions();
     }
 
-    const bool queued = shown && (!m_leaveQueue.isEmpty() || m_queueSkipped > 0);
+    const bool queued =
+        shown && (!m_leaveQueue.isEmpty() || m_queueSkipped > 0 || !m_queueError.isEmpty());
     for (QWidget *w : std::as_const(m_needsAction))
         w->setVisible(queued);
     m_countPill->setText(QString::number(m_leaveQueue.size()));
     if (queued &&
         (m_leaveCard->requests() != m_leaveQueue || m_leaveCard->skipped() != m_queueSkipped))
         m_leaveCard->setRequests(m_leaveQueue, m_queueSkipped);
-    m_queueErrorBlock->setMessage(QStringLiteral("Leave approvals could not be loaded: ") +
-                                  m_queueError);
-    m_queueErrorBlock->setVisible(shown && !m_queueError.isEmpty());
+    if (shown) {
+        // Told once per outcome: a redraw with the same outcome leaves the state as it is.
+        const bool failed = !m_queueError.isEmpty();
+        const QString message = QStringLiteral("Leave approvals could not be loaded: ") + m_queueError;
+        const LoadedStateView::Phase phase = m_queueState->phase();
+        const bool same = failed ? phase == LoadedStateView::Phase::Failed &&
+                                       m_queueState->message() == message.trimmed()
+                                 : phase == LoadedStateView::Phase::Rows;
+        if (!same) {
+            m_queueLoad = m_queueState->begin();
+            if (failed)
+                m_queueState->fail(m_queueLoad, message);
+            else // the card counts its own unreadable entries
+                m_queueState->succeed(m_queueLoad, 1);
+        }
+    }
 
     if (shown)
         m_todo->setDay(key, today);

@@ -25,6 +25,7 @@ class AttendanceClockCard;
 class CelebrationsSection;
 class DashboardTodoCard;
 class ErrorRetryBlock;
+class LoadedStateView;
 class FadeSlideIn;
 class HrmsPageShell;
 class LeaveApprovalsCard;
@@ -160,7 +161,8 @@ private:
     QList<QWidget *> m_needsAction;
     class PillLabel *m_countPill = nullptr;
     LeaveApprovalsCard *m_leaveCard = nullptr;
-    ErrorRetryBlock *m_queueErrorBlock = nullptr;
+    LoadedStateView *m_queueState = nullptr; // around the leave approvals card
+    int m_queueLoad = 0;
     DashboardTodoCard *m_todo = nullptr;
     FadeSlideIn *m_postingsBox = nullptr;
     OpenPositionsCard *m_openPositions = nullptr;

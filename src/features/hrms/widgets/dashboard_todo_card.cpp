@@ -6,8 +6,9 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/spinner.h"
+#include "core/net/record_path.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/services/hrms_service.h"
 
 #include <QDate>
@@ -83,9 +84,22 @@ DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget 
     m_failureLabel->setWordWrap(true);
     m_failureLabel->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
     column->addWidget(m_failureLabel);
-    m_body = new QVBoxLayout;
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("todoRows"));
+    m_body = new QVBoxLayout(rows);
+    m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(4);
-    column->addLayout(m_body);
+    m_state = new LoadedStateView(rows, content());
+    m_state->setObjectName(QStringLiteral("todoState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, &DashboardTodoCard::reload,
+            Qt::QueuedConnection);
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed)
+            m_todos = {}; // never an earlier day's tasks behind the failure
+        rebuild();
+    });
+    column->addWidget(m_state);
     rebuild();
     load();
 }
@@ -112,9 +126,7 @@ void DashboardTodoCard::reload()
 QCoro::Task<> DashboardTodoCard::load()
 {
     QPointer<DashboardTodoCard> self(this);
-    const int serial = ++m_loadSerial;
-    m_loading = true;
-    rebuild();
+    const int load = m_state->begin();
     QJsonArray list;
     QString error;
     try {
@@ -123,15 +135,34 @@ QCoro::Task<> DashboardTodoCard::load()
         error = app_messages::describeApiError(e);
     }
     // A newer load (another day, a retry) has the last word.
-    if (!self || !m_live->isLive() || serial != m_loadSerial)
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
-    m_loading = false;
-    m_loadFailed = !error.isEmpty();
-    if (m_loadFailed)
-        m_todos = {};
-    else
-        m_todos = list;
-    rebuild();
+    if (!error.isEmpty()) {
+        m_state->fail(load, error);
+        co_return;
+    }
+    // A task without a readable id can be neither ticked nor deleted: counted, not shown.
+    QJsonArray todos;
+    int skipped = 0;
+    for (const QJsonValue &v : list) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            todos.append(v);
+        else
+            ++skipped;
+    }
+    m_todos = todos;
+    // The body holds its own empty note.
+    m_state->succeed(load, 1, skipped);
+}
+
+bool DashboardTodoCard::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+bool DashboardTodoCard::loadFailed() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Failed;
 }
 
 void DashboardTodoCard::add()
@@ -363,28 +394,17 @@ void DashboardTodoCard::rebuild()
     m_message = nullptr;
     m_inputRow->setVisible(m_editable);
     m_addButton->setEnabled(!isAdding());
-    m_failureLabel->setText(m_loadFailed ? QString() : m_failure);
-    m_failureLabel->setVisible(!m_loadFailed && !m_failure.isEmpty());
+    m_failureLabel->setText(loadFailed() ? QString() : m_failure);
+    m_failureLabel->setVisible(!loadFailed() && !m_failure.isEmpty());
     int done = 0;
     for (const QJsonValue &t : m_todos)
         done += isDone(t.toObject()) ? 1 : 0;
-    m_count->setText(m_todos.isEmpty() || m_loading
+    m_count->setText(m_todos.isEmpty() || !state_holder::answered(m_state)
                          ? QString()
                          : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
-    QWidget *host = content();
-    if (m_loading) {
-        m_body->addWidget(new Spinner(host), 0, Qt::AlignCenter);
-        return;
-    }
-    if (m_loadFailed) {
-        auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
-                                          QStringLiteral("Could not load your tasks"), host);
-        block->setObjectName(QStringLiteral("todoLoadError"));
-        connect(block, &ErrorRetryBlock::retryRequested, this, &DashboardTodoCard::reload,
-                Qt::QueuedConnection);
-        m_body->addWidget(block);
-        return;
-    }
+    QWidget *host = m_body->parentWidget();
+    if (!state_holder::answered(m_state))
+        return; // the state block shows the spinner or the failure with Retry
     if (m_todos.isEmpty()) {
         m_message = new QLabel(m_editable ? QStringLiteral("Nothing yet — add your first task.")
                                           : QStringLiteral("No tasks were noted for this day."),

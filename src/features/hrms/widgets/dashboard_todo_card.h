@@ -16,6 +16,7 @@ namespace send {
 class SendGuard;
 }
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -38,11 +39,11 @@ public:
 
     QString day() const { return m_day; }
     QJsonArray todos() const { return m_todos; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isAdding() const;
     // The failure on show (load, add, tick or delete); empty when none.
     QString failure() const { return m_failure; }
-    bool loadFailed() const { return m_loadFailed; }
+    bool loadFailed() const;
     QLineEdit *input() const { return m_input; }
     // "done/all", or empty for an empty list.
     QString countText() const;
@@ -66,12 +67,10 @@ private:
     bool m_editable;
     LiveState *m_live = nullptr;
     QJsonArray m_todos;
-    bool m_loading = true;
+    LoadedStateView *m_state = nullptr;
     send::SendGuard *m_addGuard = nullptr;
     QHash<qint64, send::SendGuard *> m_rowGuards; // a tick or delete of one task at a time
-    bool m_loadFailed = false;
     QString m_failure;
-    int m_loadSerial = 0;
 
     QLabel *m_count = nullptr;
     QWidget *m_inputRow = nullptr;

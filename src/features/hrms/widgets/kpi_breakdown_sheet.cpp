@@ -1,5 +1,8 @@
 #include "features/hrms/widgets/kpi_breakdown_sheet.h"
 
+#include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/state_holder.h"
+
 #include "core/widgets/pill.h"
 #include "features/hrms/models/hrms_lists.h"
 
@@ -214,40 +217,68 @@ KpiBreakdownSheet::KpiBreakdownSheet(const QString &metric, const QString &title
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(8);
     scroll->setWidget(inner);
-    column->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("breakdownState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, &KpiBreakdownSheet::reload,
+            Qt::QueuedConnection);
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            m_items = {};
+            m_skipped = 0;
+        }
+        rebuild();
+    });
+    column->addWidget(m_state, 1);
     rebuild();
     load();
 }
 
 void KpiBreakdownSheet::reload()
 {
-    if (m_loading)
+    if (isLoading())
         return;
-    m_loading = true;
-    m_error.clear();
-    rebuild();
     load();
+}
+
+bool KpiBreakdownSheet::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+QString KpiBreakdownSheet::errorText() const
+{
+    return state_holder::failure(m_state).value_or(QString());
 }
 
 QCoro::Task<> KpiBreakdownSheet::load()
 {
     QPointer<KpiBreakdownSheet> self(this);
+    const int load = m_state->begin();
     QJsonArray items;
     QString error;
     try {
         const QJsonObject answer = co_await HrmsService::fetchDashboardBreakdown(m_date, m_metric);
-        items = answer.value(QStringLiteral("items")).toArray();
+        const QJsonValue list = answer.value(QStringLiteral("items"));
+        // An answer of the wrong shape is a failure, never "no one".
+        if (list.isArray())
+            items = list.toArray();
+        else if (!list.isUndefined() && !list.isNull())
+            error = QStringLiteral("Unexpected answer from the server: no list of people");
     } catch (const std::exception &e) {
         error = app_messages::describeApiError(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
+    if (!error.isEmpty()) {
+        m_state->fail(load, error);
+        co_return;
+    }
     const hrms_lists::Records read = hrms_lists::records(items, false);
     m_items = read.items;
     m_skipped = read.skipped;
-    m_error = error;
-    m_loading = false;
-    rebuild();
+    // The body holds its own empty note; the view counts the unreadable rows aloud.
+    m_state->succeed(load, 1, read.skipped);
 }
 
 QList<QJsonObject> KpiBreakdownSheet::filteredItems() const
@@ -275,7 +306,7 @@ void KpiBreakdownSheet::rebuild()
 {
     Dash::clearLayout(m_body);
     m_message = nullptr;
-    const bool loaded = !m_loading && m_error.isEmpty();
+    const bool loaded = state_holder::answered(m_state);
     m_count->setVisible(loaded);
     m_count->setText(QString::number(m_items.size()));
     m_search->setVisible(loaded && !m_items.isEmpty());
@@ -289,18 +320,11 @@ void KpiBreakdownSheet::rebuild()
         m_message->setStyleSheet(QStringLiteral("color: %1;").arg(color));
         m_body->addWidget(m_message);
     };
-    if (m_loading) {
-        m_body->addWidget(new Spinner(host), 0, Qt::AlignCenter);
-    } else if (!m_error.isEmpty()) {
-        auto *block = new ErrorRetryBlock(m_error, host);
-        connect(block, &ErrorRetryBlock::retryRequested, this, &KpiBreakdownSheet::reload,
-                Qt::QueuedConnection);
-        m_body->addWidget(block);
+    if (!loaded) {
+        // The state block shows the spinner or the failure with Retry.
     } else if (m_items.isEmpty() && m_skipped == 0) {
         message(QStringLiteral("No one to show for this day."), QStringLiteral("#64748B"));
     } else {
-        if (m_skipped > 0)
-            message(hrms_lists::skippedNote(m_skipped), QStringLiteral("#64748B"));
         const QList<QJsonObject> rows = filteredItems();
         if (rows.isEmpty() && !m_items.isEmpty())
             message(QStringLiteral("No matches for your search."), QStringLiteral("#64748B"));

@@ -46,8 +46,8 @@ public:
     KpiBreakdownSheet(const QString &metric, const QString &title, const QString &date,
                       const QColor &accent, const QString &icon, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    QString errorText() const { return m_error; }
+    bool isLoading() const;
+    QString errorText() const;
     QJsonArray items() const { return m_items; }
     QList<QJsonObject> filteredItems() const;
     QString query() const { return m_query; }
@@ -70,8 +70,7 @@ private:
     LiveState *m_live = nullptr;
     QJsonArray m_items;
     int m_skipped = 0;
-    bool m_loading = true;
-    QString m_error;
+    class LoadedStateView *m_state = nullptr;
     QString m_query;
     class PillLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;

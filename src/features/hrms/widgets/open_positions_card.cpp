@@ -1,8 +1,6 @@
 #include "features/hrms/widgets/open_positions_card.h"
 
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/spinner.h"
-#include "features/hrms/models/hrms_lists.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms/widgets/open_positions.h"
 
 #include <QHBoxLayout>
@@ -26,9 +24,16 @@ OpenPositionsCard::OpenPositionsCard(QWidget *parent) : DashCard(new QWidget, 16
     m_count->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
     header->addWidget(m_count);
     column->addLayout(header);
-    m_body = new QVBoxLayout;
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("openPositionsRows"));
+    m_body = new QVBoxLayout(rows);
+    m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(8);
-    column->addLayout(m_body);
+    m_state = new LoadedStateView(rows, content());
+    m_state->setObjectName(QStringLiteral("openPositionsCardState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, &OpenPositionsCard::retryRequested,
+            Qt::QueuedConnection);
+    column->addWidget(m_state);
     setLoading();
 }
 
@@ -42,17 +47,18 @@ void OpenPositionsCard::clearBody()
 void OpenPositionsCard::setLoading()
 {
     clearBody();
-    m_body->addWidget(new Spinner(content()), 0, Qt::AlignCenter);
+    m_postings = {};
+    m_load = m_state->begin();
     show();
 }
 
 void OpenPositionsCard::setFailed(const QString &message)
 {
     clearBody();
-    auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, message, content());
-    connect(block, &ErrorRetryBlock::retryRequested, this, &OpenPositionsCard::retryRequested,
-            Qt::QueuedConnection);
-    m_body->addWidget(block);
+    m_postings = {};
+    if (!m_state->isCurrent(m_load))
+        m_load = m_state->begin();
+    m_state->fail(m_load, message);
     show();
 }
 
@@ -60,14 +66,10 @@ void OpenPositionsCard::setPostings(const QJsonArray &postings, int skipped)
 {
     m_postings = postings;
     clearBody();
+    if (!m_state->isCurrent(m_load))
+        m_load = m_state->begin();
+    m_state->succeed(m_load, postings.size(), skipped);
     setVisible(!postings.isEmpty() || skipped > 0);
-    if (skipped > 0) {
-        auto *note = new QLabel(hrms_lists::skippedNote(skipped), content());
-        note->setObjectName(QStringLiteral("openPositionsSkipped"));
-        note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
-        m_body->addWidget(note);
-    }
     if (postings.isEmpty())
         return;
     m_count->setText(QString::number(postings.size()) + QStringLiteral(" open"));

@@ -2,13 +2,14 @@
 
 // The "Open Positions" card of the HRMS home: the first three open postings, a count, and
 // "View all N" when there are more. It loads nothing itself: the home passes the list, or
-// tells it that the list is loading or failed (then it shows the failure with a retry). An
-// empty list hides the card.
+// tells it that the list is loading or failed; its LoadedStateView shows the spinner, the
+// failure with Retry and the count of unreadable postings. An empty list hides the card.
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
 #include <QJsonArray>
 
+class LoadedStateView;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -32,6 +33,7 @@ public:
     QString countText() const;
     // The "View all N" button, or null when it is not shown.
     QPushButton *viewAllButton() const;
+    LoadedStateView *state() const { return m_state; }
 
 signals:
     void retryRequested();
@@ -44,4 +46,6 @@ private:
     QLabel *m_count = nullptr;
     QVBoxLayout *m_body = nullptr;
     QPushButton *m_viewAll = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
 };

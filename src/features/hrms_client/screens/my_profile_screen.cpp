@@ -1,4 +1,6 @@
 #include "features/hrms_client/screens/my_profile_screen.h"
+#include "features/hrms_client/widgets/state_holder.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/async.h"
 #include "core/session/live_state.h"
@@ -143,15 +145,37 @@ MyProfileScreen::MyProfileScreen(QWidget *parent)
     setObjectName(QStringLiteral("myProfileScreen"));
     m_host = new QVBoxLayout(this);
     m_host->setContentsMargins(0, 0, 0, 0);
+    m_rows = state_holder::make(QStringLiteral("myProfileRows"));
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("myProfileState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed)
+            m_record.reset(); // never the figures of an earlier answer beside the failure
+        render();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
+    });
     render();
     detach(load());
+}
+
+bool MyProfileScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> MyProfileScreen::error() const
+{
+    return state_holder::failure(m_state);
 }
 
 MyProfileScreen::~MyProfileScreen() = default;
 
 QList<WfStat> MyProfileScreen::stats() const
 {
-    if (m_loading || !m_record)
+    if (!state_holder::answered(m_state) || !m_record)
         return {};
     const QJsonObject &r = *m_record;
     QList<WfStat> out;
@@ -172,28 +196,36 @@ QList<WfStat> MyProfileScreen::stats() const
 QCoro::Task<> MyProfileScreen::load()
 {
     QPointer<MyProfileScreen> self(this);
-    m_loading = true;
-    render();
+    const int load = m_state->begin();
+    std::optional<QString> failure;
+    QJsonObject record;
     try {
-        const QJsonObject record = co_await HrmsService::fetchMyProfile();
-        if (!self || !m_live->isLive())
-            co_return;
-        m_record = record;
-        const QString photo = text(record, QStringLiteral("profile_photo"));
-        const std::optional<QString> published =
-            photo.isEmpty() ? std::nullopt : std::optional<QString>(photo);
-        co_await AccountPhoto::set(published);
-        if (!self || !m_live->isLive())
-            co_return;
-        m_error.reset();
+        const QJsonObject got = co_await HrmsService::fetchMyProfile();
+        record = got;
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        m_error = app_messages::describeApiError(e);
+        failure = app_messages::describeApiError(e);
     }
-    m_loading = false;
-    render();
-    emit loadFinished();
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
+        co_return;
+    if (failure) {
+        m_state->fail(load, *failure);
+        co_return;
+    }
+    const QString photo = text(record, QStringLiteral("profile_photo"));
+    const std::optional<QString> published =
+        photo.isEmpty() ? std::nullopt : std::optional<QString>(photo);
+    try {
+        co_await AccountPhoto::set(published);
+    } catch (const std::exception &e) {
+        if (self && m_live->isLive() && m_state->isCurrent(load))
+            m_state->fail(load, app_messages::describeApiError(e));
+        co_return;
+    }
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
+        co_return;
+    m_record = record;
+    m_state->succeed(load, 1);
 }
 
 void MyProfileScreen::render()
@@ -208,7 +240,7 @@ void MyProfileScreen::render()
         new HeaderIconButton(QStringLiteral("refresh_rounded"), hr_look::color(hr_look::white));
     reload->setObjectName(QStringLiteral("myProfileReload"));
     reload->setToolTip(tr("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
 
     WorkforceScaffold::Options o;
@@ -216,21 +248,15 @@ void MyProfileScreen::render()
     o.subtitle = tr("What HR holds on record for you");
     o.actions = {reload};
     o.stats = stats();
-    o.body = buildBody();
+    // The state block outlives the page it sits in.
+    m_state->setParent(nullptr);
+    state_holder::clear(m_rows);
+    if (state_holder::answered(m_state) && m_record)
+        m_rows->layout()->addWidget(buildContent());
+    o.body = m_state;
     m_scaffold = new WorkforceScaffold(o, this);
     m_host->addWidget(m_scaffold);
     m_scaffold->show();
-}
-
-QWidget *MyProfileScreen::buildBody()
-{
-    if (m_loading)
-        return new WfSkeletonList(look::skeletonRows, look::skeletonRowHeight);
-    if (m_error)
-        return new WfError(*m_error, [this] { detach(load()); });
-    if (!m_record)
-        return new QWidget;
-    return buildContent();
 }
 
 QWidget *MyProfileScreen::buildContent()

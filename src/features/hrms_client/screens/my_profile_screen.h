@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QPushButton;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -25,8 +26,9 @@ public:
     ~MyProfileScreen() override;
 
     std::optional<QJsonObject> record() const { return m_record; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const;
+    std::optional<QString> error() const;
+    LoadedStateView *state() const { return m_state; }
     // The figures of the stat strip now: none while loading or before a record.
     QList<WfStat> stats() const;
     WorkforceScaffold *scaffold() const { return m_scaffold; }
@@ -43,15 +45,14 @@ protected:
 
 private:
     void render();
-    QWidget *buildBody();
     QWidget *buildContent();
     QWidget *buildIdentityCard(bool stacked);
     void applyMargins();
 
     LiveState *m_live = nullptr;
     std::optional<QJsonObject> m_record;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr; // the record, inside m_state
 
     QVBoxLayout *m_host = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;

@@ -3,9 +3,13 @@
 // A plain box for what a page shows inside its LoadedStateView (the rows or the empty state),
 // refilled on every render.
 
+#include "core/widgets/loaded_state.h"
+
 #include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <optional>
 
 namespace state_holder {
 
@@ -29,6 +33,28 @@ inline void clear(QWidget *w)
         }
         delete item;
     }
+}
+
+// The page's state read off its one view: loading until its first load has ended too.
+inline bool loading(const LoadedStateView *state)
+{
+    return state->phase() == LoadedStateView::Phase::Idle ||
+           state->phase() == LoadedStateView::Phase::Loading;
+}
+
+// The failure the view shows, if its last load failed.
+inline std::optional<QString> failure(const LoadedStateView *state)
+{
+    if (state->phase() != LoadedStateView::Phase::Failed)
+        return std::nullopt;
+    return state->message();
+}
+
+// The last load's answer is shown (rows or the empty state).
+inline bool answered(const LoadedStateView *state)
+{
+    return state->phase() == LoadedStateView::Phase::Rows ||
+           state->phase() == LoadedStateView::Phase::Empty;
 }
 
 } // namespace state_holder

@@ -119,34 +119,43 @@ WfNote::WfNote(const QString &text, WfTone tone, const QString &icon, const QMar
     outer->addWidget(box);
 }
 
-WfPill::WfPill(const QString &text, const QColor &c, const QString &icon, bool compact,
-               QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+// The one pill painter's style for a workforce pill of colour c.
+pill::Style wfPillStyle(const QColor &c, bool compact, bool withIcon, const QFont &font)
 {
-    setObjectName(QStringLiteral("wfPill"));
-    setAttribute(Qt::WA_StyledBackground);
-    const qreal textSize = compact ? 9.5 : 10.5;
+    pill::Style style;
+    style.background = at(c.rgba(), 0.12);
+    style.border = at(c.rgba(), 0.22);
+    style.foreground = c;
+    style.padding = compact ? 8 : 10;
+    style.height = (compact ? 6 : 10) + QFontMetrics(font).height();
     const int iconSize = compact ? 11 : 13;
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(compact ? 8 : 10, compact ? 3 : 5, compact ? 8 : 10, compact ? 3 : 5);
-    row->setSpacing(4);
-    if (!icon.isEmpty())
-        row->addWidget(iconLabel(icon, iconSize, c));
-    m_text = new ElidedLabel(text.toUpper());
-    m_text->setObjectName(QStringLiteral("wfPillText"));
-    m_text->setFont(hr_look::font(textSize, theme::weightBold + 100, 0.4));
-    m_text->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(theme::css(c)));
-    row->addWidget(m_text);
-    const int h = row->contentsMargins().top() * 2 + QFontMetrics(m_text->font()).height();
-    setStyleSheet(
-        boxSheet(QStringLiteral("#wfPill"), at(c.rgba(), 0.12), at(c.rgba(), 0.22), 1, h / 2 + 1));
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    style.leading = withIcon ? iconSize + 4 : 0;
+    return style;
 }
 
-QString WfPill::text() const
+} // namespace
+
+WfPill::WfPill(const QString &text, const QColor &c, const QString &icon, bool compact,
+               QWidget *parent)
+    : PillLabel(text.toUpper(), parent), m_icon(icon), m_color(c), m_iconSize(compact ? 11 : 13)
 {
-    return m_text->text();
+    setObjectName(QStringLiteral("wfPill"));
+    const QFont face = hr_look::font(compact ? 9.5 : 10.5, theme::weightBold + 100, 0.4);
+    setFont(face);
+    setPillStyle(wfPillStyle(c, compact, !icon.isEmpty(), face));
+}
+
+void WfPill::paintEvent(QPaintEvent *event)
+{
+    PillLabel::paintEvent(event);
+    if (m_icon.isEmpty() || text().isEmpty())
+        return;
+    // The icon sits in the room the style leaves before the text.
+    QPainter p(this);
+    const QRect box((pillStyle().padding), (height() - m_iconSize) / 2, m_iconSize, m_iconSize);
+    icons::icon(m_icon, m_color, m_iconSize).paint(&p, box);
 }
 
 WfMetaChip::WfMetaChip(const QString &text, const QString &icon, const QColor &c, QWidget *parent)
@@ -259,58 +268,3 @@ WfIdentity::WfIdentity(const person_name::Person &person, qreal size, const QStr
     }
 }
 
-// ---- State view
-
-WfStateView::WfStateView(QWidget *content, int skeletonRows, int skeletonRowHeight, QWidget *parent)
-    : QWidget(parent), m_content(content)
-{
-    setObjectName(QStringLiteral("wfStateView"));
-    m_stack = new QStackedLayout(this);
-    m_skeleton = new WfSkeletonList(skeletonRows, skeletonRowHeight);
-    auto *skeletonBox = new QWidget;
-    auto *skeletonColumn = new QVBoxLayout(skeletonBox);
-    skeletonColumn->setContentsMargins(0, 0, 0, 0);
-    skeletonColumn->addWidget(m_skeleton);
-    skeletonColumn->addStretch();
-    m_stack->addWidget(skeletonBox);
-    m_stack->addWidget(m_content ? m_content : new QWidget);
-    showLoading();
-}
-
-void WfStateView::setPanel(QWidget *panel, State state)
-{
-    if (m_panel) {
-        m_stack->removeWidget(m_panel);
-        m_panel->deleteLater();
-        m_panel = nullptr;
-    }
-    m_state = state;
-    if (panel) {
-        m_panel = panel;
-        m_stack->addWidget(panel);
-        m_stack->setCurrentWidget(panel);
-    }
-}
-
-void WfStateView::showLoading()
-{
-    setPanel(nullptr, State::Loading);
-    m_stack->setCurrentIndex(0);
-}
-
-void WfStateView::showError(const QString &error, std::function<void()> retry)
-{
-    setPanel(new WfError(error, std::move(retry)), State::Error);
-}
-
-void WfStateView::showEmpty(const QString &icon, const QString &title, const QString &text,
-                            QWidget *action)
-{
-    setPanel(new WfEmpty(icon, title, text, action), State::Empty);
-}
-
-void WfStateView::showContent()
-{
-    setPanel(nullptr, State::Content);
-    m_stack->setCurrentIndex(1);
-}

@@ -1,9 +1,9 @@
 #pragma once
 
 // The status, person and dialog-free controls of the workforce family: empty and error panels,
-// notes in three tones, pills, chips, figures, avatars and name blocks, and the state view that
-// switches a screen's body between skeleton, error, empty and content.
+// notes in three tones, pills, chips, figures, avatars and name blocks.
 
+#include "core/widgets/pill.h"
 #include "features/hrms_client/models/person_name.h"
 
 #include <QColor>
@@ -70,17 +70,22 @@ private:
     QString m_icon;
 };
 
-// A fully rounded status pill, text upper-cased.
-class WfPill : public QWidget
+// A fully rounded status pill, text upper-cased, drawn by the one pill painter (an icon, when
+// given, in the room before the text).
+class WfPill : public PillLabel
 {
     Q_OBJECT
 public:
     WfPill(const QString &text, const QColor &color, const QString &icon = {}, bool compact = false,
            QWidget *parent = nullptr);
-    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_text = nullptr;
+    QString m_icon;
+    QColor m_color;
+    int m_iconSize = 0;
 };
 
 // A small metadata chip; slate (also the default) writes its text in the darker slate.
@@ -140,30 +145,3 @@ public:
                QWidget *parent = nullptr);
 };
 
-// The body of a workforce screen while it loads, fails, has nothing or has content. A failed
-// load shows the error with "Try again", never the empty state.
-class WfStateView : public QWidget
-{
-    Q_OBJECT
-public:
-    enum class State { Loading, Error, Empty, Content };
-
-    explicit WfStateView(QWidget *content, int skeletonRows = 4, int skeletonRowHeight = 72,
-                         QWidget *parent = nullptr);
-
-    State state() const { return m_state; }
-    void showLoading();
-    void showError(const QString &error, std::function<void()> retry);
-    void showEmpty(const QString &icon, const QString &title, const QString &text = {},
-                   QWidget *action = nullptr);
-    void showContent();
-
-private:
-    void setPanel(QWidget *panel, State state);
-
-    State m_state = State::Loading;
-    QWidget *m_content = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_panel = nullptr; // the error or empty panel on show
-    QStackedLayout *m_stack = nullptr;
-};

@@ -9,6 +9,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
 #include "features/attendance/widgets/report_list_pane.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -77,9 +78,19 @@ HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
     });
 }
 
+bool HolidayCalendarScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> HolidayCalendarScreen::error() const
+{
+    return state_holder::failure(m_state);
+}
+
 bool HolidayCalendarScreen::yearLoaded() const
 {
-    return !m_loading && !m_error && m_loadedYear == m_year;
+    return state_holder::answered(m_state) && m_loadedYear == m_year;
 }
 
 int HolidayCalendarScreen::columns() const
@@ -107,15 +118,11 @@ QCoro::Task<> HolidayCalendarScreen::resolvePermissions()
 QCoro::Task<> HolidayCalendarScreen::load()
 {
     QPointer<HolidayCalendarScreen> self(this);
-    const int generation = m_loads.begin();
     const int year = m_year;
-    m_loading = true;
-    m_error.reset();
-    m_stateLoad = m_state->begin();
-    const int stateLoad = m_stateLoad;
-    render();
+    const int stateLoad = m_state->begin();
     QList<QJsonObject> list;
     int skipped = 0;
+    std::optional<QString> failure;
     try {
         const QJsonArray answer = co_await HrmsService::fetchHolidays(year);
         for (const QJsonValue &v : answer) {
@@ -127,43 +134,34 @@ QCoro::Task<> HolidayCalendarScreen::load()
             list << v.toObject();
         }
     } catch (const std::exception &e) {
-        if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
-            co_return;
+        failure = app_messages::describeApiError(e);
+    }
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
+        co_return;
+    if (failure) {
+        m_state->fail(stateLoad, *failure);
+        workforce_ui::wfSnack(this, m_state->message(), true);
+        co_return;
+    }
+    m_holidays = list;
+    m_loadedYear = year;
+    m_skipped = skipped;
+    m_state->succeed(stateLoad, holiday_record::byMonth(m_holidays).size(), skipped);
+}
+
+// Every end of a load (its answer, or the view's time limit) shows through here.
+void HolidayCalendarScreen::onStatePhase()
+{
+    if (m_state->phase() == LoadedStateView::Phase::Failed) {
         // Never the rows of an earlier year or answer behind the failure.
         m_holidays.clear();
         m_loadedYear.reset();
         m_skipped = 0;
-        m_loading = false;
-        m_state->fail(stateLoad, e);
-        m_error = m_state->message();
-        workforce_ui::wfSnack(this, *m_error, true);
-        render();
-        emit loadFinished();
-        co_return;
     }
-    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
-        co_return;
-    m_holidays = list;
-    m_loadedYear = year;
-    m_skipped = skipped;
-    m_loading = false;
     render();
-    m_state->succeed(stateLoad, holiday_record::byMonth(m_holidays).size(), skipped);
-    emit loadFinished();
-}
-
-// The view's own time limit ran out: the load counts as failed.
-void HolidayCalendarScreen::onStatePhase()
-{
-    if (!m_loading || m_state->phase() != LoadedStateView::Phase::Failed)
-        return;
-    m_loads.begin(); // the late answer is dropped
-    m_holidays.clear();
-    m_loadedYear.reset();
-    m_loading = false;
-    m_error = m_state->message();
-    render();
-    emit loadFinished();
+    if (m_state->phase() != LoadedStateView::Phase::Loading)
+        emit loadFinished();
 }
 
 void HolidayCalendarScreen::stepYear(int step)
@@ -364,7 +362,7 @@ void HolidayCalendarScreen::render()
     state_holder::clear(m_rows);
     state_holder::clear(m_empty);
 
-    const bool settled = !m_loading && !m_error;
+    const bool settled = state_holder::answered(m_state);
     QList<WfStat> stats;
     if (settled) {
         stats << WfStat{QString::number(m_holidays.size()), QStringLiteral("declared"), {}};
@@ -412,7 +410,7 @@ void HolidayCalendarScreen::render()
     }
     HeaderIconButton *reload = report_list_pane::headerAction(
         QStringLiteral("reloadAction"), QStringLiteral("refresh"), QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
     actions << reload;
 
@@ -445,7 +443,7 @@ QWidget *HolidayCalendarScreen::yearPanel()
         b->setIcon(icons::icon(icon, hr_look::color(hr_look::ink), 20));
         b->setToolTip(tip);
         b->setAutoRaise(true);
-        b->setEnabled(!m_loading);
+        b->setEnabled(!isLoading());
         connect(b, &QToolButton::clicked, this, [this, step] { stepYear(step); });
         return b;
     };
@@ -458,7 +456,7 @@ QWidget *HolidayCalendarScreen::yearPanel()
     row->addWidget(arrow(QStringLiteral("nextYear"), QStringLiteral("chevron_right"),
                          QStringLiteral("Next year"), 1));
     row->addStretch();
-    if (!m_loading && !m_error) {
+    if (state_holder::answered(m_state)) {
         const int upcoming = holiday_record::upcomingCount(m_holidays, date_utils::todayIst());
         auto *chip = new WfMetaChip(holiday_record::upcomingChip(upcoming, int(m_holidays.size())),
                                     QStringLiteral("event"),

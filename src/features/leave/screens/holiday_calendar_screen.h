@@ -4,7 +4,6 @@
 // Users who may edit holidays add, edit and delete single holidays here or open the year's
 // editor, which is offered only on a year that loaded.
 
-#include "core/load_guard.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -29,8 +28,8 @@ class HolidayCalendarScreen : public QWidget
 public:
     explicit HolidayCalendarScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const;
+    std::optional<QString> error() const;
     const QList<QJsonObject> &holidays() const { return m_holidays; }
     // Holidays of the last answer that had no readable id.
     int skipped() const { return m_skipped; }
@@ -71,19 +70,15 @@ private:
     LiveState *m_live = nullptr;
     send::SendGuard *m_saveGuard = nullptr;
     send::SendGuard *m_deleteGuard = nullptr;
-    LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
     LoadedStateView *m_state = nullptr;
     QWidget *m_rows = nullptr;  // the month list, inside m_state
     QWidget *m_empty = nullptr; // the empty state, inside m_state
-    int m_stateLoad = 0;
     int m_skipped = 0;
-    bool m_loading = true;
     bool m_mayEdit = false;
     int m_year = 0;
     std::optional<int> m_loadedYear; // the year of the list on show after a good load
     QList<QJsonObject> m_holidays;
-    std::optional<QString> m_error;
     int m_renderedColumns = 0;
 };

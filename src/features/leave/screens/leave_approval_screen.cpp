@@ -110,16 +110,13 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
     m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loads.begin();
-        m_queue.clear();
-        m_loading = false;
-        m_error = m_state->message();
+        if (phase == LoadedStateView::Phase::Failed)
+            m_queue.clear(); // never the entries of an earlier answer
         render();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     m_reload = new QToolButton;
     m_reload->setObjectName(QStringLiteral("reloadButton"));
@@ -169,20 +166,27 @@ void LeaveApprovalScreen::selectTab(int tab)
     render();
 }
 
+bool LeaveApprovalScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> LeaveApprovalScreen::error() const
+{
+    return state_holder::failure(m_state);
+}
+
 void LeaveApprovalScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_loading && columns() != m_renderedColumns)
+    if (!isLoading() && columns() != m_renderedColumns)
         render();
 }
 
 QCoro::Task<> LeaveApprovalScreen::load()
 {
     QPointer<LeaveApprovalScreen> self(this);
-    const int generation = m_loads.begin();
     const int stateLoad = m_state->begin();
-    m_loading = true;
-    render();
     QList<QJsonObject> unpaid;
     if (m_superUser) {
         try {
@@ -219,24 +223,17 @@ QCoro::Task<> LeaveApprovalScreen::load()
     } catch (const std::exception &e) {
         failure = leave_override_form::failureText(e);
     }
-    // The newest load wins.
-    if (!self || !m_loads.isCurrent(generation))
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
     m_unpaid = unpaid;
-    // A failure never shows the entries of an earlier answer.
-    m_queue = failure ? QList<QJsonObject>() : queue;
-    m_error = failure;
-    if (failure && m_live->isLive())
+    if (failure) {
         workforce_ui::wfSnack(this, *failure, true);
-    if (!m_live->isLive())
-        co_return;
-    m_loading = false;
-    render();
-    if (failure)
         m_state->fail(stateLoad, *failure);
-    else
-        m_state->succeed(stateLoad, m_queue.size(), skipped);
-    emit loadFinished();
+        co_return;
+    }
+    m_queue = queue;
+    m_state->succeed(stateLoad, m_queue.size(), skipped);
 }
 
 namespace {
@@ -465,9 +462,9 @@ void LeaveApprovalScreen::render()
         m_body->deleteLater();
     }
     m_body = nullptr;
-    m_reload->setEnabled(!m_loading);
+    m_reload->setEnabled(!isLoading());
     QList<WfStat> stats;
-    if (!m_loading) {
+    if (state_holder::answered(m_state)) {
         int shorts = 0, backdated = 0;
         for (const QJsonObject &e : std::as_const(m_queue)) {
             shorts += rules::isShort(e) ? 1 : 0;
@@ -485,9 +482,9 @@ void LeaveApprovalScreen::render()
     }
     m_scaffold->setStats(stats);
 
-    if (m_loading && !(m_superUser && m_tab == 1)) {
+    if (isLoading() && !(m_superUser && m_tab == 1)) {
         m_body = m_state;
-    } else if (m_loading) {
+    } else if (isLoading()) {
         m_body = new WfSkeletonList(4, 168);
     } else {
         auto *w = new QWidget;
@@ -514,7 +511,7 @@ void LeaveApprovalScreen::render()
         if (m_superUser && m_tab == 1) {
             col->addWidget(unpaidList(), 1);
         } else {
-            if (!m_error)
+            if (state_holder::answered(m_state))
                 (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(queueList());
             col->addWidget(m_state, 1);
             m_state->show();

@@ -5,7 +5,6 @@
 // "hrms_leave_approve") also approve overflow days as paid or choose how many days of a split
 // request are paid; super users get the unpaid emergency days that can still be paid for.
 
-#include "core/load_guard.h"
 #include "core/send/send_guard.h"
 
 #include <QHash>
@@ -28,12 +27,12 @@ class LeaveApprovalScreen : public QWidget
 public:
     explicit LeaveApprovalScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isSuperUser() const { return m_superUser; }
     bool mayPay() const { return m_mayPay; }
     const QList<QJsonObject> &queue() const { return m_queue; }
     const QList<QJsonObject> &unpaid() const { return m_unpaid; }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const;
     LoadedStateView *state() const { return m_state; }
     int selectedTab() const { return m_tab; }
     void selectTab(int tab);
@@ -74,17 +73,14 @@ private:
     QToolButton *m_reload = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
-    LoadGuard m_loads;
     LoadedStateView *m_state = nullptr; // the queue's load
     QWidget *m_rows = nullptr;
     QWidget *m_empty = nullptr;
-    bool m_loading = true;
     bool m_superUser = false;
     bool m_mayPay = false;
     int m_tab = 0;
     QList<QJsonObject> m_queue;
     QList<QJsonObject> m_unpaid;
-    std::optional<QString> m_error;
     QHash<qint64, send::SendGuard *> m_guards; // one per entry
     int m_renderedColumns = 0;
 };

@@ -233,14 +233,36 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     connect(m_registerState, &LoadedStateView::retryRequested, this, [this] { loadRegister(); });
     connect(m_registerState, &LoadedStateView::phaseChanged, this,
             [this](LoadedStateView::Phase phase) {
-                // The view's time limit ran out: the load failed, its late answer is dropped.
+                // A failed load (its answer, or the view's time limit) shows through here.
                 if (phase != LoadedStateView::Phase::Failed || !m_registerLoading)
                     return;
+                // A failure never shows an earlier month's rows, nor a late answer.
                 m_registerLoads.begin();
                 m_register.reset();
                 m_registerLoading = false;
                 render();
                 emit registerLoaded();
+            });
+
+    m_recordBox = state_holder::make(QStringLiteral("recordRows"));
+    m_recordState = new LoadedStateView(m_recordBox, this);
+    m_recordState->setObjectName(QStringLiteral("recordState"));
+    m_recordState->hide();
+    connect(m_recordState, &LoadedStateView::retryRequested, this, [this] { loadRecord(); });
+    // Every end of a record load (its answer, or the view's time limit) shows through here.
+    connect(m_recordState, &LoadedStateView::phaseChanged, this,
+            [this](LoadedStateView::Phase phase) {
+                if (!m_employeeId)
+                    return; // the record is no longer asked for
+                if (phase == LoadedStateView::Phase::Failed) {
+                    // Never the record of an earlier employee or period, nor a late answer.
+                    m_recordLoads.begin();
+                    m_record.reset();
+                    m_recordEmployeeId.reset();
+                }
+                render();
+                if (phase != LoadedStateView::Phase::Loading)
+                    emit recordLoaded();
             });
 
     m_reload = new QToolButton;
@@ -283,6 +305,11 @@ QCoro::Task<> LeaveRecordsScreen::start()
     loadRegister();
 }
 
+bool LeaveRecordsScreen::isLoading() const
+{
+    return m_employeeId ? state_holder::loading(m_recordState) : m_loading;
+}
+
 QList<LeaveRegisterRow> LeaveRecordsScreen::registerRows() const
 {
     return m_register ? leave_register::rows(*m_register) : QList<LeaveRegisterRow>();
@@ -299,7 +326,8 @@ QList<QJsonObject> LeaveRecordsScreen::searchMatches() const
 
 bool LeaveRecordsScreen::correctionsOffered() const
 {
-    return m_canEdit && !m_saving && !m_loading && m_record && m_employeeId
+    return m_canEdit && !m_saving && state_holder::answered(m_recordState) && m_record
+           && m_employeeId
            && m_recordEmployeeId == m_employeeId;
 }
 
@@ -331,9 +359,7 @@ QCoro::Task<> LeaveRecordsScreen::loadEmployees()
     }
     if (!self || !m_live->isLive())
         co_return;
-    // A record load that started meanwhile keeps the skeleton until it ends.
-    if (!m_employeeId || m_record)
-        m_loading = false;
+    m_loading = false;
     render();
     emit employeesLoaded();
 }
@@ -345,27 +371,29 @@ QCoro::Task<> LeaveRecordsScreen::loadRecord()
     QPointer<LeaveRecordsScreen> self(this);
     const int gen = m_recordLoads.begin();
     const qint64 employee = *m_employeeId;
-    m_loading = true;
-    render();
+    const int stateLoad = m_recordState->begin();
+    std::optional<QJsonObject> answer;
+    QString failure;
     try {
-        const QJsonObject answer =
+        const QJsonObject got =
             co_await HrmsService::fetchEmployeeLeaveRecord(employee, m_year, m_month,
                                                            m_month ? m_day : std::nullopt);
-        // The newest load wins: a late record of another employee or period is dropped.
-        if (!self || !m_recordLoads.isCurrent(gen))
-            co_return;
-        m_record = answer;
-        m_recordEmployeeId = employee;
+        answer = got;
     } catch (const std::exception &e) {
-        if (!self || !m_recordLoads.isCurrent(gen))
-            co_return;
-        msg(leave_override_form::failureText(e), true);
+        failure = leave_override_form::failureText(e);
     }
-    if (!m_live->isLive())
+    // The newest load wins: a late record of another employee or period is dropped.
+    if (!self || !m_recordLoads.isCurrent(gen) || !m_recordState->isCurrent(stateLoad) ||
+        !m_live->isLive())
         co_return;
-    m_loading = false;
-    render();
-    emit recordLoaded();
+    if (!answer) {
+        msg(failure, true);
+        m_recordState->fail(stateLoad, failure);
+        co_return;
+    }
+    m_record = answer;
+    m_recordEmployeeId = employee;
+    m_recordState->succeed(stateLoad, 1);
 }
 
 QCoro::Task<> LeaveRecordsScreen::loadRegister()
@@ -389,21 +417,17 @@ QCoro::Task<> LeaveRecordsScreen::loadRegister()
     } catch (const std::exception &e) {
         failure = leave_override_form::failureText(e);
     }
-    if (!self || !m_registerLoads.isCurrent(gen))
+    if (!self || !m_registerLoads.isCurrent(gen) || !m_live->isLive())
         co_return;
-    // A failure never shows an earlier month's rows.
-    m_register = answer;
-    if (!answer)
+    if (!answer) {
         msg(failure, true);
-    if (!m_live->isLive())
+        m_registerState->fail(stateLoad, failure);
         co_return;
+    }
+    m_register = answer;
     m_registerLoading = false;
     render();
-    if (answer)
-        m_registerState->succeed(stateLoad, registerRows().size(),
-                                 leave_register::unreadable(*answer));
-    else
-        m_registerState->fail(stateLoad, failure);
+    m_registerState->succeed(stateLoad, registerRows().size(), leave_register::unreadable(*answer));
     emit registerLoaded();
 }
 
@@ -877,7 +901,8 @@ void LeaveRecordsScreen::render()
                          : QStringLiteral("The whole company's month, and any employee's year"));
     m_reload->setToolTip(employeeMode ? QStringLiteral("Reload this record")
                                       : QStringLiteral("Reload the month"));
-    m_reload->setEnabled(!m_loading && !m_saving && (employeeMode || !m_registerLoading));
+    m_reload->setEnabled(!m_saving && (employeeMode ? !state_holder::loading(m_recordState)
+                                                    : !m_loading && !m_registerLoading));
     m_progress->setVisible(m_saving);
 
     QList<WfStat> stats;
@@ -901,15 +926,24 @@ void LeaveRecordsScreen::render()
     state_holder::clear(m_registerRowsBox);
     state_holder::clear(m_registerEmptyBox);
     m_registerTable = nullptr;
-    if (m_body) {
+    // So does the record's, around the employee's year.
+    m_recordState->setParent(nullptr);
+    m_recordState->hide();
+    state_holder::clear(m_recordBox);
+    if (m_body && m_body != m_recordState) {
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
-    if (m_loading)
+    if (employeeMode) {
+        if (state_holder::answered(m_recordState))
+            m_recordBox->layout()->addWidget(employeeView());
+        m_body = m_recordState;
+    } else if (m_loading) {
         m_body = new WfSkeletonList(4, 96);
-    else
-        m_body = employeeMode ? employeeView() : landing();
+    } else {
+        m_body = landing();
+    }
     m_bodyLayout->addWidget(m_body);
     m_renderedMargin = -1;
     applySideMargins();

@@ -40,9 +40,10 @@ public:
     explicit LeaveRecordsScreen(QWidget *parent = nullptr);
 
     bool canEdit() const { return m_canEdit; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isSaving() const { return m_saving; }
     bool isRegisterLoading() const { return m_registerLoading; }
+    LoadedStateView *recordState() const { return m_recordState; }
     const QList<QJsonObject> &employees() const { return m_employees; }
     std::optional<qint64> employeeId() const { return m_employeeId; }
     // The record on show and the employee it was loaded for.
@@ -159,7 +160,9 @@ private:
     bool m_registerLoading = true;
     QString m_registerStatus = QStringLiteral("APPROVED");
     std::optional<qint64> m_registerEmployeeId;
-    bool m_loading = true;
+    bool m_loading = true; // the employee list
+    LoadedStateView *m_recordState = nullptr; // the employee's year
+    QWidget *m_recordBox = nullptr;           // the year's view, inside the state
     bool m_saving = false;
     LoadGuard m_recordLoads;
     LoadGuard m_registerLoads;

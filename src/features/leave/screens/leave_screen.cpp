@@ -1,4 +1,10 @@
 #include "features/leave/screens/leave_screen.h"
+
+#include "features/hrms_client/widgets/state_holder.h"
+
+#include "core/widgets/app_messages.h"
+
+#include "core/widgets/loaded_state.h"
 #include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
@@ -185,7 +191,21 @@ LeaveScreen::LeaveScreen(QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("leaveScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_state = new WfStateView(m_scroll, 3, 160);
+    m_state = new LoadedStateView(m_scroll);
+    m_state->setObjectName(QStringLiteral("leaveState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the balances or requests of an earlier year behind the failure.
+            m_balances = {};
+            m_requests = {};
+            m_shortLeaves = {};
+        }
+        render();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loaded();
+    });
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Leave");
@@ -199,10 +219,9 @@ LeaveScreen::LeaveScreen(QWidget *parent)
 
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {
-        if (!m_loading)
+        if (!isLoading())
             detach(load());
     });
-    m_state->showLoading();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(load());
@@ -332,10 +351,7 @@ void LeaveScreen::message(const QString &text, bool err)
 QCoro::Task<> LeaveScreen::load()
 {
     QPointer<LeaveScreen> self(this);
-    const int gen = m_loads.begin();
-    m_loading = true;
-    m_state->showLoading();
-    updateStats();
+    const int load = m_state->begin();
     const std::optional<int> year = m_year;
     // The three lists are asked for together.
     QCoro::Task<QJsonArray> balancesTask = HrmsService::fetchMyLeaveBalances(year);
@@ -343,35 +359,31 @@ QCoro::Task<> LeaveScreen::load()
     QCoro::Task<QJsonArray> shortTask = HrmsService::fetchMyShortLeaves();
     QJsonArray balances, requests, shortLeaves;
     QString failure;
+    const auto failed = [&failure](const std::exception &e) {
+        if (failure.isEmpty())
+            failure = app_messages::describeApiError(e);
+    };
     try {
         balances = co_await std::move(balancesTask);
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failed(e);
     }
     try {
         requests = co_await std::move(requestsTask);
-    } catch (const AppError &e) {
-        failure = failure.isEmpty() ? e.message() : failure;
     } catch (const std::exception &e) {
-        failure = failure.isEmpty() ? QString::fromUtf8(e.what()) : failure;
+        failed(e);
     }
     try {
         shortLeaves = co_await std::move(shortTask);
-    } catch (const AppError &e) {
-        failure = failure.isEmpty() ? e.message() : failure;
     } catch (const std::exception &e) {
-        failure = failure.isEmpty() ? QString::fromUtf8(e.what()) : failure;
+        failed(e);
     }
-    if (!self || !m_loads.isCurrent(gen))
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (failure.isEmpty()) {
-        m_balances = balances;
-        m_requests = requests;
-        m_shortLeaves = shortLeaves;
-    } else {
+    if (!failure.isEmpty()) {
         message(failure, true);
+        m_state->fail(load, failure);
+        co_return;
     }
     if (!m_joinYear) {
         try {
@@ -384,20 +396,40 @@ QCoro::Task<> LeaveScreen::load()
                 m_joinYear = joined.year();
         } catch (const std::exception &) {
         }
-        if (!self || !m_loads.isCurrent(gen))
+        if (!self || !m_state->isCurrent(load))
             co_return;
     }
     if (!m_live->isLive())
         co_return;
-    m_loading = false;
-    render();
-    emit loaded();
+    // Unreadable entries are counted, not shown: a request or short leave needs its id.
+    int skipped = 0;
+    const auto readable = [&skipped](const QJsonArray &list, bool needsId) {
+        QJsonArray out;
+        for (const QJsonValue &v : list) {
+            if (v.isObject() &&
+                (!needsId || net::readRecordId(v.toObject().value(QStringLiteral("id")))))
+                out.append(v);
+            else
+                ++skipped;
+        }
+        return out;
+    };
+    m_balances = readable(balances, false);
+    m_requests = readable(requests, true);
+    m_shortLeaves = readable(shortLeaves, true);
+    // The page shows its balance rail and lists even when they are empty.
+    m_state->succeed(load, 1, skipped);
+}
+
+bool LeaveScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
 }
 
 void LeaveScreen::updateStats()
 {
     QList<WfStat> stats;
-    if (!m_loading) {
+    if (state_holder::answered(m_state)) {
         double taken = 0;
         for (const QJsonValue &v : std::as_const(m_balances)) {
             const QJsonObject b = v.toObject();
@@ -433,7 +465,7 @@ void LeaveScreen::resizeEvent(QResizeEvent *event)
     const bool wide = width() - 2 * side >= kOwnWideContent;
     if (wide != m_wide) {
         m_wide = wide;
-        if (!m_loading)
+        if (state_holder::answered(m_state))
             render();
     }
 }
@@ -441,8 +473,12 @@ void LeaveScreen::resizeEvent(QResizeEvent *event)
 void LeaveScreen::render()
 {
     updateStats();
-    if (m_loading)
+    if (!state_holder::answered(m_state)) {
+        // The state block shows the spinner or the failure with Retry; no earlier rows behind.
+        if (QWidget *old = m_scroll->takeWidget())
+            old->deleteLater();
         return;
+    }
     const int side = width() > 1480 ? (width() - 1440) / 2 : 16;
     const int inner = width() - 2 * side;
     m_wide = inner >= kOwnWideContent;
@@ -503,7 +539,6 @@ void LeaveScreen::render()
     }
     column->addStretch();
     m_scroll->setWidget(page);
-    m_state->showContent();
 }
 
 QWidget *LeaveScreen::buildBalanceRail()

@@ -5,7 +5,6 @@
 // their decisions. From here the employee applies, asks for short leave and withdraws what is
 // still pending. Every figure comes from the server; the page sums, filters and words them.
 
-#include "core/load_guard.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,7 +23,7 @@ class SendGuard;
 class LiveState;
 class QPushButton;
 class QScrollArea;
-class WfStateView;
+class LoadedStateView;
 class WorkforceScaffold;
 
 class LeaveScreen : public QWidget
@@ -40,7 +39,8 @@ public:
                                   const QSet<int> &yearsWithLeave);
 
     QCoro::Task<> load();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     int year() const { return m_year; }
     int month() const { return m_month; }
     QString filter() const { return m_filter; }
@@ -84,9 +84,7 @@ private:
     void message(const QString &text, bool err);
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
     QHash<qint64, send::SendGuard *> m_withdrawals;
-    bool m_loading = true;
     QJsonArray m_balances;
     QJsonArray m_requests;
     QJsonArray m_shortLeaves;
@@ -98,6 +96,6 @@ private:
 
     WorkforceScaffold *m_scaffold = nullptr;
     QPushButton *m_apply = nullptr;
-    WfStateView *m_state = nullptr;
+    LoadedStateView *m_state = nullptr;
     QScrollArea *m_scroll = nullptr;
 };

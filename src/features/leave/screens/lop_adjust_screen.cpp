@@ -111,23 +111,33 @@ LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> empl
     m_empty = state_holder::make(QStringLiteral("lopEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loads.begin();
-        m_data.reset();
-        m_picked.clear();
-        m_loading = false;
-        m_error = m_state->message();
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the days of an earlier answer behind the failure.
+            m_data.reset();
+            m_picked.clear();
+            m_skipped = 0;
+        }
         render();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             load();
     });
+}
+
+bool LopAdjustScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> LopAdjustScreen::error() const
+{
+    return state_holder::failure(m_state);
 }
 
 QString LopAdjustScreen::period() const
@@ -143,11 +153,7 @@ bool LopAdjustScreen::canTick(const QJsonObject &day) const
 QCoro::Task<> LopAdjustScreen::load()
 {
     QPointer<LopAdjustScreen> self(this);
-    const int generation = m_loads.begin();
     const int stateLoad = m_state->begin();
-    m_loading = true;
-    m_error.reset();
-    render();
     if (!m_mayEdit) {
         const bool may = co_await Hrms::canEdit(QStringLiteral("attendance"));
         if (!self)
@@ -168,27 +174,18 @@ QCoro::Task<> LopAdjustScreen::load()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
     if (failure) {
-        // Never the days of an earlier answer behind the failure.
-        m_data.reset();
-        m_picked.clear();
-        m_skipped = 0;
-        m_error = failure;
-    } else {
-        m_data = data;
-        m_skipped = skipped;
-        // Only days that can still be corrected stay ticked.
-        m_picked = m_mayEdit ? lop_adjust::pruned(m_picked, *data) : QSet<QString>();
-    }
-    m_loading = false;
-    render();
-    if (failure)
         m_state->fail(stateLoad, *failure);
-    else
-        m_state->succeed(stateLoad, lop_adjust::employees(*m_data).size(), skipped);
-    emit loadFinished();
+        co_return;
+    }
+    m_data = data;
+    m_skipped = skipped;
+    // Only days that can still be corrected stay ticked.
+    m_picked = m_mayEdit ? lop_adjust::pruned(m_picked, *data) : QSet<QString>();
+    m_state->succeed(stateLoad, lop_adjust::employees(*m_data).size(), skipped);
 }
 
 void LopAdjustScreen::toggle(const QString &key)
@@ -376,7 +373,7 @@ void LopAdjustScreen::render()
         m_page->setParent(nullptr);
         m_page->deleteLater();
     }
-    const bool settled = !m_loading && !m_error && m_data;
+    const bool settled = state_holder::answered(m_state) && m_data;
     const QList<QJsonObject> employees =
         m_data ? lop_adjust::employees(*m_data) : QList<QJsonObject>();
 
@@ -404,7 +401,7 @@ void LopAdjustScreen::render()
     }
     HeaderIconButton *reload = report_list_pane::headerAction(
         QStringLiteral("reloadAction"), QStringLiteral("refresh"), QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
     actions << reload;
 

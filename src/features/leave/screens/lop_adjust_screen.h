@@ -13,7 +13,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "core/load_guard.h"
 
 class LiveState;
 class LoadedStateView;
@@ -30,10 +29,10 @@ public:
     LopAdjustScreen(int month, int year, std::optional<qint64> employeeId = std::nullopt,
                     QString employeeName = {}, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isApplying() const { return m_applying; }
     bool mayEdit() const { return m_mayEdit; }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const;
     LoadedStateView *state() const { return m_state; }
     // Employees of the last answer without a readable id.
     int skipped() const { return m_skipped; }
@@ -65,7 +64,6 @@ private:
 
     LiveState *m_live = nullptr;
     send::SendGuard *m_send = nullptr;
-    LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
     LoadedStateView *m_state = nullptr;
@@ -77,8 +75,6 @@ private:
     std::optional<qint64> m_employeeId;
     QString m_employeeName;
     std::optional<QJsonObject> m_data;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     bool m_mayEdit = false;
     QSet<QString> m_picked;
     QString m_status = QStringLiteral("PRESENT");

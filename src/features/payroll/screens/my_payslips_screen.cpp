@@ -54,16 +54,15 @@ MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
     m_empty = state_holder::make(QStringLiteral("payslipsEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed, its late answer is dropped.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loads.begin();
-        m_slips.clear();
-        m_loading = false;
-        m_error = m_state->message();
+        if (phase == LoadedStateView::Phase::Failed) {
+            m_slips.clear();
+            m_skipped = 0;
+        }
         render();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     render();
     QTimer::singleShot(0, this, [this] {
@@ -75,10 +74,7 @@ MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
 QCoro::Task<> MyPayslipsScreen::load()
 {
     QPointer<MyPayslipsScreen> self(this);
-    const int generation = m_loads.begin();
-    const int stateLoad = m_state->begin();
-    m_loading = true;
-    render();
+    const int load = m_state->begin();
     std::optional<QString> failure;
     QList<QJsonObject> slips;
     int skipped = 0;
@@ -97,19 +93,26 @@ QCoro::Task<> MyPayslipsScreen::load()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_state->isCurrent(load) || !m_live->isLive())
         co_return;
-    // A failure never shows the slips of an earlier answer.
-    m_slips = failure ? QList<QJsonObject>() : slips;
-    m_skipped = failure ? 0 : skipped;
-    m_error = failure;
-    m_loading = false;
-    render();
-    if (failure)
-        m_state->fail(stateLoad, *failure);
-    else
-        m_state->succeed(stateLoad, m_slips.size(), skipped);
-    emit loadFinished();
+    if (failure) {
+        m_state->fail(load, *failure);
+        co_return;
+    }
+    m_slips = slips;
+    m_skipped = skipped;
+    m_state->succeed(load, m_slips.size(), skipped);
+}
+
+bool MyPayslipsScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
+}
+
+std::optional<QString> MyPayslipsScreen::error() const
+{
+    return state_holder::failure(m_state);
 }
 
 void MyPayslipsScreen::openSlip(const QJsonObject &slip)
@@ -158,11 +161,11 @@ void MyPayslipsScreen::render()
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     reload->setObjectName(QStringLiteral("reloadAction"));
     reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
 
     QList<WfStat> stats;
-    if (!m_loading && !m_slips.isEmpty()) {
+    if (!isLoading() && !m_slips.isEmpty()) {
         const QList<QJsonObject> sorted = my_payslips::sorted(m_slips);
         const int newest = my_payslips::years(sorted).first();
         stats << WfStat{QString::number(m_slips.size()),
@@ -181,7 +184,7 @@ void MyPayslipsScreen::render()
     options.subtitle = QStringLiteral("Every slip HR has released to you");
     options.actions = {reload};
     options.stats = stats;
-    if (!m_loading && !m_error)
+    if (state_holder::answered(m_state))
         (m_slips.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body());
     options.body = m_state;
     m_page = new WorkforceScaffold(options);

@@ -3,8 +3,6 @@
 // The signed-in employee's released payslips, grouped by year, newest first; a slip opens its
 // detail in the employee's own view.
 
-#include "core/load_guard.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -22,9 +20,9 @@ class MyPayslipsScreen : public QWidget
 public:
     explicit MyPayslipsScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     const QList<QJsonObject> &slips() const { return m_slips; }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const;
     LoadedStateView *state() const { return m_state; }
     // Slips of the last answer without a readable id.
     int skipped() const { return m_skipped; }
@@ -47,7 +45,6 @@ private:
     int columnsForWidth() const;
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
     LoadedStateView *m_state = nullptr;
@@ -55,7 +52,5 @@ private:
     QWidget *m_empty = nullptr; // "No payslips yet", inside m_state
     int m_skipped = 0;
     QList<QJsonObject> m_slips;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     int m_columns = 1;
 };

@@ -189,19 +189,22 @@ PayrollRunScreen::PayrollRunScreen(QWidget *parent)
     m_payslipEmpty = state_holder::make(QStringLiteral("payslipEmptyHolder"));
     m_payslipState->setEmptyWidget(m_payslipEmpty);
     connect(m_payslipState, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // A failed load (its answer, or the view's time limit) shows through here; a successful
+    // one ends in load(), after the preview.
     connect(m_payslipState, &LoadedStateView::phaseChanged, this,
             [this](LoadedStateView::Phase phase) {
-                // The view's time limit ran out: the load failed, its late answer is dropped.
-                if (phase != LoadedStateView::Phase::Failed || !m_loading)
+                if (phase != LoadedStateView::Phase::Failed && phase != LoadedStateView::Phase::Loading)
                     return;
-                m_loads.begin();
-                m_payslips.clear();
-                m_selected.clear();
-                m_selectMode = false;
-                m_payslipError = m_payslipState->message();
-                m_loading = false;
+                if (phase == LoadedStateView::Phase::Failed) {
+                    // Never the payslips of an earlier answer, of this month or another.
+                    m_payslips.clear();
+                    m_payslipsPeriod = {0, 0};
+                    m_selected.clear();
+                    m_selectMode = false;
+                }
                 render();
-                emit loadFinished();
+                if (phase == LoadedStateView::Phase::Failed)
+                    emit loadFinished();
             });
     m_search = new SmartSearchField(QStringLiteral("hrms_payroll"),
                                     QStringLiteral("Search by name, email or employee code"), this);
@@ -302,15 +305,17 @@ void PayrollRunScreen::periodChanged()
 
 // ---- Loads
 
+bool PayrollRunScreen::isLoading() const
+{
+    return state_holder::loading(m_payslipState);
+}
+
 QCoro::Task<> PayrollRunScreen::load()
 {
     QPointer<PayrollRunScreen> self(this);
-    const int generation = m_loads.begin();
-    const int stateLoad = m_payslipState->begin();
     const int month = m_month;
     const int year = m_year;
-    m_loading = true;
-    render();
+    const int stateLoad = m_payslipState->begin();
     std::optional<QString> failure;
     QList<QJsonObject> slips;
     int skipped = 0;
@@ -329,30 +334,21 @@ QCoro::Task<> PayrollRunScreen::load()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_loads.isCurrent(generation))
+    if (!self || !m_payslipState->isCurrent(stateLoad))
         co_return;
     if (failure) {
-        // A failure never shows payslips of an earlier answer, of this month or another.
-        m_payslips.clear();
-        m_payslipsPeriod = {0, 0};
-        m_selected.clear();
-        m_selectMode = false;
         if (m_live->isLive())
             workforce_ui::wfSnack(this, *failure, true);
-    } else {
-        m_payslips = slips;
-        m_payslipsPeriod = {month, year};
-        m_selected = prunedSelection(m_selected, m_payslips);
-        if (m_selected.isEmpty())
-            m_selectMode = false;
+        m_payslipState->fail(stateLoad, AppError::userText(*failure));
+        co_return;
     }
-    m_payslipError = failure ? std::optional<QString>(AppError::userText(*failure)) : std::nullopt;
-    m_loading = false;
+    m_payslips = slips;
+    m_payslipsPeriod = {month, year};
+    m_selected = prunedSelection(m_selected, m_payslips);
+    if (m_selected.isEmpty())
+        m_selectMode = false;
+    m_payslipState->succeed(stateLoad, m_payslips.size(), skipped);
     render();
-    if (failure)
-        m_payslipState->fail(stateLoad, *m_payslipError);
-    else
-        m_payslipState->succeed(stateLoad, m_payslips.size(), skipped);
     if (m_preview || m_previewError) {
         co_await loadPreview();
         if (!self)
@@ -800,7 +796,7 @@ QList<WfStat> PayrollRunScreen::stats() const
                             QColor::fromRgba(kAlertTile)};
         return tiles;
     }
-    if (m_loading || m_payslips.isEmpty())
+    if (isLoading() || m_payslips.isEmpty())
         return tiles;
     const qsizetype count = m_payslips.size();
     tiles << WfStat{QString::number(count),
@@ -897,7 +893,7 @@ void PayrollRunScreen::refreshView()
     if (m_employeesView) {
         col->addWidget(employeesPanel(), 1);
     } else {
-        if (!m_loading && !m_payslipError)
+        if (state_holder::answered(m_payslipState))
             (m_payslips.isEmpty() ? m_payslipEmpty : m_payslipRows)
                 ->layout()
                 ->addWidget(payslipsView());
@@ -1163,7 +1159,7 @@ QWidget *PayrollRunScreen::orgChips()
     const QStringList options = orgOptions(m_orgNames, rows);
     if (options.size() < 2 && !m_orgFilter)
         return nullptr;
-    const bool counts = m_employeesView ? m_preview.has_value() : !m_loading;
+    const bool counts = m_employeesView ? m_preview.has_value() : !isLoading();
     auto *strip = new QWidget;
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(sidePadding(), 8, sidePadding(), 4);

@@ -48,7 +48,7 @@ public:
     LoadedStateView *payslipState() const { return m_payslipState; }
     const QList<QJsonObject> &previewEmployees() const { return m_previewEmployees; }
     std::optional<QString> previewError() const { return m_previewError; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isPreviewLoading() const { return m_previewLoading; }
     bool isRunning() const;
     bool isReleasing() const;
@@ -131,7 +131,6 @@ private:
     QString layoutKey() const;
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
     LoadGuard m_previews;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
@@ -147,14 +146,12 @@ private:
     int m_year;
     QList<QJsonObject> m_payslips;
     QPair<int, int> m_payslipsPeriod{0, 0}; // month and year of m_payslips
-    bool m_loading = true;
     send::SendGuard *m_runGuard = nullptr;
     bool m_employeesView = false;
     std::optional<QJsonObject> m_preview;
     QList<QJsonObject> m_previewEmployees;
     bool m_previewLoading = false;
     std::optional<QString> m_previewError;
-    std::optional<QString> m_payslipError; // the last payslip load failed
     LoadedStateView *m_payslipState = nullptr;
     QWidget *m_payslipRows = nullptr;  // grid or no-match, inside m_payslipState
     QWidget *m_payslipEmpty = nullptr; // "No payslips for ...", inside m_payslipState

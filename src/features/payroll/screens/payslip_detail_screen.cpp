@@ -408,15 +408,13 @@ PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget 
     m_state = new LoadedStateView(m_content, this);
     m_state->setObjectName(QStringLiteral("payslipState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        // The view's time limit ran out: the load failed.
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_record.reset();
-        m_loadError = m_state->message();
-        m_loading = false;
+        if (phase == LoadedStateView::Phase::Failed)
+            m_record.reset(); // never the slip of an earlier answer
         render();
-        emit loadFinished();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
     });
     render();
     if (m_manage)
@@ -425,6 +423,11 @@ PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget 
         if (m_live->isLive())
             load();
     });
+}
+
+bool PayslipDetailScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
 }
 
 bool PayslipDetailScreen::twoColumns() const
@@ -455,8 +458,6 @@ QCoro::Task<> PayslipDetailScreen::load()
 {
     QPointer<PayslipDetailScreen> self(this);
     const int stateLoad = m_state->begin();
-    m_loading = true;
-    render();
     std::optional<QJsonObject> record;
     std::optional<QString> failure;
     std::optional<QString> said; // the snack, for a 404 too
@@ -476,16 +477,12 @@ QCoro::Task<> PayslipDetailScreen::load()
         co_return;
     if (said)
         workforce_ui::wfSnack(this, *said, true);
-    // A failure never shows the slip of an earlier answer.
-    m_record = record;
-    m_loadError = failure;
-    m_loading = false;
-    render();
-    if (failure)
+    if (failure) {
         m_state->fail(stateLoad, *failure);
-    else
-        m_state->succeed(stateLoad, 1);
-    emit loadFinished();
+        co_return;
+    }
+    m_record = record; // none after a 404
+    m_state->succeed(stateLoad, 1);
 }
 
 bool PayslipDetailScreen::draftActions() const
@@ -871,7 +868,7 @@ void PayslipDetailScreen::render()
             options.stats << WfStat{payrollDays(lop), QStringLiteral("unpaid days"),
                                     QColor::fromRgba(kDetailUnpaidTile)};
     }
-    if (!m_loading && !m_loadError)
+    if (state_holder::answered(m_state))
         m_content->layout()->addWidget(body());
     options.body = m_state;
     m_page = new WorkforceScaffold(options);

@@ -29,7 +29,7 @@ public:
     // manage: HR's view (rights looked up, actions offered); false: the employee's own slip.
     PayslipDetailScreen(qint64 payslipId, bool manage, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isDownloading() const { return m_downloading; }
     bool isBusy() const;
     bool canEdit() const { return m_canEdit; }
@@ -88,8 +88,6 @@ private:
     std::optional<QJsonObject> m_record;
     LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr; // the slip or "Payslip not found", inside m_state
-    std::optional<QString> m_loadError;
-    bool m_loading = true;
     bool m_downloading = false;
     send::SendGuard *m_send = nullptr; // the slip's changes
     bool m_canEdit = false;

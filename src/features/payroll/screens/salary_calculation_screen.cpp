@@ -1,4 +1,7 @@
 #include "features/payroll/screens/salary_calculation_screen.h"
+#include "features/hrms_client/widgets/state_holder.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/app_error.h"
 #include "core/navigator.h"
@@ -112,6 +115,20 @@ SalaryCalculationScreen::SalaryCalculationScreen(qint64 employeeId, int month, i
     m_state.callerName = std::move(name);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_cards = state_holder::make(QStringLiteral("calcRows"));
+    m_view = new LoadedStateView(m_cards, this);
+    m_view->setObjectName(QStringLiteral("calcState"));
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
+    // Every change of the load (begun, answered, failed or out of time) shows through here.
+    connect(m_view, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        m_state.loading = state_holder::loading(m_view);
+        m_state.error = state_holder::failure(m_view);
+        if (phase == LoadedStateView::Phase::Failed)
+            m_state.answer.reset(); // never the figures of an earlier period
+        render();
+        if (phase != LoadedStateView::Phase::Loading)
+            emit loadFinished();
+    });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -122,10 +139,7 @@ SalaryCalculationScreen::SalaryCalculationScreen(qint64 employeeId, int month, i
 QCoro::Task<> SalaryCalculationScreen::load()
 {
     QPointer<SalaryCalculationScreen> self(this);
-    const int generation = m_loads.begin();
-    m_state.loading = true;
-    m_state.error.reset();
-    render();
+    const int load = m_view->begin();
     if (!m_rightsRead) {
         // Correcting loss of pay is a payroll edit.
         const bool may = co_await Hrms::canEdit(QStringLiteral("payroll"));
@@ -135,30 +149,34 @@ QCoro::Task<> SalaryCalculationScreen::load()
         m_rightsRead = true;
     }
     const qint64 id = m_state.employeeId;
+    std::optional<QJsonObject> answer;
+    std::optional<QString> failure;
     try {
-        QJsonObject answer;
         if (m_state.range) {
             const QString from = m_state.range->start.toString(Qt::ISODate);
             const QString to = m_state.range->end.toString(Qt::ISODate);
-            answer = co_await HrmsService::fetchSalaryForRange(id, from, to);
+            const QJsonObject got = co_await HrmsService::fetchSalaryForRange(id, from, to);
+            answer = got;
         } else {
             const int month = m_state.month;
             const int year = m_state.year;
-            answer = co_await HrmsService::fetchEmployeePayrollPreview(id, month, year);
+            const QJsonObject got = co_await HrmsService::fetchEmployeePayrollPreview(id, month, year);
+            answer = got;
         }
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        m_state.answer = answer;
     } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(generation))
-            co_return;
-        m_state.error = AppError::userText(e.message());
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
     }
-    if (!m_live->isLive())
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!self || !m_view->isCurrent(load) || !m_live->isLive())
         co_return;
-    m_state.loading = false;
-    render();
-    emit loadFinished();
+    if (failure) {
+        m_view->fail(load, *failure);
+        co_return;
+    }
+    m_state.answer = answer;
+    m_view->succeed(load, 1);
 }
 
 QCoro::Task<> SalaryCalculationScreen::pickMonth()
@@ -275,7 +293,7 @@ void SalaryCalculationScreen::render()
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     reload->setObjectName(QStringLiteral("recalculateAction"));
     reload->setToolTip(QStringLiteral("Recalculate from attendance"));
-    reload->setEnabled(!m_state.loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
 
     auto *column = new QWidget;
@@ -283,7 +301,12 @@ void SalaryCalculationScreen::render()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(periodBar());
-    col->addWidget(body(), 1);
+    // The state block outlives the page it sits in.
+    m_view->setParent(nullptr);
+    state_holder::clear(m_cards);
+    if (state_holder::answered(m_view))
+        m_cards->layout()->addWidget(body());
+    col->addWidget(m_view, 1);
 
     WorkforceScaffold::Options options;
     options.title = m_state.title();
@@ -316,13 +339,6 @@ QWidget *SalaryCalculationScreen::periodBar()
 
 QWidget *SalaryCalculationScreen::body()
 {
-    if (m_state.loading)
-        return new WfSkeletonList(5, 110, QMargins(12, 12, 12, 28));
-    if (m_state.error) {
-        auto *error = new WfError(*m_state.error, [this] { load(); });
-        error->setObjectName(QStringLiteral("calcError"));
-        return error;
-    }
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("calcCards"));
     m_cardColumn = new QVBoxLayout(list);

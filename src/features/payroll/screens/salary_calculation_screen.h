@@ -4,7 +4,6 @@
 // date range: the period bar, the figures as cards, and the figures as a printable salary slip.
 // It writes nothing.
 
-#include "core/load_guard.h"
 #include "features/payroll/models/salary_calc_state.h"
 
 #include <QWidget>
@@ -12,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QBoxLayout;
 class QVBoxLayout;
 
@@ -24,6 +24,7 @@ public:
 
     const salary_calc::SalaryCalcState &state() const { return m_state; }
     bool isLoading() const { return m_state.loading; }
+    LoadedStateView *loadState() const { return m_view; }
     // Whether the unpaid days may be corrected (the payroll edit right).
     bool mayAdjust() const { return m_mayAdjust; }
 
@@ -53,7 +54,8 @@ private:
     void applyMargins();
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
+    LoadedStateView *m_view = nullptr;
+    QWidget *m_cards = nullptr; // the figures, inside m_view
     salary_calc::SalaryCalcState m_state;
     bool m_rightsRead = false;
     bool m_mayAdjust = false;

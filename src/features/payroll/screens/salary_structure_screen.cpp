@@ -146,9 +146,11 @@ SalaryStructureScreen::SalaryStructureScreen(QWidget *parent) : QWidget(parent)
     connect(m_structState, &LoadedStateView::retryRequested, this, [this] { loadStructures(); });
     connect(m_structState, &LoadedStateView::phaseChanged, this,
             [this](LoadedStateView::Phase phase) {
-                // The view's time limit ran out: the load failed, its late answer is dropped.
+                // A failed load (its answer, or the view's time limit) shows through here; a
+                // history no longer asked for (another organisation chosen) is not shown.
                 if (phase != LoadedStateView::Phase::Failed || !m_loadingStructures)
                     return;
+                // A failure never shows an earlier history, of this employee or another.
                 m_structureLoads.begin();
                 m_structures.clear();
                 m_structuresFor.reset();
@@ -401,22 +403,16 @@ QCoro::Task<> SalaryStructureScreen::loadStructures()
         co_return;
     if (failure) {
         message(*failure, true);
-        // A failure never shows an earlier history, of this employee or another.
-        m_structures.clear();
-        m_structuresFor.reset();
-        m_structuresError = failure;
-    } else {
-        m_structures = structures;
-        m_structuresFor = employee;
-        m_structuresError.reset();
+        m_structState->fail(stateLoad, *failure);
+        co_return;
     }
+    m_structures = structures;
+    m_structuresFor = employee;
+    m_structuresError.reset();
     m_loadingStructures = false;
     ++m_bodyVersion;
     render();
-    if (failure)
-        m_structState->fail(stateLoad, *failure);
-    else
-        m_structState->succeed(stateLoad, m_structures.size(), skipped);
+    m_structState->succeed(stateLoad, m_structures.size(), skipped);
 }
 
 QCoro::Task<> SalaryStructureScreen::reloadEmployeesAndHistory()

@@ -1,4 +1,5 @@
 #include "features/sales/screens/signed_deal_note_check_screen.h"
+#include "features/sales/widgets/sale_filter_chip.h"
 
 #include "core/async.h"
 #include "core/json.h"
@@ -99,12 +100,8 @@ QCoro::Task<bool> signedCheckAskToVerify(QWidget *context, QString text)
 
 QPushButton *signedCheckChip(const QString &name, QWidget *parent)
 {
-    auto *chip = new QPushButton(parent);
+    auto *chip = new SaleFilterChip(parent);
     chip->setObjectName(name);
-    chip->setProperty("saleDetailRole", QStringLiteral("chip"));
-    chip->setCheckable(true);
-    chip->setMinimumHeight(look::cellButtonHeight + 4);
-    chip->setCursor(Qt::PointingHandCursor);
     return chip;
 }
 

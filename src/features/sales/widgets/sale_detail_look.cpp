@@ -43,12 +43,6 @@ QString styleSheet()
     s += QStringLiteral("QLineEdit[saleDetailRole=\"search\"] { background: %1; border: 1px solid "
                         "%2; border-radius: 8px; padding: 0 10px; color: %3; }\n")
              .arg(hex(card), hex(divider), hex(ink));
-    s += QStringLiteral("QPushButton[saleDetailRole=\"chip\"] { background: %1; border: 1px solid "
-                        "%2; border-radius: 14px; padding: 4px 14px; color: %3; }\n"
-                        "QPushButton[saleDetailRole=\"chip\"]:checked { background: %4; "
-                        "border-color: %5; color: %5; font-weight: 700; }\n")
-             .arg(hex(card), hex(divider), hex(muted), tint(link, chipFillOpacity).name(),
-                  hex(link));
     s += QStringLiteral("QPushButton[saleDetailRole=\"open\"] { background: transparent; border: "
                         "none; color: %1; font-weight: 600; padding: 2px 6px; }\n"
                         "QPushButton[saleDetailRole=\"open\"]:disabled { color: %2; }\n")

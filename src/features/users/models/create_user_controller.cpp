@@ -457,6 +457,7 @@ QCoro::Task<> CreateUserController::loadPermissionCatalog(QString portal)
         co_return;
     QPointer<CreateUserController> self(this);
     m_catalogLoading.insert(portal);
+    m_catalogErrors.remove(portal);
     notify();
     try {
         if (portal == u"LMS" && m_lmsRoles.isEmpty()) {
@@ -471,8 +472,11 @@ QCoro::Task<> CreateUserController::loadPermissionCatalog(QString portal)
             co_return;
         m_catalog.insert(portal, catalog);
         resetToRole(portal);
-    } catch (const std::exception &) {
-        // The portal stays without a catalogue; switching it on again tries again.
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // A failure, shown with Retry: never a portal that seems to follow the role.
+        m_catalogErrors.insert(portal, app_messages::describeApiError(e));
     }
     if (!self)
         co_return;
@@ -486,22 +490,29 @@ QCoro::Task<> CreateUserController::loadPeople()
 {
     QPointer<CreateUserController> self(this);
     m_peopleLoading = true;
+    m_peopleError.clear();
     notify();
     try {
         const QJsonObject answer = co_await CreateUserService::fetchReportingPeople();
         if (!self)
             co_return;
         m_myId = json::optInteger(answer, QStringLiteral("me"));
-        m_people = createUserObjectList(answer.value(QStringLiteral("people")).toArray());
+        int skipped = 0;
+        m_people = createUserRecordList(answer.value(QStringLiteral("people")).toArray(), skipped);
+        m_peopleSkipped = skipped;
         m_canEdit.clear();
         const QJsonObject rights = answer.value(QStringLiteral("can_edit_permissions")).toObject();
         for (auto it = rights.constBegin(); it != rights.constEnd(); ++it)
             m_canEdit.insert(it.key(), it.value() == QJsonValue(true));
         if (m_level && !m_managerId)
             startReportingLine();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
+        // No reporting line from an earlier answer behind the failure.
+        m_people.clear();
+        m_peopleSkipped = 0;
+        m_peopleError = app_messages::describeApiError(e);
         fail(QStringLiteral("Failed to load Managers"));
     }
     if (!self)
@@ -514,15 +525,25 @@ QCoro::Task<> CreateUserController::loadOrganisations()
 {
     QPointer<CreateUserController> self(this);
     m_organisationsLoading = true;
+    m_organisationsError.clear();
     notify();
     try {
         const QList<QJsonObject> list = co_await CreateUserService::fetchOrganisations();
         if (!self)
             co_return;
-        m_organisations = list;
-    } catch (const std::exception &) {
+        // An organisation without a readable id cannot be chosen: counted, not offered.
+        QJsonArray raw;
+        for (const QJsonObject &o : list)
+            raw.append(o);
+        int skipped = 0;
+        m_organisations = createUserRecordList(raw, skipped);
+        m_organisationsSkipped = skipped;
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
+        m_organisations.clear();
+        m_organisationsSkipped = 0;
+        m_organisationsError = app_messages::describeApiError(e);
         fail(QStringLiteral("Failed to load organisations"));
     }
     if (!self)
@@ -569,14 +590,23 @@ QCoro::Task<> CreateUserController::loadSubRoles()
 {
     QPointer<CreateUserController> self(this);
     m_subRolesLoading = true;
+    m_subRolesError.clear();
     notify();
     try {
         const QJsonArray list = co_await HrmsService::fetchSubRoles();
         if (!self)
             co_return;
-        m_subRoles = createUserObjectList(list);
-    } catch (const std::exception &) {
-        // The sub-role list stays as it was.
+        int skipped = 0;
+        m_subRoles = createUserRecordList(list, skipped);
+        m_subRolesSkipped = skipped;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // A failure, never the sub-roles of an earlier answer nor an empty choice.
+        m_subRoles.clear();
+        m_subRolesSkipped = 0;
+        m_subRolesError =
+            QStringLiteral("Failed to load sub-roles: ") + app_messages::describeApiError(e);
     }
     if (!self)
         co_return;

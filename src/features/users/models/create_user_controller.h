@@ -80,6 +80,8 @@ public:
     QMap<QString, QJsonArray> permissionCatalog() const { return m_catalog; }
     QMap<QString, QSet<QString>> selectedPermissions() const { return m_selected; }
     QSet<QString> catalogLoading() const { return m_catalogLoading; }
+    // Portals whose permission catalogue failed to load, with why.
+    QHash<QString, QString> catalogErrors() const { return m_catalogErrors; }
     // Whether the server lets this administrator adjust the portal's permissions for the
     // person ("can_edit_permissions" of the people answer; missing means no).
     bool canEditPermissions(const QString &portal) const;
@@ -95,6 +97,9 @@ public:
     // ---- reporting line
     QList<QJsonObject> people() const { return m_people; }
     bool peopleLoading() const { return m_peopleLoading; }
+    // Why the last people load failed (empty when it did not), and who was left unread.
+    QString peopleError() const { return m_peopleError; }
+    int peopleSkipped() const { return m_peopleSkipped; }
     Id myId() const { return m_myId; }
     Id managerId() const { return m_managerId; }
     Id officerId() const { return m_officerId; }
@@ -105,6 +110,8 @@ public:
     // ---- organisation
     QList<QJsonObject> organisations() const { return m_organisations; }
     bool organisationsLoading() const { return m_organisationsLoading; }
+    QString organisationsError() const { return m_organisationsError; }
+    int organisationsSkipped() const { return m_organisationsSkipped; }
     Id organisationId() const { return m_organisationId; }
     bool creatingOrganisation() const { return m_creatingOrganisation; }
     bool savingOrganisation() const { return m_savingOrganisation; }
@@ -138,6 +145,8 @@ public:
     // ---- sub-roles
     QList<QJsonObject> subRoles() const { return m_subRoles; }
     bool subRolesLoading() const { return m_subRolesLoading; }
+    QString subRolesError() const { return m_subRolesError; }
+    int subRolesSkipped() const { return m_subRolesSkipped; }
     bool creatingSubRole() const { return m_creatingSubRole; }
     Id subRoleId() const { return m_subRoleId; }
     void setSubRole(Id id);
@@ -198,6 +207,7 @@ private:
     QMap<QString, QJsonArray> m_catalog;
     QMap<QString, QSet<QString>> m_selected;
     QSet<QString> m_catalogLoading;
+    QHash<QString, QString> m_catalogErrors;
     QMap<QString, bool> m_canEdit;
 
     QList<QJsonObject> m_people;
@@ -213,6 +223,8 @@ private:
     bool m_hrMastersLoading = false;
     QString m_hrMastersError;
     int m_hrMastersSkipped = 0;
+    QString m_peopleError, m_organisationsError, m_subRolesError;
+    int m_peopleSkipped = 0, m_organisationsSkipped = 0, m_subRolesSkipped = 0;
     Id m_departmentId, m_designationId;
     QList<qint64> m_additionalDepartmentIds;
     QString m_employmentType = QStringLiteral("FULL_TIME");

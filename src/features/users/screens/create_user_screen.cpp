@@ -1,4 +1,6 @@
 #include "features/users/screens/create_user_screen.h"
+#include "core/widgets/app_messages.h"
+#include "core/net/record_path.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -267,8 +269,7 @@ CreateUserScreen::CreateUserScreen(QStringList allowedLmsRoles, QWidget *parent)
         m_controller->sendGuard()->addControl(b);
 
     m_controller->onInit();
-    detach(loadCrmRoles());
-    detach(loadHrmsRoles());
+    detach(loadRoles());
     refresh();
     applyWidth();
 }
@@ -279,34 +280,58 @@ CreateUserScreen::~CreateUserScreen()
         ServiceLocator::remove<CreateUserController>();
 }
 
-QCoro::Task<> CreateUserScreen::loadCrmRoles()
+QCoro::Task<> CreateUserScreen::loadRoles()
 {
     QPointer<CreateUserScreen> self(this);
+    const int load = m_rolesState->begin();
+    QString failure;
+    QList<QJsonObject> crm, hrms;
     try {
-        const QList<QJsonObject> roles =
-            co_await CreateUserService::fetchRoles(QStringLiteral("CRM"));
+        const QList<QJsonObject> got = co_await CreateUserService::fetchRoles(QStringLiteral("CRM"));
+        crm = got;
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Failed to load CRM roles: ") + app_messages::describeApiError(e);
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
+        try {
+            const QList<QJsonObject> got =
+                co_await CreateUserService::fetchRoles(QStringLiteral("HRMS"));
+            hrms = got;
+        } catch (const std::exception &e) {
+            failure =
+                QStringLiteral("Failed to load HRMS roles: ") + app_messages::describeApiError(e);
+        }
         if (!self)
             co_return;
-        m_controller->setCrmRoles(RoleHelper::sortByLadder(roles));
-    } catch (const std::exception &) {
-        if (self)
-            showMessage(QStringLiteral("Error"), QStringLiteral("Failed to load CRM roles"), true);
     }
-}
-
-QCoro::Task<> CreateUserScreen::loadHrmsRoles()
-{
-    QPointer<CreateUserScreen> self(this);
-    try {
-        const QList<QJsonObject> roles =
-            co_await CreateUserService::fetchRoles(QStringLiteral("HRMS"));
-        if (!self)
-            co_return;
-        m_controller->setHrmsRoles(roles);
-    } catch (const std::exception &) {
-        if (self)
-            showMessage(QStringLiteral("Error"), QStringLiteral("Failed to load HRMS roles"), true);
+    // The newest load wins; a late answer after the time limit is dropped.
+    if (!m_rolesState->isCurrent(load))
+        co_return;
+    if (!failure.isEmpty()) {
+        // Never the roles of an earlier answer behind the failure.
+        m_controller->setCrmRoles({});
+        m_controller->setHrmsRoles({});
+        m_rolesState->fail(load, failure);
+        co_return;
     }
+    // A role without a readable id cannot be given: counted, not offered.
+    int skipped = 0;
+    const auto readable = [&skipped](const QList<QJsonObject> &roles) {
+        QList<QJsonObject> out;
+        for (const QJsonObject &r : roles) {
+            if (net::readRecordId(r.value(QStringLiteral("id"))))
+                out << r;
+            else
+                ++skipped;
+        }
+        return out;
+    };
+    m_controller->setCrmRoles(RoleHelper::sortByLadder(readable(crm)));
+    m_controller->setHrmsRoles(readable(hrms));
+    // The cards hold their own "You can't give any role." note.
+    m_rolesState->succeed(load, 1, skipped);
 }
 
 void CreateUserScreen::showMessage(const QString &title, const QString &text, bool error)
@@ -493,7 +518,9 @@ QWidget *CreateUserScreen::organisationSection()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     m_organisationPicker = new OrganisationPicker(m_controller.get());
-    v->addWidget(m_organisationPicker);
+    m_organisationsState = listState(m_organisationPicker, QStringLiteral("createOrganisationsState"),
+                                     [this] { detach(m_controller->loadOrganisations()); });
+    v->addWidget(m_organisationsState);
     v->addWidget(createUserCaption(QStringLiteral("Portal access")));
     QList<QWidget *> tiles;
     for (const QString &portal : createUserPortals()) {
@@ -650,6 +677,43 @@ QCoro::Task<> CreateUserScreen::pickJoiningDate()
         m_controller->setJoiningDate(*picked);
 }
 
+LoadedStateView *CreateUserScreen::listState(QWidget *content, const QString &name,
+                                             std::function<void()> retry)
+{
+    auto *state = new LoadedStateView(content);
+    state->setObjectName(name);
+    connect(state, &LoadedStateView::retryRequested, this, std::move(retry));
+    return state;
+}
+
+void CreateUserScreen::showList(ListLoad &list, bool loading, const QString &error, int skipped)
+{
+    // The load's own phases; an answer after the time limit still shows when it comes.
+    if (loading && !list.wasLoading) {
+        list.load = list.state->begin();
+    } else if (!loading && (list.wasLoading || list.state->phase() == LoadedStateView::Phase::Idle)) {
+        if (!list.state->isCurrent(list.load))
+            list.load = list.state->begin();
+        if (!error.isEmpty())
+            list.state->fail(list.load, error);
+        else // the picker stands even without entries
+            list.state->succeed(list.load, 1, skipped);
+    }
+    list.wasLoading = loading;
+}
+
+void CreateUserScreen::refreshLists()
+{
+    const CreateUserController &c = *m_controller;
+    m_organisationsLoad.state = m_organisationsState;
+    m_peopleLoad.state = m_peopleState;
+    m_subRolesLoad.state = m_subRolesState;
+    showList(m_organisationsLoad, c.organisationsLoading(), c.organisationsError(),
+             c.organisationsSkipped());
+    showList(m_peopleLoad, c.peopleLoading(), c.peopleError(), c.peopleSkipped());
+    showList(m_subRolesLoad, c.subRolesLoading(), c.subRolesError(), c.subRolesSkipped());
+}
+
 void CreateUserScreen::refreshPlacement()
 {
     const CreateUserController &c = *m_controller;
@@ -722,7 +786,11 @@ QWidget *CreateUserScreen::roleSection()
     m_roleCardsBox = new QWidget;
     m_roleCardsLayout = new QVBoxLayout(m_roleCardsBox);
     m_roleCardsLayout->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_roleCardsBox);
+    // The CRM and HRMS role lists load into one state: the cards show once both are in.
+    m_rolesState = new LoadedStateView(m_roleCardsBox);
+    m_rolesState->setObjectName(QStringLiteral("createRolesState"));
+    connect(m_rolesState, &LoadedStateView::retryRequested, this, [this] { detach(loadRoles()); });
+    v->addWidget(m_rolesState);
 
     m_productBox = new QWidget;
     auto *pv = new QVBoxLayout(m_productBox);
@@ -747,9 +815,13 @@ QWidget *CreateUserScreen::roleSection()
     v->addLayout(line);
     m_reporting = new ReportingLinePicker;
     m_reporting->setObjectName(QStringLiteral("createReportingLine"));
-    v->addWidget(m_reporting);
+    m_peopleState = listState(m_reporting, QStringLiteral("createPeopleState"),
+                              [this] { detach(m_controller->loadPeople()); });
+    v->addWidget(m_peopleState);
     m_subRolePicker = new SubRolePicker(m_controller.get());
-    v->addWidget(m_subRolePicker);
+    m_subRolesState = listState(m_subRolePicker, QStringLiteral("createSubRolesState"),
+                                [this] { detach(m_controller->loadSubRoles()); });
+    v->addWidget(m_subRolesState);
     return box;
 }
 
@@ -882,6 +954,7 @@ void CreateUserScreen::refreshAccess()
     for (auto it = catalog.constBegin(); it != catalog.constEnd(); ++it)
         in.catalog.insert(it.key(), it.value());
     in.loadingPortals = c.catalogLoading();
+    in.failedPortals = c.catalogErrors();
     const auto selected = c.selectedPermissions();
     for (auto it = selected.constBegin(); it != selected.constEnd(); ++it)
         in.selected.insert(it.key(), it.value());
@@ -905,6 +978,10 @@ void CreateUserScreen::refreshAccess()
     in.onReset = [controller](const QString &portal) {
         if (controller)
             controller->resetPermissionsToRole(portal);
+    };
+    in.onRetry = [controller](const QString &portal) {
+        if (controller)
+            detach(controller->loadPermissionCatalog(portal));
     };
     m_access->setInputs(std::move(in));
 }
@@ -1256,6 +1333,7 @@ void CreateUserScreen::refresh()
     refreshTexts();
     refreshPortals();
     refreshPlacement();
+    refreshLists();
     refreshRoles();
     refreshReporting();
     refreshAccess();

@@ -65,8 +65,8 @@ public:
     // The access text of a portal in the summary.
     QString accessText(const QString &portal) const;
 
-    QCoro::Task<> loadCrmRoles();
-    QCoro::Task<> loadHrmsRoles();
+    // The CRM and HRMS roles, into the role cards' state.
+    QCoro::Task<> loadRoles();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -126,6 +126,21 @@ private:
     QList<QPushButton *> m_portalTiles;
 
     LoadedStateView *m_placementState = nullptr;
+    LoadedStateView *m_rolesState = nullptr;
+    // The organisation, reporting line and sub-role pickers' lists, each in its own state.
+    struct ListLoad
+    {
+        LoadedStateView *state = nullptr;
+        int load = 0;
+        bool wasLoading = false;
+    };
+    LoadedStateView *listState(QWidget *content, const QString &name, std::function<void()> retry);
+    static void showList(ListLoad &list, bool loading, const QString &error, int skipped);
+    void refreshLists();
+    LoadedStateView *m_organisationsState = nullptr;
+    LoadedStateView *m_peopleState = nullptr;
+    LoadedStateView *m_subRolesState = nullptr;
+    ListLoad m_organisationsLoad, m_peopleLoad, m_subRolesLoad;
     int m_placementLoad = 0;
     bool m_placementWasLoading = false;
     QWidget *m_placementContent = nullptr;

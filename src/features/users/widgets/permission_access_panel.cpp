@@ -1,5 +1,7 @@
 #include "features/users/widgets/permission_access_panel.h"
 
+#include "core/widgets/loaded_state.h"
+
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
@@ -273,6 +275,8 @@ QWidget *PermissionAccessPanel::portalTabs()
         int changes = 0;
         if (m_in.loadingPortals.contains(portal)) {
             status = QStringLiteral("Loading...");
+        } else if (m_in.failedPortals.contains(portal)) {
+            status = QStringLiteral("Not loaded");
         } else if (!m_in.catalog.contains(portal)) {
             status = QStringLiteral("Follows the role");
         } else {
@@ -299,15 +303,24 @@ QWidget *PermissionAccessPanel::portalTabs()
 
 QWidget *PermissionAccessPanel::portalBody(const QString &p)
 {
-    if (m_in.loadingPortals.contains(p)) {
-        auto *box = new QWidget;
-        auto *h = new QHBoxLayout(box);
-        auto *spin = new Spinner(22, 2.5, permission_look::portalColor(p));
-        spin->setObjectName(QStringLiteral("permPortalLoading"));
-        h->addStretch(1);
-        h->addWidget(spin);
-        h->addStretch(1);
-        return box;
+    // The catalogue's load shows through the one loaded-state block; the controller holds
+    // the load itself, so the block is told its outcome on every render.
+    if (m_in.loadingPortals.contains(p) || m_in.failedPortals.contains(p)) {
+        auto *state = new LoadedStateView(new QWidget);
+        state->setObjectName(m_in.loadingPortals.contains(p) ? QStringLiteral("permPortalLoading")
+                                                            : QStringLiteral("permPortalFailed"));
+        const int load = state->begin();
+        if (!m_in.loadingPortals.contains(p))
+            state->fail(load, m_in.failedPortals.value(p));
+        // Queued: the retry rebuilds this body, the block included.
+        connect(
+            state, &LoadedStateView::retryRequested, this,
+            [this, p] {
+                if (m_in.onRetry)
+                    m_in.onRetry(p);
+            },
+            Qt::QueuedConnection);
+        return state;
     }
     if (!m_in.catalog.contains(p)) {
         const QString role = m_in.roleLabel.value_or(QStringLiteral("role"));

@@ -38,6 +38,10 @@ public:
         // Each portal's catalogue as the server sent it; a portal without one follows the role.
         QHash<QString, QJsonArray> catalog;
         QSet<QString> loadingPortals;
+        // Portals whose catalogue failed to load, with why: shown as a failure with Retry,
+        // never as "follows the role".
+        QHash<QString, QString> failedPortals;
+        std::function<void(const QString &portal)> onRetry;
         // The codes the person will hold on each portal.
         QHash<QString, QSet<QString>> selected;
         // The codes the role gives on each portal (only codes of its catalogue).
