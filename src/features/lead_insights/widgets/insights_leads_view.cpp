@@ -1,0 +1,235 @@
+#include "features/lead_insights/widgets/insights_leads_view.h"
+
+#include "core/widgets/pill.h"
+#include "features/lead_insights/models/insights_figures.h"
+#include "features/lead_insights/models/insights_leads_model.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+const QColor kDark(0x1E, 0x29, 0x3B);
+const QColor kShade(0xF8, 0xFA, 0xFC);
+} // namespace
+
+void InsightsLeadsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    p->save();
+    const QRect r = option.rect.adjusted(0, 0, -10, 0);
+    if (index.row() % 2 == 1)
+        p->fillRect(option.rect, kShade);
+    if (option.state & QStyle::State_MouseOver)
+        p->fillRect(option.rect, QColor(0x00, 0x4B, 0x93, 14));
+    const auto *model = static_cast<const InsightsLeadsModel *>(index.model());
+    const InsightsLeadsModel::Column column = model->columnAt(index.column());
+    const bool right = column == InsightsLeadsModel::CreatedCol;
+    const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QString main = index.data(Qt::DisplayRole).toString();
+    const QVariant second = index.data(InsightsLeadsModel::SecondLineRole);
+    QFont mainFont = option.font;
+    QFont small = option.font;
+    small.setPointSizeF(option.font.pointSizeF() * 0.85);
+    const QFontMetrics sm(small);
+    const int secondH = second.isNull() ? 0 : sm.height() + 2;
+    const int mainH = column == InsightsLeadsModel::StatusCol ? 22 : QFontMetrics(mainFont).height();
+    const int top = r.top() + (r.height() - mainH - secondH) / 2;
+    const QRect mainRect(r.left(), top, r.width(), mainH);
+    if (column == InsightsLeadsModel::StatusCol) {
+        const QColor c = index.data(InsightsLeadsModel::StatusColorRole).value<QColor>();
+        pill::Style s;
+        s.foreground = c;
+        QColor bg = c;
+        bg.setAlphaF(0.12);
+        s.background = bg;
+        QFont pf = small;
+        pf.setBold(true);
+        p->setFont(pf);
+        pill::paint(p, mainRect, main, s, Qt::AlignLeft);
+    } else {
+        if (column == InsightsLeadsModel::LeadCol)
+            mainFont.setBold(true);
+        if (column == InsightsLeadsModel::CreatedCol)
+            mainFont = small;
+        p->setFont(mainFont);
+        const QVariant tone = index.data(InsightsLeadsModel::MainToneRole);
+        p->setPen(tone.isValid() ? tone.value<QColor>() : kDark);
+        p->drawText(mainRect, align,
+                    QFontMetrics(mainFont).elidedText(main, Qt::ElideRight, mainRect.width()));
+    }
+    if (!second.isNull()) {
+        p->setFont(small);
+        const QVariant tone = index.data(InsightsLeadsModel::SecondToneRole);
+        p->setPen(tone.isValid() ? tone.value<QColor>() : QColor(0x64, 0x74, 0x8B));
+        const QRect secondRect(r.left(), mainRect.bottom() + 3, r.width(), sm.height());
+        p->drawText(secondRect, align, sm.elidedText(second.toString(), Qt::ElideRight, r.width()));
+    }
+    p->restore();
+}
+
+QSize InsightsLeadsDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return {100, InsightsLeadsTable::kRowHeight};
+}
+
+InsightsLeadsTable::InsightsLeadsTable(InsightsLeadsModel *model, QWidget *parent)
+    : QTableView(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("insightsLeadsTable"));
+    setModel(model);
+    setItemDelegate(new InsightsLeadsDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        emit leadOpened(index.data(InsightsLeadsModel::LeadIdRole).toLongLong());
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        updateGeometry();
+    });
+}
+
+void InsightsLeadsTable::fitColumns()
+{
+    int total = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        total += InsightsLeadsModel::columnWeight(m_model->columnAt(c));
+    if (total <= 0)
+        return;
+    const int w = viewport()->width();
+    int used = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int cw = c == m_model->columnCount() - 1
+                           ? w - used
+                           : w * InsightsLeadsModel::columnWeight(m_model->columnAt(c)) / total;
+        setColumnWidth(c, cw);
+        used += cw;
+    }
+}
+
+QSize InsightsLeadsTable::sizeHint() const
+{
+    return {600, int(m_model->rowCount()) * kRowHeight + 2};
+}
+
+void InsightsLeadsTable::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InsightsPager::InsightsPager(int page, int pageCount, qint64 first, qint64 last, qint64 total,
+                             bool busy, std::function<void(int)> goTo, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("insightsPager"));
+    m_range = new QLabel(insights_figures::pagerRangeText(first, last, total), this);
+    m_range->setStyleSheet(QStringLiteral("color:#64748B;font-weight:600;"));
+    m_controls = new QWidget(this);
+    auto *row = new QHBoxLayout(m_controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const auto make = [&](const QString &text, const QString &tip, bool enabled, bool selected,
+                          int target) {
+        auto *b = new QPushButton(text, m_controls);
+        b->setMinimumSize(32, 32);
+        b->setEnabled(enabled);
+        if (enabled && !tip.isEmpty())
+            b->setToolTip(tip);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(selected ? QStringLiteral("QPushButton{background:#004B93;color:white;"
+                                                   "font-weight:bold;border-radius:8px;}")
+                                  : QStringLiteral("QPushButton{border:1px solid #E2E8F0;"
+                                                   "border-radius:8px;background:white;}"
+                                                   "QPushButton:disabled{color:#CBD5E1;}"));
+        QObject::connect(b, &QPushButton::clicked, b, [goTo, target] { goTo(target); });
+        row->addWidget(b);
+        return b;
+    };
+    m_prev = make(QStringLiteral("‹"), QStringLiteral("Previous page"), page >= 2 && !busy, false,
+                  page - 1);
+    for (int n : insights_figures::pagerNumbers(page, pageCount)) {
+        if (n == 0) {
+            auto *gap = new QLabel(QStringLiteral("…"), m_controls);
+            gap->setStyleSheet(QStringLiteral("color:#94A3B8;"));
+            row->addWidget(gap);
+            m_items.append(gap);
+            continue;
+        }
+        m_items.append(make(QString::number(n), {}, n != page && !busy, n == page, n));
+    }
+    m_next = make(QStringLiteral("›"), QStringLiteral("Next page"), page < pageCount && !busy,
+                  false, page + 1);
+    auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(m_range);
+    layout->addStretch(1);
+    layout->addWidget(m_controls);
+}
+
+QString InsightsPager::rangeText() const
+{
+    return m_range->text();
+}
+
+QStringList InsightsPager::numberTexts() const
+{
+    QStringList out;
+    for (QWidget *w : m_items) {
+        if (auto *b = qobject_cast<QPushButton *>(w))
+            out.append(b->text());
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            out.append(l->text());
+    }
+    return out;
+}
+
+QPushButton *InsightsPager::button(const QString &text) const
+{
+    for (QWidget *w : m_items)
+        if (auto *b = qobject_cast<QPushButton *>(w); b && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void InsightsPager::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    auto *layout = static_cast<QBoxLayout *>(this->layout());
+    const bool wide = width() >= 520;
+    const QBoxLayout::Direction want = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (layout->direction() == want)
+        return;
+    layout->setDirection(want);
+    // Narrow: the controls first, the range text 8 below them.
+    layout->removeWidget(m_range);
+    layout->removeWidget(m_controls);
+    while (layout->count() > 0)
+        delete layout->takeAt(0);
+    if (wide) {
+        layout->addWidget(m_range);
+        layout->addStretch(1);
+        layout->addWidget(m_controls);
+    } else {
+        layout->addWidget(m_controls, 0, Qt::AlignLeft);
+        layout->addSpacing(8);
+        layout->addWidget(m_range);
+    }
+}
