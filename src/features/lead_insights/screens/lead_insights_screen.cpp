@@ -934,20 +934,25 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
 {
     auto *dash = new QWidget;
     dash->setObjectName(QStringLiteral("insightsDashboard"));
-    auto *col = new QVBoxLayout(dash);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(18);
+    auto *outer = new QVBoxLayout(dash);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(16);
     const bool stale = m_error.has_value();
     if (stale)
-        col->addWidget(buildNotice());
+        outer->addWidget(buildNotice());
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("insightsCards"));
+    auto *col = new QVBoxLayout(cards);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(18);
     col->addWidget(buildAppliedStrip(li));
     col->addSpacing(-2);
     col->addWidget(new SummaryTilesView(insights_figures::summaryTiles(li)));
     col->addWidget(buildLeadsCard(li, wide));
     col->addStretch(1);
-    if (m_loading || stale) {
-        auto *veil = new StaleVeil(dash);
-        veil->show();
-    }
+    outer->addWidget(cards, 1);
+    // While a load runs, and after a failed one, the figures are not those of the filters.
+    if (m_loading || stale)
+        (new StaleVeil(cards))->show();
     return dash;
 }
