@@ -58,7 +58,10 @@ LmsSectionCard::LmsSectionCard(const QString &title, const QString &icon, QWidge
     m_title->setTextFormat(Qt::PlainText);
     QFont f = m_title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.1);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() + 2);
     m_title->setFont(f);
     m_title->setStyleSheet(QStringLiteral("color:#1E293B;"));
     head->addWidget(m_title, 1);

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/pill.h"
+#include "features/lead_insights/widgets/insights_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -352,7 +353,7 @@ void SummaryTilesView::paintEvent(QPaintEvent *)
         p.drawRoundedRect(QRect(r.left(), r.top() + 10, 4, r.height() - 20), 2, 2);
         const QRect inner = r.adjusted(16, 12, -14, -12);
         QFont small = font();
-        small.setPointSizeF(font().pointSizeF() * 0.85);
+        small = insights_font::scaled(small, 0.85, small.bold());
         small.setBold(true);
         p.setFont(small);
         p.setPen(kSlate);
@@ -365,17 +366,17 @@ void SummaryTilesView::paintEvent(QPaintEvent *)
         icons::icon(icons.value(i), ic, 18).paint(&p, QRect(inner.right() - 18, inner.top() - 2, 18, 18));
         QFont big = font();
         big.setBold(true);
-        big.setPointSizeF(font().pointSizeF() * 1.9);
+        big = insights_font::scaled(big, 1.9, big.bold());
         // Shrinks to fit the tile's width.
-        while (QFontMetrics(big).horizontalAdvance(t.value) > inner.width() && big.pointSizeF() > 7)
-            big.setPointSizeF(big.pointSizeF() - 0.5);
+        for (int i = 0; i < 20 && QFontMetrics(big).horizontalAdvance(t.value) > inner.width(); ++i)
+            big = insights_font::scaled(big, 0.93);
         p.setFont(big);
         p.setPen(QColor(0x1E, 0x29, 0x3B));
         const QFontMetrics bm(big);
         p.drawText(QRect(inner.left(), inner.top() + sm.height() + 4, inner.width(), bm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, t.value);
         QFont sub = font();
-        sub.setPointSizeF(font().pointSizeF() * 0.85);
+        sub = insights_font::scaled(sub, 0.85, sub.bold());
         p.setFont(sub);
         p.setPen(kMutedText);
         const QFontMetrics subm(sub);

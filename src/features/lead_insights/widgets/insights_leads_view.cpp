@@ -1,6 +1,7 @@
 #include "features/lead_insights/widgets/insights_leads_view.h"
 
 #include "core/widgets/pill.h"
+#include "features/lead_insights/widgets/insights_font.h"
 #include "features/lead_insights/models/insights_figures.h"
 #include "features/lead_insights/models/insights_leads_model.h"
 
@@ -31,8 +32,7 @@ void InsightsLeadsDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     const QString main = index.data(Qt::DisplayRole).toString();
     const QVariant second = index.data(InsightsLeadsModel::SecondLineRole);
     QFont mainFont = option.font;
-    QFont small = option.font;
-    small.setPointSizeF(option.font.pointSizeF() * 0.85);
+    const QFont small = insights_font::scaled(option.font, 0.85);
     const QFontMetrics sm(small);
     const int secondH = second.isNull() ? 0 : sm.height() + 2;
     const int mainH = column == InsightsLeadsModel::StatusCol ? 22 : QFontMetrics(mainFont).height();
