@@ -265,6 +265,27 @@ private slots:
         QCOMPARE(sentCount(), before);
     }
 
+    void narrowRows()
+    {
+        QJsonArray rows = leads(2);
+        QJsonObject closed = leadRow(9, "Closed one", "CONVERTED");
+        closed.insert("phone", "+91 98000 11111");
+        rows.append(closed);
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(rows)));
+        open();
+        m_screen->resize(800, 900);
+        SETTLE();
+        QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsLeadRows"));
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsTable"));
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsHead"));
+        const InsightsLeadsModel &model = *m_screen->leadsModel();
+        QCOMPARE(InsightsNarrowDelegate::contactLine(model, 0), QStringLiteral("Website"));
+        QCOMPARE(InsightsNarrowDelegate::contactLine(model, 2),
+                 QStringLiteral("+91 98000 11111  •  Website"));
+        QCOMPARE(InsightsNarrowDelegate::stepLine(model, 0), QStringLiteral("No follow-up  •  Last: None yet"));
+        QCOMPARE(InsightsNarrowDelegate::stepLine(model, 2), QString()); // converted: no step
+    }
+
     void attentionStripAndTiles()
     {
         open();

@@ -509,7 +509,9 @@ QWidget *LeadInsightsScreen::buildContent(bool wide)
     row->setContentsMargins(side, 16, side, 24);
     auto *inner = m_insights ? buildDashboard(*m_insights, wide) : buildErrorState();
     inner->setMaximumWidth(1280);
-    row->addWidget(inner, 1, Qt::AlignTop | Qt::AlignHCenter);
+    row->addStretch(1);
+    row->addWidget(inner, 1000);
+    row->addStretch(1);
     return outer;
 }
 
@@ -881,9 +883,15 @@ QWidget *LeadInsightsScreen::buildLeadsCard(const LeadInsights &li, bool wide)
     if (li.leads.isEmpty()) {
         col->addWidget(emptyPanel(QStringLiteral("No leads matched these filters.")));
     } else {
-        auto *table = new InsightsLeadsTable(m_leadsModel);
-        connect(table, &InsightsLeadsTable::leadOpened, this, &LeadInsightsScreen::openLead);
-        col->addWidget(table);
+        if (wide) {
+            auto *table = new InsightsLeadsTable(m_leadsModel);
+            connect(table, &InsightsLeadsTable::leadOpened, this, &LeadInsightsScreen::openLead);
+            col->addWidget(table);
+        } else {
+            auto *rows = new InsightsLeadRows(m_leadsModel);
+            connect(rows, &InsightsLeadRows::leadOpened, this, &LeadInsightsScreen::openLead);
+            col->addWidget(rows);
+        }
         if (li.pageCount > 1) {
             const qint64 last = (li.page - 1) * li.pageSize + li.leads.size();
             QPointer<LeadInsightsScreen> self(this);
@@ -902,7 +910,7 @@ QWidget *LeadInsightsScreen::buildLeadsCard(const LeadInsights &li, bool wide)
                 current = o.label;
         sortButton = new QToolButton;
         sortButton->setObjectName(QStringLiteral("insightsSortButton"));
-        sortButton->setText(current + QStringLiteral("  ▾"));
+        sortButton->setText(current);
         sortButton->setIcon(icons::icon(QStringLiteral("sort"), kBrand, 16));
         sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         sortButton->setToolTip(QStringLiteral("Order the leads"));
@@ -911,7 +919,8 @@ QWidget *LeadInsightsScreen::buildLeadsCard(const LeadInsights &li, bool wide)
                                                           "background:#E1EAF3;color:#004B93;"
                                                           "border-radius:8px;padding:4px 8px;}")
                                          : QStringLiteral("QToolButton{border:1px solid #E2E8F0;"
-                                                          "border-radius:8px;padding:4px 8px;}"));
+                                                          "border-radius:8px;padding:4px 8px;}"))
+                                   ;
         auto *menu = new QMenu(sortButton);
         for (const InsightsOption &o : li.sorts) {
             QAction *a = menu->addAction(o.label);

@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -131,6 +133,140 @@ void InsightsLeadsTable::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     fitColumns();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString InsightsNarrowDelegate::contactLine(const InsightsLeadsModel &model, int row)
+{
+    const InsightsLeadsModel::Row &r = model.rowAt(row);
+    return r.lead.phone.isEmpty() ? r.sourceLabel
+                                  : r.lead.phone + QStringLiteral("  •  ") + r.sourceLabel;
+}
+
+QString InsightsNarrowDelegate::stepLine(const InsightsLeadsModel &model, int row)
+{
+    const InsightsLeadsModel::Row &r = model.rowAt(row);
+    if (r.lead.status == QLatin1String("LOST") || r.lead.status == QLatin1String("CONVERTED"))
+        return {};
+    QString last;
+    if (r.last.text != QLatin1String("—")) {
+        last = QStringLiteral("Last: ") + r.last.text;
+        if (r.last.byLine)
+            last += QLatin1Char(' ') + *r.last.byLine;
+    }
+    return r.next.text + QStringLiteral("  •  ") + last;
+}
+
+void InsightsNarrowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    const auto *model = static_cast<const InsightsLeadsModel *>(index.model());
+    const InsightsLeadsModel::Row &r = model->rowAt(index.row());
+    p->save();
+    const QRect box = option.rect;
+    if (option.state & QStyle::State_MouseOver)
+        p->fillRect(box, QColor(0x00, 0x4B, 0x93, 14));
+    p->setPen(QColor(0xE2, 0xE8, 0xF0));
+    p->drawLine(box.bottomLeft(), box.bottomRight());
+    p->fillRect(QRect(box.left(), box.top() + (box.height() - 46) / 2, 4, 46), r.statusColor);
+    const QFont small = insights_font::scaled(option.font, 0.85);
+    const QFontMetrics sm(small);
+    // Right column: pill, detail, created.
+    QFont pf = small;
+    pf.setBold(true);
+    pill::Style s;
+    s.foreground = r.statusColor;
+    QColor bg = r.statusColor;
+    bg.setAlphaF(0.12);
+    s.background = bg;
+    const int pillW = pill::sizeFor(pf, r.statusLabel, s).width();
+    const int rightW = std::max({pillW, r.detail ? std::min(130, sm.horizontalAdvance(*r.detail)) : 0,
+                                 sm.horizontalAdvance(r.created)});
+    const QRect right(box.right() - rightW - 8, box.top() + 8, rightW, box.height() - 16);
+    p->setFont(pf);
+    pill::paint(p, QRect(right.left(), right.top(), right.width(), 22), r.statusLabel, s,
+                Qt::AlignRight);
+    p->setFont(small);
+    int y = right.top() + 24;
+    if (r.detail) {
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(right.left(), y, right.width(), sm.height()), Qt::AlignRight,
+                    sm.elidedText(*r.detail, Qt::ElideRight, right.width()));
+        y += sm.height() + 2;
+    }
+    p->setPen(QColor(0x94, 0xA3, 0xB8));
+    p->drawText(QRect(right.left(), y, right.width(), sm.height()), Qt::AlignRight, r.created);
+    // Middle: name, contact line, step line.
+    const QRect mid(box.left() + 14, box.top() + 10, right.left() - box.left() - 24, box.height() - 20);
+    QFont bold = option.font;
+    bold.setBold(true);
+    p->setFont(bold);
+    p->setPen(QColor(0x1E, 0x29, 0x3B));
+    const QFontMetrics bm(bold);
+    p->drawText(QRect(mid.left(), mid.top(), mid.width(), bm.height()), Qt::AlignLeft,
+                bm.elidedText(r.lead.name, Qt::ElideRight, mid.width()));
+    p->setFont(small);
+    p->setPen(QColor(0x94, 0xA3, 0xB8));
+    int line = mid.top() + bm.height() + 2;
+    p->drawText(QRect(mid.left(), line, mid.width(), sm.height()), Qt::AlignLeft,
+                sm.elidedText(contactLine(*model, index.row()), Qt::ElideRight, mid.width()));
+    line += sm.height() + 2;
+    const QString step = stepLine(*model, index.row());
+    if (!step.isEmpty()) {
+        const QString first = r.next.text + QStringLiteral("  •  ");
+        const int firstW = std::min(mid.width(), sm.horizontalAdvance(first));
+        p->setPen(r.next.tone);
+        p->drawText(QRect(mid.left(), line, firstW, sm.height()), Qt::AlignLeft,
+                    sm.elidedText(first, Qt::ElideRight, firstW));
+        p->setPen(r.last.tone);
+        const int restW = mid.width() - firstW;
+        p->drawText(QRect(mid.left() + firstW, line, restW, sm.height()), Qt::AlignLeft,
+                    sm.elidedText(step.mid(first.size()), Qt::ElideRight, restW));
+    }
+    p->restore();
+}
+
+QSize InsightsNarrowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return {100, InsightsLeadRows::kRowHeight};
+}
+
+bool InsightsNarrowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                       const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const auto *model = static_cast<const InsightsLeadsModel *>(index.model());
+    const InsightsLeadsModel::Row &r = model->rowAt(index.row());
+    if (r.lostWords.isEmpty() || !r.detail)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), r.lostWords.join(QLatin1Char('\n')), view);
+    return true;
+}
+
+InsightsLeadRows::InsightsLeadRows(InsightsLeadsModel *model, QWidget *parent)
+    : QListView(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("insightsLeadRows"));
+    setModel(model);
+    setItemDelegate(new InsightsNarrowDelegate(this));
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
+        emit leadOpened(index.data(InsightsLeadsModel::LeadIdRole).toLongLong());
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+}
+
+QSize InsightsLeadRows::sizeHint() const
+{
+    return {400, int(m_model->rowCount()) * kRowHeight + 2};
 }
 
 // ---------------------------------------------------------------------------------------------

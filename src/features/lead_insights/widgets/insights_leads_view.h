@@ -3,6 +3,7 @@
 // The leads card's table (model/view, a painted row per lead with its facts) and its pager.
 
 #include <QStyledItemDelegate>
+#include <QListView>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
@@ -38,6 +39,39 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    InsightsLeadsModel *m_model;
+};
+
+// The narrow layout: one compact row per lead (status bar, name, phone and source, next step and
+// last activity; the status pill, detail and creation day at the right).
+class InsightsNarrowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+    // The third line of a row ("" for a closed lead).
+    static QString stepLine(const InsightsLeadsModel &model, int row);
+    static QString contactLine(const InsightsLeadsModel &model, int row);
+};
+
+class InsightsLeadRows : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 76;
+    explicit InsightsLeadRows(InsightsLeadsModel *model, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    void leadOpened(qint64 leadId);
 
 private:
     InsightsLeadsModel *m_model;
