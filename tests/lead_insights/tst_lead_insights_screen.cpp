@@ -5,6 +5,7 @@
 #include "core/widgets/lms_section_card.h"
 #include "features/lead_insights/models/insights_leads_model.h"
 #include "features/lead_insights/screens/lead_insights_screen.h"
+#include "features/lead_insights/widgets/insights_charts.h"
 #include "features/lead_insights/widgets/insights_controls.h"
 #include "features/lead_insights/widgets/insights_leads_view.h"
 
@@ -284,6 +285,38 @@ private slots:
                  QStringLiteral("+91 98000 11111  •  Website"));
         QCOMPARE(InsightsNarrowDelegate::stepLine(model, 0), QStringLiteral("No follow-up  •  Last: None yet"));
         QCOMPARE(InsightsNarrowDelegate::stepLine(model, 2), QString()); // converted: no step
+    }
+
+    void breakdownCards()
+    {
+        QJsonObject a = answer(leads(2));
+        a.insert("by_source", QJsonArray{
+            QJsonObject{{"value", "WEBSITE"}, {"label", "Website"}, {"count", 10}, {"share", 66.7}},
+            QJsonObject{{"value", "REFERRAL"}, {"label", "Referral"}, {"count", 5}},
+            QJsonObject{{"value", "TV"}, {"label", "TV"}, {"count", 0}}});
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
+        open();
+        SETTLE();
+        QCOMPARE(norvane::test::child<SourceBarRow>(m_screen.get(), "sourceBar_WEBSITE")->fillTarget(), 1.0);
+        QCOMPARE(norvane::test::child<SourceBarRow>(m_screen.get(), "sourceBar_REFERRAL")->fillTarget(), 0.5);
+        QCOMPARE(norvane::test::child<SourceBarRow>(m_screen.get(), "sourceBar_TV")->fillTarget(), 0.0);
+        // Status counts 1 and 7.
+        QCOMPARE(norvane::test::child<LegendRow>(m_screen.get(), "statusLegend_NEW")->percentText(),
+                 QStringLiteral("13%"));
+        QCOMPARE(norvane::test::child<LegendRow>(m_screen.get(), "statusLegend_LOST")->percentText(),
+                 QStringLiteral("88%"));
+        QCOMPARE(norvane::test::child<StatusDonut>(m_screen.get(), "insightsStatusDonut")->sum(), 8);
+        norvane::test::click(m_screen.get(), "statusLegend_LOST");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=LOST"));
+        norvane::test::click(m_screen.get(), "sourceBar_TV");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&source=TV&status=LOST"));
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, QJsonObject{}));
+        m_screen->toggleSource("TV");
+        SETTLE();
+        QVERIFY(norvane::test::showsText(m_screen.get(), "Nothing to break down yet."));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "No leads matched these filters."));
     }
 
     void attentionStripAndTiles()

@@ -13,6 +13,7 @@
 #include "features/lead_insights/models/insights_figures.h"
 #include "features/lead_insights/models/insights_leads_model.h"
 #include "features/lead_insights/services/lead_insights_service.h"
+#include "features/lead_insights/widgets/insights_charts.h"
 #include "features/lead_insights/widgets/insights_controls.h"
 #include "features/lead_insights/widgets/insights_leads_view.h"
 #include "features/leads/leads_routes.h"
@@ -939,6 +940,71 @@ QWidget *LeadInsightsScreen::buildLeadsCard(const LeadInsights &li, bool wide)
     return card;
 }
 
+QWidget *LeadInsightsScreen::buildSourceCard(const LeadInsights &li)
+{
+    QWidget *content = nullptr;
+    if (li.bySource.isEmpty()) {
+        content = emptyPanel(QStringLiteral("No leads matched these filters."));
+    } else {
+        content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(4);
+        qint64 max = 0;
+        for (const SourceBreakdown &s : li.bySource)
+            max = std::max(max, s.count);
+        for (int i = 0; i < li.bySource.size(); ++i) {
+            const SourceBreakdown &s = li.bySource.at(i);
+            auto *bar = new SourceBarRow(s, max, insights_figures::sourceColor(i),
+                                         m_sources.contains(s.value));
+            bar->setObjectName(QStringLiteral("sourceBar_") + s.value);
+            const QString value = s.value;
+            connect(bar, &SourceBarRow::clicked, this, [this, value] { toggleSource(value); });
+            col->addWidget(bar);
+        }
+    }
+    auto *card = new LmsSectionCard(QStringLiteral("By Source"), QStringLiteral("alt_route"), content);
+    card->setObjectName(QStringLiteral("insightsSourceCard"));
+    return card;
+}
+
+QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
+{
+    QList<StatusBreakdown> rows;
+    qint64 sum = 0;
+    for (const StatusBreakdown &s : li.byStatus)
+        if (s.count > 0) {
+            rows.append(s);
+            sum += s.count;
+        }
+    QWidget *content = nullptr;
+    if (rows.isEmpty()) {
+        content = emptyPanel(QStringLiteral("Nothing to break down yet."));
+    } else {
+        content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(2);
+        QList<DonutSector> sectors;
+        for (const StatusBreakdown &s : rows)
+            sectors.append({statusColor(s.value), s.count, m_statuses.contains(s.value)});
+        col->addWidget(new StatusDonut(sectors));
+        col->addSpacing(14);
+        for (const StatusBreakdown &s : rows) {
+            auto *row = new LegendRow(statusColor(s.value), s.label, s.count,
+                                      insights_figures::percentOf(s.count, sum).value_or(0),
+                                      m_statuses.contains(s.value));
+            row->setObjectName(QStringLiteral("statusLegend_") + s.value);
+            const QString value = s.value;
+            connect(row, &LegendRow::clicked, this, [this, value] { toggleStatus(value); });
+            col->addWidget(row);
+        }
+    }
+    auto *card = new LmsSectionCard(QStringLiteral("By Status"), QStringLiteral("donut_small"), content);
+    card->setObjectName(QStringLiteral("insightsStatusCard"));
+    return card;
+}
+
 QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
 {
     auto *dash = new QWidget;
@@ -957,6 +1023,9 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     col->addWidget(buildAppliedStrip(li));
     col->addSpacing(-2);
     col->addWidget(new SummaryTilesView(insights_figures::summaryTiles(li)));
+    // The trend card is to stand beside the status card (3 : 2) once it is drawn.
+    col->addWidget(buildStatusCard(li));
+    col->addWidget(buildSourceCard(li));
     col->addWidget(buildLeadsCard(li, wide));
     col->addStretch(1);
     outer->addWidget(cards, 1);

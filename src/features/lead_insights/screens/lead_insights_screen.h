@@ -95,6 +95,8 @@ private:
     QWidget *buildNotice();
     QWidget *buildAttentionStrip(const LeadInsights &li);
     QWidget *buildLeadsCard(const LeadInsights &li, bool wide);
+    QWidget *buildSourceCard(const LeadInsights &li);
+    QWidget *buildStatusCard(const LeadInsights &li);
     QWidget *pickerButton(const QString &icon, const QString &label, QList<InsightsOption> options,
                           std::function<QStringList()> selected,
                           std::function<void(QStringList)> onChange, bool searchable,
