@@ -5,6 +5,7 @@
 #include "core/widgets/lms_section_card.h"
 #include "features/lead_insights/models/insights_leads_model.h"
 #include "features/lead_insights/screens/lead_insights_screen.h"
+#include "core/widgets/pill.h"
 #include "features/lead_insights/widgets/insights_charts.h"
 #include "features/lead_insights/widgets/insights_controls.h"
 #include "features/lead_insights/widgets/insights_leads_view.h"
@@ -294,6 +295,7 @@ private slots:
             QJsonObject{{"value", "WEBSITE"}, {"label", "Website"}, {"count", 10}, {"share", 66.7}},
             QJsonObject{{"value", "REFERRAL"}, {"label", "Referral"}, {"count", 5}},
             QJsonObject{{"value", "TV"}, {"label", "TV"}, {"count", 0}}});
+        a.insert("matrix", QJsonObject{{"WEBSITE", QJsonObject{{"NEW", 1}, {"LOST", 6}}}, {"REFERRAL", 3}});
         m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
         open();
         SETTLE();
@@ -306,6 +308,10 @@ private slots:
         QCOMPARE(norvane::test::child<LegendRow>(m_screen.get(), "statusLegend_LOST")->percentText(),
                  QStringLiteral("88%"));
         QCOMPARE(norvane::test::child<StatusDonut>(m_screen.get(), "insightsStatusDonut")->sum(), 8);
+        QCOMPARE(norvane::test::child<PillLabel>(m_screen.get(), "matrixCell_WEBSITE_LOST")->text(),
+                 QStringLiteral("6"));
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "matrixCell_REFERRAL_NEW")->text(),
+                 QStringLiteral("–"));
         norvane::test::click(m_screen.get(), "statusLegend_LOST");
         SETTLE();
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=LOST"));
@@ -316,6 +322,7 @@ private slots:
         m_screen->toggleSource("TV");
         SETTLE();
         QVERIFY(norvane::test::showsText(m_screen.get(), "Nothing to break down yet."));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "Nothing to cross-tab yet."));
         QVERIFY(norvane::test::showsText(m_screen.get(), "No leads matched these filters."));
     }
 

@@ -9,6 +9,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/lms_section_card.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/lead_insights/models/insights_figures.h"
 #include "features/lead_insights/models/insights_leads_model.h"
@@ -1005,6 +1006,114 @@ QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
     return card;
 }
 
+QWidget *LeadInsightsScreen::buildMatrixCard(const LeadInsights &li)
+{
+    QList<StatusBreakdown> columns;
+    for (const StatusBreakdown &s : li.byStatus)
+        if (s.count > 0)
+            columns.append(s);
+    QWidget *content = nullptr;
+    if (columns.isEmpty() || li.bySource.isEmpty()) {
+        content = emptyPanel(QStringLiteral("Nothing to cross-tab yet."));
+    } else {
+        auto *table = new QWidget;
+        table->setObjectName(QStringLiteral("insightsMatrix"));
+        auto *col = new QVBoxLayout(table);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        constexpr int kFirst = 170;
+        constexpr int kCell = 96;
+        const auto line = [&](int height, const QString &name) {
+            auto *row = new QWidget;
+            row->setObjectName(name);
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setFixedHeight(height);
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(8, 0, 8, 0);
+            h->setSpacing(22);
+            col->addWidget(row);
+            return h;
+        };
+        const QString headStyle = QStringLiteral("color:#64748B;font-weight:bold;");
+        QHBoxLayout *head = line(42, QStringLiteral("matrixHead"));
+        auto *first = new QLabel(QStringLiteral("SOURCE"));
+        first->setStyleSheet(headStyle);
+        first->setFixedWidth(kFirst);
+        head->addWidget(first);
+        for (const StatusBreakdown &s : columns) {
+            auto *h = new QLabel(s.label.toUpper());
+            h->setStyleSheet(headStyle);
+            h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            h->setFixedWidth(kCell);
+            h->setToolTip(s.label);
+            head->addWidget(h);
+        }
+        head->addStretch(1);
+        for (int i = 0; i < li.bySource.size(); ++i) {
+            const SourceBreakdown &src = li.bySource.at(i);
+            const bool chosen = m_sources.contains(src.value);
+            QHBoxLayout *h = line(40, QStringLiteral("matrixRow_") + src.value);
+            auto *rowWidget = h->parentWidget();
+            if (chosen)
+                rowWidget->setStyleSheet(QStringLiteral("background:#E1EAF3;"));
+            else if (i % 2 == 1)
+                rowWidget->setStyleSheet(QStringLiteral("background:rgba(241,245,249,128);"));
+            auto *name = new QPushButton(src.label);
+            name->setObjectName(QStringLiteral("matrixSource_") + src.value);
+            name->setFlat(true);
+            name->setCursor(Qt::PointingHandCursor);
+            name->setFixedWidth(kFirst);
+            name->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;background:"
+                                               "transparent;color:#1E293B;font-weight:%1;}")
+                                    .arg(chosen ? 800 : 600));
+            const QString value = src.value;
+            connect(name, &QPushButton::clicked, this, [this, value] { toggleSource(value); });
+            h->addWidget(name);
+            for (const StatusBreakdown &s : columns) {
+                const qint64 n = li.matrix.value(src.value).value(s.value, 0);
+                QWidget *cell = nullptr;
+                if (n != 0) {
+                    pill::Style st;
+                    const QColor c = statusColor(s.value);
+                    st.foreground = c;
+                    QColor bg = c;
+                    bg.setAlphaF(0.12);
+                    st.background = bg;
+                    auto *p = new PillLabel(QString::number(n), st);
+                    QFont f = p->font();
+                    f.setBold(true);
+                    p->setFont(f);
+                    cell = p;
+                } else {
+                    auto *dash = new QLabel(QStringLiteral("–"));
+                    dash->setStyleSheet(QStringLiteral("color:#94A3B8;background:transparent;"));
+                    cell = dash;
+                }
+                cell->setObjectName(QStringLiteral("matrixCell_%1_%2").arg(src.value, s.value));
+                auto *slot = new QWidget;
+                slot->setFixedWidth(kCell);
+                auto *sl = new QHBoxLayout(slot);
+                sl->setContentsMargins(0, 0, 0, 0);
+                sl->addStretch(1);
+                sl->addWidget(cell);
+                h->addWidget(slot);
+            }
+            h->addStretch(1);
+        }
+        table->setMinimumWidth(16 + kFirst + int(columns.size()) * (kCell + 22));
+        auto *scroll = new QScrollArea;
+        scroll->setWidget(table);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedHeight(42 + 40 * int(li.bySource.size()) + 14);
+        content = scroll;
+    }
+    auto *card = new LmsSectionCard(QStringLiteral("Source × Status"), QStringLiteral("grid_on"), content);
+    card->setObjectName(QStringLiteral("insightsMatrixCard"));
+    return card;
+}
+
 QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
 {
     auto *dash = new QWidget;
@@ -1026,6 +1135,7 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     // The trend card is to stand beside the status card (3 : 2) once it is drawn.
     col->addWidget(buildStatusCard(li));
     col->addWidget(buildSourceCard(li));
+    col->addWidget(buildMatrixCard(li));
     col->addWidget(buildLeadsCard(li, wide));
     col->addStretch(1);
     outer->addWidget(cards, 1);

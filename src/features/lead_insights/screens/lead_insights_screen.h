@@ -97,6 +97,7 @@ private:
     QWidget *buildLeadsCard(const LeadInsights &li, bool wide);
     QWidget *buildSourceCard(const LeadInsights &li);
     QWidget *buildStatusCard(const LeadInsights &li);
+    QWidget *buildMatrixCard(const LeadInsights &li);
     QWidget *pickerButton(const QString &icon, const QString &label, QList<InsightsOption> options,
                           std::function<QStringList()> selected,
                           std::function<void(QStringList)> onChange, bool searchable,
