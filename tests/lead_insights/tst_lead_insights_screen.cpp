@@ -326,6 +326,37 @@ private slots:
         QVERIFY(norvane::test::showsText(m_screen.get(), "No leads matched these filters."));
     }
 
+    void ownerCard()
+    {
+        QJsonObject a = answer(leads(2));
+        a.insert("idle_days", 10);
+        a.insert("by_owner", QJsonArray{
+            QJsonObject{{"value", "5"}, {"label", "Asha"}, {"total", 1}, {"open", 1}, {"new", 1}},
+            QJsonObject{{"value", "6"}, {"label", "Ravi"}, {"total", 0}, {"open", 2},
+                        {"onboarding", 0}}});
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
+        open();
+        SETTLE();
+        QVERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsOwnerTable"));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "IDLE 10D+"));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "1 lead", norvane::test::TextMatch::Exact));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "0 leads", norvane::test::TextMatch::Exact));
+        m_screen->resize(800, 900);
+        QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsOwnerRows"));
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "ownerSummary_6")->text(),
+                 QStringLiteral("2 open  •  0 leads"));
+        QStringList chips;
+        for (const InsightsChip *c : m_screen->findChildren<InsightsChip *>())
+            chips << c->label();
+        QVERIFY(chips.contains("Idle 10d+"));
+        QVERIFY(chips.contains("Overdue"));
+        norvane::test::click(m_screen.get(), "ownerRow_5");
+        SETTLE();
+        QCOMPARE(m_screen->users(), QStringList{"5"});
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&user=5"));
+        QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsOwnerCard"));
+    }
+
     void attentionStripAndTiles()
     {
         open();

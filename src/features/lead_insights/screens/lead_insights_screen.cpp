@@ -13,6 +13,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "features/lead_insights/models/insights_figures.h"
 #include "features/lead_insights/models/insights_leads_model.h"
+#include "features/lead_insights/models/lead_row_facts.h"
 #include "features/lead_insights/services/lead_insights_service.h"
 #include "features/lead_insights/widgets/insights_charts.h"
 #include "features/lead_insights/widgets/insights_controls.h"
@@ -1114,6 +1115,226 @@ QWidget *LeadInsightsScreen::buildMatrixCard(const LeadInsights &li)
     return card;
 }
 
+namespace {
+
+QString leadsText(qint64 n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" lead") : QStringLiteral(" leads"));
+}
+
+// A count as a tinted pill, or a grey en dash for 0.
+QWidget *ownerCount(qint64 n, const QColor &color)
+{
+    if (n == 0) {
+        auto *dash = new QLabel(QStringLiteral("–"));
+        dash->setStyleSheet(QStringLiteral("color:#94A3B8;"));
+        return dash;
+    }
+    pill::Style st;
+    st.foreground = color;
+    QColor bg = color;
+    bg.setAlphaF(0.12);
+    st.background = bg;
+    auto *p = new PillLabel(QString::number(n), st);
+    QFont f = p->font();
+    f.setBold(true);
+    p->setFont(f);
+    return p;
+}
+
+QLabel *plain(const QString &text, const QString &style, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(style);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+QWidget *LeadInsightsScreen::buildOwnerCard(const LeadInsights &li, bool wide)
+{
+    QWidget *content = nullptr;
+    const QColor overdueColor(0xDC, 0x26, 0x26);
+    QPointer<LeadInsightsScreen> self(this);
+    const auto pick = [self](const QString &value) {
+        if (self)
+            detach(self->filterFromTable([self, value] {
+                if (self)
+                    toggleIn(self->m_users, value);
+            }));
+    };
+    const auto lastActive = [](const QDateTime &t) -> std::pair<QString, QString> {
+        if (!t.isValid())
+            return {QStringLiteral("None yet"), QStringLiteral("#94A3B8")};
+        return {lead_row_facts::LastActivity::ago(t), QStringLiteral("#1E293B")};
+    };
+    const QList<std::pair<QString, qint64 OwnerBreakdown::*>> statusCounts{
+        {QStringLiteral("NEW"), &OwnerBreakdown::fresh},
+        {QStringLiteral("NOT_CONNECTED"), &OwnerBreakdown::attempted},
+        {QStringLiteral("INTERESTED"), &OwnerBreakdown::engaged},
+        {QStringLiteral("FOLLOW_UP"), &OwnerBreakdown::prospect},
+        {QStringLiteral("LOST"), &OwnerBreakdown::lost},
+        {QStringLiteral("CONVERTED"), &OwnerBreakdown::converted}};
+    if (li.byOwner.isEmpty()) {
+        content = emptyPanel(QStringLiteral("No leads matched these filters."));
+    } else if (wide) {
+        auto *table = new QWidget;
+        table->setObjectName(QStringLiteral("insightsOwnerTable"));
+        auto *col = new QVBoxLayout(table);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        const QList<std::pair<QString, int>> headings{
+            {QStringLiteral("NAME"), 7}, {QStringLiteral("OPEN"), 3},
+            {li.statusLabel("NEW").toUpper(), 3}, {li.statusLabel("NOT_CONNECTED").toUpper(), 3},
+            {li.statusLabel("INTERESTED").toUpper(), 3}, {li.statusLabel("FOLLOW_UP").toUpper(), 3},
+            {li.statusLabel("LOST").toUpper(), 3}, {li.statusLabel("CONVERTED").toUpper(), 4},
+            {QStringLiteral("OVERDUE"), 3}, {QStringLiteral("IDLE %1D+").arg(li.idleDays), 3},
+            {QStringLiteral("LAST ACTIVE"), 5}};
+        auto *head = new QWidget;
+        head->setObjectName(QStringLiteral("ownerHead"));
+        auto *hrow = new QHBoxLayout(head);
+        hrow->setContentsMargins(10, 6, 10, 6);
+        for (int i = 0; i < headings.size(); ++i)
+            hrow->addWidget(plain(headings.at(i).first,
+                                  QStringLiteral("color:#64748B;font-weight:bold;"),
+                                  i == 0 ? Qt::AlignLeft : Qt::AlignRight),
+                            headings.at(i).second);
+        col->addWidget(head);
+        auto *rule = new QFrame;
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+        col->addWidget(rule);
+        for (int i = 0; i < li.byOwner.size(); ++i) {
+            const OwnerBreakdown &o = li.byOwner.at(i);
+            const bool chosen = m_users.contains(o.value);
+            auto *row = new TapRow;
+            row->setObjectName(QStringLiteral("ownerRow_") + o.value);
+            row->setCursor(Qt::PointingHandCursor);
+            row->setAttribute(Qt::WA_StyledBackground);
+            if (chosen)
+                row->setStyleSheet(QStringLiteral("#ownerRow_%1{background:#E1EAF3;}").arg(o.value));
+            else if (i % 2 == 1)
+                row->setStyleSheet(QStringLiteral("#ownerRow_%1{background:rgba(241,245,249,128);}").arg(o.value));
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(10, 6, 10, 6);
+            auto *name = new QWidget;
+            auto *nv = new QVBoxLayout(name);
+            nv->setContentsMargins(0, 0, 10, 0);
+            nv->setSpacing(1);
+            nv->addWidget(plain(o.label, chosen ? QStringLiteral("color:#004B93;font-weight:800;")
+                                                : QStringLiteral("color:#1E293B;font-weight:bold;")));
+            nv->addWidget(plain(leadsText(o.total), QStringLiteral("color:#94A3B8;")));
+            h->addWidget(name, 7);
+            auto *open = new QWidget;
+            auto *ov = new QVBoxLayout(open);
+            ov->setContentsMargins(8, 0, 0, 0);
+            ov->setSpacing(1);
+            ov->addWidget(plain(QString::number(o.open),
+                                o.open ? QStringLiteral("color:#1E293B;font-weight:bold;")
+                                       : QStringLiteral("color:#94A3B8;font-weight:bold;"),
+                                Qt::AlignRight));
+            if (o.onboarding > 0)
+                ov->addWidget(plain(QStringLiteral("%1 onboarding").arg(o.onboarding),
+                                    QStringLiteral("color:#94A3B8;"), Qt::AlignRight));
+            h->addWidget(open, 3);
+            const auto countCell = [&](qint64 n, const QColor &c, int flex, const QString &under = {}) {
+                auto *cell = new QWidget;
+                auto *cv = new QVBoxLayout(cell);
+                cv->setContentsMargins(8, 0, 0, 0);
+                cv->setSpacing(1);
+                cv->addWidget(ownerCount(n, c), 0, Qt::AlignRight);
+                if (!under.isEmpty())
+                    cv->addWidget(plain(under, QStringLiteral("color:#94A3B8;"), Qt::AlignRight));
+                h->addWidget(cell, flex);
+            };
+            for (int s = 0; s < 5; ++s)
+                countCell(o.*(statusCounts.at(s).second), statusColor(statusCounts.at(s).first), 3);
+            countCell(o.converted, statusColor(QStringLiteral("CONVERTED")), 4,
+                      o.converted > 0 ? QString::number(o.conversionRate, 'f', 1) + QLatin1Char('%')
+                                      : QString());
+            countCell(o.overdue, overdueColor, 3);
+            countCell(o.idle, kSlate, 3);
+            const auto [lastText, lastColor] = lastActive(o.lastActiveAt);
+            h->addWidget(plain(lastText, QStringLiteral("color:%1;").arg(lastColor), Qt::AlignRight), 5);
+            const QString value = o.value;
+            connect(row, &TapRow::clicked, this, [pick, value] { pick(value); });
+            col->addWidget(row);
+        }
+        content = table;
+    } else {
+        auto *list = new QWidget;
+        list->setObjectName(QStringLiteral("insightsOwnerRows"));
+        auto *col = new QVBoxLayout(list);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        for (const OwnerBreakdown &o : li.byOwner) {
+            const bool chosen = m_users.contains(o.value);
+            auto *row = new TapRow;
+            row->setObjectName(QStringLiteral("ownerRow_") + o.value);
+            row->setCursor(Qt::PointingHandCursor);
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setStyleSheet(QStringLiteral("#ownerRow_%1{border-bottom:1px solid #E2E8F0;%2}")
+                                   .arg(o.value, chosen ? QStringLiteral("background:#E1EAF3;") : QString()));
+            auto *v = new QVBoxLayout(row);
+            v->setContentsMargins(10, 8, 10, 8);
+            auto *top = new QHBoxLayout;
+            auto *left = new QVBoxLayout;
+            left->addWidget(plain(o.label, chosen ? QStringLiteral("color:#004B93;font-weight:bold;")
+                                                  : QStringLiteral("color:#1E293B;font-weight:bold;")));
+            QStringList parts;
+            parts << (o.onboarding >= 1 ? QStringLiteral("%1 open (%2 onboarding)").arg(o.open).arg(o.onboarding)
+                                        : QStringLiteral("%1 open").arg(o.open));
+            parts << leadsText(o.total);
+            if (o.converted > 0)
+                parts << QString::number(o.conversionRate, 'f', 1) + QStringLiteral("% won");
+            auto *sub = plain(parts.join(QStringLiteral("  •  ")), QStringLiteral("color:#94A3B8;"));
+            sub->setObjectName(QStringLiteral("ownerSummary_") + o.value);
+            left->addWidget(sub);
+            top->addLayout(left, 1);
+            auto *right = new QVBoxLayout;
+            const auto [lastText, lastColor] = lastActive(o.lastActiveAt);
+            right->addWidget(plain(lastText, QStringLiteral("color:%1;").arg(lastColor), Qt::AlignRight));
+            right->addWidget(plain(QStringLiteral("last active"), QStringLiteral("color:#94A3B8;"), Qt::AlignRight));
+            top->addLayout(right);
+            v->addLayout(top);
+            auto *pills = new QWidget;
+            auto *flow = new FlowLayout(pills);
+            flow->setContentsMargins(0, 4, 0, 0);
+            flow->setSpacings(6, 6);
+            for (const auto &[code, member] : statusCounts)
+                if (o.*member > 0) {
+                    auto *c = new InsightsChip(InsightsChip::Kind::Count, li.statusLabel(code),
+                                               statusColor(code), pills);
+                    c->setCount(o.*member);
+                    c->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    flow->addWidget(c);
+                }
+            auto *overdue = new InsightsChip(InsightsChip::Kind::Count, QStringLiteral("Overdue"),
+                                             overdueColor, pills);
+            overdue->setIcon(QStringLiteral("alarm"));
+            overdue->setCount(o.overdue);
+            overdue->setAttribute(Qt::WA_TransparentForMouseEvents);
+            flow->addWidget(overdue);
+            auto *idle = new InsightsChip(InsightsChip::Kind::Count,
+                                          QStringLiteral("Idle %1d+").arg(li.idleDays), kSlate, pills);
+            idle->setIcon(QStringLiteral("hourglass_bottom"));
+            idle->setCount(o.idle);
+            idle->setAttribute(Qt::WA_TransparentForMouseEvents);
+            flow->addWidget(idle);
+            v->addWidget(pills);
+            const QString value = o.value;
+            connect(row, &TapRow::clicked, this, [pick, value] { pick(value); });
+            col->addWidget(row);
+        }
+        content = list;
+    }
+    auto *card = new LmsSectionCard(QStringLiteral("By Owner"), QStringLiteral("groups"), content);
+    card->setObjectName(QStringLiteral("insightsOwnerCard"));
+    return card;
+}
+
 QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
 {
     auto *dash = new QWidget;
@@ -1136,6 +1357,8 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     col->addWidget(buildStatusCard(li));
     col->addWidget(buildSourceCard(li));
     col->addWidget(buildMatrixCard(li));
+    if (showByOwner())
+        col->addWidget(buildOwnerCard(li, wide));
     col->addWidget(buildLeadsCard(li, wide));
     col->addStretch(1);
     outer->addWidget(cards, 1);

@@ -385,3 +385,9 @@ void SummaryTilesView::paintEvent(QPaintEvent *)
                    subm.elidedText(t.sub, Qt::ElideRight, inner.width()));
     }
 }
+
+void TapRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}

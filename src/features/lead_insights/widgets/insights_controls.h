@@ -114,3 +114,17 @@ protected:
 private:
     QList<insights_figures::Tile> m_tiles;
 };
+
+// A row that takes the tap as a whole.
+class TapRow : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
