@@ -343,6 +343,7 @@ private slots:
         QVERIFY(norvane::test::showsText(m_screen.get(), "0 leads", norvane::test::TextMatch::Exact));
         m_screen->resize(800, 900);
         QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsOwnerRows"));
+        QTest::qWait(50); // the wide body's widgets go
         QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "ownerSummary_6")->text(),
                  QStringLiteral("2 open  •  0 leads"));
         QStringList chips;
