@@ -358,6 +358,32 @@ private slots:
         QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsOwnerCard"));
     }
 
+    void trendCard()
+    {
+        QJsonObject a = answer(leads(1));
+        QJsonArray points;
+        for (int i = 0; i < 3; ++i)
+            points.append(QJsonObject{{"bucket", QStringLiteral("2024-0%1-01").arg(i + 1)},
+                                      {"count", i == 1 ? 10 : 1}, {"converted", i == 2 ? 2 : 0}});
+        a.insert("trend", QJsonObject{{"grain", "month"}, {"points", points}});
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
+        open();
+        SETTLE();
+        auto *chart = norvane::test::child<TrendChart>(m_screen.get(), "insightsTrendChart");
+        QCOMPARE(chart->yMax(), 13);
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "insightsTrendGrain")->text(),
+                 QStringLiteral("per month"));
+        QCOMPARE(chart->tooltipLines(0), (QStringList{"Jan 24", "1 lead"}));
+        QCOMPARE(chart->tooltipLines(2), (QStringList{"Mar 24", "1 lead  •  2 won"}));
+        QTest::mouseMove(chart, QPoint(int(chart->xOf(1)) + 4, 100));
+        QTRY_COMPARE(chart->hovered(), 1);
+        QCOMPARE(chart->pointNear(chart->xOf(1) + 30), -1);
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer()));
+        m_screen->toggleSource("WEBSITE");
+        SETTLE();
+        QVERIFY(norvane::test::showsText(m_screen.get(), "No leads created in this window."));
+    }
+
     void attentionStripAndTiles()
     {
         open();

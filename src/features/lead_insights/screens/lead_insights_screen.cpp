@@ -1335,6 +1335,57 @@ QWidget *LeadInsightsScreen::buildOwnerCard(const LeadInsights &li, bool wide)
     return card;
 }
 
+QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
+{
+    QWidget *content = nullptr;
+    if (li.trend.points.isEmpty()) {
+        content = emptyPanel(QStringLiteral("No leads created in this window."));
+    } else {
+        content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(16);
+        auto *keys = new QWidget;
+        auto *flow = new FlowLayout(keys);
+        flow->setContentsMargins(0, 0, 0, 0);
+        flow->setSpacings(16, 6);
+        const auto key = [&](const QColor &c, const QString &text, bool dashed) {
+            QPixmap sample(16, 3);
+            sample.fill(Qt::transparent);
+            QPainter p(&sample);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            if (dashed)
+                for (int x = 0; x < 3; ++x)
+                    p.drawRoundedRect(QRectF(x * 6.0, 0, 4, 3), 1.5, 1.5);
+            else
+                p.drawRoundedRect(QRectF(0, 0, 16, 3), 1.5, 1.5);
+            p.end();
+            auto *w = new QWidget;
+            auto *h = new QHBoxLayout(w);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(7);
+            auto *img = new QLabel;
+            img->setPixmap(sample);
+            h->addWidget(img);
+            h->addWidget(plain(text, QStringLiteral("color:#64748B;font-weight:600;")));
+            flow->addWidget(w);
+        };
+        key(QColor(0x00, 0x4B, 0x93), QStringLiteral("Leads created"), false);
+        key(QColor(0x00, 0xB8, 0x53), QStringLiteral("Converted"), true);
+        auto *grain = plain(insights_figures::grainText(li.trend.grain),
+                            QStringLiteral("color:#94A3B8;font-weight:600;"));
+        grain->setObjectName(QStringLiteral("insightsTrendGrain"));
+        flow->addWidget(grain);
+        col->addWidget(keys);
+        col->addWidget(new TrendChart(li.trend));
+    }
+    auto *card = new LmsSectionCard(QStringLiteral("Leads Over Time"), QStringLiteral("show_chart"), content);
+    card->setObjectName(QStringLiteral("insightsTrendCard"));
+    return card;
+}
+
 QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
 {
     auto *dash = new QWidget;
@@ -1353,8 +1404,16 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     col->addWidget(buildAppliedStrip(li));
     col->addSpacing(-2);
     col->addWidget(new SummaryTilesView(insights_figures::summaryTiles(li)));
-    // The trend card is to stand beside the status card (3 : 2) once it is drawn.
-    col->addWidget(buildStatusCard(li));
+    if (wide) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(18);
+        pair->addWidget(buildTrendCard(li), 3);
+        pair->addWidget(buildStatusCard(li), 2);
+        col->addLayout(pair);
+    } else {
+        col->addWidget(buildTrendCard(li));
+        col->addWidget(buildStatusCard(li));
+    }
     col->addWidget(buildSourceCard(li));
     col->addWidget(buildMatrixCard(li));
     if (showByOwner())

@@ -98,6 +98,7 @@ private:
     QWidget *buildSourceCard(const LeadInsights &li);
     QWidget *buildStatusCard(const LeadInsights &li);
     QWidget *buildMatrixCard(const LeadInsights &li);
+    QWidget *buildTrendCard(const LeadInsights &li);
     QWidget *buildOwnerCard(const LeadInsights &li, bool wide);
     QWidget *pickerButton(const QString &icon, const QString &label, QList<InsightsOption> options,
                           std::function<QStringList()> selected,

@@ -240,3 +240,191 @@ void LegendRow::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A smooth path through the points, each bend pulled by smoothness of the neighbours' distance.
+QPainterPath smoothPath(const QList<QPointF> &pts, qreal smoothness)
+{
+    QPainterPath path;
+    if (pts.isEmpty())
+        return path;
+    path.moveTo(pts.first());
+    for (int i = 1; i < pts.size(); ++i) {
+        const QPointF p0 = pts.at(std::max(0, i - 2));
+        const QPointF p1 = pts.at(i - 1);
+        const QPointF p2 = pts.at(i);
+        const QPointF p3 = pts.at(std::min(int(pts.size()) - 1, i + 1));
+        const QPointF c1 = p1 + (p2 - p0) * smoothness;
+        const QPointF c2 = p2 - (p3 - p1) * smoothness;
+        path.cubicTo(c1, c2, p2);
+    }
+    return path;
+}
+
+const QColor kTrendBlue(0x00, 0x4B, 0x93);
+const QColor kTrendGreen(0x00, 0xB8, 0x53);
+const QColor kTrendSlate(0x64, 0x74, 0x8B);
+
+} // namespace
+
+TrendChart::TrendChart(InsightsTrend trend, QWidget *parent)
+    : QWidget(parent), m_trend(std::move(trend))
+{
+    setObjectName(QStringLiteral("insightsTrendChart"));
+    setFixedHeight(230);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+}
+
+qint64 TrendChart::yMax() const
+{
+    qint64 largest = 0;
+    for (const TrendPoint &p : m_trend.points)
+        largest = std::max(largest, p.count);
+    return insights_figures::trendYMax(largest);
+}
+
+QRectF TrendChart::plot() const
+{
+    return QRectF(kLeftBand, 8, width() - kLeftBand - 12, height() - kBottomBand - 8);
+}
+
+qreal TrendChart::xOf(int index) const
+{
+    const QRectF r = plot();
+    const int n = int(m_trend.points.size());
+    if (n <= 1)
+        return r.center().x();
+    return r.left() + r.width() * index / (n - 1);
+}
+
+QPointF TrendChart::at(int index, qint64 value) const
+{
+    const QRectF r = plot();
+    return {xOf(index), r.bottom() - r.height() * double(value) / double(yMax())};
+}
+
+int TrendChart::pointNear(qreal x) const
+{
+    int best = -1;
+    qreal bestD = 10.0001;
+    for (int i = 0; i < m_trend.points.size(); ++i) {
+        const qreal d = std::abs(xOf(i) - x);
+        if (d <= bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+QStringList TrendChart::tooltipLines(int index) const
+{
+    const TrendPoint &p = m_trend.points.at(index);
+    QString second = QString::number(p.count) + (p.count == 1 ? QStringLiteral(" lead")
+                                                              : QStringLiteral(" leads"));
+    if (p.converted >= 1)
+        second += QStringLiteral("  •  %1 won").arg(p.converted);
+    return {insights_figures::bucketLabel(p.bucket, m_trend.grain), second};
+}
+
+void TrendChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = plot();
+    const int n = int(m_trend.points.size());
+    const qint64 top = yMax();
+    const QFont small = insights_font::scaled(font(), 0.8);
+    p.setFont(small);
+    // Grid and left labels at whole values, about five lines.
+    const qint64 step = std::max<qint64>(1, (top + 4) / 5);
+    for (qint64 v = 0; v <= top; v += step) {
+        const qreal y = r.bottom() - r.height() * double(v) / double(top);
+        p.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1, Qt::CustomDashLine));
+        QPen grid(QColor(0xE2, 0xE8, 0xF0), 1);
+        grid.setDashPattern({5, 5});
+        p.setPen(grid);
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        p.setPen(kTrendSlate);
+        p.drawText(QRectF(0, y - 8, kLeftBand - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(v));
+    }
+    QList<QPointF> created, won;
+    for (int i = 0; i < n; ++i) {
+        created << at(i, m_trend.points.at(i).count);
+        won << at(i, m_trend.points.at(i).converted);
+    }
+    const QPainterPath line = smoothPath(created, 0.25);
+    QPainterPath area = line;
+    area.lineTo(QPointF(created.last().x(), r.bottom()));
+    area.lineTo(QPointF(created.first().x(), r.bottom()));
+    area.closeSubpath();
+    QColor fill = kTrendBlue;
+    fill.setAlphaF(0.12);
+    p.fillPath(area, fill);
+    p.setPen(QPen(kTrendBlue, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(line);
+    QPen dashed(kTrendGreen, 2);
+    dashed.setDashPattern({3, 2}); // 6 on, 4 off at width 2
+    p.setPen(dashed);
+    p.drawPath(smoothPath(won, 0.25));
+    if (insights_figures::trendDotted(n)) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(kTrendBlue);
+        for (const QPointF &pt : created)
+            p.drawEllipse(pt, 3.5, 3.5);
+    }
+    QFont label = small;
+    label.setBold(true);
+    p.setFont(label);
+    p.setPen(kTrendSlate);
+    for (int i = 0; i < n; ++i) {
+        if (!insights_figures::trendLabelled(i, n))
+            continue;
+        const QString text = insights_figures::bucketLabel(m_trend.points.at(i).bucket, m_trend.grain);
+        p.drawText(QRectF(xOf(i) - 40, r.bottom() + 6, 80, 16), Qt::AlignHCenter | Qt::AlignTop, text);
+    }
+    if (m_hover >= 0 && m_hover < n) {
+        const QPointF pt = created.at(m_hover);
+        p.setPen(QPen(kTrendBlue, 2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(pt, 5, 5);
+        const QStringList lines = tooltipLines(m_hover);
+        QFont f1 = insights_font::scaled(font(), 0.85, true);
+        QFont f2 = insights_font::scaled(font(), 0.95, true);
+        const QFontMetrics m1(f1), m2(f2);
+        const int w = std::min(120, std::max(m1.horizontalAdvance(lines.at(0)),
+                                             m2.horizontalAdvance(lines.at(1))) + 32);
+        const int h = m1.height() + m2.height() + 16;
+        const QRectF box(pt.x() - w / 2.0, pt.y() - 16 - h, w, h);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1E, 0x29, 0x3B));
+        p.drawRoundedRect(box, 8, 8);
+        p.setPen(Qt::white);
+        p.setFont(f1);
+        p.drawText(QRectF(box.left(), box.top() + 8, w, m1.height()), Qt::AlignCenter, lines.at(0));
+        p.setFont(f2);
+        p.drawText(QRectF(box.left(), box.top() + 8 + m1.height(), w, m2.height()), Qt::AlignCenter,
+                   m2.elidedText(lines.at(1), Qt::ElideRight, w - 8));
+    }
+}
+
+void TrendChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const int near = pointNear(event->position().x());
+    if (near != m_hover) {
+        m_hover = near;
+        update();
+    }
+}
+
+void TrendChart::leaveEvent(QEvent *)
+{
+    m_hover = -1;
+    update();
+}

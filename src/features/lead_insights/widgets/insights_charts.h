@@ -89,3 +89,36 @@ private:
     qint64 m_percent;
     bool m_selected;
 };
+
+// Leads created per bucket as a smooth line with the area under it, converted as a dashed line;
+// dashed horizontal grid, whole-number left labels, bottom labels every step and at the last
+// point; hovering a bucket shows its figures in a dark box above it.
+class TrendChart : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kLeftBand = 32;
+    static constexpr int kBottomBand = 28;
+    explicit TrendChart(InsightsTrend trend, QWidget *parent = nullptr);
+    const InsightsTrend &trend() const { return m_trend; }
+    qint64 yMax() const;
+    // The x of point i inside the plot.
+    qreal xOf(int index) const;
+    // The touched point for a pointer x (within 10 along x), or -1.
+    int pointNear(qreal x) const;
+    // The tooltip's two lines for point i.
+    QStringList tooltipLines(int index) const;
+    int hovered() const { return m_hover; }
+    QSize sizeHint() const override { return {600, 230}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QRectF plot() const;
+    QPointF at(int index, qint64 value) const;
+    InsightsTrend m_trend;
+    int m_hover = -1;
+};
