@@ -70,6 +70,7 @@ LmsSectionCard::LmsSectionCard(const QString &title, const QString &icon, QWidge
     col->addLayout(head);
     if (m_content)
         col->addWidget(m_content);
+    col->addStretch(1); // a card stretched to a neighbour's height keeps its content on top
 }
 
 QString LmsSectionCard::title() const

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -180,6 +181,15 @@ LeadInsightsScreen::LeadInsightsScreen(QWidget *parent) : QWidget(parent)
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { startLoad(); });
     connect(this, &LeadInsightsScreen::changed, this, &LeadInsightsScreen::rebuild);
+    for (const char *name : {"Source", "Status"})
+        screen_openers::declare(this, QString::fromLatin1(name).toLower() + QStringLiteral(" filter"),
+                                [this, name] {
+                                    const QString objectName =
+                                        QStringLiteral("insightsPicker_") + QString::fromLatin1(name);
+                                    for (auto *b : findChildren<QToolButton *>(objectName))
+                                        if (b->isVisible())
+                                            b->click();
+                                });
     startLoad();
 }
 

@@ -387,7 +387,13 @@ void TrendChart::paintEvent(QPaintEvent *)
         if (!insights_figures::trendLabelled(i, n))
             continue;
         const QString text = insights_figures::bucketLabel(m_trend.points.at(i).bucket, m_trend.grain);
-        p.drawText(QRectF(xOf(i) - 40, r.bottom() + 6, 80, 16), Qt::AlignHCenter | Qt::AlignTop, text);
+        // Centred under its point, kept inside the chart at both ends.
+        QRectF slot(xOf(i) - 40, r.bottom() + 6, 80, 16);
+        if (slot.right() > width())
+            slot.moveRight(width());
+        if (slot.left() < 0)
+            slot.moveLeft(0);
+        p.drawText(slot, Qt::AlignHCenter | Qt::AlignTop, text);
     }
     if (m_hover >= 0 && m_hover < n) {
         const QPointF pt = created.at(m_hover);
