@@ -270,6 +270,7 @@ private slots:
     void narrowRows()
     {
         QJsonArray rows = leads(2);
+        rows.append(QJsonObject{{"id", 77}, {"name", "Broken"}, {"pincode", 560001}});
         QJsonObject closed = leadRow(9, "Closed one", "CONVERTED");
         closed.insert("phone", "+91 98000 11111");
         rows.append(closed);
@@ -280,6 +281,8 @@ private slots:
         QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsLeadRows"));
         QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsTable"));
         QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsHead"));
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "insightsSkippedNote")->text(),
+                 QStringLiteral("1 item could not be read and is not shown."));
         const InsightsLeadsModel &model = *m_screen->leadsModel();
         QCOMPARE(InsightsNarrowDelegate::contactLine(model, 0), QStringLiteral("Website"));
         QCOMPARE(InsightsNarrowDelegate::contactLine(model, 2),

@@ -9,6 +9,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -70,6 +71,15 @@ pickRangeWithDialogs(QWidget *context, QDate first, QDate last, QDate from, QDat
 QString dayMonth(const QDate &d, const QString &pattern)
 {
     return QLocale(QLocale::English, QLocale::India).toString(d, pattern);
+}
+
+QLabel *plainNote(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setObjectName(QStringLiteral("insightsSkippedNote"));
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(QStringLiteral("color:#B45309;"));
+    return l;
 }
 
 QLabel *emptyPanel(const QString &text)
@@ -629,6 +639,9 @@ QWidget *LeadInsightsScreen::buildFilterBar(bool wide)
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setFixedHeight(chips->sizeHint().height() + 4);
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    chipScroll->viewport()->setAutoFillBackground(false);
+    chips->setAutoFillBackground(false);
+    chips->setAttribute(Qt::WA_TranslucentBackground);
 
     QList<QWidget *> pickers;
     pickers.append(pickerButton(QStringLiteral("alt_route"), QStringLiteral("Source"), m_sourceOptions,
@@ -904,6 +917,10 @@ QWidget *LeadInsightsScreen::buildLeadsCard(const LeadInsights &li, bool wide)
             auto *rows = new InsightsLeadRows(m_leadsModel);
             connect(rows, &InsightsLeadRows::leadOpened, this, &LeadInsightsScreen::openLead);
             col->addWidget(rows);
+        }
+        if (li.skippedLeads > 0) {
+            auto *note = plainNote(LoadedStateView::skippedText(li.skippedLeads));
+            col->addWidget(note);
         }
         if (li.pageCount > 1) {
             const qint64 last = (li.page - 1) * li.pageSize + li.leads.size();

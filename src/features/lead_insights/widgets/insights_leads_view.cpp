@@ -215,7 +215,7 @@ void InsightsNarrowDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     const QString step = stepLine(*model, index.row());
     if (!step.isEmpty()) {
         const QString first = r.next.text + QStringLiteral("  •  ");
-        const int firstW = std::min(mid.width(), sm.horizontalAdvance(first));
+        const int firstW = std::min(mid.width(), sm.horizontalAdvance(first) + pill::kSlack);
         p->setPen(r.next.tone);
         p->drawText(QRect(mid.left(), line, firstW, sm.height()), Qt::AlignLeft,
                     sm.elidedText(first, Qt::ElideRight, firstW));
