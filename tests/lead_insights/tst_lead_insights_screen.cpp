@@ -1,6 +1,7 @@
 #include "insights_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "core/async.h"
 
 #include "core/widgets/lms_section_card.h"
 #include "features/lead_insights/models/insights_leads_model.h"
@@ -10,7 +11,11 @@
 #include "features/lead_insights/widgets/insights_controls.h"
 #include "features/lead_insights/widgets/insights_leads_view.h"
 
+#include "core/navigator.h"
+#include "features/leads/leads_routes.h"
+
 #include <QLabel>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -265,6 +270,32 @@ private slots:
         const int before = sentCount();
         await(m_screen->goToPage(3)); // the current page: nothing sent
         QCOMPARE(sentCount(), before);
+    }
+
+    void aRowOpensItsLead()
+    {
+        QStackedWidget host;
+        Navigator nav(&host);
+        Navigator::setInstance(&nav);
+        QVariantMap opened;
+        nav.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+        nav.registerRoute(leads_routes::leadTimeline, [&opened](const QVariantMap &args) {
+            opened = args;
+            return new QWidget;
+        });
+        detach(nav.push("/home"));
+        open();
+        SETTLE();
+        const int before = sentCount();
+        auto *table = norvane::test::child<InsightsLeadsTable>(m_screen.get(), "insightsLeadsTable");
+        const QRect second = table->visualRect(table->model()->index(1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+        QTRY_VERIFY(!opened.isEmpty());
+        QCOMPARE(opened.value(leads_routes::argLeadId).toLongLong(), 2);
+        QCOMPARE(opened.value(leads_routes::argLeadName).toString(), QStringLiteral("Lead 2"));
+        QVERIFY(!opened.contains(leads_routes::argOwner));
+        QCOMPARE(sentCount(), before); // nothing reloads
+        Navigator::setInstance(nullptr);
     }
 
     void narrowRows()
