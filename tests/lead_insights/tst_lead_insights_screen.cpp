@@ -178,6 +178,18 @@ private slots:
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&sort=OLDEST"));
     }
 
+    void refreshKeyReloads()
+    {
+        open();
+        SETTLE();
+        const int before = sentCount();
+        m_screen->activateWindow();
+        QTest::keyClick(m_screen.get(), Qt::Key_F5);
+        QTRY_COMPARE(sentCount(), before + 1);
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH"));
+    }
+
     void rangeChips()
     {
         open();
@@ -255,12 +267,16 @@ private slots:
         m_backend->onSequence("GET", kInsightsApi,
                               {FakeBackend::json(500, QJsonObject{}),
                                pageOf120(3)});
+        int asked = sentCount();
         norvane::test::click(pager->button("3"));
+        QTRY_COMPARE(sentCount(), asked + 1); // after the card has slid into view
         SETTLE();
         QCOMPARE(m_screen->page(), 1); // the answered page stays the asked one
         pager = norvane::test::child<InsightsPager>(m_screen.get(), "insightsPager");
         QVERIFY(pager->button("3")->isEnabled());
+        asked = sentCount();
         norvane::test::click(pager->button("3"));
+        QTRY_COMPARE(sentCount(), asked + 1);
         SETTLE();
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&page=3"));
         QCOMPARE(m_screen->page(), 3);

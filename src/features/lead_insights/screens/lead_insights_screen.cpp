@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
 
 using insights_figures::statusColor;
 
@@ -437,8 +439,27 @@ QCoro::Task<> LeadInsightsScreen::goToPage(qint64 page)
 {
     if (page == m_page)
         co_return;
+    QPointer<LeadInsightsScreen> self(this);
     m_page = page;
-    scrollToLeads(true);
+    // The leads card's top comes to 2 % below the viewport's top, then that page loads.
+    if (m_scroll && m_leadsCard && m_scroll->widget()) {
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        const QPoint at = m_leadsCard->mapTo(m_scroll->widget(), QPoint(0, 0));
+        const int target = std::clamp(at.y() - int(m_scroll->viewport()->height() * 0.02), 0,
+                                      bar->maximum());
+        auto *slide = new QPropertyAnimation(bar, "value", bar);
+        slide->setDuration(250);
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setEndValue(target);
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(250);
+        auto slid = qCoro(&wait, &QTimer::timeout);
+        co_await std::move(slid);
+        if (!self)
+            co_return;
+    }
     auto task = load();
     co_await std::move(task);
 }
