@@ -6,6 +6,7 @@
 #include "party_reports_views.h"
 #include "ledger_views.h"
 #include "day_book_views.h"
+#include "lead_insights_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1159,6 +1160,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("statement_parties"), ledger::statementParties},
         {QStringLiteral("party_statement"), ledger::partyStatement},
         {QStringLiteral("day_book"), day_book::dayBook},
+        {QStringLiteral("lead_insights"), lead_insights::insights},
         {QStringLiteral("bank_book_banks"), bank_book::banks},
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},

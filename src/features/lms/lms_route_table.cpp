@@ -131,6 +131,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerLeadRoutes(navigator);
     registerLeadListRoutes(navigator);
     registerTeamRoutes(navigator);
+    registerLeadInsightsRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/lead_insights/lead_insights_routes.h"
 #include "features/leads/leads_routes.h"
 #include "features/users/users_routes.h"
 
@@ -25,7 +26,7 @@ inline const QString tlDashboard = QStringLiteral("/lms/dashboard/tl");
 inline const QString userDashboard = QStringLiteral("/lms/dashboard/user");
 // LeadListScreen.
 inline const QString leads = QStringLiteral("/lms/leads");
-inline const QString leadInsights = QStringLiteral("/lms/lead-insights");
+inline const QString &leadInsights = lead_insights_routes::insights;
 inline const QString campaigns = QStringLiteral("/lms/campaigns");
 inline const QString campaignManagement = QStringLiteral("/lms/campaign-management");
 inline const QString targets = QStringLiteral("/lms/targets");

@@ -1,0 +1,462 @@
+#include "insights_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "core/async.h"
+
+#include "core/widgets/lms_section_card.h"
+#include "features/lead_insights/models/insights_leads_model.h"
+#include "features/lead_insights/screens/lead_insights_screen.h"
+#include "core/widgets/pill.h"
+#include "features/lead_insights/widgets/insights_charts.h"
+#include "features/lead_insights/widgets/insights_controls.h"
+#include "features/lead_insights/widgets/insights_leads_view.h"
+
+#include "core/navigator.h"
+#include "features/leads/leads_routes.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace insights_test;
+using norvane::test::await;
+
+namespace {
+
+QString queryText(const RecordedRequest &r)
+{
+    QStringList parts;
+    for (const auto &[k, v] : r.query.queryItems(QUrl::FullyDecoded))
+        parts.append(k + QLatin1Char('=') + v);
+    return parts.join(QLatin1Char('&'));
+}
+
+QJsonArray leads(int n, int firstId = 1)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(leadRow(firstId + i, QStringLiteral("Lead %1").arg(firstId + i)));
+    return out;
+}
+
+// Page `page` of a 120-lead answer in three pages.
+FakeBackend::Response pageOf120(qint64 page)
+{
+    QJsonObject a = answer(leads(page == 3 ? 20 : 50, int(page - 1) * 50 + 1), 8, page, 3);
+    a.insert("leads_total", 120);
+    return FakeBackend::json(200, a);
+}
+
+} // namespace
+
+// Waits until the page has no load running.
+#define SETTLE()                                                                                   \
+    do {                                                                                           \
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen->isLoading(), 5000);                                    \
+        QTest::qWait(20);                                                                          \
+    } while (false)
+
+// The insights page against the fake backend: loading, the newest answer, failures, filters,
+// the leads card and its pager.
+class TstLeadInsightsScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<LeadInsightsScreen> m_screen;
+
+    LeadInsightsScreen *open()
+    {
+        m_screen = std::make_unique<LeadInsightsScreen>();
+        m_screen->resize(1280, 900);
+        m_screen->show();
+        if (!QTest::qWaitForWindowExposed(m_screen.get()))
+            return nullptr;
+        return m_screen.get();
+    }
+    QString lastQuery()
+    {
+        const auto sent = m_backend->requests("GET", kInsightsApi);
+        return sent.isEmpty() ? QStringLiteral("(none)") : queryText(sent.last());
+    }
+    int sentCount() { return int(m_backend->requests("GET", kInsightsApi).size()); }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(3))));
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        LeadInsightsScreen::setRangePickerForTesting({});
+        m_backend.reset();
+    }
+
+    void theNewestAnswerWins()
+    {
+        open();
+        SETTLE();
+        m_backend->onHandler("GET", kInsightsApi, [](const RecordedRequest &r) {
+            const QString source = r.query.queryItemValue("source", QUrl::FullyDecoded);
+            return FakeBackend::json(200, answer(source == "WEBSITE" ? leads(1, 100) : leads(2, 200)));
+        });
+        m_backend->hold("GET", kInsightsApi, [](const RecordedRequest &r) {
+            return r.query.queryItemValue("source", QUrl::FullyDecoded) == "WEBSITE";
+        });
+        m_screen->toggleSource("WEBSITE");
+        QVERIFY(m_backend->waitForHeld("GET", kInsightsApi, 1));
+        m_screen->toggleSource("REFERRAL"); // now WEBSITE,REFERRAL: not held
+        QTRY_VERIFY(!m_screen->isLoading());
+        QCOMPARE(m_screen->insights()->leads.first().id, 200);
+        m_backend->release("GET", kInsightsApi);
+        QVERIFY(m_backend->waitForReplies("GET", kInsightsApi, 3));
+        QTest::qWait(30);
+        QCOMPARE(m_screen->insights()->leads.first().id, 200); // the late first answer is dropped
+        QCOMPARE(m_screen->sources(), (QStringList{"WEBSITE", "REFERRAL"}));
+    }
+
+    void aFailedFirstLoadShowsRetry()
+    {
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(500, QJsonObject{{"detail", "boom"}}));
+        open();
+        SETTLE();
+        QVERIFY(!m_screen->insights());
+        auto *text = norvane::test::child<QLabel>(m_screen.get(), "insightsErrorText");
+        QCOMPARE(text->text(), QStringLiteral("Could not load insights. Pull down to try again."));
+        QVERIFY(!norvane::test::showsText(m_screen.get(), "boom"));
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(2))));
+        norvane::test::click(m_screen.get(), "insightsRetry");
+        QTRY_VERIFY(m_screen->insights().has_value());
+        SETTLE();
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsErrorState"));
+        QVERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsLeadsCard"));
+    }
+
+    void aLaterFailureKeepsTheFiguresBehindANotice()
+    {
+        open();
+        SETTLE();
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(503, QJsonObject{}));
+        m_screen->toggleStatus("NEW");
+        SETTLE();
+        QVERIFY(m_screen->insights().has_value());
+        QCOMPARE(m_screen->error(), std::optional<QString>(LeadInsightsScreen::kFailedText));
+        auto *notice = norvane::test::child<QWidget>(m_screen.get(), "insightsFailedNotice");
+        QVERIFY(notice->isVisible());
+        QVERIFY(norvane::test::child<QLabel>(m_screen.get(), "insightsFailedNoticeText")
+                    ->text()
+                    .startsWith(LeadInsightsScreen::kFailedText));
+        // The kept figures are marked as the previous answer, not shown at full strength.
+        QVERIFY(norvane::test::child<QWidget>(m_screen.get(), "insightsStaleVeil")->isVisible());
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(1))));
+        norvane::test::click(m_screen.get(), "insightsNoticeRetry");
+        SETTLE();
+        QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsFailedNotice"));
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW"));
+    }
+
+    void clearingKeepsTheSort()
+    {
+        open();
+        SETTLE();
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsClearFilters"));
+        await(m_screen->setSort("OLDEST"));
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsClearFilters"));
+        const int before = sentCount();
+        m_screen->clearFilters(); // only the sort changed: nothing to clear
+        QCOMPARE(sentCount(), before);
+        m_screen->toggleSource("WEBSITE");
+        SETTLE();
+        norvane::test::click(m_screen.get(), "insightsClearFilters");
+        SETTLE();
+        QCOMPARE(m_screen->sort(), QStringLiteral("OLDEST"));
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&sort=OLDEST"));
+    }
+
+    void refreshKeyReloads()
+    {
+        open();
+        SETTLE();
+        const int before = sentCount();
+        m_screen->activateWindow();
+        QTest::keyClick(m_screen.get(), Qt::Key_F5);
+        QTRY_COMPARE(sentCount(), before + 1);
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH"));
+    }
+
+    void rangeChips()
+    {
+        open();
+        SETTLE();
+        const int before = sentCount();
+        norvane::test::click(m_screen.get(), "rangeChip_MONTH"); // the selected chip
+        QTest::qWait(50);
+        QCOMPARE(sentCount(), before);
+        QCOMPARE(m_backend->pendingReplies(), 0);
+        int asked = 0;
+        QDate initialFrom;
+        LeadInsightsScreen::setRangePickerForTesting(
+            [&](QWidget *, QDate, QDate, QDate from, QDate) -> QCoro::Task<std::optional<std::pair<QDate, QDate>>> {
+                ++asked;
+                initialFrom = from;
+                if (asked == 1)
+                    co_return std::nullopt; // cancelled
+                co_return std::make_pair(QDate(2024, 3, 7), QDate(2024, 3, 9));
+            });
+        norvane::test::click(m_screen.get(), "rangeChip_CUSTOM");
+        QTRY_COMPARE(asked, 1);
+        QCOMPARE(m_screen->range(), QStringLiteral("MONTH"));
+        QCOMPARE(sentCount(), before);
+        norvane::test::click(m_screen.get(), "rangeChip_CUSTOM");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=CUSTOM&from=2024-03-07&to=2024-03-09"));
+        norvane::test::click(m_screen.get(), "rangeChip_CUSTOM"); // reopens with the dates
+        QTRY_COMPARE(asked, 3);
+        QCOMPARE(initialFrom, QDate(2024, 3, 7));
+        SETTLE();
+        norvane::test::click(m_screen.get(), "rangeChip_TODAY");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=TODAY")); // the custom dates stay unsent
+        QCOMPARE(m_screen->from(), QDate(2024, 3, 7));
+    }
+
+    void leadsCardColumnsAndOwner()
+    {
+        open();
+        SETTLE();
+        QVERIFY(m_screen->showByOwner());
+        QCOMPARE(m_screen->leadsModel()->columnCount(), 7);
+        QVERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_OWNER"));
+        m_screen->replaceUsers({"5"});
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&user=5"));
+        QVERIFY(!m_screen->showByOwner());
+        QCOMPARE(m_screen->leadsModel()->columnCount(), 6);
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_OWNER"));
+        QCOMPARE(norvane::test::child<LmsSectionCard>(m_screen.get(), "insightsLeadsCard")->title(),
+                 QStringLiteral("Leads (3)"));
+    }
+
+    void statusColumnSendsStagesAsStages()
+    {
+        open();
+        SETTLE();
+        await(m_screen->applyStatusColumn({"NEW", "PENDING_ONBOARDING"}));
+        QCOMPARE(m_screen->statuses(), QStringList{"NEW"});
+        QCOMPARE(m_screen->stages(), QStringList{"PENDING_ONBOARDING"});
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW&stage=PENDING_ONBOARDING"));
+    }
+
+    void aFailedPageCanBeAskedAgain()
+    {
+        m_backend->onHandler("GET", kInsightsApi, [](const RecordedRequest &r) {
+            const qint64 page = r.query.queryItemValue("page").toLongLong();
+            return pageOf120(std::max<qint64>(page, 1));
+        });
+        open();
+        SETTLE();
+        auto *pager = norvane::test::child<InsightsPager>(m_screen.get(), "insightsPager");
+        QCOMPARE(pager->rangeText(), QStringLiteral("1–50 of 120"));
+        QVERIFY(!pager->previous()->isEnabled());
+        m_backend->onSequence("GET", kInsightsApi,
+                              {FakeBackend::json(500, QJsonObject{}),
+                               pageOf120(3)});
+        int asked = sentCount();
+        norvane::test::click(pager->button("3"));
+        QTRY_COMPARE(sentCount(), asked + 1); // after the card has slid into view
+        SETTLE();
+        QCOMPARE(m_screen->page(), 1); // the answered page stays the asked one
+        pager = norvane::test::child<InsightsPager>(m_screen.get(), "insightsPager");
+        QVERIFY(pager->button("3")->isEnabled());
+        asked = sentCount();
+        norvane::test::click(pager->button("3"));
+        QTRY_COMPARE(sentCount(), asked + 1);
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&page=3"));
+        QCOMPARE(m_screen->page(), 3);
+        pager = norvane::test::child<InsightsPager>(m_screen.get(), "insightsPager");
+        QCOMPARE(pager->rangeText(), QStringLiteral("101–120 of 120"));
+        QVERIFY(!pager->next()->isEnabled());
+        const int before = sentCount();
+        await(m_screen->goToPage(3)); // the current page: nothing sent
+        QCOMPARE(sentCount(), before);
+    }
+
+    void aRowOpensItsLead()
+    {
+        QStackedWidget host;
+        Navigator nav(&host);
+        Navigator::setInstance(&nav);
+        QVariantMap opened;
+        nav.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+        nav.registerRoute(leads_routes::leadTimeline, [&opened](const QVariantMap &args) {
+            opened = args;
+            return new QWidget;
+        });
+        detach(nav.push("/home"));
+        open();
+        SETTLE();
+        const int before = sentCount();
+        auto *table = norvane::test::child<InsightsLeadsTable>(m_screen.get(), "insightsLeadsTable");
+        const QRect second = table->visualRect(table->model()->index(1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+        QTRY_VERIFY(!opened.isEmpty());
+        QCOMPARE(opened.value(leads_routes::argLeadId).toLongLong(), 2);
+        QCOMPARE(opened.value(leads_routes::argLeadName).toString(), QStringLiteral("Lead 2"));
+        QVERIFY(!opened.contains(leads_routes::argOwner));
+        QCOMPARE(sentCount(), before); // nothing reloads
+        Navigator::setInstance(nullptr);
+    }
+
+    void narrowRows()
+    {
+        QJsonArray rows = leads(2);
+        rows.append(QJsonObject{{"id", 77}, {"name", "Broken"}, {"pincode", 560001}});
+        QJsonObject closed = leadRow(9, "Closed one", "CONVERTED");
+        closed.insert("phone", "+91 98000 11111");
+        rows.append(closed);
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(rows)));
+        open();
+        m_screen->resize(800, 900);
+        SETTLE();
+        QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsLeadRows"));
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsTable"));
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsHead"));
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "insightsSkippedNote")->text(),
+                 QStringLiteral("1 item could not be read and is not shown."));
+        const InsightsLeadsModel &model = *m_screen->leadsModel();
+        QCOMPARE(InsightsNarrowDelegate::contactLine(model, 0), QStringLiteral("Website"));
+        QCOMPARE(InsightsNarrowDelegate::contactLine(model, 2),
+                 QStringLiteral("+91 98000 11111  •  Website"));
+        QCOMPARE(InsightsNarrowDelegate::stepLine(model, 0), QStringLiteral("No follow-up  •  Last: None yet"));
+        QCOMPARE(InsightsNarrowDelegate::stepLine(model, 2), QString()); // converted: no step
+    }
+
+    void breakdownCards()
+    {
+        QJsonObject a = answer(leads(2));
+        a.insert("by_source", QJsonArray{
+            QJsonObject{{"value", "WEBSITE"}, {"label", "Website"}, {"count", 10}, {"share", 66.7}},
+            QJsonObject{{"value", "REFERRAL"}, {"label", "Referral"}, {"count", 5}},
+            QJsonObject{{"value", "TV"}, {"label", "TV"}, {"count", 0}}});
+        a.insert("matrix", QJsonObject{{"WEBSITE", QJsonObject{{"NEW", 1}, {"LOST", 6}}}, {"REFERRAL", 3}});
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
+        open();
+        SETTLE();
+        QCOMPARE(norvane::test::child<SourceBarRow>(m_screen.get(), "sourceBar_WEBSITE")->fillTarget(), 1.0);
+        QCOMPARE(norvane::test::child<SourceBarRow>(m_screen.get(), "sourceBar_REFERRAL")->fillTarget(), 0.5);
+        QCOMPARE(norvane::test::child<SourceBarRow>(m_screen.get(), "sourceBar_TV")->fillTarget(), 0.0);
+        // Status counts 1 and 7.
+        QCOMPARE(norvane::test::child<LegendRow>(m_screen.get(), "statusLegend_NEW")->percentText(),
+                 QStringLiteral("13%"));
+        QCOMPARE(norvane::test::child<LegendRow>(m_screen.get(), "statusLegend_LOST")->percentText(),
+                 QStringLiteral("88%"));
+        QCOMPARE(norvane::test::child<StatusDonut>(m_screen.get(), "insightsStatusDonut")->sum(), 8);
+        QCOMPARE(norvane::test::child<PillLabel>(m_screen.get(), "matrixCell_WEBSITE_LOST")->text(),
+                 QStringLiteral("6"));
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "matrixCell_REFERRAL_NEW")->text(),
+                 QStringLiteral("–"));
+        norvane::test::click(m_screen.get(), "statusLegend_LOST");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=LOST"));
+        norvane::test::click(m_screen.get(), "sourceBar_TV");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&source=TV&status=LOST"));
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, QJsonObject{}));
+        m_screen->toggleSource("TV");
+        SETTLE();
+        QVERIFY(norvane::test::showsText(m_screen.get(), "Nothing to break down yet."));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "Nothing to cross-tab yet."));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "No leads matched these filters."));
+    }
+
+    void ownerCard()
+    {
+        QJsonObject a = answer(leads(2));
+        a.insert("idle_days", 10);
+        a.insert("by_owner", QJsonArray{
+            QJsonObject{{"value", "5"}, {"label", "Asha"}, {"total", 1}, {"open", 1}, {"new", 1}},
+            QJsonObject{{"value", "6"}, {"label", "Ravi"}, {"total", 0}, {"open", 2},
+                        {"onboarding", 0}}});
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
+        open();
+        SETTLE();
+        QVERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsOwnerTable"));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "IDLE 10D+"));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "1 lead", norvane::test::TextMatch::Exact));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "0 leads", norvane::test::TextMatch::Exact));
+        m_screen->resize(800, 900);
+        QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsOwnerRows"));
+        QTest::qWait(50); // the wide body's widgets go
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "ownerSummary_6")->text(),
+                 QStringLiteral("2 open  •  0 leads"));
+        QStringList chips;
+        for (const InsightsChip *c : m_screen->findChildren<InsightsChip *>())
+            chips << c->label();
+        QVERIFY(chips.contains("Idle 10d+"));
+        QVERIFY(chips.contains("Overdue"));
+        norvane::test::click(m_screen.get(), "ownerRow_5");
+        SETTLE();
+        QCOMPARE(m_screen->users(), QStringList{"5"});
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&user=5"));
+        QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsOwnerCard"));
+    }
+
+    void trendCard()
+    {
+        QJsonObject a = answer(leads(1));
+        QJsonArray points;
+        for (int i = 0; i < 3; ++i)
+            points.append(QJsonObject{{"bucket", QStringLiteral("2024-0%1-01").arg(i + 1)},
+                                      {"count", i == 1 ? 10 : 1}, {"converted", i == 2 ? 2 : 0}});
+        a.insert("trend", QJsonObject{{"grain", "month"}, {"points", points}});
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, a));
+        open();
+        SETTLE();
+        auto *chart = norvane::test::child<TrendChart>(m_screen.get(), "insightsTrendChart");
+        QCOMPARE(chart->yMax(), 13);
+        QCOMPARE(norvane::test::child<QLabel>(m_screen.get(), "insightsTrendGrain")->text(),
+                 QStringLiteral("per month"));
+        QCOMPARE(chart->tooltipLines(0), (QStringList{"Jan 24", "1 lead"}));
+        QCOMPARE(chart->tooltipLines(2), (QStringList{"Mar 24", "1 lead  •  2 won"}));
+        QTest::mouseMove(chart, QPoint(int(chart->xOf(1)) + 4, 100));
+        QTRY_COMPARE(chart->hovered(), 1);
+        QCOMPARE(chart->pointNear(chart->xOf(1) + 30), -1);
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer()));
+        m_screen->toggleSource("WEBSITE");
+        SETTLE();
+        QVERIFY(norvane::test::showsText(m_screen.get(), "No leads created in this window."));
+    }
+
+    void attentionStripAndTiles()
+    {
+        open();
+        SETTLE();
+        auto *lost = norvane::test::child<InsightsChip>(m_screen.get(), "attentionStatus_LOST");
+        QCOMPARE(lost->count(), 7);
+        auto *overdue = norvane::test::child<InsightsChip>(m_screen.get(), "attentionFocus_OVERDUE");
+        QVERIFY(overdue->isMuted()); // no attention entry: 0
+        norvane::test::click(overdue);
+        SETTLE();
+        QCOMPARE(m_screen->focus(), QStringLiteral("OVERDUE"));
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&focus=OVERDUE"));
+        overdue = norvane::test::child<InsightsChip>(m_screen.get(), "attentionFocus_OVERDUE");
+        QVERIFY(overdue->isSelected() && !overdue->isMuted());
+        norvane::test::click(overdue);
+        SETTLE();
+        QCOMPARE(m_screen->focus(), QString());
+        auto *tiles = norvane::test::child<SummaryTilesView>(m_screen.get(), "insightsSummaryTiles");
+        QCOMPARE(tiles->tiles().at(1).sub, QStringLiteral("13% of total"));
+        QCOMPARE(tiles->tiles().at(0).sub, QStringLiteral("2 sources"));
+    }
+};
+
+NORVANE_TEST(TstLeadInsightsScreen)
+
+#include "tst_lead_insights_screen.moc"
