@@ -7,6 +7,7 @@
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/deal_reports/deal_reports_routes.h"
+#include "features/iepf/iepf_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/meetings/meetings_routes.h"
@@ -149,6 +150,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerAccountingRoutes(navigator);
     registerPartyReportsRoutes(navigator);
     registerDealReportsRoutes(navigator);
+    registerIepfRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);
