@@ -82,7 +82,7 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
     m_upload->setObjectName(QStringLiteral("iepfUpload"));
     m_download = new HeaderIconButton(QStringLiteral("download"));
     m_download->setObjectName(QStringLiteral("iepfDownloadPage"));
-    m_exportSelected = new HeaderIconButton(QStringLiteral("task_alt_outlined"));
+    m_exportSelected = new HeaderIconButton(QStringLiteral("check_box"));
     m_exportSelected->setObjectName(QStringLiteral("iepfExportSelected"));
     m_serverExport = new HeaderIconButton(QStringLiteral("table_view"));
     m_serverExport->setObjectName(QStringLiteral("iepfServerExport"));
