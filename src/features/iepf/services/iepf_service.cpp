@@ -11,6 +11,7 @@
 #include "features/iepf/models/iepf_csv.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QUrl>
 
 namespace {
@@ -89,7 +90,10 @@ QCoro::Task<IepfUploadAnswer> IepfService::upload(QString path, QString fileName
         reply = json::parseObject(response.body);
     } catch (const AppError &) {
     }
-    answer.sessionId = json::optInteger(reply, QStringLiteral("session_id"));
+    // Only a whole JSON number names an import.
+    const QJsonValue session = reply.value(QStringLiteral("session_id"));
+    if (session.isDouble())
+        answer.sessionId = json::optInteger(session);
     if (answer.sessionId && *answer.sessionId <= 0)
         answer.sessionId.reset();
     co_return answer;
