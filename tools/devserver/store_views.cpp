@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include "deal_reports_views.h"
+#include "iepf_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
 #include "ledger_views.h"
@@ -685,6 +686,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("transaction_list"), deal_reports::transactionList},
         {QStringLiteral("transaction_save"), deal_reports::transactionSave},
         {QStringLiteral("team_report"), deal_reports::teamReport},
+        {QStringLiteral("iepf_list"), iepf::list},
+        {QStringLiteral("iepf_export"), iepf::exportWorkbook},
+        {QStringLiteral("iepf_upload"), iepf::upload},
+        {QStringLiteral("iepf_progress"), iepf::progress},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
