@@ -4,6 +4,8 @@
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/send/send_guard.h"
+#include "core/theme/theme_tokens.h"
+#include "core/theme/palette.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/flow_layout.h"
@@ -78,13 +80,15 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    m_upload = new HeaderIconButton(QStringLiteral("upload_file"));
+    // The bar is light: its icons are drawn dark, as the bar draws its own.
+    const QColor ink = theme::color(palette::black);
+    m_upload = new HeaderIconButton(QStringLiteral("upload_file"), ink);
     m_upload->setObjectName(QStringLiteral("iepfUpload"));
-    m_download = new HeaderIconButton(QStringLiteral("download"));
+    m_download = new HeaderIconButton(QStringLiteral("download"), ink);
     m_download->setObjectName(QStringLiteral("iepfDownloadPage"));
-    m_exportSelected = new HeaderIconButton(QStringLiteral("check_box"));
+    m_exportSelected = new HeaderIconButton(QStringLiteral("check_box"), ink);
     m_exportSelected->setObjectName(QStringLiteral("iepfExportSelected"));
-    m_serverExport = new HeaderIconButton(QStringLiteral("table_view"));
+    m_serverExport = new HeaderIconButton(QStringLiteral("table_view"), ink);
     m_serverExport->setObjectName(QStringLiteral("iepfServerExport"));
     connect(m_upload, &QAbstractButton::clicked, this, [this] { detach(uploadFile()); });
     connect(m_download, &QAbstractButton::clicked, this, [this] { detach(exportCurrentPage()); });
@@ -133,7 +137,8 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(42);
     m_grid->horizontalHeader()->setFixedHeight(45);
-    m_grid->horizontalHeader()->setMinimumSectionSize(iepf_columns::kMinWidth);
+    // The check column is narrower than the record columns' minimum, kept on resize below.
+    m_grid->horizontalHeader()->setMinimumSectionSize(50);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_grid->setStyleSheet(QStringLiteral("QTableView { font-size: 12px; }"
@@ -146,8 +151,13 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
                 const QString name = m_model->columnName(section);
-                if (!name.isEmpty())
-                    m_widths.insert(name, size);
+                if (name.isEmpty())
+                    return;
+                if (size < iepf_columns::kMinWidth) {
+                    m_grid->horizontalHeader()->resizeSection(section, iepf_columns::kMinWidth);
+                    return;
+                }
+                m_widths.insert(name, size);
             });
 
     m_gridStack = new QStackedWidget;

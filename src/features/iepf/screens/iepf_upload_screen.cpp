@@ -253,7 +253,10 @@ QWidget *IEPFUploadScreen::buildInstructionCard()
     auto *heading = plain(QStringLiteral("System Requirements"));
     QFont f = heading->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
+    if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() * 6 / 5);
+    else
+        f.setPointSizeF(f.pointSizeF() * 1.2);
     heading->setFont(f);
     col->addWidget(heading);
     const auto item = [col](const QString &icon, const QString &text) {
