@@ -5,6 +5,7 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/send/send_guard.h"
 #include "core/theme/theme_tokens.h"
+#include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
@@ -241,11 +242,11 @@ QWidget *IEPFScreen::buildSearchPanel()
 
     auto *searchButton = new QPushButton(QStringLiteral("Search"));
     searchButton->setObjectName(QStringLiteral("iepfSearch"));
-    searchButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    searchButton->setIcon(icons::icon(QStringLiteral("search"), Qt::white));
     connect(searchButton, &QPushButton::clicked, this, &IEPFScreen::search);
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("iepfClear"));
-    clearButton->setFlat(false);
+    clearButton->setIcon(icons::icon(QStringLiteral("clear"), Qt::white));
     connect(clearButton, &QPushButton::clicked, this, &IEPFScreen::clearFilters);
     flow->addWidget(searchButton);
     flow->addWidget(clearButton);
