@@ -4,6 +4,8 @@
 
 #include "core/async.h"
 #include "features/iepf/screens/iepf_upload_screen.h"
+#include "features/access/access_routes.h"
+#include "features/access/screens/associate_credential_screen.h"
 #include "features/shell/models/crm_desk_routes.h"
 
 #include <QElapsedTimer>
@@ -342,6 +344,33 @@ private slots:
         again->show();
         QVERIFY(showsText(again, QStringLiteral("Data will be encrypted in transit.")));
         delete again;
+    }
+
+    // The associate credentials screen's "IEPF Upload" icon opens the centre.
+    void theAssociateCredentialsScreenOpensIt()
+    {
+        fx.setUp();
+        fx.backend->on("GET", QStringLiteral("/api/crm/associate-credentials/"),
+                       FakeBackend::json(200, QJsonArray{}));
+        fx.open(
+            QSize(1200, 800),
+            [](Navigator &n) {
+                n.registerRoute(QStringLiteral("/home"),
+                                [](const QVariantMap &) { return new QWidget; });
+                registerAccessRoutes(n);
+                registerIepfRoutes(n);
+            },
+            QStringLiteral("/home"));
+        auto *credentials = fx.push<AssociateCredentialScreen>(crm_desk_routes::associateCredentials);
+        QVERIFY(credentials);
+        auto *upload = child<QAbstractButton>(credentials, "iepfUpload");
+        QVERIFY(upload->isEnabled());
+        QCOMPARE(upload->toolTip(), QStringLiteral("IEPF Upload"));
+        click(upload);
+        auto *centre = fx.waitForPage<IEPFUploadScreen>();
+        QVERIFY(centre);
+        click(centre, "iepfUploadBack");
+        QVERIFY(fx.waitForPage<AssociateCredentialScreen>());
     }
 
     void layoutFollowsTheWidth()
