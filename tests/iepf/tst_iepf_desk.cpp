@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace iepf_test;
@@ -365,6 +366,24 @@ private slots:
         QCOMPARE(desk->grid()->horizontalHeader()->sectionSize(
                      desk->dataSource()->columnOf(QStringLiteral("address"))),
                  350);
+    }
+
+    void theFirstColumnsStayAtTheLeft()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kList, pagedServer(45, true));
+        IEPFScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        auto *frozen = child<QTableView>(desk, "iepfFrozenColumns");
+        QVERIFY(frozen->isVisible());
+        QCOMPARE(frozen->width(), 50 + 110); // the check column and "Symbol"
+        QVERIFY(!frozen->isColumnHidden(1));
+        QVERIFY(frozen->isColumnHidden(2));
+        desk->grid()->horizontalScrollBar()->setValue(desk->grid()->horizontalScrollBar()->maximum());
+        QCOMPARE(frozen->x(), desk->grid()->frameWidth());
+        // Its rows are the grid's: a row ticked there is selected in the grid.
+        frozen->selectRow(3);
+        QCOMPARE(desk->selectedRows(), QList<int>{3});
     }
 
     void selectionIsCountedAndBelongsToThePage()

@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -160,6 +162,37 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
                 }
                 m_widths.insert(name, size);
             });
+
+    // The check column and the first record column stay at the left when scrolling sideways:
+    // a second view over the grid's left edge, sharing its model, selection and rows.
+    m_frozen = new QTableView(m_grid);
+    m_frozen->setObjectName(QStringLiteral("iepfFrozenColumns"));
+    m_frozen->setModel(m_model);
+    m_frozen->setSelectionModel(m_grid->selectionModel());
+    m_frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_frozen->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->verticalHeader()->setDefaultSectionSize(42);
+    m_frozen->horizontalHeader()->setFixedHeight(45);
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->horizontalHeader()->setSectionsClickable(true);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollMode(m_grid->verticalScrollMode());
+    m_frozen->setStyleSheet(m_grid->styleSheet() +
+                            QStringLiteral("QTableView { border: none; border-right: 1px solid #CBD5E1; }"));
+    m_grid->viewport()->stackUnder(m_frozen);
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged,
+            m_grid->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_grid->verticalScrollBar(), &QAbstractSlider::valueChanged,
+            m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &IEPFScreen::onHeaderClicked);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { placeFrozen(); });
+    m_grid->installEventFilter(this);
 
     m_gridStack = new QStackedWidget;
     m_gridStack->addWidget(m_grid);
@@ -404,6 +437,32 @@ void IEPFScreen::showPage(const QList<IepfRecord> &records)
     applyColumnWidths();
 }
 
+bool IEPFScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeFrozen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void IEPFScreen::placeFrozen()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int columns = m_model->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        m_frozen->setColumnHidden(c, c > 1);
+        if (c <= 1)
+            m_frozen->setColumnWidth(c, header->sectionSize(c));
+    }
+    const int width = header->sectionSize(0) + (columns > 1 ? header->sectionSize(1) : 0);
+    const int frame = m_grid->frameWidth();
+    m_frozen->setGeometry(frame, frame, width,
+                          m_grid->viewport()->height() + header->height());
+    m_frozen->horizontalHeader()->setSortIndicatorShown(header->isSortIndicatorShown() &&
+                                                        header->sortIndicatorSection() <= 1);
+    m_frozen->horizontalHeader()->setSortIndicator(header->sortIndicatorSection(),
+                                                   header->sortIndicatorOrder());
+}
+
 void IEPFScreen::applyColumnWidths()
 {
     QHeaderView *header = m_grid->horizontalHeader();
@@ -424,6 +483,7 @@ void IEPFScreen::applyColumnWidths()
         header->setSortIndicator(sortColumn, m_sortOrder == QLatin1String("asc")
                                                  ? Qt::AscendingOrder
                                                  : Qt::DescendingOrder);
+    placeFrozen();
 }
 
 void IEPFScreen::onHeaderClicked(int section)

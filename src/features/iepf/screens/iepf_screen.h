@@ -72,7 +72,11 @@ public:
     QTableView *grid() const { return m_grid; }
     LoadedStateView *state() const { return m_state; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placeFrozen();
     QWidget *buildSearchPanel();
     QWidget *buildPagination();
     QLineEdit *buildSearchField(const QString &label, const QString &name, bool autoSearch);
@@ -88,6 +92,7 @@ private:
     LiveState *m_live = nullptr;
     IEPFDataSource *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    QTableView *m_frozen = nullptr; // the check and first columns, kept at the left
     LoadedStateView *m_state = nullptr;
     QStackedWidget *m_gridStack = nullptr;
     QLineEdit *m_company = nullptr, *m_investor = nullptr, *m_fh = nullptr, *m_address = nullptr,
