@@ -2,6 +2,7 @@
 
 #include "deal_reports_views.h"
 #include "org_views.h"
+#include "iepf_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
 #include "ledger_views.h"
@@ -1107,6 +1108,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("org_position_create"), org::createPosition},
         {QStringLiteral("org_position_update"), org::updatePosition},
         {QStringLiteral("org_position_delete"), org::deletePosition},
+        {QStringLiteral("iepf_list"), iepf::list},
+        {QStringLiteral("iepf_export"), iepf::exportWorkbook},
+        {QStringLiteral("iepf_upload"), iepf::upload},
+        {QStringLiteral("iepf_progress"), iepf::progress},
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},

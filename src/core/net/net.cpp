@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <utility>
+
 namespace net {
 
 namespace {
@@ -85,15 +87,65 @@ QCoro::Task<Response> withAutoRefresh(QString url, Headers headers, Sender send)
 }
 
 QCoro::Task<Response> sendWithRule(QByteArray method, QString url, Headers headers,
-                                   std::optional<QByteArray> body, Timeout timeout)
+                                   std::optional<QByteArray> body, Timeout timeout,
+                                   CancelToken cancel = {})
 {
-    Sender sender = [method, url, body, timeout](Headers h) -> QCoro::Task<Response> {
-        return sendRaw(method, url, std::move(h), body, timeout);
+    Sender sender = [method, url, body, timeout, cancel](Headers h) -> QCoro::Task<Response> {
+        cancel.check();
+        return sendRaw(method, url, std::move(h), body, timeout, cancel);
     };
     co_return co_await withAutoRefresh(url, std::move(headers), std::move(sender));
 }
 
 } // namespace
+
+struct CancelToken::State
+{
+    bool cancelled = false;
+    QList<QPointer<QNetworkReply>> replies;
+};
+
+CancelToken CancelToken::create()
+{
+    CancelToken token;
+    token.d = std::make_shared<State>();
+    return token;
+}
+
+void CancelToken::cancel() const
+{
+    if (!d || d->cancelled)
+        return;
+    d->cancelled = true;
+    const auto replies = std::exchange(d->replies, {});
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply && !reply->isFinished())
+            reply->abort();
+    }
+}
+
+bool CancelToken::isCancelled() const
+{
+    return d && d->cancelled;
+}
+
+void CancelToken::track(QNetworkReply *reply) const
+{
+    if (!d || !reply)
+        return;
+    if (d->cancelled) {
+        reply->abort();
+        return;
+    }
+    d->replies.removeIf([](const QPointer<QNetworkReply> &r) { return r.isNull(); });
+    d->replies.append(reply);
+}
+
+void CancelToken::check() const
+{
+    if (isCancelled())
+        throw CancelledError();
+}
 
 QString transportMessage(int error)
 {
@@ -192,7 +244,7 @@ QNetworkAccessManager &client()
 }
 
 QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
-                              std::optional<QByteArray> body, Timeout timeout)
+                              std::optional<QByteArray> body, Timeout timeout, CancelToken cancel)
 {
     QNetworkRequest request{QUrl(url)};
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
@@ -208,10 +260,10 @@ QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
         reply = client().sendCustomRequest(request, method, *body);
     else
         reply = client().sendCustomRequest(request, method);
-    co_return co_await finish(reply, timeout);
+    co_return co_await finish(reply, timeout, cancel);
 }
 
-QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout)
+QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout, CancelToken cancel)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -232,11 +284,13 @@ QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout)
         QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
     }
     timer->start(limit);
+    cancel.track(reply);
 
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished();
     timer->stop();
 
+    cancel.check();
     if (timedOut)
         throw TimeoutError();
 
@@ -255,6 +309,12 @@ QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout)
 {
     co_return co_await sendWithRule("GET", std::move(url), std::move(headers), std::nullopt,
                                     timeout);
+}
+
+QCoro::Task<Response> get(QString url, Headers headers, CancelToken cancel, Timeout timeout)
+{
+    co_return co_await sendWithRule("GET", std::move(url), std::move(headers), std::nullopt,
+                                    timeout, std::move(cancel));
 }
 
 QCoro::Task<Response> post(QString url, Headers headers, std::optional<QByteArray> body,

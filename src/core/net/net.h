@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -65,6 +66,34 @@ QString transportMessage(int networkError);
 // once nothing has moved for idleLimit(): no byte sent or received. So a server that never
 // answers ends in a TimeoutError, while a large transfer that keeps moving goes on.
 using Timeout = std::chrono::milliseconds;
+
+// A request sent with a cancelled handle ended without an answer: its caller cancelled it.
+class CancelledError : public AppError
+{
+public:
+    CancelledError() : AppError(QStringLiteral("Request cancelled")) {}
+};
+
+// Cancels the requests sent with it (a superseded page load, a closing screen). A default
+// handle cancels nothing; create() gives one that can. Copies share the handle. A request
+// whose handle is cancelled is aborted and throws CancelledError, also when it is cancelled
+// before it is sent or between a 401 and its resend.
+class CancelToken
+{
+public:
+    CancelToken() = default;
+    static CancelToken create();
+    void cancel() const;
+    bool isCancelled() const;
+    // The request's reply is aborted when the handle is cancelled (at once if it was before).
+    void track(QNetworkReply *reply) const;
+    // Throws CancelledError when cancelled.
+    void check() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> d;
+};
 inline constexpr Timeout defaultTimeout{0};
 inline constexpr Timeout kIdleLimit = std::chrono::seconds(60);
 Timeout idleLimit();
@@ -72,6 +101,9 @@ Timeout idleLimit();
 void setIdleLimit(Timeout limit);
 
 QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout = defaultTimeout);
+// A GET that cancel can abort (the 401 rule as above).
+QCoro::Task<Response> get(QString url, Headers headers, CancelToken cancel,
+                          Timeout timeout = defaultTimeout);
 QCoro::Task<Response> post(QString url, Headers headers,
                            std::optional<QByteArray> body = std::nullopt,
                            Timeout timeout = defaultTimeout);
@@ -110,11 +142,13 @@ QNetworkAccessManager &client();
 
 // Sends once without the 401 rule (the upload client and the refresh call itself use it).
 QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
-                              std::optional<QByteArray> body, Timeout timeout = defaultTimeout);
+                              std::optional<QByteArray> body, Timeout timeout = defaultTimeout,
+                              CancelToken cancel = {});
 
 // Waits for a reply under the time limit and reads its answer; the reply is deleted later.
 // Throws TimeoutError when the limit runs out (the reply is aborted) and TransportError when
 // no HTTP answer came.
-QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout = defaultTimeout);
+QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout = defaultTimeout,
+                             CancelToken cancel = {});
 
 } // namespace net

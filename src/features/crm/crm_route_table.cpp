@@ -7,6 +7,7 @@
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/deal_reports/deal_reports_routes.h"
+#include "features/iepf/iepf_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/masters/masters_routes.h"
@@ -153,6 +154,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerDealReportsRoutes(navigator);
     registerMastersRoutes(navigator);
     registerOrgRoutes(navigator);
+    registerIepfRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);

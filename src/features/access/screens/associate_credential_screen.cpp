@@ -6,7 +6,9 @@
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/theme/theme_tokens.h"
 #include "core/theme/icons.h"
+#include "core/theme/palette.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
@@ -75,7 +77,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto *upload = new HeaderIconButton(QStringLiteral("upload_file"));
+    // Dark on the light bar, as the bar's own icons (the default ink is white).
+    auto *upload = new HeaderIconButton(QStringLiteral("upload_file"), theme::color(palette::black));
     upload->setObjectName(QStringLiteral("iepfUpload"));
     upload->setToolTip(QStringLiteral("IEPF Upload"));
     route_gate::bind(upload, crm_desk_routes::iepfUploadCentre,
