@@ -1,6 +1,7 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
 #include "core/app_error.h"
+#include "features/campaigns/screens/campaign_errors.h"
 #include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
@@ -38,13 +39,6 @@ QString withoutPrefix(QString text)
     if (text.startsWith(QLatin1String("Exception: ")))
         text.remove(0, 11);
     return text;
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->message();
-    return QString::fromUtf8(e.what());
 }
 
 void snack(QWidget *anchor, const QString &text, bool error = false)
@@ -211,7 +205,7 @@ QCoro::Task<> CampaignDetailScreen::load()
         campaigns = std::move(list);
     } catch (const std::exception &e) {
         if (self && state && state == self->m_state && state->isCurrent(load))
-            state->fail(load, QStringLiteral("Failed to load campaign: ") + errorText(e));
+            state->fail(load, QStringLiteral("Failed to load campaign: ") + campaign_errors::text(e));
         co_return;
     }
     if (!self || !state || state != m_state || !state->isCurrent(load))
@@ -494,7 +488,7 @@ QCoro::Task<bool> CampaignDetailScreen::ensurePeople()
         co_return true;
     } catch (const std::exception &e) {
         if (self)
-            snack(self, errorText(e), true);
+            snack(self, campaign_errors::text(e), true);
     }
     co_return false;
 }
@@ -525,7 +519,7 @@ QCoro::Task<> CampaignDetailScreen::assign(QList<qint64> leadIds)
                       ? QStringLiteral("%1 lead(s) back in the pool").arg(updated)
                       : QStringLiteral("%1 lead(s) assigned to %2").arg(updated).arg(choice->person.name);
     } catch (const std::exception &e) {
-        message = withoutPrefix(errorText(e));
+        message = withoutPrefix(campaign_errors::text(e));
     }
     if (!self)
         co_return;
@@ -555,7 +549,7 @@ QCoro::Task<> CampaignDetailScreen::transferLead(Lead lead)
         co_await std::move(task);
     } catch (const std::exception &e) {
         if (self)
-            snack(self, QStringLiteral("Failed to move lead: ") + errorText(e), true);
+            snack(self, QStringLiteral("Failed to move lead: ") + campaign_errors::text(e), true);
         co_return;
     }
     if (!self)
@@ -587,7 +581,7 @@ QCoro::Task<> CampaignDetailScreen::removeFromCampaign(Lead lead)
         co_await std::move(task);
     } catch (const std::exception &e) {
         if (self)
-            snack(self, QStringLiteral("Failed to remove: ") + errorText(e), true);
+            snack(self, QStringLiteral("Failed to remove: ") + campaign_errors::text(e), true);
         co_return;
     }
     if (!self)
