@@ -23,7 +23,6 @@ using namespace norvane::test;
 
 namespace {
 
-const QString kPeopleApi = QStringLiteral("/api/leads/campaigns/people/");
 
 QJsonObject person(qint64 id, const QString &name, const QString &level,
                    const QJsonArray &children = {})
@@ -65,34 +64,6 @@ QJsonObject poolDetail(bool canAssign = true)
     d.insert("waiting_lead_ids", QJsonArray{700, 701});
     d.insert("can_assign", canAssign);
     return d;
-}
-
-QList<QWidget *> rows(QWidget *screen)
-{
-    QList<QWidget *> out;
-    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("leadRow")))
-        if (!w->property("leadId").isNull() && w->parentWidget())
-            out.append(w);
-    return out;
-}
-
-QWidget *rowOf(QWidget *screen, qint64 id)
-{
-    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("leadRow")))
-        if (w->property("leadId").toLongLong() == id)
-            return w;
-    return nullptr;
-}
-
-QString snackOver(QWidget *w)
-{
-    SnackBar *bar = SnackBar::current(w);
-    if (!bar)
-        return {};
-    QStringList texts;
-    for (QLabel *l : bar->findChildren<QLabel *>())
-        texts.append(l->text());
-    return texts.join(' ');
 }
 
 } // namespace

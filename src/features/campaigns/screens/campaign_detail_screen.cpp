@@ -13,6 +13,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
+#include "features/campaigns/widgets/auto_assign_dialog.h"
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
@@ -395,6 +396,18 @@ void CampaignDetailScreen::rebuild()
         });
         m_toolbar->addWidget(assignBtn);
     }
+    if (m_canAssign && !m_leads.isEmpty()) {
+        auto *autoBtn = new QPushButton(m_selected.isEmpty() ? QStringLiteral("Auto assign")
+                                                             : QStringLiteral("Auto assign selected"),
+                                        bar);
+        autoBtn->setObjectName(QStringLiteral("autoAssign"));
+        autoBtn->setEnabled(!m_busy);
+        connect(autoBtn, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->autoAssign());
+        });
+        m_toolbar->addWidget(autoBtn);
+    }
     const QList<Lead> visible = shown();
     const bool hasPool = !m_poolIds.isEmpty() || m_canImport;
     if (hasPool) {
@@ -590,4 +603,64 @@ QCoro::Task<> CampaignDetailScreen::removeFromCampaign(Lead lead)
     m_selected.removeAll(lead.id);
     m_poolIds.remove(lead.id);
     rebuild();
+}
+
+QCoro::Task<> CampaignDetailScreen::autoAssign()
+{
+    if (m_busy)
+        co_return;
+    QPointer<CampaignDetailScreen> self(this);
+    static const QSet<QString> kNotAssignable{
+        QStringLiteral("LMS_ONBOARDING"), QStringLiteral("PENDING_ONBOARDING"),
+        QStringLiteral("PENDING_APPROVAL"), QStringLiteral("CONVERTED")};
+    QList<Lead> candidates;
+    for (const Lead &l : m_leads)
+        if (!kNotAssignable.contains(l.status) &&
+            (m_selected.isEmpty() || m_selected.contains(l.id)))
+            candidates.append(l);
+    if (candidates.isEmpty()) {
+        snack(this,
+              m_selected.isEmpty()
+                  ? QStringLiteral("No lead here can be assigned: they are converted or in onboarding")
+                  : QStringLiteral("The ticked leads are converted or in onboarding, so they can't be assigned"),
+              true);
+        co_return;
+    }
+    const bool havePeople = co_await ensurePeople();
+    if (!self || !havePeople || m_busy)
+        co_return;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Lead &a, const Lead &b) {
+        if (a.createdAt != b.createdAt)
+            return a.createdAt < b.createdAt;
+        return a.id < b.id;
+    });
+    AutoAssignInputs in;
+    in.campaign = m_campaign;
+    in.people = *m_people;
+    for (const Lead &l : m_leads)
+        if (l.assignedUserId)
+            ++in.heldCounts[*l.assignedUserId];
+    for (const Lead &l : candidates)
+        (m_waitingIds.contains(l.id) ? in.waitingLeads : in.assignedLeads).append(l);
+    if (!m_selected.isEmpty())
+        in.scopeNote = QStringLiteral("Only the %1 lead(s) you ticked").arg(m_selected.size());
+    in.startSource = m_pool == Pool::Assigned ? QStringLiteral("assigned") : QStringLiteral("waiting");
+    m_busy = true; // one dialog at a time
+    auto dialog = showAutoAssignDialog(this, std::move(in));
+    const AutoAssignEnd end = co_await std::move(dialog);
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (end == AutoAssignEnd::Cancelled) {
+        rebuild();
+        co_return;
+    }
+    if (end == AutoAssignEnd::Unknown)
+        snack(this,
+              QStringLiteral("Auto assign: outcome unknown (no answer in time). The campaign is "
+                             "reloaded: check who holds the leads before assigning again."),
+              true);
+    m_selected.clear();
+    rebuild();
+    co_await load();
 }

@@ -30,6 +30,7 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> assign(QList<qint64> leadIds);
+    QCoro::Task<> autoAssign();
     QCoro::Task<> transferLead(Lead lead);
     QCoro::Task<> removeFromCampaign(Lead lead);
 
