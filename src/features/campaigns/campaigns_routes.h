@@ -9,6 +9,8 @@ class Navigator;
 namespace campaigns_routes {
 // CampaignsScreen.
 inline const QString campaigns = QStringLiteral("/lms/campaigns");
+// CampaignManagementScreen.
+inline const QString campaignManagement = QStringLiteral("/lms/campaign-management");
 // CampaignDetailScreen: argCampaignId, argCampaignName, argIsBucket.
 inline const QString campaignDetail = QStringLiteral("/lms/campaign-detail");
 inline const QString argCampaignId = QStringLiteral("campaignId");

@@ -28,7 +28,7 @@ inline const QString userDashboard = QStringLiteral("/lms/dashboard/user");
 inline const QString leads = QStringLiteral("/lms/leads");
 inline const QString leadInsights = QStringLiteral("/lms/lead-insights");
 inline const QString &campaigns = campaigns_routes::campaigns;
-inline const QString campaignManagement = QStringLiteral("/lms/campaign-management");
+inline const QString &campaignManagement = campaigns_routes::campaignManagement;
 inline const QString targets = QStringLiteral("/lms/targets");
 // FollowUpScreen: no lead, both display switches off; argInitialRange when given ("TODAY").
 inline const QString followUps = QStringLiteral("/lms/followups");
