@@ -19,6 +19,7 @@
 #include "features/leads/services/campaign_service.h"
 #include "features/leads/widgets/ledger_colors.h"
 #include "features/shell/widgets/portal_page_shell.h"
+#include "core/export/bytes_file_saver.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -460,6 +461,24 @@ void CampaignDetailScreen::rebuild()
         });
         m_toolbar->addWidget(b);
     }
+    if (m_canImport) {
+        auto *import = new QPushButton(QStringLiteral("Import Excel"), bar);
+        import->setObjectName(QStringLiteral("importExcel"));
+        import->setEnabled(!m_busy);
+        connect(import, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->importExcel());
+        });
+        m_toolbar->addWidget(import);
+        auto *tmpl = new QPushButton(QStringLiteral("Template"), bar);
+        tmpl->setObjectName(QStringLiteral("importTemplate"));
+        tmpl->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+        connect(tmpl, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->downloadTemplate());
+        });
+        m_toolbar->addWidget(tmpl);
+    }
     m_toolbar->addStretch(1);
 
     if (visible.isEmpty()) {
@@ -663,4 +682,99 @@ QCoro::Task<> CampaignDetailScreen::autoAssign()
     m_selected.clear();
     rebuild();
     co_await load();
+}
+
+QCoro::Task<> CampaignDetailScreen::importExcel()
+{
+    if (m_busy)
+        co_return;
+    QPointer<CampaignDetailScreen> self(this);
+    setBusy(true);
+    std::optional<QPair<LeadImportResult, int>> imported;
+    QString failure;
+    try {
+        auto task = CampaignService::importExcel(m_campaign.id);
+        std::optional<QPair<LeadImportResult, int>> answer = co_await std::move(task);
+        imported = std::move(answer);
+    } catch (const std::exception &e) {
+        QString text = campaign_errors::text(e);
+        if (text.startsWith(QLatin1String("Exception: ")))
+            text.remove(0, 11);
+        failure = text;
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (!failure.isEmpty()) {
+        snack(this, failure, true);
+        co_return;
+    }
+    if (!imported)
+        co_return;
+    const LeadImportResult &result = imported->first;
+    const int inPool = imported->second;
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("importCompleteDialog"));
+    dialog->setWindowTitle(QStringLiteral("Import complete"));
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(QStringLiteral("<b>Import complete</b>"), dialog));
+    auto *added = new QLabel(QStringLiteral("%1 lead(s) added to %2.").arg(result.created).arg(m_campaign.name),
+                             dialog);
+    added->setObjectName(QStringLiteral("importAdded"));
+    v->addWidget(added);
+    if (inPool > 0) {
+        auto *pool = new QLabel(QStringLiteral("%1 are not assigned yet. Pick them under \"Not assigned\" "
+                                               "and assign them to a Manager.")
+                                    .arg(inPool),
+                                dialog);
+        pool->setWordWrap(true);
+        v->addWidget(pool);
+    }
+    if (result.skippedCount > 0) {
+        auto *skipped = new QLabel(QStringLiteral("%1 row(s) skipped:").arg(result.skippedCount), dialog);
+        skipped->setStyleSheet(QStringLiteral("color:#DC2626;font-weight:bold;"));
+        v->addWidget(skipped);
+        QStringList lines;
+        for (const auto &row : result.skippedRows)
+            lines.append(QStringLiteral("Row %1 %2: %3").arg(row.row).arg(row.name, row.reason));
+        auto *scroll = new QScrollArea(dialog);
+        scroll->setMaximumHeight(180);
+        scroll->setWidgetResizable(true);
+        auto *list = new QLabel(lines.join(u'\n'));
+        list->setTextFormat(Qt::PlainText);
+        scroll->setWidget(list);
+        v->addWidget(scroll);
+    }
+    auto *done = new QPushButton(QStringLiteral("Done"), dialog);
+    done->setObjectName(QStringLiteral("importDone"));
+    connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
+    v->addWidget(done, 0, Qt::AlignRight);
+    DialogBackdrop::present(dialog, this);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    if (!self)
+        co_return;
+    if (inPool > 0)
+        m_pool = Pool::NotAssigned;
+    rebuild();
+    co_await load();
+}
+
+QCoro::Task<> CampaignDetailScreen::downloadTemplate()
+{
+    QPointer<CampaignDetailScreen> self(this);
+    try {
+        auto task = CampaignService::downloadImportTemplate(m_campaign.id);
+        QByteArray bytes = co_await std::move(task);
+        if (!self)
+            co_return;
+        auto saver = bytes_file_saver_io::getBytesFileSaver();
+        auto saving = saver->save(this, std::move(bytes),
+                                  CampaignService::importTemplateFileName(m_campaign.id));
+        co_await std::move(saving);
+    } catch (const std::exception &e) {
+        if (self)
+            snack(self, campaign_errors::text(e), true);
+    }
 }

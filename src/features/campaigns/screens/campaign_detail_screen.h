@@ -31,6 +31,8 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> assign(QList<qint64> leadIds);
     QCoro::Task<> autoAssign();
+    QCoro::Task<> importExcel();
+    QCoro::Task<> downloadTemplate();
     QCoro::Task<> transferLead(Lead lead);
     QCoro::Task<> removeFromCampaign(Lead lead);
 

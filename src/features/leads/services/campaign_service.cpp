@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/app_error.h"
+#include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
@@ -9,6 +10,10 @@
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/models/campaign_people.h"
 
+#include "platform/file_selector.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -138,6 +143,11 @@ Campaign campaignAnswer(const net::Response &r, int okStatus, const QString &fal
     if (!doc.isObject())
         throw AppError(fallback, r.status);
     return Campaign::fromJson(doc.object());
+}
+
+QStringList excelExtensions()
+{
+    return {QStringLiteral("xls"), QStringLiteral("xlsx")};
 }
 
 } // namespace
@@ -322,4 +332,54 @@ CampaignService::autoAssign(qint64 campaignId, bool byNumber, std::optional<qint
     if (!doc.isObject())
         throw AppError(failure, r.status);
     co_return AutoAssignResult::fromJson(doc.object());
+}
+
+QCoro::Task<std::optional<QPair<LeadImportResult, int>>>
+CampaignService::importExcel(qint64 campaignId)
+{
+    const QString url = campaignUrl(campaignId, QStringLiteral("import-excel/"));
+    platform::PickOptions options;
+    options.extensions = excelExtensions();
+    const std::optional<platform::PickedFile> picked =
+        co_await platform::fileSelector().pickFile(options);
+    if (!picked || picked->path.isEmpty())
+        co_return std::nullopt;
+    // Refreshes an expired token before the upload, which does not pass the wrapper's retry.
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    headers.remove(QStringLiteral("Content-Type"));
+    const QString sentToken = headers.value(QStringLiteral("Authorization")).mid(7);
+    MultipartRequest request("POST", QUrl(url));
+    request.headers() = headers;
+    request.addFile(MultipartFile::fromPath(QStringLiteral("file"), picked->path,
+                                            QFileInfo(picked->path).fileName()));
+    const net::Response r = co_await request.send();
+    if (r.status == 401) {
+        const std::optional<QString> renewed = co_await AuthService::renewRejectedToken(sentToken);
+        throw AppError(renewed ? QStringLiteral("Your session was renewed. Send the file again.")
+                               : QStringLiteral("Your session has ended. Sign in again."),
+                       r.status);
+    }
+    if (r.status != 201)
+        throw AppError(errorFrom(r, QStringLiteral("Excel import failed")), r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject())
+        throw AppError(QStringLiteral("Excel import failed"), r.status);
+    const QJsonObject o = doc.object();
+    co_return QPair<LeadImportResult, int>(LeadImportResult::fromJson(o),
+                                           int(json::integer(o, QStringLiteral("in_pool"))));
+}
+
+QCoro::Task<QByteArray> CampaignService::downloadImportTemplate(qint64 campaignId)
+{
+    const QString url = campaignUrl(campaignId, QStringLiteral("import-template/"));
+    const net::Headers headers = co_await AuthService::requireAuthHeaders();
+    const net::Response r = co_await net::get(url, headers);
+    if (r.status != 200)
+        throw AppError(QStringLiteral("Failed to download the template"), r.status);
+    co_return r.body;
+}
+
+QString CampaignService::importTemplateFileName(qint64 campaignId)
+{
+    return QStringLiteral("campaign_%1_import_template.xlsx").arg(campaignId);
 }

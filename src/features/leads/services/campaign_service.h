@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "features/leads/models/campaign.h"
+#include "features/leads/services/leads_service.h"
 
 #include <QList>
 #include <QPair>
@@ -68,6 +69,19 @@ public:
     autoAssign(qint64 campaignId, bool byNumber, std::optional<qint64> count,
                QList<qint64> leadIds, QList<QPair<qint64, double>> shares, QString source,
                std::chrono::milliseconds timeLimit = kAutoAssignLimit);
+
+    // Picks one .xls/.xlsx file and uploads it to "/api/leads/campaigns/<id>/import-excel/"
+    // (part "file"): the import result and "in_pool" (0 when absent); none when nothing was
+    // picked. An expired token is refreshed first; a 401 renews the session and asks the user to
+    // send again (the upload is not resent by itself). Only 201 succeeds; refused: the server's
+    // text, else "Excel import failed".
+    static QCoro::Task<std::optional<QPair<LeadImportResult, int>>> importExcel(qint64 campaignId);
+
+    // GET "/api/leads/campaigns/<id>/import-template/": the template's bytes.
+    // Refused: "Failed to download the template".
+    static QCoro::Task<QByteArray> downloadImportTemplate(qint64 campaignId);
+    // The bare name the template is saved under (never one taken from the answer).
+    static QString importTemplateFileName(qint64 campaignId);
 
     // The message of a refused answer: "detail", else "error" (as text), else the fallback.
     static QString errorFrom(const net::Response &r, const QString &fallback);
