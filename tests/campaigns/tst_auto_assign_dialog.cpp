@@ -75,8 +75,15 @@ class TstAutoAssignDialog : public QObject
         QVERIFY(loaded.wait(5000));
     }
 
+    // Converted leads show only when the filter asks for them.
     AutoAssignDialog *openDialogWithTwoTicked()
     {
+        CampaignLeadFilter withConverted;
+        withConverted.statuses = {"NEW", "CONVERTED"};
+        QSignalSpy loaded(m_screen.get(), &CampaignDetailScreen::loaded);
+        m_screen->setFilter(withConverted);
+        if (!loaded.wait(5000))
+            return nullptr;
         QTest::mouseClick(rowOf(m_screen.get(), 700), Qt::LeftButton);
         QTest::mouseClick(rowOf(m_screen.get(), 701), Qt::LeftButton);
         click(m_screen.get(), "autoAssign");

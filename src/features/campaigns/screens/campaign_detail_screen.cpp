@@ -169,10 +169,29 @@ void CampaignDetailScreen::buildBody()
     m_overlay = overlay;
 }
 
+QList<Lead> CampaignDetailScreen::filtered() const
+{
+    QList<Lead> out;
+    for (const Lead &l : m_leads)
+        if (m_filter.matches(l))
+            out.append(l);
+    return out;
+}
+
+void CampaignDetailScreen::setFilter(const CampaignLeadFilter &filter)
+{
+    const bool reload = filter.wantsClosed() && !m_filter.wantsClosed();
+    m_filter = filter;
+    m_selected.clear();
+    rebuild();
+    if (reload)
+        detach(load());
+}
+
 QList<Lead> CampaignDetailScreen::shown() const
 {
     QList<Lead> out;
-    for (const Lead &l : m_leads) {
+    for (const Lead &l : filtered()) {
         const bool inPool = m_poolIds.contains(l.id);
         if (m_pool == Pool::All || (m_pool == Pool::NotAssigned) == inPool)
             out.append(l);
@@ -199,7 +218,7 @@ QCoro::Task<> CampaignDetailScreen::load()
     try {
         role = co_await TokenStorage::getLMSRole();
         co_await LmsAccess::load();
-        auto detailTask = CampaignService::fetchDetail(m_campaign.id, false);
+        auto detailTask = CampaignService::fetchDetail(m_campaign.id, m_filter.wantsClosed());
         CampaignDetail fetched = co_await std::move(detailTask);
         detail = std::move(fetched);
         auto listTask = CampaignService::fetchCampaigns();
@@ -409,11 +428,24 @@ void CampaignDetailScreen::rebuild()
         });
         m_toolbar->addWidget(autoBtn);
     }
+    if (!m_filter.isEmpty()) {
+        auto *clearBtn = new QPushButton(QStringLiteral("Clear filters"), bar);
+        clearBtn->setObjectName(QStringLiteral("clearFilters"));
+        clearBtn->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+        connect(clearBtn, &QPushButton::clicked, this, [self] {
+            if (!self)
+                return;
+            self->m_filter = CampaignLeadFilter();
+            self->rebuild();
+        });
+        m_toolbar->addWidget(clearBtn);
+    }
     const QList<Lead> visible = shown();
     const bool hasPool = !m_poolIds.isEmpty() || m_canImport;
     if (hasPool) {
+        const QList<Lead> matching = filtered();
         qsizetype inPool = 0;
-        for (const Lead &l : m_leads)
+        for (const Lead &l : matching)
             inPool += m_poolIds.contains(l.id) ? 1 : 0;
         const struct
         {
@@ -421,9 +453,9 @@ void CampaignDetailScreen::rebuild()
             QString label;
             qsizetype count;
             const char *name;
-        } chips[] = {{Pool::All, QStringLiteral("All"), m_leads.size(), "poolAll"},
+        } chips[] = {{Pool::All, QStringLiteral("All"), matching.size(), "poolAll"},
                      {Pool::NotAssigned, QStringLiteral("Not assigned"), inPool, "poolNotAssigned"},
-                     {Pool::Assigned, QStringLiteral("Assigned"), m_leads.size() - inPool,
+                     {Pool::Assigned, QStringLiteral("Assigned"), matching.size() - inPool,
                       "poolAssigned"}};
         for (const auto &chip : chips) {
             auto *b = new QPushButton(QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count),
@@ -633,7 +665,7 @@ QCoro::Task<> CampaignDetailScreen::autoAssign()
         QStringLiteral("LMS_ONBOARDING"), QStringLiteral("PENDING_ONBOARDING"),
         QStringLiteral("PENDING_APPROVAL"), QStringLiteral("CONVERTED")};
     QList<Lead> candidates;
-    for (const Lead &l : m_leads)
+    for (const Lead &l : filtered())
         if (!kNotAssignable.contains(l.status) &&
             (m_selected.isEmpty() || m_selected.contains(l.id)))
             candidates.append(l);
@@ -663,6 +695,9 @@ QCoro::Task<> CampaignDetailScreen::autoAssign()
         (m_waitingIds.contains(l.id) ? in.waitingLeads : in.assignedLeads).append(l);
     if (!m_selected.isEmpty())
         in.scopeNote = QStringLiteral("Only the %1 lead(s) you ticked").arg(m_selected.size());
+    else if (!m_filter.isEmpty())
+        in.scopeNote =
+            QStringLiteral("Only leads matching your filters (%1 on)").arg(m_filter.activeCount());
     in.startSource = m_pool == Pool::Assigned ? QStringLiteral("assigned") : QStringLiteral("waiting");
     m_busy = true; // one dialog at a time
     auto dialog = showAutoAssignDialog(this, std::move(in));

@@ -3,6 +3,7 @@
 // One campaign's pool: its leads split into "Not assigned" and "Assigned", ticked and handed
 // to a person, sent back to the pool, moved to another campaign or taken out of it.
 
+#include "features/campaigns/models/campaign_lead_filter.h"
 #include "features/leads/models/campaign.h"
 #include "features/leads/models/campaign_people.h"
 #include "features/leads/models/lead.h"
@@ -41,6 +42,11 @@ public:
     const QList<qint64> &selected() const { return m_selected; }
     Pool pool() const { return m_pool; }
     void setPool(Pool pool);
+    const CampaignLeadFilter &filter() const { return m_filter; }
+    // Applies a filter: the ticks are cleared, and the campaign reloads when the filter newly
+    // asks for converted or lost leads.
+    void setFilter(const CampaignLeadFilter &filter);
+    QList<Lead> filtered() const;
     bool isBusy() const { return m_busy; }
 
 signals:
@@ -67,6 +73,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_role;
     Pool m_pool = Pool::All;
+    CampaignLeadFilter m_filter;
     QList<qint64> m_selected; // in ticking order
     std::optional<CampaignPeople> m_people;
 
