@@ -7,6 +7,10 @@
 #include "features/campaigns/models/campaign_lead_filter.h"
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
+#include "support/widget_helpers.h"
+
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 
 using namespace campaigns_test;
@@ -92,10 +96,21 @@ private slots:
         QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
         screen.show();
         QVERIFY(loaded.wait(5000));
-        CampaignLeadFilter lost;
-        lost.statuses = {"LOST"};
-        screen.setFilter(lost);
+        // Cancel changes nothing; Apply with Lost ticked reloads with closed leads.
+        click(&screen, "openFilters");
+        QDialog *dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>("status_LOST")->click();
+        click(dialog, "filterCancel");
+        QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+        QVERIFY(screen.filter().isEmpty());
+        click(&screen, "openFilters");
+        dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>("status_LOST")->click();
+        click(dialog, "filterApply");
         QVERIFY(loaded.wait(5000));
+        QCOMPARE(child<QPushButton>(&screen, "openFilters")->text(), QStringLiteral("Filters (1)"));
         const auto sent = m_backend->requests("GET", detailPath(7));
         QCOMPARE(sent.last().query.toString(), QStringLiteral("closed=1"));
         QVERIFY(screen.shown().isEmpty()); // both leads are NEW

@@ -14,6 +14,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/campaigns/widgets/auto_assign_dialog.h"
+#include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
@@ -428,6 +429,22 @@ void CampaignDetailScreen::rebuild()
         });
         m_toolbar->addWidget(autoBtn);
     }
+    const int active = m_filter.activeCount();
+    auto *filtersBtn = new QPushButton(active > 0 ? QStringLiteral("Filters (%1)").arg(active)
+                                                  : QStringLiteral("Filters"),
+                                       bar);
+    filtersBtn->setObjectName(QStringLiteral("openFilters"));
+    connect(filtersBtn, &QPushButton::clicked, this, [self] {
+        if (!self)
+            return;
+        detach([](QPointer<CampaignDetailScreen> page) -> QCoro::Task<> {
+            auto ask = showCampaignLeadFilters(page, page->m_filter, page->m_leads);
+            const std::optional<CampaignLeadFilter> picked = co_await std::move(ask);
+            if (page && picked)
+                page->setFilter(*picked);
+        }(self));
+    });
+    m_toolbar->addWidget(filtersBtn);
     if (!m_filter.isEmpty()) {
         auto *clearBtn = new QPushButton(QStringLiteral("Clear filters"), bar);
         clearBtn->setObjectName(QStringLiteral("clearFilters"));
