@@ -147,6 +147,43 @@ private slots:
         m_backend->releaseAll();
     }
 
+    void countRowAndSourceNote()
+    {
+        AutoAssignInputs in;
+        in.campaign.id = 7;
+        in.campaign.name = QStringLiteral("Campaign 7");
+        in.people = CampaignPeople::fromJson(peopleJson());
+        for (int i = 0; i < 12; ++i) {
+            Lead l;
+            l.id = 100 + i;
+            in.waitingLeads.append(l);
+        }
+        for (const char *holder : {"asha", "asha", "ravi", "om", "sita"}) {
+            Lead l;
+            l.id = 200 + in.assignedLeads.size();
+            l.assignedUserName = QString::fromLatin1(holder);
+            in.assignedLeads.append(l);
+        }
+        in.startSource = QStringLiteral("assigned");
+        AutoAssignDialog dialog(std::move(in));
+        dialog.show();
+        QCOMPARE(dialog.split().source, QStringLiteral("assigned"));
+        QCOMPARE(dialog.findChild<QLabel *>("sourceNote")->text(),
+                 QStringLiteral("These are taken back from whoever has them now and shared again.\n"
+                                "Now with: asha 2  ·  ravi 1  ·  om 1  ·  1 more 1"));
+        dialog.setSource(QStringLiteral("waiting"));
+        QCOMPARE(dialog.split().countText, QStringLiteral("12"));
+        QVERIFY(!dialog.findChild<QPushButton *>("countAll"));
+        typeText(&dialog, "autoAssignCount", "5");
+        QVERIFY(waitUntil([&] {
+            auto *rest = dialog.findChild<QLabel *>("countRest");
+            return rest && rest->text() == QStringLiteral("The other 7 leads stay as they are for now.");
+        }));
+        QCOMPARE(dialog.findChild<QPushButton *>("countAll")->text(), QStringLiteral("All 12"));
+        click(&dialog, "countAll");
+        QCOMPARE(dialog.split().countText, QStringLiteral("12"));
+    }
+
     void refusalShowsTheServerText()
     {
         openDetail();

@@ -183,6 +183,56 @@ QWidget *AutoAssignDialog::sourceStep()
         tiles->addWidget(b);
     }
     v->addLayout(tiles);
+    const auto holders = [](const QList<Lead> &leads) {
+        QList<QPair<QString, int>> counts;
+        for (const Lead &l : leads) {
+            const QString name = l.assignedUserName.value_or(QStringLiteral("Someone"));
+            auto it = std::find_if(counts.begin(), counts.end(),
+                                   [&](const auto &p) { return p.first == name; });
+            if (it == counts.end())
+                counts.append({name, 1});
+            else
+                ++it->second;
+        }
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const auto &a, const auto &b) { return a.second > b.second; });
+        QStringList parts;
+        int moreNames = 0;
+        int moreLeads = 0;
+        for (int i = 0; i < counts.size(); ++i) {
+            if (i < 3) {
+                parts.append(QStringLiteral("%1 %2").arg(counts.at(i).first).arg(counts.at(i).second));
+            } else {
+                ++moreNames;
+                moreLeads += counts.at(i).second;
+            }
+        }
+        if (moreNames > 0)
+            parts.append(QStringLiteral("%1 more %2").arg(moreNames).arg(moreLeads));
+        return parts.join(QStringLiteral("  ·  "));
+    };
+    QString note;
+    bool warn = false;
+    if (m_split.source == u"waiting") {
+        note = admin ? QStringLiteral("Leads still in the campaign pool. Nobody below you can see them yet.")
+                     : QStringLiteral("Leads you hold yourself and haven't handed on yet.");
+    } else if (m_split.source == u"assigned") {
+        note = QStringLiteral("These are taken back from whoever has them now and shared again.\nNow with: ") +
+               holders(m_in.assignedLeads);
+        warn = true;
+    } else {
+        note = QStringLiteral("Leads already with someone you pick stay with them, up to that person's share. The rest move.");
+        if (!m_in.assignedLeads.isEmpty()) {
+            note += QStringLiteral("\nNow with: ") + holders(m_in.assignedLeads);
+            warn = true;
+        }
+    }
+    auto *noteLabel = new QLabel(note);
+    noteLabel->setObjectName(QStringLiteral("sourceNote"));
+    noteLabel->setWordWrap(true);
+    noteLabel->setStyleSheet(warn ? QStringLiteral("background:#FEF3C7;color:#92400E;padding:6px;border-radius:6px;")
+                                  : QStringLiteral("background:#E0F2FE;color:#075985;padding:6px;border-radius:6px;"));
+    v->addWidget(noteLabel);
     if (m_split.mode == AutoAssignSplit::Mode::Number) {
         v->addWidget(new QLabel(QStringLiteral("How many: set by the numbers in step 3.")));
     } else {
@@ -200,9 +250,29 @@ QWidget *AutoAssignDialog::sourceStep()
             self->rebuild();
         });
         row->addWidget(count);
-        row->addWidget(new QLabel(QStringLiteral("of %1").arg(m_split.available())));
+        const qint64 avail = m_split.available();
+        row->addWidget(new QLabel(QStringLiteral("of %1").arg(avail)));
+        const std::optional<qint64> typed = m_split.typedCount();
+        if (avail > 0 && typed != avail) {
+            auto *all = new QPushButton(QStringLiteral("All %1").arg(avail));
+            all->setObjectName(QStringLiteral("countAll"));
+            all->setEnabled(!m_busy);
+            connect(all, &QPushButton::clicked, this, [self, avail] {
+                if (!self)
+                    return;
+                self->m_split.countText = QString::number(avail);
+                self->rebuild();
+            });
+            row->addWidget(all);
+        }
         row->addStretch(1);
         v->addLayout(row);
+        if (typed && *typed >= 1 && *typed <= avail && avail - m_split.count() > 0) {
+            auto *rest = new QLabel(QStringLiteral("The other %1 stay as they are for now.")
+                                        .arg(AutoAssignSplit::leads(avail - m_split.count())));
+            rest->setObjectName(QStringLiteral("countRest"));
+            v->addWidget(rest);
+        }
     }
     return w;
 }
