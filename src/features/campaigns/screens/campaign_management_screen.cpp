@@ -123,7 +123,7 @@ void CampaignManagementScreen::buildBody()
     scroll->setFrameShape(QFrame::NoFrame);
     auto *host = new QWidget;
     m_cards = new QVBoxLayout(host);
-    m_cards->setContentsMargins(0, 4, 0, 56); // room for the floating button
+    m_cards->setContentsMargins(0, 4, 0, 0);
     m_cards->setSpacing(8);
     scroll->setWidget(host);
     m_state = new LoadedStateView(scroll, m_body);
@@ -137,8 +137,12 @@ void CampaignManagementScreen::buildBody()
             detach(self->load());
     });
     v->addWidget(m_state, 1);
-    auto *footer = new QHBoxLayout;
-    footer->addStretch(1);
+    // Beside the search, clear of the window's floating assistant button.
+    auto *footer = qobject_cast<QVBoxLayout *>(m_body->layout());
+    auto *top = new QHBoxLayout;
+    footer->removeWidget(m_search);
+    top->addWidget(m_search, 1);
+    footer->insertLayout(0, top);
     m_newButton = new QPushButton(QStringLiteral("+  New Campaign"), m_body);
     m_newButton->setObjectName(QStringLiteral("newCampaign"));
     m_newButton->hide();
@@ -146,8 +150,7 @@ void CampaignManagementScreen::buildBody()
         if (self)
             detach(self->createCampaign());
     });
-    footer->addWidget(m_newButton);
-    v->addLayout(footer);
+    top->addWidget(m_newButton, 0, Qt::AlignTop);
 }
 
 QCoro::Task<> CampaignManagementScreen::load()
@@ -224,6 +227,9 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
                                                      : QStringLiteral("campaignBadge"));
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(campaign.isNoCampaignBucket
+                             ? QStringLiteral("background:#E2E8F0;color:#64748B;border-radius:18px;")
+                             : QStringLiteral("background:#E0ECF8;color:#004B93;border-radius:18px;"));
     h->addWidget(badge);
     auto *text = new QVBoxLayout;
     auto *name = new QLabel(campaign.name, card);
