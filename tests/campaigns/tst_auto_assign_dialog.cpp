@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 using namespace campaigns_test;
@@ -174,7 +175,23 @@ private slots:
         dialog.setSource(QStringLiteral("waiting"));
         QCOMPARE(dialog.split().countText, QStringLiteral("12"));
         QVERIFY(!dialog.findChild<QPushButton *>("countAll"));
-        typeText(&dialog, "autoAssignCount", "5");
+        // Typing goes on in the same field while the dialog redraws after each key.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *count = dialog.findChild<QLineEdit *>("autoAssignCount");
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClick(count, Qt::Key_1);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.split().countText, QStringLiteral("10"));
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_5}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(dialog.split().countText, QStringLiteral("5"));
         QVERIFY(waitUntil([&] {
             auto *rest = dialog.findChild<QLabel *>("countRest");
             return rest && rest->text() == QStringLiteral("The other 7 leads stay as they are for now.");

@@ -7,6 +7,7 @@
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/services/campaign_service.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -247,7 +248,7 @@ QWidget *AutoAssignDialog::sourceStep()
             if (!self)
                 return;
             self->m_split.countText = t;
-            self->rebuild();
+            self->rebuildSoon();
         });
         row->addWidget(count);
         const qint64 avail = m_split.available();
@@ -396,7 +397,7 @@ QWidget *AutoAssignDialog::splitStep()
                 if (!self)
                     return;
                 self->m_split.shares[id] = t;
-                self->rebuild();
+                self->rebuildSoon();
             });
             row->addWidget(share);
             if (mode == M::Percent)
@@ -465,8 +466,29 @@ QWidget *AutoAssignDialog::resultView()
     return w;
 }
 
+// After a key, once the field has settled its cursor.
+void AutoAssignDialog::rebuildSoon()
+{
+    QPointer<AutoAssignDialog> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
 void AutoAssignDialog::rebuild()
 {
+    // Every edit rebuilds the steps: the field being typed in keeps the focus and the cursor.
+    QString focusName;
+    int cursor = -1;
+    if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        edit && isAncestorOf(edit)) {
+        focusName = edit->objectName();
+        cursor = edit->cursorPosition();
+    }
     clearLayout(m_body);
     if (m_result) {
         m_body->addWidget(resultView());
@@ -483,6 +505,11 @@ void AutoAssignDialog::rebuild()
     for (int i = 0; i < m_body->count(); ++i)
         if (QWidget *w = m_body->itemAt(i)->widget())
             w->show();
+    if (!focusName.isEmpty())
+        if (auto *edit = findChild<QLineEdit *>(focusName); edit && edit->isEnabled()) {
+            edit->setFocus();
+            edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
+        }
     const QString problem = m_split.problem();
     const qsizetype k = m_split.picked.size();
     if (!m_error.isEmpty()) {

@@ -56,6 +56,7 @@ public:
     void toggle(const CampaignPerson &person);
     QCoro::Task<> submit();
     void rebuild();
+    void rebuildSoon();
 
 private:
     QWidget *sourceStep();
