@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(dialog.split().countText, QStringLiteral("12"));
     }
 
+    void searchAndTickAllShown()
+    {
+        AutoAssignInputs in;
+        in.campaign.id = 7;
+        in.people = CampaignPeople::fromJson(peopleJson());
+        for (int i = 0; i < 10; ++i) {
+            Lead l;
+            l.id = 100 + i;
+            in.waitingLeads.append(l);
+        }
+        in.startSource = QStringLiteral("waiting");
+        AutoAssignDialog dialog(std::move(in));
+        dialog.setMode(AutoAssignSplit::Mode::Percent);
+        dialog.show();
+        QVERIFY(dialog.findChild<QPushButton *>("level_USER")); // Managers and Executives
+        click(&dialog, "level_USER");
+        auto *tickAll = dialog.findChild<QCheckBox *>("tickAll");
+        QCOMPARE(tickAll->text(), QStringLiteral("Tick all 2 shown"));
+        tickAll->click();
+        QCOMPARE(dialog.split().picked.size(), 2);
+        QCOMPARE(dialog.split().shares.value(3), QStringLiteral("50")); // evened out
+        QCOMPARE(dialog.findChild<QCheckBox *>("tickAll")->text(), QStringLiteral("Untick all 2 shown"));
+        QVERIFY(!dialog.findChild<QCheckBox *>("pick_2")); // the manager is not shown
+    }
+
     void refusalShowsTheServerText()
     {
         openDetail();

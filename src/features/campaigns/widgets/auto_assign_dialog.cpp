@@ -291,7 +291,116 @@ QWidget *AutoAssignDialog::peopleStep()
         return w;
     }
     QPointer<AutoAssignDialog> self(this);
-    for (const PeopleRow &row : flattenPeople(m_in.people.tree)) {
+    auto *search = new QLineEdit(m_query);
+    search->setObjectName(QStringLiteral("autoAssignPeopleSearch"));
+    search->setPlaceholderText(QStringLiteral("Search people"));
+    search->setEnabled(!m_busy);
+    connect(search, &QLineEdit::textEdited, this, [self](const QString &t) {
+        if (!self)
+            return;
+        self->m_query = t;
+        self->rebuildSoon();
+    });
+    v->addWidget(search);
+    // Level chips when the assignable people belong to two levels or more.
+    const QList<PeopleRow> all = flattenPeople(m_in.people.tree);
+    const QList<QPair<QString, QString>> levels{{QStringLiteral("TL"), QStringLiteral("Managers")},
+                                                {QStringLiteral("OFFICER"), QStringLiteral("Officers")},
+                                                {QStringLiteral("USER"), QStringLiteral("Executives")}};
+    QHash<QString, int> perLevel;
+    for (const PeopleRow &r : all)
+        if (m_in.people.assignableIds.contains(r.person.id))
+            ++perLevel[r.person.level];
+    int levelsHeld = 0;
+    for (const auto &l : levels)
+        levelsHeld += perLevel.value(l.first) > 0 ? 1 : 0;
+    if (levelsHeld >= 2) {
+        auto *chips = new QHBoxLayout;
+        auto *everyone = new QPushButton(QStringLiteral("Everyone"));
+        everyone->setObjectName(QStringLiteral("levelEveryone"));
+        everyone->setCheckable(true);
+        everyone->setChecked(m_levelFilter.isEmpty());
+        connect(everyone, &QPushButton::clicked, this, [self] {
+            if (!self)
+                return;
+            self->m_levelFilter.clear();
+            self->rebuild();
+        });
+        chips->addWidget(everyone);
+        for (const auto &[code, label] : levels) {
+            if (perLevel.value(code) == 0)
+                continue;
+            auto *chip = new QPushButton(QStringLiteral("%1 (%2)").arg(label).arg(perLevel.value(code)));
+            chip->setObjectName(QStringLiteral("level_") + code);
+            chip->setCheckable(true);
+            chip->setChecked(m_levelFilter == code);
+            const QString c = code;
+            connect(chip, &QPushButton::clicked, this, [self, c] {
+                if (!self)
+                    return;
+                self->m_levelFilter = self->m_levelFilter == c ? QString() : c;
+                self->rebuild();
+            });
+            chips->addWidget(chip);
+        }
+        chips->addStretch(1);
+        v->addLayout(chips);
+    }
+    const QString q = m_query.trimmed().toLower();
+    const bool narrowed = !q.isEmpty() || !m_levelFilter.isEmpty();
+    QList<PeopleRow> rows;
+    for (const PeopleRow &r : all) {
+        if (!m_levelFilter.isEmpty() && r.person.level != m_levelFilter)
+            continue;
+        if (!q.isEmpty() && !r.person.name.toLower().contains(q) &&
+            !r.person.login.toLower().contains(q))
+            continue;
+        rows.append({r.person, narrowed ? 0 : r.depth});
+    }
+    QList<CampaignPerson> shownAssignable;
+    for (const PeopleRow &r : rows)
+        if (m_in.people.assignableIds.contains(r.person.id))
+            shownAssignable.append(r.person);
+    const auto isPicked = [this](qint64 id) {
+        return std::any_of(m_split.picked.begin(), m_split.picked.end(),
+                           [id](const CampaignPerson &q) { return q.id == id; });
+    };
+    if (!shownAssignable.isEmpty()) {
+        int pickedShown = 0;
+        for (const CampaignPerson &p : shownAssignable)
+            pickedShown += isPicked(p.id) ? 1 : 0;
+        const bool allPicked = pickedShown == shownAssignable.size();
+        QString text = allPicked ? QStringLiteral("Untick all") : QStringLiteral("Tick all");
+        if (narrowed)
+            text += QStringLiteral(" %1 shown").arg(shownAssignable.size());
+        auto *tickAll = new QCheckBox(text);
+        tickAll->setObjectName(QStringLiteral("tickAll"));
+        tickAll->setTristate(true);
+        tickAll->setCheckState(allPicked ? Qt::Checked
+                                         : (pickedShown > 0 ? Qt::PartiallyChecked : Qt::Unchecked));
+        tickAll->setEnabled(!m_busy);
+        connect(tickAll, &QCheckBox::clicked, this, [self, shownAssignable, allPicked] {
+            if (!self || self->m_busy)
+                return;
+            for (const CampaignPerson &p : shownAssignable) {
+                const bool picked = std::any_of(
+                    self->m_split.picked.begin(), self->m_split.picked.end(),
+                    [&p](const CampaignPerson &q) { return q.id == p.id; });
+                if (allPicked && picked)
+                    self->m_split.unpick(p.id);
+                else if (!allPicked && !picked) {
+                    self->m_split.picked.append(p);
+                    self->m_split.shares[p.id] = QString();
+                }
+            }
+            self->m_split.evenOut();
+            self->rebuild();
+        });
+        v->addWidget(tickAll);
+    }
+    if (rows.isEmpty())
+        v->addWidget(new QLabel(QStringLiteral("Nobody found")));
+    for (const PeopleRow &row : rows) {
         const CampaignPerson &p = row.person;
         const bool pickable = m_in.people.assignableIds.contains(p.id);
         const bool picked = std::any_of(m_split.picked.begin(), m_split.picked.end(),

@@ -72,6 +72,7 @@ private:
     std::optional<AutoAssignResult> m_result;
     bool m_unknown = false;
     QString m_query;
+    QString m_levelFilter; // empty: every level
 
     QVBoxLayout *m_body = nullptr;
     QLabel *m_status = nullptr;
