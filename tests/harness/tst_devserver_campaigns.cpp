@@ -71,6 +71,12 @@ private slots:
         const Answer renamed =
             fetch("PATCH", "/api/leads/campaigns/32/", {{"name", "Recovery"}, {"description", ""}});
         QCOMPARE(objectOf(renamed).value("name").toString(), QStringLiteral("Recovery"));
+        // The list shows the writes.
+        bool listed = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", "/api/leads/campaigns/").body).array())
+            listed = listed || (v.toObject().value("id").toInt() == 32 &&
+                                v.toObject().value("name").toString() == QStringLiteral("Recovery"));
+        QVERIFY(listed);
 
         m_user = "lms.officer";
         const Answer refused = fetch("POST", "/api/leads/campaigns/31/unassign-user/", {{"user_id", 27}});
