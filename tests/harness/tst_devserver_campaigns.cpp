@@ -86,6 +86,13 @@ private slots:
                  403);
     }
 
+    void removalNeedsTheEditRight()
+    {
+        QCOMPARE(fetch("PATCH", "/api/leads/9101/", {{"campaign", 30}}).status, 200);
+        m_user = "lms.officer";
+        QCOMPARE(fetch("PATCH", "/api/leads/9101/", {{"campaign", 30}}).status, 403);
+    }
+
     void leadsGoOnlyToAssignablePeople()
     {
         m_user = "lms.officer";

@@ -231,4 +231,12 @@ stub::Response autoAssign(const ViewContext &c)
                          {QStringLiteral("per_user"), perUser}});
 }
 
+stub::Response removeLead(const ViewContext &c)
+{
+    if (!userOf(c).value(QLatin1String("can_edit")).toBool())
+        return refused(403, QStringLiteral("You may not take leads out of a campaign."));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("id"), c.ids.value(0)},
+                                                 {QStringLiteral("campaign"), 30}});
+}
+
 } // namespace norvane::devserver::campaigns

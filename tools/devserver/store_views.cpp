@@ -715,6 +715,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("campaign_unassign_owner"), campaigns::unassignOwner},
         {QStringLiteral("campaign_assign_leads"), campaigns::assignLeads},
         {QStringLiteral("campaign_auto_assign"), campaigns::autoAssign},
+        {QStringLiteral("campaign_remove_lead"), campaigns::removeLead},
         {QStringLiteral("journal_meta"), journal::meta},
         {QStringLiteral("journal_entries"), journal::entries},
         {QStringLiteral("journal_open_balances"), journal::openBalances},
