@@ -300,6 +300,7 @@ void CampaignManagementScreen::rebuild()
     m_newButton->setVisible(!m_loading && mayManage && isAdmin());
     if (!m_loading && !mayManage) {
         m_search->hide();
+        m_cards->addStretch(1);
         note(QStringLiteral("You don't have access to this screen"), "noAccess");
     } else {
         m_search->setVisible(!m_campaigns.isEmpty());
