@@ -5,6 +5,9 @@
 #include "support/signed_in_backend.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QWidget>
+#include "core/widgets/snack_bar.h"
 #include <QJsonObject>
 #include <QStringList>
 
@@ -52,6 +55,29 @@ inline QJsonObject targetJson(const QString &metric, double target, double achie
             {"metric", metric},
             {"target_value", target},
             {"achieved_value", achieved}};
+}
+
+inline const QString kPeopleApi = QStringLiteral("/api/leads/campaigns/people/");
+
+// The detail page's row of one lead.
+inline QWidget *rowOf(QWidget *screen, qint64 id)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("leadRow")))
+        if (w->property("leadId").toLongLong() == id)
+            return w;
+    return nullptr;
+}
+
+// The texts of the snack bar over w's window; empty when none shows.
+inline QString snackOver(QWidget *w)
+{
+    SnackBar *bar = SnackBar::current(w);
+    if (!bar)
+        return {};
+    QStringList texts;
+    for (QLabel *l : bar->findChildren<QLabel *>())
+        texts.append(l->text());
+    return texts.join(' ');
 }
 
 } // namespace campaigns_test

@@ -3,6 +3,7 @@
 #include "deal_reports_views.h"
 #include "org_views.h"
 #include "iepf_views.h"
+#include "campaigns_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
 #include "ledger_views.h"
@@ -1148,6 +1149,14 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_finalize"), payroll::payslipFinalize},
         {QStringLiteral("payslip_deduction"), payroll::payslipDeduction},
         {QStringLiteral("payroll_preview"), payroll::preview},
+        {QStringLiteral("campaign_people"), campaigns::people},
+        {QStringLiteral("campaign_create"), campaigns::create},
+        {QStringLiteral("campaign_rename"), campaigns::rename},
+        {QStringLiteral("campaign_assign_owner"), campaigns::assignOwner},
+        {QStringLiteral("campaign_unassign_owner"), campaigns::unassignOwner},
+        {QStringLiteral("campaign_assign_leads"), campaigns::assignLeads},
+        {QStringLiteral("campaign_auto_assign"), campaigns::autoAssign},
+        {QStringLiteral("campaign_remove_lead"), campaigns::removeLead},
         {QStringLiteral("journal_meta"), journal::meta},
         {QStringLiteral("journal_entries"), journal::entries},
         {QStringLiteral("journal_open_balances"), journal::openBalances},

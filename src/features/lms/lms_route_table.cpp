@@ -130,6 +130,7 @@ void registerLmsRoutes(Navigator &navigator)
 {
     registerLeadRoutes(navigator);
     registerLeadListRoutes(navigator);
+    registerCampaignRoutes(navigator);
     registerTeamRoutes(navigator);
     registerLeadInsightsRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.

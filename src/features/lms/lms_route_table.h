@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/campaigns/campaigns_routes.h"
 #include "features/lead_insights/lead_insights_routes.h"
 #include "features/leads/leads_routes.h"
 #include "features/users/users_routes.h"
@@ -27,8 +28,8 @@ inline const QString userDashboard = QStringLiteral("/lms/dashboard/user");
 // LeadListScreen.
 inline const QString leads = QStringLiteral("/lms/leads");
 inline const QString &leadInsights = lead_insights_routes::insights;
-inline const QString campaigns = QStringLiteral("/lms/campaigns");
-inline const QString campaignManagement = QStringLiteral("/lms/campaign-management");
+inline const QString &campaigns = campaigns_routes::campaigns;
+inline const QString &campaignManagement = campaigns_routes::campaignManagement;
 inline const QString targets = QStringLiteral("/lms/targets");
 // FollowUpScreen: no lead, both display switches off; argInitialRange when given ("TODAY").
 inline const QString followUps = QStringLiteral("/lms/followups");

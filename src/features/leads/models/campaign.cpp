@@ -13,10 +13,15 @@ Campaign Campaign::fromJson(const QJsonObject &o)
     Campaign c;
     c.id = *id;
     c.name = json::text(o, QStringLiteral("name"));
+    const QJsonValue description = o.value(QStringLiteral("description"));
+    if (description.isString())
+        c.description = description.toString();
     c.leadCount = json::integer(o, QStringLiteral("lead_count"));
     for (const QJsonValue &v : json::array(o, QStringLiteral("assigned_user_ids")))
         if (const std::optional<qint64> user = json::optInteger(v))
             c.assignedUserIds.append(*user);
+    for (const QJsonValue &v : json::array(o, QStringLiteral("assigned_user_names")))
+        c.assignedUserNames.append(json::text(v));
     c.isNoCampaignBucket = json::boolean(o, QStringLiteral("is_no_campaign_bucket"));
     return c;
 }

@@ -6,13 +6,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct Campaign
 {
     qint64 id = 0;
     QString name; // "" when missing
+    std::optional<QString> description;
     qint64 leadCount = 0;
     QList<qint64> assignedUserIds;   // ids that are not whole numbers are left out
+    QStringList assignedUserNames;   // owners' names, in the server's order
     bool isNoCampaignBucket = false; // stands for "No Campaign"
 
     // Throws AppError when "id" is not a whole number.

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 CampaignDetail CampaignDetail::fromJson(const QJsonObject &o)
@@ -17,5 +18,16 @@ CampaignDetail CampaignDetail::fromJson(const QJsonObject &o)
     } else if (!leads.isUndefined() && !leads.isNull()) {
         throw AppError(QStringLiteral("Campaign leads are not a list"));
     }
+    const auto ids = [&o](const char *key) {
+        QSet<qint64> set;
+        for (const QJsonValue &v : json::array(o, QString::fromLatin1(key)))
+            if (const std::optional<qint64> id = json::optInteger(v))
+                set.insert(*id);
+        return set;
+    };
+    detail.poolLeadIds = ids("pool_lead_ids");
+    detail.waitingLeadIds = ids("waiting_lead_ids");
+    detail.canAssign = o.value(QStringLiteral("can_assign")) == QJsonValue(true);
+    detail.canImport = o.value(QStringLiteral("can_import")) == QJsonValue(true);
     return detail;
 }

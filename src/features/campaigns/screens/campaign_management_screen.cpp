@@ -1,0 +1,571 @@
+#include "features/campaigns/screens/campaign_management_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/lms_access.h"
+#include "core/session/role_helper.h"
+#include "core/session/token_storage.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/guarded_dialog.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/snack_bar.h"
+#include "features/campaigns/campaigns_routes.h"
+#include "features/campaigns/screens/campaign_errors.h"
+#include "features/campaigns/widgets/campaign_search_bar.h"
+#include "features/campaigns/widgets/people_picker.h"
+#include "features/leads/services/campaign_service.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+class ManagedCard : public QWidget
+{
+public:
+    explicit ManagedCard(std::function<void()> onTap) : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+void redSnack(QWidget *anchor, const QString &text)
+{
+    SnackBar::show(anchor, text, SnackBar::Kind::Error);
+}
+
+} // namespace
+
+CampaignManagementScreen::CampaignManagementScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("campaignManagementScreen"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    PortalPageShell::Options options;
+    options.title = QStringLiteral("Campaign Management");
+    QPointer<CampaignManagementScreen> self(this);
+    options.onRefresh = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->load();
+    };
+    options.builder = [self](bool) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        if (self) {
+            if (!self->m_body)
+                self->buildBody();
+            v->addWidget(self->m_body);
+        }
+        return holder;
+    };
+    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+    detach(load());
+}
+
+bool CampaignManagementScreen::isAdmin() const
+{
+    return RoleHelper::isAdmin(m_role) || m_people.isAdmin;
+}
+
+QList<Campaign> CampaignManagementScreen::sorted(QList<Campaign> campaigns)
+{
+    std::stable_sort(campaigns.begin(), campaigns.end(), [](const Campaign &a, const Campaign &b) {
+        if (a.isNoCampaignBucket != b.isNoCampaignBucket)
+            return a.isNoCampaignBucket;
+        return a.name.toLower() < b.name.toLower();
+    });
+    return campaigns;
+}
+
+void CampaignManagementScreen::buildBody()
+{
+    QPointer<CampaignManagementScreen> self(this);
+    m_body = new QWidget;
+    auto *v = new QVBoxLayout(m_body);
+    v->setContentsMargins(16, 12, 16, 12);
+    m_search = new CampaignSearchBar(m_body);
+    m_search->hide();
+    connect(m_search, &CampaignSearchBar::filterChanged, this,
+            [this](const CampaignListFilter &f) {
+                m_filter = f;
+                rebuild();
+            });
+    v->addWidget(m_search);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *host = new QWidget;
+    m_cards = new QVBoxLayout(host);
+    m_cards->setContentsMargins(0, 4, 0, 0);
+    m_cards->setSpacing(8);
+    scroll->setWidget(host);
+    m_state = new LoadedStateView(scroll, m_body);
+    m_state->setFailureTitle(QStringLiteral("Couldn't load campaigns"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    pull_to_refresh::attach(scroll, [self] {
+        if (self)
+            detach(self->load());
+    });
+    v->addWidget(m_state, 1);
+    // Beside the search, clear of the window's floating assistant button.
+    auto *footer = qobject_cast<QVBoxLayout *>(m_body->layout());
+    auto *top = new QHBoxLayout;
+    footer->removeWidget(m_search);
+    top->addWidget(m_search, 1);
+    footer->insertLayout(0, top);
+    m_newButton = new QPushButton(QStringLiteral("+  New Campaign"), m_body);
+    m_newButton->setObjectName(QStringLiteral("newCampaign"));
+    m_newButton->hide();
+    connect(m_newButton, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->createCampaign());
+    });
+    top->addWidget(m_newButton, 0, Qt::AlignTop);
+}
+
+QCoro::Task<> CampaignManagementScreen::load()
+{
+    QPointer<CampaignManagementScreen> self(this);
+    if (!m_body)
+        buildBody();
+    QPointer<LoadedStateView> state(m_state);
+    const int load = state->begin();
+    m_loading = true;
+    std::optional<QString> role;
+    std::unique_ptr<CampaignPeople> people;
+    json::ListResult<Campaign> list;
+    try {
+        role = co_await TokenStorage::getLMSRole();
+        co_await LmsAccess::load();
+        auto peopleTask = CampaignService::fetchPeople();
+        CampaignPeople fetchedPeople = co_await std::move(peopleTask);
+        people = std::make_unique<CampaignPeople>(std::move(fetchedPeople));
+        auto listTask = CampaignService::fetchCampaigns();
+        json::ListResult<Campaign> fetched = co_await std::move(listTask);
+        list = std::move(fetched);
+    } catch (const std::exception &e) {
+        if (self && state && state->isCurrent(load)) {
+            m_loading = false;
+            m_role = role;
+            state->fail(load, QStringLiteral("Failed to load campaigns: ") + campaign_errors::text(e));
+            rebuild();
+        }
+        co_return;
+    }
+    if (!self || !state || !state->isCurrent(load))
+        co_return;
+    m_loading = false;
+    m_role = role;
+    m_people = *people;
+    m_campaigns = sorted(list.items);
+    m_search->setCampaigns(m_campaigns);
+    state->succeed(load, 1, list.skipped);
+    rebuild();
+    emit loaded();
+}
+
+QWidget *CampaignManagementScreen::card(const Campaign &campaign)
+{
+    QPointer<CampaignManagementScreen> self(this);
+    auto *card = new ManagedCard([self, campaign] {
+        if (!self)
+            return;
+        Navigator *nav = Navigator::of(self);
+        if (!nav || !nav->hasRoute(campaigns_routes::campaignDetail))
+            return;
+        const QVariantMap args{{campaigns_routes::argCampaignId, campaign.id},
+                               {campaigns_routes::argCampaignName, campaign.name},
+                               {campaigns_routes::argIsBucket, campaign.isNoCampaignBucket}};
+        detach([](QPointer<CampaignManagementScreen> page, Navigator *n,
+                  QVariantMap a) -> QCoro::Task<> {
+            co_await n->push(campaigns_routes::campaignDetail, a);
+            if (page)
+                co_await page->load();
+        }(self, nav, args));
+    });
+    card->setObjectName(QStringLiteral("campaignCard"));
+    card->setProperty("campaignId", campaign.id);
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("#campaignCard{background:%1;border:1px solid #E2E8F0;"
+                                       "border-radius:10px;}")
+                            .arg(campaign.isNoCampaignBucket ? QStringLiteral("#F8FAFC")
+                                                             : QStringLiteral("white")));
+    auto *h = new QHBoxLayout(card);
+    h->setContentsMargins(12, 10, 12, 10);
+    auto *badge = new QLabel(campaign.isNoCampaignBucket ? QStringLiteral("📥") : QStringLiteral("📣"), card);
+    badge->setObjectName(campaign.isNoCampaignBucket ? QStringLiteral("bucketBadge")
+                                                     : QStringLiteral("campaignBadge"));
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(campaign.isNoCampaignBucket
+                             ? QStringLiteral("background:#E2E8F0;color:#64748B;border-radius:18px;")
+                             : QStringLiteral("background:#E0ECF8;color:#004B93;border-radius:18px;"));
+    h->addWidget(badge);
+    auto *text = new QVBoxLayout;
+    auto *name = new QLabel(campaign.name, card);
+    name->setObjectName(QStringLiteral("campaignName"));
+    QFont f = name->font();
+    f.setBold(true);
+    name->setFont(f);
+    text->addWidget(name);
+    auto *owners = new QLabel(campaign.assignedUserNames.isEmpty()
+                                  ? QStringLiteral("No owner assigned")
+                                  : QStringLiteral("Owners: ") +
+                                        campaign.assignedUserNames.join(QStringLiteral(", ")),
+                              card);
+    owners->setObjectName(QStringLiteral("campaignOwners"));
+    owners->setWordWrap(true);
+    owners->setStyleSheet(QStringLiteral("color:#64748B;"));
+    text->addWidget(owners);
+    h->addLayout(text, 1);
+    pill::Style grey;
+    grey.background = QColor(0xF1, 0xF5, 0xF9);
+    grey.foreground = QColor(0x47, 0x55, 0x69);
+    h->addWidget(new PillLabel(QString::number(campaign.leadCount), grey, card));
+    if (!campaign.isNoCampaignBucket && isAdmin()) {
+        auto *rename = new QToolButton(card);
+        rename->setObjectName(QStringLiteral("renameCampaign"));
+        rename->setToolTip(QStringLiteral("Rename"));
+        rename->setText(QStringLiteral("✎"));
+        rename->setAutoRaise(true);
+        connect(rename, &QToolButton::clicked, this, [self, campaign] {
+            if (self)
+                detach(self->renameCampaign(campaign));
+        });
+        h->addWidget(rename);
+        auto *ownersBtn = new QToolButton(card);
+        ownersBtn->setObjectName(QStringLiteral("manageOwners"));
+        ownersBtn->setToolTip(QStringLiteral("Manage owners"));
+        ownersBtn->setText(QStringLiteral("👥"));
+        ownersBtn->setAutoRaise(true);
+        connect(ownersBtn, &QToolButton::clicked, this, [self, campaign] {
+            if (self)
+                detach(self->manageOwners(campaign));
+        });
+        h->addWidget(ownersBtn);
+    }
+    return card;
+}
+
+void CampaignManagementScreen::rebuild()
+{
+    if (!m_cards)
+        return;
+    while (QLayoutItem *item = m_cards->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const auto note = [this](const QString &text, const char *objectName) {
+        auto *l = new QLabel(text);
+        l->setObjectName(QString::fromLatin1(objectName));
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color:#64748B;"));
+        m_cards->addWidget(l);
+    };
+    const bool mayManage = RoleHelper::canManageCampaigns(m_role);
+    m_newButton->setVisible(!m_loading && mayManage && isAdmin());
+    if (!m_loading && !mayManage) {
+        m_search->hide();
+        m_cards->addStretch(1);
+        note(QStringLiteral("You don't have access to this screen"), "noAccess");
+    } else {
+        m_search->setVisible(!m_campaigns.isEmpty());
+        const QList<Campaign> list = m_filter.apply(m_campaigns);
+        if (m_campaigns.isEmpty()) {
+            note(QStringLiteral("No campaigns yet"), "noCampaigns");
+            note(isAdmin() ? QStringLiteral("Create one to start assigning leads")
+                           : QStringLiteral("An Admin creates campaigns"),
+                 "noCampaignsHint");
+        } else if (list.isEmpty()) {
+            note(QStringLiteral("No campaigns match your search"), "noMatch");
+        }
+        for (const Campaign &c : list)
+            m_cards->addWidget(card(c));
+    }
+    m_cards->addStretch(1);
+    for (int i = 0; i < m_cards->count(); ++i)
+        if (QWidget *w = m_cards->itemAt(i)->widget())
+            w->show();
+}
+
+QCoro::Task<> CampaignManagementScreen::createCampaign()
+{
+    QPointer<CampaignManagementScreen> self(this);
+    QPointer<GuardedDialog<QDialog>> dialog = new GuardedDialog<QDialog>(this);
+    dialog->setObjectName(QStringLiteral("newCampaignDialog"));
+    dialog->setWindowTitle(QStringLiteral("New Campaign"));
+    dialog->setFixedWidth(420);
+    auto *v = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("<b>New Campaign</b>"), dialog);
+    v->addWidget(title);
+    auto *form = new QFormLayout;
+    auto *name = new QLineEdit(dialog);
+    name->setObjectName(QStringLiteral("campaignNameField"));
+    auto *description = new QLineEdit(dialog);
+    description->setObjectName(QStringLiteral("campaignDescriptionField"));
+    form->addRow(QStringLiteral("Campaign name"), name);
+    form->addRow(QStringLiteral("Description (optional)"), description);
+    v->addLayout(form);
+    auto *hint = new QLabel(
+        QStringLiteral("Owners (optional). Leads are assigned after you add them to the campaign."),
+        dialog);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color:#64748B;"));
+    v->addWidget(hint);
+    auto chosen = std::make_shared<QList<qint64>>();
+    auto *tree = new CampaignPeopleTree(
+        m_people.tree,
+        [chosen](const CampaignPerson &p, bool) -> QWidget * {
+            auto *box = new QCheckBox;
+            box->setObjectName(QStringLiteral("owner_%1").arg(p.id));
+            box->setChecked(chosen->contains(p.id));
+            const qint64 id = p.id;
+            QObject::connect(box, &QCheckBox::toggled, box, [chosen, id](bool on) {
+                chosen->removeAll(id);
+                if (on)
+                    chosen->append(id);
+            });
+            return box;
+        },
+        {}, dialog);
+    tree->setMaximumHeight(300);
+    QObject::connect(tree, &CampaignPeopleTree::picked, tree, [chosen, tree](const CampaignPerson &p) {
+        if (chosen->contains(p.id))
+            chosen->removeAll(p.id);
+        else
+            chosen->append(p.id);
+        tree->rebuild();
+    });
+    v->addWidget(tree);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    auto *create = new QPushButton(QStringLiteral("Create"), dialog);
+    create->setObjectName(QStringLiteral("createCampaignButton"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(create);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto sending = std::make_shared<bool>(false);
+    QObject::connect(create, &QPushButton::clicked, dialog, [self, dialog, name, description, chosen, sending, create] {
+        const QString n = name->text().trimmed();
+        if (n.isEmpty() || *sending)
+            return;
+        *sending = true;
+        create->setEnabled(false);
+        const QString d = description->text().trimmed();
+        detach([](QPointer<CampaignManagementScreen> page, QPointer<GuardedDialog<QDialog>> dlg,
+                  QString nm, QString desc, QList<qint64> ids, std::shared_ptr<bool> busy,
+                  QPointer<QPushButton> button) -> QCoro::Task<> {
+            QString failure;
+            try {
+                auto task = CampaignService::createCampaign(
+                    nm, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc), ids);
+                co_await std::move(task);
+            } catch (const std::exception &e) {
+                failure = campaign_errors::text(e);
+            }
+            *busy = false;
+            if (button)
+                button->setEnabled(true);
+            if (!failure.isEmpty()) {
+                if (page)
+                    redSnack(page, QStringLiteral("Failed to create campaign: ") + failure);
+                co_return;
+            }
+            if (dlg)
+                dlg->accept();
+            if (page)
+                co_await page->load();
+        }(self, dialog, n, d, *chosen, sending, create));
+    });
+    dialog->guardInputs();
+    DialogBackdrop::present(dialog, this);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
+{
+    if (campaign.isNoCampaignBucket)
+        co_return;
+    QPointer<CampaignManagementScreen> self(this);
+    QPointer<GuardedDialog<QDialog>> dialog = new GuardedDialog<QDialog>(this);
+    dialog->setObjectName(QStringLiteral("renameCampaignDialog"));
+    dialog->setWindowTitle(QStringLiteral("Rename Campaign"));
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(QStringLiteral("<b>Rename Campaign</b>"), dialog));
+    auto *form = new QFormLayout;
+    auto *name = new QLineEdit(campaign.name, dialog);
+    name->setObjectName(QStringLiteral("campaignNameField"));
+    auto *description = new QLineEdit(campaign.description.value_or(QString()), dialog);
+    description->setObjectName(QStringLiteral("campaignDescriptionField"));
+    form->addRow(QStringLiteral("Campaign name"), name);
+    form->addRow(QStringLiteral("Description (optional)"), description);
+    v->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    auto *save = new QPushButton(QStringLiteral("Save"), dialog);
+    save->setObjectName(QStringLiteral("saveCampaignButton"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    const qint64 id = campaign.id;
+    QObject::connect(save, &QPushButton::clicked, dialog, [self, dialog, name, description, id, save] {
+        const QString n = name->text().trimmed();
+        if (n.isEmpty() || !save->isEnabled())
+            return;
+        save->setEnabled(false);
+        detach([](QPointer<CampaignManagementScreen> page, QPointer<GuardedDialog<QDialog>> dlg,
+                  qint64 cid, QString nm, QString desc, QPointer<QPushButton> button) -> QCoro::Task<> {
+            QString failure;
+            try {
+                auto task = CampaignService::renameCampaign(cid, nm, desc);
+                co_await std::move(task);
+            } catch (const std::exception &e) {
+                failure = campaign_errors::text(e);
+            }
+            if (button)
+                button->setEnabled(true);
+            if (!failure.isEmpty()) {
+                if (page)
+                    redSnack(page, QStringLiteral("Failed to rename: ") + failure);
+                co_return;
+            }
+            if (dlg)
+                dlg->accept();
+            if (page)
+                co_await page->load();
+        }(self, dialog, id, n, description->text().trimmed(), save));
+    });
+    dialog->guardInputs();
+    DialogBackdrop::present(dialog, this);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+QCoro::Task<> CampaignManagementScreen::manageOwners(Campaign campaign)
+{
+    if (campaign.isNoCampaignBucket)
+        co_return;
+    QPointer<CampaignManagementScreen> self(this);
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("ownersDialog"));
+    const QString title = QStringLiteral("Manage owners — ") + campaign.name;
+    dialog->setWindowTitle(title);
+    dialog->setFixedSize(420, 460);
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()), dialog));
+    struct Owners
+    {
+        QSet<qint64> current;
+        QSet<qint64> running; // a request for this person is on its way
+    };
+    auto owners = std::make_shared<Owners>();
+    for (qint64 id : campaign.assignedUserIds)
+        owners->current.insert(id);
+    const qint64 cid = campaign.id;
+    auto tree = std::make_shared<QPointer<CampaignPeopleTree>>();
+    // Asks for one owner change; the box shows the new state only once the server accepted it.
+    auto ask = std::make_shared<std::function<void(qint64, bool)>>();
+    *ask = [self, owners, tree, cid, dialog](qint64 personId, bool add) {
+        if (owners->running.contains(personId))
+            return;
+        owners->running.insert(personId);
+        if (*tree)
+            (*tree)->rebuild();
+        detach([](QPointer<CampaignManagementScreen> page, std::shared_ptr<Owners> o,
+                  std::shared_ptr<QPointer<CampaignPeopleTree>> t, QPointer<QDialog> dlg,
+                  qint64 campaignId, qint64 person, bool adding) -> QCoro::Task<> {
+            QString failure;
+            try {
+                auto task = adding ? CampaignService::assignUser(campaignId, person)
+                                   : CampaignService::unassignUser(campaignId, person);
+                co_await std::move(task);
+            } catch (const std::exception &e) {
+                failure = campaign_errors::text(e);
+            }
+            o->running.remove(person);
+            if (failure.isEmpty()) {
+                if (adding)
+                    o->current.insert(person);
+                else
+                    o->current.remove(person);
+            } else if (dlg && page) {
+                redSnack(page, QStringLiteral("Failed: ") + failure);
+            }
+            if (*t)
+                (*t)->rebuild();
+        }(self, owners, tree, dialog, cid, personId, add));
+    };
+    *tree = new CampaignPeopleTree(
+        m_people.tree,
+        [owners, ask](const CampaignPerson &p, bool) -> QWidget * {
+            auto *box = new QCheckBox;
+            box->setObjectName(QStringLiteral("owner_%1").arg(p.id));
+            box->setChecked(owners->current.contains(p.id));
+            box->setEnabled(!owners->running.contains(p.id));
+            const qint64 id = p.id;
+            QObject::connect(box, &QCheckBox::clicked, box, [ask, owners, id, box](bool on) {
+                box->setChecked(owners->current.contains(id)); // until the server answers
+                (*ask)(id, on);
+            });
+            return box;
+        },
+        {}, dialog);
+    QObject::connect(tree->data(), &CampaignPeopleTree::picked, dialog,
+                     [ask, owners](const CampaignPerson &p) {
+                         (*ask)(p.id, !owners->current.contains(p.id));
+                     });
+    v->addWidget(tree->data(), 1);
+    auto *done = new QPushButton(QStringLiteral("Done"), dialog);
+    done->setObjectName(QStringLiteral("ownersDone"));
+    QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
+    v->addWidget(done, 0, Qt::AlignRight);
+    DialogBackdrop::present(dialog, this);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    if (self)
+        co_await load();
+}

@@ -1,0 +1,208 @@
+#include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
+
+#include "core/async.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "features/leads/models/lead_field_options.h"
+#include "features/leads/models/product_options.h"
+#include "features/leads/widgets/ledger_colors.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+// A wrap-less row of toggle chips over one set of the working copy.
+template <typename T>
+void addGroup(QVBoxLayout *v, const QString &heading, const QList<QPair<T, QString>> &values,
+              QSet<T> *set, const QString &prefix)
+{
+    auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(heading.toHtmlEscaped()));
+    v->addWidget(title);
+    auto *host = new QWidget;
+    auto *row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[value, label] : values) {
+        auto *chip = new QPushButton(label, host);
+        chip->setObjectName(prefix + QVariant::fromValue(value).toString());
+        chip->setCheckable(true);
+        chip->setChecked(set->contains(value));
+        const T v2 = value;
+        QObject::connect(chip, &QPushButton::toggled, chip, [set, v2](bool on) {
+            if (on)
+                set->insert(v2);
+            else
+                set->remove(v2);
+        });
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    v->addWidget(host);
+}
+
+QString dayText(const QDate &d)
+{
+    return d.isValid() ? QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year())
+                       : QString();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<CampaignLeadFilter>>
+showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead> leads)
+{
+    QPointer<QWidget> guard(context);
+    auto work = std::make_shared<CampaignLeadFilter>(current);
+    QPointer<QDialog> dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("leadFilterDialog"));
+    dialog->setWindowTitle(QStringLiteral("Filter leads"));
+    auto *root = new QVBoxLayout(dialog);
+    root->addWidget(new QLabel(QStringLiteral("<b>Filter leads</b>"), dialog));
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumWidth(560);
+    auto *body = new QWidget;
+    auto *v = new QVBoxLayout(body);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    QList<QPair<QString, QString>> statuses;
+    for (const char *s : {"NEW", "NOT_CONNECTED", "INTERESTED", "FOLLOW_UP", "LMS_ONBOARDING",
+                          "PENDING_ONBOARDING", "PENDING_APPROVAL", "CONVERTED", "LOST"})
+        statuses.append({QString::fromLatin1(s), LedgerColors::statusLabel(QString::fromLatin1(s))});
+    addGroup(v, QStringLiteral("Status"), statuses, &work->statuses, QStringLiteral("status_"));
+    addGroup<QString>(v, QStringLiteral("Category"),
+                      {{QStringLiteral("HOT"), QStringLiteral("Hot")},
+                       {QStringLiteral("WARM"), QStringLiteral("Warm")},
+                       {QStringLiteral("COLD"), QStringLiteral("Cold")}},
+                      &work->categories, QStringLiteral("category_"));
+    QList<QPair<qint64, QString>> stars;
+    for (qint64 i = 1; i <= 5; ++i)
+        stars.append({i, QStringLiteral("%1 ★").arg(i)});
+    addGroup(v, QStringLiteral("Stars"), stars, &work->stars, QStringLiteral("stars_"));
+    QSet<QString> productCodes;
+    for (const Lead &l : leads)
+        for (const QString &code : ProductOptions::canonicalList(l.products))
+            productCodes.insert(code);
+    if (!productCodes.isEmpty()) {
+        QList<QPair<QString, QString>> products;
+        for (const QString &code : productCodes)
+            products.append({code, ProductOptions::fullLabel(code)});
+        std::sort(products.begin(), products.end(),
+                  [](const auto &a, const auto &b) { return a.second < b.second; });
+        addGroup(v, QStringLiteral("Product"), products, &work->products, QStringLiteral("product_"));
+    }
+    QList<QPair<QString, QString>> labels;
+    for (const char *c : {"RED", "ORANGE", "YELLOW", "GREEN", "BLUE", "PURPLE", "GREY"})
+        labels.append({QString::fromLatin1(c), QString::fromLatin1(c).left(1) +
+                                                   QString::fromLatin1(c).mid(1).toLower()});
+    addGroup(v, QStringLiteral("Label"), labels, &work->labels, QStringLiteral("label_"));
+    QList<QPair<QString, QString>> sources;
+    for (const char *s : {"GOOGLE", "SOCIAL_MEDIA", "REFERENCE", "ADVERTISEMENT", "WEBSITE",
+                          "GOOGLE_ADS", "META_ADS", "PICKY_ASSIST", "JUST_DIAL", "WHATSAPP", "OTHER"})
+        sources.append({QString::fromLatin1(s), LeadFieldOptions::sourceLabel(QString::fromLatin1(s))});
+    addGroup(v, QStringLiteral("Source"), sources, &work->sources, QStringLiteral("source_"));
+    QList<QPair<QString, QString>> types;
+    for (const char *t : {"CLIENT", "ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT", "INTRODUCER"})
+        types.append({QString::fromLatin1(t), LeadFieldOptions::clientTypeLabel(QString::fromLatin1(t))});
+    addGroup(v, QStringLiteral("Onboarding type"), types, &work->clientTypes, QStringLiteral("type_"));
+    QMap<qint64, QString> holders;
+    for (const Lead &l : leads)
+        if (l.assignedUserId)
+            holders[*l.assignedUserId] =
+                l.assignedUserName.value_or(QStringLiteral("#%1").arg(*l.assignedUserId));
+    if (!holders.isEmpty()) {
+        QList<QPair<qint64, QString>> with;
+        for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+            with.append({it.key(), it.value()});
+        std::sort(with.begin(), with.end(),
+                  [](const auto &a, const auto &b) { return a.second.toLower() < b.second.toLower(); });
+        addGroup(v, QStringLiteral("With"), with, &work->holders, QStringLiteral("holder_"));
+    }
+
+    // "Added between": India calendar days picked one end at a time.
+    v->addWidget(new QLabel(QStringLiteral("<b>Added between</b>")));
+    auto *dates = new QHBoxLayout;
+    auto *range = new QPushButton(dialog);
+    range->setObjectName(QStringLiteral("pickDates"));
+    auto *clear = new QPushButton(QStringLiteral("Clear"), dialog);
+    clear->setObjectName(QStringLiteral("clearDates"));
+    const auto showRange = [work, range, clear] {
+        const bool any = work->from.isValid() || work->to.isValid();
+        range->setText(any ? dayText(work->from) + QStringLiteral(" – ") + dayText(work->to)
+                           : QStringLiteral("Pick dates"));
+        clear->setVisible(any);
+    };
+    showRange();
+    QObject::connect(clear, &QPushButton::clicked, clear, [work, showRange] {
+        work->from = QDate();
+        work->to = QDate();
+        showRange();
+    });
+    QPointer<QDialog> dlg = dialog;
+    QObject::connect(range, &QPushButton::clicked, range, [work, showRange, dlg] {
+        detach([](std::shared_ptr<CampaignLeadFilter> w, std::function<void()> show,
+                  QPointer<QDialog> d) -> QCoro::Task<> {
+            const QDate first(2020, 1, 1);
+            const QDate last(QDate::currentDate().year() + 1, 1, 1);
+            auto pickFrom = date_pick::pickDate(d, w->from.isValid() ? w->from : QDate::currentDate(),
+                                                first, last);
+            const std::optional<QDate> from = co_await std::move(pickFrom);
+            if (!from || !d)
+                co_return;
+            auto pickTo = date_pick::pickDate(d, w->to.isValid() ? w->to : *from, *from, last);
+            const std::optional<QDate> to = co_await std::move(pickTo);
+            if (!to || !d)
+                co_return;
+            w->from = *from;
+            w->to = *to;
+            show();
+        }(work, showRange, dlg));
+    });
+    dates->addWidget(range);
+    dates->addWidget(clear);
+    dates->addStretch(1);
+    v->addLayout(dates);
+    v->addStretch(1);
+
+    auto *actions = new QHBoxLayout;
+    auto *clearAll = new QPushButton(QStringLiteral("Clear all"), dialog);
+    clearAll->setObjectName(QStringLiteral("filterClearAll"));
+    clearAll->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("filterCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    auto *apply = new QPushButton(QStringLiteral("Apply"), dialog);
+    apply->setObjectName(QStringLiteral("filterApply"));
+    actions->addWidget(clearAll);
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(apply);
+    root->addLayout(actions);
+    std::optional<CampaignLeadFilter> result;
+    QObject::connect(clearAll, &QPushButton::clicked, dialog, [&result, dialog] {
+        result = CampaignLeadFilter();
+        dialog->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(apply, &QPushButton::clicked, dialog, [&result, work, dialog] {
+        result = *work;
+        dialog->accept();
+    });
+    DialogBackdrop::present(dialog, context);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    if (!guard)
+        co_return std::nullopt;
+    co_return result;
+}

@@ -1,0 +1,267 @@
+#include "campaigns_fixture.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/session/lms_access.h"
+#include "core/widgets/loaded_state.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/snack_bar.h"
+#include "features/campaigns/screens/campaign_detail_screen.h"
+#include "features/campaigns/widgets/people_picker.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace campaigns_test;
+using namespace norvane::test;
+
+namespace {
+
+
+QJsonObject person(qint64 id, const QString &name, const QString &level,
+                   const QJsonArray &children = {})
+{
+    return {{"id", id},
+            {"name", name},
+            {"login", name.toLower()},
+            {"level", level},
+            {"level_label", level},
+            {"children", children}};
+}
+
+// Meera (TL) > Om (OFFICER) > Ravi, Sita (USER).
+QJsonObject peopleJson(bool isAdmin, const QJsonArray &assignable = {2, 3, 4})
+{
+    const QJsonArray executives{person(3, "Ravi", "USER"), person(4, "Sita", "USER")};
+    const QJsonObject officer = person(2, "Om", "OFFICER", executives);
+    return {{"tree", QJsonArray{person(1, "Meera", "TL", QJsonArray{officer})}},
+            {"assignable_ids", assignable},
+            {"is_admin", isAdmin}};
+}
+
+
+QJsonArray campaignsWith(bool otherTarget)
+{
+    QJsonObject bucket = campaignJson(1, "No Campaign", 4);
+    bucket.insert("is_no_campaign_bucket", true);
+    QJsonArray list{bucket, campaignJson(7, "Campaign 7", 3)};
+    if (otherTarget)
+        list.append(campaignJson(8, "Holi", 0));
+    return list;
+}
+
+// Campaign 7: leads 700 and 701 in the pool, 702 held by asha.
+QJsonObject poolDetail(bool canAssign = true)
+{
+    QJsonObject d = detailJson(7, {"", "", "asha"});
+    d.insert("pool_lead_ids", QJsonArray{700, 701});
+    d.insert("waiting_lead_ids", QJsonArray{700, 701});
+    d.insert("can_assign", canAssign);
+    return d;
+}
+
+} // namespace
+
+// The campaign detail: pool tabs, ticks, hand-out, back to pool, move and removal.
+class TstCampaignDetail : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    std::unique_ptr<CampaignDetailScreen> open(const QString &role, bool otherTarget = false,
+                                               bool canAssign = true)
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, role);
+        LmsAccess::resetForTesting();
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, poolDetail(canAssign)));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsWith(otherTarget)));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("Campaign 7");
+        auto screen = std::make_unique<CampaignDetailScreen>(c);
+        screen->resize(1100, 700);
+        screen->show();
+        QSignalSpy loaded(screen.get(), &CampaignDetailScreen::loaded);
+        [&] { QVERIFY(loaded.wait(5000)); }();
+        return screen;
+    }
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        m_backend.reset();
+    }
+
+    void poolTabsSplitTheLeads()
+    {
+        auto screen = open("TL");
+        QCOMPARE(child<QPushButton>(screen.get(), "poolAll")->text(), QStringLiteral("All (3)"));
+        QCOMPARE(child<QPushButton>(screen.get(), "poolNotAssigned")->text(),
+                 QStringLiteral("Not assigned (2)"));
+        click(screen.get(), "poolAssigned");
+        QCOMPARE(screen->shown().size(), 1);
+        QCOMPARE(screen->shown().first().id, 702);
+        click(screen.get(), "poolNotAssigned");
+        QCOMPARE(screen->shown().size(), 2);
+        QVERIFY(rowOf(screen.get(), 700)->findChild<QWidget *>("notAssignedTag"));
+    }
+
+    void backToPoolSendsNoUser()
+    {
+        m_backend->on("GET", kPeopleApi, FakeBackend::json(200, peopleJson(true)));
+        m_backend->on("POST", detailPath(7) + "assign-leads/",
+                      FakeBackend::json(200, QJsonObject{{"updated", 3}}));
+        auto screen = open("ADMIN");
+        click(screen.get(), "selectAll");
+        QCOMPARE(screen->selected().size(), 3);
+        QCOMPARE(child<QPushButton>(screen.get(), "assignSelected")->text(),
+                 QStringLiteral("Assign 3 selected"));
+        click(screen.get(), "assignSelected");
+        QDialog *picker = waitForDialog("pickAssigneeDialog");
+        QVERIFY(picker);
+        QCOMPARE(picker->findChild<QLabel *>("pickAssigneeTitle")->text(),
+                 QStringLiteral("Assign 3 leads to"));
+        click(picker, "backToPool");
+        QVERIFY(m_backend->waitForRequests("POST", detailPath(7) + "assign-leads/", 1));
+        const QJsonObject sent =
+            m_backend->requests("POST", detailPath(7) + "assign-leads/").first().json().toObject();
+        QVERIFY(sent.value("user_id").isNull());
+        QCOMPARE(sent.value("lead_ids").toArray(), (QJsonArray{700, 701, 702}));
+        QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("3 lead(s) back in the pool"); }));
+        QVERIFY(screen->selected().isEmpty());
+    }
+
+    void pickerOffersOnlyAssignablePeople()
+    {
+        m_backend->on("GET", kPeopleApi,
+                      FakeBackend::json(200, peopleJson(false, QJsonArray{3})));
+        m_backend->on("POST", detailPath(7) + "assign-leads/",
+                      FakeBackend::json(200, QJsonObject{{"updated", 1}}));
+        auto screen = open("TL");
+        click(rowOf(screen.get(), 700), "assignLead");
+        QDialog *picker = waitForDialog("pickAssigneeDialog");
+        QVERIFY(picker);
+        QVERIFY(!picker->findChild<QPushButton *>("backToPool")); // not an admin
+        QWidget *om = nullptr;
+        QWidget *ravi = nullptr;
+        for (QWidget *r : picker->findChildren<QWidget *>("personRow")) {
+            if (r->property("personId").toLongLong() == 2)
+                om = r;
+            if (r->property("personId").toLongLong() == 3)
+                ravi = r;
+        }
+        QVERIFY(om && ravi);
+        QVERIFY(!om->property("pickable").toBool());
+        QTest::mouseClick(om, Qt::LeftButton);
+        QVERIFY(picker->isVisible()); // not pickable: nothing happens
+        QTest::mouseClick(ravi, Qt::LeftButton);
+        QVERIFY(m_backend->waitForRequests("POST", detailPath(7) + "assign-leads/", 1));
+        QCOMPARE(m_backend->requests("POST", detailPath(7) + "assign-leads/")
+                     .first()
+                     .json()["user_id"]
+                     .toInt(),
+                 3);
+        QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("1 lead(s) assigned to Ravi"); }));
+    }
+
+    void aMovedTickedLeadLeavesTheCount()
+    {
+        m_backend->on("PATCH", "/api/leads/700/", FakeBackend::json(200, QJsonObject{}));
+        auto screen = open("USER", true);
+        QTest::mouseClick(rowOf(screen.get(), 700), Qt::LeftButton);
+        QTest::mouseClick(rowOf(screen.get(), 701), Qt::LeftButton);
+        QCOMPARE(child<QPushButton>(screen.get(), "assignSelected")->text(),
+                 QStringLiteral("Assign 2 selected"));
+        click(rowOf(screen.get(), 700), "moveLead");
+        QDialog *targets = waitForDialog("moveTargetDialog");
+        QVERIFY(targets);
+        auto *list = targets->findChild<QListWidget *>("moveTargets");
+        QCOMPARE(list->count(), 1); // neither this campaign nor the bucket
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Holi"));
+        list->setCurrentRow(0);
+        emit list->itemClicked(list->item(0));
+        QVERIFY(waitUntil([&] { return screen->leads().size() == 2; }));
+        QCOMPARE(m_backend->requests("PATCH", "/api/leads/700/").first().json().toObject(),
+                 (QJsonObject{{"campaign", 8}}));
+        QCOMPARE(screen->selected(), (QList<qint64>{701}));
+        QCOMPARE(child<QPushButton>(screen.get(), "assignSelected")->text(),
+                 QStringLiteral("Assign 1 selected"));
+        QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("Moved to Holi"); }));
+    }
+
+    void moveShowsOnlyWithATarget()
+    {
+        auto screen = open("USER", false);
+        QVERIFY(!rowOf(screen.get(), 700)->findChild<QToolButton *>("moveLead"));
+    }
+
+    void removalAsksFirstNamingTheLead()
+    {
+        m_backend->on("PATCH", "/api/leads/702/", FakeBackend::json(200, QJsonObject{}));
+        auto screen = open("TL");
+        click(rowOf(screen.get(), 702), "removeLead");
+        QDialog *ask = waitForDialog("confirmDialog");
+        QVERIFY(ask);
+        QVERIFY(ask->findChild<QLabel *>("confirmText")->text().contains("Lead 702"));
+        click(ask, "confirmCancel");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("PATCH", "/api/leads/702/").size(), 0);
+        click(rowOf(screen.get(), 702), "removeLead");
+        ask = waitForDialog("confirmDialog");
+        click(ask, "confirmOk");
+        QVERIFY(waitUntil([&] { return screen->leads().size() == 2; }));
+        QCOMPARE(m_backend->requests("PATCH", "/api/leads/702/").first().json().toObject(),
+                 (QJsonObject{{"campaign", 1}}));
+    }
+
+    void noAssignRightShowsNoTicks()
+    {
+        auto screen = open("USER", false, false);
+        QVERIFY(screen->findChildren<QCheckBox *>("leadTick").isEmpty());
+        QTest::mouseClick(rowOf(screen.get(), 700), Qt::LeftButton);
+        QVERIFY(screen->selected().isEmpty());
+    }
+
+    void failedLoadReadsAsAFailure()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        m_backend->on("GET", detailPath(7), FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsWith(false)));
+        Campaign c;
+        c.id = 7;
+        c.name = "Campaign 7";
+        CampaignDetailScreen screen(c);
+        screen.show();
+        QVERIFY(waitUntil([&] {
+            auto *state = screen.findChild<LoadedStateView *>();
+            return state && state->phase() == LoadedStateView::Phase::Failed;
+        }));
+        QVERIFY(screen.findChild<LoadedStateView *>()->message().contains("Failed to load campaign"));
+    }
+
+    void flattenAndSearchPeople()
+    {
+        const CampaignPeople p = CampaignPeople::fromJson(peopleJson(true));
+        QList<int> depths;
+        for (const PeopleRow &r : flattenPeople(p.tree))
+            depths.append(r.depth);
+        QCOMPARE(depths, (QList<int>{0, 1, 2, 2}));
+        const QList<PeopleRow> found = searchPeople(p.tree, "  RAV ");
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().depth, 0);
+        QCOMPARE(searchPeople(p.tree, "   ").size(), 4);
+        QVERIFY(searchPeople(p.tree, "zz").isEmpty());
+    }
+};
+
+NORVANE_TEST(TstCampaignDetail)
+#include "tst_campaign_detail.moc"

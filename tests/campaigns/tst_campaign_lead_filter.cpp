@@ -1,0 +1,121 @@
+#include "campaigns_fixture.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/campaigns/models/campaign_lead_filter.h"
+#include "features/campaigns/screens/campaign_detail_screen.h"
+
+#include "support/widget_helpers.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+using namespace campaigns_test;
+using namespace norvane::test;
+
+namespace {
+
+Lead lead(qint64 id, const QString &status, const QString &createdAt = {},
+          std::optional<qint64> holder = std::nullopt)
+{
+    Lead l;
+    l.id = id;
+    l.status = status;
+    l.createdAt = createdAt;
+    l.assignedUserId = holder;
+    return l;
+}
+
+} // namespace
+
+// The detail's lead filter: closed leads, holders and "Added between" by India day.
+class TstCampaignLeadFilter : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup() { m_backend.reset(); }
+
+    void rules()
+    {
+        const CampaignLeadFilter none;
+        QCOMPARE(none.activeCount(), 0);
+        QVERIFY(none.matches(lead(1, "NEW")));
+        QVERIFY(!none.matches(lead(2, "CONVERTED")));
+        QVERIFY(!none.matches(lead(3, "LOST")));
+
+        CampaignLeadFilter lost;
+        lost.statuses = {"LOST"};
+        QVERIFY(lost.wantsClosed());
+        QVERIFY(lost.matches(lead(3, "LOST")));
+        QVERIFY(!lost.matches(lead(1, "NEW")));
+
+        CampaignLeadFilter held;
+        held.holders = {7};
+        QVERIFY(held.matches(lead(1, "NEW", {}, 7)));
+        QVERIFY(!held.matches(lead(1, "NEW")));
+    }
+
+    void addedBetweenIsAnIndiaDay_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("23:59 India on the last day") << "2025-03-05T23:59:00+05:30" << true;
+        QTest::newRow("20:00 UTC is the next India day") << "2025-03-05T20:00:00Z" << false;
+        QTest::newRow("18:00 UTC the day before is the first day") << "2025-03-02T18:45:00Z" << true;
+        QTest::newRow("unreadable") << "soon" << false;
+    }
+    void addedBetweenIsAnIndiaDay()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(bool, inside);
+        CampaignLeadFilter f;
+        f.from = QDate(2025, 3, 3);
+        f.to = QDate(2025, 3, 5);
+        QCOMPARE(f.activeCount(), 1);
+        QCOMPARE(f.matches(lead(1, "NEW", createdAt)), inside);
+        QVERIFY(CampaignLeadFilter().matches(lead(1, "NEW", createdAt))); // no date: no rule
+    }
+
+    void askingForLostReloadsWithClosedLeads()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, detailJson(7, {"", ""})));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, QJsonArray{campaignJson(7, "C", 2)}));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("C");
+        CampaignDetailScreen screen(c);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        // Cancel changes nothing; Apply with Lost ticked reloads with closed leads.
+        click(&screen, "openFilters");
+        QDialog *dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>("status_LOST")->click();
+        click(dialog, "filterCancel");
+        QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+        QVERIFY(screen.filter().isEmpty());
+        click(&screen, "openFilters");
+        dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>("status_LOST")->click();
+        click(dialog, "filterApply");
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(child<QPushButton>(&screen, "openFilters")->text(), QStringLiteral("Filters (1)"));
+        const auto sent = m_backend->requests("GET", detailPath(7));
+        QCOMPARE(sent.last().query.toString(), QStringLiteral("closed=1"));
+        QVERIFY(screen.shown().isEmpty()); // both leads are NEW
+    }
+};
+
+NORVANE_TEST(TstCampaignLeadFilter)
+#include "tst_campaign_lead_filter.moc"

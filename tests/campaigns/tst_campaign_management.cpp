@@ -1,0 +1,157 @@
+#include "campaigns_fixture.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/campaigns/screens/campaign_management_screen.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace campaigns_test;
+using namespace norvane::test;
+
+namespace {
+
+QJsonObject people(bool isAdmin)
+{
+    return {{"tree", QJsonArray{QJsonObject{{"id", 2}, {"name", "Om"}, {"level", "TL"}},
+                                QJsonObject{{"id", 3}, {"name", "Ravi"}, {"level", "USER"}}}},
+            {"assignable_ids", QJsonArray{}},
+            {"is_admin", isAdmin}};
+}
+
+QJsonArray campaigns()
+{
+    QJsonObject bucket = campaignJson(1, "No Campaign", 4);
+    bucket.insert("is_no_campaign_bucket", true);
+    QJsonObject holi = campaignJson(3, "holi", 2);
+    holi.insert("assigned_user_ids", QJsonArray{2});
+    holi.insert("assigned_user_names", QJsonArray{"Om"});
+    return {campaignJson(2, "Zeta", 1), holi, bucket, campaignJson(4, "Alpha", 0)};
+}
+
+QWidget *cardOf(QWidget *screen, qint64 id)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("campaignCard")))
+        if (w->property("campaignId").toLongLong() == id)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// The management page: order, admin controls, creation and owner ticks.
+class TstCampaignManagement : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    std::unique_ptr<CampaignManagementScreen> open(const QString &role, bool isAdmin)
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, role);
+        LmsAccess::resetForTesting();
+        m_backend->on("GET", kPeopleApi, FakeBackend::json(200, people(isAdmin)));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaigns()));
+        auto screen = std::make_unique<CampaignManagementScreen>();
+        screen->resize(900, 700);
+        QSignalSpy loaded(screen.get(), &CampaignManagementScreen::loaded);
+        screen->show();
+        [&] { QVERIFY(loaded.wait(5000)); }();
+        return screen;
+    }
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        m_backend.reset();
+    }
+
+    void bucketFirstWithoutRename()
+    {
+        auto screen = open("ADMIN", false);
+        QList<qint64> order;
+        for (const Campaign &c : screen->campaigns())
+            order.append(c.id);
+        QCOMPARE(order, (QList<qint64>{1, 4, 3, 2})); // bucket, then names without case
+        QVERIFY(!cardOf(screen.get(), 1)->findChild<QToolButton *>("renameCampaign"));
+        QVERIFY(!cardOf(screen.get(), 1)->findChild<QToolButton *>("manageOwners"));
+        QVERIFY(cardOf(screen.get(), 3)->findChild<QToolButton *>("renameCampaign"));
+        QVERIFY(screen->findChild<QPushButton *>("newCampaign")->isVisible());
+    }
+
+    void leaderWithoutAdminFlagCannotCreate()
+    {
+        auto screen = open("TL", false);
+        QVERIFY(!screen->findChild<QPushButton *>("newCampaign")->isVisible());
+        QVERIFY(!cardOf(screen.get(), 3)->findChild<QToolButton *>("renameCampaign"));
+        QCOMPARE(screen->findChildren<QWidget *>("campaignCard").size(), 4);
+    }
+
+    void executiveHasNoAccess()
+    {
+        auto screen = open("USER", false);
+        QVERIFY(waitForText(screen.get(), "You don't have access to this screen"));
+        QVERIFY(screen->findChildren<QWidget *>("campaignCard").isEmpty());
+    }
+
+    void createSendsTheTickedOwnersInOrder()
+    {
+        m_backend->on("POST", kCampaignsApi,
+                      FakeBackend::json(201, QJsonObject{{"id", 9}, {"name", "Onam"}}));
+        auto screen = open("TL", true);
+        click(screen.get(), "newCampaign");
+        QDialog *dialog = waitForDialog("newCampaignDialog");
+        QVERIFY(dialog);
+        click(dialog, "createCampaignButton"); // no name: nothing
+        QTest::qWait(30);
+        QCOMPARE(m_backend->requests("POST", kCampaignsApi).size(), 0);
+        typeText(dialog, "campaignNameField", "  Onam ");
+        dialog->findChild<QCheckBox *>("owner_3")->click();
+        dialog->findChild<QCheckBox *>("owner_2")->click();
+        click(dialog, "createCampaignButton");
+        QVERIFY(m_backend->waitForRequests("POST", kCampaignsApi, 1));
+        const QJsonObject sent = m_backend->requests("POST", kCampaignsApi).first().json().toObject();
+        QCOMPARE(sent.value("name").toString(), QStringLiteral("Onam"));
+        QVERIFY(sent.value("description").isNull());
+        QCOMPARE(sent.value("assigned_user_ids").toArray(), (QJsonArray{3, 2}));
+    }
+
+    void refusedOwnerTickStaysUnticked()
+    {
+        const QString assign = detailPath(3) + "assign-user/";
+        m_backend->on("POST", assign,
+                      FakeBackend::json(403, QJsonObject{{"detail", "Only admins can do that"}}));
+        m_backend->hold("POST", assign);
+        auto screen = open("ADMIN", true);
+        click(cardOf(screen.get(), 3), "manageOwners");
+        QDialog *dialog = waitForDialog("ownersDialog");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QCheckBox *>("owner_2")->isChecked());
+        dialog->findChild<QCheckBox *>("owner_3")->click();
+        QVERIFY(m_backend->waitForHeld("POST", assign, 1));
+        QVERIFY(waitUntil([&] {
+            auto *box = dialog->findChild<QCheckBox *>("owner_3");
+            return box && !box->isEnabled(); // disabled while its request runs
+        }));
+        m_backend->release("POST", assign);
+        QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("Failed: Only admins can do that"); }));
+        QVERIFY(waitUntil([&] {
+            auto *box = dialog->findChild<QCheckBox *>("owner_3");
+            return box && box->isEnabled() && !box->isChecked();
+        }));
+        click(dialog, "ownersDone");
+    }
+};
+
+NORVANE_TEST(TstCampaignManagement)
+#include "tst_campaign_management.moc"

@@ -1,0 +1,159 @@
+#include "campaigns_fixture.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/campaigns/models/campaign_list_filter.h"
+#include "features/campaigns/screens/campaigns_screen.h"
+#include "features/campaigns/widgets/campaign_search_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace campaigns_test;
+using namespace norvane::test;
+
+namespace {
+
+QJsonObject owned(qint64 id, const QString &name, const QStringList &owners, bool bucket = false)
+{
+    QJsonObject o = campaignJson(id, name, 3);
+    o.insert("assigned_user_names", QJsonArray::fromStringList(owners));
+    if (bucket)
+        o.insert("is_no_campaign_bucket", true);
+    return o;
+}
+
+QJsonArray threeCampaigns()
+{
+    return {owned(1, "No Campaign", {}, true), owned(2, "Diwali Push", {"Ram", "Asha"}),
+            owned(3, "Holi", {"Ramesh"})};
+}
+
+QList<qint64> ids(const QList<Campaign> &list)
+{
+    QList<qint64> out;
+    for (const Campaign &c : list)
+        out.append(c.id);
+    return out;
+}
+
+} // namespace
+
+// The campaigns page: cards, the name and owner search, empty views and overlapping loads.
+class TstCampaignsScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    std::unique_ptr<CampaignsScreen> open(const QString &role)
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, role);
+        LmsAccess::resetForTesting();
+        auto screen = std::make_unique<CampaignsScreen>();
+        screen->resize(900, 600);
+        QSignalSpy loaded(screen.get(), &CampaignsScreen::loaded);
+        screen->show();
+        [&] { QVERIFY(loaded.wait(5000)); }();
+        return screen;
+    }
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup() { m_backend.reset(); }
+
+    void ownerPickedMatchesOnlyThatName()
+    {
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, threeCampaigns()));
+        auto screen = open("TL");
+        QCOMPARE(screen->findChildren<QWidget *>("campaignCard").size(), 3);
+        QVERIFY(screen->findChild<QLabel *>("bucketBadge"));
+        auto *bar = screen->findChild<CampaignSearchBar *>();
+        typeText(bar, "campaignOwnerSearch", "ram");
+        QCOMPARE(ids(screen->shown()), (QList<qint64>{2, 3})); // typed: contains
+        bar->pickOwner("Ram");
+        QCOMPARE(ids(screen->shown()), (QList<qint64>{2})); // picked: exact
+        bar->findChild<QLineEdit *>("campaignOwnerSearch")->clear();
+        QVERIFY(!bar->filter().exactOwner);
+        QCOMPARE(screen->shown().size(), 3);
+        typeText(bar, "campaignNameSearch", "  zz ");
+        QVERIFY(waitForText(screen.get(), "No campaigns match your search"));
+        QVERIFY(bar->isVisible());
+    }
+
+    void filterRules()
+    {
+        Campaign c;
+        c.id = 1;
+        c.name = QStringLiteral("Diwali Push");
+        c.assignedUserNames = {QStringLiteral("Ramesh")};
+        QVERIFY((CampaignListFilter{"  diWALI ", "", false}.matches(c)));
+        QVERIFY(!(CampaignListFilter{"", "ram", true}.matches(c)));
+        QVERIFY((CampaignListFilter{"", "RAMESH", true}.matches(c)));
+        QVERIFY(!(CampaignListFilter{"   ", "  ", false}.isActive()));
+        Campaign none = c;
+        none.assignedUserNames.clear();
+        QVERIFY(!(CampaignListFilter{"", "r", false}.matches(none)));
+        Campaign other = c;
+        other.assignedUserNames = {QStringLiteral("asha"), QStringLiteral("Asha"), QStringLiteral(" ")};
+        QCOMPARE(CampaignListFilter::owners({c, other}),
+                 (QStringList{"asha", "Asha", "Ramesh"}));
+    }
+
+    void emptyListReadsByRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("TL") << "TL" << "Create one from Campaign Management";
+        QTest::newRow("USER") << "USER" << "Ask your Admin to assign you a campaign";
+    }
+    void emptyListReadsByRole()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, hint);
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, QJsonArray{}));
+        auto screen = open(role);
+        QVERIFY(waitForText(screen.get(), "No campaigns yet"));
+        QVERIFY(showsText(screen.get(), hint));
+        QVERIFY(!screen->findChild<CampaignSearchBar *>()->isVisible());
+    }
+
+    void theNewerOfTwoRefreshesWins()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        m_backend->on("GET", kCampaignsApi,
+                      FakeBackend::json(200, QJsonArray{owned(9, "Newer", {})}));
+        int seen = 0;
+        m_backend->hold("GET", kCampaignsApi, [&seen](const RecordedRequest &) { return ++seen == 1; });
+        CampaignsScreen screen;
+        screen.show();
+        QVERIFY(m_backend->waitForHeld("GET", kCampaignsApi, 1));
+        QSignalSpy loaded(&screen, &CampaignsScreen::loaded);
+        detach(screen.load());
+        QVERIFY(loaded.wait(5000));
+        m_backend->on("GET", kCampaignsApi,
+                      FakeBackend::json(200, QJsonArray{owned(8, "Older", {})}));
+        m_backend->release("GET", kCampaignsApi);
+        QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 2));
+        QTest::qWait(50);
+        QCOMPARE(ids(screen.campaigns()), (QList<qint64>{9}));
+    }
+
+    void failedLoadShowsTheFailure()
+    {
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(500, QJsonObject{}));
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        CampaignsScreen screen;
+        screen.show();
+        QVERIFY(waitForText(&screen, "Failed to load campaigns"));
+        QVERIFY(!showsText(&screen, "No campaigns yet"));
+    }
+};
+
+NORVANE_TEST(TstCampaignsScreen)
+#include "tst_campaigns_screen.moc"

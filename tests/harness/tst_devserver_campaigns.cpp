@@ -1,0 +1,135 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kCampaignFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+} // namespace
+
+// The campaign writes of the development backend: its people tree, and the rights it checks
+// as the server must (admin for names and owners, never the bucket, assignable people only).
+class TstDevServerCampaigns : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+    QByteArray m_user = "crm.admin";
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor(m_user));
+        const QByteArray bytes =
+            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    static QJsonObject objectOf(const Answer &a) { return QJsonDocument::fromJson(a.body).object(); }
+
+private slots:
+    void init()
+    {
+        m_user = "crm.admin";
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kCampaignFixtures, {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void peopleTreeHasThreeLevels()
+    {
+        const QJsonObject people = objectOf(fetch("GET", "/api/leads/campaigns/people/"));
+        QVERIFY(people.value("is_admin").toBool());
+        const QJsonObject tl = people.value("tree").toArray().first().toObject();
+        QCOMPARE(tl.value("level").toString(), QStringLiteral("TL"));
+        const QJsonObject officer = tl.value("children").toArray().first().toObject();
+        QCOMPARE(officer.value("level").toString(), QStringLiteral("OFFICER"));
+        QCOMPARE(officer.value("children").toArray().first().toObject().value("level").toString(),
+                 QStringLiteral("USER"));
+        m_user = "lms.officer";
+        QVERIFY(!objectOf(fetch("GET", "/api/leads/campaigns/people/")).value("is_admin").toBool());
+    }
+
+    void ownersAndNamesNeedAnAdminAndNeverTheBucket()
+    {
+        const Answer owner = fetch("POST", "/api/leads/campaigns/31/assign-user/", {{"user_id", 27}});
+        QCOMPARE(owner.status, 200);
+        QVERIFY(objectOf(owner).value("assigned_user_names").toArray().contains("Kavya Iyer"));
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/30/assign-user/", {{"user_id", 27}}).status, 400);
+        QCOMPARE(fetch("PATCH", "/api/leads/campaigns/30/", {{"name", "Mine"}, {"description", ""}}).status,
+                 400);
+        const Answer renamed =
+            fetch("PATCH", "/api/leads/campaigns/32/", {{"name", "Recovery"}, {"description", ""}});
+        QCOMPARE(objectOf(renamed).value("name").toString(), QStringLiteral("Recovery"));
+        // The list shows the writes.
+        bool listed = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", "/api/leads/campaigns/").body).array())
+            listed = listed || (v.toObject().value("id").toInt() == 32 &&
+                                v.toObject().value("name").toString() == QStringLiteral("Recovery"));
+        QVERIFY(listed);
+
+        m_user = "lms.officer";
+        const Answer refused = fetch("POST", "/api/leads/campaigns/31/unassign-user/", {{"user_id", 27}});
+        QCOMPARE(refused.status, 403);
+        QVERIFY(!objectOf(refused).value("detail").toString().isEmpty());
+        QCOMPARE(fetch("PATCH", "/api/leads/campaigns/31/", {{"name", "x"}, {"description", ""}}).status,
+                 403);
+    }
+
+    void removalNeedsTheEditRight()
+    {
+        QCOMPARE(fetch("PATCH", "/api/leads/9101/", {{"campaign", 30}}).status, 200);
+        m_user = "lms.officer";
+        QCOMPARE(fetch("PATCH", "/api/leads/9101/", {{"campaign", 30}}).status, 403);
+    }
+
+    void leadsGoOnlyToAssignablePeople()
+    {
+        m_user = "lms.officer";
+        const QJsonArray leads{9101, 9102};
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
+                       {{"lead_ids", leads}, {"user_id", 24}})
+                     .status,
+                 200);
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
+                       {{"lead_ids", leads}, {"user_id", 21}})
+                     .status,
+                 403);
+        // Back to the pool is an admin's.
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
+                       {{"lead_ids", leads}, {"user_id", QJsonValue()}})
+                     .status,
+                 403);
+        const QJsonArray outsider{QJsonObject{{"user_id", 21}, {"count", 1}}};
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/auto-assign/",
+                       {{"shares", outsider}, {"count", QJsonValue()}, {"source", "waiting"},
+                        {"lead_ids", leads}})
+                     .status,
+                 403);
+        m_user = "crm.admin";
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
+                       {{"lead_ids", leads}, {"user_id", QJsonValue()}})
+                     .status,
+                 200);
+        const QJsonArray shares{QJsonObject{{"user_id", 24}, {"percent", 50.0}},
+                                QJsonObject{{"user_id", 25}, {"percent", 50.0}}};
+        const QJsonObject result = objectOf(fetch(
+            "POST", "/api/leads/campaigns/31/auto-assign/",
+            {{"shares", shares}, {"count", 2}, {"source", "waiting"}, {"lead_ids", leads}}));
+        QCOMPARE(result.value("assigned").toInt(), 2);
+        QCOMPARE(result.value("per_user").toArray().size(), 2);
+    }
+};
+
+NORVANE_TEST(TstDevServerCampaigns)
+#include "tst_devserver_campaigns.moc"

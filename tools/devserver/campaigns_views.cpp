@@ -1,0 +1,242 @@
+#include "campaigns_views.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+namespace norvane::devserver::campaigns {
+
+namespace {
+
+const QString kCampaigns = QStringLiteral("campaigns");
+
+stub::Response refused(int status, const QString &detail)
+{
+    return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), detail}});
+}
+
+QJsonObject userOf(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("campaign_users"))) {
+        const QJsonObject u = v.toObject();
+        if (u.value(QLatin1String("username")).toString() == c.creator)
+            return u;
+    }
+    return {};
+}
+
+bool isAdmin(const ViewContext &c)
+{
+    return userOf(c).value(QLatin1String("is_admin")).toBool();
+}
+
+bool assignable(const ViewContext &c, qint64 id)
+{
+    for (const QJsonValue &v : userOf(c).value(QLatin1String("assignable_ids")).toArray())
+        if (v.toInteger() == id)
+            return true;
+    return false;
+}
+
+// The campaign of the path, or the refusal to answer.
+std::optional<QJsonObject> campaignOf(const ViewContext &c, stub::Response *refusal)
+{
+    if (c.ids.isEmpty()) {
+        *refusal = refused(404, QStringLiteral("Not found"));
+        return std::nullopt;
+    }
+    const std::optional<QJsonObject> campaign = c.store.find(kCampaigns, c.ids.first());
+    if (!campaign)
+        *refusal = refused(404, QStringLiteral("Not found"));
+    return campaign;
+}
+
+// Admin only, and never the bucket.
+std::optional<QJsonObject> editable(const ViewContext &c, stub::Response *refusal)
+{
+    if (!isAdmin(c)) {
+        *refusal = refused(403, QStringLiteral("Only an admin can change campaigns."));
+        return std::nullopt;
+    }
+    std::optional<QJsonObject> campaign = campaignOf(c, refusal);
+    if (campaign && campaign->value(QLatin1String("is_no_campaign_bucket")).toBool()) {
+        *refusal = refused(400, QStringLiteral("The No Campaign bucket can't be renamed or given owners."));
+        return std::nullopt;
+    }
+    return campaign;
+}
+
+QString nameOf(const ViewContext &c, qint64 userId)
+{
+    std::function<QString(const QJsonArray &)> walk = [&](const QJsonArray &nodes) -> QString {
+        for (const QJsonValue &v : nodes) {
+            const QJsonObject n = v.toObject();
+            if (n.value(QLatin1String("id")).toInteger() == userId)
+                return n.value(QLatin1String("name")).toString();
+            const QString inner = walk(n.value(QLatin1String("children")).toArray());
+            if (!inner.isEmpty())
+                return inner;
+        }
+        return {};
+    };
+    for (const QJsonValue &v : c.store.all(QStringLiteral("campaign_users"))) {
+        const QString found = walk(v.toObject().value(QLatin1String("tree")).toArray());
+        if (!found.isEmpty())
+            return found;
+    }
+    return QStringLiteral("User %1").arg(userId);
+}
+
+stub::Response changeOwner(const ViewContext &c, bool add)
+{
+    stub::Response refusal;
+    const std::optional<QJsonObject> campaign = editable(c, &refusal);
+    if (!campaign)
+        return refusal;
+    const qint64 user = c.request.json().toObject().value(QLatin1String("user_id")).toInteger();
+    if (user < 1)
+        return refused(400, QStringLiteral("user_id is needed."));
+    QJsonArray ids;
+    QJsonArray names;
+    bool present = false;
+    for (const QJsonValue &v : campaign->value(QLatin1String("assigned_user_ids")).toArray()) {
+        if (v.toInteger() == user) {
+            present = true;
+            if (!add)
+                continue;
+        }
+        ids.append(v);
+        names.append(nameOf(c, v.toInteger()));
+    }
+    if (add && !present) {
+        ids.append(user);
+        names.append(nameOf(c, user));
+    }
+    const std::optional<QJsonObject> updated = c.store.update(
+        kCampaigns, c.ids.first(),
+        QJsonObject{{QStringLiteral("assigned_user_ids"), ids},
+                    {QStringLiteral("assigned_user_names"), names}});
+    return stub::Response::json(200, *updated);
+}
+
+} // namespace
+
+stub::Response people(const ViewContext &c)
+{
+    const QJsonObject u = userOf(c);
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("tree"), u.value(QLatin1String("tree")).toArray()},
+                         {QStringLiteral("assignable_ids"),
+                          u.value(QLatin1String("assignable_ids")).toArray()},
+                         {QStringLiteral("is_admin"), u.value(QLatin1String("is_admin")).toBool()}});
+}
+
+stub::Response create(const ViewContext &c)
+{
+    if (!isAdmin(c))
+        return refused(403, QStringLiteral("Only an admin can change campaigns."));
+    const QJsonObject body = c.request.json().toObject();
+    const QString name = body.value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return refused(400, QStringLiteral("A campaign needs a name."));
+    QJsonArray names;
+    for (const QJsonValue &v : body.value(QLatin1String("assigned_user_ids")).toArray())
+        names.append(nameOf(c, v.toInteger()));
+    const QJsonObject record = c.store.create(
+        kCampaigns, QJsonObject{{QStringLiteral("name"), name},
+                                {QStringLiteral("description"), body.value(QLatin1String("description"))},
+                                {QStringLiteral("lead_count"), 0},
+                                {QStringLiteral("assigned_user_ids"),
+                                 body.value(QLatin1String("assigned_user_ids")).toArray()},
+                                {QStringLiteral("assigned_user_names"), names},
+                                {QStringLiteral("is_no_campaign_bucket"), false}});
+    return stub::Response::json(201, record);
+}
+
+stub::Response rename(const ViewContext &c)
+{
+    stub::Response refusal;
+    const std::optional<QJsonObject> campaign = editable(c, &refusal);
+    if (!campaign)
+        return refusal;
+    const QJsonObject body = c.request.json().toObject();
+    const QString name = body.value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return refused(400, QStringLiteral("A campaign needs a name."));
+    const std::optional<QJsonObject> updated = c.store.update(
+        kCampaigns, c.ids.first(),
+        QJsonObject{{QStringLiteral("name"), name},
+                    {QStringLiteral("description"), body.value(QLatin1String("description"))}});
+    return stub::Response::json(200, *updated);
+}
+
+stub::Response assignOwner(const ViewContext &c)
+{
+    return changeOwner(c, true);
+}
+
+stub::Response unassignOwner(const ViewContext &c)
+{
+    return changeOwner(c, false);
+}
+
+stub::Response assignLeads(const ViewContext &c)
+{
+    stub::Response refusal;
+    if (!campaignOf(c, &refusal))
+        return refusal;
+    const QJsonObject body = c.request.json().toObject();
+    const QJsonValue user = body.value(QLatin1String("user_id"));
+    if (user.isNull() || user.isUndefined()) {
+        if (!isAdmin(c))
+            return refused(403, QStringLiteral("Only an admin can send leads back to the pool."));
+    } else if (!assignable(c, user.toInteger())) {
+        return refused(403, QStringLiteral("You can't assign leads to that person."));
+    }
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("updated"),
+                          body.value(QLatin1String("lead_ids")).toArray().size()}});
+}
+
+stub::Response autoAssign(const ViewContext &c)
+{
+    stub::Response refusal;
+    if (!campaignOf(c, &refusal))
+        return refusal;
+    const QJsonObject body = c.request.json().toObject();
+    const QJsonArray shares = body.value(QLatin1String("shares")).toArray();
+    const qsizetype offered = body.value(QLatin1String("lead_ids")).toArray().size();
+    const QJsonValue total = body.value(QLatin1String("count"));
+    QJsonArray perUser;
+    qint64 assigned = 0;
+    for (const QJsonValue &v : shares) {
+        const QJsonObject share = v.toObject();
+        const qint64 user = share.value(QLatin1String("user_id")).toInteger();
+        if (!assignable(c, user))
+            return refused(403, QStringLiteral("You can't assign leads to that person."));
+        const qint64 n = total.isNull()
+                             ? share.value(QLatin1String("count")).toInteger()
+                             : qint64(std::floor(share.value(QLatin1String("percent")).toDouble() *
+                                                 double(total.toInteger()) / 100.0));
+        assigned += n;
+        perUser.append(QJsonObject{{QStringLiteral("name"), nameOf(c, user)},
+                                   {QStringLiteral("count"), n},
+                                   {QStringLiteral("moved"), n}});
+    }
+    if (assigned > offered)
+        return refused(400, QStringLiteral("There are not that many leads here."));
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("assigned"), assigned},
+                         {QStringLiteral("moved"), assigned},
+                         {QStringLiteral("remaining"), offered - assigned},
+                         {QStringLiteral("per_user"), perUser}});
+}
+
+stub::Response removeLead(const ViewContext &c)
+{
+    if (!userOf(c).value(QLatin1String("can_edit")).toBool())
+        return refused(403, QStringLiteral("You may not take leads out of a campaign."));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("id"), c.ids.value(0)},
+                                                 {QStringLiteral("campaign"), 30}});
+}
+
+} // namespace norvane::devserver::campaigns
