@@ -101,7 +101,7 @@ stub::Response detail(const ViewContext &c)
     return stub::Response::json(c.status, body);
 }
 
-stub::Response create(const ViewContext &c)
+stub::Response listCreate(const ViewContext &c)
 {
     const QJsonObject body = c.request.json().toObject();
     const QString name = body.value(QLatin1String("name")).toString().trimmed();

@@ -235,8 +235,14 @@ stub::Response removeLead(const ViewContext &c)
 {
     if (!userOf(c).value(QLatin1String("can_edit")).toBool())
         return refused(403, QStringLiteral("You may not take leads out of a campaign."));
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("id"), c.ids.value(0)},
-                                                 {QStringLiteral("campaign"), 30}});
+    // The lead moves into the bucket: the lists and the counts follow.
+    const std::optional<QJsonObject> lead = c.store.update(
+        QStringLiteral("leads"), c.ids.value(0),
+        QJsonObject{{QStringLiteral("campaign"), 30},
+                    {QStringLiteral("campaign_name"), QStringLiteral("No Campaign")}});
+    if (!lead)
+        return refused(404, QStringLiteral("No such lead."));
+    return stub::Response::json(200, *lead);
 }
 
 } // namespace norvane::devserver::campaigns
