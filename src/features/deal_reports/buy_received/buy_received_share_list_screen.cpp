@@ -251,18 +251,9 @@ QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *par
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
     const auto orDash = [](const QString &s) { return s.isEmpty() ? QStringLiteral("-") : s; };
     auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("buyReceivedCard"));
-    card->setProperty("reportRole", QStringLiteral("card"));
-    auto *v = new QVBoxLayout(card);
-    v->setContentsMargins(14, 12, 14, 12);
+    QVBoxLayout *v = report_look::card(card, QStringLiteral("buyReceivedCard"));
     v->setSpacing(3);
-    auto *title = new QHBoxLayout;
-    auto *vendor = new ElidedLabel(t("vendor_name"), card);
-    vendor->setFont(report_look::font(report_look::titleText, theme::weightBold));
-    title->addWidget(vendor, 1);
-    TextStyle codeStyle{report_look::font(12 * 4.0 / 3), report_look::color(report_look::muted)};
-    title->addWidget(new CopyableCode(t("buy_code"), QStringLiteral("Deal code"), codeStyle, {}, 14, card));
-    v->addLayout(title);
+    report_look::cardTitle(card, v, t("vendor_name"), t("buy_code"), QStringLiteral("Deal code"));
     const auto line = [&](const QString &text, const QString &name = {}, const QColor &colour = {}) {
         auto *l = report_look::label(text, report_look::ink, report_look::bodyText,
                                      colour.isValid() ? theme::weightSemiBold : theme::weightRegular,

@@ -238,19 +238,8 @@ QWidget *DetailedMarginReportScreen::card(const QJsonObject &row, FilteredReport
     Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
     auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("detailedMarginCard"));
-    card->setProperty("reportRole", QStringLiteral("card"));
-    auto *v = new QVBoxLayout(card);
-    v->setContentsMargins(14, 12, 14, 12);
-    v->setSpacing(4);
-    auto *title = new QHBoxLayout;
-    auto *name = new ElidedLabel(t("product_short_name"), card);
-    name->setFont(report_look::font(report_look::titleText, theme::weightBold));
-    title->addWidget(name, 1);
-    TextStyle codeStyle{report_look::font(12 * 4.0 / 3), report_look::color(report_look::muted)};
-    title->addWidget(new CopyableCode(t("sale_code"), QStringLiteral("Sale code"), codeStyle, {},
-                                      14, card));
-    v->addLayout(title);
+    QVBoxLayout *v = report_look::card(card, QStringLiteral("detailedMarginCard"));
+    report_look::cardTitle(card, v, t("product_short_name"), t("sale_code"), QStringLiteral("Sale code"));
     v->addWidget(report_look::label(t("client_name") + QStringLiteral(" • ") + t("ba_status") +
                                         QStringLiteral(" • ") +
                                         date_utils::reportDate(row.value("sale_date")),

@@ -1,7 +1,10 @@
 #include "features/deal_reports/frame/report_look.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/elided_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -28,6 +31,28 @@ QWidget *miniStat(const QString &caption, const QString &value, QRgb colour, QWi
     shown->setObjectName(QStringLiteral("miniStat") + QString(caption).remove(QLatin1Char(' ')));
     v->addWidget(shown);
     return box;
+}
+
+QVBoxLayout *card(QWidget *card, const QString &objectName)
+{
+    card->setObjectName(objectName);
+    card->setProperty("reportRole", QStringLiteral("card"));
+    auto *lines = new QVBoxLayout(card);
+    lines->setContentsMargins(14, 12, 14, 12);
+    lines->setSpacing(4);
+    return lines;
+}
+
+void cardTitle(QWidget *card, QVBoxLayout *lines, const QString &title, const QString &code,
+               const QString &copyLabel)
+{
+    auto *row = new QHBoxLayout;
+    auto *name = new ElidedLabel(title, card);
+    name->setFont(font(titleText, theme::weightBold));
+    row->addWidget(name, 1);
+    const TextStyle codeStyle{font(12 * 4.0 / 3), color(muted)};
+    row->addWidget(new CopyableCode(code, copyLabel, codeStyle, {}, 14, card));
+    lines->addLayout(row);
 }
 
 QString styleSheet()

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace report_look {
@@ -68,6 +69,11 @@ QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
 // the caption without blanks ("miniStatBuyRate").
 QWidget *miniStat(const QString &caption, const QString &value, QRgb colour = ink,
                   QWidget *parent = nullptr);
+// A report card: the white rounded frame named objectName, its column of lines, and its title
+// line (a bold title, and the code with its copy button at the right).
+QVBoxLayout *card(QWidget *card, const QString &objectName);
+void cardTitle(QWidget *card, QVBoxLayout *lines, const QString &title, const QString &code,
+               const QString &copyLabel);
 // The style sheet of the report screens, by the dynamic property "reportRole".
 QString styleSheet();
 

@@ -181,19 +181,8 @@ QWidget *SaleTransferShareListScreen::card(const QJsonObject &row, FilteredRepor
 {
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
     auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("saleTransferCard"));
-    card->setProperty("reportRole", QStringLiteral("card"));
-    auto *v = new QVBoxLayout(card);
-    v->setContentsMargins(14, 12, 14, 12);
-    v->setSpacing(4);
-    auto *title = new QHBoxLayout;
-    auto *name = new ElidedLabel(t("client_name"), card);
-    name->setFont(report_look::font(report_look::titleText, theme::weightBold));
-    title->addWidget(name, 1);
-    TextStyle codeStyle{report_look::font(12 * 4.0 / 3), report_look::color(report_look::muted)};
-    title->addWidget(new CopyableCode(t("sale_code"), QStringLiteral("Sale code"), codeStyle, {},
-                                      14, card));
-    v->addLayout(title);
+    QVBoxLayout *v = report_look::card(card, QStringLiteral("saleTransferCard"));
+    report_look::cardTitle(card, v, t("client_name"), t("sale_code"), QStringLiteral("Sale code"));
     auto *buyLine = new QHBoxLayout;
     buyLine->addWidget(report_look::label(QStringLiteral("Buy Code: ") + t("buy_code") +
                                               QStringLiteral(" • ") + t("vendor_name"),
