@@ -480,13 +480,13 @@ QCoro::Task<> FilteredReportScreen::load()
     m_current = true;
     if (isMargin()) {
         m_allRows = reply.value;
-        QList<QJsonObject> shown;
-        const QString q = m_search->text().trimmed().toLower();
-        for (const QJsonObject &row : std::as_const(m_allRows)) {
-            if (rowMatches(row, q))
-                shown.append(row);
-        }
-        showRows(std::move(shown));
+        m_searchTexts.clear();
+        m_searchTexts.reserve(m_allRows.size());
+        for (const QJsonObject &row : std::as_const(m_allRows))
+            m_searchTexts << searchText(row);
+        m_lastQuery.clear();
+        m_lastMatches.clear();
+        showRows(matching(m_search->text().trimmed().toLower()));
     } else {
         showRows(reply.value);
     }
@@ -499,16 +499,40 @@ void FilteredReportScreen::runSearch()
 {
     m_sortColumn.reset();
     m_table->setSortIndicator(std::nullopt, m_sortAscending);
-    QList<QJsonObject> shown;
-    const QString q = m_search->text().trimmed().toLower();
-    for (const QJsonObject &row : std::as_const(m_allRows)) {
-        if (rowMatches(row, q))
-            shown.append(row);
-    }
-    showRows(std::move(shown));
+    showRows(matching(m_search->text().trimmed().toLower()));
     m_state->setRowCount(m_model->rowCount());
     refreshExports();
     refreshSummary();
+}
+
+QList<QJsonObject> FilteredReportScreen::matching(const QString &query)
+{
+    // A query that grows narrows the last matches; any other starts from every row.
+    const bool narrows = !m_lastQuery.isEmpty() && query.contains(m_lastQuery) &&
+                         m_lastMatches.size() <= m_allRows.size();
+    QList<qsizetype> matches;
+    if (query.isEmpty()) {
+        matches.reserve(m_allRows.size());
+        for (qsizetype i = 0; i < m_allRows.size(); ++i)
+            matches << i;
+    } else if (narrows) {
+        for (const qsizetype i : std::as_const(m_lastMatches)) {
+            if (m_searchTexts.at(i).contains(query))
+                matches << i;
+        }
+    } else {
+        for (qsizetype i = 0; i < m_searchTexts.size(); ++i) {
+            if (m_searchTexts.at(i).contains(query))
+                matches << i;
+        }
+    }
+    m_lastQuery = query;
+    m_lastMatches = matches;
+    QList<QJsonObject> out;
+    out.reserve(matches.size());
+    for (const qsizetype i : std::as_const(matches))
+        out << m_allRows.at(i);
+    return out;
 }
 
 void FilteredReportScreen::showRows(QList<QJsonObject> rows)

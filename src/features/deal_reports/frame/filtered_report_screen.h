@@ -126,6 +126,7 @@ private:
     bool isMargin() const { return m_config.variant == ReportFrameConfig::Variant::Margin; }
     QCoro::Task<> loadFilters();
     void runSearch();
+    QList<QJsonObject> matching(const QString &query);
     void showRows(QList<QJsonObject> rows);
     void rebuildFilterBar();
     void rebuildCards();
@@ -171,6 +172,9 @@ private:
     ReportRowsModel *m_model = nullptr;
 
     QList<QJsonObject> m_allRows;
+    QStringList m_searchTexts;       // one per loaded row
+    QString m_lastQuery;             // the query the matches below answer
+    QList<qsizetype> m_lastMatches;  // indexes into m_allRows
     Filters m_filters;
     std::optional<int> m_sortColumn;
     bool m_sortAscending = true;

@@ -147,6 +147,16 @@ QList<QVariantList> exportRows(const QList<ExportColumn> &columns, const QList<Q
     return out;
 }
 
+QString searchText(const QJsonObject &row)
+{
+    QString text;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        text += QChar(0x1F);
+        text += plainText(it.value()).toLower();
+    }
+    return text;
+}
+
 bool rowMatches(const QJsonObject &row, const QString &query)
 {
     if (query.isEmpty())

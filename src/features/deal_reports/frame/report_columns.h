@@ -76,5 +76,8 @@ QList<QVariantList> exportRows(const QList<ExportColumn> &columns, const QList<Q
 // Whether any value of the row, as lower-case plain text, contains query (already trimmed and
 // lower-cased); every key counts, also keys no column shows.
 bool rowMatches(const QJsonObject &row, const QString &query);
+// The row's search text, made once per row: every value's lower-case plain text, each after a
+// separator no query holds, so that text.contains(query) is rowMatches(row, query).
+QString searchText(const QJsonObject &row);
 
 } // namespace report_columns
