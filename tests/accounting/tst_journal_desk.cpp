@@ -408,8 +408,11 @@ private slots:
         JournalEntriesScreen *screen = push();
         QVERIFY(screen);
         QCOMPARE(fx.backend->requests("GET", kBalances).first().query.query(), QString());
+        // One at a time: loads in flight together may reach the server in either order.
         click(screen, "journalDealType1");
+        QVERIFY(fx.backend->waitForRequests("GET", kBalances, 2));
         click(screen, "journalDirection1");
+        QVERIFY(fx.backend->waitForRequests("GET", kBalances, 3));
         click(screen, "journalAmountChip2");
         QVERIFY(fx.backend->waitForRequests("GET", kBalances, 4));
         QCOMPARE(fx.backend->requests("GET", kBalances).last().query.query(),

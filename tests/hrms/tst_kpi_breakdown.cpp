@@ -64,7 +64,9 @@ private slots:
                            QLatin1String("New");
             }};
         race.secondLoad = [sheet, state] {
-            QTest::qWaitFor([state] { return state->phase() == LoadedStateView::Phase::Failed; });
+            // The first load's time limit runs out before the retry.
+            [[maybe_unused]] const bool failed = QTest::qWaitFor(
+                [state] { return state->phase() == LoadedStateView::Phase::Failed; });
             sheet->reload();
         };
         const QString failure = norvane::test::olderAnswerLoses(*m_b.backend, race);
