@@ -19,6 +19,7 @@
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/leads/widgets/ledger_colors.h"
+#include "features/campaigns/screens/campaign_page_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "core/export/bytes_file_saver.h"
 
@@ -107,29 +108,20 @@ CampaignDetailScreen::CampaignDetailScreen(Campaign campaign, QWidget *parent)
     : QWidget(parent), m_campaign(std::move(campaign))
 {
     setObjectName(QStringLiteral("campaignDetailScreen"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = m_campaign.name;
     QPointer<CampaignDetailScreen> self(this);
-    options.onRefresh = [self]() -> QCoro::Task<> {
-        if (self)
-            co_await self->load();
-    };
-    // The frame builds its body again when the width class changes: the page's own widgets
-    // are made once and handed to each new holder.
-    options.builder = [self](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (self) {
+    campaign_page_frame::install(
+        this, m_campaign.name,
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        [self]() -> QWidget * {
+            if (!self)
+                return nullptr;
             if (!self->m_body)
                 self->buildBody();
-            v->addWidget(self->m_body);
-        }
-        return holder;
-    };
-    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+            return self->m_body;
+        });
     detach(load());
 }
 

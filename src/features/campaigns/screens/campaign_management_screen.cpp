@@ -18,6 +18,7 @@
 #include "features/campaigns/widgets/campaign_search_bar.h"
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/campaigns/screens/campaign_page_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QCheckBox>
@@ -65,27 +66,20 @@ void redSnack(QWidget *anchor, const QString &text)
 CampaignManagementScreen::CampaignManagementScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("campaignManagementScreen"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = QStringLiteral("Campaign Management");
     QPointer<CampaignManagementScreen> self(this);
-    options.onRefresh = [self]() -> QCoro::Task<> {
-        if (self)
-            co_await self->load();
-    };
-    options.builder = [self](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (self) {
+    campaign_page_frame::install(
+        this, QStringLiteral("Campaign Management"),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        [self]() -> QWidget * {
+            if (!self)
+                return nullptr;
             if (!self->m_body)
                 self->buildBody();
-            v->addWidget(self->m_body);
-        }
-        return holder;
-    };
-    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+            return self->m_body;
+        });
     detach(load());
 }
 

@@ -13,6 +13,7 @@
 #include "features/campaigns/campaigns_routes.h"
 #include "features/campaigns/widgets/campaign_search_bar.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/campaigns/screens/campaign_page_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QHBoxLayout>
@@ -47,29 +48,20 @@ private:
 CampaignsScreen::CampaignsScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("campaignsScreen"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = QStringLiteral("Campaigns");
     QPointer<CampaignsScreen> self(this);
-    options.onRefresh = [self]() -> QCoro::Task<> {
-        if (self)
-            co_await self->load();
-    };
-    // The frame builds its body again when the width class changes: the page's widgets are
-    // made once and handed to each new holder.
-    options.builder = [self](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (self) {
+    campaign_page_frame::install(
+        this, QStringLiteral("Campaigns"),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        [self]() -> QWidget * {
+            if (!self)
+                return nullptr;
             if (!self->m_body)
                 self->buildBody();
-            v->addWidget(self->m_body);
-        }
-        return holder;
-    };
-    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+            return self->m_body;
+        });
     detach(load());
 }
 
