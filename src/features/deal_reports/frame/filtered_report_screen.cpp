@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
+#include "core/register/parallel.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
@@ -20,6 +21,9 @@
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QFrame>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -763,15 +767,26 @@ void FilteredReportScreen::rebuildFilterBar()
     m_filterCardLayout->addWidget(bar);
 }
 
-QList<QVariantList> FilteredReportScreen::exportValues() const
+QCoro::Task<QList<QVariantList>> FilteredReportScreen::exportValues() const
 {
-    if (!m_config.exportRow)
-        return exportRows(m_config.exportColumns, m_model->rows());
-    QList<QJsonObject> rows;
-    rows.reserve(m_model->rows().size());
-    for (const QJsonObject &row : m_model->rows())
-        rows << m_config.exportRow(row);
-    return exportRows(m_config.exportColumns, rows);
+    // Worked out on a worker from copies: the rows shown, the columns and the row function.
+    const QList<QJsonObject> rows = m_model->rows();
+    const QList<ExportColumn> columns = m_config.exportColumns;
+    const auto rowFn = m_config.exportRow;
+    std::function<QList<QVariantList>()> work = [rows, columns, rowFn] {
+        register_core::enterBackgroundThread();
+        if (!rowFn)
+            return exportRows(columns, rows);
+        QList<QJsonObject> prepared;
+        prepared.reserve(rows.size());
+        for (const QJsonObject &row : rows)
+            prepared << rowFn(row);
+        return exportRows(columns, prepared);
+    };
+    QFuture<QList<QVariantList>> working =
+        QtConcurrent::run(register_core::backgroundPool(), std::move(work));
+    const QList<QVariantList> values = co_await working;
+    co_return values;
 }
 
 QCoro::Task<> FilteredReportScreen::exportExcel()
@@ -783,9 +798,13 @@ QCoro::Task<> FilteredReportScreen::exportExcel()
         co_await std::move(own);
         co_return;
     }
+    QPointer<FilteredReportScreen> self(this);
+    auto preparing = exportValues();
+    const QList<QVariantList> values = co_await std::move(preparing);
+    if (!self)
+        co_return;
     auto task = ReportExportHelper::exportExcel(this, exportHeaders(m_config.exportColumns),
-                                                m_config.exportTitle,
-                                                exportValues());
+                                                m_config.exportTitle, values);
     co_await std::move(task);
 }
 
@@ -793,9 +812,13 @@ QCoro::Task<> FilteredReportScreen::exportPdf()
 {
     if (!m_current)
         co_return;
+    QPointer<FilteredReportScreen> self(this);
+    auto preparing = exportValues();
+    const QList<QVariantList> values = co_await std::move(preparing);
+    if (!self)
+        co_return;
     auto task = ReportExportHelper::exportPdf(exportHeaders(m_config.exportColumns),
-                                              m_config.exportTitle,
-                                              exportValues());
+                                              m_config.exportTitle, values);
     co_await std::move(task);
 }
 
@@ -803,8 +826,12 @@ QCoro::Task<> FilteredReportScreen::print()
 {
     if (!m_current)
         co_return;
-    auto task = ReportExportHelper::printReport(
-        exportHeaders(m_config.exportColumns), m_config.exportTitle,
-        exportValues());
+    QPointer<FilteredReportScreen> self(this);
+    auto preparing = exportValues();
+    const QList<QVariantList> values = co_await std::move(preparing);
+    if (!self)
+        co_return;
+    auto task = ReportExportHelper::printReport(exportHeaders(m_config.exportColumns),
+                                                m_config.exportTitle, values);
     co_await std::move(task);
 }

@@ -139,7 +139,8 @@ private:
     QCoro::Task<> pickDate(bool from);
     void clearFilters();
     void onSort(int column);
-    QList<QVariantList> exportValues() const;
+    // The export values of the rows shown, worked out off the UI thread.
+    QCoro::Task<QList<QVariantList>> exportValues() const;
     QCoro::Task<> exportExcel();
     QCoro::Task<> exportPdf();
     QCoro::Task<> print();
