@@ -481,17 +481,30 @@ QCoro::Task<> FilteredReportScreen::load()
         m_state->fail(token, failureText(reply));
         co_return;
     }
-    m_current = true;
     if (isMargin()) {
-        m_allRows = reply.value;
-        m_searchTexts.clear();
-        m_searchTexts.reserve(m_allRows.size());
-        for (const QJsonObject &row : std::as_const(m_allRows))
-            m_searchTexts << searchText(row);
+        // The rows' search texts are made once per load, on the background pool.
+        const QList<QJsonObject> loaded = reply.value;
+        std::function<QStringList()> index = [loaded] {
+            register_core::enterBackgroundThread();
+            QStringList texts;
+            texts.reserve(loaded.size());
+            for (const QJsonObject &row : loaded)
+                texts << searchText(row);
+            return texts;
+        };
+        QFuture<QStringList> indexing =
+            QtConcurrent::run(register_core::backgroundPool(), std::move(index));
+        const QStringList texts = co_await indexing;
+        if (!self || !m_live->isLive() || !m_state->isCurrent(token))
+            co_return;
+        m_current = true;
+        m_allRows = loaded;
+        m_searchTexts = texts;
         m_lastQuery.clear();
         m_lastMatches.clear();
         showRows(matching(m_search->text().trimmed().toLower()));
     } else {
+        m_current = true;
         showRows(reply.value);
     }
     m_state->succeed(token, m_model->rowCount(), reply.skipped);
