@@ -53,8 +53,12 @@ QString ApiConfig::api(const QString &path)
 QString ApiConfig::mediaUrl(const QString &pathOrUrl)
 {
     const QString v = pathOrUrl.trimmed();
-    if (v.startsWith(QLatin1String("http")))
+    // Only a real web address passes as it stands; "httpfoo/x" is a stored path like any other.
+    if (v.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        v.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return v;
+    if (v.isEmpty())
+        return baseUrl();
     if (v.startsWith(QLatin1Char('/')))
         return baseUrl() + v;
     return baseUrl() + QLatin1Char('/') + v;

@@ -16,8 +16,9 @@ public:
     // "<base>/api" followed by path (path starts with "/").
     static QString api(const QString &path);
 
-    // A stored media path or address made absolute on the backend: an address beginning with
-    // "http" is returned unchanged; "/x" gets the base in front; anything else base + "/".
+    // A stored media path or address made absolute on the backend: an http(s) address is
+    // returned unchanged; "/x" gets the base in front; anything else base + "/", so a stored
+    // path never changes the host.
     static QString mediaUrl(const QString &pathOrUrl);
 
     // Whether url has exactly the backend's origin (scheme, host and port).

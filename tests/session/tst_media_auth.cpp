@@ -329,6 +329,30 @@ private slots:
         QCOMPARE(fakeUrlLauncher().opened.size(), opened ? 1 : 0);
     }
 
+    // A stored path joins the backend base with one "/" and never changes the host.
+    void storedPathsJoinTheBackend_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString base = QStringLiteral("http://api.test:8000");
+        QTest::newRow("https unchanged") << "https://cdn.example/x.pdf" << "https://cdn.example/x.pdf";
+        QTest::newRow("HTTP unchanged") << "HTTP://cdn.example/x" << "HTTP://cdn.example/x";
+        QTest::newRow("leading slash") << "/media/a.pdf" << base + "/media/a.pdf";
+        QTest::newRow("no leading slash") << "media/a.pdf" << base + "/media/a.pdf";
+        QTest::newRow("host-like path") << "evil.com/a" << base + "/evil.com/a";
+        QTest::newRow("http word, no scheme") << "httpdocs/a" << base + "/httpdocs/a";
+        QTest::newRow("empty") << "" << base;
+    }
+    void storedPathsJoinTheBackend()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        ApiConfig::setBaseUrl(QStringLiteral("http://api.test:8000"));
+        const QString url = ApiConfig::mediaUrl(stored);
+        ApiConfig::setBaseUrl(m_backend->baseUrl());
+        QCOMPARE(url, expected);
+    }
+
     void phoneAddressIsBuiltFromDigits_data()
     {
         QTest::addColumn<QString>("number");
