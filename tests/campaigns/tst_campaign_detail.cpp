@@ -198,6 +198,27 @@ private slots:
         QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("Moved to Holi"); }));
     }
 
+    // While a move runs the rows and the toolbar are locked; an empty 204 is a move done.
+    void aRunningMoveLocksThePage()
+    {
+        m_backend->on("PATCH", "/api/leads/700/", FakeBackend::json(204, QJsonObject{}));
+        m_backend->hold("PATCH", "/api/leads/700/");
+        auto screen = open("USER", true);
+        click(rowOf(screen.get(), 700), "moveLead");
+        QDialog *targets = waitForDialog("moveTargetDialog");
+        QVERIFY(targets);
+        auto *list = targets->findChild<QListWidget *>("moveTargets");
+        list->setCurrentRow(0);
+        emit list->itemClicked(list->item(0));
+        QVERIFY(m_backend->waitForHeld("PATCH", "/api/leads/700/", 1));
+        QVERIFY(screen->isBusy());
+        QVERIFY(!rowOf(screen.get(), 701)->findChild<QToolButton *>("moveLead")->isEnabled());
+        QVERIFY(!child<QPushButton>(screen.get(), "autoAssign")->isEnabled());
+        m_backend->release("PATCH", "/api/leads/700/");
+        QVERIFY(waitUntil([&] { return screen->leads().size() == 2 && !screen->isBusy(); }));
+        QVERIFY(rowOf(screen.get(), 701)->findChild<QToolButton *>("moveLead")->isEnabled());
+    }
+
     void moveShowsOnlyWithATarget()
     {
         auto screen = open("USER", false);

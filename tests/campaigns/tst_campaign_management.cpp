@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +125,49 @@ private slots:
         QCOMPARE(sent.value("name").toString(), QStringLiteral("Onam"));
         QVERIFY(sent.value("description").isNull());
         QCOMPARE(sent.value("assigned_user_ids").toArray(), (QJsonArray{3, 2}));
+    }
+
+    // A held create: the second press sends nothing, the one request carries a key, and the
+    // dialog closes once the server answered.
+    void createAndRenameSendOnce()
+    {
+        m_backend->on("POST", kCampaignsApi,
+                      FakeBackend::json(200, QJsonObject{{"id", 9}, {"name", "Onam"}}));
+        m_backend->hold("POST", kCampaignsApi);
+        auto screen = open("ADMIN", true);
+        click(screen.get(), "newCampaign");
+        QDialog *dialog = waitForDialog("newCampaignDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "campaignNameField", "Onam");
+        auto *create = dialog->findChild<QPushButton *>("createCampaignButton");
+        create->click();
+        QVERIFY(m_backend->waitForHeld("POST", kCampaignsApi, 1));
+        QVERIFY(!create->isEnabled());
+        emit create->clicked();
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("POST", kCampaignsApi).size(), 1);
+        QVERIFY(!m_backend->requests("POST", kCampaignsApi).first().header("Idempotency-Key").isEmpty());
+        QPointer<QDialog> open(dialog);
+        m_backend->release("POST", kCampaignsApi);
+        QVERIFY(waitUntil([&] { return !open || !open->isVisible(); })); // a 200 is a creation
+
+        const QString rename = detailPath(3);
+        m_backend->on("PATCH", rename, FakeBackend::json(200, campaignJson(3, "Holi 2", 2)));
+        m_backend->hold("PATCH", rename);
+        QVERIFY(waitUntil([&] {
+            QWidget *card = cardOf(screen.get(), 3);
+            return card && card->isVisible();
+        }));
+        click(cardOf(screen.get(), 3), "renameCampaign");
+        QDialog *renaming = waitForDialog("renameCampaignDialog");
+        QVERIFY(renaming);
+        auto *save = renaming->findChild<QPushButton *>("saveCampaignButton");
+        save->click();
+        QVERIFY(m_backend->waitForHeld("PATCH", rename, 1));
+        emit save->clicked();
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("PATCH", rename).size(), 1);
+        m_backend->release("PATCH", rename);
     }
 
     void refusedOwnerTickStaysUnticked()

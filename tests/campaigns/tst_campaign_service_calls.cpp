@@ -48,9 +48,11 @@ private slots:
         QCOMPARE(sent.value("assigned_user_ids").toArray(), (QJsonArray{3, 4}));
         QCOMPARE(sent.value("description").toString(), QStringLiteral("spring"));
 
-        // Only 201 is a creation.
+        // Any 2xx with the campaign is a creation; one without a readable campaign is not.
         m_backend->on("POST", kCampaignsApi,
                       FakeBackend::json(200, QJsonObject{{"id", 6}, {"name", "x"}}));
+        QCOMPARE(await(CampaignService::createCampaign("x")).id, 6);
+        m_backend->on("POST", kCampaignsApi, FakeBackend::json(200, QJsonObject{{"name", "x"}}));
         QCOMPARE(failureOf([] { await(CampaignService::createCampaign("x")); }),
                  QStringLiteral("Failed to create campaign"));
     }
@@ -83,6 +85,29 @@ private slots:
         await(CampaignService::transferLead(44, 8));
         QCOMPARE(m_backend->requests("PATCH", "/api/leads/44/").first().json().toObject(),
                  (QJsonObject{{"campaign", 8}}));
+    }
+
+    // Any 2xx is done, an empty 204 included.
+    void writesTakeAny2xx_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("201") << 201;
+        QTest::newRow("204") << 204;
+    }
+    void writesTakeAny2xx()
+    {
+        QFETCH(int, status);
+        const QByteArray body = status == 204 ? QByteArray() : QByteArray("{}");
+        m_backend->on("PATCH", detailPath(7), FakeBackend::bytes(status, body, "application/json"));
+        m_backend->on("POST", detailPath(7) + "assign-user/", FakeBackend::bytes(status, body, "application/json"));
+        m_backend->on("POST", detailPath(7) + "assign-leads/", FakeBackend::bytes(status, body, "application/json"));
+        m_backend->on("PATCH", "/api/leads/44/", FakeBackend::bytes(status, body, "application/json"));
+        QCOMPARE(failureOf([] { await(CampaignService::renameCampaign(7, "New", QString())); }),
+                 QStringLiteral("(no failure)"));
+        QCOMPARE(failureOf([] { await(CampaignService::assignUser(7, 12)); }), QStringLiteral("(no failure)"));
+        QCOMPARE(failureOf([] { await(CampaignService::assignLeads(7, {1}, 9)); }), QStringLiteral("(no failure)"));
+        QCOMPARE(failureOf([] { await(CampaignService::transferLead(44, 8)); }), QStringLiteral("(no failure)"));
     }
 
     void detailWithClosedAsksForIt()

@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/campaigns/widgets/auto_assign_dialog.h"
 #include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -109,6 +111,15 @@ CampaignDetailScreen::CampaignDetailScreen(Campaign campaign, QWidget *parent)
 {
     setObjectName(QStringLiteral("campaignDetailScreen"));
     QPointer<CampaignDetailScreen> self(this);
+    // Every write of the page goes one at a time; the rows and the toolbar are locked while it
+    // runs (they are rebuilt with the busy state).
+    m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
+        if (self)
+            snack(self, text, tone == send::SendGuard::Tone::Error);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });
     campaign_page_frame::install(
         this, m_campaign.name,
         [self]() -> QCoro::Task<> {
@@ -362,6 +373,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
         QToolButton *b = iconButton(QStringLiteral("moveLead"),
                                     QStringLiteral("Move to another campaign"),
                                     QStringLiteral("⇄"));
+        b->setEnabled(!m_busy);
         connect(b, &QToolButton::clicked, this, [self, lead] {
             if (self)
                 detach(self->transferLead(lead));
@@ -371,6 +383,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
         QToolButton *b = iconButton(QStringLiteral("removeLead"),
                                     QStringLiteral("Remove from campaign"), QStringLiteral("✕"));
         b->setStyleSheet(QStringLiteral("color:#DC2626;"));
+        b->setEnabled(!m_busy);
         connect(b, &QToolButton::clicked, this, [self, lead] {
             if (self)
                 detach(self->removeFromCampaign(lead));
@@ -514,6 +527,7 @@ void CampaignDetailScreen::rebuild()
         auto *tmpl = new QPushButton(QStringLiteral("Template"), bar);
         tmpl->setObjectName(QStringLiteral("importTemplate"));
         tmpl->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+        tmpl->setEnabled(!m_busy);
         connect(tmpl, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->downloadTemplate());
@@ -566,6 +580,22 @@ QCoro::Task<bool> CampaignDetailScreen::ensurePeople()
     co_return false;
 }
 
+QCoro::Task<bool> CampaignDetailScreen::sendWrite(QJsonObject what, send::SendStep step,
+                                                QString failurePrefix)
+{
+    QPointer<CampaignDetailScreen> self(this);
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(what), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return false;
+    using K = send::Outcome::Kind;
+    if (outcome.kind == K::Refused || outcome.kind == K::Failed)
+        snack(this, failurePrefix + withoutPrefix(outcome.message), true);
+    else if (outcome.timedOut && !outcome.ok())
+        detach(load()); // the guard told the user; show what the server holds now
+    co_return outcome.ok();
+}
+
 QCoro::Task<> CampaignDetailScreen::assign(QList<qint64> leadIds)
 {
     if (leadIds.isEmpty() || m_busy)
@@ -578,33 +608,31 @@ QCoro::Task<> CampaignDetailScreen::assign(QList<qint64> leadIds)
     const std::optional<AssigneeChoice> choice = co_await std::move(pick);
     if (!self || !choice || m_busy)
         co_return;
-    setBusy(true);
     std::optional<qint64> userId;
     if (!choice->backToPool)
         userId = choice->person.id;
-    QString message;
-    bool ok = false;
-    try {
-        auto task = CampaignService::assignLeads(m_campaign.id, leadIds, userId);
-        const int updated = co_await std::move(task);
-        ok = true;
-        message = choice->backToPool
-                      ? QStringLiteral("%1 lead(s) back in the pool").arg(updated)
-                      : QStringLiteral("%1 lead(s) assigned to %2").arg(updated).arg(choice->person.name);
-    } catch (const std::exception &e) {
-        message = withoutPrefix(campaign_errors::text(e));
-    }
-    if (!self)
+    QJsonArray ids;
+    for (qint64 id : leadIds)
+        ids.append(id);
+    const QJsonObject what{{QStringLiteral("assign"), ids},
+                           {QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue()}};
+    auto updated = std::make_shared<int>(0);
+    const qint64 cid = m_campaign.id;
+    send::SendStep step = [cid, leadIds, userId, updated](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::assignLeads(cid, leadIds, userId);
+        *updated = co_await std::move(task);
+        co_return send::Outcome::done();
+    };
+    auto sending = sendWrite(what, step, QString());
+    const bool ok = co_await std::move(sending);
+    if (!self || !ok)
         co_return;
-    setBusy(false);
-    if (ok) {
-        m_selected.clear();
-        snack(this, message);
-        rebuild();
-        co_await load();
-    } else {
-        snack(this, message, true);
-    }
+    m_selected.clear();
+    snack(this, choice->backToPool
+                    ? QStringLiteral("%1 lead(s) back in the pool").arg(*updated)
+                    : QStringLiteral("%1 lead(s) assigned to %2").arg(*updated).arg(choice->person.name));
+    rebuild();
+    co_await load();
 }
 
 QCoro::Task<> CampaignDetailScreen::transferLead(Lead lead)
@@ -617,15 +645,17 @@ QCoro::Task<> CampaignDetailScreen::transferLead(Lead lead)
     const std::optional<Campaign> target = co_await std::move(pick);
     if (!self || !target)
         co_return;
-    try {
-        auto task = CampaignService::transferLead(lead.id, target->id);
+    const qint64 leadId = lead.id;
+    const qint64 targetId = target->id;
+    send::SendStep step = [leadId, targetId](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::transferLead(leadId, targetId);
         co_await std::move(task);
-    } catch (const std::exception &e) {
-        if (self)
-            snack(self, QStringLiteral("Failed to move lead: ") + campaign_errors::text(e), true);
-        co_return;
-    }
-    if (!self)
+        co_return send::Outcome::done();
+    };
+    auto sending = sendWrite({{QStringLiteral("lead"), leadId}, {QStringLiteral("campaign"), targetId}},
+                             step, QStringLiteral("Failed to move lead: "));
+    const bool ok = co_await std::move(sending);
+    if (!self || !ok)
         co_return;
     m_leads.removeIf([&lead](const Lead &l) { return l.id == lead.id; });
     m_selected.removeAll(lead.id);
@@ -649,15 +679,17 @@ QCoro::Task<> CampaignDetailScreen::removeFromCampaign(Lead lead)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    try {
-        auto task = CampaignService::transferLead(lead.id, noCampaign->id);
+    const qint64 leadId = lead.id;
+    const qint64 bucketId = noCampaign->id;
+    send::SendStep step = [leadId, bucketId](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::transferLead(leadId, bucketId);
         co_await std::move(task);
-    } catch (const std::exception &e) {
-        if (self)
-            snack(self, QStringLiteral("Failed to remove: ") + campaign_errors::text(e), true);
-        co_return;
-    }
-    if (!self)
+        co_return send::Outcome::done();
+    };
+    auto sending = sendWrite({{QStringLiteral("lead"), leadId}, {QStringLiteral("campaign"), bucketId}},
+                             step, QStringLiteral("Failed to remove: "));
+    const bool ok = co_await std::move(sending);
+    if (!self || !ok)
         co_return;
     m_leads.removeIf([&lead](const Lead &l) { return l.id == lead.id; });
     m_selected.removeAll(lead.id);
@@ -733,30 +765,20 @@ QCoro::Task<> CampaignDetailScreen::importExcel()
     if (m_busy)
         co_return;
     QPointer<CampaignDetailScreen> self(this);
-    setBusy(true);
-    std::optional<QPair<LeadImportResult, int>> imported;
-    QString failure;
-    try {
-        auto task = CampaignService::importExcel(m_campaign.id);
+    auto imported = std::make_shared<std::optional<QPair<LeadImportResult, int>>>();
+    const qint64 cid = m_campaign.id;
+    send::SendStep step = [cid, imported](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::importExcel(cid);
         std::optional<QPair<LeadImportResult, int>> answer = co_await std::move(task);
-        imported = std::move(answer);
-    } catch (const std::exception &e) {
-        QString text = campaign_errors::text(e);
-        if (text.startsWith(QLatin1String("Exception: ")))
-            text.remove(0, 11);
-        failure = text;
-    }
-    if (!self)
+        *imported = std::move(answer);
+        co_return send::Outcome::done();
+    };
+    auto sending = sendWrite({{QStringLiteral("import"), cid}}, step, QString());
+    const bool ok = co_await std::move(sending);
+    if (!self || !ok || !imported->has_value())
         co_return;
-    setBusy(false);
-    if (!failure.isEmpty()) {
-        snack(this, failure, true);
-        co_return;
-    }
-    if (!imported)
-        co_return;
-    const LeadImportResult &result = imported->first;
-    const int inPool = imported->second;
+    const LeadImportResult &result = (*imported)->first;
+    const int inPool = (*imported)->second;
     QPointer<QDialog> dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("importCompleteDialog"));
     dialog->setWindowTitle(QStringLiteral("Import complete"));
@@ -808,17 +830,18 @@ QCoro::Task<> CampaignDetailScreen::importExcel()
 QCoro::Task<> CampaignDetailScreen::downloadTemplate()
 {
     QPointer<CampaignDetailScreen> self(this);
-    try {
-        auto task = CampaignService::downloadImportTemplate(m_campaign.id);
-        QByteArray bytes = co_await std::move(task);
-        if (!self)
-            co_return;
-        auto saver = bytes_file_saver_io::getBytesFileSaver();
-        auto saving = saver->save(this, std::move(bytes),
-                                  CampaignService::importTemplateFileName(m_campaign.id));
-        co_await std::move(saving);
-    } catch (const std::exception &e) {
-        if (self)
-            snack(self, campaign_errors::text(e), true);
-    }
+    auto bytes = std::make_shared<QByteArray>();
+    const qint64 cid = m_campaign.id;
+    send::SendStep step = [cid, bytes](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::downloadImportTemplate(cid);
+        *bytes = co_await std::move(task);
+        co_return send::Outcome::done();
+    };
+    auto sending = sendWrite({{QStringLiteral("template"), cid}}, step, QString());
+    const bool ok = co_await std::move(sending);
+    if (!self || !ok)
+        co_return;
+    auto saver = bytes_file_saver_io::getBytesFileSaver();
+    auto saving = saver->save(this, std::move(*bytes), CampaignService::importTemplateFileName(cid));
+    co_await std::move(saving);
 }

@@ -8,14 +8,21 @@
 #include "features/leads/models/campaign_people.h"
 #include "features/leads/models/lead.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class LoadedStateView;
+namespace send {
+class SendGuard;
+struct Outcome;
+using SendStep = std::function<QCoro::Task<Outcome>(QString idempotencyKey)>;
+} // namespace send
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -62,6 +69,9 @@ private:
     void setBusy(bool busy);
     QWidget *leadRow(const Lead &lead);
     QCoro::Task<bool> ensurePeople();
+    // Runs one write through the screen's guard; the failure text (prefix + message) is shown
+    // here, and true is returned only when it was done.
+    QCoro::Task<bool> sendWrite(QJsonObject what, send::SendStep step, QString failurePrefix);
 
     Campaign m_campaign;
     QList<Lead> m_leads;
@@ -83,4 +93,5 @@ private:
     QVBoxLayout *m_rows = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_overlay = nullptr;
+    send::SendGuard *m_send = nullptr;
 };

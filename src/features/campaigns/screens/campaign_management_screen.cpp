@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/campaigns/campaigns_routes.h"
 #include "features/campaigns/screens/campaign_errors.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -59,6 +61,32 @@ private:
 void redSnack(QWidget *anchor, const QString &text)
 {
     SnackBar::show(anchor, text, SnackBar::Kind::Error);
+}
+
+// A guard whose time-out texts go to the page's snack bar; failures are shown by the caller
+// with its own prefix.
+send::SendGuard *pageGuard(QObject *owner, QWidget *page, send::Texts texts)
+{
+    auto *guard = new send::SendGuard(owner, std::move(texts));
+    guard->setShowsErrors(false);
+    QPointer<QWidget> anchor(page);
+    guard->setNotifier([anchor](const QString &text, send::SendGuard::Tone tone) {
+        if (anchor)
+            SnackBar::show(anchor, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Info);
+    });
+    return guard;
+}
+
+// The failure text of an outcome the guard did not settle as done; empty when it was done,
+// ignored or already told (a time-out).
+QString failureOf(const send::Outcome &o)
+{
+    using K = send::Outcome::Kind;
+    if (o.kind == K::Refused || o.kind == K::Failed)
+        return o.message;
+    return {};
 }
 
 } // namespace
@@ -375,38 +403,44 @@ QCoro::Task<> CampaignManagementScreen::createCampaign()
     buttons->addWidget(create);
     v->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto sending = std::make_shared<bool>(false);
-    QObject::connect(create, &QPushButton::clicked, dialog, [self, dialog, name, description, chosen, sending, create] {
+    send::SendGuard *guard = pageGuard(dialog, this, {QStringLiteral("the campaign"), QStringLiteral("created")});
+    guard->addControls({create, cancel});
+    QObject::connect(create, &QPushButton::clicked, dialog, [self, dialog, name, description, chosen, guard] {
         const QString n = name->text().trimmed();
-        if (n.isEmpty() || *sending)
+        if (n.isEmpty() || guard->isBusy())
             return;
-        *sending = true;
-        create->setEnabled(false);
         const QString d = description->text().trimmed();
         detach([](QPointer<CampaignManagementScreen> page, QPointer<GuardedDialog<QDialog>> dlg,
-                  QString nm, QString desc, QList<qint64> ids, std::shared_ptr<bool> busy,
-                  QPointer<QPushButton> button) -> QCoro::Task<> {
-            QString failure;
-            try {
-                auto task = CampaignService::createCampaign(
-                    nm, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc), ids);
+                  QString nm, QString desc, QList<qint64> ids,
+                  QPointer<send::SendGuard> sender) -> QCoro::Task<> {
+            const std::optional<QString> description =
+                desc.isEmpty() ? std::nullopt : std::optional<QString>(desc);
+            QJsonArray owners;
+            for (qint64 id : ids)
+                owners.append(id);
+            const QJsonObject body{{QStringLiteral("name"), nm},
+                                   {QStringLiteral("description"), desc},
+                                   {QStringLiteral("assigned_user_ids"), owners}};
+            send::SendStep step = [nm, description, ids](QString key) -> QCoro::Task<send::Outcome> {
+                auto task = CampaignService::createCampaign(nm, description, ids, key);
                 co_await std::move(task);
-            } catch (const std::exception &e) {
-                failure = campaign_errors::text(e);
-            }
-            *busy = false;
-            if (button)
-                button->setEnabled(true);
+                co_return send::Outcome::done();
+            };
+            QCoro::Task<send::Outcome> sending = sender->run(send::fingerprint(body), step);
+            const send::Outcome outcome = co_await std::move(sending);
+            const QString failure = failureOf(outcome);
             if (!failure.isEmpty()) {
                 if (page)
                     redSnack(page, QStringLiteral("Failed to create campaign: ") + failure);
                 co_return;
             }
-            if (dlg)
+            if (!outcome.ok() && !outcome.timedOut)
+                co_return;
+            if (dlg && outcome.ok())
                 dlg->accept();
             if (page)
                 co_await page->load();
-        }(self, dialog, n, d, *chosen, sending, create));
+        }(self, dialog, n, d, *chosen, guard));
     });
     dialog->guardInputs();
     DialogBackdrop::present(dialog, this);
@@ -444,32 +478,38 @@ QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
     v->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     const qint64 id = campaign.id;
-    QObject::connect(save, &QPushButton::clicked, dialog, [self, dialog, name, description, id, save] {
+    send::SendGuard *guard = pageGuard(dialog, this, {QStringLiteral("the campaign"), QStringLiteral("renamed")});
+    guard->addControls({save, cancel});
+    QObject::connect(save, &QPushButton::clicked, dialog, [self, dialog, name, description, id, guard] {
         const QString n = name->text().trimmed();
-        if (n.isEmpty() || !save->isEnabled())
+        if (n.isEmpty() || guard->isBusy())
             return;
-        save->setEnabled(false);
         detach([](QPointer<CampaignManagementScreen> page, QPointer<GuardedDialog<QDialog>> dlg,
-                  qint64 cid, QString nm, QString desc, QPointer<QPushButton> button) -> QCoro::Task<> {
-            QString failure;
-            try {
+                  qint64 cid, QString nm, QString desc,
+                  QPointer<send::SendGuard> sender) -> QCoro::Task<> {
+            const QJsonObject body{{QStringLiteral("id"), cid},
+                                   {QStringLiteral("name"), nm},
+                                   {QStringLiteral("description"), desc}};
+            send::SendStep step = [cid, nm, desc](QString) -> QCoro::Task<send::Outcome> {
                 auto task = CampaignService::renameCampaign(cid, nm, desc);
                 co_await std::move(task);
-            } catch (const std::exception &e) {
-                failure = campaign_errors::text(e);
-            }
-            if (button)
-                button->setEnabled(true);
+                co_return send::Outcome::done();
+            };
+            QCoro::Task<send::Outcome> sending = sender->run(send::fingerprint(body), step);
+            const send::Outcome outcome = co_await std::move(sending);
+            const QString failure = failureOf(outcome);
             if (!failure.isEmpty()) {
                 if (page)
                     redSnack(page, QStringLiteral("Failed to rename: ") + failure);
                 co_return;
             }
-            if (dlg)
+            if (!outcome.ok() && !outcome.timedOut)
+                co_return;
+            if (dlg && outcome.ok())
                 dlg->accept();
             if (page)
                 co_await page->load();
-        }(self, dialog, id, n, description->text().trimmed(), save));
+        }(self, dialog, id, n, description->text().trimmed(), guard));
     });
     dialog->guardInputs();
     DialogBackdrop::present(dialog, this);
@@ -490,66 +530,63 @@ QCoro::Task<> CampaignManagementScreen::manageOwners(Campaign campaign)
     dialog->setFixedSize(420, 460);
     auto *v = new QVBoxLayout(dialog);
     v->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()), dialog));
-    struct Owners
-    {
-        QSet<qint64> current;
-        QSet<qint64> running; // a request for this person is on its way
-    };
-    auto owners = std::make_shared<Owners>();
+    auto owners = std::make_shared<QSet<qint64>>();
     for (qint64 id : campaign.assignedUserIds)
-        owners->current.insert(id);
+        owners->insert(id);
     const qint64 cid = campaign.id;
     auto tree = std::make_shared<QPointer<CampaignPeopleTree>>();
-    // Asks for one owner change; the box shows the new state only once the server accepted it.
+    // One owner change at a time; the tree is locked while it runs and a box shows the new
+    // state only once the server accepted it.
+    send::SendGuard *guard = pageGuard(dialog, this, {QStringLiteral("the owner change"), QStringLiteral("saved")});
     auto ask = std::make_shared<std::function<void(qint64, bool)>>();
-    *ask = [self, owners, tree, cid, dialog](qint64 personId, bool add) {
-        if (owners->running.contains(personId))
+    *ask = [self, owners, tree, cid, dialog, guard](qint64 personId, bool add) {
+        if (guard->isBusy())
             return;
-        owners->running.insert(personId);
-        if (*tree)
-            (*tree)->rebuild();
-        detach([](QPointer<CampaignManagementScreen> page, std::shared_ptr<Owners> o,
+        detach([](QPointer<CampaignManagementScreen> page, std::shared_ptr<QSet<qint64>> o,
                   std::shared_ptr<QPointer<CampaignPeopleTree>> t, QPointer<QDialog> dlg,
-                  qint64 campaignId, qint64 person, bool adding) -> QCoro::Task<> {
-            QString failure;
-            try {
+                  QPointer<send::SendGuard> sender, qint64 campaignId, qint64 person,
+                  bool adding) -> QCoro::Task<> {
+            const QJsonObject body{{QStringLiteral("campaign"), campaignId},
+                                   {QStringLiteral("user_id"), person},
+                                   {QStringLiteral("add"), adding}};
+            send::SendStep step = [campaignId, person, adding](QString) -> QCoro::Task<send::Outcome> {
                 auto task = adding ? CampaignService::assignUser(campaignId, person)
                                    : CampaignService::unassignUser(campaignId, person);
                 co_await std::move(task);
-            } catch (const std::exception &e) {
-                failure = campaign_errors::text(e);
-            }
-            o->running.remove(person);
-            if (failure.isEmpty()) {
+                co_return send::Outcome::done();
+            };
+            QCoro::Task<send::Outcome> sending = sender->run(send::fingerprint(body), step);
+            const send::Outcome outcome = co_await std::move(sending);
+            if (outcome.ok()) {
                 if (adding)
-                    o->current.insert(person);
+                    o->insert(person);
                 else
-                    o->current.remove(person);
-            } else if (dlg && page) {
+                    o->remove(person);
+            } else if (const QString failure = failureOf(outcome); !failure.isEmpty() && dlg && page) {
                 redSnack(page, QStringLiteral("Failed: ") + failure);
             }
             if (*t)
                 (*t)->rebuild();
-        }(self, owners, tree, dialog, cid, personId, add));
+        }(self, owners, tree, dialog, guard, cid, personId, add));
     };
     *tree = new CampaignPeopleTree(
         m_people.tree,
         [owners, ask](const CampaignPerson &p, bool) -> QWidget * {
             auto *box = new QCheckBox;
             box->setObjectName(QStringLiteral("owner_%1").arg(p.id));
-            box->setChecked(owners->current.contains(p.id));
-            box->setEnabled(!owners->running.contains(p.id));
+            box->setChecked(owners->contains(p.id));
             const qint64 id = p.id;
             QObject::connect(box, &QCheckBox::clicked, box, [ask, owners, id, box](bool on) {
-                box->setChecked(owners->current.contains(id)); // until the server answers
+                box->setChecked(owners->contains(id)); // until the server answers
                 (*ask)(id, on);
             });
             return box;
         },
         {}, dialog);
+    guard->addControl(tree->data());
     QObject::connect(tree->data(), &CampaignPeopleTree::picked, dialog,
                      [ask, owners](const CampaignPerson &p) {
-                         (*ask)(p.id, !owners->current.contains(p.id));
+                         (*ask)(p.id, !owners->contains(p.id));
                      });
     v->addWidget(tree->data(), 1);
     auto *done = new QPushButton(QStringLiteral("Done"), dialog);

@@ -1,4 +1,6 @@
 #include "features/campaigns/widgets/auto_assign_dialog.h"
+#include "core/send/send_guard.h"
+#include <QJsonArray>
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -104,6 +106,12 @@ AutoAssignDialog::AutoAssignDialog(AutoAssignInputs inputs, QWidget *parent)
     });
     footer->addWidget(m_assign);
     root->addLayout(footer);
+    // The dialog shows its own failures in the footer, and the page tells a time-out.
+    m_send = new send::SendGuard(this, {QStringLiteral("the leads"), QStringLiteral("assigned")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([](const QString &, send::SendGuard::Tone) {});
+    m_send->addControls({m_assign, m_cancel});
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { m_busy = busy; });
     rebuild();
 }
 
@@ -650,37 +658,48 @@ QCoro::Task<> AutoAssignDialog::submit()
     if (m_busy || !m_split.problem().isEmpty())
         co_return;
     QPointer<AutoAssignDialog> self(this);
-    m_busy = true;
     m_error.clear();
-    rebuild();
-    std::optional<AutoAssignResult> result;
-    QString error;
-    bool timedOut = false;
-    try {
-        auto task = CampaignService::autoAssign(m_in.campaign.id, m_split.byNumber(),
-                                                m_split.requestCount(), m_split.requestLeadIds(),
-                                                m_split.requestShares(), m_split.source, g_limit);
+    auto result = std::make_shared<std::optional<AutoAssignResult>>();
+    const qint64 cid = m_in.campaign.id;
+    const bool byNumber = m_split.byNumber();
+    const std::optional<qint64> count = m_split.requestCount();
+    const QList<qint64> leadIds = m_split.requestLeadIds();
+    const QList<QPair<qint64, double>> shares = m_split.requestShares();
+    const QString source = m_split.source;
+    const std::chrono::milliseconds limit = g_limit;
+    QJsonArray sharesJson;
+    for (const auto &share : shares)
+        sharesJson.append(QJsonArray{share.first, share.second});
+    QJsonArray idsJson;
+    for (qint64 id : leadIds)
+        idsJson.append(id);
+    const QJsonObject what{{QStringLiteral("campaign"), cid},   {QStringLiteral("by_number"), byNumber},
+                           {QStringLiteral("count"), count ? QJsonValue(*count) : QJsonValue()},
+                           {QStringLiteral("lead_ids"), idsJson}, {QStringLiteral("shares"), sharesJson},
+                           {QStringLiteral("source"), source}};
+    send::SendStep step = [cid, byNumber, count, leadIds, shares, source, limit,
+                           result](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::autoAssign(cid, byNumber, count, leadIds, shares, source, limit);
         AutoAssignResult reply = co_await std::move(task);
-        result = reply;
-    } catch (const AppError &e) {
-        timedOut = e.isTimeout();
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!self)
+        *result = reply;
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(what), step);
+    rebuild(); // "Assigning..." while it runs
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_busy = false;
-    if (timedOut) {
+    if (outcome.timedOut && !outcome.ok()) {
         // The server may have assigned them: nothing may go again before the campaign reloads.
         m_unknown = true;
         finish();
         co_return;
     }
-    if (result)
-        m_result = result;
+    if (outcome.ok() && result->has_value())
+        m_result = *result;
     else
-        m_error = error.startsWith(QLatin1String("Exception: ")) ? error.mid(11) : error;
+        m_error = outcome.message.startsWith(QLatin1String("Exception: ")) ? outcome.message.mid(11)
+                                                                           : outcome.message;
     rebuild();
 }
 

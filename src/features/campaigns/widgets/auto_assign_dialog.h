@@ -28,6 +28,10 @@ struct AutoAssignInputs
     QString scopeNote;   // empty: none
 };
 
+namespace send {
+class SendGuard;
+}
+
 // Done: the server answered; Unknown: the request timed out, so it may have been done.
 enum class AutoAssignEnd { Cancelled, Done, Unknown };
 
@@ -78,6 +82,7 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_assign = nullptr;
     QPushButton *m_cancel = nullptr;
+    send::SendGuard *m_send = nullptr;
 };
 
 // Opens the dialog; the caller reloads unless it was cancelled.

@@ -135,13 +135,14 @@ QByteArray autoAssignBody(bool byNumber, const std::optional<qint64> &count,
     return out;
 }
 
-Campaign campaignAnswer(const net::Response &r, int okStatus, const QString &fallback)
+// Any 2xx is done; an answer without a readable campaign (a 204, "{}") gives an empty one.
+Campaign campaignAnswer(const net::Response &r, const QString &fallback)
 {
-    if (r.status != okStatus)
+    if (!r.isSuccess())
         throw AppError(CampaignService::errorFrom(r, fallback), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isObject())
-        throw AppError(fallback, r.status);
+    if (!doc.isObject() || !json::optInteger(doc.object(), QStringLiteral("id")))
+        return Campaign{};
     return Campaign::fromJson(doc.object());
 }
 
@@ -222,7 +223,7 @@ QCoro::Task<Campaign> CampaignService::createCampaign(QString name,
     const net::Response r = co_await postJson(url, std::move(body), std::move(idempotencyKey));
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     // An answer without a readable campaign is a failed creation too.
-    if (r.status != 201 || !doc.isObject() || !json::optInteger(doc.object(), QStringLiteral("id")))
+    if (!r.isSuccess() || !doc.isObject() || !json::optInteger(doc.object(), QStringLiteral("id")))
         throw AppError(QStringLiteral("Failed to create campaign"), r.status);
     co_return Campaign::fromJson(doc.object());
 }
@@ -258,7 +259,7 @@ QCoro::Task<Campaign> CampaignService::renameCampaign(qint64 campaignId, QString
     const QString url = campaignUrl(campaignId, QString());
     QByteArray body = renameBody(name, description);
     const net::Response r = co_await patchJson(url, std::move(body));
-    co_return campaignAnswer(r, 200, QStringLiteral("Failed to rename campaign"));
+    co_return campaignAnswer(r, QStringLiteral("Failed to rename campaign"));
 }
 
 QCoro::Task<CampaignPeople> CampaignService::fetchPeople()
@@ -267,7 +268,7 @@ QCoro::Task<CampaignPeople> CampaignService::fetchPeople()
     const net::Response r =
         co_await net::get(ApiConfig::api(QStringLiteral("/leads/campaigns/people/")), headers);
     const QString failure = QStringLiteral("Failed to load people");
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(errorFrom(r, failure), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isObject())
@@ -280,7 +281,7 @@ QCoro::Task<Campaign> CampaignService::assignUser(qint64 campaignId, qint64 user
     const QString url = campaignUrl(campaignId, QStringLiteral("assign-user/"));
     QByteArray body = userBody(userId);
     const net::Response r = co_await postJson(url, std::move(body));
-    co_return campaignAnswer(r, 200, QStringLiteral("Failed to assign campaign owner"));
+    co_return campaignAnswer(r, QStringLiteral("Failed to assign campaign owner"));
 }
 
 QCoro::Task<Campaign> CampaignService::unassignUser(qint64 campaignId, qint64 userId)
@@ -288,7 +289,7 @@ QCoro::Task<Campaign> CampaignService::unassignUser(qint64 campaignId, qint64 us
     const QString url = campaignUrl(campaignId, QStringLiteral("unassign-user/"));
     QByteArray body = userBody(userId);
     const net::Response r = co_await postJson(url, std::move(body));
-    co_return campaignAnswer(r, 200, QStringLiteral("Failed to remove campaign owner"));
+    co_return campaignAnswer(r, QStringLiteral("Failed to remove campaign owner"));
 }
 
 QCoro::Task<int> CampaignService::assignLeads(qint64 campaignId, QList<qint64> leadIds,
@@ -297,7 +298,7 @@ QCoro::Task<int> CampaignService::assignLeads(qint64 campaignId, QList<qint64> l
     const QString url = campaignUrl(campaignId, QStringLiteral("assign-leads/"));
     QByteArray body = assignLeadsBody(leadIds, userId);
     const net::Response r = co_await postJson(url, std::move(body));
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(errorFrom(r, QStringLiteral("Failed to assign leads")), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     co_return int(json::integer(doc.object(), QStringLiteral("updated")));
@@ -308,7 +309,7 @@ QCoro::Task<> CampaignService::transferLead(qint64 leadId, qint64 targetCampaign
     const QString url = ApiConfig::api(net::recordPath(QStringLiteral("/leads/"), leadId, QStringLiteral("/")));
     QByteArray body = compact(QJsonObject{{QStringLiteral("campaign"), targetCampaignId}});
     const net::Response r = co_await patchJson(url, std::move(body));
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(errorFrom(r, QStringLiteral("Failed to move lead to the selected campaign")),
                        r.status);
 }
@@ -326,7 +327,7 @@ CampaignService::autoAssign(qint64 campaignId, bool byNumber, std::optional<qint
     const net::Response r =
         co_await net::post(url, std::move(headers), std::move(payload), timeLimit);
     const QString failure = QStringLiteral("Auto assign failed");
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(errorFrom(r, failure), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isObject())
@@ -359,7 +360,7 @@ CampaignService::importExcel(qint64 campaignId)
                                : QStringLiteral("Your session has ended. Sign in again."),
                        r.status);
     }
-    if (r.status != 201)
+    if (!r.isSuccess())
         throw AppError(errorFrom(r, QStringLiteral("Excel import failed")), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isObject())
@@ -374,7 +375,7 @@ QCoro::Task<QByteArray> CampaignService::downloadImportTemplate(qint64 campaignI
     const QString url = campaignUrl(campaignId, QStringLiteral("import-template/"));
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
     const net::Response r = co_await net::get(url, headers);
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to download the template"), r.status);
     co_return r.body;
 }

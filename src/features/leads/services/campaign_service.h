@@ -73,7 +73,7 @@ public:
     // Picks one .xls/.xlsx file and uploads it to "/api/leads/campaigns/<id>/import-excel/"
     // (part "file"): the import result and "in_pool" (0 when absent); none when nothing was
     // picked. An expired token is refreshed first; a 401 renews the session and asks the user to
-    // send again (the upload is not resent by itself). Only 201 succeeds; refused: the server's
+    // send again (the upload is not resent by itself). Any 2xx succeeds; refused: the server's
     // text, else "Excel import failed".
     static QCoro::Task<std::optional<QPair<LeadImportResult, int>>> importExcel(qint64 campaignId);
 
