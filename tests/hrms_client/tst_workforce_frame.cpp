@@ -125,10 +125,15 @@ private slots:
         auto window = hr_test::hostWindow(scaffold, {599, 500});
         QVERIFY(window);
         QVERIFY(scaffold->statStrip());
-        const auto labels =
-            scaffold->statStrip()->findChildren<QLabel *>(QStringLiteral("wfStatLabel"));
-        QCOMPARE(labels.size(), 2);
-        QCOMPARE(labels.first()->text(), QStringLiteral("FAILED"));
+        const auto pills = scaffold->statStrip()->findChildren<WfStatPill *>(QStringLiteral("wfStatPill"));
+        QCOMPARE(pills.size(), 2);
+        QCOMPARE(pills.first()->caption(), QStringLiteral("FAILED"));
+        QCOMPARE(pills.first()->value(), QStringLiteral("3"));
+        QCOMPARE(pills.first()->valueColor(), QColor(Qt::red));
+        QCOMPARE(pills.last()->valueColor(), QColor(Qt::white));
+        // The pill is as wide as its value and caption need, never cut.
+        for (WfStatPill *p : pills)
+            QVERIFY(p->width() >= p->sizeHint().width());
         QTRY_VERIFY(!scaffold->subtitleLabel()->isVisible());
         window->resize(600, 500);
         QTRY_VERIFY(scaffold->subtitleLabel()->isVisible());

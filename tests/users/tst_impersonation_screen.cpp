@@ -36,10 +36,8 @@ QJsonObject directory(const QJsonArray &users, const QJsonValue &open = QJsonVal
 QStringList statTexts(ImpersonationScreen *screen)
 {
     QStringList out;
-    for (QWidget *pill : screen->findChildren<QWidget *>("wfStatPill")) {
-        const QStringList texts = visibleTexts(pill);
-        out << texts.join(' ').toLower();
-    }
+    for (WfStatPill *pill : screen->findChildren<WfStatPill *>("wfStatPill"))
+        out << (pill->value() + ' ' + pill->caption()).toLower();
     return out;
 }
 

@@ -84,7 +84,7 @@ private slots:
             QTRY_VERIFY(list);
             QCOMPARE(list->model()->rowCount(), 2);
             QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("ravi"));
-            QVERIFY(teamScreenShows(screen.get(), "My Team"));
+            QTRY_VERIFY(teamScreenShows(screen.get(), "My Team"));
         } else {
             QTRY_VERIFY(teamScreenShows(screen.get(), "Access Denied"));
             QVERIFY(m_backend->requests("GET", "/api/auth/team/").isEmpty());

@@ -52,26 +52,44 @@ void paintShadow(QPainter &p, const QRectF &rect, int radius, const QColor &colo
     }
 }
 
-QWidget *statPill(const WfStat &stat)
-{
-    auto *pill = new QWidget;
-    pill->setObjectName(QStringLiteral("wfStatPill"));
-    pill->setAttribute(Qt::WA_StyledBackground);
-    pill->setStyleSheet(
-        boxSheet(QStringLiteral("#wfStatPill"), at(white, 0.14), at(white, 0.18), 1, 12));
-    auto *row = new QHBoxLayout(pill);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(7);
-    auto *value = label(stat.value, 15, stat.color.value_or(color(white)), theme::weightBold + 100);
-    value->setObjectName(QStringLiteral("wfStatValue"));
-    auto *caption = label(stat.label.toUpper(), 10, at(white, 0.8), theme::weightBold);
-    caption->setObjectName(QStringLiteral("wfStatLabel"));
-    row->addWidget(value, 0, Qt::AlignBaseline);
-    row->addWidget(caption, 0, Qt::AlignBaseline);
-    return pill;
+} // namespace
+
+// ---- Stat pill
+
+namespace {
+constexpr int kStatGap = 7; // between the value and the caption
 }
 
-} // namespace
+WfStatPill::WfStatPill(const WfStat &stat, QWidget *parent)
+    : PillLabel(stat.label.toUpper(), parent), m_value(stat.value),
+      m_valueColor(stat.color.value_or(color(white))), m_valueFont(hr_look::font(15, theme::weightBold + 100))
+{
+    setObjectName(QStringLiteral("wfStatPill"));
+    setFont(hr_look::font(10, theme::weightBold));
+    pill::Style style;
+    style.background = at(white, 0.14);
+    style.border = at(white, 0.18);
+    style.foreground = at(white, 0.8);
+    style.height = 32;
+    style.padding = 12;
+    style.radius = 12;
+    style.leading = pill::textWidth(m_valueFont, m_value, this) + pill::kSlack + kStatGap;
+    setPillStyle(style);
+    setAccessibleName(m_value + QLatin1Char(' ') + text());
+}
+
+void WfStatPill::paintEvent(QPaintEvent *event)
+{
+    PillLabel::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(m_valueFont);
+    p.setPen(m_valueColor);
+    // The value sits in the pill's leading room, on the caption's baseline.
+    const QFontMetrics captionMetrics(font(), this);
+    const int captionBaseline = (height() - captionMetrics.height()) / 2 + captionMetrics.ascent();
+    p.drawText(QPoint(pillStyle().padding, captionBaseline), m_value);
+}
 
 // ---- Surfaces
 
@@ -211,7 +229,7 @@ void WorkforceScaffold::setStats(const QList<WfStat> &stats)
     }
     m_statPills->addStretch();
     for (const WfStat &stat : stats)
-        m_statPills->addWidget(statPill(stat));
+        m_statPills->addWidget(new WfStatPill(stat));
     m_statPills->addStretch();
     m_hasStats = !stats.isEmpty();
     m_statStrip->setVisible(m_hasStats);

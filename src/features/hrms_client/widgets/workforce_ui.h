@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/widgets/pill.h"
+
 #include <functional>
 #include <optional>
 
@@ -55,6 +57,26 @@ struct WfStat
     QString value;
     QString label;
     std::optional<QColor> color;
+};
+
+// A stat of the strip as one pill: the value in its own colour, then the caption in capitals.
+class WfStatPill : public PillLabel
+{
+    Q_OBJECT
+public:
+    explicit WfStatPill(const WfStat &stat, QWidget *parent = nullptr);
+
+    QString value() const { return m_value; }
+    QString caption() const { return text(); }
+    QColor valueColor() const { return m_valueColor; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_value;
+    QColor m_valueColor;
+    QFont m_valueFont;
 };
 
 // One tab of WfTabs.
