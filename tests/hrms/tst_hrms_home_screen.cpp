@@ -70,6 +70,19 @@ template <typename T> T *shown(const QWidget *root, const QString &name = {})
     return nullptr;
 }
 
+// The day's failure block (its own, not the leave queue's inside it).
+ErrorRetryBlock *dayError(const QWidget *home)
+{
+    auto *state = home->findChild<LoadedStateView *>(QStringLiteral("dayState"));
+    if (!state)
+        return nullptr;
+    for (ErrorRetryBlock *w : state->findChildren<ErrorRetryBlock *>(QStringLiteral("loadedStateError"),
+                                                                     Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
 QString snackText(QWidget *window)
 {
     SnackBar *bar = SnackBar::current(window);
@@ -149,6 +162,24 @@ private slots:
         hrms_home::setHooks({});
     }
 
+    // The first load spins in the day's block under the header, which stays usable.
+    void firstLoadSpinsUnderTheHeader()
+    {
+        m_b.backend->hold("GET", kDashboard);
+        HrmsHomeScreen *home = openHome();
+        QVERIFY(home);
+        QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
+        auto *state = home->findChild<LoadedStateView *>("dayState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Loading);
+        QVERIFY(shown<QWidget>(home, "dayPicker"));
+        QVERIFY(!shown<AttendanceClockCard>(home));
+        m_b.backend->release("GET", kDashboard);
+        QTRY_VERIFY(home->dashboard());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(shown<AttendanceClockCard>(home));
+    }
+
     void firstLoadFailureShowsErrorWithRetry()
     {
         m_b.backend->on("GET", kDashboard,
@@ -157,7 +188,7 @@ private slots:
         QVERIFY(home);
         QVERIFY(!home->dashboard());
         QTRY_VERIFY(!home->isLoading());
-        auto *error = shown<ErrorRetryBlock>(home, "loadError");
+        auto *error = dayError(home);
         QVERIFY(error);
         QVERIFY(error->message().contains("Dashboard is down"));
         QVERIFY(snackText(m_b.window.get()).contains("Dashboard is down"));
@@ -167,7 +198,7 @@ private slots:
         answer(dashboardFor("today"));
         emit error->retryRequested();
         QTRY_VERIFY(home->dashboard());
-        QTRY_VERIFY(!shown<ErrorRetryBlock>(home, "loadError"));
+        QTRY_VERIFY(!dayError(home));
         QVERIFY(shown<AttendanceClockCard>(home));
         QTRY_COMPARE(m_missedAsked, 1);
     }
@@ -186,7 +217,7 @@ private slots:
         QTRY_VERIFY(!home->loadError().isEmpty());
         QTRY_VERIFY(!home->isLoading());
         QVERIFY(!home->dashboard());
-        QVERIFY(shown<ErrorRetryBlock>(home, "loadError"));
+        QVERIFY(dayError(home));
         QVERIFY(!shown<AttendanceClockCard>(home));
         QVERIFY(!shown<LeaveApprovalsCard>(home));
     }

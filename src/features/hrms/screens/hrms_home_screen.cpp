@@ -16,10 +16,8 @@
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/elided_label.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/attendance/services/punch_check.h"
 #include "features/auth/auth_routes.h"
 #include "core/widgets/guarded_dialog.h"
@@ -429,12 +427,6 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     auto *root = new QWidget;
     auto *rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
-    auto *spinner = new Spinner;
-    m_spinner = new QWidget;
-    auto *spinLayout = new QVBoxLayout(m_spinner);
-    spinLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    rootLayout->addWidget(m_spinner);
-
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -454,11 +446,17 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     col->setSpacing(14);
 
     const QString key = hrms_home::dayKey(m_day);
+    // The day's sections sit in the loaded-state block under the header.
+    auto *dayBody = new QWidget;
+    auto *dayCol = new QVBoxLayout(dayBody);
+    dayCol->setContentsMargins(0, 0, 0, 0);
+    dayCol->setSpacing(14);
+    QVBoxLayout *into = col;
     auto enter = [&](QWidget *child, int delay) {
         auto *box = new FadeSlideIn(child, delay, key);
         box->setProperty("entranceDelay", delay);
         m_entrances << box;
-        col->addWidget(box);
+        into->addWidget(box);
         return box;
     };
 
@@ -527,11 +525,13 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     auto *header = new DashCard(headerBody);
     enter(header, 0);
 
-    // A failed load of the selected day, with its retry.
-    m_error = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString());
-    m_error->setObjectName(QStringLiteral("loadError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    col->addWidget(m_error);
+    // The selected day's load: its spinner, or its failure with Retry in place of the sections.
+    m_dayState = new LoadedStateView(dayBody);
+    m_dayState->setObjectName(QStringLiteral("dayState"));
+    m_dayStateSerial = 0;
+    connect(m_dayState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    col->addWidget(m_dayState);
+    into = dayCol;
 
     m_celebrations = new CelebrationsSection(true, true);
     m_celebrationsBox = enter(m_celebrations, 40);
@@ -556,13 +556,13 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     m_yourDay << enter(new DashSectionLabel(QStringLiteral("Quick actions")), 100);
     m_quick = new ColumnGrid(&hrms_home::quickActionColumns);
     m_quick->setObjectName(QStringLiteral("quickActions"));
-    col->addWidget(m_quick);
+    dayCol->addWidget(m_quick);
     m_yourDay << m_quick;
 
     m_overview << enter(new DashSectionLabel(QStringLiteral("Overview")), 120);
     m_kpis = new ColumnGrid(&hrms_home::kpiColumns);
     m_kpis->setObjectName(QStringLiteral("kpiGrid"));
-    col->addWidget(m_kpis);
+    dayCol->addWidget(m_kpis);
     m_overview << m_kpis;
 
     m_countPill = countPill();
@@ -587,10 +587,30 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
                                        QStringLiteral("/open-positions")));
     });
     m_postingsBox = enter(m_openPositions, 350);
+    dayCol->addStretch();
     col->addStretch();
 
     redraw();
     return root;
+}
+
+void HrmsHomeScreen::syncDayState()
+{
+    using Phase = LoadedStateView::Phase;
+    const Phase phase = m_dayState->phase();
+    if (!m_loadError.isEmpty()) {
+        if (phase != Phase::Failed || m_dayState->message() != m_loadError)
+            m_dayState->fail(m_dayState->begin(), m_loadError);
+    } else if (isLoading() && !m_dashboard) {
+        // One spinner per load: a load that ran past the block's limit stays failed until the
+        // next one starts.
+        if (phase != Phase::Loading && (m_dayStateSerial != m_loadSerial || phase != Phase::Failed)) {
+            m_dayStateSerial = m_loadSerial;
+            m_dayState->begin();
+        }
+    } else if (phase != Phase::Rows) {
+        m_dayState->succeed(m_dayState->begin(), 1);
+    }
 }
 
 void HrmsHomeScreen::redraw()
@@ -599,13 +619,8 @@ void HrmsHomeScreen::redraw()
         return;
     const bool today = isToday();
     const QString key = hrms_home::dayKey(m_day);
-    const bool spinning = isLoading() && !m_dashboard;
-    m_spinner->setVisible(spinning);
-    m_page->setVisible(!spinning);
     fillHeader();
-
-    m_error->setMessage(m_loadError);
-    m_error->setVisible(!m_loadError.isEmpty());
+    syncDayState();
 
     // Another day's dashboard stays on screen only while the selected day loads.
     const bool shown = m_dashboard && (m_dashboardDay == m_day || isLoading());

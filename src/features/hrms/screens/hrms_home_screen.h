@@ -24,7 +24,6 @@ class SendGuard;
 class AttendanceClockCard;
 class CelebrationsSection;
 class DashboardTodoCard;
-class ErrorRetryBlock;
 class LoadedStateView;
 class FadeSlideIn;
 class HrmsPageShell;
@@ -87,6 +86,7 @@ signals:
 private:
     QWidget *buildBody(bool wide);
     void redraw();
+    void syncDayState();
     void fillHeader();
     void fillNotice();
     void fillKpis();
@@ -137,7 +137,8 @@ private:
 
     // The body's parts, rebuilt when the frame builds a new body.
     QWidget *m_content = nullptr;
-    QWidget *m_spinner = nullptr;
+    LoadedStateView *m_dayState = nullptr; // the day's sections: loading, failed or shown
+    int m_dayStateSerial = 0;              // the load the state's spinner stands for
     QWidget *m_page = nullptr;
     ProfileAvatar *m_avatar = nullptr;
     QLabel *m_greeting = nullptr;
@@ -147,7 +148,6 @@ private:
     QToolButton *m_prev = nullptr;
     QToolButton *m_next = nullptr;
     QPushButton *m_todayButton = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
     QList<FadeSlideIn *> m_entrances;
     FadeSlideIn *m_celebrationsBox = nullptr;
     CelebrationsSection *m_celebrations = nullptr;
