@@ -61,7 +61,7 @@ void appendTexts(const QWidget *w, QStringList &out)
     } else if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
         texts << withoutMnemonic(group->title());
     } else if (const auto *pill = qobject_cast<const PillLabel *>(w)) {
-        texts << pill->text();
+        texts << pill->shownTexts();
     } else if (const auto *tabs = qobject_cast<const QTabBar *>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->isTabVisible(i))

@@ -36,8 +36,10 @@ QJsonObject directory(const QJsonArray &users, const QJsonValue &open = QJsonVal
 QStringList statTexts(ImpersonationScreen *screen)
 {
     QStringList out;
-    for (WfStatPill *pill : screen->findChildren<WfStatPill *>("wfStatPill"))
-        out << (pill->value() + ' ' + pill->caption()).toLower();
+    for (QWidget *pill : screen->findChildren<QWidget *>("wfStatPill")) {
+        const QStringList texts = visibleTexts(pill);
+        out << texts.join(' ').toLower();
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
@@ -70,6 +71,9 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    // Every text the pill shows, in reading order (a pill that paints a mark in its leading
+    // room adds that mark's text).
+    virtual QStringList shownTexts() const { return {m_text}; }
     const pill::Style &pillStyle() const { return m_style; }
     void setPillStyle(const pill::Style &style);
 

@@ -69,6 +69,7 @@ public:
     QString value() const { return m_value; }
     QString caption() const { return text(); }
     QColor valueColor() const { return m_valueColor; }
+    QStringList shownTexts() const override { return {m_value, text()}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
