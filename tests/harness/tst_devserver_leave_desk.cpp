@@ -1,0 +1,122 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <memory>
+
+using namespace devserver_test;
+
+// The short leaves and the unpaid emergency list of the development backend: one record each,
+// the own list and the approval queue views of them, and decisions that change the record.
+class TstDevServerLeaveDesk : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer fetch(const QByteArray &user, const QByteArray &method, const QString &path,
+                 const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor(user));
+        const QByteArray bytes =
+            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    QJsonArray list(const QByteArray &user, const QString &path)
+    {
+        return QJsonDocument::fromJson(fetch(user, "GET", path).body).array();
+    }
+
+    static QSet<int> ids(const QJsonArray &rows)
+    {
+        QSet<int> out;
+        for (const QJsonValue &v : rows)
+            out.insert(v.toObject().value("id").toInt());
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // The own list holds only the user's requests; the queue only others' pending ones, under
+    // the names the leave requests give the same people.
+    void ownListAndQueueAreViewsOfOneSet()
+    {
+        const QJsonArray own = list("hrms.user", "/api/hrms/short-leaves/");
+        QVERIFY(!own.isEmpty());
+        for (const QJsonValue &v : own)
+            QCOMPARE(v.toObject().value("requester").toString(), QStringLiteral("hrms.user"));
+        const QJsonArray queue = list("hrms.user", "/api/hrms/short-leaves/approval-queue/");
+        QVERIFY(!queue.isEmpty());
+        QVERIFY(!ids(queue).intersects(ids(own)));
+
+        QHash<int, QString> names;
+        for (const QJsonValue &v : list("hrms.user", "/api/hrms/leave-requests/approval-queue/"))
+            names.insert(v.toObject().value("employee").toInt(), v.toObject().value("full_name").toString());
+        QVERIFY(!names.isEmpty());
+        int named = 0;
+        for (const QJsonValue &v : queue) {
+            const QJsonObject r = v.toObject();
+            QCOMPARE(r.value("status").toString(), QStringLiteral("PENDING"));
+            if (names.contains(r.value("employee").toInt())) {
+                QCOMPARE(r.value("full_name").toString(), names.value(r.value("employee").toInt()));
+                ++named;
+            }
+        }
+        QVERIFY(named > 0);
+    }
+
+    // A request made shows in the own list; a decision leaves the queue and is not taken twice;
+    // a cancelled one is no longer pending.
+    void writesChangeTheRecords()
+    {
+        const Answer made = fetch("hrms.user", "POST", "/api/hrms/short-leaves/",
+                                  {{"date", "2026-12-01"}, {"kind", "LATE_ARRIVAL"}, {"minutes", 30},
+                                   {"reason", "Bus"}});
+        QCOMPARE(made.status, 201);
+        const int id = QJsonDocument::fromJson(made.body).object().value("id").toInt();
+        QVERIFY(id > 0);
+        QVERIFY(ids(list("hrms.user", "/api/hrms/short-leaves/")).contains(id));
+
+        const QJsonArray queue = list("hrms.user", "/api/hrms/short-leaves/approval-queue/");
+        const int first = queue.first().toObject().value("id").toInt();
+        const QString decide = QStringLiteral("/api/hrms/short-leaves/%1/decide/").arg(first);
+        const Answer decided = fetch("hrms.user", "POST", decide, {{"decision", "APPROVED"}, {"remarks", "ok"}});
+        QCOMPARE(decided.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(decided.body).object().value("status").toString(),
+                 QStringLiteral("APPROVED"));
+        QVERIFY(!ids(list("hrms.user", "/api/hrms/short-leaves/approval-queue/")).contains(first));
+        QCOMPARE(fetch("hrms.user", "POST", decide, {{"decision", "REJECTED"}}).status, 400);
+
+        const Answer cancelled =
+            fetch("hrms.user", "POST", QStringLiteral("/api/hrms/short-leaves/%1/cancel/").arg(id));
+        QCOMPARE(QJsonDocument::fromJson(cancelled.body).object().value("status").toString(),
+                 QStringLiteral("CANCELLED"));
+    }
+
+    // The unpaid emergency list is the leave requests that overflowed into unpaid days.
+    void unpaidEmergencyIsALeaveRequest()
+    {
+        const QJsonArray unpaid = list("hrms.user", "/api/hrms/leave-requests/unpaid-emergency/");
+        QVERIFY(!unpaid.isEmpty());
+        for (const QJsonValue &v : unpaid)
+            QVERIFY(!v.toObject().value("unpaid_overflow_of_name").toString().isEmpty());
+        QVERIFY(ids(list("kunal.shah", "/api/hrms/leave-requests/")).contains(unpaid.first().toObject().value("id").toInt()));
+    }
+};
+
+NORVANE_TEST(TstDevServerLeaveDesk)
+#include "tst_devserver_leave_desk.moc"
