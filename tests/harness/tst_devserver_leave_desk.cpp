@@ -1,6 +1,7 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,6 +108,59 @@ private slots:
                  QStringLiteral("CANCELLED"));
     }
 
+    // An employee's leave record counts the leave requests and short leaves of that employee:
+    // a balance is its allocation less the approved days of its type, under the directory's name.
+    void leaveRecordIsWorkedOutFromTheRequests()
+    {
+        const QString year = QString::number(QDate::currentDate().year());
+        const QJsonObject record = QJsonDocument::fromJson(
+            fetch("hrms.user", "GET", "/api/hrms/employees/11/leave-record/?year=" + year).body).object();
+        QVERIFY(!record.isEmpty());
+        double approved = 0;
+        QHash<QString, double> used;
+        for (const QJsonValue &v : record.value("requests").toArray()) {
+            const QJsonObject r = v.toObject();
+            QCOMPARE(r.value("employee").toInt(), 11);
+            if (r.value("status") == "APPROVED") {
+                const double d = r.value("days").isString() ? r.value("days").toString().toDouble()
+                                                            : r.value("days").toDouble();
+                approved += d;
+                used[r.value("leave_type_name").toString()] += d;
+            }
+        }
+        QCOMPARE(record.value("summary").toObject().value("approved_days").toDouble(), approved);
+        QCOMPARE(record.value("summary").toObject().value("short_leaves").toInt(),
+                 record.value("short_leaves").toArray().size());
+        for (const QJsonValue &v : record.value("balances").toArray()) {
+            const QJsonObject b = v.toObject();
+            QCOMPARE(b.value("used").toDouble(), used.value(b.value("leave_type_name").toString()));
+            if (b.value("has_quota").toBool())
+                QCOMPARE(b.value("balance").toDouble(),
+                         b.value("allocated").toDouble() - b.value("used").toDouble());
+        }
+        QString directoryName;
+        for (const QJsonValue &v : list("hrms.user", "/api/hrms/employees/"))
+            if (v.toObject().value("id").toInt() == 11)
+                directoryName = v.toObject().value("full_name").toString();
+        QVERIFY(!directoryName.isEmpty());
+        QCOMPARE(record.value("employee").toObject().value("full_name").toString(), directoryName);
+
+        // HR changes an allocation: the balance follows and the change is noted.
+        const Answer set = fetch("hrms.user", "POST", "/api/hrms/employees/11/leave-allocation/",
+                                 {{"leave_type", 1}, {"year", year.toInt()}, {"allocated", "14"}, {"remarks", "Bonus"}});
+        QCOMPARE(set.status, 200);
+        const QJsonObject after = QJsonDocument::fromJson(
+            fetch("hrms.user", "GET", "/api/hrms/employees/11/leave-record/?year=" + year).body).object();
+        const QJsonObject casual = after.value("balances").toArray().first().toObject();
+        QCOMPARE(casual.value("allocated").toDouble(), 14.0);
+        QCOMPARE(casual.value("balance").toDouble(), 14.0 - casual.value("used").toDouble());
+        QCOMPARE(casual.value("adjustments").toArray().last().toObject().value("remarks").toString(),
+                 QStringLiteral("Bonus"));
+        QCOMPARE(fetch("hrms.user", "POST", "/api/hrms/employees/11/leave-allocation/",
+                       {{"leave_type", 1}, {"allocated", "-1"}}).status, 400);
+        QCOMPARE(fetch("hrms.user", "GET", "/api/hrms/employees/999/leave-record/").status, 404);
+    }
+
     // The unpaid emergency list is the leave requests that overflowed into unpaid days.
     void unpaidEmergencyIsALeaveRequest()
     {
@@ -114,7 +168,7 @@ private slots:
         QVERIFY(!unpaid.isEmpty());
         for (const QJsonValue &v : unpaid)
             QVERIFY(!v.toObject().value("unpaid_overflow_of_name").toString().isEmpty());
-        QVERIFY(ids(list("kunal.shah", "/api/hrms/leave-requests/")).contains(unpaid.first().toObject().value("id").toInt()));
+        QVERIFY(ids(list("ravi.menon", "/api/hrms/leave-requests/")).contains(unpaid.first().toObject().value("id").toInt()));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "deal_reports_views.h"
 #include "org_views.h"
 #include "iepf_views.h"
+#include "leave_record_views.h"
 #include "campaigns_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
@@ -1110,6 +1111,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("org_position_update"), org::updatePosition},
         {QStringLiteral("org_position_delete"), org::deletePosition},
         {QStringLiteral("iepf_list"), iepf::list},
+        {QStringLiteral("leave_record"), leave_record::record},
+        {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("iepf_export"), iepf::exportWorkbook},
         {QStringLiteral("iepf_upload"), iepf::upload},
         {QStringLiteral("iepf_progress"), iepf::progress},

@@ -1,0 +1,161 @@
+#include "leave_record_views.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <algorithm>
+
+namespace norvane::devserver::leave_record {
+
+namespace {
+
+double days(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+int minutes(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toInt() : v.toInt();
+}
+
+stub::Response refused(int status, const QString &message)
+{
+    return stub::Response::json(status, QJsonObject{{QStringLiteral("error"), message}});
+}
+
+QJsonArray ofEmployee(const RecordStore &store, const QString &collection, qint64 employee,
+                      const QString &dateField, const QString &year)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(collection)) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("employee")).toInteger() != employee)
+            continue;
+        if (!year.isEmpty() && !r.value(dateField).toString().startsWith(year))
+            continue;
+        out.append(r);
+    }
+    return out;
+}
+
+} // namespace
+
+stub::Response record(const ViewContext &c)
+{
+    if (c.ids.isEmpty())
+        return refused(404, QStringLiteral("Not found."));
+    const std::optional<QJsonObject> employee = c.store.find(c.collection, c.ids.first());
+    if (!employee)
+        return refused(404, QStringLiteral("Not found."));
+    const qint64 id = c.ids.first();
+    const QString year = c.request.query.queryItemValue(QStringLiteral("year"));
+
+    QSet<int> years{c.store.today().year()};
+    for (const QJsonValue &v : ofEmployee(c.store, QStringLiteral("leave_requests"), id,
+                                          QStringLiteral("from_date"), {}))
+        years.insert(v.toObject().value(QLatin1String("from_date")).toString().left(4).toInt());
+    QList<int> sortedYears = years.values();
+    std::sort(sortedYears.begin(), sortedYears.end());
+    QJsonArray yearList;
+    for (int y : sortedYears)
+        yearList.append(y);
+
+    const QJsonArray requests =
+        ofEmployee(c.store, QStringLiteral("leave_requests"), id, QStringLiteral("from_date"), year);
+    const QJsonArray shortLeaves =
+        ofEmployee(c.store, QStringLiteral("short_leaves"), id, QStringLiteral("date"), year);
+
+    double approved = 0, pending = 0;
+    QHash<QString, double> usedByType, pendingByType;
+    for (const QJsonValue &v : requests) {
+        const QJsonObject r = v.toObject();
+        const QString status = r.value(QLatin1String("status")).toString();
+        const QString type = r.value(QLatin1String("leave_type_name")).toString();
+        const double d = days(r.value(QLatin1String("days")));
+        if (status == QLatin1String("APPROVED")) {
+            approved += d;
+            usedByType[type] += d;
+        } else if (status == QLatin1String("PENDING")) {
+            pending += d;
+            pendingByType[type] += d;
+        }
+    }
+    int shortMinutes = 0;
+    for (const QJsonValue &v : shortLeaves)
+        if (v.toObject().value(QLatin1String("status")).toString() == QLatin1String("APPROVED"))
+            shortMinutes += minutes(v.toObject().value(QLatin1String("minutes")));
+
+    QJsonArray balances;
+    for (const QJsonValue &v : employee->value(QLatin1String("allocations")).toArray()) {
+        QJsonObject b = v.toObject();
+        const double used = usedByType.value(b.value(QLatin1String("leave_type_name")).toString());
+        const bool quota = b.value(QLatin1String("has_quota")).toBool();
+        const double allocated = days(b.value(QLatin1String("allocated")));
+        b.insert(QStringLiteral("used"), used);
+        b.insert(QStringLiteral("balance"), quota ? allocated - used : 0.0);
+        balances.append(b);
+    }
+    QJsonArray byType;
+    for (auto it = pendingByType.cbegin(); it != pendingByType.cend(); ++it)
+        byType.append(QJsonObject{{QStringLiteral("leave_type_name"), it.key()},
+                                  {QStringLiteral("pending_days"), it.value()}});
+
+    const QJsonObject summary{{QStringLiteral("approved_days"), approved},
+                              {QStringLiteral("pending_days"), pending},
+                              {QStringLiteral("requests"), requests.size()},
+                              {QStringLiteral("short_leaves"), shortLeaves.size()},
+                              {QStringLiteral("short_leave_minutes"), shortMinutes}};
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("employee"), employee->value(QLatin1String("employee"))},
+                         {QStringLiteral("years"), yearList},
+                         {QStringLiteral("summary"), summary},
+                         {QStringLiteral("year_summary"), QJsonObject{{QStringLiteral("by_type"), byType}}},
+                         {QStringLiteral("balances"), balances},
+                         {QStringLiteral("requests"), requests},
+                         {QStringLiteral("short_leaves"), shortLeaves}});
+}
+
+stub::Response allocate(const ViewContext &c)
+{
+    if (c.ids.isEmpty())
+        return refused(404, QStringLiteral("Not found."));
+    const std::optional<QJsonObject> employee = c.store.find(c.collection, c.ids.first());
+    if (!employee)
+        return refused(404, QStringLiteral("Not found."));
+    const QJsonObject body = QJsonDocument::fromJson(c.request.body).object();
+    const qint64 type = body.value(QLatin1String("leave_type")).toInteger();
+    bool number = false;
+    const QJsonValue sent = body.value(QLatin1String("allocated"));
+    const double allocated = sent.isString() ? sent.toString().toDouble(&number) : sent.toDouble();
+    if (sent.isDouble())
+        number = true;
+    if (!number || allocated < 0)
+        return refused(400, QStringLiteral("Enter the days allocated as a number of zero or more."));
+    QJsonArray allocations = employee->value(QLatin1String("allocations")).toArray();
+    for (qsizetype i = 0; i < allocations.size(); ++i) {
+        QJsonObject b = allocations.at(i).toObject();
+        if (b.value(QLatin1String("leave_type")).toInteger() != type)
+            continue;
+        if (!b.value(QLatin1String("has_quota")).toBool() ||
+            !b.value(QLatin1String("allocation_editable")).toBool())
+            return refused(400, QStringLiteral("This leave type has no allocation to change."));
+        QJsonArray adjustments = b.value(QLatin1String("adjustments")).toArray();
+        adjustments.append(QJsonObject{
+            {QStringLiteral("before_allocated"), b.value(QLatin1String("allocated"))},
+            {QStringLiteral("after_allocated"), allocated},
+            {QStringLiteral("actor_username"), c.creator},
+            {QStringLiteral("created_at"),
+             RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today())},
+            {QStringLiteral("remarks"), body.value(QLatin1String("remarks")).toString()}});
+        b.insert(QStringLiteral("allocated"), allocated);
+        b.insert(QStringLiteral("adjustments"), adjustments);
+        allocations[i] = b;
+        c.store.update(c.collection, c.ids.first(), {{QStringLiteral("allocations"), allocations}});
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("Allocation updated")},
+                                                     {QStringLiteral("balance"), b}});
+    }
+    return refused(400, QStringLiteral("Unknown leave type."));
+}
+
+} // namespace norvane::devserver::leave_record
