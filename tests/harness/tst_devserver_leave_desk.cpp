@@ -161,6 +161,32 @@ private slots:
         QCOMPARE(fetch("hrms.user", "GET", "/api/hrms/employees/999/leave-record/").status, 404);
     }
 
+    // The register of a period holds the requests and short leaves inside it, of the employee
+    // asked for, and the balances the leave record shows.
+    void registerAgreesWithTheRecord()
+    {
+        const QString year = QString::number(QDate::currentDate().year());
+        const QJsonObject reg = QJsonDocument::fromJson(
+            fetch("hrms.user", "GET", "/api/hrms/leave-register/?employee=11&from_date=" + year +
+                                          "-01-01&to_date=" + year + "-12-31").body).object();
+        const QJsonObject record = QJsonDocument::fromJson(
+            fetch("hrms.user", "GET", "/api/hrms/employees/11/leave-record/?year=" + year).body).object();
+        QCOMPARE(ids(reg.value("requests").toArray()), ids(record.value("requests").toArray()));
+        QCOMPARE(ids(reg.value("short_leaves").toArray()), ids(record.value("short_leaves").toArray()));
+        for (const QJsonValue &v : reg.value("balances").toArray()) {
+            const QJsonObject b = v.toObject();
+            QCOMPARE(b.value("employee").toInt(), 11);
+            for (const QJsonValue &r : record.value("balances").toArray())
+                if (r.toObject().value("leave_type_name") == b.value("leave_type"))
+                    QCOMPARE(b.value("balance").toDouble(), r.toObject().value("balance").toDouble());
+        }
+        const QJsonObject pending = QJsonDocument::fromJson(
+            fetch("hrms.user", "GET", "/api/hrms/leave-register/?status=PENDING").body).object();
+        for (const QJsonValue &v : pending.value("requests").toArray())
+            QCOMPARE(v.toObject().value("status").toString(), QStringLiteral("PENDING"));
+        QVERIFY(!pending.value("requests").toArray().isEmpty());
+    }
+
     // The unpaid emergency list is the leave requests that overflowed into unpaid days.
     void unpaidEmergencyIsALeaveRequest()
     {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QUrlQuery>
 #include <algorithm>
 
 namespace norvane::devserver::leave_record {
@@ -156,6 +157,71 @@ stub::Response allocate(const ViewContext &c)
                                                      {QStringLiteral("balance"), b}});
     }
     return refused(400, QStringLiteral("Unknown leave type."));
+}
+
+stub::Response leaveRegister(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    const QString employeeText = q.queryItemValue(QStringLiteral("employee"));
+    const qint64 employee = employeeText.toLongLong();
+    const QString from = q.queryItemValue(QStringLiteral("from_date"));
+    const QString to = q.queryItemValue(QStringLiteral("to_date"));
+    const QString status = q.queryItemValue(QStringLiteral("status"));
+    const int year = from.isEmpty() ? c.store.today().year() : from.left(4).toInt();
+    const auto keep = [&](const QJsonObject &r, const QString &start, const QString &end) {
+        if (!employeeText.isEmpty() && r.value(QLatin1String("employee")).toInteger() != employee)
+            return false;
+        if (!status.isEmpty() && r.value(QLatin1String("status")).toString() != status)
+            return false;
+        // Inside the period: it ends on or after its start and begins on or before its end.
+        if (!from.isEmpty() && r.value(end).toString() < from)
+            return false;
+        if (!to.isEmpty() && r.value(start).toString() > to)
+            return false;
+        return true;
+    };
+    QJsonArray requests, shortLeaves;
+    QHash<qint64, QHash<QString, double>> used;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("leave_requests"))) {
+        const QJsonObject r = v.toObject();
+        if (!r.value(QLatin1String("employee")).isDouble())
+            continue;
+        if (r.value(QLatin1String("status")).toString() == QLatin1String("APPROVED") &&
+            r.value(QLatin1String("from_date")).toString().startsWith(QString::number(year)))
+            used[r.value(QLatin1String("employee")).toInteger()]
+                [r.value(QLatin1String("leave_type_name")).toString()] += days(r.value(QLatin1String("days")));
+        if (keep(r, QStringLiteral("from_date"), QStringLiteral("to_date")))
+            requests.append(r);
+    }
+    for (const QJsonValue &v : c.store.all(QStringLiteral("short_leaves")))
+        if (keep(v.toObject(), QStringLiteral("date"), QStringLiteral("date")))
+            shortLeaves.append(v);
+    QJsonArray balances;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject e = v.toObject();
+        const qint64 id = e.value(QLatin1String("id")).toInteger();
+        if (!employeeText.isEmpty() && id != employee)
+            continue;
+        const QJsonObject who = e.value(QLatin1String("employee")).toObject();
+        for (const QJsonValue &a : e.value(QLatin1String("allocations")).toArray()) {
+            const QJsonObject b = a.toObject();
+            if (!b.value(QLatin1String("has_quota")).toBool())
+                continue;
+            const QString type = b.value(QLatin1String("leave_type_name")).toString();
+            const double spent = used.value(id).value(type);
+            balances.append(QJsonObject{{QStringLiteral("employee"), id},
+                                        {QStringLiteral("username"), who.value(QLatin1String("username"))},
+                                        {QStringLiteral("full_name"), who.value(QLatin1String("full_name"))},
+                                        {QStringLiteral("leave_type"), type},
+                                        {QStringLiteral("allocated"), b.value(QLatin1String("allocated"))},
+                                        {QStringLiteral("used"), spent},
+                                        {QStringLiteral("balance"), days(b.value(QLatin1String("allocated"))) - spent}});
+        }
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("year"), year},
+                                                 {QStringLiteral("requests"), requests},
+                                                 {QStringLiteral("short_leaves"), shortLeaves},
+                                                 {QStringLiteral("balances"), balances}});
 }
 
 } // namespace norvane::devserver::leave_record

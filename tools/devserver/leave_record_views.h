@@ -16,4 +16,9 @@ stub::Response record(const ViewContext &c);
 // quota or an allocation that is not a number of days of zero or more.
 stub::Response allocate(const ViewContext &c);
 
+// GET leave-register/?employee=&from_date=&to_date=&status=: the leave requests and short
+// leaves inside the period (of one employee and one status when sent) and every allocation
+// with its approved days of the period's year; the collection holds the allocations.
+stub::Response leaveRegister(const ViewContext &c);
+
 } // namespace norvane::devserver::leave_record

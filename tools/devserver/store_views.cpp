@@ -1113,6 +1113,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("iepf_list"), iepf::list},
         {QStringLiteral("leave_record"), leave_record::record},
         {QStringLiteral("leave_allocation"), leave_record::allocate},
+        {QStringLiteral("leave_register"), leave_record::leaveRegister},
         {QStringLiteral("iepf_export"), iepf::exportWorkbook},
         {QStringLiteral("iepf_upload"), iepf::upload},
         {QStringLiteral("iepf_progress"), iepf::progress},
