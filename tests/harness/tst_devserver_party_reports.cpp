@@ -117,6 +117,24 @@ private slots:
                        "delivery_status=IN_PROCESS");
     }
 
+    // The CRM home's receivable and payable totals are the sums of the reports' detail rows.
+    void homeTotalsAreTheReportsSums()
+    {
+        for (const QString &base : {QStringLiteral("/api/crm/reports/pending-receivable/"),
+                                    QStringLiteral("/api/crm/reports/pending-payable/")}) {
+            double detail = 0;
+            for (const QJsonValue &d : rows(base + QStringLiteral("detail/")))
+                detail += reportAmount(d.toObject().value(QStringLiteral("balance")));
+            QNetworkRequest request(m_server->url(base + QStringLiteral("total/")));
+            request.setRawHeader("Authorization", bearerFor("crm.admin"));
+            const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
+            QCOMPARE(a.status, 200);
+            const double total = QJsonDocument::fromJson(a.body).object().value("total").toDouble();
+            QVERIFY(total > 0);
+            QVERIFY2(std::abs(total - detail) < 0.01, qPrintable(base));
+        }
+    }
+
     // The receivable of a client the sales hold is that client's approved sales still owed.
     void receivablesAgreeWithTheSales()
     {

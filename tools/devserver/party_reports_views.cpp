@@ -268,6 +268,29 @@ stub::Response payableSummary(const ViewContext &c)
                        QStringLiteral("vendor_code"), QStringLiteral("vendor_name"), {}));
 }
 
+namespace {
+
+// {"total": the sum of the detail rows' balances}: the figure the CRM home shows.
+stub::Response totalOf(const QList<QJsonObject> &deals)
+{
+    double total = 0;
+    for (const QJsonObject &d : deals)
+        total += num(d.value(QStringLiteral("balance")));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("total"), round2(total)}});
+}
+
+} // namespace
+
+stub::Response receivableTotal(const ViewContext &c)
+{
+    return totalOf(receivableDeals(c));
+}
+
+stub::Response payableTotal(const ViewContext &c)
+{
+    return totalOf(collectionDeals(c, QStringLiteral("payable_purchases"), true));
+}
+
 stub::Response associateDetail(const ViewContext &c)
 {
     return stub::Response::json(

@@ -8,7 +8,8 @@
 //   associate detail   = the associates' open commission deals ("associate_deals");
 //   each summary       = one row per party of its detail rows (the same filters applied), the
 //                        balance the sum of that party's detail balances; the last payment
-//                        from "report_last_payments".
+//                        from "report_last_payments";
+//   each total         = the sum of its detail's balances (the CRM home's figure).
 
 #include "store_views.h"
 
@@ -19,6 +20,9 @@ stub::Response receivableDetail(const ViewContext &c);
 stub::Response payableSummary(const ViewContext &c);
 stub::Response payableDetail(const ViewContext &c);
 stub::Response associateSummary(const ViewContext &c);
+// {"total"}: the sum of the receivable (payable) detail's balances.
+stub::Response receivableTotal(const ViewContext &c);
+stub::Response payableTotal(const ViewContext &c);
 stub::Response associateDetail(const ViewContext &c);
 
 } // namespace norvane::devserver::party_reports

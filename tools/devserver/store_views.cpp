@@ -1169,6 +1169,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("journal_approve"), journal::approve},
         {QStringLiteral("journal_reject"), journal::reject},
         {QStringLiteral("pending_receivable_summary"), party_reports::receivableSummary},
+        {QStringLiteral("pending_receivable_total"), party_reports::receivableTotal},
+        {QStringLiteral("pending_payable_total"), party_reports::payableTotal},
         {QStringLiteral("pending_receivable_detail"), party_reports::receivableDetail},
         {QStringLiteral("pending_payable_summary"), party_reports::payableSummary},
         {QStringLiteral("pending_payable_detail"), party_reports::payableDetail},
