@@ -14,11 +14,10 @@ namespace {
 const QString kPreview = QStringLiteral("/api/crm/share-purchases/101/reverse/preview/");
 const QString kReverse = QStringLiteral("/api/crm/share-purchases/101/reverse/");
 
+// A preview answer as the backend sends it.
 QJsonObject devFixture(const QString &name)
 {
-    QFile file(
-        QStringLiteral(NORVANE_FIXTURES_DIR "/../../tools/devserver/fixtures/crm/purchases/") +
-        name);
+    QFile file(QStringLiteral(NORVANE_FIXTURES_DIR "/deals/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();

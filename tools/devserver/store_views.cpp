@@ -4,6 +4,7 @@
 #include "org_views.h"
 #include "iepf_views.h"
 #include "leave_record_views.h"
+#include "purchase_reversal_views.h"
 #include "campaigns_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
@@ -1114,6 +1115,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_record"), leave_record::record},
         {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
+        {QStringLiteral("purchase_reversal_preview"), purchase_reversal::preview},
+        {QStringLiteral("purchase_reverse"), purchase_reversal::reverse},
         {QStringLiteral("iepf_export"), iepf::exportWorkbook},
         {QStringLiteral("iepf_upload"), iepf::upload},
         {QStringLiteral("iepf_progress"), iepf::progress},
