@@ -5,6 +5,7 @@
 #include "iepf_views.h"
 #include "leave_record_views.h"
 #include "purchase_reversal_views.h"
+#include "recovery_sheet_views.h"
 #include "campaigns_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
@@ -1117,6 +1118,13 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
         {QStringLiteral("purchase_reversal_preview"), purchase_reversal::preview},
         {QStringLiteral("purchase_reverse"), purchase_reversal::reverse},
+        {QStringLiteral("recovery_sheet"), recovery_sheet::sheet},
+        {QStringLiteral("recovery_sheet_save"), recovery_sheet::saveSheet},
+        {QStringLiteral("recovery_sheet_create"), recovery_sheet::createSheet},
+        {QStringLiteral("recovery_case_options"), recovery_sheet::caseOptions},
+        {QStringLiteral("recovery_case"), recovery_sheet::caseRecord},
+        {QStringLiteral("recovery_case_agreement"), recovery_sheet::caseFromAgreement},
+        {QStringLiteral("recovery_case_save"), recovery_sheet::saveCase},
         {QStringLiteral("iepf_export"), iepf::exportWorkbook},
         {QStringLiteral("iepf_upload"), iepf::upload},
         {QStringLiteral("iepf_progress"), iepf::progress},

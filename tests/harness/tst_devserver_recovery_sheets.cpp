@@ -1,0 +1,136 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+// The agreement sheets and case details of the development backend are views of the recovery
+// deals the queue lists: every deal opens its sheet and its case, a rejected deal corrected is
+// back in the queue, and a deal with the approvers cannot be changed.
+class TstDevServerRecoverySheets : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const QByteArray bytes =
+            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+    QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
+
+    // A multipart save of text fields, as the sheet form sends it.
+    Answer sendSheet(const QString &path, const QList<QPair<QString, QString>> &fields)
+    {
+        QByteArray body;
+        const QByteArray boundary = "----norvane-test";
+        for (const auto &f : fields) {
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() +
+                    "\"\r\n\r\n" + f.second.toUtf8() + "\r\n";
+        }
+        body += "--" + boundary + "--\r\n";
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        return QCoro::waitFor(send(m_nam, request, "POST", body));
+    }
+
+    QJsonArray queue(const QString &status)
+    {
+        return object(QStringLiteral("/api/crm/physical-share-sales/approvals/?status=") + status)
+            .value("results").toArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Every deal of the queue opens its sheet by code and by id, and its case details, under
+    // its own agreement code and status.
+    void everyQueuedDealOpensItsSheetAndCase()
+    {
+        int seen = 0;
+        for (const QString &status : {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}) {
+            for (const QJsonValue &v : queue(status)) {
+                const QJsonObject row = v.toObject();
+                const QString code = row.value("agreement_code").toString();
+                const int id = row.value("id").toInt();
+                const QJsonObject byCode = object("/api/crm/physical-share-sales/by-agreement/?code=" + code);
+                QCOMPARE(byCode.value("id").toInt(), id);
+                QCOMPARE(byCode.value("status").toString(), status);
+                QCOMPARE(byCode.value("editable").toBool(), status == "REJECTED");
+                QCOMPARE(object(QStringLiteral("/api/crm/physical-share-sales/by-agreement/?id=%1").arg(id))
+                             .value("agreement_code").toString(), code);
+                const QJsonObject kase = object(QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(id));
+                QCOMPARE(kase.value("deal").toObject().value("agreement_code").toString(), code);
+                QCOMPARE(kase.value("deal").toObject().value("status").toString(), status);
+                ++seen;
+            }
+        }
+        QVERIFY(seen >= 4);
+        QCOMPARE(fetch("GET", "/api/crm/physical-share-sales/by-agreement/?code=AGR99999").status, 404);
+    }
+
+    // A rejected deal whose sheet is corrected goes back to the queue as pending; a pending one
+    // cannot be changed; a contract date that is not a date is refused.
+    void correctedRejectionReturnsToTheQueue()
+    {
+        const QJsonObject rejected = queue("REJECTED").first().toObject();
+        const int id = rejected.value("id").toInt();
+        const QString path = QStringLiteral("/api/crm/physical-share-sales/%1/sheet/").arg(id);
+        QCOMPARE(sendSheet(path, {{"contract_date", "31-31-2026"}}).status, 400);
+        const Answer again = sendSheet(path, {{"contract_date", "2026-11-21"}, {"witness", "Anil Gupta"}});
+        QCOMPARE(again.status, 200);
+        QVERIFY(QJsonDocument::fromJson(again.body).object().value("sent_for_approval").toBool());
+        bool pending = false;
+        for (const QJsonValue &v : queue("PENDING"))
+            pending = pending || v.toObject().value("id").toInt() == id;
+        QVERIFY(pending);
+        const QJsonObject sheet = object(QStringLiteral("/api/crm/physical-share-sales/by-agreement/?id=%1").arg(id));
+        QCOMPARE(sheet.value("witness").toString(), QStringLiteral("Anil Gupta"));
+        QCOMPARE(sheet.value("contract_date").toString(), QStringLiteral("2026-11-21"));
+        QCOMPARE(sendSheet(path, {{"witness", "Someone else"}}).status, 400);
+    }
+
+    // A deal awaiting its case takes its details and is sent for approval with its cases.
+    void caseDetailsSendTheDealForApproval()
+    {
+        const QJsonArray waiting = object("/api/crm/physical-share-sales/case-payment/options/").value("deals").toArray();
+        QVERIFY(!waiting.isEmpty());
+        const int id = waiting.first().toObject().value("id").toInt();
+        const QString path = QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(id);
+        QCOMPARE(fetch("POST", path, {{"cases", QJsonArray{}}}).status, 400);
+        const QJsonObject body{{"payment_mode", "COMBINED"},
+                               {"cases", QJsonArray{QJsonObject{{"current_company_name", "Orion Cables Ltd"},
+                                                                {"quantity", "40"}, {"price", "100.00"}}}}};
+        const Answer saved = fetch("POST", path, body);
+        QCOMPARE(saved.status, 200);
+        const QJsonObject answer = QJsonDocument::fromJson(saved.body).object();
+        QVERIFY(answer.value("sent_for_approval").toBool());
+        const QString code = answer.value("cases").toArray().first().toObject().value("deal_code").toString();
+        QVERIFY(!code.isEmpty());
+        const QJsonObject page = object(QStringLiteral("/api/crm/physical-share-sales/%1/").arg(id));
+        QCOMPARE(page.value("status").toString(), QStringLiteral("PENDING"));
+        const QJsonObject kase = object(path);
+        QCOMPARE(kase.value("cases").toArray().first().toObject().value("deal_code").toString(), code);
+        QCOMPARE(fetch("POST", path, body).status, 400); // with the approvers now
+    }
+};
+
+NORVANE_TEST(TstDevServerRecoverySheets)
+#include "tst_devserver_recovery_sheets.moc"
