@@ -130,6 +130,45 @@ private slots:
         QCOMPARE(kase.value("cases").toArray().first().toObject().value("deal_code").toString(), code);
         QCOMPARE(fetch("POST", path, body).status, 400); // with the approvers now
     }
+
+    // The documents queue counts its rows; a decision by the approver it waits on moves the
+    // row, once; another approver is refused.
+    void documentsQueueAndDecisions()
+    {
+        const QString base = QStringLiteral("/api/crm/physical-share-attachments/approvals/?status=");
+        const QJsonObject pending = object(base + "PENDING");
+        const QJsonObject counts = pending.value("counts").toObject();
+        for (const QString &status : {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")})
+            QCOMPARE(counts.value(status).toInt(), object(base + status).value("results").toArray().size());
+        const QJsonObject row = pending.value("results").toArray().first().toObject();
+        const QJsonObject deal = object(QStringLiteral("/api/crm/physical-share-sales/%1/").arg(row.value("sale_id").toInt()));
+        QCOMPARE(row.value("agreement_code").toString(), deal.value("agreement_code").toString());
+        const QString approve = QStringLiteral("/api/crm/physical-share-attachments/%1/approve/").arg(row.value("id").toInt());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-attachments/%1/reject/").arg(row.value("id").toInt()),
+                       {{"reason", ""}}).status, 400);
+        QCOMPARE(fetch("POST", approve, {{"remarks", "ok"}}).status, 200);
+        QCOMPARE(object(base + "APPROVED").value("counts").toObject().value("APPROVED").toInt(),
+                 counts.value("APPROVED").toInt() + 1);
+        QCOMPARE(fetch("POST", approve, {{"remarks", "ok"}}).status, 400);
+    }
+
+    // The report has one row per deal, its figures the sums of the deal's cases, narrowed by status.
+    void reportSumsTheDealsCases()
+    {
+        const QJsonArray all = QJsonDocument::fromJson(fetch("GET", "/api/crm/physical-share-sales/report/").body).array();
+        QVERIFY(all.size() >= 5);
+        for (const QJsonValue &v : all) {
+            const QJsonObject row = v.toObject();
+            const QJsonObject kase = object(QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(row.value("id").toInt()));
+            QCOMPARE(kase.value("deal").toObject().value("agreement_code").toString(), row.value("agreement_code").toString());
+            QCOMPARE(row.value("deal_codes").toArray().size(), kase.value("cases").toArray().size());
+        }
+        const QJsonArray approved =
+            QJsonDocument::fromJson(fetch("GET", "/api/crm/physical-share-sales/report/?status=APPROVED").body).array();
+        QVERIFY(!approved.isEmpty());
+        for (const QJsonValue &v : approved)
+            QCOMPARE(v.toObject().value("status").toString(), QStringLiteral("APPROVED"));
+    }
 };
 
 NORVANE_TEST(TstDevServerRecoverySheets)

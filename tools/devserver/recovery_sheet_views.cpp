@@ -1,6 +1,7 @@
 #include "recovery_sheet_views.h"
 
 #include <QDate>
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -77,10 +78,10 @@ QJsonObject header(const QJsonObject &deal)
         const QJsonObject one = v.toObject();
         if (str(one, "status") == QLatin1String("REJECTED")) {
             rejected.append(one.value(QLatin1String("deal_code")));
-            remarks = str(one, "reason");
-            const QJsonArray by = one.value(QLatin1String("approved_by")).toArray();
-            if (!by.isEmpty())
-                decidedBy = by.last().toObject();
+            remarks = str(one, "reason").isEmpty() ? str(one, "decision_remarks") : str(one, "reason");
+            decidedBy = one.value(QLatin1String("decided_by")).toObject();
+            if (decidedBy.isEmpty())
+                decidedBy = deal.value(QLatin1String("decided_by")).toObject();
         }
     }
     QJsonObject h{{QStringLiteral("id"), deal.value(QLatin1String("id"))},
@@ -141,6 +142,9 @@ QJsonObject sentAgain(const ViewContext &c, const QJsonObject &deal)
             one.insert(QStringLiteral("status"), QStringLiteral("PENDING"));
             one.insert(QStringLiteral("status_label"), QStringLiteral("Pending"));
             one.remove(QStringLiteral("reason"));
+            one.remove(QStringLiteral("decided_by"));
+            one.remove(QStringLiteral("decided_at"));
+            one.remove(QStringLiteral("decision_remarks"));
             cases.replace(i, one);
         }
         codes.append(one.value(QLatin1String("deal_code")));
@@ -396,6 +400,149 @@ stub::Response saveCase(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("sent_for_approval"), true},
                                                  {QStringLiteral("deal"), header(now)},
                                                  {QStringLiteral("cases"), answerCases}});
+}
+
+namespace {
+
+const QString kAttachments = QStringLiteral("recovery_attachments");
+
+// An attachment row with its deal's agreement, client and codes.
+QJsonObject attachmentRow(const RecordStore &store, QJsonObject a)
+{
+    const std::optional<QJsonObject> deal = store.find(kDeals, a.value(QLatin1String("sale_id")).toInteger());
+    if (deal) {
+        for (const char *key : {"agreement_code", "client_name", "client_code", "ba_name"})
+            a.insert(QLatin1String(key), deal->value(QLatin1String(key)));
+        QJsonArray codes;
+        for (const QJsonValue &v : deal->value(QLatin1String("cases")).toArray())
+            codes.append(v.toObject().value(QLatin1String("deal_code")));
+        a.insert(QStringLiteral("deal_codes"), codes);
+    }
+    a.remove(QStringLiteral("status"));
+    return a;
+}
+
+QJsonObject personNamed(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == username)
+            return QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                               {QStringLiteral("username"), username}};
+    }
+    return QJsonObject{{QStringLiteral("id"), QJsonValue::Null}, {QStringLiteral("name"), username}};
+}
+
+} // namespace
+
+stub::Response attachmentQueue(const ViewContext &c)
+{
+    const QString status = c.request.query.queryItemValue(QStringLiteral("status"));
+    QJsonObject counts{{QStringLiteral("PENDING"), 0}, {QStringLiteral("APPROVED"), 0}, {QStringLiteral("REJECTED"), 0}};
+    QJsonArray results;
+    for (const QJsonValue &v : c.store.all(kAttachments)) {
+        const QJsonObject a = v.toObject();
+        const QString of = str(a, "status");
+        if (!counts.contains(of))
+            continue; // still being uploaded: not sent for approval yet
+        counts.insert(of, counts.value(of).toInt() + 1);
+        if (status.isEmpty() || of == status)
+            results.append(attachmentRow(c.store, a));
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("counts"), counts}, {QStringLiteral("results"), results}});
+}
+
+stub::Response decideAttachment(const ViewContext &c)
+{
+    const std::optional<QJsonObject> a = c.ids.isEmpty() ? std::nullopt : c.store.find(kAttachments, c.ids.first());
+    if (!a)
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+    if (str(*a, "status") != QLatin1String("PENDING"))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("These documents are decided already.")}});
+    bool mine = false;
+    for (const QJsonValue &w : a->value(QLatin1String("waiting_on")).toArray())
+        mine = mine || w.toObject().value(QLatin1String("username")).toString() == c.creator;
+    if (!mine)
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("These documents wait for another approver.")}});
+    const bool reject = c.extra.value(QLatin1String("decision")).toString() == QLatin1String("REJECT");
+    const QJsonObject body = c.request.json().toObject();
+    const QString note = body.value(reject ? QLatin1String("reason") : QLatin1String("remarks")).toString().trimmed();
+    if (reject && note.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("reason"), QJsonArray{QStringLiteral("Give the reason.")}}});
+    c.store.update(kAttachments, c.ids.first(),
+                   QJsonObject{{QStringLiteral("status"), reject ? QStringLiteral("REJECTED") : QStringLiteral("APPROVED")},
+                               {QStringLiteral("decided_by"), personNamed(c.store, c.creator)},
+                               {QStringLiteral("decided_at"), RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today())},
+                               {QStringLiteral("decision_remarks"), note},
+                               {QStringLiteral("waiting_on"), QJsonArray{}}});
+    const QJsonObject row = attachmentRow(c.store, *a);
+    const QJsonArray codes = row.value(QLatin1String("deal_codes")).toArray();
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("decided_deal_code"), codes.isEmpty() ? QJsonValue() : codes.first()},
+                                                 {QStringLiteral("final"), true}});
+}
+
+stub::Response salesReport(const ViewContext &c)
+{
+    const QString status = c.request.query.queryItemValue(QStringLiteral("status"));
+    QHash<qint64, qint64> attachmentOf;
+    for (const QJsonValue &v : c.store.all(kAttachments))
+        attachmentOf.insert(v.toObject().value(QLatin1String("sale_id")).toInteger(), v.toObject().value(QLatin1String("id")).toInteger());
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(kDeals)) {
+        const QJsonObject d = v.toObject();
+        if (!status.isEmpty() && str(d, "status") != status)
+            continue;
+        const QJsonObject detail = d.value(QLatin1String("detail")).toObject();
+        const QJsonArray cases = d.value(QLatin1String("cases")).toArray();
+        const QJsonObject first = cases.isEmpty() ? QJsonObject() : cases.first().toObject();
+        double value = 0, charges = 0, gst = 0, total = 0, final = 0;
+        bool documents = false;
+        QJsonArray codes;
+        for (const QJsonValue &cv : cases) {
+            const QJsonObject one = cv.toObject();
+            value += one.value(QLatin1String("case_value")).toDouble();
+            charges += one.value(QLatin1String("charges")).toDouble();
+            gst += one.value(QLatin1String("gst_amount")).toDouble();
+            total += one.value(QLatin1String("total_payment")).toDouble();
+            final += one.value(QLatin1String("final_payment")).toDouble();
+            documents = documents || one.value(QLatin1String("documents_attached")).toBool();
+            codes.append(one.value(QLatin1String("deal_code")));
+        }
+        const qint64 id = d.value(QLatin1String("id")).toInteger();
+        const double round = 100.0;
+        rows.append(QJsonObject{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("attachment_id"), attachmentOf.contains(id) ? QJsonValue(attachmentOf.value(id)) : QJsonValue()},
+            {QStringLiteral("agreement_code"), d.value(QLatin1String("agreement_code"))},
+            {QStringLiteral("deal_codes"), codes},
+            {QStringLiteral("deal_code"), codes.isEmpty() ? QJsonValue(QString()) : codes.first()},
+            {QStringLiteral("contract_date"), d.value(QLatin1String("contract_date"))},
+            {QStringLiteral("status"), str(d, "status")},
+            {QStringLiteral("status_label"), statusLabel(str(d, "status"))},
+            {QStringLiteral("client_name"), d.value(QLatin1String("client_name"))},
+            {QStringLiteral("client_code"), d.value(QLatin1String("client_code"))},
+            {QStringLiteral("ba_name"), d.value(QLatin1String("ba_name"))},
+            {QStringLiteral("pan_no"), detail.value(QLatin1String("pan_no"))},
+            {QStringLiteral("company"), first.value(QLatin1String("current_company_name"))},
+            {QStringLiteral("case_type"), first.value(QLatin1String("case_type_label"))},
+            {QStringLiteral("quantity"), first.value(QLatin1String("quantity"))},
+            {QStringLiteral("price"), first.value(QLatin1String("price"))},
+            {QStringLiteral("case_value"), std::round(value * round) / round},
+            {QStringLiteral("charges"), std::round(charges * round) / round},
+            {QStringLiteral("gst_amount"), std::round(gst * round) / round},
+            {QStringLiteral("total_payment"), std::round(total * round) / round},
+            {QStringLiteral("final_payment"), std::round(final * round) / round},
+            {QStringLiteral("due_to_ba"), detail.value(QLatin1String("due_to_ba")).toDouble()},
+            {QStringLiteral("sales_manager"), detail.value(QLatin1String("sales_manager"))},
+            {QStringLiteral("rm"), detail.value(QLatin1String("rm"))},
+            {QStringLiteral("created_by"), d.value(QLatin1String("created_by"))},
+            {QStringLiteral("decided_by"), d.value(QLatin1String("decided_by")).isObject() ? d.value(QLatin1String("decided_by")) : QJsonValue()},
+            {QStringLiteral("decided_at"), d.value(QLatin1String("decided_at")).isString() ? d.value(QLatin1String("decided_at")) : QJsonValue()},
+            {QStringLiteral("decision_remarks"), str(d, "decision_remarks")},
+            {QStringLiteral("documents_attached"), documents}});
+    }
+    return stub::Response::json(200, rows);
 }
 
 } // namespace norvane::devserver::recovery_sheet

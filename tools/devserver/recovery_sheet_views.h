@@ -32,4 +32,13 @@ stub::Response caseFromAgreement(const ViewContext &c);
 // them, and the deal sent for approval.
 stub::Response saveCase(const ViewContext &c);
 
+// The documents of a deal sent for approval ("recovery_attachments", the deal under
+// "sale_id"): GET physical-share-attachments/approvals/?status= with every status's count;
+// POST .../{id}/approve/ {"remarks"} and reject/ {"reason"} ("extra" {"decision": "REJECT"}) by
+// the approver it waits on.
+stub::Response attachmentQueue(const ViewContext &c);
+stub::Response decideAttachment(const ViewContext &c);
+// GET physical-share-sales/report/?status=: one row per deal, its cases' figures summed.
+stub::Response salesReport(const ViewContext &c);
+
 } // namespace norvane::devserver::recovery_sheet
