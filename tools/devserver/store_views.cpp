@@ -6,6 +6,7 @@
 #include "leave_record_views.h"
 #include "purchase_reversal_views.h"
 #include "recovery_sheet_views.h"
+#include "onboarding_views.h"
 #include "campaigns_views.h"
 #include "journal_views.h"
 #include "party_reports_views.h"
@@ -1128,6 +1129,14 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_attachment_queue"), recovery_sheet::attachmentQueue},
         {QStringLiteral("recovery_attachment_decide"), recovery_sheet::decideAttachment},
         {QStringLiteral("recovery_sales_report"), recovery_sheet::salesReport},
+        {QStringLiteral("onboarding_pending"), onboarding::pendingList},
+        {QStringLiteral("onboarding_approved"), onboarding::approvedList},
+        {QStringLiteral("onboarding_form"), onboarding::form},
+        {QStringLiteral("onboarding_client_save"), onboarding::saveClient},
+        {QStringLiteral("onboarding_associate_create"), onboarding::createAssociate},
+        {QStringLiteral("onboarding_associate_submit"), onboarding::submitAssociate},
+        {QStringLiteral("onboarding_introducer_submit"), onboarding::submitIntroducer},
+        {QStringLiteral("onboarding_reject"), onboarding::reject},
         {QStringLiteral("iepf_export"), iepf::exportWorkbook},
         {QStringLiteral("iepf_upload"), iepf::upload},
         {QStringLiteral("iepf_progress"), iepf::progress},

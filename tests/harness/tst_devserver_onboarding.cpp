@@ -1,0 +1,138 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+// Master onboarding of the development backend: the pending list and the forms are views of one
+// record per lead, the inbox names the same people, and a save or submit moves the lead from
+// the list to the inbox once.
+class TstDevServerOnboarding : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                 const QByteArray &contentType = "application/json", const QByteArray &raw = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const QByteArray bytes = !raw.isEmpty() ? raw
+                                 : method == "GET" ? QByteArray()
+                                                   : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+    QJsonArray array(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).array(); }
+    QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
+
+    Answer multipart(const QString &path, const QList<QPair<QString, QString>> &fields)
+    {
+        QByteArray body;
+        for (const auto &f : fields)
+            body += "--b\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() + "\"\r\n\r\n" +
+                    f.second.toUtf8() + "\r\n";
+        body += "--b--\r\n";
+        return fetch("POST", path, {}, "multipart/form-data; boundary=b", body);
+    }
+
+    static QString formPath(const QString &type, int lead)
+    {
+        const QString base = type == "CLIENT"      ? QStringLiteral("/api/client-master-onboarding/")
+                             : type == "ASSOCIATE" ? QStringLiteral("/api/associate-onboarding/")
+                                                   : QStringLiteral("/api/introducer-onboarding/");
+        return base + QString::number(lead) + QLatin1Char('/');
+    }
+
+    bool pending(int lead)
+    {
+        for (const QJsonValue &v : array("/api/lms/onboarding-list/"))
+            if (v.toObject().value("id").toInt() == lead)
+                return true;
+        return false;
+    }
+    int inboxRowsOf(int lead)
+    {
+        int n = 0;
+        for (const QJsonValue &v : array("/api/admin/onboarding-approvals/"))
+            n += v.toObject().value("lead_id").toInt() == lead;
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Every lead of the list and of the inbox opens its form under its own name.
+    void listAndInboxOpenTheirForms()
+    {
+        const QJsonArray list = array("/api/lms/onboarding-list/");
+        QVERIFY(list.size() >= 3);
+        for (const QJsonValue &v : list) {
+            const QJsonObject row = v.toObject();
+            const QJsonObject form = object(formPath(row.value("client_type").toString(), row.value("id").toInt()));
+            QCOMPARE(form.value("lead").toObject().value("name").toString(), row.value("display_name").toString());
+        }
+        const QJsonArray inbox = array("/api/admin/onboarding-approvals/");
+        QVERIFY(!inbox.isEmpty());
+        for (const QJsonValue &v : inbox) {
+            const QJsonObject row = v.toObject();
+            const QString type = row.value("is_associate_client").toBool() ? QStringLiteral("CLIENT")
+                                                                           : row.value("type").toString();
+            const QJsonObject form = object(formPath(type, row.value("lead_id").toInt()));
+            QCOMPARE(form.value("lead").toObject().value("name").toString(), row.value("lead_name").toString());
+        }
+        QCOMPARE(fetch("GET", formPath("ASSOCIATE", 999)).status, 404);
+        for (const QJsonValue &v : list)
+            if (v.toObject().value("client_type") == "INTRODUCER") // not an associate's form
+                QCOMPARE(fetch("GET", formPath("ASSOCIATE", v.toObject().value("id").toInt())).status, 404);
+    }
+
+    // A save, a create and submit, and an introducer's submit each move the lead to the inbox
+    // once; a rejection takes it off the list.
+    void writesMoveTheLead()
+    {
+        QHash<QString, int> leads;
+        for (const QJsonValue &v : array("/api/lms/onboarding-list/"))
+            leads.insert(v.toObject().value("client_type").toString(), v.toObject().value("id").toInt());
+        QVERIFY(leads.contains("CLIENT") && leads.contains("ASSOCIATE") && leads.contains("INTRODUCER"));
+
+        const int client = leads.value("CLIENT");
+        const Answer saved = multipart(formPath("CLIENT", client), {{"pan_no", "ABCDE1234F"}, {"products", "[\"UL_PRE_IPO\"]"}});
+        QCOMPARE(saved.status, 201);
+        QVERIFY(QJsonDocument::fromJson(saved.body).object().value("client_id").toInt() > 0);
+        QVERIFY(!pending(client));
+        QCOMPARE(inboxRowsOf(client), 1);
+        QCOMPARE(multipart(formPath("CLIENT", client), {{"pan_no", "ABCDE1234F"}}).status, 201);
+        QCOMPARE(inboxRowsOf(client), 1);
+
+        const int associate = leads.value("ASSOCIATE");
+        const Answer made = multipart(formPath("ASSOCIATE", associate), {{"pan_no", "PQRST6789U"}});
+        const int associateId = QJsonDocument::fromJson(made.body).object().value("associate_id").toInt();
+        QVERIFY(associateId > 0);
+        QVERIFY(pending(associate));
+        QCOMPARE(multipart(QStringLiteral("/api/associate-onboarding-submit/%1/").arg(associateId), {{"fields", "[]"}}).status, 200);
+        QVERIFY(!pending(associate));
+        QCOMPARE(inboxRowsOf(associate), 1);
+
+        const int introducer = leads.value("INTRODUCER");
+        QCOMPARE(fetch("POST", QStringLiteral("/api/master-onboarding/%1/reject/").arg(introducer), {{"reason", ""}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/master-onboarding/%1/reject/").arg(introducer), {{"reason", "Duplicate"}}).status, 200);
+        QVERIFY(!pending(introducer));
+        QCOMPARE(inboxRowsOf(introducer), 0);
+    }
+};
+
+NORVANE_TEST(TstDevServerOnboarding)
+#include "tst_devserver_onboarding.moc"
