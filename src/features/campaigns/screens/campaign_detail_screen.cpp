@@ -6,6 +6,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
+#include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
@@ -83,8 +84,9 @@ QCoro::Task<std::optional<Campaign>> pickTarget(QWidget *context, QList<Campaign
     auto *list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("moveTargets"));
     list->setMaximumSize(320, 300);
+    const QIcon campaignIcon = icons::icon(QStringLiteral("campaign"), QColor(0x00, 0x4B, 0x93), 20);
     for (const Campaign &c : targets)
-        list->addItem(c.name);
+        list->addItem(new QListWidgetItem(campaignIcon, c.name));
     v->addWidget(list);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
@@ -350,18 +352,21 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
         h->addWidget(tag);
     }
     const auto iconButton = [row, h](const QString &objectName, const QString &tip,
-                                     const QString &glyph) {
+                                     const QString &iconName, const QColor &color) {
         auto *b = new QToolButton(row);
         b->setObjectName(objectName);
         b->setToolTip(tip);
-        b->setText(glyph);
+        b->setAccessibleName(tip);
+        b->setIcon(icons::icon(iconName, color, 20));
+        b->setIconSize(QSize(20, 20));
         b->setAutoRaise(true);
         h->addWidget(b);
         return b;
     };
+    const QColor accent(0x00, 0x4B, 0x93);
     if (m_canAssign) {
         QToolButton *b = iconButton(QStringLiteral("assignLead"), QStringLiteral("Assign"),
-                                    QStringLiteral("➜"));
+                                    QStringLiteral("person_add"), accent);
         b->setEnabled(!m_busy);
         connect(b, &QToolButton::clicked, this, [self, id] {
             if (self)
@@ -372,7 +377,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
     if (RoleHelper::isUser(m_role) && !moveTargets().isEmpty()) {
         QToolButton *b = iconButton(QStringLiteral("moveLead"),
                                     QStringLiteral("Move to another campaign"),
-                                    QStringLiteral("⇄"));
+                                    QStringLiteral("drive_file_move"), accent);
         b->setEnabled(!m_busy);
         connect(b, &QToolButton::clicked, this, [self, lead] {
             if (self)
@@ -381,8 +386,8 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
     }
     if (RoleHelper::canManageCampaigns(m_role) && !m_campaign.isNoCampaignBucket) {
         QToolButton *b = iconButton(QStringLiteral("removeLead"),
-                                    QStringLiteral("Remove from campaign"), QStringLiteral("✕"));
-        b->setStyleSheet(QStringLiteral("color:#DC2626;"));
+                                    QStringLiteral("Remove from campaign"),
+                                    QStringLiteral("remove_circle_outline"), QColor(0xDC, 0x26, 0x26));
         b->setEnabled(!m_busy);
         connect(b, &QToolButton::clicked, this, [self, lead] {
             if (self)
@@ -537,6 +542,11 @@ void CampaignDetailScreen::rebuild()
     m_toolbar->addStretch(1);
 
     if (visible.isEmpty()) {
+        auto *inbox = new QLabel;
+        inbox->setObjectName(QStringLiteral("emptyIcon"));
+        inbox->setPixmap(icons::icon(QStringLiteral("inbox"), QColor(0x94, 0xA3, 0xB8), 48).pixmap(48, 48));
+        inbox->setAlignment(Qt::AlignCenter);
+        m_rows->addWidget(inbox);
         auto *empty = new QLabel(m_leads.isEmpty() ? QStringLiteral("No leads in this campaign yet")
                                                    : QStringLiteral("Nothing here"));
         empty->setObjectName(QStringLiteral("emptyText"));
