@@ -201,6 +201,73 @@ private slots:
         QCOMPARE(dialog.split().countText, QStringLiteral("12"));
     }
 
+    // In a window of 900 or more the dialog is 1060 wide with the people beside the split;
+    // below, it fills the window with the steps one under the other.
+    void layoutFollowsTheWindow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("899") << 899 << false;
+        QTest::newRow("900") << 900 << true;
+        QTest::newRow("1280") << 1280 << true;
+    }
+    void layoutFollowsTheWindow()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, wide);
+        QWidget window;
+        window.resize(windowWidth, 800);
+        AutoAssignInputs in;
+        in.campaign.id = 7;
+        in.people = CampaignPeople::fromJson(peopleJson());
+        Lead l;
+        l.id = 100;
+        in.waitingLeads.append(l);
+        AutoAssignDialog dialog(std::move(in), &window);
+        QCOMPARE(dialog.width(), wide ? 1060 : windowWidth);
+        QCOMPARE(dialog.height(), wide ? 752 : 800);
+    }
+
+    // Each share row has a bar filled to its share; the total row reads the percentages in
+    // green at 100 and in red otherwise.
+    void shareBarsAndTotalRow()
+    {
+        AutoAssignInputs in;
+        in.campaign.id = 7;
+        in.people = CampaignPeople::fromJson(peopleJson());
+        for (int i = 0; i < 4; ++i) {
+            Lead l;
+            l.id = 100 + i;
+            in.waitingLeads.append(l);
+        }
+        AutoAssignDialog dialog(std::move(in));
+        dialog.show();
+        CampaignPerson ravi, sita;
+        ravi.id = 3;
+        ravi.name = QStringLiteral("Ravi");
+        sita.id = 4;
+        sita.name = QStringLiteral("Sita");
+        dialog.toggle(ravi);
+        dialog.toggle(sita);
+        dialog.setMode(AutoAssignSplit::Mode::Percent);
+        dialog.split().shares[3] = QStringLiteral("75");
+        dialog.split().shares[4] = QStringLiteral("25");
+        dialog.rebuild();
+        QList<double> bars;
+        for (auto *bar : dialog.findChildren<QWidget *>("shareBar"))
+            bars << bar->property("share").toDouble();
+        QCOMPARE(bars, (QList<double>{0.75, 0.25}));
+        auto *pct = dialog.findChild<QLabel *>("sharePercentTotal");
+        QVERIFY(pct);
+        QCOMPARE(pct->text(), QStringLiteral("100%"));
+        QVERIFY(pct->styleSheet().contains("#047857"));
+        dialog.split().shares[4] = QStringLiteral("15");
+        dialog.rebuild();
+        pct = dialog.findChild<QLabel *>("sharePercentTotal");
+        QCOMPARE(pct->text(), QStringLiteral("90%"));
+        QVERIFY(pct->styleSheet().contains("#DC2626"));
+    }
+
     void searchAndTickAllShown()
     {
         AutoAssignInputs in;

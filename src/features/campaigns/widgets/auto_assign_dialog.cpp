@@ -3,6 +3,11 @@
 #include <QJsonArray>
 
 #include "core/app_error.h"
+#include <cmath>
+#include <algorithm>
+#include <QToolButton>
+#include <QPainter>
+#include "core/theme/icons.h"
 #include "core/async.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_backdrop.h"
@@ -35,6 +40,35 @@ QLabel *heading(int step, const QString &title, const QString &subtitle)
     return l;
 }
 
+// A thin bar filled to a share between 0 and 1.
+class ShareBar : public QWidget
+{
+public:
+    explicit ShareBar(double share) : m_share(std::clamp(share, 0.0, 1.0))
+    {
+        setObjectName(QStringLiteral("shareBar"));
+        setProperty("share", m_share);
+        setFixedHeight(4);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE2, 0xE8, 0xF0));
+        p.drawRoundedRect(rect(), 2, 2);
+        if (m_share > 0) {
+            p.setBrush(QColor(0x00, 0x4B, 0x93));
+            p.drawRoundedRect(QRectF(0, 0, width() * m_share, height()), 2, 2);
+        }
+    }
+
+private:
+    double m_share;
+};
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -49,6 +83,19 @@ void clearLayout(QLayout *layout)
 
 } // namespace
 
+void AutoAssignDialog::fitToWindow()
+{
+    const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    const QSize room = window ? window->size() : QSize(1280, 800);
+    if (!m_wide) {
+        setFixedSize(room);
+        return;
+    }
+    // The result needs less room than the steps.
+    setFixedSize(m_result ? QSize(560, std::min(560, room.height() - 48))
+                          : QSize(1060, std::min(760, room.height() - 48)));
+}
+
 void AutoAssignDialog::setTimeLimit(std::chrono::milliseconds limit)
 {
     g_limit = limit.count() > 0 ? limit : CampaignService::kAutoAssignLimit;
@@ -59,7 +106,7 @@ AutoAssignDialog::AutoAssignDialog(AutoAssignInputs inputs, QWidget *parent)
 {
     setObjectName(QStringLiteral("autoAssignDialog"));
     setWindowTitle(QStringLiteral("Auto assign leads"));
-    setMinimumSize(620, 560);
+    m_wide = parent && parent->window()->width() >= 900;
     m_split.waitingLeads = m_in.waitingLeads;
     m_split.assignedLeads = m_in.assignedLeads;
     const QString start = m_in.startSource;
@@ -112,6 +159,7 @@ AutoAssignDialog::AutoAssignDialog(AutoAssignInputs inputs, QWidget *parent)
     m_send->setNotifier([](const QString &, send::SendGuard::Tone) {});
     m_send->addControls({m_assign, m_cancel});
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { m_busy = busy; });
+    fitToWindow();
     rebuild();
 }
 
@@ -527,8 +575,11 @@ QWidget *AutoAssignDialog::splitStep()
         auto *fig = new QLabel(figure);
         fig->setObjectName(QStringLiteral("shareCount_%1").arg(p.id));
         row->addWidget(fig);
-        auto *remove = new QPushButton(QStringLiteral("✕"));
+        auto *remove = new QToolButton;
+        remove->setIcon(icons::icon(QStringLiteral("close"), QColor(0x64, 0x74, 0x8B), 18));
+        remove->setAutoRaise(true);
         remove->setToolTip(QStringLiteral("Remove"));
+        remove->setAccessibleName(QStringLiteral("Remove"));
         remove->setEnabled(!m_busy);
         const CampaignPerson person = p;
         connect(remove, &QPushButton::clicked, this, [self, person] {
@@ -537,14 +588,36 @@ QWidget *AutoAssignDialog::splitStep()
         });
         row->addWidget(remove);
         auto *host = new QWidget;
-        host->setLayout(row);
+        auto *stack = new QVBoxLayout(host);
+        stack->setContentsMargins(0, 0, 0, 4);
+        stack->setSpacing(4);
+        stack->addLayout(row);
+        stack->addWidget(new ShareBar(total > 0 ? double(c) / double(total) : 0.0));
         v->addWidget(host);
     }
-    auto *totalRow = new QLabel(QStringLiteral("Total: %1 of %2")
-                                    .arg(sum)
-                                    .arg(AutoAssignSplit::leads(m_split.available())));
+    // The total row: the percentages in percent mode, green at 100, and the leads handed out.
+    auto *totalHost = new QWidget;
+    totalHost->setObjectName(QStringLiteral("shareTotalRow"));
+    auto *totalLine = new QHBoxLayout(totalHost);
+    totalLine->setContentsMargins(0, 4, 0, 0);
+    auto *totalLabel = new QLabel(QStringLiteral("<b>Total</b>"));
+    totalLine->addWidget(totalLabel);
+    if (mode == M::Percent) {
+        const double pct = m_split.amountTotal();
+        auto *pctLabel = new QLabel(AutoAssignSplit::fmt(pct) + QStringLiteral("%"));
+        pctLabel->setObjectName(QStringLiteral("sharePercentTotal"));
+        const bool whole = std::abs(pct - 100.0) <= 0.01;
+        pctLabel->setStyleSheet(QStringLiteral("font-weight:600;color:%1;").arg(whole ? QStringLiteral("#047857")
+                                                                                      : QStringLiteral("#DC2626")));
+        totalLine->addWidget(pctLabel);
+    }
+    totalLine->addStretch(1);
+    auto *totalRow = new QLabel(QStringLiteral("%1 of %2").arg(sum).arg(AutoAssignSplit::leads(m_split.available())));
     totalRow->setObjectName(QStringLiteral("shareTotal"));
-    v->addWidget(totalRow);
+    if (sum > m_split.available())
+        totalRow->setStyleSheet(QStringLiteral("color:#DC2626;font-weight:600;"));
+    totalLine->addWidget(totalRow);
+    v->addWidget(totalHost);
     return w;
 }
 
@@ -608,6 +681,7 @@ void AutoAssignDialog::rebuild()
     }
     clearLayout(m_body);
     if (m_result) {
+        fitToWindow();
         m_body->addWidget(resultView());
         m_status->clear();
         m_cancel->hide();
@@ -616,8 +690,20 @@ void AutoAssignDialog::rebuild()
         return;
     }
     m_body->addWidget(sourceStep());
-    m_body->addWidget(peopleStep());
-    m_body->addWidget(splitStep());
+    if (m_wide) {
+        auto *columns = new QWidget;
+        auto *h = new QHBoxLayout(columns);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(16);
+        QWidget *people = peopleStep();
+        people->setFixedWidth(440);
+        h->addWidget(people, 0, Qt::AlignTop);
+        h->addWidget(splitStep(), 1, Qt::AlignTop);
+        m_body->addWidget(columns);
+    } else {
+        m_body->addWidget(peopleStep());
+        m_body->addWidget(splitStep());
+    }
     m_body->addStretch(1);
     for (int i = 0; i < m_body->count(); ++i)
         if (QWidget *w = m_body->itemAt(i)->widget())

@@ -68,10 +68,13 @@ private:
     QWidget *splitStep();
     QWidget *resultView();
     void finish();
+    // The dialog's size for its layout: 1060 wide in a window of 900 or more, else the window.
+    void fitToWindow();
 
     AutoAssignInputs m_in;
     AutoAssignSplit m_split;
     bool m_busy = false;
+    bool m_wide = false; // steps 2 and 3 side by side
     QString m_error;
     std::optional<AutoAssignResult> m_result;
     bool m_unknown = false;
