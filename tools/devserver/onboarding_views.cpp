@@ -42,6 +42,13 @@ QJsonObject sentFields(const stub::Request &request)
     return out;
 }
 
+// Still to onboard: waiting for its master onboarding, or started.
+bool open(const QJsonObject &record)
+{
+    const QString status = record.value(QLatin1String("status")).toString();
+    return status == QLatin1String("READY_FOR_ONBOARDING") || status == QLatin1String("PENDING_ONBOARDING");
+}
+
 QString nowText(const RecordStore &store)
 {
     return RecordStore::resolveDays(QStringLiteral("@dayT12:00"), store.today()).toString();
@@ -80,7 +87,7 @@ qint64 submit(const ViewContext &c, const QJsonObject &record, const QString &ty
               const QString &pan, QJsonObject changes)
 {
     qint64 id = record.value(idField).toInteger();
-    if (str(record, "status") == QLatin1String("PENDING_ONBOARDING") || id <= 0) {
+    if (open(record) || id <= 0) {
         QJsonObject row = approvalRow(c.store, record, type, pan);
         const QJsonObject made = c.store.create(kApprovals, row, c.request.header("Idempotency-Key"));
         id = made.value(QLatin1String("id")).toInteger();
@@ -99,7 +106,7 @@ stub::Response pendingList(const ViewContext &c)
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(kRecords)) {
         const QJsonObject r = v.toObject();
-        if (str(r, "status") != QLatin1String("PENDING_ONBOARDING"))
+        if (!open(r))
             continue;
         QJsonObject row{{QStringLiteral("id"), r.value(QLatin1String("id"))},
                         {QStringLiteral("client_type"), r.value(QLatin1String("onboarding_type"))},
@@ -175,6 +182,7 @@ stub::Response createAssociate(const ViewContext &c)
     if (associate <= 0) {
         associate = 9000 + record->value(QLatin1String("id")).toInteger();
         changes.insert(QStringLiteral("draft_associate_id"), associate);
+        changes.insert(QStringLiteral("status"), QStringLiteral("PENDING_ONBOARDING")); // started
     }
     c.store.update(kRecords, c.ids.first(), changes);
     return stub::Response::json(200, QJsonObject{{QStringLiteral("associate_id"), associate}});
