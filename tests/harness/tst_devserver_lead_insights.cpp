@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QUrlQuery>
+#include <QTimeZone>
+#include <QDateTime>
 #include <memory>
 
 using namespace devserver_test;
@@ -77,6 +79,24 @@ private slots:
                  m_server->err.constData());
     }
     void cleanup() { m_server.reset(); }
+
+    // Lead dates follow the day the server starts, so "This Month" has rows on any day and
+    // counts the listed leads created since the first of the month.
+    void thisMonthHasTheMonthsLeads()
+    {
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+        const QDate first(today.year(), today.month(), 1);
+        int expected = 0;
+        for (const QJsonObject &lead : listed("lms.tl")) {
+            const QDate created = QDateTime::fromString(lead.value("created_at").toString(), Qt::ISODate)
+                                      .toTimeZone(QTimeZone(19800))
+                                      .date();
+            expected += created >= first && created <= today;
+        }
+        QVERIFY(expected >= 1);
+        const QJsonObject month = insights("range=MONTH");
+        QCOMPARE(month.value("summary").toObject().value("total").toInt(), expected);
+    }
 
     void figuresAgreeWithTheLeadList()
     {

@@ -11,7 +11,10 @@
 #include "features/leads/screens/lead_detail_screen.h"
 #include "features/leads/services/leads_service.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -203,9 +206,26 @@ private slots:
                                    .toObject()
                                    .value(QStringLiteral("leads_events"))
                                    .toArray();
+        // The data file dates its records from the day the server starts ("@day-2T10:15"):
+        // read them as the server answers them.
+        const auto served = [](QJsonObject o) {
+            static const QRegularExpression day(QStringLiteral("^@day([+-]\\d+)?(?:T(\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                const QRegularExpressionMatch m = day.match(it.value().toString());
+                if (!m.hasMatch())
+                    continue;
+                const QDate date = QDate::currentDate().addDays(m.captured(1).toInt());
+                it.value() = m.captured(2).isEmpty()
+                                 ? date.toString(Qt::ISODate)
+                                 : QDateTime(date, QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()),
+                                             QTimeZone(19800))
+                                       .toString(Qt::ISODate);
+            }
+            return o;
+        };
         for (const QJsonValue &v : all) {
             if (v.toObject().value(QStringLiteral("lead")).toInteger() == 412)
-                events.append(v);
+                events.append(served(v.toObject()));
         }
         QVERIFY(!events.isEmpty());
         m_backend->on("GET", kTimelinePath,
