@@ -155,14 +155,21 @@ private slots:
         QCOMPARE(li.firstRow(), 101);
     }
 
+    // Any 2xx with the answer reads it.
+    void any2xxIsTheAnswer()
+    {
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(203, answer()));
+        const LeadInsights li = await(LeadInsightsService::fetch({}));
+        QVERIFY(li.summary.total > 0);
+    }
+
     void failures_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::newRow("500") << 500 << QByteArray("{}") << "Failed to load lead insights (500)";
-        QTest::newRow("201 is not the answer") << 201 << QByteArray("{}")
-                                               << "Failed to load lead insights (201)";
+        QTest::newRow("204 without a body") << 204 << QByteArray() << "";
         QTest::newRow("not json") << 200 << QByteArray("<html>") << "";
         QTest::newRow("a list") << 200 << QByteArray("[]") << "";
         QTest::newRow("wrong type") << 200 << QByteArray(R"({"summary":{"total":"many"}})") << "";

@@ -58,7 +58,7 @@ QCoro::Task<LeadInsights> LeadInsightsService::fetch(InsightsQuery query)
     // The wrapper refreshes a 401 once and ends the session when that fails; asking again
     // here would only race the forced logout.
     const net::Response r = co_await net::get(url, headers(token.value_or(QString())));
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load lead insights (%1)").arg(r.status), r.status);
     co_return LeadInsights::fromJson(json::parseObject(r.body));
 }
