@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -241,6 +242,32 @@ private slots:
         QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_OWNER"));
         QCOMPARE(norvane::test::child<LmsSectionCard>(m_screen.get(), "insightsLeadsCard")->title(),
                  QStringLiteral("Leads (3)"));
+    }
+
+    // A column filter's trigger counts its picks in a badge and points up while its menu is open.
+    void columnFilterTriggerCountsAndOpens()
+    {
+        open();
+        SETTLE();
+        auto *source = qobject_cast<ColumnFilterTrigger *>(
+            norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_SOURCE"));
+        QVERIFY(source);
+        QCOMPARE(source->picked(), 0);
+        const int plainWidth = source->sizeHint().width();
+        m_screen->replaceSources({"WEBSITE", "REFERRAL"});
+        SETTLE();
+        source = qobject_cast<ColumnFilterTrigger *>(
+            norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_SOURCE"));
+        QVERIFY(source);
+        QCOMPARE(source->picked(), 2);
+        QVERIFY(source->sizeHint().width() > plainWidth); // room for the badge
+        QVERIFY(!source->isOpen());
+        source->click();
+        QTRY_VERIFY(source->isOpen());
+        auto *panel = QApplication::activePopupWidget();
+        QVERIFY(panel);
+        panel->close();
+        QTRY_VERIFY(!source->isOpen());
     }
 
     void statusColumnSendsStagesAsStages()

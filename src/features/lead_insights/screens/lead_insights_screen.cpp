@@ -759,19 +759,20 @@ QWidget *LeadInsightsScreen::columnFilter(const QString &head, const QString &ti
                                           bool searchable)
 {
     const int n = int(selected().size());
-    auto *b = new QToolButton;
+    auto *b = new ColumnFilterTrigger(head, n);
     b->setObjectName(QStringLiteral("insightsColumnFilter_") + head);
-    b->setText(n > 0 ? head + QStringLiteral("  (") + QString::number(n) + QStringLiteral(")  ▾")
-                     : head + QStringLiteral("  ▾"));
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(n > 0 ? QStringLiteral("QToolButton{color:#004B93;font-weight:bold;}")
-                           : QStringLiteral("QToolButton{color:#64748B;font-weight:bold;}"));
-    connect(b, &QToolButton::clicked, this, [this, b, title, sections, selected, onApply, searchable] {
-        if (FilterPanel::optionCount(sections) == 0)
+    QPointer<ColumnFilterTrigger> trigger(b);
+    connect(b, &QAbstractButton::clicked, this, [this, trigger, title, sections, selected, onApply, searchable] {
+        if (!trigger || FilterPanel::optionCount(sections) == 0)
             return;
         auto *panel = new FilterPanel(title, sections, selected, onApply, searchable, this);
-        panel->move(b->mapToGlobal(QPoint(-10, b->height() + 6)));
+        panel->move(trigger->mapToGlobal(QPoint(-10, trigger->height() + 6)));
+        // The arrow points up while the menu is open.
+        trigger->setOpen(true);
+        connect(panel, &QObject::destroyed, trigger, [trigger] {
+            if (trigger)
+                trigger->setOpen(false);
+        });
         panel->show();
     });
     return b;

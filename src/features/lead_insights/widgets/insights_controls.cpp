@@ -1,4 +1,5 @@
 #include "features/lead_insights/widgets/insights_controls.h"
+#include <algorithm>
 
 #include "core/theme/icons.h"
 #include "core/widgets/pill.h"
@@ -154,6 +155,92 @@ void InsightsChip::mouseReleaseEvent(QMouseEvent *event)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr int kArrow = 18;
+constexpr int kTriggerGap = 6;
+const QColor kTriggerAccent(0x00, 0x4B, 0x93);
+
+pill::Style badgeStyle()
+{
+    pill::Style s;
+    s.background = kTriggerAccent;
+    s.foreground = Qt::white;
+    s.height = 16;
+    s.padding = 5;
+    s.minWidth = 16;
+    return s;
+}
+} // namespace
+
+ColumnFilterTrigger::ColumnFilterTrigger(const QString &head, int picked, QWidget *parent)
+    : QAbstractButton(parent), m_head(head.toUpper()), m_picked(picked)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(picked > 0 ? m_head + QStringLiteral(", %1 picked").arg(picked) : m_head);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ColumnFilterTrigger::setOpen(bool open)
+{
+    if (m_open == open)
+        return;
+    m_open = open;
+    update();
+}
+
+QFont ColumnFilterTrigger::headFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    return f;
+}
+
+QSize ColumnFilterTrigger::sizeHint() const
+{
+    const QFont f = headFont();
+    int w = pill::textWidth(f, m_head, this) + pill::kSlack + kTriggerGap + kArrow;
+    if (m_picked > 0) {
+        QFont bf = f;
+        bf.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        w += pill::sizeFor(bf, QString::number(m_picked), badgeStyle(), this).width() + kTriggerGap;
+    }
+    return {w, 24};
+}
+
+QSize ColumnFilterTrigger::minimumSizeHint() const
+{
+    return {kArrow + 24, 24};
+}
+
+void ColumnFilterTrigger::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tone = (m_picked > 0 || m_open) ? kTriggerAccent : kSlate;
+    const QFont f = headFont();
+    QFont bf = f;
+    bf.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const int badgeWidth = m_picked > 0 ? pill::sizeFor(bf, QString::number(m_picked), badgeStyle(), this).width() + kTriggerGap : 0;
+    // The head takes what the badge and the arrow leave, cut with an ellipsis.
+    const int textRoom = std::max(0, width() - badgeWidth - kTriggerGap - kArrow);
+    p.setFont(f);
+    p.setPen(tone);
+    const QString shown = QFontMetrics(f, this).elidedText(m_head, Qt::ElideRight, textRoom);
+    const QRect textRect(0, 0, textRoom, height());
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    int x = std::min(textRoom, pill::textWidth(f, shown, this) + pill::kSlack) + kTriggerGap;
+    if (m_picked > 0) {
+        p.setFont(bf);
+        const QRect drawn = pill::paint(&p, QRect(x, 0, badgeWidth - kTriggerGap, height()), QString::number(m_picked),
+                                        badgeStyle(), Qt::AlignLeft);
+        x = drawn.right() + 1 + kTriggerGap;
+    }
+    const QIcon arrow = icons::icon(m_open ? QStringLiteral("arrow_drop_up") : QStringLiteral("arrow_drop_down"), tone, kArrow);
+    arrow.paint(&p, QRect(x, (height() - kArrow) / 2, kArrow, kArrow));
+}
 
 FilterPanel::FilterPanel(const QString &title, QList<FilterSection> sections,
                          std::function<QStringList()> selected,

@@ -7,6 +7,7 @@
 #include "features/lead_insights/models/lead_insights.h"
 
 #include <QColor>
+#include <QAbstractButton>
 #include <QFrame>
 #include <QList>
 #include <QStringList>
@@ -64,6 +65,30 @@ struct FilterSection
 // The filter drop-down's menu: a header with the title and "Clear", a search field when asked,
 // and one check row per shown option. Every tick applies at once through onChange; the menu
 // stays open and reads the selection again from selected().
+// The trigger of a column filter in the table head: the head text in small bold capitals, a
+// filled badge with the number of values picked, and an arrow that points up while the menu is
+// open. Accent blue while something is picked or the menu is open, slate otherwise.
+class ColumnFilterTrigger : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    ColumnFilterTrigger(const QString &head, int picked, QWidget *parent = nullptr);
+    int picked() const { return m_picked; }
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont headFont() const;
+    QString m_head;
+    int m_picked = 0;
+    bool m_open = false;
+};
+
 class FilterPanel : public QFrame
 {
     Q_OBJECT
