@@ -7,7 +7,9 @@
 
 #include "features/whatsapp/models/wa_automation.h"
 
+#include <QDate>
 #include <QJsonValue>
+#include <QTime>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -78,6 +80,8 @@ public:
     QCoro::Task<> editLabel(std::optional<WaLabel> label);
     QCoro::Task<> deleteLabel(WaLabel label);
     QCoro::Task<> pickTime(QString day, int end);
+    // Writes one end of a day (0 opening, 1 closing) as HH:mm.
+    void setTime(const QString &day, int end, const QTime &time);
     QCoro::Task<> addHoliday();
     void addHolidayDate(const QDate &date);
     void setDayOpen(const QString &day, bool open);

@@ -315,7 +315,15 @@ QCoro::Task<> WaAutomationScreen::pickTime(QString day, int end)
     const std::optional<QTime> chosen = co_await std::move(picking);
     if (!self || !chosen)
         co_return;
-    pair[end] = chosen->toString(QStringLiteral("HH:mm"));
+    setTime(day, end, *chosen);
+}
+
+void WaAutomationScreen::setTime(const QString &day, int end, const QTime &time)
+{
+    QJsonArray pair = m_edit.hours.value(day).toArray();
+    if (pair.size() < 2)
+        pair = QJsonArray{QStringLiteral("10:00"), QStringLiteral("19:00")};
+    pair[end] = time.toString(QStringLiteral("HH:mm"));
     m_edit.hours.insert(day, pair);
     markCardDirty(QStringLiteral("hours"));
     render();
