@@ -591,12 +591,49 @@ void BotFlowEditorScreen::rebuildSettings()
     m_building = false;
 }
 
+void BotFlowEditorScreen::rebuildProducts()
+{
+    const bool building = m_building;
+    m_building = true;
+    clearLayout(m_productsHost->layout());
+    m_productsHost->layout()->addWidget(productsCard(m_productsHost));
+    m_building = building;
+}
+
+void BotFlowEditorScreen::refreshPeople()
+{
+    const auto fill = [this](QComboBox *box, const QList<QPair<qint64, QString>> &entries,
+                             std::optional<qint64> current) {
+        if (!box)
+            return;
+        m_building = true;
+        box->clear();
+        int selected = 0;
+        for (const auto &[id, label] : entries) {
+            if (current && id == *current)
+                selected = box->count();
+            box->addItem(label, id);
+        }
+        box->setCurrentIndex(selected);
+        m_building = false;
+    };
+    fill(m_tlBox, personChoices(m_tls, QStringLiteral("-- none --"), m_flow.assignTl,
+                                m_flow.assignTlName, QStringLiteral("TL #")),
+         m_flow.assignTl);
+    fill(m_ownerBox,
+         personChoices(m_flow.assignTl ? m_members : QList<WaAssignee>(), QStringLiteral("-- none --"),
+                       m_flow.assignTo, m_flow.assignToName, QStringLiteral("User #")),
+         m_flow.assignTo);
+    if (m_ownerCaption)
+        m_ownerCaption->setText(m_membersLoading ? QStringLiteral("Owner (loading team...)")
+                                                 : QStringLiteral("Lead owner (User)"));
+}
+
 void BotFlowEditorScreen::rebuildSteps()
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_building = true;
-    clearLayout(m_productsHost->layout());
-    m_productsHost->layout()->addWidget(productsCard(m_productsHost));
+    rebuildProducts();
     clearLayout(m_stepsLayout);
     for (int i = 0; i < m_flow.steps.size(); ++i)
         m_stepsLayout->addWidget(stepCard(i, m_stepsHost));
@@ -773,9 +810,9 @@ QFrame *BotFlowEditorScreen::settingsCard(QWidget *parent)
                                        if (id)
                                            detach(loadTeam(id));
                                        else
-                                           QTimer::singleShot(0, this,
-                                                              [this] { rebuildSettings(); });
+                                           QTimer::singleShot(0, this, [this] { refreshPeople(); });
                                    });
+    m_tlBox = tl;
     QWidget *tlBox = labelled(QStringLiteral("Team Leader (TL)"), tl, {}, people);
     tlBox->setFixedWidth(kPersonWidth);
     pf->addWidget(tlBox);
@@ -796,6 +833,8 @@ QFrame *BotFlowEditorScreen::settingsCard(QWidget *parent)
                                                   : QStringLiteral("Lead owner (User)"),
                                  owner, {}, people);
     ownerBox->setFixedWidth(kPersonWidth);
+    m_ownerBox = owner;
+    m_ownerCaption = ownerBox->findChild<QLabel *>(QStringLiteral("botFlowOwnerLabel"));
     pf->addWidget(ownerBox);
     v->addWidget(people);
     return box;
@@ -1518,8 +1557,9 @@ QCoro::Task<> BotFlowEditorScreen::loadOwners()
     } catch (const std::exception &) {
         co_return;
     }
-    rebuildSettings();
-    rebuildSteps();
+    refreshPeople();
+    if (!m_flow.products.isEmpty())
+        rebuildProducts();
     if (m_flow.assignTl)
         co_await loadTeam(*m_flow.assignTl);
 }
@@ -1528,7 +1568,7 @@ QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)
 {
     QPointer<BotFlowEditorScreen> self(this);
     m_membersLoading = true;
-    QTimer::singleShot(0, this, [this] { rebuildSettings(); });
+    QTimer::singleShot(0, this, [this] { refreshPeople(); });
     try {
         QCoro::Task<QList<WaAssignee>> fetching = WhatsAppInboxService::fetchUsersUnderTl(teamLeaderId);
         QList<WaAssignee> members = co_await std::move(fetching);
@@ -1542,7 +1582,7 @@ QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)
             co_return;
     }
     m_membersLoading = false;
-    rebuildSettings();
+    refreshPeople();
 }
 
 // ---- save, AI, leaving ----

@@ -101,6 +101,9 @@ private:
     void rebuild();
     void rebuildSteps();
     void rebuildSettings();
+    void rebuildProducts();
+    // The team leader and owner drop-downs from the lists and the record.
+    void refreshPeople();
     void refreshBar();
     void layoutWidth();
     void scrollTop();
@@ -162,4 +165,7 @@ private:
     QLabel *m_languageSubtitle = nullptr;
     QWidget *m_previewPanel = nullptr;
     QWidget *m_settingsHost = nullptr;
+    QPointer<QComboBox> m_tlBox;
+    QPointer<QComboBox> m_ownerBox;
+    QPointer<QLabel> m_ownerCaption;
 };
