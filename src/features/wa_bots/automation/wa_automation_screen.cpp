@@ -318,6 +318,7 @@ void WaAutomationScreen::render()
         QWidget *old = m_tabs->widget(0);
         m_tabs->removeTab(0);
         old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
     }
     for (int i = 0; i < pages.size(); ++i) {

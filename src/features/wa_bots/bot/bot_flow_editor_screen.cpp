@@ -175,6 +175,7 @@ void clearLayout(QLayout *layout)
         QLayoutItem *item = layout->takeAt(0);
         if (QWidget *w = item->widget()) {
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         } else if (QLayout *inner = item->layout()) {
             clearLayout(inner);
