@@ -68,7 +68,10 @@ QLabel *heading(const QString &value, QWidget *parent, const QString &objectName
     QLabel *l = text(value, parent, objectName);
     QFont f = l->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.08);
+    if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * 1.08));
+    else if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.08);
     l->setFont(f);
     return l;
 }

@@ -211,7 +211,7 @@ WaAutomationScreen::WaAutomationScreen(QWidget *parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("waAutoState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(refresh()); });
     root->addWidget(m_state, 1);
-    for (const QString &t : {QStringLiteral("Keyword replies"), QStringLiteral("Hours & away"),
+    for (const QString &t : {QStringLiteral("Keyword replies"), QStringLiteral("Hours && away"),
                              QStringLiteral("Greeting"), QStringLiteral("AI assistant"),
                              QStringLiteral("Labels")})
         m_tabs->addTab(new QWidget, t);
@@ -308,7 +308,7 @@ void WaAutomationScreen::render()
 {
     m_rendering = true;
     const int current = m_tabs->currentIndex();
-    const QStringList titles{QStringLiteral("Keyword replies"), QStringLiteral("Hours & away"),
+    const QStringList titles{QStringLiteral("Keyword replies"), QStringLiteral("Hours && away"),
                              QStringLiteral("Greeting"), QStringLiteral("AI assistant"),
                              QStringLiteral("Labels")};
     QList<QWidget *> pages{rulesTab(nullptr), hoursTab(nullptr), greetingTab(nullptr),

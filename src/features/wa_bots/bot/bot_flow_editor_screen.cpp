@@ -98,7 +98,10 @@ QWidget *labelled(const QString &label, QWidget *control, const QString &help, Q
     if (!help.isEmpty()) {
         QLabel *h = greyText(help, w, control->objectName() + QStringLiteral("Help"));
         QFont f = h->font();
-        f.setPointSizeF(f.pointSizeF() * 0.9);
+        if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(9, qRound(f.pixelSize() * 0.9)));
+        else if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * 0.9);
         h->setFont(f);
         v->addWidget(h);
     }
@@ -490,9 +493,9 @@ QCoro::Task<> BotFlowEditorScreen::init()
         m_flow.steps = {defaultFirstStep()};
     }
     m_loading = false;
+    // A new flow counts as unsaved (back asks), while leaving by another way asks once
+    // something was typed.
     m_dirty = !m_args.flowId.has_value();
-    if (m_dirty)
-        m_leave->markDirty();
     showFlow();
     detach(loadOwners());
     if (m_args.ai)
@@ -532,7 +535,7 @@ void BotFlowEditorScreen::resizeEvent(QResizeEvent *event)
 void BotFlowEditorScreen::layoutWidth()
 {
     const bool wide = width() >= kWideWindow;
-    m_previewPanel->setVisible(m_body->width() >= kPreviewFrom);
+    m_previewPanel->setVisible(width() >= kPreviewFrom);
     refreshBar();
     if (wide != m_wide) {
         m_wide = wide;
@@ -1738,6 +1741,7 @@ QCoro::Task<> BotFlowEditorScreen::leave()
 {
     QPointer<BotFlowEditorScreen> self(this);
     if (m_dirty) {
+        m_leave->markDirty();
         QCoro::Task<bool> asking = m_leave->confirm();
         const bool discard = co_await std::move(asking);
         if (!self || !discard)

@@ -6,7 +6,6 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_switch.h"
-#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -357,8 +356,9 @@ QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
     const QString question = QStringLiteral("\"%1\" will be removed. Chats it already ran keep "
                                             "their answers.")
                                  .arg(flow.name);
-    QCoro::Task<bool> asking =
-        confirm_dialog::ask(this, QStringLiteral("Delete flow?"), question, QStringLiteral("Delete"));
+    QCoro::Task<bool> asking = ask(this, QStringLiteral("Delete flow?"), question,
+                                   QStringLiteral("Cancel"), QStringLiteral("Delete"),
+                                   QStringLiteral("botDeleteFlow"), red);
     const bool yes = co_await std::move(asking);
     if (!yes || !self || m_busy.value(id))
         co_return;
