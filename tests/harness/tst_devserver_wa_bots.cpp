@@ -102,6 +102,14 @@ private slots:
         QCOMPARE(tested.value("rule").toObject().value("name").toString(), QStringLiteral("New"));
     }
 
+    void adminsReachTheToolsFromTheInbox()
+    {
+        const QJsonObject inbox = object(call("GET", "/api/whatsapp/inbox/"));
+        QVERIFY(inbox.value("can_manage_bot").toBool() && inbox.value("can_automate").toBool());
+        QCOMPARE(inbox.value("labels").toArray().size(),
+                 object(call("GET", "/api/whatsapp/auto-replies/")).value("labels").toArray().size());
+    }
+
     void nonAdminsAreRefused()
     {
         for (const char *path : {"/api/whatsapp/bot/flows/", "/api/whatsapp/auto-replies/"}) {

@@ -338,6 +338,23 @@ stub::Response aiDraft(const ViewContext &c)
                          {QStringLiteral("warnings"), QJsonArray()}});
 }
 
+stub::Response adminInbox(const ViewContext &c)
+{
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("me"), 1},
+                                                 {QStringLiteral("can_manage_bot"), true},
+                                                 {QStringLiteral("can_automate"), true},
+                                                 {QStringLiteral("labels"), c.store.all(kLabels)},
+                                                 {QStringLiteral("conversations"), QJsonArray()}});
+}
+
+stub::Response adminFeatures(const ViewContext &)
+{
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("features"),
+                          QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("lms_two_way_timeline")},
+                                                 {QStringLiteral("name"), QStringLiteral("Two-way WhatsApp inbox")}}}}});
+}
+
 stub::Response forbidden(const ViewContext &)
 {
     return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),

@@ -19,6 +19,9 @@ stub::Response saveSettings(const ViewContext &c);
 stub::Response testReply(const ViewContext &c);
 stub::Response assignable(const ViewContext &c);
 stub::Response aiDraft(const ViewContext &c);
+// An administrator's inbox without chats, offering the bot flows and the automation screen.
+stub::Response adminInbox(const ViewContext &c);
+stub::Response adminFeatures(const ViewContext &c);
 stub::Response forbidden(const ViewContext &c);
 
 // A flow record as the list and the detail answer it (step count and stats from the runs).
