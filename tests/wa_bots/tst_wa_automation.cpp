@@ -164,6 +164,42 @@ private slots:
                  jobj("{'name':'Paid','color':'#00A884'}"));
     }
 
+    void ruleSwitchIsLockedWhileItRuns()
+    {
+        WaAutomationScreen *s = open();
+        QVERIFY(s);
+        const QString path = QStringLiteral("/api/whatsapp/auto-replies/rules/3/");
+        f.backend->hold("PATCH", path);
+        f.backend->on("PATCH", path, FakeBackend::json(200, QJsonObject{}));
+        click(child<QAbstractButton>(child<QWidget>(s, QStringLiteral("waAutoPage_0")),
+                                     QStringLiteral("waAutoRuleSwitch")));
+        QVERIFY(f.backend->waitForHeld("PATCH", path, 1));
+        QVERIFY(waitUntil([&] {
+            auto *sw = child<QWidget>(s, QStringLiteral("waAutoPage_0"))
+                           ->findChild<QAbstractButton *>(QStringLiteral("waAutoRuleSwitch"));
+            return sw && !sw->isEnabled() && sw->isChecked(); // the stored state until the reload
+        }));
+        detach(s->setRuleActive(3, false)); // a second tap sends nothing
+        f.backend->release("PATCH", path);
+        QVERIFY(f.backend->waitForRequests("GET", kAuto, 2));
+        QCOMPARE(f.backend->requests("PATCH", path).size(), 1);
+        QCOMPARE(f.backend->requests("PATCH", path).first().json().toObject(), jobj("{'is_active':false}"));
+    }
+
+    void deletingALabelAsksNamingIt()
+    {
+        WaAutomationScreen *s = open(R"({'labels':[{'id':4,'name':'Hot','color':'#e74c3c'}]})");
+        QVERIFY(s);
+        f.backend->on("DELETE", "/api/whatsapp/labels/4/", FakeBackend::empty(204));
+        detach(s->deleteLabel(s->record()->labels.first()));
+        QDialog *ask = waitForDialog(QStringLiteral("waAutoDeleteLabel"));
+        QVERIFY(ask);
+        QVERIFY(norvane::test::showsText(ask, QStringLiteral("\"Hot\" will be removed")));
+        click(ask, QStringLiteral("waAutoDeleteLabelNo"));
+        QVERIFY(waitUntil([] { return !norvane::test::openDialog(QStringLiteral("waAutoDeleteLabel")); }));
+        QCOMPARE(f.backend->requests("DELETE", "/api/whatsapp/labels/4/").size(), 0);
+    }
+
     void refusedForNonAdmins()
     {
         f.backend->on("GET", kAuto, FakeBackend::json(403, jobj("{'detail':'Only admins can manage the bot.'}")));

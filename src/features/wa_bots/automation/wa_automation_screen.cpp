@@ -362,16 +362,28 @@ QWidget *WaAutomationScreen::stepper(const QString &label, qint64 value, qint64 
     h->addWidget(text(label, row), 1);
     auto *minus = iconButton(QStringLiteral("remove_circle_outline"), QStringLiteral("Less"), row,
                              objectName + QStringLiteral("Minus"));
-    minus->setEnabled(value > min);
-    QLabel *shown = text(QString::number(value) + unit, row, objectName + QStringLiteral("Value"));
+    QLabel *shown = text({}, row, objectName + QStringLiteral("Value"));
     shown->setWordWrap(false);
     shown->setMinimumWidth(70);
     shown->setAlignment(Qt::AlignCenter);
     auto *plus = iconButton(QStringLiteral("add_circle_outline"), QStringLiteral("More"), row,
                             objectName + QStringLiteral("Plus"));
-    plus->setEnabled(value < max);
-    connect(minus, &QToolButton::clicked, this, [changed, value] { changed(value - 1); });
-    connect(plus, &QToolButton::clicked, this, [changed, value] { changed(value + 1); });
+    // The row keeps its own value; the page is not rebuilt for a step.
+    auto current = std::make_shared<qint64>(value);
+    const auto show = [minus, plus, shown, current, min, max, unit] {
+        shown->setText(QString::number(*current) + unit);
+        minus->setEnabled(*current > min);
+        plus->setEnabled(*current < max);
+    };
+    show();
+    connect(minus, &QToolButton::clicked, this, [changed, current, show] {
+        changed(--*current);
+        show();
+    });
+    connect(plus, &QToolButton::clicked, this, [changed, current, show] {
+        changed(++*current);
+        show();
+    });
     h->addWidget(minus);
     h->addWidget(shown);
     h->addWidget(plus);
@@ -423,7 +435,11 @@ QCoro::Task<> WaAutomationScreen::saveCard(QString cardKey, QString message)
         co_return;
     QPointer<WaAutomationScreen> self(this);
     m_saving = true;
-    render();
+    for (QPushButton *b : m_tabs->findChildren<QPushButton *>())
+        if (b->objectName().startsWith(QStringLiteral("waAutoSave_"))) {
+            b->setEnabled(false);
+            b->setIcon(icons::icon(QStringLiteral("hourglass_top"), Qt::white, 18));
+        }
     const QJsonObject map = m_edit.cardMap(cardKey);
     try {
         QCoro::Task<WaAutomation> saving = WaAutomationService::saveSettings(map);
@@ -500,7 +516,6 @@ QWidget *WaAutomationScreen::rulesTab(QWidget *parent)
                           [this](qint64 value) {
                               m_edit.pauseMinutes = value;
                               markCardDirty(QStringLiteral("pause"));
-                              render();
                           },
                           QStringLiteral(" min"), QStringLiteral("waAutoPause"), pause));
     pv->addWidget(saveButton(QStringLiteral("pause"), QStringLiteral("Saved"), QStringLiteral("Save"),

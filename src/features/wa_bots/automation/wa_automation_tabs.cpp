@@ -459,7 +459,6 @@ QWidget *WaAutomationScreen::hoursTab(QWidget *parent)
                           [this](qint64 value) {
                               m_edit.awayCooldownHours = value;
                               markCardDirty(QStringLiteral("away"));
-                              render();
                           },
                           QStringLiteral(" h"), QStringLiteral("waAutoAwayCooldown"), away));
     av->addWidget(saveButton(QStringLiteral("away"), QStringLiteral("Away message saved"),
@@ -495,7 +494,6 @@ QWidget *WaAutomationScreen::greetingTab(QWidget *parent)
                           [this](qint64 value) {
                               m_edit.greetingAfterDays = value;
                               markCardDirty(QStringLiteral("greeting"));
-                              render();
                           },
                           QStringLiteral(" days"), QStringLiteral("waAutoGreetingDays"), box));
     auto *row = new QHBoxLayout;
@@ -573,7 +571,6 @@ QWidget *WaAutomationScreen::aiTab(QWidget *parent)
                               [this](qint64 value) {
                                   m_edit.aiWaitMinutes = value;
                                   markCardDirty(QStringLiteral("ai"));
-                                  render();
                               },
                               QStringLiteral(" min"), QStringLiteral("waAutoAiWait"), box));
     cv->addWidget(stepper(QStringLiteral("At most this many AI answers per customer a day"),
@@ -581,7 +578,6 @@ QWidget *WaAutomationScreen::aiTab(QWidget *parent)
                           [this](qint64 value) {
                               m_edit.aiMaxPerDay = value;
                               markCardDirty(QStringLiteral("ai"));
-                              render();
                           },
                           {}, QStringLiteral("waAutoAiMax"), box));
     cv->addWidget(textArea(&m_edit.knowledge, QStringLiteral("ai"),
