@@ -260,6 +260,35 @@ private slots:
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").first().json().toObject(),
                  jobj("{'is_active':true}"));
     }
+
+    void newFlowFromATemplateAndReloadAfterASave()
+    {
+        f.backend->on("GET", kFlows,
+                      FakeBackend::json(200, jobj("{'flows':[],'meta':{'feature_enabled':true,"
+                                                  "'templates':[{'name':'Callback','icon':'odd',"
+                                                  "'steps':[{'key':'a'}]},{'name':'Bare'},7]}}")));
+        auto *list = f.window.push<BotFlowListScreen>(wa_bots_routes::flowList);
+        QVERIFY(list);
+        QVERIFY(!list->findChild<QWidget *>(QStringLiteral("botFeatureOff")));
+        QVERIFY(child<QWidget>(list, QStringLiteral("botEmpty"))->isVisibleTo(list));
+        click(list, QStringLiteral("botNewFlow"));
+        QVERIFY(waitUntil([&] { return list->window()->findChild<QWidget *>(QStringLiteral("botTemplate_1")); }));
+        QWidget *window = list->window();
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("botChoiceSample")));
+        QVERIFY(norvane::test::showsText(window->findChild<QWidget *>(QStringLiteral("botTemplate_1")),
+                                         QStringLiteral("0 steps")));
+        QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("botTemplate_0")), Qt::LeftButton);
+        auto *editor = f.window.waitForPage<BotFlowEditorScreen>();
+        QVERIFY(editor);
+        QCOMPARE(editor->flow().name, QStringLiteral("Callback"));
+        f.backend->on("POST", kFlows, FakeBackend::json(201, jobj("{'id':12,'name':'Callback'}")));
+        click(editor, QStringLiteral("botSave"));
+        QVERIFY(waitUntil([&] { return editor->savedOnce() && !editor->isDirty(); }));
+        const auto loads = f.backend->requests("GET", kFlows).size();
+        click(editor, QStringLiteral("botBack"));
+        QVERIFY(f.window.waitForPage<BotFlowListScreen>());
+        QVERIFY(waitUntil([&] { return f.backend->requests("GET", kFlows).size() > loads; }));
+    }
 };
 NORVANE_TEST(TstBotList)
 
