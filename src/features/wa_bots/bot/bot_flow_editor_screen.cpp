@@ -1095,8 +1095,9 @@ QFrame *BotFlowEditorScreen::stepCard(int index, QWidget *parent)
                               .arg(hexOf(color)));
     h->addWidget(number);
     h->addWidget(iconLabel(typeIcon(step.type), color, 18, header));
-    auto *key = new QPushButton(step.key, header);
+    auto *key = new QPushButton(header);
     key->setObjectName(QStringLiteral("botStepKey"));
+    key->setToolTip(step.key);
     key->setFlat(true);
     key->setCursor(Qt::PointingHandCursor);
     key->setIcon(icons::icon(QStringLiteral("edit"), QColor::fromRgba(color), 14));
@@ -1104,6 +1105,10 @@ QFrame *BotFlowEditorScreen::stepCard(int index, QWidget *parent)
     key->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-family: monospace; "
                                       "font-weight: 700; border: none; text-align: left; }")
                            .arg(hexOf(color)));
+    QFont mono = key->font();
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setBold(true);
+    key->setText(QFontMetrics(mono).elidedText(step.key, Qt::ElideRight, m_wide ? 320 : 160));
     connect(key, &QPushButton::clicked, this, [this, index] { detach(renameStep(index)); });
     h->addWidget(key);
     if (index == 0) {
