@@ -255,7 +255,10 @@ QCoro::Task<> WaAutomationScreen::refresh()
             co_return;
         m_dirty.clear();
     }
-    co_await load();
+    {
+        QCoro::Task<> next = load();
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> WaAutomationScreen::load(bool keepEdits)
@@ -631,7 +634,10 @@ QCoro::Task<> WaAutomationScreen::editRule(AutoReplyRule rule)
     QCoro::Task<QVariant> opening = nav->push(wa_bots_routes::ruleEditor, args);
     const QVariant saved = co_await std::move(opening);
     if (self && m_live->isLive() && saved.toBool())
-        co_await load(true);
+        {
+            QCoro::Task<> next = load(true);
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> WaAutomationScreen::setRuleActive(qint64 ruleId, bool active)
@@ -656,7 +662,10 @@ QCoro::Task<> WaAutomationScreen::setRuleActive(qint64 ruleId, bool active)
         co_return;
     m_ruleBusy.remove(ruleId);
     if (m_live->isLive())
-        co_await load(true);
+        {
+            QCoro::Task<> next = load(true);
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> WaAutomationScreen::deleteRule(AutoReplyRule rule)
@@ -689,7 +698,10 @@ QCoro::Task<> WaAutomationScreen::deleteRule(AutoReplyRule rule)
         co_return;
     m_ruleBusy.remove(id);
     if (m_live->isLive())
-        co_await load(true);
+        {
+            QCoro::Task<> next = load(true);
+            co_await std::move(next);
+        }
 }
 
 void WaAutomationScreen::openTester()

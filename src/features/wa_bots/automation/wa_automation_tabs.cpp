@@ -679,7 +679,10 @@ QCoro::Task<> WaAutomationScreen::createLabel(QString name, QString color)
         co_return;
     m_labelBusy = false;
     if (m_live->isLive())
-        co_await load(true);
+        {
+            QCoro::Task<> next = load(true);
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
@@ -768,7 +771,10 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
         co_return;
     m_labelBusy = false;
     if (m_live->isLive())
-        co_await load(true);
+        {
+            QCoro::Task<> next = load(true);
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
@@ -800,5 +806,8 @@ QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
         co_return;
     m_labelBusy = false;
     if (m_live->isLive())
-        co_await load(true);
+        {
+            QCoro::Task<> next = load(true);
+            co_await std::move(next);
+        }
 }

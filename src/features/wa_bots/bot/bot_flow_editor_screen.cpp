@@ -1570,7 +1570,10 @@ QCoro::Task<> BotFlowEditorScreen::loadOwners()
     if (!m_flow.products.isEmpty())
         rebuildProducts();
     if (m_flow.assignTl)
-        co_await loadTeam(*m_flow.assignTl);
+        {
+            QCoro::Task<> next = loadTeam(*m_flow.assignTl);
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)

@@ -344,7 +344,10 @@ QCoro::Task<> BotFlowListScreen::toggle(qint64 flowId, bool active)
         co_return;
     m_busy.remove(flowId);
     if (m_live->isLive())
-        co_await load();
+        {
+            QCoro::Task<> next = load();
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
@@ -381,7 +384,10 @@ QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
         co_return;
     m_busy.remove(id);
     if (m_live->isLive())
-        co_await load();
+        {
+            QCoro::Task<> next = load();
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> BotFlowListScreen::edit(std::optional<qint64> flowId, bool fromSample,
@@ -403,7 +409,10 @@ QCoro::Task<> BotFlowListScreen::edit(std::optional<qint64> flowId, bool fromSam
     QCoro::Task<QVariant> opening = nav->push(wa_bots_routes::flowEditor, args);
     const QVariant saved = co_await std::move(opening);
     if (self && m_live->isLive() && saved.toBool())
-        co_await load();
+        {
+            QCoro::Task<> next = load();
+            co_await std::move(next);
+        }
 }
 
 QCoro::Task<> BotFlowListScreen::newFlow()
@@ -454,13 +463,25 @@ QCoro::Task<> BotFlowListScreen::newFlow()
     if (!self || !m_live->isLive() || !choice.isValid())
         co_return;
     if (choice.typeId() == QMetaType::QJsonObject)
-        co_await edit(std::nullopt, false, choice.toJsonObject());
+        {
+            QCoro::Task<> next = edit(std::nullopt, false, choice.toJsonObject());
+            co_await std::move(next);
+        }
     else if (choice.toString() == u"sample")
-        co_await edit(std::nullopt, true);
+        {
+            QCoro::Task<> next = edit(std::nullopt, true);
+            co_await std::move(next);
+        }
     else if (choice.toString() == u"ai")
-        co_await edit(std::nullopt, false, std::nullopt, true);
+        {
+            QCoro::Task<> next = edit(std::nullopt, false, std::nullopt, true);
+            co_await std::move(next);
+        }
     else
-        co_await edit(std::nullopt);
+        {
+            QCoro::Task<> next = edit(std::nullopt);
+            co_await std::move(next);
+        }
 }
 
 void BotFlowListScreen::resizeEvent(QResizeEvent *event)
