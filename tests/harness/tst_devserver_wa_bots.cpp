@@ -33,7 +33,8 @@ private slots:
     void init()
     {
         m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
+                                 {QStringLiteral("--no-delays")}),
                  m_server->err.constData());
     }
     void cleanup() { m_server.reset(); }
@@ -55,14 +56,18 @@ private slots:
         QVERIFY(!list.value("meta").toObject().value("templates").toArray().isEmpty());
         // Switching another flow on turns the first off.
         QCOMPARE(call("PATCH", "/api/whatsapp/bot/flows/2/", {{"is_active", true}}).status, 200);
-        for (const QJsonValue &f : object(call("GET", "/api/whatsapp/bot/flows/")).value("flows").toArray())
-            QCOMPARE(f.toObject().value("is_active").toBool(), f.toObject().value("id").toInt() == 2);
+        for (const QJsonValue &f :
+             object(call("GET", "/api/whatsapp/bot/flows/")).value("flows").toArray())
+            QCOMPARE(f.toObject().value("is_active").toBool(),
+                     f.toObject().value("id").toInt() == 2);
         // A saved flow is listed and opens.
-        const Answer created = call("POST", "/api/whatsapp/bot/flows/",
-                                    {{"name", "Story flow"}, {"steps", QJsonArray{QJsonObject{{"key", "a"}}}}});
+        const Answer created =
+            call("POST", "/api/whatsapp/bot/flows/",
+                 {{"name", "Story flow"}, {"steps", QJsonArray{QJsonObject{{"key", "a"}}}}});
         QCOMPARE(created.status, 201);
         const int id = object(created).value("id").toInt();
-        QCOMPARE(object(call("GET", QStringLiteral("/api/whatsapp/bot/flows/%1/").arg(id))).value("name"),
+        QCOMPARE(object(call("GET", QStringLiteral("/api/whatsapp/bot/flows/%1/").arg(id)))
+                     .value("name"),
                  QJsonValue("Story flow"));
         QCOMPARE(call("DELETE", QStringLiteral("/api/whatsapp/bot/flows/%1/").arg(id)).status, 200);
     }
@@ -70,8 +75,9 @@ private slots:
     void testChatWalksTheFlow()
     {
         const QJsonObject flow = object(call("GET", "/api/whatsapp/bot/flows/2/"));
-        const QJsonObject first = object(call("POST", "/api/whatsapp/bot/test-chat/",
-                                              {{"flow", flow}, {"state", QJsonValue()}, {"text", "hi"}}));
+        const QJsonObject first =
+            object(call("POST", "/api/whatsapp/bot/test-chat/",
+                        {{"flow", flow}, {"state", QJsonValue()}, {"text", "hi"}}));
         QCOMPARE(first.value("status").toString(), QStringLiteral("ACTIVE"));
         QVERIFY(first.value("state").isObject());
         QJsonObject state = first.value("state").toObject();
@@ -92,13 +98,18 @@ private slots:
         QVERIFY(rules > 0 && !record.value("labels").toArray().isEmpty());
         QCOMPARE(record.value("flows").toArray().size(),
                  object(call("GET", "/api/whatsapp/bot/flows/")).value("flows").toArray().size());
-        const QJsonObject saved = object(call("PUT", "/api/whatsapp/auto-replies/", {{"pause_minutes", 90}}));
+        const QJsonObject saved =
+            object(call("PUT", "/api/whatsapp/auto-replies/", {{"pause_minutes", 90}}));
         QCOMPARE(saved.value("settings").toObject().value("pause_minutes").toInt(), 90);
         QVERIFY(!saved.value("settings").toObject().value("away_text").toString().isEmpty());
-        QCOMPARE(call("POST", "/api/whatsapp/auto-replies/rules/", {{"name", "New"}, {"keywords", "zzz"}}).status, 201);
+        QCOMPARE(call("POST", "/api/whatsapp/auto-replies/rules/",
+                      {{"name", "New"}, {"keywords", "zzz"}})
+                     .status,
+                 201);
         record = object(call("GET", "/api/whatsapp/auto-replies/"));
         QCOMPARE(record.value("rules").toArray().size(), rules + 1);
-        const QJsonObject tested = object(call("POST", "/api/whatsapp/auto-replies/test/", {{"text", "say zzz"}}));
+        const QJsonObject tested =
+            object(call("POST", "/api/whatsapp/auto-replies/test/", {{"text", "say zzz"}}));
         QCOMPARE(tested.value("rule").toObject().value("name").toString(), QStringLiteral("New"));
     }
 
@@ -106,8 +117,9 @@ private slots:
     {
         const QJsonObject inbox = object(call("GET", "/api/whatsapp/inbox/"));
         QVERIFY(inbox.value("can_manage_bot").toBool() && inbox.value("can_automate").toBool());
-        QCOMPARE(inbox.value("labels").toArray().size(),
-                 object(call("GET", "/api/whatsapp/auto-replies/")).value("labels").toArray().size());
+        QCOMPARE(
+            inbox.value("labels").toArray().size(),
+            object(call("GET", "/api/whatsapp/auto-replies/")).value("labels").toArray().size());
     }
 
     void nonAdminsAreRefused()
@@ -115,7 +127,8 @@ private slots:
         for (const char *path : {"/api/whatsapp/bot/flows/", "/api/whatsapp/auto-replies/"}) {
             const Answer a = call("GET", QString::fromLatin1(path), {}, "lms.officer");
             QCOMPARE(a.status, 403);
-            QCOMPARE(object(a).value("detail").toString(), QStringLiteral("Only admins can manage the bot."));
+            QCOMPARE(object(a).value("detail").toString(),
+                     QStringLiteral("Only admins can manage the bot."));
         }
     }
 };

@@ -93,7 +93,8 @@ private slots:
 
     void listOfSevenSwitchedToButtons()
     {
-        BotFlowEditorScreen *e = openFlow(R"({'id':4,'name':'L','steps':[{'key':'menu','type':'LIST',
+        BotFlowEditorScreen *e =
+            openFlow(R"({'id':4,'name':'L','steps':[{'key':'menu','type':'LIST',
             'options':[{'id':'o1'},{'id':'o2'},{'id':'o3'},{'id':'o4'},{'id':'o5'},{'id':'o6'},
                        {'id':'o7'}]}]})");
         QVERIFY(e);
@@ -125,9 +126,11 @@ private slots:
         QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
         QVERIFY(ask);
         QVERIFY(norvane::test::showsText(ask, QStringLiteral("Discard changes?")));
-        QVERIFY(norvane::test::showsText(ask, QStringLiteral("You have unsaved changes to this flow.")));
+        QVERIFY(norvane::test::showsText(ask,
+                                         QStringLiteral("You have unsaved changes to this flow.")));
         click(ask, QStringLiteral("leaveGuardKeep"));
-        QVERIFY(waitUntil([&] { return !norvane::test::openDialog(QStringLiteral("leaveGuardDialog")); }));
+        QVERIFY(waitUntil(
+            [&] { return !norvane::test::openDialog(QStringLiteral("leaveGuardDialog")); }));
         QCOMPARE(f.window.nav->currentPage(), static_cast<QWidget *>(e));
     }
 
@@ -138,7 +141,8 @@ private slots:
         auto *name = child<QLineEdit>(e, QStringLiteral("botFlowNameField"));
         name->setText(QStringLiteral("First"));
         f.backend->hold("POST", kFlows);
-        f.backend->on("POST", kFlows, FakeBackend::json(201, jobj("{'id':31,'name':'First','steps':[]}")));
+        f.backend->on("POST", kFlows,
+                      FakeBackend::json(201, jobj("{'id':31,'name':'First','steps':[]}")));
         click(e, QStringLiteral("botSave"));
         QVERIFY(f.backend->waitForHeld("POST", kFlows, 1));
         QVERIFY(!child<QPushButton>(e, QStringLiteral("botSave"))->isEnabled());
@@ -151,8 +155,9 @@ private slots:
         QVERIFY(e->isDirty());
         QCOMPARE(e->flow().id, std::optional<qint64>(31));
         // The next save updates the same flow.
-        f.backend->on("PUT", kFlows + "31/",
-                      FakeBackend::json(200, jobj("{'id':31,'name':'First and more','is_active':true}")));
+        f.backend->on(
+            "PUT", kFlows + "31/",
+            FakeBackend::json(200, jobj("{'id':31,'name':'First and more','is_active':true}")));
         click(e, QStringLiteral("botSave"));
         QVERIFY(f.window.waitForSnack(QStringLiteral("Saved -- this flow is live")));
         QVERIFY(!e->isDirty());
@@ -165,7 +170,8 @@ private slots:
         QVERIFY(e);
         child<QLineEdit>(e, QStringLiteral("botFlowNameField"))->setText(QStringLiteral("   "));
         click(e, QStringLiteral("botSave"));
-        QVERIFY(waitUntil([&] { return errorLines(e) == QStringList{"\u2022 Give the flow a name."}; }));
+        QVERIFY(waitUntil(
+            [&] { return errorLines(e) == QStringList{"\u2022 Give the flow a name."}; }));
         QCOMPARE(f.backend->requests("POST", kFlows).size(), 0);
         child<QLineEdit>(e, QStringLiteral("botFlowNameField"))->setText(QStringLiteral("Named"));
         f.backend->on("POST", kFlows, FakeBackend::json(400, jobj("{'errors':['a','b']}")));
@@ -199,10 +205,11 @@ private slots:
 
     void personChoicesAndScores()
     {
-        const QList<WaAssignee> people{{1, "u1", "Ann", std::nullopt}, {1, "u1", "Ann", std::nullopt},
+        const QList<WaAssignee> people{{1, "u1", "Ann", std::nullopt},
+                                       {1, "u1", "Ann", std::nullopt},
                                        {2, "bob", "", std::nullopt}};
-        const auto choices = BotFlowEditorScreen::personChoices(people, QStringLiteral("-- none --"), 17,
-                                                                {}, QStringLiteral("User #"));
+        const auto choices = BotFlowEditorScreen::personChoices(
+            people, QStringLiteral("-- none --"), 17, {}, QStringLiteral("User #"));
         QCOMPARE(choices.size(), 4);
         QCOMPARE(choices.at(2).second, QStringLiteral("bob"));
         QCOMPARE(choices.at(3).second, QStringLiteral("User #17"));
@@ -224,7 +231,8 @@ private slots:
 
     void refusedForNonAdmins()
     {
-        f.backend->on("GET", kFlows, FakeBackend::bytes(403, "<html>forbidden</html>", "text/html"));
+        f.backend->on("GET", kFlows,
+                      FakeBackend::bytes(403, "<html>forbidden</html>", "text/html"));
         f.window.pushRoute(wa_bots_routes::flowList);
         QVERIFY(norvane::test::waitForText(f.window.window.get(),
                                            QStringLiteral("Only admins can manage the bot.")));
@@ -252,10 +260,12 @@ private slots:
             auto *s = list->findChild<QAbstractButton *>(QStringLiteral("botFlowSwitch"));
             return s && s->isVisibleTo(list) && !s->isEnabled() && !s->isChecked();
         }));
-        f.backend->on("GET", kFlows,
-                      FakeBackend::json(200, jobj("{'flows':[{'id':1,'name':'A','is_active':true}]}")));
+        f.backend->on(
+            "GET", kFlows,
+            FakeBackend::json(200, jobj("{'flows':[{'id':1,'name':'A','is_active':true}]}")));
         f.backend->release("PATCH", kFlows + "1/");
-        QVERIFY(waitUntil([&] { return list->findChild<QWidget *>(QStringLiteral("botFlowLive")); }));
+        QVERIFY(
+            waitUntil([&] { return list->findChild<QWidget *>(QStringLiteral("botFlowLive")); }));
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").size(), 1);
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").first().json().toObject(),
                  jobj("{'is_active':true}"));
@@ -272,12 +282,15 @@ private slots:
         QVERIFY(!list->findChild<QWidget *>(QStringLiteral("botFeatureOff")));
         QVERIFY(child<QWidget>(list, QStringLiteral("botEmpty"))->isVisibleTo(list));
         click(list, QStringLiteral("botNewFlow"));
-        QVERIFY(waitUntil([&] { return list->window()->findChild<QWidget *>(QStringLiteral("botTemplate_1")); }));
+        QVERIFY(waitUntil(
+            [&] { return list->window()->findChild<QWidget *>(QStringLiteral("botTemplate_1")); }));
         QWidget *window = list->window();
         QVERIFY(!window->findChild<QWidget *>(QStringLiteral("botChoiceSample")));
-        QVERIFY(norvane::test::showsText(window->findChild<QWidget *>(QStringLiteral("botTemplate_1")),
-                                         QStringLiteral("0 steps")));
-        QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("botTemplate_0")), Qt::LeftButton);
+        QVERIFY(
+            norvane::test::showsText(window->findChild<QWidget *>(QStringLiteral("botTemplate_1")),
+                                     QStringLiteral("0 steps")));
+        QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("botTemplate_0")),
+                          Qt::LeftButton);
         auto *editor = f.window.waitForPage<BotFlowEditorScreen>();
         QVERIFY(editor);
         QCOMPARE(editor->flow().name, QStringLiteral("Callback"));

@@ -49,13 +49,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("current"); // step waiting afterwards
-        QTest::newRow("02") << "02" << "end?";
-        QTest::newRow("1") << "1" << "ask_name";
-        QTest::newRow("0 is a miss") << "0" << "welcome";
-        QTest::newRow("4 is a miss") << "4" << "welcome";
-        QTest::newRow("2.5 is a miss") << "2.5" << "welcome";
-        QTest::newRow("label") << "invest!" << "ask_name";
-        QTest::newRow("english label in hi") << "sure" << "end?";
+        QTest::newRow("02") << "02"
+                            << "end?";
+        QTest::newRow("1") << "1"
+                           << "ask_name";
+        QTest::newRow("0 is a miss") << "0"
+                                     << "welcome";
+        QTest::newRow("4 is a miss") << "4"
+                                     << "welcome";
+        QTest::newRow("2.5 is a miss") << "2.5"
+                                       << "welcome";
+        QTest::newRow("label") << "invest!"
+                               << "ask_name";
+        QTest::newRow("english label in hi") << "sure"
+                                             << "end?";
     }
     void numbersAndLabelsPickOptions()
     {
@@ -192,28 +199,33 @@ private slots:
         BotFlow flow = sampleFlow();
         m_backend->onSequence(
             "POST", kChat,
-            {FakeBackend::json(200, jobj("{'replies':[{'body':'Hi','options':['Invest','Talk']},"
-                                         "{'body':'Logo','kind':'logo'}],'state':{'step':'welcome'},"
-                                         "'status':'ACTIVE'}")),
-             FakeBackend::json(200, jobj("{'replies':[{'body':'Bye'}],'status':'COMPLETED',"
-                                         "'outcome':'QUALIFIED','lead':{'name':'Asha','owner':'Ravi',"
-                                         "'products':['A','B']},'alerts':['TL told'],"
-                                         "'answers':{'city':'X','products':['A','B']}}"))});
+            {FakeBackend::json(200,
+                               jobj("{'replies':[{'body':'Hi','options':['Invest','Talk']},"
+                                    "{'body':'Logo','kind':'logo'}],'state':{'step':'welcome'},"
+                                    "'status':'ACTIVE'}")),
+             FakeBackend::json(200,
+                               jobj("{'replies':[{'body':'Bye'}],'status':'COMPLETED',"
+                                    "'outcome':'QUALIFIED','lead':{'name':'Asha','owner':'Ravi',"
+                                    "'products':['A','B']},'alerts':['TL told'],"
+                                    "'answers':{'city':'X','products':['A','B']}}"))});
         QWidget host;
         auto *chat = new BotTestChat(&flow, &host);
         host.show();
         norvane::test::await(chat->send(QStringLiteral("  hi ")));
         QCOMPARE(chat->lines().size(), 3);
         QCOMPARE(chat->lines().at(2).kind, QStringLiteral("logo"));
-        QCOMPARE(chat->statusText(), QStringLiteral("The bot is waiting for the customer's answer."));
+        QCOMPARE(chat->statusText(),
+                 QStringLiteral("The bot is waiting for the customer's answer."));
         norvane::test::await(chat->send(QStringLiteral("Invest")));
         QVERIFY(chat->isFinished());
         const auto sent = m_backend->requests("POST", kChat);
         QCOMPARE(sent.size(), 2);
         QVERIFY(sent.at(0).json().toObject().value("state").isNull());
         QCOMPARE(sent.at(0).json().toObject().value("text").toString(), QStringLiteral("hi"));
-        QCOMPARE(sent.at(1).json().toObject().value("state").toObject(), jobj("{'step':'welcome'}"));
-        QCOMPARE(sent.at(1).json().toObject().value("flow").toObject().value("name"), QJsonValue("F"));
+        QCOMPARE(sent.at(1).json().toObject().value("state").toObject(),
+                 jobj("{'step':'welcome'}"));
+        QCOMPARE(sent.at(1).json().toObject().value("flow").toObject().value("name"),
+                 QJsonValue("F"));
         QCOMPARE(chat->leadSentence(), QStringLiteral("A lead \"Asha\" goes to Ravi for A, B."));
         QCOMPARE(chat->answersLine(), QStringLiteral("Answers: city: X \u00B7 products: A, B"));
         QCOMPARE(chat->statusText(), QStringLiteral("Finished -- qualified."));

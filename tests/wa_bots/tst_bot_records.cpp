@@ -59,7 +59,8 @@ private slots:
         QCOMPARE(s.key, QStringLiteral("a"));
         QCOMPARE(s.type, QStringLiteral("TEXT"));
         QCOMPARE(s.buttonText, QStringLiteral("Choose"));
-        QVERIFY(s.message.isEmpty() && s.saveAs.isEmpty() && s.next.isEmpty() && s.options.isEmpty());
+        QVERIFY(s.message.isEmpty() && s.saveAs.isEmpty() && s.next.isEmpty() &&
+                s.options.isEmpty());
         QVERIFY_THROWS_EXCEPTION(AppError, BotFlow::fromJson(jobj("{'steps':{'key':'a'}}")));
     }
 
@@ -215,12 +216,12 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("403 page") << 403 << QByteArray("<html>no</html>")
                                   << QStringList{"Only admins can manage the bot."};
-        QTest::newRow("403 detail") << 403 << QByteArray("{\"detail\":\"Root only\"}")
-                                    << QStringList{"Root only"};
-        QTest::newRow("two errors") << 400 << QByteArray("{\"errors\":[\"a\",\"b\"]}")
-                                    << QStringList{"a", "b"};
-        QTest::newRow("empty errors") << 400 << QByteArray("{\"errors\":[]}")
-                                      << QStringList{"Could not save the flow"};
+        QTest::newRow("403 detail")
+            << 403 << QByteArray("{\"detail\":\"Root only\"}") << QStringList{"Root only"};
+        QTest::newRow("two errors")
+            << 400 << QByteArray("{\"errors\":[\"a\",\"b\"]}") << QStringList{"a", "b"};
+        QTest::newRow("empty errors")
+            << 400 << QByteArray("{\"errors\":[]}") << QStringList{"Could not save the flow"};
     }
     void refusals()
     {
@@ -243,7 +244,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("500 page") << 500 << QByteArray("<html>oops</html>")
                                   << "AI could not draft the flow (500)";
-        QTest::newRow("400 detail") << 400 << QByteArray("{\"detail\":\"Too short\"}") << "Too short";
+        QTest::newRow("400 detail")
+            << 400 << QByteArray("{\"detail\":\"Too short\"}") << "Too short";
         QTest::newRow("400 empty") << 400 << QByteArray("{}") << "AI could not draft the flow";
         QTest::newRow("403 error") << 403 << QByteArray("{\"error\":\"No AI\"}") << "No AI";
     }
@@ -268,8 +270,9 @@ private slots:
         QCOMPARE(d.engine, QStringLiteral("ai"));
         QCOMPARE(d.steps.size(), 1);
         QCOMPARE(d.warnings, QStringList{"w"});
-        QCOMPARE(m_backend->requests("POST", "/api/whatsapp/bot/ai-flow/").first().json().toObject(),
-                 jobj("{'description':'describe it','ask_language':false}"));
+        QCOMPARE(
+            m_backend->requests("POST", "/api/whatsapp/bot/ai-flow/").first().json().toObject(),
+            jobj("{'description':'describe it','ask_language':false}"));
     }
 };
 NORVANE_TEST(TstBotFlowService)

@@ -65,9 +65,10 @@ private slots:
         tabs->setCurrentIndex(2);
         click(s, QStringLiteral("waAutoSave_greeting"));
         QVERIFY(f.window.waitForSnack(QStringLiteral("Greeting saved")));
-        QCOMPARE(f.backend->requests("PUT", kAuto).first().json().toObject(),
-                 jobj("{'greeting_text':'Server hello','greeting_text_en':'','greeting_after_days':14,"
-                      "'greeting_new_numbers':true}"));
+        QCOMPARE(
+            f.backend->requests("PUT", kAuto).first().json().toObject(),
+            jobj("{'greeting_text':'Server hello','greeting_text_en':'','greeting_after_days':14,"
+                 "'greeting_new_numbers':true}"));
         QCOMPARE(s->settings().greetingAfterDays, 20);
         QCOMPARE(s->settings().awayText, QStringLiteral("My away"));
         QCOMPARE(tabs->currentIndex(), 2);
@@ -80,7 +81,8 @@ private slots:
         QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
         QVERIFY(ask);
         click(ask, QStringLiteral("leaveGuardKeep"));
-        QVERIFY(waitUntil([] { return !norvane::test::openDialog(QStringLiteral("leaveGuardDialog")); }));
+        QVERIFY(waitUntil(
+            [] { return !norvane::test::openDialog(QStringLiteral("leaveGuardDialog")); }));
         QCOMPARE(f.backend->requests("GET", kAuto).size(), 1);
     }
 
@@ -121,7 +123,8 @@ private slots:
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("waAutoRuleMore")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("waAutoBadgeReply")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("waAutoBadgeLabel")));
-        QCOMPARE(child<QLabel>(page, QStringLiteral("waAutoRuleHits"))->text(), QStringLiteral("  0 times"));
+        QCOMPARE(child<QLabel>(page, QStringLiteral("waAutoRuleHits"))->text(),
+                 QStringLiteral("  0 times"));
         QVERIFY(!child<QWidget>(page, QStringLiteral("waAutoPausePlus"))->isEnabled());
         QVERIFY(child<QWidget>(page, QStringLiteral("waAutoPauseMinus"))->isEnabled());
     }
@@ -147,7 +150,8 @@ private slots:
         child<QTabWidget>(s, QStringLiteral("waAutoTabs"))->setCurrentIndex(4);
         const QString labels = QStringLiteral("/api/whatsapp/labels/");
         f.backend->hold("POST", labels);
-        f.backend->on("POST", labels, FakeBackend::json(201, jobj("{'id':1,'name':'Paid','color':'#00A884'}")));
+        f.backend->on("POST", labels,
+                      FakeBackend::json(201, jobj("{'id':1,'name':'Paid','color':'#00A884'}")));
         auto *paid = child<QPushButton>(s, QStringLiteral("waAutoQuickLabel_3"));
         QCOMPARE(paid->text(), QStringLiteral("Paid"));
         click(paid);
@@ -183,7 +187,8 @@ private slots:
         f.backend->release("PATCH", path);
         QVERIFY(f.backend->waitForRequests("GET", kAuto, 2));
         QCOMPARE(f.backend->requests("PATCH", path).size(), 1);
-        QCOMPARE(f.backend->requests("PATCH", path).first().json().toObject(), jobj("{'is_active':false}"));
+        QCOMPARE(f.backend->requests("PATCH", path).first().json().toObject(),
+                 jobj("{'is_active':false}"));
     }
 
     void deletingALabelAsksNamingIt()
@@ -196,13 +201,15 @@ private slots:
         QVERIFY(ask);
         QVERIFY(norvane::test::showsText(ask, QStringLiteral("\"Hot\" will be removed")));
         click(ask, QStringLiteral("waAutoDeleteLabelNo"));
-        QVERIFY(waitUntil([] { return !norvane::test::openDialog(QStringLiteral("waAutoDeleteLabel")); }));
+        QVERIFY(waitUntil(
+            [] { return !norvane::test::openDialog(QStringLiteral("waAutoDeleteLabel")); }));
         QCOMPARE(f.backend->requests("DELETE", "/api/whatsapp/labels/4/").size(), 0);
     }
 
     void refusedForNonAdmins()
     {
-        f.backend->on("GET", kAuto, FakeBackend::json(403, jobj("{'detail':'Only admins can manage the bot.'}")));
+        f.backend->on("GET", kAuto,
+                      FakeBackend::json(403, jobj("{'detail':'Only admins can manage the bot.'}")));
         f.window.pushRoute(wa_bots_routes::automation);
         QVERIFY(norvane::test::waitForText(f.window.window.get(),
                                            QStringLiteral("Only admins can manage the bot.")));
@@ -229,29 +236,36 @@ private slots:
 
     void storedCooldownAndOrderAreSent()
     {
-        AutoReplyRule rule = AutoReplyRule::fromJson(
-            jobj("{'id':3,'name':' Rates ','keywords':'price,, rate;\\nkitne ka ','cooldown_minutes':30,"
-                 "'priority':5,'start_flow':77,'match_type':'CONTAINS'}"));
+        AutoReplyRule rule = AutoReplyRule::fromJson(jobj(
+            "{'id':3,'name':' Rates ','keywords':'price,, rate;\\nkitne ka ','cooldown_minutes':30,"
+            "'priority':5,'start_flow':77,'match_type':'CONTAINS'}"));
         const WaAutomation record = WaAutomation::fromJson(jobj(kRecord));
-        f.window.pushRoute(wa_bots_routes::ruleEditor,
-                           {{wa_bots_routes::argRule,
-                             QVariant::fromValue(AutoReplyRulePtr(std::make_shared<AutoReplyRule>(rule)))},
-                            {wa_bots_routes::argAutomation,
-                             QVariant::fromValue(WaAutomationPtr(std::make_shared<WaAutomation>(record)))}});
+        f.window.pushRoute(
+            wa_bots_routes::ruleEditor,
+            {{wa_bots_routes::argRule,
+              QVariant::fromValue(AutoReplyRulePtr(std::make_shared<AutoReplyRule>(rule)))},
+             {wa_bots_routes::argAutomation,
+              QVariant::fromValue(WaAutomationPtr(std::make_shared<WaAutomation>(record)))}});
         auto *e = f.window.waitForPage<WaRuleEditor>();
         QVERIFY(e);
-        QCOMPARE(child<QComboBox>(e, QStringLiteral("waRuleCooldown"))->currentText(), QStringLiteral("1 hour"));
-        QCOMPARE(child<QComboBox>(e, QStringLiteral("waRuleFlow"))->currentText(), QStringLiteral("No flow"));
-        QCOMPARE(child<QComboBox>(e, QStringLiteral("waRuleMatch"))->currentText(), QStringLiteral("Contains"));
+        QCOMPARE(child<QComboBox>(e, QStringLiteral("waRuleCooldown"))->currentText(),
+                 QStringLiteral("1 hour"));
+        QCOMPARE(child<QComboBox>(e, QStringLiteral("waRuleFlow"))->currentText(),
+                 QStringLiteral("No flow"));
+        QCOMPARE(child<QComboBox>(e, QStringLiteral("waRuleMatch"))->currentText(),
+                 QStringLiteral("Contains"));
         QCOMPARE(e->findChildren<QWidget *>(QStringLiteral("waRuleChip")).size(), 3);
         click(e, QStringLiteral("waRuleUp"));
         QCOMPARE(child<QLabel>(e, QStringLiteral("waRulePriority"))->text(), QStringLiteral("1"));
         QVERIFY(!child<QWidget>(e, QStringLiteral("waRuleUp"))->isEnabled());
-        f.backend->on("PATCH", "/api/whatsapp/auto-replies/rules/3/", FakeBackend::json(200, jobj("{'id':3}")));
+        f.backend->on("PATCH", "/api/whatsapp/auto-replies/rules/3/",
+                      FakeBackend::json(200, jobj("{'id':3}")));
         click(e, QStringLiteral("waRuleSave"));
         QVERIFY(f.backend->waitForRequests("PATCH", "/api/whatsapp/auto-replies/rules/3/", 1));
-        const QJsonObject sent =
-            f.backend->requests("PATCH", "/api/whatsapp/auto-replies/rules/3/").first().json().toObject();
+        const QJsonObject sent = f.backend->requests("PATCH", "/api/whatsapp/auto-replies/rules/3/")
+                                     .first()
+                                     .json()
+                                     .toObject();
         QCOMPARE(sent.value("cooldown_minutes").toInt(), 30);
         QCOMPARE(sent.value("priority").toInt(), 1);
         QCOMPARE(sent.value("start_flow").toInt(), 77);

@@ -28,11 +28,13 @@ private slots:
     void init()
     {
         f.backend = norvane::test::signedInBackend();
-        f.backend->on("GET", "/api/whatsapp/features/mine/",
-                      FakeBackend::json(200, jobj("{'features':[{'key':'lms_two_way_timeline'}]}")));
-        f.backend->on("GET", "/api/whatsapp/inbox/",
-                      FakeBackend::json(200, jobj("{'me':1,'can_manage_bot':true,'can_automate':true,"
-                                                  "'conversations':[]}")));
+        f.backend->on(
+            "GET", "/api/whatsapp/features/mine/",
+            FakeBackend::json(200, jobj("{'features':[{'key':'lms_two_way_timeline'}]}")));
+        f.backend->on(
+            "GET", "/api/whatsapp/inbox/",
+            FakeBackend::json(200, jobj("{'me':1,'can_manage_bot':true,'can_automate':true,"
+                                        "'conversations':[]}")));
         f.backend->on("GET", kFlows, FakeBackend::json(200, jobj("{'flows':[]}")));
         f.backend->on("GET", kAuto, FakeBackend::json(200, jobj("{'settings':{}}")));
         f.window.open(QSize(1280, 800), [](Navigator &n) {

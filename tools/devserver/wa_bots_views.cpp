@@ -23,7 +23,8 @@ QJsonObject first(const RecordStore &store, const QString &collection)
 
 stub::Response notFound()
 {
-    return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    return stub::Response::json(
+        404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
 }
 
 // Only one flow is live: switching one on turns the others off.
@@ -81,14 +82,16 @@ QJsonObject automationRecord(const RecordStore &store)
     record.insert(QStringLiteral("labels"), store.all(kLabels));
     QJsonArray flows;
     for (const QJsonValue &f : store.all(kFlows))
-        flows.append(QJsonObject{{QStringLiteral("id"), f.toObject().value(QLatin1String("id"))},
-                                 {QStringLiteral("name"), f.toObject().value(QLatin1String("name"))},
-                                 {QStringLiteral("is_active"), f.toObject().value(QLatin1String("is_active"))}});
+        flows.append(QJsonObject{
+            {QStringLiteral("id"), f.toObject().value(QLatin1String("id"))},
+            {QStringLiteral("name"), f.toObject().value(QLatin1String("name"))},
+            {QStringLiteral("is_active"), f.toObject().value(QLatin1String("is_active"))}});
     record.insert(QStringLiteral("flows"), flows);
     QJsonArray agents;
     for (const QJsonValue &a : store.all(kAgents))
-        agents.append(QJsonObject{{QStringLiteral("id"), a.toObject().value(QLatin1String("id"))},
-                                  {QStringLiteral("name"), a.toObject().value(QLatin1String("name"))}});
+        agents.append(
+            QJsonObject{{QStringLiteral("id"), a.toObject().value(QLatin1String("id"))},
+                        {QStringLiteral("name"), a.toObject().value(QLatin1String("name"))}});
     record.insert(QStringLiteral("agents"), agents);
     return record;
 }
@@ -110,8 +113,8 @@ QJsonObject flowOf(const RecordStore &store, const QJsonObject &flow)
             ++qualified;
     }
     out.insert(QStringLiteral("step_count"), flow.value(QLatin1String("steps")).toArray().size());
-    out.insert(QStringLiteral("stats"),
-               QJsonObject{{QStringLiteral("started"), started}, {QStringLiteral("qualified"), qualified}});
+    out.insert(QStringLiteral("stats"), QJsonObject{{QStringLiteral("started"), started},
+                                                    {QStringLiteral("qualified"), qualified}});
     const qint64 owner = flow.value(QLatin1String("assign_to")).toInteger();
     if (owner > 0)
         if (const auto a = store.find(kAgents, owner))
@@ -130,8 +133,8 @@ stub::Response flowList(const ViewContext &c)
         flows.append(flowOf(c.store, f.toObject()));
     QJsonObject meta = first(c.store, kMeta);
     meta.remove(QStringLiteral("id"));
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("flows"), flows},
-                                                 {QStringLiteral("meta"), meta}});
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("flows"), flows}, {QStringLiteral("meta"), meta}});
 }
 
 stub::Response flowDetail(const ViewContext &c)
@@ -144,8 +147,9 @@ stub::Response flowSave(const ViewContext &c)
 {
     QJsonObject body = c.request.json().toObject();
     if (body.value(QLatin1String("name")).toString().trimmed().isEmpty())
-        return stub::Response::json(400, QJsonObject{{QStringLiteral("errors"),
-                                                      QJsonArray{QStringLiteral("Give the flow a name.")}}});
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("errors"),
+                              QJsonArray{QStringLiteral("Give the flow a name.")}}});
     for (const char *key : {"id", "step_count", "stats", "assign_to_name", "assign_tl_name"})
         body.remove(QLatin1String(key));
     QJsonObject saved;
@@ -167,7 +171,8 @@ stub::Response flowLive(const ViewContext &c)
     if (c.ids.isEmpty())
         return notFound();
     const bool on = c.request.json().toObject().value(QLatin1String("is_active")).toBool();
-    const auto updated = c.store.update(kFlows, c.ids.first(), QJsonObject{{QStringLiteral("is_active"), on}});
+    const auto updated =
+        c.store.update(kFlows, c.ids.first(), QJsonObject{{QStringLiteral("is_active"), on}});
     if (!updated)
         return notFound();
     if (on)
@@ -188,7 +193,8 @@ stub::Response testChat(const ViewContext &c)
     QJsonArray replies;
     QString nextKey;
     if (!body.value(QLatin1String("state")).isObject()) {
-        nextKey = steps.isEmpty() ? QString() : steps.first().toObject().value(QLatin1String("key")).toString();
+        nextKey = steps.isEmpty() ? QString()
+                                  : steps.first().toObject().value(QLatin1String("key")).toString();
     } else {
         const QJsonObject step = stepOf(flow, state.value(QLatin1String("step")).toString());
         const QString saveAs = step.value(QLatin1String("save_as")).toString();
@@ -204,17 +210,20 @@ stub::Response testChat(const ViewContext &c)
             for (int i = 0; i < options.size(); ++i) {
                 const QJsonObject o = options.at(i).toObject();
                 if ((ok && n == i + 1) ||
-                    o.value(QLatin1String("label")).toString().compare(text, Qt::CaseInsensitive) == 0)
+                    o.value(QLatin1String("label")).toString().compare(text, Qt::CaseInsensitive) ==
+                        0)
                     chosen = o;
             }
             if (chosen.isEmpty()) {
-                replies.append(QJsonObject{{QStringLiteral("body"),
-                                            QStringLiteral("Please pick one of the options below \U0001F447")}});
+                replies.append(QJsonObject{
+                    {QStringLiteral("body"),
+                     QStringLiteral("Please pick one of the options below \U0001F447")}});
                 replies.append(reply(step));
-                return stub::Response::json(200, QJsonObject{{QStringLiteral("replies"), replies},
-                                                             {QStringLiteral("state"), state},
-                                                             {QStringLiteral("status"), QStringLiteral("ACTIVE")},
-                                                             {QStringLiteral("answers"), answers}});
+                return stub::Response::json(
+                    200, QJsonObject{{QStringLiteral("replies"), replies},
+                                     {QStringLiteral("state"), state},
+                                     {QStringLiteral("status"), QStringLiteral("ACTIVE")},
+                                     {QStringLiteral("answers"), answers}});
             }
             if (!saveAs.isEmpty())
                 answers.insert(saveAs, chosen.value(QLatin1String("value")).toString().isEmpty()
@@ -226,19 +235,22 @@ stub::Response testChat(const ViewContext &c)
     const QJsonObject next = stepOf(flow, nextKey);
     if (!next.isEmpty() && next.value(QLatin1String("type")).toString() != u"END") {
         replies.append(reply(next));
-        state = QJsonObject{{QStringLiteral("step"), nextKey}, {QStringLiteral("answers"), answers}};
-        return stub::Response::json(200, QJsonObject{{QStringLiteral("replies"), replies},
-                                                     {QStringLiteral("state"), state},
-                                                     {QStringLiteral("status"), QStringLiteral("ACTIVE")},
-                                                     {QStringLiteral("answers"), answers}});
+        state =
+            QJsonObject{{QStringLiteral("step"), nextKey}, {QStringLiteral("answers"), answers}};
+        return stub::Response::json(
+            200, QJsonObject{{QStringLiteral("replies"), replies},
+                             {QStringLiteral("state"), state},
+                             {QStringLiteral("status"), QStringLiteral("ACTIVE")},
+                             {QStringLiteral("answers"), answers}});
     }
     const QString outcome = next.value(QLatin1String("outcome")).toString();
     QString closing = next.value(QLatin1String("message")).toString();
     const QString thanks = flow.value(QLatin1String("thank_you")).toString();
-    replies.append(QJsonObject{{QStringLiteral("body"), (closing + QStringLiteral("\n\n") + thanks).trimmed()},
-                               {QStringLiteral("kind"), flow.value(QLatin1String("send_logo")).toBool(true)
-                                                            ? QStringLiteral("logo")
-                                                            : QStringLiteral("text")}});
+    replies.append(
+        QJsonObject{{QStringLiteral("body"), (closing + QStringLiteral("\n\n") + thanks).trimmed()},
+                    {QStringLiteral("kind"), flow.value(QLatin1String("send_logo")).toBool(true)
+                                                 ? QStringLiteral("logo")
+                                                 : QStringLiteral("text")}});
     QJsonObject answer{{QStringLiteral("replies"), replies},
                        {QStringLiteral("status"), QStringLiteral("COMPLETED")},
                        {QStringLiteral("outcome"), outcome},
@@ -246,13 +258,18 @@ stub::Response testChat(const ViewContext &c)
     const qint64 owner = flow.value(QLatin1String("assign_to")).toInteger();
     if (outcome == u"QUALIFIED" && owner > 0) {
         const auto agent = c.store.find(kAgents, owner);
-        answer.insert(QStringLiteral("lead"),
-                      QJsonObject{{QStringLiteral("name"), answers.value(QLatin1String("name")).toString(QStringLiteral("New lead"))},
-                                  {QStringLiteral("owner"), agent ? agent->value(QLatin1String("name")) : QJsonValue(QString())},
-                                  {QStringLiteral("products"), answers.value(QLatin1String("products")).isArray()
-                                                                   ? answers.value(QLatin1String("products"))
-                                                                   : QJsonValue(QJsonArray())}});
-        answer.insert(QStringLiteral("alerts"), QJsonArray{QStringLiteral("The lead owner gets a WhatsApp alert")});
+        answer.insert(
+            QStringLiteral("lead"),
+            QJsonObject{
+                {QStringLiteral("name"),
+                 answers.value(QLatin1String("name")).toString(QStringLiteral("New lead"))},
+                {QStringLiteral("owner"),
+                 agent ? agent->value(QLatin1String("name")) : QJsonValue(QString())},
+                {QStringLiteral("products"), answers.value(QLatin1String("products")).isArray()
+                                                 ? answers.value(QLatin1String("products"))
+                                                 : QJsonValue(QJsonArray())}});
+        answer.insert(QStringLiteral("alerts"),
+                      QJsonArray{QStringLiteral("The lead owner gets a WhatsApp alert")});
     }
     return stub::Response::json(200, answer);
 }
@@ -280,20 +297,23 @@ stub::Response testReply(const ViewContext &c)
     const QString text = body.value(QLatin1String("text")).toString().toLower();
     const QJsonObject record = automationRecord(c.store);
     const QJsonObject settings = record.value(QLatin1String("settings")).toObject();
-    QJsonObject answer{{QStringLiteral("open_now"), record.value(QLatin1String("open_now"))},
-                       {QStringLiteral("away"), settings.value(QLatin1String("away_text"))},
-                       {QStringLiteral("greeting"), settings.value(QLatin1String("greeting_text"))}};
+    QJsonObject answer{
+        {QStringLiteral("open_now"), record.value(QLatin1String("open_now"))},
+        {QStringLiteral("away"), settings.value(QLatin1String("away_text"))},
+        {QStringLiteral("greeting"), settings.value(QLatin1String("greeting_text"))}};
     static const QRegularExpression separators(QStringLiteral("[,;\\n]+"));
     for (const QJsonValue &r : record.value(QLatin1String("rules")).toArray()) {
         const QJsonObject rule = r.toObject();
         if (!rule.value(QLatin1String("is_active")).toBool(true))
             continue;
-        const QStringList words = rule.value(QLatin1String("keywords")).toString().split(separators);
+        const QStringList words =
+            rule.value(QLatin1String("keywords")).toString().split(separators);
         const bool hit = std::any_of(words.begin(), words.end(), [&text](const QString &w) {
             return !w.trimmed().isEmpty() && text.contains(w.trimmed().toLower());
         });
         if (hit) {
-            answer.insert(QStringLiteral("rule"), QJsonObject{{QStringLiteral("name"), rule.value(QLatin1String("name"))}});
+            answer.insert(QStringLiteral("rule"),
+                          QJsonObject{{QStringLiteral("name"), rule.value(QLatin1String("name"))}});
             answer.insert(QStringLiteral("rule_reply"), rule.value(QLatin1String("reply_text")));
             break;
         }
@@ -301,7 +321,9 @@ stub::Response testReply(const ViewContext &c)
     if (body.value(QLatin1String("ai")).toBool()) {
         const QString knowledge = settings.value(QLatin1String("knowledge")).toString();
         answer.insert(QStringLiteral("ai_answer"),
-                      knowledge.isEmpty() ? QString() : QStringLiteral("From our notes: ") + knowledge.left(160));
+                      knowledge.isEmpty()
+                          ? QString()
+                          : QStringLiteral("From our notes: ") + knowledge.left(160));
     }
     return stub::Response::json(200, answer);
 }
@@ -319,12 +341,14 @@ stub::Response assignable(const ViewContext &c)
                                  {QStringLiteral("role"), a.value(QLatin1String("role"))}};
         if (a.value(QLatin1String("role")).toString() == u"TL")
             tls.append(person);
-        else if (teamOf.isEmpty() || QString::number(a.value(QLatin1String("tl")).toInteger()) == teamOf)
+        else if (teamOf.isEmpty() ||
+                 QString::number(a.value(QLatin1String("tl")).toInteger()) == teamOf)
             users.append(person);
     }
     if (!teamOf.isEmpty())
         return stub::Response::json(200, QJsonObject{{QStringLiteral("users"), users}});
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("tls"), tls}, {QStringLiteral("users"), users}});
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("tls"), tls}, {QStringLiteral("users"), users}});
 }
 
 // Without an AI key the server offers its ready-made flow: the meta's sample steps.
@@ -350,15 +374,18 @@ stub::Response adminInbox(const ViewContext &c)
 stub::Response adminFeatures(const ViewContext &)
 {
     return stub::Response::json(
-        200, QJsonObject{{QStringLiteral("features"),
-                          QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("lms_two_way_timeline")},
-                                                 {QStringLiteral("name"), QStringLiteral("Two-way WhatsApp inbox")}}}}});
+        200,
+        QJsonObject{{QStringLiteral("features"),
+                     QJsonArray{QJsonObject{
+                         {QStringLiteral("key"), QStringLiteral("lms_two_way_timeline")},
+                         {QStringLiteral("name"), QStringLiteral("Two-way WhatsApp inbox")}}}}});
 }
 
 stub::Response forbidden(const ViewContext &)
 {
-    return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
-                                                  QStringLiteral("Only admins can manage the bot.")}});
+    return stub::Response::json(
+        403,
+        QJsonObject{{QStringLiteral("detail"), QStringLiteral("Only admins can manage the bot.")}});
 }
 
 } // namespace norvane::devserver::wa_bots

@@ -151,7 +151,7 @@ void toast(QWidget *anchor, const QString &value, QRgb background)
 {
     SnackBar::Options o;
     o.kind = background == red || background == 0xFFC0392B ? SnackBar::Kind::Error
-                                                            : SnackBar::Kind::Success;
+                                                           : SnackBar::Kind::Success;
     o.background = QColor::fromRgba(background);
     o.foreground = Qt::white;
     SnackBar::show(anchor, value, o);
@@ -186,7 +186,7 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString textValue, QStrin
     const int code = co_await std::move(running);
     if (alive)
         alive->deleteLater();
-    co_return code == QDialog::Accepted && guard;
+    co_return code == QDialog::Accepted &&guard;
 }
 
 } // namespace wa_bots_look

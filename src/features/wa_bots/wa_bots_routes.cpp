@@ -28,8 +28,8 @@ void registerWaBotsRoutes(Navigator &navigator)
         a.ai = args.value(argAi).toBool();
         return new BotFlowEditorScreen(a);
     });
-    navigator.registerRoute(automation,
-                            [](const QVariantMap &) -> QWidget * { return new WaAutomationScreen; });
+    navigator.registerRoute(
+        automation, [](const QVariantMap &) -> QWidget * { return new WaAutomationScreen; });
     navigator.registerRoute(ruleEditor, [](const QVariantMap &args) -> QWidget * {
         const AutoReplyRulePtr rule = args.value(argRule).value<AutoReplyRulePtr>();
         const WaAutomationPtr record = args.value(argAutomation).value<WaAutomationPtr>();

@@ -60,8 +60,9 @@ const QStringList &WaAutomationScreen::cards()
 
 QStringList WaAutomationScreen::dayKeys()
 {
-    return {QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"), QStringLiteral("thu"),
-            QStringLiteral("fri"), QStringLiteral("sat"), QStringLiteral("sun")};
+    return {QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"),
+            QStringLiteral("thu"), QStringLiteral("fri"), QStringLiteral("sat"),
+            QStringLiteral("sun")};
 }
 
 void WaAutomationScreen::Settings::adopt(const QJsonObject &s, const QSet<QString> &which)
@@ -130,21 +131,28 @@ QJsonObject WaAutomationScreen::Settings::cardMap(const QString &card) const
 const QList<WaAutomationScreen::Idea> &WaAutomationScreen::ideas()
 {
     static const QList<Idea> list{
-        {QStringLiteral("Price / rate"), QStringLiteral("price, rate, kitne ka, kya rate, share price"),
-         QStringLiteral("Aaj ka rate hamari team aapko turant bhej degi. Kis company ke shares chahiye?"),
-         QStringLiteral("Our team will share today's rate right away. Which company's shares are you "
-                        "looking for?")},
+        {QStringLiteral("Price / rate"),
+         QStringLiteral("price, rate, kitne ka, kya rate, share price"),
+         QStringLiteral(
+             "Aaj ka rate hamari team aapko turant bhej degi. Kis company ke shares chahiye?"),
+         QStringLiteral(
+             "Our team will share today's rate right away. Which company's shares are you "
+             "looking for?")},
         {QStringLiteral("Office address"), QStringLiteral("address, office, kahan ho, location"),
-         QStringLiteral("Hamara office: Brevanta Capital. Milne se pehle ek call kar lijiye \U0001F64F"),
+         QStringLiteral(
+             "Hamara office: Brevanta Capital. Milne se pehle ek call kar lijiye \U0001F64F"),
          QStringLiteral("Our office: Brevanta Capital. Please call before you visit \U0001F64F")},
         {QStringLiteral("Timings"), QStringLiteral("timing, time, kab khulta, open, hours"),
          QStringLiteral("Hum Mon-Sat 10 AM - 7 PM khule hain. Aap apna sawaal yahin likh dijiye."),
          QStringLiteral("We are open Mon-Sat, 10 AM - 7 PM. Please leave your question here.")},
-        {QStringLiteral("Documents"), QStringLiteral("documents, document, kya chahiye, papers, kyc"),
-         QStringLiteral("Zaroori documents: PAN, Aadhaar, cancelled cheque aur demat statement. Team "
-                        "aapko poori list bhejegi."),
-         QStringLiteral("You'll need PAN, Aadhaar, a cancelled cheque and a demat statement. The team "
-                        "will send the full list.")},
+        {QStringLiteral("Documents"),
+         QStringLiteral("documents, document, kya chahiye, papers, kyc"),
+         QStringLiteral(
+             "Zaroori documents: PAN, Aadhaar, cancelled cheque aur demat statement. Team "
+             "aapko poori list bhejegi."),
+         QStringLiteral(
+             "You'll need PAN, Aadhaar, a cancelled cheque and a demat statement. The team "
+             "will send the full list.")},
         {QStringLiteral("Talk to an expert"), QStringLiteral("expert, advisor, advice, consult"),
          QStringLiteral("Zaroor! Hamare expert jald hi aapko call karenge \U0001F4DE"),
          QStringLiteral("Sure! One of our experts will call you shortly \U0001F4DE")},
@@ -173,8 +181,9 @@ QString WaAutomationScreen::clock(const QString &time)
         hour = 0;
     const QString minutes = parts.size() > 1 ? parts.at(1) : QStringLiteral("00");
     const int shown = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1:%2 %3").arg(shown).arg(minutes, hour < 12 ? QStringLiteral("AM")
-                                                                       : QStringLiteral("PM"));
+    return QStringLiteral("%1:%2 %3")
+        .arg(shown)
+        .arg(minutes, hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
 // ---- the screen ----
@@ -211,9 +220,9 @@ WaAutomationScreen::WaAutomationScreen(QWidget *parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("waAutoState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(refresh()); });
     root->addWidget(m_state, 1);
-    for (const QString &t : {QStringLiteral("Keyword replies"), QStringLiteral("Hours && away"),
-                             QStringLiteral("Greeting"), QStringLiteral("AI assistant"),
-                             QStringLiteral("Labels")})
+    for (const QString &t :
+         {QStringLiteral("Keyword replies"), QStringLiteral("Hours && away"),
+          QStringLiteral("Greeting"), QStringLiteral("AI assistant"), QStringLiteral("Labels")})
         m_tabs->addTab(new QWidget, t);
 
     screen_openers::declare(this, QStringLiteral("test a message"), [this] {
@@ -221,9 +230,8 @@ WaAutomationScreen::WaAutomationScreen(QWidget *parent) : QWidget(parent)
             m_testButton->click();
     });
     for (int i = 1; i < 5; ++i)
-        screen_openers::declare(this, QStringLiteral("tab %1").arg(i), [this, i] {
-            m_tabs->setCurrentIndex(i);
-        });
+        screen_openers::declare(this, QStringLiteral("tab %1").arg(i),
+                                [this, i] { m_tabs->setCurrentIndex(i); });
     detach(load());
 }
 
@@ -338,18 +346,19 @@ QWidget *WaAutomationScreen::switchBanner(const QString &key, const QString &fea
                                           QWidget *parent)
 {
     const bool on = m_record && m_record->switches.value(key);
-    QFrame *box = card(parent, QStringLiteral("waAutoBanner_") + key,
-                       on ? 0xFFE5F6F2 : amberFill, on ? 0xFFBFE8DD : 0xFFF1D78A);
+    QFrame *box = card(parent, QStringLiteral("waAutoBanner_") + key, on ? 0xFFE5F6F2 : amberFill,
+                       on ? 0xFFBFE8DD : 0xFFF1D78A);
     auto *h = new QHBoxLayout;
     h->addWidget(iconLabel(on ? QStringLiteral("check_circle") : QStringLiteral("toggle_off"),
                            on ? green : 0xFFB45309, 20, box),
                  0, Qt::AlignTop);
-    h->addWidget(text(on ? QStringLiteral("Live -- \"%1\" is switched on in WhatsApp Control.").arg(feature)
-                         : QStringLiteral("Off -- nothing goes out until root switches on \"%1\" in "
-                                          "WhatsApp Control. You can set it all up now.")
-                               .arg(feature),
-                      box, QStringLiteral("waAutoBannerText")),
-                 1);
+    h->addWidget(
+        text(on ? QStringLiteral("Live -- \"%1\" is switched on in WhatsApp Control.").arg(feature)
+                : QStringLiteral("Off -- nothing goes out until root switches on \"%1\" in "
+                                 "WhatsApp Control. You can set it all up now.")
+                      .arg(feature),
+             box, QStringLiteral("waAutoBannerText")),
+        1);
     cardLayout(box)->addLayout(h);
     return box;
 }
@@ -396,8 +405,9 @@ QWidget *WaAutomationScreen::stepper(const QString &label, qint64 value, qint64 
 QWidget *WaAutomationScreen::saveButton(const QString &cardKey, const QString &message,
                                         const QString &label, QWidget *parent)
 {
-    QPushButton *b = filledButton(label, parent, QStringLiteral("waAutoSave_") + cardKey, green,
-                                  m_saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"));
+    QPushButton *b =
+        filledButton(label, parent, QStringLiteral("waAutoSave_") + cardKey, green,
+                     m_saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"));
     b->setEnabled(!m_saving);
     connect(b, &QPushButton::clicked, this,
             [this, cardKey, message] { detach(saveCard(cardKey, message)); });
@@ -474,8 +484,8 @@ QWidget *WaAutomationScreen::rulesTab(QWidget *parent)
     QVBoxLayout *cv = cardLayout(box);
     auto *head = new QHBoxLayout;
     head->addWidget(heading(QStringLiteral("Keyword replies"), box), 1);
-    QPushButton *add = outlinedButton(QStringLiteral("New rule"), box, QStringLiteral("waAutoNewRule"),
-                                      QStringLiteral("add"));
+    QPushButton *add = outlinedButton(QStringLiteral("New rule"), box,
+                                      QStringLiteral("waAutoNewRule"), QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { detach(editRule(newRule(std::nullopt))); });
     head->addWidget(add);
     cv->addLayout(head);
@@ -493,13 +503,15 @@ QWidget *WaAutomationScreen::rulesTab(QWidget *parent)
     auto *flow = new FlowLayout(chips, 8, 8);
     int n = 0;
     for (const Idea &idea : ideas()) {
-        const bool taken = std::any_of(rules.begin(), rules.end(),
-                                       [&idea](const AutoReplyRule &r) { return r.name == idea.name; });
+        const bool taken = std::any_of(rules.begin(), rules.end(), [&idea](const AutoReplyRule &r) {
+            return r.name == idea.name;
+        });
         if (taken)
             continue;
-        QPushButton *chip = outlinedButton(idea.name, chips, QStringLiteral("waAutoIdea_%1").arg(n++),
-                                           QStringLiteral("add"));
-        connect(chip, &QPushButton::clicked, this, [this, idea] { detach(editRule(newRule(idea))); });
+        QPushButton *chip = outlinedButton(
+            idea.name, chips, QStringLiteral("waAutoIdea_%1").arg(n++), QStringLiteral("add"));
+        connect(chip, &QPushButton::clicked, this,
+                [this, idea] { detach(editRule(newRule(idea))); });
         flow->addWidget(chip);
     }
     cv->addWidget(chips);
@@ -514,15 +526,15 @@ QWidget *WaAutomationScreen::rulesTab(QWidget *parent)
                                           "automatic message (keyword, away, greeting, AI) goes to "
                                           "that customer for this long."),
                            pause));
-    pv->addWidget(stepper(QStringLiteral("Pause automation after a team reply"), m_edit.pauseMinutes,
-                          0, 1440,
-                          [this](qint64 value) {
-                              m_edit.pauseMinutes = value;
-                              markCardDirty(QStringLiteral("pause"));
-                          },
-                          QStringLiteral(" min"), QStringLiteral("waAutoPause"), pause));
-    pv->addWidget(saveButton(QStringLiteral("pause"), QStringLiteral("Saved"), QStringLiteral("Save"),
-                             pause));
+    pv->addWidget(stepper(
+        QStringLiteral("Pause automation after a team reply"), m_edit.pauseMinutes, 0, 1440,
+        [this](qint64 value) {
+            m_edit.pauseMinutes = value;
+            markCardDirty(QStringLiteral("pause"));
+        },
+        QStringLiteral(" min"), QStringLiteral("waAutoPause"), pause));
+    pv->addWidget(saveButton(QStringLiteral("pause"), QStringLiteral("Saved"),
+                             QStringLiteral("Save"), pause));
     v->addWidget(pause);
     return w;
 }
@@ -557,8 +569,8 @@ QWidget *WaAutomationScreen::ruleCard(const AutoReplyRule &rule, QWidget *parent
         wf->addWidget(chip);
     }
     if (list.size() > 6) {
-        auto *more = new WaPill(QStringLiteral("+%1").arg(list.size() - 6), QColor::fromRgba(grey), {},
-                                words);
+        auto *more = new WaPill(QStringLiteral("+%1").arg(list.size() - 6), QColor::fromRgba(grey),
+                                {}, words);
         more->setObjectName(QStringLiteral("waAutoRuleMore"));
         wf->addWidget(more);
     }
@@ -571,7 +583,8 @@ QWidget *WaAutomationScreen::ruleCard(const AutoReplyRule &rule, QWidget *parent
         bf->addWidget(p);
     };
     if (!rule.replyText.isEmpty())
-        badge(QStringLiteral("Reply"), QColor::fromRgba(darkGreen), QStringLiteral("waAutoBadgeReply"));
+        badge(QStringLiteral("Reply"), QColor::fromRgba(darkGreen),
+              QStringLiteral("waAutoBadgeReply"));
     if (rule.startFlow)
         badge(QStringLiteral("Flow: ") + rule.startFlowName, QColor::fromRgba(blue),
               QStringLiteral("waAutoBadgeFlow"));
@@ -584,7 +597,8 @@ QWidget *WaAutomationScreen::ruleCard(const AutoReplyRule &rule, QWidget *parent
     if (rule.assignTo)
         badge(rule.assignToName, QColor(0xA1, 0x7F, 0xE0), QStringLiteral("waAutoBadgeAgent"));
     if (rule.notifyTeam)
-        badge(QStringLiteral("Alert team"), QColor(0xE6, 0x7E, 0x22), QStringLiteral("waAutoBadgeAlert"));
+        badge(QStringLiteral("Alert team"), QColor(0xE6, 0x7E, 0x22),
+              QStringLiteral("waAutoBadgeAlert"));
     QLabel *hits = greyText(QStringLiteral("  %1 times").arg(rule.hits), badges,
                             QStringLiteral("waAutoRuleHits"));
     hits->setWordWrap(false);
@@ -614,9 +628,8 @@ QWidget *WaAutomationScreen::ruleCard(const AutoReplyRule &rule, QWidget *parent
     connect(del, &QAction::triggered, this, [this, rule] { detach(deleteRule(rule)); });
     h->addWidget(more, 0, Qt::AlignTop);
     box->setCursor(Qt::PointingHandCursor);
-    box->installEventFilter(new wa_automation_tabs::TapFilter(box, [this, rule] {
-        detach(editRule(rule));
-    }));
+    box->installEventFilter(
+        new wa_automation_tabs::TapFilter(box, [this, rule] { detach(editRule(rule)); }));
     return box;
 }
 
@@ -629,15 +642,15 @@ QCoro::Task<> WaAutomationScreen::editRule(AutoReplyRule rule)
     QVariantMap args;
     args.insert(wa_bots_routes::argRule,
                 QVariant::fromValue(AutoReplyRulePtr(std::make_shared<const AutoReplyRule>(rule))));
-    args.insert(wa_bots_routes::argAutomation,
-                QVariant::fromValue(WaAutomationPtr(std::make_shared<const WaAutomation>(*m_record))));
+    args.insert(
+        wa_bots_routes::argAutomation,
+        QVariant::fromValue(WaAutomationPtr(std::make_shared<const WaAutomation>(*m_record))));
     QCoro::Task<QVariant> opening = nav->push(wa_bots_routes::ruleEditor, args);
     const QVariant saved = co_await std::move(opening);
-    if (self && m_live->isLive() && saved.toBool())
-        {
-            QCoro::Task<> next = load(true);
-            co_await std::move(next);
-        }
+    if (self && m_live->isLive() && saved.toBool()) {
+        QCoro::Task<> next = load(true);
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> WaAutomationScreen::setRuleActive(qint64 ruleId, bool active)
@@ -661,11 +674,10 @@ QCoro::Task<> WaAutomationScreen::setRuleActive(qint64 ruleId, bool active)
     if (!self)
         co_return;
     m_ruleBusy.remove(ruleId);
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load(true);
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load(true);
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> WaAutomationScreen::deleteRule(AutoReplyRule rule)
@@ -674,10 +686,10 @@ QCoro::Task<> WaAutomationScreen::deleteRule(AutoReplyRule rule)
     if (m_ruleBusy.contains(id))
         co_return;
     QPointer<WaAutomationScreen> self(this);
-    QCoro::Task<bool> asking = ask(this, QStringLiteral("Delete rule?"),
-                                   QStringLiteral("\"%1\" will be removed.").arg(rule.name),
-                                   QStringLiteral("Cancel"), QStringLiteral("Delete"),
-                                   QStringLiteral("waAutoDeleteRule"), red);
+    QCoro::Task<bool> asking =
+        ask(this, QStringLiteral("Delete rule?"),
+            QStringLiteral("\"%1\" will be removed.").arg(rule.name), QStringLiteral("Cancel"),
+            QStringLiteral("Delete"), QStringLiteral("waAutoDeleteRule"), red);
     const bool yes = co_await std::move(asking);
     if (!self || !yes || m_ruleBusy.contains(id))
         co_return;
@@ -697,11 +709,10 @@ QCoro::Task<> WaAutomationScreen::deleteRule(AutoReplyRule rule)
     if (!self)
         co_return;
     m_ruleBusy.remove(id);
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load(true);
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load(true);
+        co_await std::move(next);
+    }
 }
 
 void WaAutomationScreen::openTester()

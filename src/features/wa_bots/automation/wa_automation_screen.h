@@ -9,10 +9,10 @@
 
 #include <QDate>
 #include <QJsonValue>
-#include <QTime>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QTime>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>

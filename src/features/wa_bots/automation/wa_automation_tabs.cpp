@@ -52,11 +52,13 @@ const QList<QPair<QString, QString>> kQuickLabels{
 
 QString dayName(const QString &key)
 {
-    static const QMap<QString, QString> names{
-        {QStringLiteral("mon"), QStringLiteral("Monday")},   {QStringLiteral("tue"), QStringLiteral("Tuesday")},
-        {QStringLiteral("wed"), QStringLiteral("Wednesday")}, {QStringLiteral("thu"), QStringLiteral("Thursday")},
-        {QStringLiteral("fri"), QStringLiteral("Friday")},   {QStringLiteral("sat"), QStringLiteral("Saturday")},
-        {QStringLiteral("sun"), QStringLiteral("Sunday")}};
+    static const QMap<QString, QString> names{{QStringLiteral("mon"), QStringLiteral("Monday")},
+                                              {QStringLiteral("tue"), QStringLiteral("Tuesday")},
+                                              {QStringLiteral("wed"), QStringLiteral("Wednesday")},
+                                              {QStringLiteral("thu"), QStringLiteral("Thursday")},
+                                              {QStringLiteral("fri"), QStringLiteral("Friday")},
+                                              {QStringLiteral("sat"), QStringLiteral("Saturday")},
+                                              {QStringLiteral("sun"), QStringLiteral("Sunday")}};
     return names.value(key);
 }
 
@@ -129,10 +131,11 @@ WaReplyTester::WaReplyTester(QWidget *parent) : QWidget(parent)
     v->setContentsMargins(20, 16, 20, 20);
     v->setSpacing(10);
     v->addWidget(heading(QStringLiteral("Test a message"), this));
-    v->addWidget(greyText(QStringLiteral("Type what a customer might send -- see which rule answers "
-                                         "and what the away / greeting message would say. Nothing "
-                                         "is sent."),
-                          this));
+    v->addWidget(
+        greyText(QStringLiteral("Type what a customer might send -- see which rule answers "
+                                "and what the away / greeting message would say. Nothing "
+                                "is sent."),
+                 this));
     auto *row = new QHBoxLayout;
     m_field = new QLineEdit(QStringLiteral("What is today's NSE share price?"), this);
     m_field->setObjectName(QStringLiteral("waTesterField"));
@@ -188,21 +191,23 @@ QCoro::Task<> WaReplyTester::run()
         const QJsonValue rule = answer.value(QStringLiteral("rule"));
         if (rule.isObject()) {
             const QString reply = wa_json::anyText(answer, QStringLiteral("rule_reply"));
-            m_result->addWidget(bubble(
-                QStringLiteral("Keyword rule \"%1\" answers")
-                    .arg(wa_json::anyText(rule.toObject(), QStringLiteral("name"))),
-                reply.isEmpty() ? QStringLiteral("(no reply text -- the rule only labels / assigns / "
-                                                 "starts a flow)")
-                                : reply,
-                QStringLiteral("quickreply"), host, QStringLiteral("waTesterRule")));
+            m_result->addWidget(
+                bubble(QStringLiteral("Keyword rule \"%1\" answers")
+                           .arg(wa_json::anyText(rule.toObject(), QStringLiteral("name"))),
+                       reply.isEmpty()
+                           ? QStringLiteral("(no reply text -- the rule only labels / assigns / "
+                                            "starts a flow)")
+                           : reply,
+                       QStringLiteral("quickreply"), host, QStringLiteral("waTesterRule")));
         } else {
-            m_result->addWidget(greyText(QStringLiteral("No keyword rule matches this message."), host,
-                                         QStringLiteral("waTesterNoRule")));
+            m_result->addWidget(greyText(QStringLiteral("No keyword rule matches this message."),
+                                         host, QStringLiteral("waTesterNoRule")));
         }
         if (answer.value(QStringLiteral("open_now")) != QJsonValue(true))
-            m_result->addWidget(bubble(QStringLiteral("Office is closed now -- the away message would say"),
-                                       wa_json::anyText(answer, QStringLiteral("away")),
-                                       QStringLiteral("nights_stay"), host, QStringLiteral("waTesterAway")));
+            m_result->addWidget(
+                bubble(QStringLiteral("Office is closed now -- the away message would say"),
+                       wa_json::anyText(answer, QStringLiteral("away")),
+                       QStringLiteral("nights_stay"), host, QStringLiteral("waTesterAway")));
         m_result->addWidget(bubble(QStringLiteral("A returning customer's greeting would say"),
                                    wa_json::anyText(answer, QStringLiteral("greeting")),
                                    QStringLiteral("waving_hand"), host,
@@ -220,7 +225,8 @@ QCoro::Task<> WaReplyTester::run()
 
 // ---- AI try card ----
 
-WaAiTryCard::WaAiTryCard(bool aiAvailable, QWidget *parent) : QWidget(parent), m_available(aiAvailable)
+WaAiTryCard::WaAiTryCard(bool aiAvailable, QWidget *parent)
+    : QWidget(parent), m_available(aiAvailable)
 {
     setObjectName(QStringLiteral("waAiTryCard"));
     m_live = new LiveState(this, this);
@@ -251,7 +257,8 @@ WaAiTryCard::WaAiTryCard(bool aiAvailable, QWidget *parent) : QWidget(parent), m
     m_progress->hide();
     v->addWidget(m_progress);
     m_answer = text({}, box, QStringLiteral("waAiTryAnswer"));
-    m_answer->setStyleSheet(QStringLiteral("background: #E7F3FB; border-radius: 8px; padding: 8px;"));
+    m_answer->setStyleSheet(
+        QStringLiteral("background: #E7F3FB; border-radius: 8px; padding: 8px;"));
     m_answer->hide();
     v->addWidget(m_answer);
 }
@@ -279,8 +286,9 @@ QCoro::Task<> WaAiTryCard::ask()
             co_return;
         shown = wa_json::anyText(answer, QStringLiteral("ai_answer"));
         if (shown.isEmpty())
-            shown = QStringLiteral("(The AI found nothing in the knowledge base to answer this -- it "
-                                   "would stay quiet.)");
+            shown =
+                QStringLiteral("(The AI found nothing in the knowledge base to answer this -- it "
+                               "would stay quiet.)");
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
@@ -297,8 +305,9 @@ QCoro::Task<> WaAiTryCard::ask()
 
 void WaAutomationScreen::setDayOpen(const QString &day, bool open)
 {
-    m_edit.hours.insert(day, open ? QJsonValue(QJsonArray{QStringLiteral("10:00"), QStringLiteral("19:00")})
-                                  : QJsonValue(QJsonValue::Null));
+    m_edit.hours.insert(
+        day, open ? QJsonValue(QJsonArray{QStringLiteral("10:00"), QStringLiteral("19:00")})
+                  : QJsonValue(QJsonValue::Null));
     markCardDirty(QStringLiteral("hours"));
     render();
 }
@@ -356,22 +365,25 @@ QWidget *WaAutomationScreen::hoursTab(QWidget *parent)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    v->addWidget(switchBanner(QStringLiteral("away"), QStringLiteral("Away / out-of-office message"), w));
+    v->addWidget(
+        switchBanner(QStringLiteral("away"), QStringLiteral("Away / out-of-office message"), w));
     QFrame *hours = card(w, QStringLiteral("waAutoHoursCard"));
     QVBoxLayout *hv = cardLayout(hours);
     auto *head = new QHBoxLayout;
     head->addWidget(heading(QStringLiteral("Office hours"), hours), 1);
     const bool open = m_record && m_record->openNow;
-    auto *now = new WaPill(open ? QStringLiteral("Open now") : QStringLiteral("Closed now"),
-                           open ? QColor(0x00, 0x80, 0x69) : QColor(0xC0, 0x39, 0x2B),
-                           open ? QStringLiteral("storefront") : QStringLiteral("nights_stay"), hours);
+    auto *now =
+        new WaPill(open ? QStringLiteral("Open now") : QStringLiteral("Closed now"),
+                   open ? QColor(0x00, 0x80, 0x69) : QColor(0xC0, 0x39, 0x2B),
+                   open ? QStringLiteral("storefront") : QStringLiteral("nights_stay"), hours);
     now->setObjectName(QStringLiteral("waAutoOpenNow"));
     head->addWidget(now);
     hv->addLayout(head);
-    hv->addWidget(greyText(QStringLiteral("India time. Outside these hours a customer who writes gets "
-                                          "the away message (and, if you choose, the AI's answer). "
-                                          "Leave every day off to treat the office as always open."),
-                           hours));
+    hv->addWidget(
+        greyText(QStringLiteral("India time. Outside these hours a customer who writes gets "
+                                "the away message (and, if you choose, the AI's answer). "
+                                "Leave every day off to treat the office as always open."),
+                 hours));
     for (const QString &day : dayKeys()) {
         auto *row = new QWidget(hours);
         row->setObjectName(QStringLiteral("waAutoDay_") + day);
@@ -385,7 +397,8 @@ QWidget *WaAutomationScreen::hoursTab(QWidget *parent)
         auto *sw = new AppSwitch(row);
         sw->setObjectName(QStringLiteral("waAutoDaySwitch"));
         sw->setChecked(on);
-        connect(sw, &AppSwitch::toggled, this, [this, day](bool checked) { setDayOpen(day, checked); });
+        connect(sw, &AppSwitch::toggled, this,
+                [this, day](bool checked) { setDayOpen(day, checked); });
         rh->addWidget(sw);
         if (on) {
             for (int end = 0; end < 2; ++end) {
@@ -394,11 +407,13 @@ QWidget *WaAutomationScreen::hoursTab(QWidget *parent)
                 QPushButton *b = outlinedButton(clock(pair.at(end).toString()), row,
                                                 end == 0 ? QStringLiteral("waAutoDayOpen")
                                                          : QStringLiteral("waAutoDayClose"));
-                connect(b, &QPushButton::clicked, this, [this, day, end] { detach(pickTime(day, end)); });
+                connect(b, &QPushButton::clicked, this,
+                        [this, day, end] { detach(pickTime(day, end)); });
                 rh->addWidget(b);
             }
         } else {
-            rh->addWidget(greyText(QStringLiteral("Closed"), row, QStringLiteral("waAutoDayClosed")));
+            rh->addWidget(
+                greyText(QStringLiteral("Closed"), row, QStringLiteral("waAutoDayClosed")));
         }
         rh->addStretch(1);
         hv->addWidget(row);
@@ -442,25 +457,26 @@ QWidget *WaAutomationScreen::hoursTab(QWidget *parent)
     QVBoxLayout *av = cardLayout(away);
     av->addWidget(heading(QStringLiteral("Away message"), away));
     const QString nextOpen = m_record ? m_record->nextOpen.value(QStringLiteral("en")) : QString();
-    av->addWidget(greyText(QStringLiteral("Sent once per number per cooldown, outside office hours. "
-                                          "Use {name} for the customer's first name and {next_open} "
-                                          "for when the office opens next (\"tomorrow at 10:00 AM\"). "
-                                          "Next opening right now: \"%1\".")
-                               .arg(nextOpen),
-                           away, QStringLiteral("waAutoAwayNote")));
+    av->addWidget(
+        greyText(QStringLiteral("Sent once per number per cooldown, outside office hours. "
+                                "Use {name} for the customer's first name and {next_open} "
+                                "for when the office opens next (\"tomorrow at 10:00 AM\"). "
+                                "Next opening right now: \"%1\".")
+                     .arg(nextOpen),
+                 away, QStringLiteral("waAutoAwayNote")));
     av->addWidget(textArea(&m_edit.awayText, QStringLiteral("away"),
                            QStringLiteral("Message (Hindi / Hinglish)"), {}, 3,
                            QStringLiteral("waAutoAwayText"), away));
     av->addWidget(textArea(&m_edit.awayTextEn, QStringLiteral("away"),
                            QStringLiteral("Message in English (blank = the Hindi one)"), {}, 3,
                            QStringLiteral("waAutoAwayTextEn"), away));
-    av->addWidget(stepper(QStringLiteral("Send it again to the same number after"),
-                          m_edit.awayCooldownHours, 1, 168,
-                          [this](qint64 value) {
-                              m_edit.awayCooldownHours = value;
-                              markCardDirty(QStringLiteral("away"));
-                          },
-                          QStringLiteral(" h"), QStringLiteral("waAutoAwayCooldown"), away));
+    av->addWidget(stepper(
+        QStringLiteral("Send it again to the same number after"), m_edit.awayCooldownHours, 1, 168,
+        [this](qint64 value) {
+            m_edit.awayCooldownHours = value;
+            markCardDirty(QStringLiteral("away"));
+        },
+        QStringLiteral(" h"), QStringLiteral("waAutoAwayCooldown"), away));
     av->addWidget(saveButton(QStringLiteral("away"), QStringLiteral("Away message saved"),
                              QStringLiteral("Save"), away));
     v->addWidget(away);
@@ -473,29 +489,32 @@ QWidget *WaAutomationScreen::greetingTab(QWidget *parent)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    v->addWidget(switchBanner(QStringLiteral("greeting"), QStringLiteral("Greeting / welcome auto-message"), w));
+    v->addWidget(switchBanner(QStringLiteral("greeting"),
+                              QStringLiteral("Greeting / welcome auto-message"), w));
     QFrame *box = card(w, QStringLiteral("waAutoGreetingCard"));
     QVBoxLayout *gv = cardLayout(box);
     gv->addWidget(heading(QStringLiteral("Greeting"), box));
-    gv->addWidget(greyText(QStringLiteral("Welcomes a customer who writes after a long silence -- and a "
-                                          "brand-new number when the bot doesn't take it (no live "
-                                          "flow, or the bot is off). Use {name} for the customer's "
-                                          "first name and {next_open} for when the office opens next "
-                                          "(\"tomorrow at 10:00 AM\")."),
-                           box));
+    gv->addWidget(
+        greyText(QStringLiteral("Welcomes a customer who writes after a long silence -- and a "
+                                "brand-new number when the bot doesn't take it (no live "
+                                "flow, or the bot is off). Use {name} for the customer's "
+                                "first name and {next_open} for when the office opens next "
+                                "(\"tomorrow at 10:00 AM\")."),
+                 box));
     gv->addWidget(textArea(&m_edit.greetingText, QStringLiteral("greeting"),
                            QStringLiteral("Greeting (Hindi / Hinglish)"), {}, 3,
                            QStringLiteral("waAutoGreetingText"), box));
     gv->addWidget(textArea(&m_edit.greetingTextEn, QStringLiteral("greeting"),
                            QStringLiteral("Greeting in English (blank = the Hindi one)"), {}, 3,
                            QStringLiteral("waAutoGreetingTextEn"), box));
-    gv->addWidget(stepper(QStringLiteral("Greet a customer again after a silence of"),
-                          m_edit.greetingAfterDays, 1, 365,
-                          [this](qint64 value) {
-                              m_edit.greetingAfterDays = value;
-                              markCardDirty(QStringLiteral("greeting"));
-                          },
-                          QStringLiteral(" days"), QStringLiteral("waAutoGreetingDays"), box));
+    gv->addWidget(stepper(
+        QStringLiteral("Greet a customer again after a silence of"), m_edit.greetingAfterDays, 1,
+        365,
+        [this](qint64 value) {
+            m_edit.greetingAfterDays = value;
+            markCardDirty(QStringLiteral("greeting"));
+        },
+        QStringLiteral(" days"), QStringLiteral("waAutoGreetingDays"), box));
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->addWidget(text(QStringLiteral("Also greet brand-new numbers"), box));
@@ -522,26 +541,30 @@ QWidget *WaAutomationScreen::aiTab(QWidget *parent)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    v->addWidget(switchBanner(QStringLiteral("ai"), QStringLiteral("AI chatbot (knowledge base)"), w));
+    v->addWidget(
+        switchBanner(QStringLiteral("ai"), QStringLiteral("AI chatbot (knowledge base)"), w));
     const bool available = m_record && m_record->aiAvailable;
     if (!available) {
         QFrame *note = card(w, QStringLiteral("waAutoNoAiKey"), amberFill, 0xFFF1D78A);
         cardLayout(note)->addWidget(
-            text(QStringLiteral("The AI key isn't set on the server, so the AI can't answer yet."), note));
+            text(QStringLiteral("The AI key isn't set on the server, so the AI can't answer yet."),
+                 note));
         v->addWidget(note);
     }
     QFrame *box = card(w, QStringLiteral("waAutoAiCard"));
     QVBoxLayout *cv = cardLayout(box);
     cv->addWidget(heading(QStringLiteral("When the AI answers"), box));
-    cv->addWidget(greyText(QStringLiteral("The AI only answers from the knowledge base below and the "
-                                          "live bot flow's product details -- never prices it wasn't "
-                                          "given, never guarantees returns, never personal advice. If "
-                                          "it doesn't know, it stays quiet and the chat waits for the "
-                                          "team."),
-                           box));
+    cv->addWidget(
+        greyText(QStringLiteral("The AI only answers from the knowledge base below and the "
+                                "live bot flow's product details -- never prices it wasn't "
+                                "given, never guarantees returns, never personal advice. If "
+                                "it doesn't know, it stays quiet and the chat waits for the "
+                                "team."),
+                 box));
     const QList<std::array<QString, 3>> modes{
         {QStringLiteral("off"), QStringLiteral("Off"),
-         QStringLiteral("The AI never answers on its own (the bot can still use it inside a flow).")},
+         QStringLiteral(
+             "The AI never answers on its own (the bot can still use it inside a flow).")},
         {QStringLiteral("always"), QStringLiteral("Always"),
          QStringLiteral("Answers any message no rule or bot took, from the knowledge base.")},
         {QStringLiteral("off_hours"), QStringLiteral("Only after office hours"),
@@ -566,26 +589,28 @@ QWidget *WaAutomationScreen::aiTab(QWidget *parent)
         cv->addWidget(line);
     }
     if (m_edit.aiMode == u"no_reply")
-        cv->addWidget(stepper(QStringLiteral("Wait for the team this long first"), m_edit.aiWaitMinutes,
-                              2, 600,
-                              [this](qint64 value) {
-                                  m_edit.aiWaitMinutes = value;
-                                  markCardDirty(QStringLiteral("ai"));
-                              },
-                              QStringLiteral(" min"), QStringLiteral("waAutoAiWait"), box));
-    cv->addWidget(stepper(QStringLiteral("At most this many AI answers per customer a day"),
-                          m_edit.aiMaxPerDay, 1, 20,
-                          [this](qint64 value) {
-                              m_edit.aiMaxPerDay = value;
-                              markCardDirty(QStringLiteral("ai"));
-                          },
-                          {}, QStringLiteral("waAutoAiMax"), box));
-    cv->addWidget(textArea(&m_edit.knowledge, QStringLiteral("ai"),
-                           QStringLiteral("Knowledge base -- what the AI may tell customers"),
-                           QStringLiteral("Office address and timings, the products you offer, "
-                                          "documents needed, minimum amounts, how the process works, "
-                                          "fees you're happy to share..."),
-                           8, QStringLiteral("waAutoKnowledge"), box));
+        cv->addWidget(stepper(
+            QStringLiteral("Wait for the team this long first"), m_edit.aiWaitMinutes, 2, 600,
+            [this](qint64 value) {
+                m_edit.aiWaitMinutes = value;
+                markCardDirty(QStringLiteral("ai"));
+            },
+            QStringLiteral(" min"), QStringLiteral("waAutoAiWait"), box));
+    cv->addWidget(stepper(
+        QStringLiteral("At most this many AI answers per customer a day"), m_edit.aiMaxPerDay, 1,
+        20,
+        [this](qint64 value) {
+            m_edit.aiMaxPerDay = value;
+            markCardDirty(QStringLiteral("ai"));
+        },
+        {}, QStringLiteral("waAutoAiMax"), box));
+    cv->addWidget(
+        textArea(&m_edit.knowledge, QStringLiteral("ai"),
+                 QStringLiteral("Knowledge base -- what the AI may tell customers"),
+                 QStringLiteral("Office address and timings, the products you offer, "
+                                "documents needed, minimum amounts, how the process works, "
+                                "fees you're happy to share..."),
+                 8, QStringLiteral("waAutoKnowledge"), box));
     cv->addWidget(saveButton(QStringLiteral("ai"), QStringLiteral("AI settings saved"),
                              QStringLiteral("Save"), box));
     v->addWidget(box);
@@ -602,17 +627,18 @@ QWidget *WaAutomationScreen::labelsTab(QWidget *parent)
     QVBoxLayout *cv = cardLayout(box);
     auto *head = new QHBoxLayout;
     head->addWidget(heading(QStringLiteral("Chat labels"), box), 1);
-    QPushButton *add = outlinedButton(QStringLiteral("New label"), box, QStringLiteral("waAutoNewLabel"),
-                                      QStringLiteral("add"));
+    QPushButton *add = outlinedButton(QStringLiteral("New label"), box,
+                                      QStringLiteral("waAutoNewLabel"), QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { detach(editLabel(std::nullopt)); });
     head->addWidget(add);
     cv->addLayout(head);
-    cv->addWidget(greyText(QStringLiteral("Coloured labels the team puts on chats (\"Hot\", "
-                                          "\"Documents pending\", \"Paid\") and filters the inbox by. "
-                                          "A keyword rule can put one on by itself. People also need "
-                                          "the \"Labels / tags on chats\" switch in WhatsApp Control "
-                                          "to use them."),
-                           box));
+    cv->addWidget(
+        greyText(QStringLiteral("Coloured labels the team puts on chats (\"Hot\", "
+                                "\"Documents pending\", \"Paid\") and filters the inbox by. "
+                                "A keyword rule can put one on by itself. People also need "
+                                "the \"Labels / tags on chats\" switch in WhatsApp Control "
+                                "to use them."),
+                 box));
     const QList<WaLabel> labels = m_record ? m_record->labels : QList<WaLabel>();
     if (labels.isEmpty()) {
         auto *row = new QWidget(box);
@@ -627,7 +653,8 @@ QWidget *WaAutomationScreen::labelsTab(QWidget *parent)
             chip->setEnabled(!m_labelBusy);
             const QString nm = name;
             const QString c = colour;
-            connect(chip, &QPushButton::clicked, this, [this, nm, c] { detach(createLabel(nm, c)); });
+            connect(chip, &QPushButton::clicked, this,
+                    [this, nm, c] { detach(createLabel(nm, c)); });
             rf->addWidget(chip);
         }
         cv->addWidget(row);
@@ -678,11 +705,10 @@ QCoro::Task<> WaAutomationScreen::createLabel(QString name, QString color)
     if (!self)
         co_return;
     m_labelBusy = false;
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load(true);
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load(true);
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
@@ -693,7 +719,8 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("waLabelDialog"));
     auto *v = new QVBoxLayout(dialog);
-    v->addWidget(heading(label ? QStringLiteral("Edit label") : QStringLiteral("New label"), dialog));
+    v->addWidget(
+        heading(label ? QStringLiteral("Edit label") : QStringLiteral("New label"), dialog));
     auto *name = new QLineEdit(label ? label->name : QString(), dialog);
     name->setObjectName(QStringLiteral("waLabelName"));
     name->setMaxLength(40);
@@ -701,7 +728,9 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
     v->addWidget(name);
     QLabel *counter = greyText({}, dialog, QStringLiteral("waLabelCounter"));
     counter->setAlignment(Qt::AlignRight);
-    const auto count = [counter, name] { counter->setText(QStringLiteral("%1/40").arg(name->text().size())); };
+    const auto count = [counter, name] {
+        counter->setText(QStringLiteral("%1/40").arg(name->text().size()));
+    };
     count();
     connect(name, &QLineEdit::textChanged, counter, count);
     v->addWidget(counter);
@@ -721,8 +750,9 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
         b->setObjectName(QStringLiteral("waLabelSwatch_%1").arg(i));
         b->setProperty("colour", kLabelColours.at(i));
         b->setFixedSize(30, 30);
-        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 15px; border: none; }")
-                             .arg(kLabelColours.at(i)));
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border-radius: 15px; border: none; }")
+                .arg(kLabelColours.at(i)));
         buttons.append(b);
         sf->addWidget(b);
     }
@@ -770,11 +800,10 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
     if (!self)
         co_return;
     m_labelBusy = false;
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load(true);
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load(true);
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
@@ -782,10 +811,11 @@ QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
     if (m_labelBusy)
         co_return;
     QPointer<WaAutomationScreen> self(this);
-    QCoro::Task<bool> asking = ask(this, QStringLiteral("Delete label?"),
-                                   QStringLiteral("\"%1\" will be removed from every chat.").arg(label.name),
-                                   QStringLiteral("Cancel"), QStringLiteral("Delete"),
-                                   QStringLiteral("waAutoDeleteLabel"), red);
+    QCoro::Task<bool> asking =
+        ask(this, QStringLiteral("Delete label?"),
+            QStringLiteral("\"%1\" will be removed from every chat.").arg(label.name),
+            QStringLiteral("Cancel"), QStringLiteral("Delete"), QStringLiteral("waAutoDeleteLabel"),
+            red);
     const bool yes = co_await std::move(asking);
     if (!self || !yes || m_labelBusy)
         co_return;
@@ -805,9 +835,8 @@ QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
     if (!self)
         co_return;
     m_labelBusy = false;
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load(true);
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load(true);
+        co_await std::move(next);
+    }
 }

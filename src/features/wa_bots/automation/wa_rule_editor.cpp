@@ -172,11 +172,12 @@ WaRuleEditor::WaRuleEditor(const AutoReplyRule &rule, const WaAutomation &record
     when->addWidget(captioned(QStringLiteral("How it matches"), match, host));
 
     QVBoxLayout *reply = nullptr;
-    column->addWidget(section(QStringLiteral("Reply"),
-                              QStringLiteral("Sent at once, in the customer's language. {name} = "
-                                             "their first name. Leave both blank if the rule should "
-                                             "only start a flow, label, assign or alert."),
-                              &reply, host, QStringLiteral("waRuleReplyCard")));
+    column->addWidget(
+        section(QStringLiteral("Reply"),
+                QStringLiteral("Sent at once, in the customer's language. {name} = "
+                               "their first name. Leave both blank if the rule should "
+                               "only start a flow, label, assign or alert."),
+                &reply, host, QStringLiteral("waRuleReplyCard")));
     m_reply = area(m_rule.replyText, 3, 8, {}, QStringLiteral("waRuleReply"), host);
     reply->addWidget(captioned(QStringLiteral("Reply (Hindi / Hinglish)"), m_reply, host));
     m_replyEn = area(m_rule.replyTextEn, 2, 8, {}, QStringLiteral("waRuleReplyEn"), host);
@@ -185,8 +186,8 @@ WaRuleEditor::WaRuleEditor(const AutoReplyRule &rule, const WaAutomation &record
 
     QVBoxLayout *also = nullptr;
     column->addWidget(section(QStringLiteral("Also"),
-                              QStringLiteral("Optional -- what else happens when it matches."), &also,
-                              host, QStringLiteral("waRuleAlso")));
+                              QStringLiteral("Optional -- what else happens when it matches."),
+                              &also, host, QStringLiteral("waRuleAlso")));
     QList<QPair<qint64, QString>> flows{{0, QStringLiteral("No flow")}};
     for (const WaAutomation::Flow &f : std::as_const(m_record.flows))
         flows.append({f.id, f.isActive ? f.name + QStringLiteral(" (live)") : f.name});
@@ -223,9 +224,10 @@ WaRuleEditor::WaRuleEditor(const AutoReplyRule &rule, const WaAutomation &record
     auto *alertRow = new QHBoxLayout;
     auto *alertText = new QVBoxLayout;
     alertText->addWidget(text(QStringLiteral("Alert the team"), host));
-    alertText->addWidget(greyText(QStringLiteral("The chat's agent / lead owner, else the Admins and "
-                                                 "Managers on the inbox."),
-                                  host));
+    alertText->addWidget(
+        greyText(QStringLiteral("The chat's agent / lead owner, else the Admins and "
+                                "Managers on the inbox."),
+                 host));
     alertRow->addLayout(alertText, 1);
     auto *notify = new AppSwitch(host);
     notify->setObjectName(QStringLiteral("waRuleNotify"));
@@ -292,9 +294,8 @@ void WaRuleEditor::render()
     m_priority->setText(QString::number(m_rule.priority));
     m_up->setEnabled(m_rule.priority > 1);
     m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setIcon(icons::icon(m_saving ? QStringLiteral("hourglass_top")
-                                               : QStringLiteral("save"),
-                                      Qt::white, 18));
+    m_saveButton->setIcon(icons::icon(
+        m_saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"), Qt::white, 18));
 }
 
 void WaRuleEditor::redrawChips()

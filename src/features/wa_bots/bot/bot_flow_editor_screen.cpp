@@ -309,10 +309,11 @@ QString BotFlowEditorScreen::stepChoiceLabel(int position, const BotStep &step)
     return QStringLiteral("#%1  %2  (%3)").arg(position).arg(step.key, shortType(step.type));
 }
 
-QList<QPair<qint64, QString>>
-BotFlowEditorScreen::personChoices(const QList<WaAssignee> &people, const QString &noneLabel,
-                                   std::optional<qint64> stored, const QString &storedName,
-                                   const QString &prefix)
+QList<QPair<qint64, QString>> BotFlowEditorScreen::personChoices(const QList<WaAssignee> &people,
+                                                                 const QString &noneLabel,
+                                                                 std::optional<qint64> stored,
+                                                                 const QString &storedName,
+                                                                 const QString &prefix)
 {
     QList<QPair<qint64, QString>> out{{0, noneLabel}};
     QSet<qint64> seen;
@@ -323,7 +324,8 @@ BotFlowEditorScreen::personChoices(const QList<WaAssignee> &people, const QStrin
         out.append({p.id, personLabel(p)});
     }
     if (stored && !seen.contains(*stored))
-        out.append({*stored, storedName.isEmpty() ? prefix + QString::number(*stored) : storedName});
+        out.append(
+            {*stored, storedName.isEmpty() ? prefix + QString::number(*stored) : storedName});
     return out;
 }
 
@@ -346,13 +348,13 @@ BotFlowEditorScreen::BotFlowEditorScreen(Args args, QWidget *parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_bar = new BotPageBar(m_args.flowId ? QStringLiteral("Edit bot flow")
-                                         : QStringLiteral("New bot flow"),
-                           this);
+    m_bar = new BotPageBar(
+        m_args.flowId ? QStringLiteral("Edit bot flow") : QStringLiteral("New bot flow"), this);
     m_aiButton = new QPushButton(QStringLiteral("Build with AI"), m_bar);
     m_aiButton->setObjectName(QStringLiteral("botBuildAi"));
     m_aiButton->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    m_aiButton->setIcon(icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(darkGreen), 18));
+    m_aiButton->setIcon(
+        icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(darkGreen), 18));
     m_aiButton->setToolTip(QStringLiteral("Build with AI"));
     connect(m_aiButton, &QPushButton::clicked, this, [this] { detach(generateWithAi()); });
     m_bar->addAction(m_aiButton);
@@ -522,8 +524,8 @@ void BotFlowEditorScreen::refreshBar()
     m_previewButton->setVisible(ready && width() < kPreviewFrom);
     m_saveButton->setText(m_dirty ? QStringLiteral("Save") : QStringLiteral("Saved"));
     m_saveButton->setEnabled(!m_loading && !m_busy);
-    m_saveButton->setIcon(icons::icon(m_busy ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
-                                      Qt::white, 18));
+    m_saveButton->setIcon(icons::icon(
+        m_busy ? QStringLiteral("hourglass_top") : QStringLiteral("save"), Qt::white, 18));
 }
 
 void BotFlowEditorScreen::resizeEvent(QResizeEvent *event)
@@ -621,12 +623,14 @@ void BotFlowEditorScreen::refreshPeople()
         box->setCurrentIndex(selected);
         m_building = false;
     };
-    fill(m_tlBox, personChoices(m_tls, QStringLiteral("-- none --"), m_flow.assignTl,
-                                m_flow.assignTlName, QStringLiteral("TL #")),
+    fill(m_tlBox,
+         personChoices(m_tls, QStringLiteral("-- none --"), m_flow.assignTl, m_flow.assignTlName,
+                       QStringLiteral("TL #")),
          m_flow.assignTl);
     fill(m_ownerBox,
-         personChoices(m_flow.assignTl ? m_members : QList<WaAssignee>(), QStringLiteral("-- none --"),
-                       m_flow.assignTo, m_flow.assignToName, QStringLiteral("User #")),
+         personChoices(m_flow.assignTl ? m_members : QList<WaAssignee>(),
+                       QStringLiteral("-- none --"), m_flow.assignTo, m_flow.assignToName,
+                       QStringLiteral("User #")),
          m_flow.assignTo);
     if (m_ownerCaption)
         m_ownerCaption->setText(m_membersLoading ? QStringLiteral("Owner (loading team...)")
@@ -677,9 +681,8 @@ QComboBox *BotFlowEditorScreen::dropdown(const QList<QPair<QString, QString>> &e
         box->addItem(label, value);
     }
     box->setCurrentIndex(selected);
-    connect(box, &QComboBox::activated, this, [box, changed](int index) {
-        changed(box->itemData(index).toString());
-    });
+    connect(box, &QComboBox::activated, this,
+            [box, changed](int index) { changed(box->itemData(index).toString()); });
     return box;
 }
 
@@ -699,9 +702,8 @@ QComboBox *BotFlowEditorScreen::personDropdown(const QList<QPair<qint64, QString
         box->addItem(label, id);
     }
     box->setCurrentIndex(selected);
-    connect(box, &QComboBox::activated, this, [box, changed](int index) {
-        changed(box->itemData(index).toLongLong());
-    });
+    connect(box, &QComboBox::activated, this,
+            [box, changed](int index) { changed(box->itemData(index).toLongLong()); });
     return box;
 }
 
@@ -751,21 +753,22 @@ QFrame *BotFlowEditorScreen::settingsCard(QWidget *parent)
     QVBoxLayout *v = cardLayout(box);
     QLineEdit *name = lineEdit(m_flow.name, 0, QStringLiteral("e.g. New number welcome"),
                                QStringLiteral("botFlowNameField"));
-    connect(name, &QLineEdit::textChanged, this, [this](const QString &t) {
-        touch([t](BotFlow &f) { f.name = t; }, false);
-    });
+    connect(name, &QLineEdit::textChanged, this,
+            [this](const QString &t) { touch([t](BotFlow &f) { f.name = t; }, false); });
     v->addWidget(labelled(QStringLiteral("Flow name"), name, {}, box));
-    QLineEdit *description = lineEdit(m_flow.description, 0, {}, QStringLiteral("botFlowDescField"));
-    connect(description, &QLineEdit::textChanged, this, [this](const QString &t) {
-        touch([t](BotFlow &f) { f.description = t; }, false);
-    });
+    QLineEdit *description =
+        lineEdit(m_flow.description, 0, {}, QStringLiteral("botFlowDescField"));
+    connect(description, &QLineEdit::textChanged, this,
+            [this](const QString &t) { touch([t](BotFlow &f) { f.description = t; }, false); });
     v->addWidget(labelled(QStringLiteral("Description (optional)"), description, {}, box));
     AppSwitch *live = switchRow(
         v, QStringLiteral("Live -- new numbers get this flow"),
         m_args.meta.featureEnabled
-            ? QStringLiteral("Only one flow is live at a time; switching this on turns the others off.")
-            : QStringLiteral("The bot feature is off in WhatsApp Control, so nothing runs until root "
-                             "turns it on."),
+            ? QStringLiteral(
+                  "Only one flow is live at a time; switching this on turns the others off.")
+            : QStringLiteral(
+                  "The bot feature is off in WhatsApp Control, so nothing runs until root "
+                  "turns it on."),
         m_flow.isActive, QStringLiteral("botLiveSwitch"), box);
     connect(live, &AppSwitch::toggled, this,
             [this](bool on) { touch([on](BotFlow &f) { f.isActive = on; }, false); });
@@ -791,48 +794,42 @@ QFrame *BotFlowEditorScreen::settingsCard(QWidget *parent)
     line->setStyleSheet(QStringLiteral("color: #E9EDEF;"));
     v->addWidget(line);
     v->addWidget(heading(QStringLiteral("Auto-create the lead (optional)"), box));
-    v->addWidget(greyText(QStringLiteral("Pick a TL and owner and a qualified chat becomes a lead on "
-                                         "its own, with the name, product and score the bot "
-                                         "collected. Leave empty to convert chats by hand from the "
-                                         "inbox."),
-                          box));
+    v->addWidget(
+        greyText(QStringLiteral("Pick a TL and owner and a qualified chat becomes a lead on "
+                                "its own, with the name, product and score the bot "
+                                "collected. Leave empty to convert chats by hand from the "
+                                "inbox."),
+                 box));
     auto *people = new QWidget(box);
     auto *pf = new FlowLayout(people, 12, 8);
-    QComboBox *tl = personDropdown(personChoices(m_tls, QStringLiteral("-- none --"),
-                                                 m_flow.assignTl, m_flow.assignTlName,
-                                                 QStringLiteral("TL #")),
-                                   m_flow.assignTl, nullptr, QStringLiteral("botFlowTl"),
-                                   [this](qint64 id) {
-                                       touch(
-                                           [this, id](BotFlow &f) {
-                                               f.assignTl = id ? std::optional<qint64>(id)
-                                                               : std::nullopt;
-                                               f.assignTo.reset();
-                                               m_members.clear();
-                                           },
-                                           false);
-                                       if (id)
-                                           detach(loadTeam(id));
-                                       else
-                                           QTimer::singleShot(0, this, [this] { refreshPeople(); });
-                                   });
+    QComboBox *tl =
+        personDropdown(personChoices(m_tls, QStringLiteral("-- none --"), m_flow.assignTl,
+                                     m_flow.assignTlName, QStringLiteral("TL #")),
+                       m_flow.assignTl, nullptr, QStringLiteral("botFlowTl"), [this](qint64 id) {
+                           touch(
+                               [this, id](BotFlow &f) {
+                                   f.assignTl = id ? std::optional<qint64>(id) : std::nullopt;
+                                   f.assignTo.reset();
+                                   m_members.clear();
+                               },
+                               false);
+                           if (id)
+                               detach(loadTeam(id));
+                           else
+                               QTimer::singleShot(0, this, [this] { refreshPeople(); });
+                       });
     m_tlBox = tl;
     QWidget *tlBox = labelled(QStringLiteral("Team Leader (TL)"), tl, {}, people);
     tlBox->setFixedWidth(kPersonWidth);
     pf->addWidget(tlBox);
     QList<WaAssignee> owners = m_flow.assignTl ? m_members : QList<WaAssignee>();
-    QComboBox *owner = personDropdown(personChoices(owners, QStringLiteral("-- none --"),
-                                                    m_flow.assignTo, m_flow.assignToName,
-                                                    QStringLiteral("User #")),
-                                      m_flow.assignTo, nullptr, QStringLiteral("botFlowOwner"),
-                                      [this](qint64 id) {
-                                          touch(
-                                              [id](BotFlow &f) {
-                                                  f.assignTo = id ? std::optional<qint64>(id)
-                                                                  : std::nullopt;
-                                              },
-                                              false);
-                                      });
+    QComboBox *owner = personDropdown(
+        personChoices(owners, QStringLiteral("-- none --"), m_flow.assignTo, m_flow.assignToName,
+                      QStringLiteral("User #")),
+        m_flow.assignTo, nullptr, QStringLiteral("botFlowOwner"), [this](qint64 id) {
+            touch([id](BotFlow &f) { f.assignTo = id ? std::optional<qint64>(id) : std::nullopt; },
+                  false);
+        });
     QWidget *ownerBox = labelled(m_membersLoading ? QStringLiteral("Owner (loading team...)")
                                                   : QStringLiteral("Lead owner (User)"),
                                  owner, {}, people);
@@ -858,28 +855,31 @@ QFrame *BotFlowEditorScreen::knowledgeCard(QWidget *parent)
             [this](bool on) { touch([on](BotFlow &f) { f.aiAnswers = on; }, false); });
     head->addWidget(answers);
     v->addLayout(head);
-    v->addWidget(greyText(
-        m_args.meta.aiChatbotLive
-            ? QStringLiteral("When a customer types a question instead of tapping an option "
-                             "(\"what are the fees?\"), the AI answers only from the text below and "
-                             "the product details, then asks its question again.")
-            : QStringLiteral("The 'AI chatbot' switch is OFF in WhatsApp Control -- until it is on, "
-                             "the bot doesn't answer questions."),
-        box, QStringLiteral("botKnowledgeNote")));
-    QPlainTextEdit *about = textArea(
-        m_flow.knowledge, 4, 10, 6000,
-        QStringLiteral("Office timings, the products you offer, documents needed, minimum "
-                       "investment, fees, address ... whatever customers often ask."),
-        QStringLiteral("botKnowledgeField"));
+    v->addWidget(
+        greyText(m_args.meta.aiChatbotLive
+                     ? QStringLiteral(
+                           "When a customer types a question instead of tapping an option "
+                           "(\"what are the fees?\"), the AI answers only from the text below and "
+                           "the product details, then asks its question again.")
+                     : QStringLiteral(
+                           "The 'AI chatbot' switch is OFF in WhatsApp Control -- until it is on, "
+                           "the bot doesn't answer questions."),
+                 box, QStringLiteral("botKnowledgeNote")));
+    QPlainTextEdit *about =
+        textArea(m_flow.knowledge, 4, 10, 6000,
+                 QStringLiteral("Office timings, the products you offer, documents needed, minimum "
+                                "investment, fees, address ... whatever customers often ask."),
+                 QStringLiteral("botKnowledgeField"));
     connect(about, &QPlainTextEdit::textChanged, this, [this, about] {
         const QString t = about->toPlainText();
         touch([t](BotFlow &f) { f.knowledge = t; }, false);
     });
     v->addWidget(labelled(QStringLiteral("About the company"), about, {}, box));
-    v->addWidget(greyText(QStringLiteral("If a customer writes \"agent\", \"talk to an executive\" or "
-                                         "\"call me\", the bot stops at once and hands the chat to "
-                                         "the team."),
-                          box));
+    v->addWidget(
+        greyText(QStringLiteral("If a customer writes \"agent\", \"talk to an executive\" or "
+                                "\"call me\", the bot stops at once and hands the chat to "
+                                "the team."),
+                 box));
     return box;
 }
 
@@ -892,9 +892,10 @@ QFrame *BotFlowEditorScreen::closingCard(QWidget *parent)
                                          "line of the End step, who the enquiry went to, and this "
                                          "thank-you."),
                           box));
-    AppSwitch *logo = switchRow(v, QStringLiteral("Send it with the Brevanta Capital logo"),
-                                QStringLiteral("The logo goes as a picture with the text under it."),
-                                m_flow.sendLogo, QStringLiteral("botSendLogoSwitch"), box);
+    AppSwitch *logo =
+        switchRow(v, QStringLiteral("Send it with the Brevanta Capital logo"),
+                  QStringLiteral("The logo goes as a picture with the text under it."),
+                  m_flow.sendLogo, QStringLiteral("botSendLogoSwitch"), box);
     connect(logo, &AppSwitch::toggled, this,
             [this](bool on) { touch([on](BotFlow &f) { f.sendLogo = on; }, false); });
     const auto thanks = [&](const QString &label, const QString &language, const QString &value,
@@ -905,21 +906,21 @@ QFrame *BotFlowEditorScreen::closingCard(QWidget *parent)
             const QString t = field->toPlainText();
             touch([t, english](BotFlow &f) { (english ? f.thankYouEn : f.thankYou) = t; }, false);
         });
-        v->addWidget(labelled(label, field,
-                              fallback.isEmpty() ? QString()
-                                                 : QStringLiteral("Blank = \"%1\"").arg(fallback),
-                              box));
+        v->addWidget(labelled(
+            label, field,
+            fallback.isEmpty() ? QString() : QStringLiteral("Blank = \"%1\"").arg(fallback), box));
     };
     thanks(QStringLiteral("Thank-you (Hindi)"), QStringLiteral("hi"), m_flow.thankYou,
            QStringLiteral("botThankYouField"), false);
     thanks(QStringLiteral("Thank-you (English)"), QStringLiteral("en"), m_flow.thankYouEn,
            QStringLiteral("botThankYouEnField"), true);
-    AppSwitch *share = switchRow(
-        v, QStringLiteral("Tell the customer who has their enquiry"),
-        QStringLiteral("As soon as the lead is assigned -- by the bot, or by converting the chat in "
-                       "the inbox -- the customer gets the owner's name and mobile number (from "
-                       "Create User)."),
-        m_flow.shareOwner, QStringLiteral("botShareOwnerSwitch"), box);
+    AppSwitch *share =
+        switchRow(v, QStringLiteral("Tell the customer who has their enquiry"),
+                  QStringLiteral(
+                      "As soon as the lead is assigned -- by the bot, or by converting the chat in "
+                      "the inbox -- the customer gets the owner's name and mobile number (from "
+                      "Create User)."),
+                  m_flow.shareOwner, QStringLiteral("botShareOwnerSwitch"), box);
     connect(share, &AppSwitch::toggled, this,
             [this](bool on) { touch([on](BotFlow &f) { f.shareOwner = on; }, false); });
     return box;
@@ -931,26 +932,26 @@ QFrame *BotFlowEditorScreen::productsCard(QWidget *parent)
     QVBoxLayout *v = cardLayout(box);
     auto *head = new QHBoxLayout;
     head->addWidget(heading(QStringLiteral("Products the bot knows"), box), 1);
-    QLabel *count = greyText(QString::number(m_flow.products.size()), box,
-                             QStringLiteral("botProductCount"));
+    QLabel *count =
+        greyText(QString::number(m_flow.products.size()), box, QStringLiteral("botProductCount"));
     count->setWordWrap(false);
     head->addWidget(count);
     v->addLayout(head);
-    v->addWidget(greyText(
-        QStringLiteral("When a customer types their own message instead of tapping (\"tell me about "
-                       "PMS\"), the bot looks for these products -- by name and by the keywords, "
-                       "and by AI when it is on -- sends the details and puts the product on the "
-                       "lead. Pick an owner to send that product's enquiries to the same person "
-                       "every time."),
-        box));
+    v->addWidget(
+        greyText(QStringLiteral(
+                     "When a customer types their own message instead of tapping (\"tell me about "
+                     "PMS\"), the bot looks for these products -- by name and by the keywords, "
+                     "and by AI when it is on -- sends the details and puts the product on the "
+                     "lead. Pick an owner to send that product's enquiries to the same person "
+                     "every time."),
+                 box));
     QList<QPair<QString, QString>> entries{
         {QString(), QStringLiteral("Back to the question the chat was on")}};
     for (int i = 0; i < m_flow.steps.size(); ++i)
         entries.append({m_flow.steps.at(i).key, stepChoiceLabel(i + 1, m_flow.steps.at(i))});
-    QComboBox *next = dropdown(entries, m_flow.productNext, nullptr,
-                               QStringLiteral("botProductNext"), [this](const QString &key) {
-                                   touch([key](BotFlow &f) { f.productNext = key; }, false);
-                               });
+    QComboBox *next = dropdown(
+        entries, m_flow.productNext, nullptr, QStringLiteral("botProductNext"),
+        [this](const QString &key) { touch([key](BotFlow &f) { f.productNext = key; }, false); });
     v->addWidget(labelled(QStringLiteral("After sending the details, go to"), next,
                           QStringLiteral("Skipped when the customer already answered that step."),
                           box));
@@ -1004,20 +1005,24 @@ QWidget *BotFlowEditorScreen::productRow(int index, QWidget *parent)
             [this, index] { touch([index](BotFlow &f) { f.products.removeAt(index); }); });
     top->addWidget(remove, 0, Qt::AlignBottom);
     v->addLayout(top);
-    QLineEdit *keywords = lineEdit(p.keywords, 300, QStringLiteral("e.g. pms, portfolio management"),
-                                   QStringLiteral("botProductKeywords"));
+    QLineEdit *keywords =
+        lineEdit(p.keywords, 300, QStringLiteral("e.g. pms, portfolio management"),
+                 QStringLiteral("botProductKeywords"));
     connect(keywords, &QLineEdit::textChanged, this, [this, index](const QString &t) {
         touch([index, t](BotFlow &f) { f.products[index].keywords = t; }, false);
     });
-    v->addWidget(labelled(QStringLiteral("Other words for it (comma separated)"), keywords, {}, row));
+    v->addWidget(
+        labelled(QStringLiteral("Other words for it (comma separated)"), keywords, {}, row));
     const auto details = [&](const QString &label, const QString &value, const QString &name,
                              bool english) {
         QPlainTextEdit *field = textArea(value, 2, 8, 1500, {}, name);
         connect(field, &QPlainTextEdit::textChanged, this, [this, field, index, english] {
             const QString t = field->toPlainText();
-            touch([index, t, english](BotFlow &f) {
-                (english ? f.products[index].detailsEn : f.products[index].details) = t;
-            }, false);
+            touch(
+                [index, t, english](BotFlow &f) {
+                    (english ? f.products[index].detailsEn : f.products[index].details) = t;
+                },
+                false);
         });
         v->addWidget(labelled(label, field, {}, row));
     };
@@ -1028,8 +1033,8 @@ QWidget *BotFlowEditorScreen::productRow(int index, QWidget *parent)
     auto *people = new QWidget(row);
     auto *pf = new FlowLayout(people, 12, 8);
     QComboBox *owner = personDropdown(
-        personChoices(m_users, QStringLiteral("-- the flow's owner --"), p.assignTo,
-                      p.assignToName, QStringLiteral("User #")),
+        personChoices(m_users, QStringLiteral("-- the flow's owner --"), p.assignTo, p.assignToName,
+                      QStringLiteral("User #")),
         p.assignTo, nullptr, QStringLiteral("botProductOwner"), [this, index](qint64 id) {
             touch([index, id](BotFlow &f) {
                 BotProduct &prod = f.products[index];
@@ -1049,7 +1054,8 @@ QWidget *BotFlowEditorScreen::productRow(int index, QWidget *parent)
                       QStringLiteral("TL #")),
         p.assignTl, nullptr, QStringLiteral("botProductTl"), [this, index](qint64 id) {
             if (!m_flow.products.at(index).assignTo) {
-                QTimer::singleShot(0, this, [this] { rebuildSteps(); }); // ignored: show the stored one
+                QTimer::singleShot(0, this,
+                                   [this] { rebuildSteps(); }); // ignored: show the stored one
                 return;
             }
             touch([index, id](BotFlow &f) {
@@ -1145,44 +1151,47 @@ QFrame *BotFlowEditorScreen::stepCard(int index, QWidget *parent)
     QComboBox *type = dropdown(types, step.type, nullptr, QStringLiteral("botStepType"),
                                [this, index](const QString &t) { changeType(index, t); });
     b->addWidget(labelled(QStringLiteral("Step type"), type, {}, body));
-    QPlainTextEdit *message = textArea(step.message, 2, 8, 1024, {}, QStringLiteral("botStepMessage"));
+    QPlainTextEdit *message =
+        textArea(step.message, 2, 8, 1024, {}, QStringLiteral("botStepMessage"));
     connect(message, &QPlainTextEdit::textChanged, this, [this, message, index] {
         const QString t = message->toPlainText();
         touch([index, t](BotFlow &f) { f.steps[index].message = t; }, false);
     });
-    b->addWidget(labelled(step.type == kEnd ? QStringLiteral("Closing message (optional)")
-                                            : QStringLiteral("Message the customer sees"),
-                          message, QStringLiteral("Tip: {name}, {city} ... drop in an earlier answer."),
-                          body));
+    b->addWidget(labelled(
+        step.type == kEnd ? QStringLiteral("Closing message (optional)")
+                          : QStringLiteral("Message the customer sees"),
+        message, QStringLiteral("Tip: {name}, {city} ... drop in an earlier answer."), body));
     QPlainTextEdit *english =
         textArea(step.messageEn, 1, 8, 1024, {}, QStringLiteral("botStepMessageEn"));
     connect(english, &QPlainTextEdit::textChanged, this, [this, english, index] {
         const QString t = english->toPlainText();
         touch([index, t](BotFlow &f) { f.steps[index].messageEn = t; }, false);
     });
-    b->addWidget(labelled(QStringLiteral("English message (optional)"), english,
-                          QStringLiteral("Sent when the customer picks English. Blank = the message "
-                                         "above."),
-                          body));
+    b->addWidget(
+        labelled(QStringLiteral("English message (optional)"), english,
+                 QStringLiteral("Sent when the customer picks English. Blank = the message "
+                                "above."),
+                 body));
     if (step.type != kEnd) {
-        QComboBox *saveAs = dropdown(saveAsItems(step), step.saveAs, nullptr,
-                                     QStringLiteral("botStepSaveAs"),
-                                     [this, index](const QString &key) {
-                                         if (key == kCustom) {
-                                             QTimer::singleShot(0, this, [this, index] {
-                                                 rebuildSteps();
-                                                 detach(customSaveAs(index));
-                                             });
-                                             return;
-                                         }
-                                         touch([index, key](BotFlow &f) { f.steps[index].saveAs = key; });
-                                     });
-        b->addWidget(labelled(QStringLiteral("Save the answer as"), saveAs,
-                              step.saveAs == u"products"
-                                  ? QStringLiteral("Each option's value is a product -- it lands on "
-                                                   "the lead.")
-                                  : QString(),
-                              body));
+        QComboBox *saveAs =
+            dropdown(saveAsItems(step), step.saveAs, nullptr, QStringLiteral("botStepSaveAs"),
+                     [this, index](const QString &key) {
+                         if (key == kCustom) {
+                             QTimer::singleShot(0, this, [this, index] {
+                                 rebuildSteps();
+                                 detach(customSaveAs(index));
+                             });
+                             return;
+                         }
+                         touch([index, key](BotFlow &f) { f.steps[index].saveAs = key; });
+                     });
+        b->addWidget(
+            labelled(QStringLiteral("Save the answer as"), saveAs,
+                     step.saveAs == u"products"
+                         ? QStringLiteral("Each option's value is a product -- it lands on "
+                                          "the lead.")
+                         : QString(),
+                     body));
     }
     if (step.type == kList) {
         QLineEdit *button = lineEdit(step.buttonText, 20, QStringLiteral("Choose"),
@@ -1193,22 +1202,22 @@ QFrame *BotFlowEditorScreen::stepCard(int index, QWidget *parent)
         b->addWidget(labelled(QStringLiteral("Menu button text"), button, {}, body));
     }
     if (step.type == kText) {
-        QComboBox *next = dropdown(nextItems(index), step.next, nullptr,
-                                   QStringLiteral("botStepNext"), [this, index](const QString &k) {
-                                       touch([index, k](BotFlow &f) { f.steps[index].next = k; },
-                                             false);
-                                   });
+        QComboBox *next =
+            dropdown(nextItems(index), step.next, nullptr, QStringLiteral("botStepNext"),
+                     [this, index](const QString &k) {
+                         touch([index, k](BotFlow &f) { f.steps[index].next = k; }, false);
+                     });
         b->addWidget(labelled(QStringLiteral("After the answer, go to"), next, {}, body));
     }
     if (step.type == kEnd) {
-        QComboBox *outcome = dropdown({{QStringLiteral("QUALIFIED"), QStringLiteral("Qualified lead")},
-                                       {QStringLiteral("NOT_QUALIFIED"), QStringLiteral("Not qualified")},
-                                       {QString(), QStringLiteral("No outcome")}},
-                                      step.outcome, nullptr, QStringLiteral("botStepOutcome"),
-                                      [this, index](const QString &o) {
-                                          touch([index, o](BotFlow &f) { f.steps[index].outcome = o; },
-                                                false);
-                                      });
+        QComboBox *outcome =
+            dropdown({{QStringLiteral("QUALIFIED"), QStringLiteral("Qualified lead")},
+                      {QStringLiteral("NOT_QUALIFIED"), QStringLiteral("Not qualified")},
+                      {QString(), QStringLiteral("No outcome")}},
+                     step.outcome, nullptr, QStringLiteral("botStepOutcome"),
+                     [this, index](const QString &o) {
+                         touch([index, o](BotFlow &f) { f.steps[index].outcome = o; }, false);
+                     });
         b->addWidget(labelled(QStringLiteral("Outcome"), outcome,
                               QStringLiteral("Qualified chats become leads when the flow names an "
                                              "owner."),
@@ -1282,11 +1291,11 @@ QWidget *BotFlowEditorScreen::optionRow(int stepIndex, int optionIndex, int labe
         }
         if (!present)
             choices.append({opt.value, ProductOptions::label(opt.value)});
-        QComboBox *pick = dropdown(choices, opt.value, nullptr, QStringLiteral("botOptionProduct"),
-                                   [this, i, j](const QString &code) {
-                                       touch([i, j, code](BotFlow &f) { f.steps[i].options[j].value = code; },
-                                             false);
-                                   });
+        QComboBox *pick = dropdown(
+            choices, opt.value, nullptr, QStringLiteral("botOptionProduct"),
+            [this, i, j](const QString &code) {
+                touch([i, j, code](BotFlow &f) { f.steps[i].options[j].value = code; }, false);
+            });
         value = labelled(QStringLiteral("Product"), pick, {}, row);
     } else {
         QLineEdit *saved = lineEdit(opt.value, 0, QStringLiteral("defaults to the text"),
@@ -1296,13 +1305,14 @@ QWidget *BotFlowEditorScreen::optionRow(int stepIndex, int optionIndex, int labe
         });
         value = labelled(QStringLiteral("Saved value (optional)"), saved, {}, row);
     }
-    QComboBox *next = dropdown(nextItems(i), opt.next, nullptr, QStringLiteral("botOptionNext"),
-                               [this, i, j](const QString &k) {
-                                   touch([i, j, k](BotFlow &f) { f.steps[i].options[j].next = k; },
-                                         false);
-                               });
+    QComboBox *next =
+        dropdown(nextItems(i), opt.next, nullptr, QStringLiteral("botOptionNext"),
+                 [this, i, j](const QString &k) {
+                     touch([i, j, k](BotFlow &f) { f.steps[i].options[j].next = k; }, false);
+                 });
     QWidget *nextBox = labelled(QStringLiteral("Then go to"), next, {}, row);
-    QLineEdit *score = lineEdit(QString::number(opt.score), 0, {}, QStringLiteral("botOptionScore"));
+    QLineEdit *score =
+        lineEdit(QString::number(opt.score), 0, {}, QStringLiteral("botOptionScore"));
     connect(score, &QLineEdit::textChanged, this, [this, i, j](const QString &t) {
         bool ok = false;
         const qint64 n = t.trimmed().toLongLong(&ok);
@@ -1366,7 +1376,8 @@ QFrame *BotFlowEditorScreen::addStepBar(QWidget *parent)
 void BotFlowEditorScreen::addStep(const QString &type)
 {
     BotStep step;
-    step.key = uniqueKey(m_flow.steps, type == kEnd ? QStringLiteral("end") : QStringLiteral("step"));
+    step.key =
+        uniqueKey(m_flow.steps, type == kEnd ? QStringLiteral("end") : QStringLiteral("step"));
     step.type = type;
     step.buttonText = QStringLiteral("Choose");
     step.outcome = type == kEnd ? QStringLiteral("QUALIFIED") : QString();
@@ -1458,7 +1469,8 @@ void BotFlowEditorScreen::removeOption(int stepIndex, int optionIndex)
 {
     if (m_flow.steps.at(stepIndex).options.size() <= 1)
         return;
-    touch([stepIndex, optionIndex](BotFlow &f) { f.steps[stepIndex].options.removeAt(optionIndex); });
+    touch(
+        [stepIndex, optionIndex](BotFlow &f) { f.steps[stepIndex].options.removeAt(optionIndex); });
 }
 
 QCoro::Task<> BotFlowEditorScreen::renameStep(int index)
@@ -1475,7 +1487,8 @@ QCoro::Task<> BotFlowEditorScreen::renameStep(int index)
     field->setObjectName(QStringLiteral("botRenameField"));
     field->setMinimumWidth(300);
     v->addWidget(field);
-    v->addWidget(greyText(QStringLiteral("lowercase letters, digits and _ -- e.g. ask_city"), dialog));
+    v->addWidget(
+        greyText(QStringLiteral("lowercase letters, digits and _ -- e.g. ask_city"), dialog));
     QLabel *error = text({}, dialog, QStringLiteral("botRenameError"));
     error->setStyleSheet(QStringLiteral("color: #C0392B;"));
     error->hide();
@@ -1531,7 +1544,8 @@ QCoro::Task<> BotFlowEditorScreen::customSaveAs(int index)
     h->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    QPushButton *use = filledButton(QStringLiteral("Use"), dialog, QStringLiteral("botCustomSaveAsUse"));
+    QPushButton *use =
+        filledButton(QStringLiteral("Use"), dialog, QStringLiteral("botCustomSaveAsUse"));
     h->addWidget(cancel);
     h->addWidget(use);
     v->addLayout(h);
@@ -1569,11 +1583,10 @@ QCoro::Task<> BotFlowEditorScreen::loadOwners()
     refreshPeople();
     if (!m_flow.products.isEmpty())
         rebuildProducts();
-    if (m_flow.assignTl)
-        {
-            QCoro::Task<> next = loadTeam(*m_flow.assignTl);
-            co_await std::move(next);
-        }
+    if (m_flow.assignTl) {
+        QCoro::Task<> next = loadTeam(*m_flow.assignTl);
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)
@@ -1582,7 +1595,8 @@ QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)
     m_membersLoading = true;
     QTimer::singleShot(0, this, [this] { refreshPeople(); });
     try {
-        QCoro::Task<QList<WaAssignee>> fetching = WhatsAppInboxService::fetchUsersUnderTl(teamLeaderId);
+        QCoro::Task<QList<WaAssignee>> fetching =
+            WhatsAppInboxService::fetchUsersUnderTl(teamLeaderId);
         QList<WaAssignee> members = co_await std::move(fetching);
         if (!self || !m_live->isLive())
             co_return;
@@ -1639,8 +1653,9 @@ QCoro::Task<> BotFlowEditorScreen::save()
             m_flow.assignTlName = saved.assignTlName;
         }
         refreshBar();
-        toast(this, saved.isActive ? QStringLiteral("Saved -- this flow is live")
-                                   : QStringLiteral("Saved"),
+        toast(this,
+              saved.isActive ? QStringLiteral("Saved -- this flow is live")
+                             : QStringLiteral("Saved"),
               darkGreen);
     } catch (const std::exception &e) {
         if (!self)
@@ -1718,24 +1733,28 @@ QCoro::Task<> BotFlowEditorScreen::generateWithAi()
         const BotAiDraft draft = co_await std::move(drafting);
         if (!self || !m_live->isLive())
             co_return;
-        touch([&draft, &description](BotFlow &f) {
-            f.steps = draft.steps;
-            if (f.name.trimmed().isEmpty())
-                f.name = draft.name;
-            if (f.description.trimmed().isEmpty())
-                f.description = description.size() > 290 ? description.left(290) : description;
-        }, false);
+        touch(
+            [&draft, &description](BotFlow &f) {
+                f.steps = draft.steps;
+                if (f.name.trimmed().isEmpty())
+                    f.name = draft.name;
+                if (f.description.trimmed().isEmpty())
+                    f.description = description.size() > 290 ? description.left(290) : description;
+            },
+            false);
         m_errors = draft.warnings;
         ++m_revision;
         m_busy = false;
         rebuild();
         refreshBar();
-        toast(this,
-              draft.engine == u"ai"
-                  ? QStringLiteral("AI built a %1-step flow -- check it, then Save.").arg(draft.steps.size())
-                  : QStringLiteral("AI isn't available right now -- the ready-made Brevanta flow was "
-                                   "added instead."),
-              darkGreen);
+        toast(
+            this,
+            draft.engine == u"ai"
+                ? QStringLiteral("AI built a %1-step flow -- check it, then Save.")
+                      .arg(draft.steps.size())
+                : QStringLiteral("AI isn't available right now -- the ready-made Brevanta flow was "
+                                 "added instead."),
+            darkGreen);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

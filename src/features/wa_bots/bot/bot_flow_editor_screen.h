@@ -84,11 +84,9 @@ public:
     static QString stepChoiceLabel(int position, const BotStep &step);
     // Entries of a person drop-down: 0 with noneLabel, each distinct id of people, then a
     // stored id that is not among them.
-    static QList<QPair<qint64, QString>> personChoices(const QList<WaAssignee> &people,
-                                                       const QString &noneLabel,
-                                                       std::optional<qint64> stored,
-                                                       const QString &storedName,
-                                                       const QString &prefix);
+    static QList<QPair<qint64, QString>>
+    personChoices(const QList<WaAssignee> &people, const QString &noneLabel,
+                  std::optional<qint64> stored, const QString &storedName, const QString &prefix);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -62,9 +62,10 @@ QWidget *choiceCard(SheetHost **sheet, const QString &objectName, const QString 
     card->setObjectName(objectName);
     card->setCursor(Qt::PointingHandCursor);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#%1 { background: white; border: %2; border-radius: 12px; }")
-                            .arg(objectName, green ? QStringLiteral("1.5px solid #00A884")
-                                                   : QStringLiteral("1px solid #E9EDEF")));
+    card->setStyleSheet(
+        QStringLiteral("#%1 { background: white; border: %2; border-radius: 12px; }")
+            .arg(objectName, green ? QStringLiteral("1.5px solid #00A884")
+                                   : QStringLiteral("1px solid #E9EDEF")));
     auto *h = new QHBoxLayout(card);
     h->setContentsMargins(12, 10, 12, 10);
     auto *tile = new QLabel(card);
@@ -214,12 +215,12 @@ void BotFlowListScreen::render()
         ev->addWidget(hint);
         auto *bh = new QHBoxLayout;
         bh->addStretch(1);
-        QPushButton *pick = filledButton(QStringLiteral("Pick a ready-made flow"), empty,
-                                         QStringLiteral("botPickReady"), green,
-                                         QStringLiteral("auto_awesome"));
+        QPushButton *pick =
+            filledButton(QStringLiteral("Pick a ready-made flow"), empty,
+                         QStringLiteral("botPickReady"), green, QStringLiteral("auto_awesome"));
         connect(pick, &QPushButton::clicked, this, [this] { detach(newFlow()); });
-        QPushButton *blank = outlinedButton(QStringLiteral("Start blank"), empty,
-                                            QStringLiteral("botStartBlank"));
+        QPushButton *blank =
+            outlinedButton(QStringLiteral("Start blank"), empty, QStringLiteral("botStartBlank"));
         connect(blank, &QPushButton::clicked, this, [this] { detach(edit(std::nullopt)); });
         bh->addWidget(pick);
         bh->addWidget(blank);
@@ -241,9 +242,10 @@ QWidget *BotFlowListScreen::flowCard(const BotFlow &flow, QWidget *parent)
     card->setObjectName(name);
     card->setCursor(Qt::PointingHandCursor);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#%1 { background: white; border: %2; border-radius: 12px; }")
-                            .arg(name, flow.isActive ? QStringLiteral("1.5px solid #00A884")
-                                                     : QStringLiteral("1px solid #E9EDEF")));
+    card->setStyleSheet(
+        QStringLiteral("#%1 { background: white; border: %2; border-radius: 12px; }")
+            .arg(name, flow.isActive ? QStringLiteral("1.5px solid #00A884")
+                                     : QStringLiteral("1px solid #E9EDEF")));
     auto *h = new QHBoxLayout(card);
     h->setContentsMargins(14, 12, 10, 12);
     auto *v = new QVBoxLayout;
@@ -343,11 +345,10 @@ QCoro::Task<> BotFlowListScreen::toggle(qint64 flowId, bool active)
     if (!self)
         co_return;
     m_busy.remove(flowId);
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load();
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load();
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
@@ -359,9 +360,9 @@ QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
     const QString question = QStringLiteral("\"%1\" will be removed. Chats it already ran keep "
                                             "their answers.")
                                  .arg(flow.name);
-    QCoro::Task<bool> asking = ask(this, QStringLiteral("Delete flow?"), question,
-                                   QStringLiteral("Cancel"), QStringLiteral("Delete"),
-                                   QStringLiteral("botDeleteFlow"), red);
+    QCoro::Task<bool> asking =
+        ask(this, QStringLiteral("Delete flow?"), question, QStringLiteral("Cancel"),
+            QStringLiteral("Delete"), QStringLiteral("botDeleteFlow"), red);
     const bool yes = co_await std::move(asking);
     if (!yes || !self || m_busy.value(id))
         co_return;
@@ -383,11 +384,10 @@ QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
     if (!self)
         co_return;
     m_busy.remove(id);
-    if (m_live->isLive())
-        {
-            QCoro::Task<> next = load();
-            co_await std::move(next);
-        }
+    if (m_live->isLive()) {
+        QCoro::Task<> next = load();
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> BotFlowListScreen::edit(std::optional<qint64> flowId, bool fromSample,
@@ -408,11 +408,10 @@ QCoro::Task<> BotFlowListScreen::edit(std::optional<qint64> flowId, bool fromSam
     args.insert(wa_bots_routes::argAi, ai);
     QCoro::Task<QVariant> opening = nav->push(wa_bots_routes::flowEditor, args);
     const QVariant saved = co_await std::move(opening);
-    if (self && m_live->isLive() && saved.toBool())
-        {
-            QCoro::Task<> next = load();
-            co_await std::move(next);
-        }
+    if (self && m_live->isLive() && saved.toBool()) {
+        QCoro::Task<> next = load();
+        co_await std::move(next);
+    }
 }
 
 QCoro::Task<> BotFlowListScreen::newFlow()
@@ -435,7 +434,8 @@ QCoro::Task<> BotFlowListScreen::newFlow()
         const int stepCount = steps.isArray() ? int(steps.toArray().size()) : 0;
         v->addWidget(choiceCard(sheetRef.get(), QStringLiteral("botTemplate_%1").arg(n++),
                                 templateIcon(t.value(QStringLiteral("icon")).toString()),
-                                wa_json::anyText(t, QStringLiteral("name")), wa_json::anyText(t, QStringLiteral("description")),
+                                wa_json::anyText(t, QStringLiteral("name")),
+                                wa_json::anyText(t, QStringLiteral("description")),
                                 QStringLiteral("%1 steps").arg(stepCount), QVariant(t), false,
                                 content));
     }
@@ -462,26 +462,19 @@ QCoro::Task<> BotFlowListScreen::newFlow()
     const QVariant choice = co_await std::move(choosing);
     if (!self || !m_live->isLive() || !choice.isValid())
         co_return;
-    if (choice.typeId() == QMetaType::QJsonObject)
-        {
-            QCoro::Task<> next = edit(std::nullopt, false, choice.toJsonObject());
-            co_await std::move(next);
-        }
-    else if (choice.toString() == u"sample")
-        {
-            QCoro::Task<> next = edit(std::nullopt, true);
-            co_await std::move(next);
-        }
-    else if (choice.toString() == u"ai")
-        {
-            QCoro::Task<> next = edit(std::nullopt, false, std::nullopt, true);
-            co_await std::move(next);
-        }
-    else
-        {
-            QCoro::Task<> next = edit(std::nullopt);
-            co_await std::move(next);
-        }
+    if (choice.typeId() == QMetaType::QJsonObject) {
+        QCoro::Task<> next = edit(std::nullopt, false, choice.toJsonObject());
+        co_await std::move(next);
+    } else if (choice.toString() == u"sample") {
+        QCoro::Task<> next = edit(std::nullopt, true);
+        co_await std::move(next);
+    } else if (choice.toString() == u"ai") {
+        QCoro::Task<> next = edit(std::nullopt, false, std::nullopt, true);
+        co_await std::move(next);
+    } else {
+        QCoro::Task<> next = edit(std::nullopt);
+        co_await std::move(next);
+    }
 }
 
 void BotFlowListScreen::resizeEvent(QResizeEvent *event)

@@ -167,7 +167,8 @@ void BotPreviewRun::restart()
     m_askingLanguage = m_flow->askLanguage && m_flow->hasEnglish();
     hear(QStringLiteral("Hi"));
     if (m_askingLanguage)
-        say(QStringLiteral("Please choose your language \U0001F447\nKripya apni bhasha chuniye \U0001F447"));
+        say(QStringLiteral(
+            "Please choose your language \U0001F447\nKripya apni bhasha chuniye \U0001F447"));
     else if (!m_flow->steps.isEmpty())
         enter(m_flow->steps.first().key);
 }
@@ -218,7 +219,8 @@ bool BotPreviewRun::type(const QString &typed)
             return true;
         }
         const QString n = norm(text);
-        pickLanguage(n == u"1" || n == u"english" ? QStringLiteral("en") : QStringLiteral("hi"), text);
+        pickLanguage(n == u"1" || n == u"english" ? QStringLiteral("en") : QStringLiteral("hi"),
+                     text);
         return true;
     }
     if (!m_current)
@@ -252,9 +254,10 @@ bool BotPreviewRun::type(const QString &typed)
             answerProducts(named, current.key);
             return true;
         }
-        const QString miss = m_language == u"en"
-                                 ? QStringLiteral("Please pick one of the options below \U0001F447")
-                                 : QStringLiteral("Kripya neeche diye options mein se ek chuniye \U0001F447");
+        const QString miss =
+            m_language == u"en"
+                ? QStringLiteral("Please pick one of the options below \U0001F447")
+                : QStringLiteral("Kripya neeche diye options mein se ek chuniye \U0001F447");
         say(miss + QStringLiteral("\n\n") + render(current.messageIn(m_language)), current);
         return true;
     }
@@ -304,12 +307,14 @@ void BotPreviewRun::save(const BotStep &s, const QString &value)
     setAnswer(s.saveAs, value);
 }
 
-void BotPreviewRun::answerProducts(const QList<BotProduct> &products, std::optional<QString> stepKey)
+void BotPreviewRun::answerProducts(const QList<BotProduct> &products,
+                                   std::optional<QString> stepKey)
 {
     QStringList list = savedProducts();
     for (const BotProduct &p : products) {
         const bool english = m_language == u"en" && !p.detailsEn.trimmed().isEmpty();
-        const QString details = (english || p.details.trimmed().isEmpty() ? p.detailsEn : p.details).trimmed();
+        const QString details =
+            (english || p.details.trimmed().isEmpty() ? p.detailsEn : p.details).trimmed();
         if (!details.isEmpty())
             say(details);
         if (!list.contains(p.product))
@@ -338,13 +343,14 @@ void BotPreviewRun::close(const QString &endText)
     QString ownerLine;
     const std::optional<QString> owner = ownerName();
     if (owner && m_flow->shareOwner && m_outcome != u"NOT_QUALIFIED")
-        ownerLine = english ? QStringLiteral("Your enquiry has been assigned to *%1*, who will get "
-                                             "in touch with you shortly.\n\U0001F4DE Their number: "
-                                             "<mobile>")
-                                  .arg(*owner)
-                            : QStringLiteral("Aapki enquiry hamare *%1* ko di gayi hai. Woh jald hi "
-                                             "aapse sampark karenge.\n\U0001F4DE Unka number: <mobile>")
-                                  .arg(*owner);
+        ownerLine = english
+                        ? QStringLiteral("Your enquiry has been assigned to *%1*, who will get "
+                                         "in touch with you shortly.\n\U0001F4DE Their number: "
+                                         "<mobile>")
+                              .arg(*owner)
+                        : QStringLiteral("Aapki enquiry hamare *%1* ko di gayi hai. Woh jald hi "
+                                         "aapse sampark karenge.\n\U0001F4DE Unka number: <mobile>")
+                              .arg(*owner);
     QStringList parts;
     for (const QString &p : {endText, ownerLine, thanks})
         if (!p.trimmed().isEmpty())
@@ -369,8 +375,9 @@ BotFlowPreview::BotFlowPreview(const BotFlow *flow, QMap<QString, QString> defau
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("botPreviewHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#botPreviewHeader { background: #008069; "
-                                         "border-top-left-radius: 14px; border-top-right-radius: 14px; }"));
+    header->setStyleSheet(
+        QStringLiteral("#botPreviewHeader { background: #008069; "
+                       "border-top-left-radius: 14px; border-top-right-radius: 14px; }"));
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(12, 8, 8, 8);
     h->addWidget(iconLabel(QStringLiteral("smart_toy"), 0xFFFFFFFF, 22, header));
@@ -392,8 +399,9 @@ BotFlowPreview::BotFlowPreview(const BotFlow *flow, QMap<QString, QString> defau
     m_startPage = new QWidget(this);
     auto *sv = new QVBoxLayout(m_startPage);
     sv->addStretch(1);
-    m_start = filledButton(QStringLiteral("Send \"Hi\" as a new number"), m_startPage,
-                           QStringLiteral("botPreviewStart"), darkGreen, QStringLiteral("play_arrow"));
+    m_start =
+        filledButton(QStringLiteral("Send \"Hi\" as a new number"), m_startPage,
+                     QStringLiteral("botPreviewStart"), darkGreen, QStringLiteral("play_arrow"));
     connect(m_start, &QPushButton::clicked, this, [this] {
         m_run.restart();
         redraw();
@@ -407,7 +415,8 @@ BotFlowPreview::BotFlowPreview(const BotFlow *flow, QMap<QString, QString> defau
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, #botPreviewLines { background: #EFEAE2; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, #botPreviewLines { background: #EFEAE2; }"));
     auto *lines = new QWidget;
     lines->setObjectName(QStringLiteral("botPreviewLines"));
     m_lines = new QVBoxLayout(lines);
@@ -467,7 +476,8 @@ void BotFlowPreview::redraw()
         h->setContentsMargins(0, 0, 0, 0);
         for (const auto &[code, label] :
              {QPair<QString, QString>{QStringLiteral("en"), QStringLiteral("English")},
-              QPair<QString, QString>{QStringLiteral("hi"), QStringLiteral("\u0939\u093F\u0902\u0926\u0940")}}) {
+              QPair<QString, QString>{QStringLiteral("hi"),
+                                      QStringLiteral("\u0939\u093F\u0902\u0926\u0940")}}) {
             auto *b = new QPushButton(label, row);
             b->setObjectName(QStringLiteral("botPreviewLanguage_") + code);
             b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #027EB5; "
@@ -496,8 +506,9 @@ QWidget *BotFlowPreview::bubble(int index, QWidget *parent)
     auto *box = new QFrame(row);
     box->setObjectName(QStringLiteral("botPreviewBubble"));
     box->setMaximumWidth(260);
-    box->setStyleSheet(QStringLiteral("QFrame#botPreviewBubble { background: %1; border-radius: 8px; }")
-                           .arg(b.fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#botPreviewBubble { background: %1; border-radius: 8px; }")
+            .arg(b.fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(8, 6, 8, 6);
     if (b.logo) {
@@ -530,16 +541,16 @@ QWidget *BotFlowPreview::bubble(int index, QWidget *parent)
             return btn;
         };
         if (b.step->type == u"LIST" && !b.step->options.isEmpty()) {
-            QPushButton *open = button(b.step->buttonText.isEmpty() ? QStringLiteral("Choose")
-                                                                    : b.step->buttonText,
-                                       QStringLiteral("list"), QStringLiteral("botPreviewList"));
+            QPushButton *open =
+                button(b.step->buttonText.isEmpty() ? QStringLiteral("Choose") : b.step->buttonText,
+                       QStringLiteral("list"), QStringLiteral("botPreviewList"));
             connect(open, &QPushButton::clicked, this, [this, index] { showList(index); });
         } else if (b.step->type == u"BUTTONS") {
             for (int j = 0; j < b.step->options.size(); ++j) {
                 const QString label = b.step->options.at(j).labelIn(m_run.language());
-                QPushButton *opt = button(label.isEmpty() ? QStringLiteral("(no text)") : label,
-                                          QStringLiteral("reply"),
-                                          QStringLiteral("botPreviewOption_%1").arg(j));
+                QPushButton *opt =
+                    button(label.isEmpty() ? QStringLiteral("(no text)") : label,
+                           QStringLiteral("reply"), QStringLiteral("botPreviewOption_%1").arg(j));
                 connect(opt, &QPushButton::clicked, this, [this, index, j] {
                     m_run.pick(index, j);
                     redraw();
@@ -562,9 +573,10 @@ QWidget *BotFlowPreview::finishedChip(QWidget *parent)
     QFrame *box = card(parent, QStringLiteral("botPreviewFinished"), amberFill, 0xFFF1D78A);
     QVBoxLayout *v = cardLayout(box);
     const QString outcome = m_run.outcome();
-    v->addWidget(heading(outcome == u"QUALIFIED"       ? QStringLiteral("Flow finished -- QUALIFIED")
-                         : outcome == u"NOT_QUALIFIED" ? QStringLiteral("Flow finished -- NOT QUALIFIED")
-                                                       : QStringLiteral("Flow finished"),
+    v->addWidget(heading(outcome == u"QUALIFIED" ? QStringLiteral("Flow finished -- QUALIFIED")
+                         : outcome == u"NOT_QUALIFIED"
+                             ? QStringLiteral("Flow finished -- NOT QUALIFIED")
+                             : QStringLiteral("Flow finished"),
                          box, QStringLiteral("botPreviewFinishedTitle")));
     for (const auto &[key, value] : m_run.answers())
         v->addWidget(text(key + QStringLiteral(": ") + answerText(value), box,
@@ -581,13 +593,15 @@ void BotFlowPreview::showList(int bubbleIndex)
     content->setObjectName(QStringLiteral("botPreviewListSheet"));
     auto *v = new QVBoxLayout(content);
     v->setContentsMargins(16, 12, 16, 16);
-    v->addWidget(heading(s.buttonText.isEmpty() ? QStringLiteral("Choose") : s.buttonText, content));
+    v->addWidget(
+        heading(s.buttonText.isEmpty() ? QStringLiteral("Choose") : s.buttonText, content));
     SheetHost *sheet = SheetHost::open(this, content);
     for (int j = 0; j < s.options.size(); ++j) {
         const QString label = s.options.at(j).labelIn(m_run.language());
         auto *row = new QPushButton(label.isEmpty() ? QStringLiteral("(no text)") : label, content);
         row->setObjectName(QStringLiteral("botPreviewRow_%1").arg(j));
-        row->setIcon(icons::icon(QStringLiteral("radio_button_unchecked"), QColor::fromRgba(grey), 18));
+        row->setIcon(
+            icons::icon(QStringLiteral("radio_button_unchecked"), QColor::fromRgba(grey), 18));
         row->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
         connect(row, &QPushButton::clicked, sheet, [sheet, j] { sheet->done(j); });
         v->addWidget(row);

@@ -62,7 +62,8 @@ BotTestChat::BotTestChat(const BotFlow *flow, QWidget *parent) : QWidget(parent)
     auto *tv = new QVBoxLayout;
     tv->setSpacing(1);
     tv->addWidget(heading(QStringLiteral("Test chat -- the real bot"), title));
-    tv->addWidget(greyText(QStringLiteral("Uses AI like the live bot. Nothing is sent or saved."), title));
+    tv->addWidget(
+        greyText(QStringLiteral("Uses AI like the live bot. Nothing is sent or saved."), title));
     th->addLayout(tv, 1);
     m_restart = iconButton(QStringLiteral("restart_alt"), QStringLiteral("Start again"), title,
                            QStringLiteral("botTestRestart"));
@@ -96,8 +97,9 @@ BotTestChat::BotTestChat(const BotFlow *flow, QWidget *parent) : QWidget(parent)
     m_send = new QToolButton(input);
     m_send->setObjectName(QStringLiteral("botTestSend"));
     m_send->setIcon(icons::icon(QStringLiteral("send"), Qt::white, 18));
-    m_send->setStyleSheet(QStringLiteral("QToolButton { background: #00A884; border-radius: 16px; "
-                                         "padding: 7px; } QToolButton:disabled { background: #B8C4C9; }"));
+    m_send->setStyleSheet(
+        QStringLiteral("QToolButton { background: #00A884; border-radius: 16px; "
+                       "padding: 7px; } QToolButton:disabled { background: #B8C4C9; }"));
     connect(m_send, &QToolButton::clicked, this, [this] { detach(send(m_input->text())); });
     ih->addWidget(m_send);
     v->addWidget(input);
@@ -108,7 +110,8 @@ BotTestChat::BotTestChat(const BotFlow *flow, QWidget *parent) : QWidget(parent)
 QString BotTestChat::statusText() const
 {
     if (m_status.isEmpty())
-        return QStringLiteral("Type what a new customer would send -- e.g. \"Hi\" or \"Tell me about PMS\".");
+        return QStringLiteral(
+            "Type what a new customer would send -- e.g. \"Hi\" or \"Tell me about PMS\".");
     if (m_status == u"ACTIVE")
         return QStringLiteral("The bot is waiting for the customer's answer.");
     if (m_status == u"COMPLETED") {
@@ -187,9 +190,10 @@ QCoro::Task<> BotTestChat::send(QString typed)
                 if (!r.isObject())
                     continue;
                 const QJsonObject o = r.toObject();
-                m_lines.append({true, wa_json::anyText(o, QStringLiteral("body")),
-                                textsOf(o.value(QStringLiteral("options"))),
-                                wa_json::anyText(o, QStringLiteral("kind"), QStringLiteral("text"))});
+                m_lines.append(
+                    {true, wa_json::anyText(o, QStringLiteral("body")),
+                     textsOf(o.value(QStringLiteral("options"))),
+                     wa_json::anyText(o, QStringLiteral("kind"), QStringLiteral("text"))});
             }
         const QJsonValue st = answer.value(QStringLiteral("state"));
         m_state = st.isObject() ? std::optional<QJsonObject>(st.toObject()) : std::nullopt;
@@ -207,7 +211,8 @@ QCoro::Task<> BotTestChat::send(QString typed)
             co_return;
         const auto *tool = dynamic_cast<const WaToolError *>(&e);
         const QString message = tool ? tool->messages().join(QLatin1Char('\n')) : botFailureText(e);
-        m_lines.append({true, QStringLiteral("\u26A0\uFE0F ") + message, {}, QStringLiteral("text")});
+        m_lines.append(
+            {true, QStringLiteral("\u26A0\uFE0F ") + message, {}, QStringLiteral("text")});
     }
     m_busy = false;
     redraw();
@@ -251,8 +256,9 @@ QWidget *BotTestChat::bubble(int index, QWidget *parent)
     auto *box = new QFrame(row);
     box->setObjectName(QStringLiteral("botTestBubble"));
     box->setMaximumWidth(300);
-    box->setStyleSheet(QStringLiteral("QFrame#botTestBubble { background: %1; border-radius: 8px; }")
-                           .arg(line.fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#botTestBubble { background: %1; border-radius: 8px; }")
+            .arg(line.fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(8, 6, 8, 6);
     if (line.fromBot && line.kind == u"logo") {
@@ -302,7 +308,8 @@ QWidget *BotTestChat::summary(QWidget *parent)
     for (const QString &alert : std::as_const(m_alerts)) {
         auto *row = new QHBoxLayout;
         row->addWidget(iconLabel(QStringLiteral("notifications"), 0xFFE67E22, 16, box));
-        row->addWidget(text(QStringLiteral("Alert: ") + alert, box, QStringLiteral("botTestAlert")), 1);
+        row->addWidget(text(QStringLiteral("Alert: ") + alert, box, QStringLiteral("botTestAlert")),
+                       1);
         v->addLayout(row);
     }
     const QString answers = answersLine();

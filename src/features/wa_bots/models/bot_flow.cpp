@@ -260,19 +260,21 @@ QMap<QString, QString> BotMeta::builtInThankYou()
 {
     return {{QStringLiteral("hi"),
              QStringLiteral("Brevanta Capital ko chunne ke liye dhanyavaad! \U0001F64F")},
-            {QStringLiteral("en"), QStringLiteral("Thank you for choosing Brevanta Capital! \U0001F64F")}};
+            {QStringLiteral("en"),
+             QStringLiteral("Thank you for choosing Brevanta Capital! \U0001F64F")}};
 }
 
 BotMeta BotMeta::defaults()
 {
     BotMeta m;
-    m.saveAsOptions = {{QString(), QStringLiteral("Don't save")},
-                       {QStringLiteral("name"), QStringLiteral("Name")},
-                       {QStringLiteral("products"), QStringLiteral("Product (sets the lead's product)")},
-                       {QStringLiteral("city"), QStringLiteral("City")},
-                       {QStringLiteral("email"), QStringLiteral("Email")},
-                       {QStringLiteral("budget"), QStringLiteral("Investment amount")},
-                       {QStringLiteral("requirement"), QStringLiteral("Requirement / notes")}};
+    m.saveAsOptions = {
+        {QString(), QStringLiteral("Don't save")},
+        {QStringLiteral("name"), QStringLiteral("Name")},
+        {QStringLiteral("products"), QStringLiteral("Product (sets the lead's product)")},
+        {QStringLiteral("city"), QStringLiteral("City")},
+        {QStringLiteral("email"), QStringLiteral("Email")},
+        {QStringLiteral("budget"), QStringLiteral("Investment amount")},
+        {QStringLiteral("requirement"), QStringLiteral("Requirement / notes")}};
     m.defaultThankYou = builtInThankYou();
     return m;
 }
@@ -284,7 +286,8 @@ BotMeta BotMeta::fromJson(const QJsonObject &o)
     m.aiAvailable = wa_json::flag(o, QStringLiteral("ai_available"));
     m.aiChatbotLive = wa_json::flag(o, QStringLiteral("ai_chatbot_live"));
     for (const QJsonObject &s : bot_json::recordList(o, QStringLiteral("save_as_options")))
-        m.saveAsOptions.append({anyText(s, QStringLiteral("key")), anyText(s, QStringLiteral("label"))});
+        m.saveAsOptions.append(
+            {anyText(s, QStringLiteral("key")), anyText(s, QStringLiteral("label"))});
     m.maxButtons = wa_json::count(o, QStringLiteral("max_buttons"), 3);
     m.maxListRows = wa_json::count(o, QStringLiteral("max_list_rows"), 10);
     m.sampleSteps = rawList(o, QStringLiteral("sample_steps"));
