@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -203,6 +204,45 @@ private slots:
         QCOMPARE(t->flow().productNext, QStringLiteral("b"));
     }
 
+    void buildWithAi()
+    {
+        const QString ai = QStringLiteral("/api/whatsapp/bot/ai-flow/");
+        f.backend->on(
+            "POST", ai,
+            FakeBackend::json(
+                200, jobj("{'engine':'ai','name':'Drafted','steps':[{'key':'a'},"
+                          "{'key':'b'},{'key':'c'}],'warnings':['Check the budget step']}")));
+        auto *e = f.window.push<BotFlowEditorScreen>(wa_bots_routes::flowEditor);
+        QVERIFY(e);
+        const auto describe = [&](const QString &text) {
+            detach(e->generateWithAi());
+            QDialog *d = waitForDialog(QStringLiteral("botAiDialog"));
+            QVERIFY(d);
+            child<QPlainTextEdit>(d, QStringLiteral("botAiDescription"))->setPlainText(text);
+            click(d, QStringLiteral("botAiBuild"));
+        };
+        describe(QStringLiteral("123456789"));
+        QTest::qWait(100);
+        QCOMPARE(f.backend->requests("POST", ai).size(), 0); // fewer than 10 characters
+        const QString longText = QString(300, QLatin1Char('q'));
+        describe(longText); // one step: replaced without asking
+        QVERIFY(waitUntil([&] { return e->flow().steps.size() == 3 && !e->isBusy(); }));
+        QCOMPARE(e->flow().name, QStringLiteral("Drafted"));
+        QCOMPARE(e->flow().description, longText.left(290));
+        QCOMPARE(e->errors(), QStringList{"Check the budget step"});
+        QVERIFY(f.window.waitForSnack(
+            QStringLiteral("AI built a 3-step flow -- check it, then Save.")));
+        QCOMPARE(f.backend->requests("POST", ai).first().json().toObject().value("ask_language"),
+                 QJsonValue(true));
+        // Three steps now: the next build asks first; "No" keeps them.
+        describe(QStringLiteral("another description"));
+        QDialog *replace = waitForDialog(QStringLiteral("botReplaceSteps"));
+        QVERIFY(replace);
+        click(replace, QStringLiteral("botReplaceStepsNo"));
+        QTest::qWait(100);
+        QCOMPARE(f.backend->requests("POST", ai).size(), 1);
+    }
+
     void personChoicesAndScores()
     {
         const QList<WaAssignee> people{{1, "u1", "Ann", std::nullopt},
@@ -269,6 +309,11 @@ private slots:
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").size(), 1);
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").first().json().toObject(),
                  jobj("{'is_active':true}"));
+        // A refused switch shows the server's words in red and leaves the list as it was.
+        f.backend->on("PATCH", kFlows + "1/",
+                      FakeBackend::bytes(403, "<html>no</html>", "text/html"));
+        click(list->findChild<QAbstractButton *>(QStringLiteral("botFlowSwitch")));
+        QVERIFY(f.window.waitForSnack(QStringLiteral("Only admins can manage the bot.")));
     }
 
     void newFlowFromATemplateAndReloadAfterASave()
