@@ -5,6 +5,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -107,6 +108,28 @@ QPushButton *outlinedButton(const QString &value, QWidget *parent, const QString
     if (!icon.isEmpty())
         b->setIcon(icons::icon(icon, QColor::fromRgba(iconColor ? iconColor : darkGreen), 18));
     return b;
+}
+
+void setButtonBusy(QPushButton *button, bool busy, const QString &icon)
+{
+    auto *spin = button->findChild<Spinner *>(QStringLiteral("buttonSpinner"));
+    if (!spin && busy) {
+        spin = new Spinner(14, 2, Qt::white, button);
+        spin->setObjectName(QStringLiteral("buttonSpinner"));
+    }
+    button->setIcon(busy ? QIcon() : icons::icon(icon, Qt::white, 18));
+    if (!spin)
+        return;
+    if (busy) {
+        const QString textNow = button->text();
+        button->setText(QStringLiteral("    ") + textNow.trimmed());
+        spin->move(12, (button->sizeHint().height() - 14) / 2);
+        spin->show();
+        spin->raise();
+    } else if (spin->isVisible() || button->text().startsWith(QStringLiteral("    "))) {
+        button->setText(button->text().trimmed());
+        spin->hide();
+    }
 }
 
 QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent,

@@ -43,6 +43,8 @@ QPushButton *filledButton(const QString &text, QWidget *parent, const QString &o
                           QRgb color = green, const QString &icon = {});
 QPushButton *outlinedButton(const QString &text, QWidget *parent, const QString &objectName,
                             const QString &icon = {}, QRgb iconColor = 0);
+// A filled button's busy look: a small white spinner in place of its icon while busy.
+void setButtonBusy(QPushButton *button, bool busy, const QString &icon);
 QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent,
                         const QString &objectName);
 

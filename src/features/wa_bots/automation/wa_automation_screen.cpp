@@ -405,10 +405,10 @@ QWidget *WaAutomationScreen::stepper(const QString &label, qint64 value, qint64 
 QWidget *WaAutomationScreen::saveButton(const QString &cardKey, const QString &message,
                                         const QString &label, QWidget *parent)
 {
-    QPushButton *b =
-        filledButton(label, parent, QStringLiteral("waAutoSave_") + cardKey, green,
-                     m_saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"));
+    QPushButton *b = filledButton(label, parent, QStringLiteral("waAutoSave_") + cardKey, green,
+                                  QStringLiteral("save"));
     b->setEnabled(!m_saving);
+    setButtonBusy(b, m_saving, QStringLiteral("save"));
     connect(b, &QPushButton::clicked, this,
             [this, cardKey, message] { detach(saveCard(cardKey, message)); });
     auto *row = new QWidget(parent);
@@ -451,7 +451,7 @@ QCoro::Task<> WaAutomationScreen::saveCard(QString cardKey, QString message)
     for (QPushButton *b : m_tabs->findChildren<QPushButton *>())
         if (b->objectName().startsWith(QStringLiteral("waAutoSave_"))) {
             b->setEnabled(false);
-            b->setIcon(icons::icon(QStringLiteral("hourglass_top"), Qt::white, 18));
+            setButtonBusy(b, true, QStringLiteral("save"));
         }
     const QJsonObject map = m_edit.cardMap(cardKey);
     try {

@@ -294,8 +294,7 @@ void WaRuleEditor::render()
     m_priority->setText(QString::number(m_rule.priority));
     m_up->setEnabled(m_rule.priority > 1);
     m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setIcon(icons::icon(
-        m_saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"), Qt::white, 18));
+    setButtonBusy(m_saveButton, m_saving, QStringLiteral("save"));
 }
 
 void WaRuleEditor::redrawChips()

@@ -524,8 +524,7 @@ void BotFlowEditorScreen::refreshBar()
     m_previewButton->setVisible(ready && width() < kPreviewFrom);
     m_saveButton->setText(m_dirty ? QStringLiteral("Save") : QStringLiteral("Saved"));
     m_saveButton->setEnabled(!m_loading && !m_busy);
-    m_saveButton->setIcon(icons::icon(
-        m_busy ? QStringLiteral("hourglass_top") : QStringLiteral("save"), Qt::white, 18));
+    setButtonBusy(m_saveButton, m_busy, QStringLiteral("save"));
 }
 
 void BotFlowEditorScreen::resizeEvent(QResizeEvent *event)
