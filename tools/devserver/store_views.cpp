@@ -13,6 +13,7 @@
 #include "ledger_views.h"
 #include "day_book_views.h"
 #include "lead_insights_views.h"
+#include "wa_bots_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1214,6 +1215,19 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("masters_branches"), masters::branches},
         {QStringLiteral("masters_ifsc"), masters::ifsc},
         {QStringLiteral("my_payslips"), payroll::myPayslips},
+        {QStringLiteral("wa_bot_flows"), wa_bots::flowList},
+        {QStringLiteral("wa_bot_flow"), wa_bots::flowDetail},
+        {QStringLiteral("wa_bot_flow_save"), wa_bots::flowSave},
+        {QStringLiteral("wa_bot_flow_live"), wa_bots::flowLive},
+        {QStringLiteral("wa_bot_test_chat"), wa_bots::testChat},
+        {QStringLiteral("wa_automation"), wa_bots::automation},
+        {QStringLiteral("wa_automation_save"), wa_bots::saveSettings},
+        {QStringLiteral("wa_reply_test"), wa_bots::testReply},
+        {QStringLiteral("wa_bots_assignable"), wa_bots::assignable},
+        {QStringLiteral("wa_bot_ai_draft"), wa_bots::aiDraft},
+        {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
+        {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
+        {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
     };
     return all;
 }

@@ -45,7 +45,7 @@ bool isInside(const QWidget *w, const QWidget *root)
 }
 
 // The one question before typed input goes; true to discard.
-QCoro::Task<bool> askDiscard(QWidget *near)
+QCoro::Task<bool> askDiscard(QWidget *near, QString question = {})
 {
     Navigator *nav = Navigator::of(near);
     auto *dialog = new QDialog(nav ? static_cast<QWidget *>(nav->host()) : near);
@@ -58,7 +58,7 @@ QCoro::Task<bool> askDiscard(QWidget *near)
     f.setBold(true);
     heading->setFont(f);
     heading->setTextFormat(Qt::PlainText);
-    auto *body = new QLabel(LeaveGuard::text(), dialog);
+    auto *body = new QLabel(question.isEmpty() ? LeaveGuard::text() : question, dialog);
     body->setObjectName(QStringLiteral("leaveGuardText"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
@@ -235,7 +235,7 @@ QCoro::Task<bool> LeaveGuard::confirm()
         co_return false;
     QPointer<LeaveGuard> self(this);
     m_asking = true;
-    const bool discard = co_await askDiscard(m_form);
+    const bool discard = co_await askDiscard(m_form, m_questionText);
     if (!self)
         co_return discard;
     m_asking = false;
@@ -305,7 +305,8 @@ QCoro::Task<bool> LeaveGuard::confirmWithin(QWidget *widget)
     if (changed.isEmpty())
         co_return true;
     QPointer<QWidget> near(widget ? widget : changed.first()->form());
-    const bool discard = co_await askDiscard(near);
+    const QString question = changed.first()->m_questionText;
+    const bool discard = co_await askDiscard(near, question);
     if (discard)
         for (const QPointer<LeaveGuard> &g : std::as_const(changed))
             if (g)

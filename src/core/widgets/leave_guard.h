@@ -35,6 +35,8 @@ public:
     // The form holds nothing unsaved (loaded, saved, reset).
     void markClean();
     QWidget *form() const { return m_form; }
+    // The question's text for this form (text() when empty).
+    void setQuestionText(const QString &text) { m_questionText = text; }
 
     // Asks when changed; true when the form may go (nothing typed, or the user discards).
     QCoro::Task<bool> confirm();
@@ -80,4 +82,5 @@ private:
     QPointer<QWidget> m_form;
     bool m_dirty = false;
     bool m_asking = false;
+    QString m_questionText;
 };

@@ -1,0 +1,80 @@
+#pragma once
+
+// The look the bot and automation pages share: their top bar, cards, grey and heading texts,
+// the centred scrolling column and the green and red snack bars.
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace wa_bots_look {
+inline constexpr QRgb green = 0xFF00A884;
+inline constexpr QRgb darkGreen = 0xFF008069;
+inline constexpr QRgb blue = 0xFF027EB5;
+inline constexpr QRgb red = 0xFFEA0038;
+inline constexpr QRgb amberFill = 0xFFFFF3C4;
+inline constexpr QRgb border = 0xFFE9EDEF;
+inline constexpr QRgb grey = 0xFF667781;
+inline constexpr QRgb chatBackground = 0xFFEFEAE2;
+inline constexpr QRgb outBubble = 0xFFD9FDD3;
+inline constexpr QRgb paleRed = 0xFFFDECEA;
+inline constexpr QRgb darkRed = 0xFF922B21;
+inline constexpr QRgb paleBlue = 0xFFE7F3FB;
+
+// A white card with rounded corners and a light border; its layout is a QVBoxLayout.
+QFrame *card(QWidget *parent, const QString &objectName = {}, QRgb fill = 0xFFFFFFFF,
+             QRgb borderColor = border, qreal borderWidth = 1);
+QVBoxLayout *cardLayout(QFrame *card);
+QLabel *text(const QString &text, QWidget *parent, const QString &objectName = {});
+QLabel *greyText(const QString &text, QWidget *parent, const QString &objectName = {});
+QLabel *heading(const QString &text, QWidget *parent, const QString &objectName = {});
+QLabel *iconLabel(const QString &icon, QRgb color, int size, QWidget *parent);
+QPushButton *filledButton(const QString &text, QWidget *parent, const QString &objectName,
+                          QRgb color = green, const QString &icon = {});
+QPushButton *outlinedButton(const QString &text, QWidget *parent, const QString &objectName,
+                            const QString &icon = {}, QRgb iconColor = 0);
+// A filled button's busy look: a small white spinner in place of its icon while busy.
+void setButtonBusy(QPushButton *button, bool busy, const QString &icon);
+QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent,
+                        const QString &objectName);
+
+// A vertical scroll area whose column is at most maxWidth wide and centred; content goes into
+// the returned column layout.
+QScrollArea *centredColumn(QWidget *parent, int maxWidth, QVBoxLayout **column,
+                           const QString &objectName = {});
+
+// A snack bar on the given background over anchor's window.
+void toast(QWidget *anchor, const QString &text, QRgb background);
+
+// A question with two buttons; true only for yesLabel. The dialog is named objectName, its
+// buttons objectName + "No" and objectName + "Yes".
+QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString noLabel,
+                      QString yesLabel, QString objectName, QRgb yesColor = green);
+
+} // namespace wa_bots_look
+
+// The top bar of a bot or automation page: a back arrow (the navigator's back), the title and
+// actions at the right.
+class BotPageBar : public QWidget
+{
+    Q_OBJECT
+public:
+    BotPageBar(const QString &title, QWidget *parent);
+    void addAction(QWidget *action);
+    void setTitle(const QString &title);
+    QLabel *titleLabel() const { return m_title; }
+
+private:
+    QLabel *m_title = nullptr;
+    QHBoxLayout *m_actions = nullptr;
+};

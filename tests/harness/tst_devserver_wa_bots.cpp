@@ -1,0 +1,137 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+// The development backend's bot flows and automation: counts come from the records, one flow
+// is live, writes show in the lists, a test chat walks a flow, and non-admins are refused.
+class TstDevServerWaBots : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                const QByteArray &user = "root.admin")
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setRawHeader("Authorization", bearerFor(user));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const QByteArray bytes =
+            method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson();
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+    QJsonObject object(const Answer &a) { return QJsonDocument::fromJson(a.body).object(); }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
+                                 {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void flowsCountAndOneIsLive()
+    {
+        const QJsonObject list = object(call("GET", "/api/whatsapp/bot/flows/"));
+        const QJsonArray flows = list.value("flows").toArray();
+        QVERIFY(flows.size() >= 3);
+        int live = 0;
+        for (const QJsonValue &f : flows) {
+            const QJsonObject o = f.toObject();
+            QCOMPARE(o.value("step_count").toInt(), o.value("steps").toArray().size());
+            QVERIFY(o.value("stats").toObject().value("qualified").toInt() <=
+                    o.value("stats").toObject().value("started").toInt());
+            live += o.value("is_active").toBool() ? 1 : 0;
+        }
+        QCOMPARE(live, 1);
+        QVERIFY(!list.value("meta").toObject().value("templates").toArray().isEmpty());
+        // Switching another flow on turns the first off.
+        QCOMPARE(call("PATCH", "/api/whatsapp/bot/flows/2/", {{"is_active", true}}).status, 200);
+        for (const QJsonValue &f :
+             object(call("GET", "/api/whatsapp/bot/flows/")).value("flows").toArray())
+            QCOMPARE(f.toObject().value("is_active").toBool(),
+                     f.toObject().value("id").toInt() == 2);
+        // A saved flow is listed and opens.
+        const Answer created =
+            call("POST", "/api/whatsapp/bot/flows/",
+                 {{"name", "Story flow"}, {"steps", QJsonArray{QJsonObject{{"key", "a"}}}}});
+        QCOMPARE(created.status, 201);
+        const int id = object(created).value("id").toInt();
+        QCOMPARE(object(call("GET", QStringLiteral("/api/whatsapp/bot/flows/%1/").arg(id)))
+                     .value("name"),
+                 QJsonValue("Story flow"));
+        QCOMPARE(call("DELETE", QStringLiteral("/api/whatsapp/bot/flows/%1/").arg(id)).status, 200);
+    }
+
+    void testChatWalksTheFlow()
+    {
+        const QJsonObject flow = object(call("GET", "/api/whatsapp/bot/flows/2/"));
+        const QJsonObject first =
+            object(call("POST", "/api/whatsapp/bot/test-chat/",
+                        {{"flow", flow}, {"state", QJsonValue()}, {"text", "hi"}}));
+        QCOMPARE(first.value("status").toString(), QStringLiteral("ACTIVE"));
+        QVERIFY(first.value("state").isObject());
+        QJsonObject state = first.value("state").toObject();
+        QJsonObject turn = object(call("POST", "/api/whatsapp/bot/test-chat/",
+                                       {{"flow", flow}, {"state", state}, {"text", "Asha"}}));
+        state = turn.value("state").toObject();
+        turn = object(call("POST", "/api/whatsapp/bot/test-chat/",
+                           {{"flow", flow}, {"state", state}, {"text", "evening"}}));
+        QCOMPARE(turn.value("status").toString(), QStringLiteral("COMPLETED"));
+        QVERIFY(!turn.contains("state"));
+        QCOMPARE(turn.value("answers").toObject().value("name").toString(), QStringLiteral("Asha"));
+    }
+
+    void automationWritesShow()
+    {
+        QJsonObject record = object(call("GET", "/api/whatsapp/auto-replies/"));
+        const int rules = record.value("rules").toArray().size();
+        QVERIFY(rules > 0 && !record.value("labels").toArray().isEmpty());
+        QCOMPARE(record.value("flows").toArray().size(),
+                 object(call("GET", "/api/whatsapp/bot/flows/")).value("flows").toArray().size());
+        const QJsonObject saved =
+            object(call("PUT", "/api/whatsapp/auto-replies/", {{"pause_minutes", 90}}));
+        QCOMPARE(saved.value("settings").toObject().value("pause_minutes").toInt(), 90);
+        QVERIFY(!saved.value("settings").toObject().value("away_text").toString().isEmpty());
+        QCOMPARE(call("POST", "/api/whatsapp/auto-replies/rules/",
+                      {{"name", "New"}, {"keywords", "zzz"}})
+                     .status,
+                 201);
+        record = object(call("GET", "/api/whatsapp/auto-replies/"));
+        QCOMPARE(record.value("rules").toArray().size(), rules + 1);
+        const QJsonObject tested =
+            object(call("POST", "/api/whatsapp/auto-replies/test/", {{"text", "say zzz"}}));
+        QCOMPARE(tested.value("rule").toObject().value("name").toString(), QStringLiteral("New"));
+    }
+
+    void adminsReachTheToolsFromTheInbox()
+    {
+        const QJsonObject inbox = object(call("GET", "/api/whatsapp/inbox/"));
+        QVERIFY(inbox.value("can_manage_bot").toBool() && inbox.value("can_automate").toBool());
+        QCOMPARE(
+            inbox.value("labels").toArray().size(),
+            object(call("GET", "/api/whatsapp/auto-replies/")).value("labels").toArray().size());
+    }
+
+    void nonAdminsAreRefused()
+    {
+        for (const char *path : {"/api/whatsapp/bot/flows/", "/api/whatsapp/auto-replies/"}) {
+            const Answer a = call("GET", QString::fromLatin1(path), {}, "lms.officer");
+            QCOMPARE(a.status, 403);
+            QCOMPARE(object(a).value("detail").toString(),
+                     QStringLiteral("Only admins can manage the bot."));
+        }
+    }
+};
+NORVANE_TEST(TstDevServerWaBots)
+
+#include "tst_devserver_wa_bots.moc"
