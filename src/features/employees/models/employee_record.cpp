@@ -161,7 +161,7 @@ OrderedJson updateBody(const EmployeeForm &f, Saver saver)
         body.insert(QStringLiteral("status"), f.status);
         const QString hours = f.hours.trimmed();
         if (!hours.isEmpty())
-            body.insert(QStringLiteral("daily_work_hours"), hours.toDouble());
+            body.insertDecimal(QStringLiteral("daily_work_hours"), hours.toDouble());
         const QString shift = f.shift.trimmed();
         if (!shift.isEmpty())
             body.insert(QStringLiteral("shift_start_time"), shift);

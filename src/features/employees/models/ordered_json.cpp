@@ -15,6 +15,13 @@ void OrderedJson::insert(const QString &key, const QJsonValue &value)
     m_entries.append({key, value});
 }
 
+void OrderedJson::insertDecimal(const QString &key, double value)
+{
+    insert(key, value);
+    if (!m_decimals.contains(key))
+        m_decimals << key;
+}
+
 QStringList OrderedJson::keys() const
 {
     QStringList out;
@@ -46,6 +53,14 @@ QByteArray OrderedJson::toJson() const
         QByteArray one = QJsonDocument(QJsonObject{{entry.first, entry.second}})
                              .toJson(QJsonDocument::Compact);
         one = one.mid(1, one.size() - 2);
+        if (m_decimals.contains(entry.first) && entry.second.isDouble()) {
+            QByteArray number = QByteArray::number(entry.second.toDouble(), 'g', 15);
+            if (!number.contains('.') && !number.contains('e') && !number.contains("inf") &&
+                !number.contains("nan"))
+                number += ".0";
+            one = QJsonDocument(QJsonObject{{entry.first, 0}}).toJson(QJsonDocument::Compact);
+            one = one.mid(1, one.size() - 3) + number;
+        }
         if (!first)
             out += ',';
         out += one;

@@ -13,6 +13,8 @@ class OrderedJson
 {
 public:
     void insert(const QString &key, const QJsonValue &value);
+    // A number always written as a decimal ("9.0", never "9").
+    void insertDecimal(const QString &key, double value);
     QStringList keys() const;
     QJsonValue value(const QString &key) const;
     bool contains(const QString &key) const;
@@ -22,4 +24,5 @@ public:
 
 private:
     QList<QPair<QString, QJsonValue>> m_entries;
+    QStringList m_decimals; // keys whose number is written with a decimal point
 };
