@@ -2,7 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/employees/screens/employee_detail_screen.h"
-//DOCS
+#include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
 //LA
 
@@ -15,6 +15,15 @@ void registerEmployeeRoutes(Navigator &navigator)
                             [](const QVariantMap &) -> QWidget * { return new EmployeeListScreen; });
     navigator.registerRoute(employee(), [](const QVariantMap &args) -> QWidget * {
         return new EmployeeDetailScreen(args.value(QLatin1String(argEmployeeId)).toLongLong());
+    });
+    navigator.registerRoute(employeeDocuments(), [](const QVariantMap &) -> QWidget * {
+        return new EmployeeDocumentsScreen;
+    });
+    navigator.registerRoute(employeeFile(), [](const QVariantMap &args) -> QWidget * {
+        return new EmployeeDocumentsDetailScreen(
+            args.value(QLatin1String(argEmployeeId)).toLongLong(),
+            args.value(QLatin1String(argName)).toString(),
+            args.value(QLatin1String(argCanEdit)).toBool());
     });
     //MORE
 }

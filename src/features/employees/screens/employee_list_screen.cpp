@@ -35,7 +35,7 @@ using employee_rules::Slice;
 namespace {
 
 constexpr int kTwoColumnWidth = 860;
-constexpr QRgb kWarnTint = 0xFFFFC38A;
+constexpr QRgb kDirectoryWarnTint = 0xFFFFC38A;
 
 struct SliceLook
 {
@@ -208,7 +208,7 @@ void EmployeeListScreen::renderStats()
                   << WfStat{QString::number(inService), QStringLiteral("in service"), {}};
             if (notice > 0)
                 stats << WfStat{QString::number(notice), QStringLiteral("on notice"),
-                                QColor::fromRgba(kWarnTint)};
+                                QColor::fromRgba(kDirectoryWarnTint)};
         } else {
             stats << WfStat{total, QStringLiteral("people"), {}};
         }
