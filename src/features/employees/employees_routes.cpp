@@ -4,6 +4,7 @@
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
+#include "features/employees/screens/org_chart_screen.h"
 //LA
 
 #include <QVariantMap>
@@ -25,5 +26,6 @@ void registerEmployeeRoutes(Navigator &navigator)
             args.value(QLatin1String(argName)).toString(),
             args.value(QLatin1String(argCanEdit)).toBool());
     });
+    navigator.registerRoute(org(), [](const QVariantMap &) -> QWidget * { return new OrgChartScreen; });
     //MORE
 }
