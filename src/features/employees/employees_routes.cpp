@@ -5,7 +5,7 @@
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
 #include "features/employees/screens/org_chart_screen.h"
-//LA
+#include "features/employees/screens/login_access_screen.h"
 
 #include <QVariantMap>
 
@@ -27,5 +27,6 @@ void registerEmployeeRoutes(Navigator &navigator)
             args.value(QLatin1String(argCanEdit)).toBool());
     });
     navigator.registerRoute(org(), [](const QVariantMap &) -> QWidget * { return new OrgChartScreen; });
-    //MORE
+    navigator.registerRoute(loginAccess(),
+                            [](const QVariantMap &) -> QWidget * { return new LoginAccessScreen; });
 }
