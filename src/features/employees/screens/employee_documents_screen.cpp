@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/employees/models/document_vault.h"
@@ -77,6 +78,10 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     root->addWidget(m_scaffold);
     m_board = new DocumentBoard(true, false, [this]() { return loadMine(); });
     render();
+    screen_openers::declare(this, QStringLiteral("add document"), [this] {
+        if (m_mine)
+            detach(m_board->add());
+    });
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(start());

@@ -1,6 +1,7 @@
 #include "features/employees/screens/login_access_screen.h"
 
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/asset_filter_bar.h"
@@ -121,6 +122,10 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
     render();
+    screen_openers::declare(this, QStringLiteral("account access"), [this] {
+        if (!m_data.users.isEmpty())
+            detach(edit(m_data.users.first()));
+    });
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(load());

@@ -1,6 +1,7 @@
 #include "features/employees/screens/org_chart_screen.h"
 
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
@@ -202,6 +203,7 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     connect(m_sheen, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_header->setShift(v.toReal() * 2 - 1); });
     render();
+    screen_openers::declare(this, QStringLiteral("how teams work"), [help] { help->click(); });
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(load());
