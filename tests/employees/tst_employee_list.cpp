@@ -112,7 +112,8 @@ private slots:
         m_backend->on("GET", hrms("/employees/"),
                       FakeBackend::json(200, QJsonArray{row(1, "Asha Rao", "asha@norvane.test", "ACTIVE"),
                                                         row(2, "Ravi Menon", "ravi@x.in", "RESIGNED", "2026-12-31"),
-                                                        row(3, "Old Hand", "old@x.in", "TERMINATED", "2025-01-01")}));
+                                                        row(3, "Old Hand", "old@x.in", "TERMINATED", "2025-01-01"),
+                                                        QJsonObject{{"id", "x9"}, {"full_name", "No Id"}, {"status", "ACTIVE"}}}));
         m_fx = employees_test::window(QSize(1400, 900));
         auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
         QVERIFY(screen);
@@ -122,10 +123,12 @@ private slots:
         QVERIFY(showsText(screen, "IN SERVICE"));
         QVERIFY(showsText(screen, "ON NOTICE"));
         QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCardOpen").size() == 3; }));
+        // A row without a readable id is shown but cannot be opened.
+        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
         QCOMPARE(screen->columns(), 2);
         screen->setSlice(Slice::OnNotice);
         QCOMPARE(screen->shownRows(), QList<int>{1});
-        QVERIFY(waitForText(screen, "SHOWING 1 OF 3"));
+        QVERIFY(waitForText(screen, "SHOWING 1 OF 4"));
     }
 
     void nonEditorOpensOnlyTheirOwnCard()

@@ -183,6 +183,7 @@ QCoro::Task<> EmployeeListScreen::load()
             workforce_ui::wfSnack(this, *failure, true);
     } else {
         m_rows = rows;
+        ++m_rowsVersion;
         m_error.reset();
     }
     m_loading = false;
@@ -219,27 +220,37 @@ void EmployeeListScreen::renderStats()
 void EmployeeListScreen::render()
 {
     renderStats();
-    // Slice chips, for editors only.
-    clearLayout(m_chipsBox);
-    m_chips->setVisible(m_editor);
-    if (m_editor) {
-        QList<AssetFilter> filters;
-        QString selected;
-        for (const SliceLook &s : kSlices) {
-            filters << AssetFilter{QLatin1String(s.key), QLatin1String(s.label), std::nullopt,
-                                   QColor::fromRgba(s.tint), {}};
-            if (s.slice == m_slice)
-                selected = QLatin1String(s.key);
+    // Slice chips (editors only) and suggestions change only with the rows, the right or the
+    // slice, not with each keystroke.
+    const int chipsFor = (m_editor ? 1 : 0) + 2 * int(m_slice);
+    if (chipsFor != m_chipsShown) {
+        m_chipsShown = chipsFor;
+        clearLayout(m_chipsBox);
+        m_chips->setVisible(m_editor);
+        if (m_editor) {
+            QList<AssetFilter> filters;
+            QString selected;
+            for (const SliceLook &s : kSlices) {
+                filters << AssetFilter{QLatin1String(s.key), QLatin1String(s.label), std::nullopt,
+                                       QColor::fromRgba(s.tint), {}};
+                if (s.slice == m_slice)
+                    selected = QLatin1String(s.key);
+            }
+            auto *bar = new AssetFilterBar(filters, selected, [this](const QString &key) {
+                for (const SliceLook &s : kSlices)
+                    if (key == QLatin1String(s.key))
+                        QTimer::singleShot(0, this, [this, slice = s.slice] { setSlice(slice); });
+            });
+            bar->setObjectName(QStringLiteral("employeeSlices"));
+            m_chipsBox->addWidget(bar);
         }
-        auto *bar = new AssetFilterBar(filters, selected, [this](const QString &key) {
-            for (const SliceLook &s : kSlices)
-                if (key == QLatin1String(s.key))
-                    QTimer::singleShot(0, this, [this, slice = s.slice] { setSlice(slice); });
-        });
-        bar->setObjectName(QStringLiteral("employeeSlices"));
-        m_chipsBox->addWidget(bar);
+
+
     }
-    m_search->setSuggestions(employee_rules::suggestionsFor(m_rows));
+    if (m_suggestedRows != m_rowsVersion) {
+        m_suggestedRows = m_rowsVersion;
+        m_search->setSuggestions(employee_rules::suggestionsFor(m_rows));
+    }
 
     clearLayout(m_rosterBox);
     m_columns = columnsFor(m_roster->width());

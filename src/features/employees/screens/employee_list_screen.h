@@ -73,4 +73,7 @@ private:
     QString m_query;
     employee_rules::Slice m_slice = employee_rules::Slice::All;
     int m_columns = 1;
+    int m_chipsShown = -1;
+    int m_rowsVersion = 0;
+    int m_suggestedRows = -1;
 };
