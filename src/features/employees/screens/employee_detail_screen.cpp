@@ -137,6 +137,13 @@ void EmployeeDetailScreen::message(const QString &text, bool error)
 QCoro::Task<> EmployeeDetailScreen::load()
 {
     QPointer<EmployeeDetailScreen> self(this);
+    if (m_id <= 0) {
+        // Opened without an employee: nothing to load and nothing to save.
+        m_loading = false;
+        render();
+        emit loadFinished();
+        co_return;
+    }
     m_loading = true;
     render();
     std::optional<QString> failure;
@@ -287,6 +294,12 @@ void EmployeeDetailScreen::render()
         spin->setObjectName(QStringLiteral("employeeLoading"));
         spin->setAlignment(Qt::AlignCenter);
         m_body->addWidget(spin, 1);
+        return;
+    }
+    if (m_id <= 0) {
+        auto *none = new WfError(QStringLiteral("No employee was chosen."));
+        none->setObjectName(QStringLiteral("employeeNone"));
+        m_body->addWidget(none, 1);
         return;
     }
     auto *scroll = new QScrollArea;

@@ -413,8 +413,10 @@ QWidget *OrgChartScreen::segmented(const QList<QPair<QString, QString>> &options
         const QColor fill = selected ? (tinted ? portalColor(value) : QColor(Qt::white)) : QColor(0, 0, 0, 0);
         const QColor ink = selected ? (tinted ? QColor(Qt::white) : QColor::fromRgba(kBrand))
                                     : QColor(255, 255, 255, 178);
+        b->setFixedHeight(26);
         b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(%1,%2,%3,%4);color:rgba(%5,%6,%7,%8);"
-                                        "border:none;border-radius:7px;font-size:11px;font-weight:600;}")
+                                        "border:none;border-radius:7px;font-size:11px;font-weight:600;"
+                                        "padding:0px 6px;min-height:0px;}")
                              .arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alphaF())
                              .arg(ink.red()).arg(ink.green()).arg(ink.blue()).arg(ink.alphaF()));
         b->setCursor(Qt::PointingHandCursor);
