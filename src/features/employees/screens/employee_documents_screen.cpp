@@ -76,7 +76,8 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
-    m_board = new DocumentBoard(true, false, [this]() { return loadMine(); });
+    m_board = new DocumentBoard(true, false, [this]() { return loadMine(); }, body);
+    m_board->hide();
     render();
     screen_openers::declare(this, QStringLiteral("add document"), [this] {
         if (m_mine)
@@ -229,8 +230,8 @@ QCoro::Task<> EmployeeDocumentsScreen::reload()
 void EmployeeDocumentsScreen::render()
 {
     // The board lives as long as the screen; it is taken out before the body is cleared.
-    if (m_board->parentWidget())
-        m_board->setParent(nullptr);
+    m_body->removeWidget(m_board);
+    m_board->hide();
     clearLayout(m_body);
     // Tabs.
     QList<WfTab> tabs{WfTab{QStringLiteral("mine"), QStringLiteral("My documents"),
@@ -293,7 +294,9 @@ void EmployeeDocumentsScreen::render()
         m_body->addWidget(panel, 1);
         return;
     }
-    m_body->addWidget(mineTab(), 1);
+    QWidget *mine = mineTab();
+    m_body->addWidget(mine, 1);
+    mine->show();
 }
 
 QWidget *EmployeeDocumentsScreen::mineTab()
@@ -344,7 +347,8 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
-    m_board = new DocumentBoard(false, canEdit, [this]() { return load(); });
+    m_board = new DocumentBoard(false, canEdit, [this]() { return load(); }, body);
+    m_board->hide();
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -381,8 +385,8 @@ QCoro::Task<> EmployeeDocumentsDetailScreen::load()
 
 void EmployeeDocumentsDetailScreen::render()
 {
-    if (m_board->parentWidget())
-        m_board->setParent(nullptr);
+    m_body->removeWidget(m_board);
+    m_board->hide();
     clearLayout(m_body);
     QList<WfStat> stats;
     if (m_payload) {
@@ -412,4 +416,5 @@ void EmployeeDocumentsDetailScreen::render()
         return;
     }
     m_body->addWidget(m_board, 1);
+    m_board->show();
 }
