@@ -20,6 +20,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollArea>
@@ -90,12 +91,19 @@ int main(int argc, char **argv)
             results.add(QStringLiteral("load and first cards (%1)").arg(count), 16, beat.mark());
             const QString typed = QStringLiteral("person 1");
             QList<double> keys;
+            QList<double> renders;
             for (int n = 1; n <= typed.size(); ++n) {
                 beat.mark();
+                QElapsedTimer clock;
+                clock.start();
                 screen->setQuery(typed.left(n));
+                renders << clock.nsecsElapsed() / 1e6;
                 settle();
                 keys << beat.mark();
             }
+            std::sort(renders.begin(), renders.end());
+            results.add(QStringLiteral("search keystroke, filter and rebuild"), 16,
+                        renders.at(renders.size() / 2));
             std::sort(keys.begin(), keys.end());
             results.add(QStringLiteral("search keystroke, median"), 16, keys.at(keys.size() / 2));
             results.add(QStringLiteral("search keystroke, worst"), 16, keys.last());

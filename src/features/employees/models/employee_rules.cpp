@@ -95,6 +95,42 @@ QList<int> shownRows(const QList<QJsonObject> &rows, Slice slice, const QString 
     return out;
 }
 
+QList<RowFacts> factsOf(const QList<QJsonObject> &rows, QDate today)
+{
+    QList<RowFacts> out;
+    out.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        out << RowFacts{person_name::personHaystack(row), EmployeeExport::inService(row, today),
+                        onNotice(row, today)};
+    return out;
+}
+
+QList<int> shownRows(const QList<RowFacts> &facts, Slice slice, const QString &query)
+{
+    const QString q = query.trimmed().toLower();
+    QList<int> out;
+    for (int i = 0; i < facts.size(); ++i) {
+        const RowFacts &f = facts.at(i);
+        bool in = true;
+        switch (slice) {
+        case Slice::All:
+            break;
+        case Slice::InService:
+            in = f.inService && !f.onNotice;
+            break;
+        case Slice::OnNotice:
+            in = f.onNotice;
+            break;
+        case Slice::Left:
+            in = !f.inService;
+            break;
+        }
+        if (in && (q.isEmpty() || f.haystack.contains(q)))
+            out << i;
+    }
+    return out;
+}
+
 QString countLine(int shown, int total, bool filtering)
 {
     if (filtering)

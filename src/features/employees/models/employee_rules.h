@@ -36,6 +36,17 @@ bool belongs(const QJsonObject &row, Slice slice, QDate today);
 // The row's whole-number id above 0; none when the row has no readable id.
 std::optional<qint64> idOf(const QJsonObject &row);
 
+// What the filter reads of a row, worked out once per load.
+struct RowFacts
+{
+    QString haystack; // person_name::personHaystack
+    bool inService = true;
+    bool onNotice = false;
+};
+QList<RowFacts> factsOf(const QList<QJsonObject> &rows, QDate today);
+// shownRows over facts made by factsOf.
+QList<int> shownRows(const QList<RowFacts> &facts, Slice slice, const QString &query);
+
 // The rows shown: in the slice and, for a non-empty trimmed query, whose person haystack holds
 // the lower-cased query. Server order.
 QList<int> shownRows(const QList<QJsonObject> &rows, Slice slice, const QString &query,

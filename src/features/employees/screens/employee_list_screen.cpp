@@ -117,7 +117,7 @@ int EmployeeListScreen::columnsFor(int width)
 
 QList<int> EmployeeListScreen::shownRows() const
 {
-    return employee_rules::shownRows(m_rows, m_slice, m_query, date_utils::todayIst());
+    return employee_rules::shownRows(m_facts, m_slice, m_query);
 }
 
 bool EmployeeListScreen::opens(const QJsonObject &row) const
@@ -183,6 +183,7 @@ QCoro::Task<> EmployeeListScreen::load()
             workforce_ui::wfSnack(this, *failure, true);
     } else {
         m_rows = rows;
+        m_facts = employee_rules::factsOf(m_rows, date_utils::todayIst());
         ++m_rowsVersion;
         m_error.reset();
     }
@@ -198,12 +199,11 @@ void EmployeeListScreen::renderStats()
     if (!m_loading && !(m_error && m_rows.isEmpty())) {
         const QString total = QString::number(m_rows.size());
         if (m_editor) {
-            const QDate today = date_utils::todayIst();
             int inService = 0;
             int notice = 0;
-            for (const QJsonObject &row : m_rows) {
-                inService += EmployeeExport::inService(row, today) ? 1 : 0;
-                notice += employee_rules::onNotice(row, today) ? 1 : 0;
+            for (const employee_rules::RowFacts &f : m_facts) {
+                inService += f.inService ? 1 : 0;
+                notice += f.onNotice ? 1 : 0;
             }
             stats << WfStat{total, QStringLiteral("on record"), {}}
                   << WfStat{QString::number(inService), QStringLiteral("in service"), {}};

@@ -66,6 +66,7 @@ private:
     QWidget *m_roster = nullptr;
     QVBoxLayout *m_rosterBox = nullptr;
     QList<QJsonObject> m_rows;
+    QList<employee_rules::RowFacts> m_facts; // per row, made once per load
     bool m_loading = true;
     std::optional<QString> m_error;
     bool m_editor = false;

@@ -467,7 +467,11 @@ void OrgChartScreen::render()
     auto *header = new QWidget;
     auto *headCol = new QVBoxLayout(header);
     headCol->setContentsMargins(0, 0, 0, 0);
-    headCol->addWidget(filterBar(int(list.size())));
+    auto *barRow = new QHBoxLayout;
+    barRow->addStretch(1);
+    barRow->addWidget(filterBar(int(list.size())), 100);
+    barRow->addStretch(1);
+    headCol->addLayout(barRow);
     if (list.isEmpty())
         headCol->addWidget(emptyState());
     QWidget *footer = unplaced.isEmpty() ? nullptr : unplacedCard(unplaced);

@@ -398,6 +398,8 @@ void DocumentBoard::render()
             QStringLiteral("%1 of %2 on file").arg(onFile).arg(group.codes.size()));
         caption->setObjectName(QStringLiteral("documentGroup_") + group.title);
         col->addWidget(caption);
+        while (cells.size() % columns)
+            cells << nullptr; // the last row's missing cells stay empty
         for (int i = 0; i < cells.size(); i += columns)
             col->addWidget(new WfLine(cells.mid(i, columns), 10));
     }
@@ -421,6 +423,8 @@ void DocumentBoard::render()
         QList<QWidget *> cells;
         for (const QJsonObject &doc : others)
             cells << docCard(doc, QColor::fromRgba(kSlate));
+        while (cells.size() % columns)
+            cells << nullptr;
         for (int i = 0; i < cells.size(); i += columns)
             col->addWidget(new WfLine(cells.mid(i, columns), 10));
     }
@@ -684,7 +688,7 @@ QWidget *DocumentBoard::missingCard(const QString &code, const QString &labelTex
     if (m_self || m_canEdit) {
         auto *upload = new QPushButton(icons::icon(QStringLiteral("upload"), color, 16), QStringLiteral("Upload"));
         upload->setObjectName(QStringLiteral("documentUpload_") + code);
-        upload->setFixedHeight(38);
+        upload->setMinimumHeight(38);
         workforce_ui::wfSecondaryButton(upload, color);
         upload->setEnabled(!m_busy && !m_selecting);
         connect(upload, &QPushButton::clicked, this, [this, code] { detach(add(code)); });
