@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
@@ -99,6 +100,10 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     auto *bottom = new QWidget;
     m_bottom = new QVBoxLayout(bottom);
     m_bottom->setContentsMargins(0, 0, 0, 0);
+    m_send = new send::SendGuard(this, {QStringLiteral("the employee record"), QStringLiteral("saved")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        message(text, tone == send::SendGuard::Tone::Error);
+    });
     m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     m_reload->setObjectName(QStringLiteral("employeeReload"));
     m_reload->setToolTip(QStringLiteral("Reload"));
@@ -247,18 +252,19 @@ QCoro::Task<> EmployeeDetailScreen::save()
     const QJsonValue sentCode = body.value(QStringLiteral("employee_code"));
     m_saving = true;
     render();
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<> put = HrmsService::updateEmployeeJson(m_id, body.toJson());
+    const qint64 id = m_id;
+    const QByteArray bytes = body.toJson();
+    send::SendStep step = [id, bytes](QString) -> QCoro::Task<send::Outcome> {
+        QCoro::Task<> put = HrmsService::updateEmployeeJson(id, bytes);
         co_await std::move(put);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+        co_return send::Outcome::done();
+    };
+    // The guard locks the save while it runs and words every failure (a time-out included).
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(bytes), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (failure) {
-        message(*failure, true);
-    } else {
+    if (outcome.ok()) {
         message(QStringLiteral("Employee updated"), false);
         if (m_hr && sentCode != m_record.value(QStringLiteral("employee_code"))) {
             QCoro::Task<> reload = load();

@@ -13,6 +13,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class HeaderIconButton;
 class LiveState;
 class QLabel;
@@ -74,6 +77,7 @@ private:
 
     qint64 m_id = 0;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     QVBoxLayout *m_body = nullptr;

@@ -1,6 +1,7 @@
 #include "features/employees/widgets/login_access_dialog.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
@@ -87,6 +88,9 @@ LoginAccessDialog::LoginAccessDialog(const LoginAccessUser &account, const QStri
     for (const auto &entry : account.access)
         if (!m_portals.contains(entry.first))
             m_access.append(entry);
+    m_send = new send::SendGuard(this, {QStringLiteral("the login access"), QStringLiteral("saved")});
+    // Failures show in the dialog's own banner.
+    m_send->setShowsErrors(false);
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(20, 18, 20, 14);
     render();
@@ -143,20 +147,29 @@ QCoro::Task<> LoginAccessDialog::save()
     m_saving = true;
     m_error.reset();
     render();
-    std::optional<SaveResult> saved;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<SaveResult> sending = LoginAccessService::save(
-            m_account.id, m_rules, m_canLogin, m_access, m_note.trimmed());
-        saved = co_await std::move(sending);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    auto saved = std::make_shared<std::optional<SaveResult>>();
+    const qint64 id = m_account.id;
+    const QList<MacRule> rules = m_rules;
+    const bool canLogin = m_canLogin;
+    const QList<QPair<QString, QStringList>> access = m_access;
+    const QString note = m_note.trimmed();
+    send::SendStep step = [saved, id, rules, canLogin, access, note](QString) -> QCoro::Task<send::Outcome> {
+        QCoro::Task<SaveResult> saving = LoginAccessService::save(id, rules, canLogin, access, note);
+        SaveResult result = co_await std::move(saving);
+        *saved = std::move(result);
+        co_return send::Outcome::done();
+    };
+    const QByteArray print = login_access::saveBody(rules, canLogin, access, note).toJson();
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(print), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
     m_saving = false;
-    if (saved) {
-        m_result = saved;
+    std::optional<QString> failure;
+    if (!outcome.ok() && outcome.kind != send::Outcome::Kind::Ignored)
+        failure = outcome.message.isEmpty() ? QStringLiteral("Login access was not saved.") : outcome.message;
+    if (outcome.ok() && *saved) {
+        m_result = *saved;
         emit saveFinished();
         accept();
         co_return;

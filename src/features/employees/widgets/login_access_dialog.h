@@ -13,6 +13,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class LiveState;
 class QLabel;
 class QLineEdit;
@@ -66,5 +69,6 @@ private:
     std::optional<QString> m_error;
     std::optional<SaveResult> m_result;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     QVBoxLayout *m_box = nullptr;
 };
