@@ -204,6 +204,38 @@ private slots:
         QCOMPARE(m_backend->requests("POST", hrms("/employee-documents/5/")).size(), 0);
     }
 
+    // A refused delete shows the server's text and reloads nothing; an allowed one reloads.
+    void deleteAsksThenReportsTheServer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("refused") << 403;
+        QTest::newRow("done") << 200;
+    }
+    void deleteAsksThenReportsTheServer()
+    {
+        QFETCH(int, status);
+        auto *screen = openDetail(true, payload({doc(5, "PAN", "PAN Card")}));
+        m_backend->on("DELETE", hrms("/employee-documents/5/"),
+                      FakeBackend::json(status, QJsonObject{{"detail", "Documents of a leaver are locked."}}));
+        click(screen->board(), "documentDelete");
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "PAN Card is taken off Asha Rao's file"));
+        QSignalSpy done(screen->board(), &DocumentBoard::actionFinished);
+        click(ask, "wfConfirmButton");
+        QVERIFY(done.wait(10000));
+        QCOMPARE(m_backend->requests("DELETE", hrms("/employee-documents/5/")).size(), 1);
+        const int loads = int(m_backend->requests("GET", hrms("/employee-documents/employees/7/")).size());
+        if (status == 403) {
+            QVERIFY(m_fx->waitForSnack("Documents of a leaver are locked."));
+            QCOMPARE(loads, 1);
+        } else {
+            QVERIFY(m_fx->waitForSnack("Document deleted."));
+            QCOMPARE(loads, 2);
+        }
+        QVERIFY(!screen->board()->isBusy());
+    }
+
     void rightsDecideTheTabs_data()
     {
         QTest::addColumn<QStringList>("permissions");

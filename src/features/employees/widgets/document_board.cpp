@@ -1,6 +1,7 @@
 #include "features/employees/widgets/document_board.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -57,6 +58,11 @@ DocumentBoard::DocumentBoard(bool selfService, bool canEdit, Reload reload, QWid
       m_reload(std::move(reload)), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("documentBoard"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
     m_box->setSpacing(0);
@@ -139,18 +145,17 @@ QCoro::Task<> DocumentBoard::run(std::function<QCoro::Task<>()> action, QString 
         co_return;
     m_busy = true;
     render();
-    bool ok = false;
-    try {
+    send::SendStep step = [action](QString) -> QCoro::Task<send::Outcome> {
         QCoro::Task<> running = action();
         co_await std::move(running);
-        ok = true;
-    } catch (...) {
-        const QString failure = failureText(std::current_exception());
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, failure, true);
-    }
+        co_return send::Outcome::done();
+    };
+    // One change at a time; the guard words every failure (a time-out included).
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(success.toUtf8()), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
+    const bool ok = outcome.ok();
     if (ok) {
         if (m_live->isLive())
             workforce_ui::wfSnack(this, success, false);

@@ -14,6 +14,9 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class LiveState;
 class QVBoxLayout;
 
@@ -69,6 +72,7 @@ private:
     bool m_canEdit;
     Reload m_reload;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     QVBoxLayout *m_box = nullptr;
     QJsonObject m_payload;
     bool m_selecting = false;
