@@ -232,6 +232,17 @@ private slots:
         QCOMPARE(m_backend->requests("GET", hrms("/employees/7/")).size(), 1);
     }
 
+    void exitStatusesAreInertForNow()
+    {
+        auto *screen = open({"hrms_employees_edit", "hrms_offboarding_edit"}, record(), "x@x.in");
+        screen->setStatus("RESIGNED");
+        QCOMPARE(screen->form().status, QStringLiteral("ACTIVE"));
+        screen->setStatus("ON_LEAVE");
+        QCOMPARE(screen->form().status, QStringLiteral("ON_LEAVE"));
+        QVERIFY(waitForText(screen, "ON LEAVE"));
+        QCOMPARE(m_backend->requests("POST", hrms("/employees/7/offboard/")).size(), 0);
+    }
+
     void decimalAlwaysCarriesAPoint()
     {
         OrderedJson j;

@@ -225,10 +225,10 @@ void EmployeeDetailScreen::setDesignation(std::optional<qint64> id)
 
 void EmployeeDetailScreen::setStatus(const QString &status)
 {
-    // The exit statuses start the exit flow, which this page does not run yet.
-    if (isExitStatus(status) && status != m_form.status)
-        return;
-    m_form.status = status;
+    // The exit statuses start the exit flow, which this page does not run yet: the choice is
+    // put back to the status in the form.
+    if (!isExitStatus(status) || status == m_form.status)
+        m_form.status = status;
     render();
 }
 
