@@ -35,6 +35,7 @@ using employee_rules::Slice;
 namespace {
 
 constexpr int kTwoColumnWidth = 860;
+constexpr int kCardCache = 400; // built cards kept between rebuilds of one load
 constexpr QRgb kDirectoryWarnTint = 0xFFFFC38A;
 
 struct SliceLook
@@ -92,6 +93,8 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     m_roster->setObjectName(QStringLiteral("employeeRoster"));
     m_rosterBox = new QVBoxLayout(m_roster);
     m_roster->installEventFilter(this);
+    m_cardStore = new QWidget(this);
+    m_cardStore->hide();
     m_rosterBox->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new WfContent(m_roster, false), 1);
 
@@ -128,6 +131,14 @@ bool EmployeeListScreen::opens(const QJsonObject &row) const
         return true;
     return m_username && !m_username->isEmpty() &&
            *m_username == row.value(QStringLiteral("username")).toString();
+}
+
+void EmployeeListScreen::dropCards()
+{
+    for (QPointer<QWidget> &card : m_cards)
+        if (card && card->parentWidget() == m_cardStore)
+            delete card.data();
+    m_cards.clear();
 }
 
 void EmployeeListScreen::setSlice(Slice slice)
@@ -174,6 +185,8 @@ QCoro::Task<> EmployeeListScreen::load()
     }
     if (!self || !m_loads.isCurrent(gen))
         co_return;
+    if (editor != m_editor || username != m_username)
+        dropCards(); // a card's pill and opening follow the right and the login
     m_editor = editor;
     m_username = username;
     if (failure) {
@@ -183,6 +196,7 @@ QCoro::Task<> EmployeeListScreen::load()
             workforce_ui::wfSnack(this, *failure, true);
     } else {
         m_rows = rows;
+        dropCards();
         m_facts = employee_rules::factsOf(m_rows, date_utils::todayIst());
         ++m_rowsVersion;
         m_error.reset();
@@ -252,6 +266,14 @@ void EmployeeListScreen::render()
         m_search->setSuggestions(employee_rules::suggestionsFor(m_rows));
     }
 
+    // Built cards outlive a rebuild of the grid: they are taken out of it first.
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
+        if (it.value() && it.value()->parentWidget()) {
+            it.value()->hide();
+            it.value()->setParent(m_cardStore);
+        }
+    if (m_cards.size() > kCardCache)
+        dropCards();
     clearLayout(m_rosterBox);
     m_columns = columnsFor(m_roster->width());
     if (m_loading) {
@@ -300,7 +322,16 @@ void EmployeeListScreen::render()
     }
     const QList<QJsonObject> rows = m_rows;
     auto *grid = new WfCardGrid(
-        shown.size(), [this, shown, rows](int i) { return card(rows.at(shown.at(i))); }, m_columns,
+        shown.size(),
+        [this, shown, rows](int i) -> QWidget * {
+            const int index = shown.at(i);
+            QPointer<QWidget> &kept = m_cards[index];
+            if (!kept)
+                kept = card(rows.at(index));
+            kept->show();
+            return kept;
+        },
+        m_columns,
         QMargins(0, 4, 0, 24), countLine(shown.size()));
     grid->setObjectName(QStringLiteral("employeeGrid"));
     pull_to_refresh::attach(grid->scrollArea(), [this] {

@@ -8,7 +8,9 @@
 #include "features/employees/models/employee_rules.h"
 
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -53,6 +55,7 @@ private:
     void render();
     void renderStats();
     void clearFilters();
+    void dropCards();
     QWidget *card(const QJsonObject &row);
     QWidget *countLine(int shown);
     QCoro::Task<> open(qint64 id);
@@ -66,6 +69,8 @@ private:
     QWidget *m_roster = nullptr;
     QVBoxLayout *m_rosterBox = nullptr;
     QList<QJsonObject> m_rows;
+    QHash<int, QPointer<QWidget>> m_cards; // built cards by row, kept until the next load
+    QWidget *m_cardStore = nullptr;        // holds the cards between grids
     QList<employee_rules::RowFacts> m_facts; // per row, made once per load
     bool m_loading = true;
     std::optional<QString> m_error;
