@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include "deal_reports_views.h"
+#include "employees_views.h"
 #include "org_views.h"
 #include "iepf_views.h"
 #include "leave_record_views.h"
@@ -1106,6 +1107,19 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("transaction_save"), deal_reports::transactionSave},
         {QStringLiteral("team_report"), deal_reports::teamReport},
         {QStringLiteral("buy_received_list"), deal_reports::buyReceivedList},
+        {QStringLiteral("employees_directory"), employees::directory},
+        {QStringLiteral("employees_update"), employees::update},
+        {QStringLiteral("employees_docs_mine"), employees::documentsMine},
+        {QStringLiteral("employees_docs_of"), employees::documentsOf},
+        {QStringLiteral("employees_docs_roster"), employees::documentsRoster},
+        {QStringLiteral("employees_docs_add"), employees::documentsAdd},
+        {QStringLiteral("employees_docs_zip"), employees::documentsZip},
+        {QStringLiteral("employees_correction_request"), employees::correctionRequest},
+        {QStringLiteral("employees_correction_cancel"), employees::correctionCancel},
+        {QStringLiteral("employees_org_chart"), employees::orgChart},
+        {QStringLiteral("login_access_list"), employees::loginAccessList},
+        {QStringLiteral("login_access_insights"), employees::loginAccessInsights},
+        {QStringLiteral("login_access_save"), employees::loginAccessSave},
         {QStringLiteral("org_ladder"), org::ladder},
         {QStringLiteral("org_people"), org::people},
         {QStringLiteral("org_chart"), org::chart},

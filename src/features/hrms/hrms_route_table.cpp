@@ -7,6 +7,7 @@
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 #include "features/attendance/widgets/punch_location_prompt.h"
 #include "features/auth/auth_routes.h"
+#include "features/employees/employees_routes.h"
 #include "features/hrms_client/screens/my_profile_screen.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/widgets/apply_leave_sheet.h"
@@ -153,6 +154,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerImpersonationRoutes(navigator);
     registerRoleManagementRoutes(navigator);
     registerEmailLinkRoutes(navigator);
+    registerEmployeeRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

@@ -488,6 +488,10 @@ public:
                                                        QList<File> files);
     static QCoro::Task<> deleteLearningMaterial(qint64 id);
 
+    // ---- Employee record update whose body is JSON text written by the caller (its keys in
+    // the caller's order); a 2xx answer is success.
+    static QCoro::Task<> updateEmployeeJson(qint64 id, QByteArray body);
+
 private:
     // The frame. Paths are relative to "/api/hrms", start and end with "/" before any query.
     static QString url(const QString &path);

@@ -236,3 +236,14 @@ QCoro::Task<> HrmsService::deleteCompanyDocument(qint64 id)
     const QString path = idPath(QStringLiteral("/documents/"), id);
     co_await del(path);
 }
+
+// ---- Employee record update with its keys in the caller's order
+
+QCoro::Task<> HrmsService::updateEmployeeJson(qint64 id, QByteArray body)
+{
+    const QString path = idPath(QStringLiteral("/employees/"), id);
+    const QByteArray method("PUT");
+    const net::Response r = co_await send(method, url(path), body);
+    if (!r.isSuccess())
+        throw AppError(errorMessage(r), r.status);
+}

@@ -1,0 +1,460 @@
+#include "features/employees/screens/employee_list_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/smart_search_field.h"
+#include "features/employees/employees_routes.h"
+#include "features/employees/widgets/employee_ui.h"
+#include "features/hrms_client/models/hrms_permissions.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace employee_ui;
+using employee_rules::Slice;
+
+namespace {
+
+constexpr int kTwoColumnWidth = 860;
+constexpr int kCardCache = 400; // built cards kept between rebuilds of one load
+constexpr QRgb kDirectoryWarnTint = 0xFFFFC38A;
+
+struct SliceLook
+{
+    Slice slice;
+    const char *key;
+    const char *label;
+    QRgb tint;
+};
+
+const SliceLook kSlices[] = {
+    {Slice::All, "all", "Everyone", kBrand},
+    {Slice::InService, "inService", "In service", kGreen},
+    {Slice::OnNotice, "onNotice", "On notice", kOrange},
+    {Slice::Left, "left", "No longer here", kSlate},
+};
+
+QString text(const QJsonObject &row, const char *key)
+{
+    return person_name::text(row.value(QLatin1String(key)));
+}
+
+} // namespace
+
+EmployeeListScreen::EmployeeListScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("employeeListScreen"));
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(10);
+
+    auto *panel = new QWidget;
+    auto *panelBox = new QVBoxLayout(panel);
+    panelBox->setContentsMargins(0, 0, 0, 0);
+    panelBox->setSpacing(10);
+    m_search = new SmartSearchField(QStringLiteral("hrms_employees"),
+                                    QStringLiteral("Search by name, email or employee code"));
+    m_search->setObjectName(QStringLiteral("employeeSearch"));
+    m_search->setDense(true);
+    connect(m_search, &SmartSearchField::changed, this, [this](const QString &t) { setQuery(t); });
+    connect(m_search, &SmartSearchField::cleared, this, [this] { setQuery(QString()); });
+    panelBox->addWidget(m_search);
+    m_chips = new QWidget;
+    m_chipsBox = new QVBoxLayout(m_chips);
+    m_chipsBox->setContentsMargins(0, 0, 0, 0);
+    m_chips->hide();
+    panelBox->addWidget(m_chips);
+    WfCard::Options panelLook;
+    panelLook.padding = QMargins(12, 12, 12, 12);
+    column->addWidget(new WfContent(new WfCard(panel, panelLook), true));
+
+    m_roster = new QWidget;
+    m_roster->setObjectName(QStringLiteral("employeeRoster"));
+    m_rosterBox = new QVBoxLayout(m_roster);
+    m_roster->installEventFilter(this);
+    m_cardStore = new QWidget(this);
+    m_cardStore->hide();
+    m_rosterBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new WfContent(m_roster, false), 1);
+
+    WorkforceScaffold::Options o;
+    o.title = QStringLiteral("Employee Directory");
+    o.subtitle = QStringLiteral("Everyone on the roster");
+    o.body = body;
+    m_scaffold = new WorkforceScaffold(o, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_scaffold);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            detach(load());
+    });
+}
+
+int EmployeeListScreen::columnsFor(int width)
+{
+    return width >= kTwoColumnWidth ? 2 : 1;
+}
+
+QList<int> EmployeeListScreen::shownRows() const
+{
+    return employee_rules::shownRows(m_facts, m_slice, m_query);
+}
+
+bool EmployeeListScreen::opens(const QJsonObject &row) const
+{
+    if (!employee_rules::idOf(row))
+        return false;
+    if (m_editor)
+        return true;
+    return m_username && !m_username->isEmpty() &&
+           *m_username == row.value(QStringLiteral("username")).toString();
+}
+
+void EmployeeListScreen::dropCards()
+{
+    for (QPointer<QWidget> &card : m_cards)
+        if (card && card->parentWidget() == m_cardStore)
+            delete card.data();
+    m_cards.clear();
+}
+
+void EmployeeListScreen::setSlice(Slice slice)
+{
+    m_slice = slice;
+    render();
+}
+
+void EmployeeListScreen::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    render();
+}
+
+void EmployeeListScreen::clearFilters()
+{
+    m_search->controller()->clear();
+    m_query.clear();
+    m_slice = Slice::All;
+    render();
+}
+
+QCoro::Task<> EmployeeListScreen::load()
+{
+    QPointer<EmployeeListScreen> self(this);
+    const int gen = m_loads.begin();
+    m_loading = true;
+    render();
+    std::optional<QString> failure;
+    bool editor = m_editor;
+    std::optional<QString> username = m_username;
+    QList<QJsonObject> rows;
+    try {
+        editor = co_await Hrms::canEdit(QStringLiteral("employees"));
+        username = co_await TokenStorage::getUsername();
+        const QJsonArray answer = co_await HrmsService::fetchEmployees();
+        for (const QJsonValue &v : answer)
+            if (v.isObject())
+                rows << v.toObject();
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || !m_loads.isCurrent(gen))
+        co_return;
+    if (editor != m_editor || username != m_username)
+        dropCards(); // a card's pill and opening follow the right and the login
+    m_editor = editor;
+    m_username = username;
+    if (failure) {
+        // The rows of the last good load stay.
+        m_error = failure;
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, *failure, true);
+    } else {
+        m_rows = rows;
+        dropCards();
+        m_facts = employee_rules::factsOf(m_rows, date_utils::todayIst());
+        ++m_rowsVersion;
+        m_error.reset();
+    }
+    m_loading = false;
+    if (m_live->isLive())
+        render();
+    emit loadFinished();
+}
+
+void EmployeeListScreen::renderStats()
+{
+    QList<WfStat> stats;
+    if (!m_loading && !(m_error && m_rows.isEmpty())) {
+        const QString total = QString::number(m_rows.size());
+        if (m_editor) {
+            int inService = 0;
+            int notice = 0;
+            for (const employee_rules::RowFacts &f : m_facts) {
+                inService += f.inService ? 1 : 0;
+                notice += f.onNotice ? 1 : 0;
+            }
+            stats << WfStat{total, QStringLiteral("on record"), {}}
+                  << WfStat{QString::number(inService), QStringLiteral("in service"), {}};
+            if (notice > 0)
+                stats << WfStat{QString::number(notice), QStringLiteral("on notice"),
+                                QColor::fromRgba(kDirectoryWarnTint)};
+        } else {
+            stats << WfStat{total, QStringLiteral("people"), {}};
+        }
+    }
+    m_scaffold->setStats(stats);
+}
+
+void EmployeeListScreen::render()
+{
+    renderStats();
+    // Slice chips (editors only) and suggestions change only with the rows, the right or the
+    // slice, not with each keystroke.
+    const int chipsFor = (m_editor ? 1 : 0) + 2 * int(m_slice);
+    if (chipsFor != m_chipsShown) {
+        m_chipsShown = chipsFor;
+        clearLayout(m_chipsBox);
+        m_chips->setVisible(m_editor);
+        if (m_editor) {
+            QList<AssetFilter> filters;
+            QString selected;
+            for (const SliceLook &s : kSlices) {
+                filters << AssetFilter{QLatin1String(s.key), QLatin1String(s.label), std::nullopt,
+                                       QColor::fromRgba(s.tint), {}};
+                if (s.slice == m_slice)
+                    selected = QLatin1String(s.key);
+            }
+            auto *bar = new AssetFilterBar(filters, selected, [this](const QString &key) {
+                for (const SliceLook &s : kSlices)
+                    if (key == QLatin1String(s.key))
+                        QTimer::singleShot(0, this, [this, slice = s.slice] { setSlice(slice); });
+            });
+            bar->setObjectName(QStringLiteral("employeeSlices"));
+            m_chipsBox->addWidget(bar);
+        }
+
+
+    }
+    if (m_suggestedRows != m_rowsVersion) {
+        m_suggestedRows = m_rowsVersion;
+        m_search->setSuggestions(employee_rules::suggestionsFor(m_rows));
+    }
+
+    // Built cards outlive a rebuild of the grid: they are taken out of it first.
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
+        if (it.value() && it.value()->parentWidget()) {
+            it.value()->hide();
+            it.value()->setParent(m_cardStore);
+        }
+    if (m_cards.size() > kCardCache)
+        dropCards();
+    clearLayout(m_rosterBox);
+    m_columns = columnsFor(m_roster->width());
+    if (m_loading) {
+        auto *skeleton = new WfSkeletonList(6, 96, QMargins(0, 4, 0, 16));
+        skeleton->setObjectName(QStringLiteral("employeeSkeleton"));
+        m_rosterBox->addWidget(skeleton);
+        m_rosterBox->addStretch();
+        return;
+    }
+    if (m_error && m_rows.isEmpty()) {
+        auto *error = new WfError(*m_error, [this] { detach(load()); });
+        error->setObjectName(QStringLiteral("employeeError"));
+        m_rosterBox->addWidget(error);
+        m_rosterBox->addStretch();
+        return;
+    }
+    const QList<int> shown = shownRows();
+    const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;
+    if (shown.isEmpty()) {
+        WfEmpty *empty = nullptr;
+        if (m_rows.isEmpty()) {
+            empty = new WfEmpty(QStringLiteral("groups"), QStringLiteral("Nobody on the roster yet"),
+                                QStringLiteral("People appear here once they have a login. Create "
+                                               "one under Access > Create User and fill in the HR "
+                                               "Details section."));
+        } else {
+            const QString q = m_query.trimmed();
+            const QString why =
+                q.isEmpty()
+                    ? QStringLiteral("Nobody on the roster is in this group right now.")
+                    : QStringLiteral("Nothing found for \"%1\". Names, email addresses and "
+                                     "employee codes are all searchable.")
+                          .arg(q);
+            auto *all = new QPushButton(QStringLiteral("Show everyone"));
+            all->setObjectName(QStringLiteral("employeeShowEveryone"));
+            workforce_ui::wfSecondaryButton(all);
+            connect(all, &QPushButton::clicked, this,
+                    [this] { QTimer::singleShot(0, this, [this] { clearFilters(); }); });
+            empty = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("No one matches that"),
+                                why, all);
+        }
+        empty->setObjectName(QStringLiteral("employeeEmpty"));
+        m_rosterBox->addWidget(empty);
+        m_rosterBox->addStretch();
+        return;
+    }
+    const QList<QJsonObject> rows = m_rows;
+    auto *grid = new WfCardGrid(
+        shown.size(),
+        [this, shown, rows](int i) -> QWidget * {
+            const int index = shown.at(i);
+            QPointer<QWidget> &kept = m_cards[index];
+            if (!kept)
+                kept = card(rows.at(index));
+            kept->show();
+            return kept;
+        },
+        m_columns,
+        QMargins(0, 4, 0, 24), countLine(shown.size()));
+    grid->setObjectName(QStringLiteral("employeeGrid"));
+    pull_to_refresh::attach(grid->scrollArea(), [this] {
+        if (!m_loading)
+            detach(load());
+    });
+    (void)filtering;
+    m_rosterBox->addWidget(grid, 1);
+}
+
+QWidget *EmployeeListScreen::countLine(int shown)
+{
+    const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(2, 0, 2, 0);
+    auto *count = label(employee_rules::countLine(shown, m_rows.size(), filtering).toUpper(), 11.5,
+                        QColor::fromRgba(kSlate), 600);
+    count->setObjectName(QStringLiteral("employeeCount"));
+    row->addWidget(count);
+    row->addStretch();
+    if (filtering) {
+        auto *clear = linkButton(QStringLiteral("Clear"), QStringLiteral("close"),
+                                 QColor::fromRgba(kBrand), QStringLiteral("employeeClear"));
+        connect(clear, &QPushButton::clicked, this,
+                [this] { QTimer::singleShot(0, this, [this] { clearFilters(); }); });
+        row->addWidget(clear);
+    }
+    return line;
+}
+
+QWidget *EmployeeListScreen::card(const QJsonObject &row)
+{
+    const QDate today = date_utils::todayIst();
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(new WfAvatar(row, 42), 0, Qt::AlignTop);
+    top->addWidget(new WfIdentity(row, 14), 1);
+    if (m_editor) {
+        WfPill *pill = nullptr;
+        if (employee_rules::onNotice(row, today)) {
+            pill = new WfPill(QStringLiteral("On notice"), QColor::fromRgba(kOrange),
+                              QStringLiteral("hourglass_top"), true);
+        } else {
+            const QString status = text(row, "status");
+            pill = new WfPill(status.isEmpty() ? QStringLiteral("Unknown") : status,
+                              QColor::fromRgba(status == u"ACTIVE" ? kGreen : kSlate), {}, true);
+        }
+        pill->setObjectName(QStringLiteral("employeeStatusPill"));
+        top->addWidget(pill, 0, Qt::AlignTop);
+    }
+    const bool canOpen = opens(row);
+    if (canOpen)
+        top->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, QColor::fromRgba(kSlate)), 0,
+                       Qt::AlignVCenter);
+    col->addLayout(top);
+
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QString code = text(row, "employee_code");
+    if (!code.isEmpty())
+        flow->addWidget(new WfMetaChip(code, QStringLiteral("badge")));
+    const QString dept = text(row, "department_name").trimmed();
+    if (!dept.isEmpty())
+        flow->addWidget(new WfMetaChip(dept, QStringLiteral("apartment")));
+    for (const QJsonValue &extra : row.value(QStringLiteral("additional_department_names")).toArray())
+        flow->addWidget(new WfMetaChip(person_name::text(extra), QStringLiteral("apartment")));
+    const QString designation = text(row, "designation_name").trimmed();
+    if (!designation.isEmpty())
+        flow->addWidget(new WfMetaChip(designation, QStringLiteral("work")));
+    if (flow->count() > 0)
+        col->addWidget(chips);
+    else
+        delete chips;
+    if (dept.isEmpty() && designation.isEmpty())
+        col->addWidget(label(QStringLiteral("Not posted to a department yet"), 12,
+                             QColor::fromRgba(kSlate)));
+
+    WfCard::Options o;
+    o.padding = QMargins(14, 14, 14, 14);
+    if (canOpen) {
+        const qint64 id = *employee_rules::idOf(row);
+        o.onTap = [this, id] { detach(open(id)); };
+    }
+    auto *card = new WfCard(content, o);
+    card->setObjectName(canOpen ? QStringLiteral("employeeCardOpen")
+                                : QStringLiteral("employeeCard"));
+    card->setProperty("employeeId", row.value(QStringLiteral("id")).toVariant());
+    return card;
+}
+
+QCoro::Task<> EmployeeListScreen::open(qint64 id)
+{
+    QPointer<EmployeeListScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QCoro::Task<QVariant> pushed = nav->push(
+        employees_routes::employee(), {{QLatin1String(employees_routes::argEmployeeId), id}});
+    co_await std::move(pushed);
+    // However the record page ends, the directory loads again.
+    if (self)
+        co_await load();
+}
+
+void EmployeeListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}
+
+bool EmployeeListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The roster's own width decides the columns.
+    if (watched == m_roster && event->type() == QEvent::Resize && !m_loading &&
+        columnsFor(m_roster->width()) != m_columns)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_loading && columnsFor(m_roster->width()) != m_columns)
+                render();
+        });
+    return QWidget::eventFilter(watched, event);
+}

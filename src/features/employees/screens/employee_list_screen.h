@@ -1,0 +1,85 @@
+#pragma once
+
+// The HRMS employee directory: person cards of every employee with a search field and, for HR
+// editors, four slices and a stat strip. A card opens the employee's record (HR opens every
+// card, anyone else only their own); the directory reloads when that record page closes.
+
+#include "core/load_guard.h"
+#include "features/employees/models/employee_rules.h"
+
+#include <QJsonObject>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+class SmartSearchField;
+class WorkforceScaffold;
+
+class EmployeeListScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EmployeeListScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isEditor() const { return m_editor; }
+    std::optional<QString> error() const { return m_error; }
+    const QList<QJsonObject> &rows() const { return m_rows; }
+    // Indexes into rows() of the cards shown, in server order.
+    QList<int> shownRows() const;
+    int columns() const { return m_columns; }
+    employee_rules::Slice slice() const { return m_slice; }
+    void setSlice(employee_rules::Slice slice);
+    void setQuery(const QString &query);
+    // Whether the card of a row opens the record.
+    bool opens(const QJsonObject &row) const;
+    // Columns for a roster of the given width: 2 from 860, else 1.
+    static int columnsFor(int width);
+
+    QCoro::Task<> load();
+
+signals:
+    void loadFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void render();
+    void renderStats();
+    void clearFilters();
+    void dropCards();
+    QWidget *card(const QJsonObject &row);
+    QWidget *countLine(int shown);
+    QCoro::Task<> open(qint64 id);
+
+    LiveState *m_live = nullptr;
+    LoadGuard m_loads;
+    WorkforceScaffold *m_scaffold = nullptr;
+    SmartSearchField *m_search = nullptr;
+    QWidget *m_chips = nullptr;
+    QVBoxLayout *m_chipsBox = nullptr;
+    QWidget *m_roster = nullptr;
+    QVBoxLayout *m_rosterBox = nullptr;
+    QList<QJsonObject> m_rows;
+    QHash<int, QPointer<QWidget>> m_cards; // built cards by row, kept until the next load
+    QWidget *m_cardStore = nullptr;        // holds the cards between grids
+    QList<employee_rules::RowFacts> m_facts; // per row, made once per load
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    bool m_editor = false;
+    std::optional<QString> m_username;
+    QString m_query;
+    employee_rules::Slice m_slice = employee_rules::Slice::All;
+    int m_columns = 1;
+    int m_chipsShown = -1;
+    int m_rowsVersion = 0;
+    int m_suggestedRows = -1;
+};

@@ -1,0 +1,720 @@
+#include "features/employees/screens/org_chart_screen.h"
+
+#include "core/async.h"
+#include "core/screen_openers.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "features/employees/widgets/employee_ui.h"
+#include "features/employees/widgets/org_guide_sheet.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/hrms_header_gradient.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+using namespace employee_ui;
+using org_chart::View;
+
+namespace {
+
+constexpr QRgb kPurple = 0xFF4A00E0;
+constexpr QRgb kCrm = 0xFFEF6C00;
+constexpr QRgb kLms = 0xFF00897B;
+constexpr QRgb kHrms = 0xFFEC407A;
+constexpr QRgb kNoTeam = 0xFFD64545;
+constexpr QRgb kIndigo = 0xFF3F51B5;
+constexpr QRgb kBlueGrey = 0xFF607D8B;
+constexpr QRgb kGuide = 0xFFB0BEC5;
+constexpr int kSheenMs = 1600;
+
+QColor portalColor(const QString &portal)
+{
+    if (portal == u"CRM")
+        return QColor::fromRgba(kCrm);
+    if (portal == u"LMS")
+        return QColor::fromRgba(kLms);
+    if (portal == u"HRMS")
+        return QColor::fromRgba(kHrms);
+    return QColor::fromRgba(kPurple);
+}
+
+QColor personColor(const QJsonObject &person)
+{
+    const QJsonArray portals = person.value(QStringLiteral("portals")).toArray();
+    return portals.size() == 1 ? portalColor(portals.at(0).toString()) : QColor::fromRgba(kPurple);
+}
+
+QColor levelTitleColor(const QString &title)
+{
+    if (title == u"Director")
+        return QColor::fromRgba(kPurple);
+    if (title == u"Manager")
+        return QColor(0x1565C0);
+    if (title == u"Product Manager")
+        return QColor(0x0277BD);
+    if (title == u"Officer")
+        return QColor(0x00897B);
+    return QColor::fromRgba(kSlate);
+}
+
+QWidget *chip(const QString &text, const QColor &color, bool filled = false)
+{
+    auto *l = label(text, 10, filled ? QColor(Qt::white) : color, 600);
+    l->setObjectName(QStringLiteral("orgChip"));
+    QColor fill = color;
+    if (!filled)
+        fill.setAlphaF(0.10);
+    l->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,%4);border-radius:9px;padding:2px 7px;")
+                         .arg(fill.red())
+                         .arg(fill.green())
+                         .arg(fill.blue())
+                         .arg(fill.alphaF()));
+    return l;
+}
+
+QWidget *avatar(const QJsonObject &person, const QColor &color)
+{
+    auto *l = label(org_chart::initials(person), 12, color, 700);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedSize(30, 30);
+    QColor fill = color;
+    fill.setAlphaF(0.14);
+    l->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,%4);border-radius:9px;")
+                         .arg(fill.red())
+                         .arg(fill.green())
+                         .arg(fill.blue())
+                         .arg(fill.alphaF()));
+    return l;
+}
+
+// The guide lines left of a nested row.
+class GuideLines : public QWidget
+{
+public:
+    GuideLines(QList<bool> guides, bool last) : m_guides(std::move(guides)), m_last(last)
+    {
+        setFixedWidth(int(m_guides.size()) * 18 + 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const int d = int(m_guides.size());
+        if (d == 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor::fromRgba(kGuide), 1.2));
+        const qreal h = height();
+        for (int c = 0; c <= d - 2; ++c)
+            if (m_guides.at(c + 1))
+                p.drawLine(QPointF(18 * c + 9, 0), QPointF(18 * c + 9, h));
+        const qreal x = 18 * (d - 1) + 9;
+        const qreal m = std::min(h / 2, 24.0);
+        p.drawLine(QPointF(x, 0), QPointF(x, m));
+        p.drawLine(QPointF(x, m), QPointF(width(), m));
+        if (!m_last)
+            p.drawLine(QPointF(x, m), QPointF(x, h));
+    }
+
+private:
+    QList<bool> m_guides;
+    bool m_last;
+};
+
+} // namespace
+
+OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("orgChartScreen"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF4F7FC));
+    setPalette(pal);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_header = new AuroraBand;
+    m_header->setObjectName(QStringLiteral("orgHeader"));
+    auto *head = new QVBoxLayout(m_header);
+    head->setContentsMargins(12, 6, 12, 12);
+    head->setSpacing(10);
+    auto *bar = new QHBoxLayout;
+    auto *title = label(QStringLiteral("Organisation Hierarchy"), 15, Qt::white, 600);
+    title->setObjectName(QStringLiteral("orgTitle"));
+    bar->addWidget(title, 1);
+    auto *help = new HeaderIconButton(QStringLiteral("help_outline"), Qt::white);
+    help->setObjectName(QStringLiteral("orgHelp"));
+    help->setToolTip(QStringLiteral("How teams work"));
+    connect(help, &QAbstractButton::clicked, this, [this] { detach(OrgGuideSheet::show(this)); });
+    bar->addWidget(help);
+    m_refresh = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    m_refresh->setObjectName(QStringLiteral("orgRefresh"));
+    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] {
+        if (!m_loading)
+            detach(load());
+    });
+    bar->addWidget(m_refresh);
+    head->addLayout(bar);
+    m_figures = new QWidget;
+    m_figuresBox = new QVBoxLayout(m_figures);
+    m_figuresBox->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(m_figures);
+    m_switches = new QWidget;
+    m_switchesBox = new QVBoxLayout(m_switches);
+    m_switchesBox->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(m_switches);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("orgSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search a name, code or designation"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedHeight(38);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit{background:rgba(255,255,255,0.16);border:none;"
+                                           "border-radius:10px;color:white;font-size:13px;padding:0 10px;}"));
+    m_search->addAction(icons::icon(QStringLiteral("search"), Qt::white, 18), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { setSearch(t); });
+    head->addWidget(m_search);
+    root->addWidget(m_header);
+    auto *body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(body, 1);
+
+    m_sheen = new QVariantAnimation(this);
+    m_sheen->setDuration(kSheenMs);
+    m_sheen->setStartValue(0.0);
+    m_sheen->setEndValue(1.0);
+    m_sheen->setLoopCount(-1);
+    connect(m_sheen, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_header->setShift(v.toReal() * 2 - 1); });
+    render();
+    screen_openers::declare(this, QStringLiteral("how teams work"), [help] { help->click(); });
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            detach(load());
+    });
+}
+
+QCoro::Task<> OrgChartScreen::load()
+{
+    QPointer<OrgChartScreen> self(this);
+    m_loading = true;
+    m_error.reset();
+    m_sheen->start();
+    render();
+    std::optional<QString> failure;
+    try {
+        const QJsonObject answer = co_await HrmsService::fetchOrgChart();
+        if (!self || !m_live->isLive()) {
+            if (self)
+                m_sheen->stop();
+            co_return;
+        }
+        const bool manage = answer.value(QStringLiteral("can_manage")) == QJsonValue(true);
+        QJsonArray roles;
+        if (manage) {
+            try {
+                roles = co_await HrmsService::fetchHrmsRoles();
+            } catch (...) {
+                roles = {}; // the role list is a convenience: the chart loads without it
+            }
+            if (!self || !m_live->isLive()) {
+                if (self)
+                    m_sheen->stop();
+                co_return;
+            }
+        }
+        m_roles = roles;
+        m_payload = org_chart::readPayload(answer);
+        m_indexes = org_chart::indexPeople(m_payload);
+        if (!m_seeded) {
+            m_seeded = true;
+            for (const QJsonValue &v : m_payload.hierarchy)
+                if (v.isObject())
+                    m_filters.chartExpanded.insert(org_chart::personKey(v.toObject()));
+        }
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_sheen->stop();
+    m_header->setShift(0);
+    if (failure)
+        m_error = failure;
+    m_loading = false;
+    if (m_live->isLive())
+        render();
+    emit loadFinished();
+}
+
+QList<org_chart::Row> OrgChartScreen::rows() const
+{
+    return org_chart::flatten(org_chart::source(m_payload, m_filters), m_filters);
+}
+
+int OrgChartScreen::viewCount() const
+{
+    if (m_filters.view == View::Chart)
+        return org_chart::chartVisibleCount(org_chart::source(m_payload, m_filters), m_filters);
+    return int(rows().size());
+}
+
+void OrgChartScreen::setView(View view)
+{
+    m_filters.view = view;
+    if (view != View::Teams)
+        m_filters.offTeam = false;
+    render();
+}
+
+void OrgChartScreen::setPortal(std::optional<QString> portal)
+{
+    m_filters.portal = portal;
+    render();
+}
+
+void OrgChartScreen::setSearch(const QString &text)
+{
+    if (m_filters.search == text)
+        return;
+    m_filters.search = text;
+    if (m_search->text() != text)
+        m_search->setText(text);
+    render();
+}
+
+void OrgChartScreen::setOffTeam(bool on)
+{
+    m_filters.offTeam = on && m_filters.view == View::Teams;
+    if (on) {
+        m_filters.search.clear();
+        m_search->clear();
+    }
+    render();
+}
+
+void OrgChartScreen::toggleFold(const QString &rowKey)
+{
+    if (m_filters.collapsed.contains(rowKey))
+        m_filters.collapsed.remove(rowKey);
+    else
+        m_filters.collapsed.insert(rowKey);
+    render();
+}
+
+void OrgChartScreen::expandAll()
+{
+    m_filters.collapsed.clear();
+    render();
+}
+
+void OrgChartScreen::collapseAll()
+{
+    m_filters.collapsed.unite(org_chart::collectKeys(org_chart::source(m_payload, m_filters), m_filters.view));
+    render();
+}
+
+// ---- Drawing
+
+void OrgChartScreen::renderHeader()
+{
+    m_refresh->setEnabled(!m_loading);
+    clearLayout(m_figuresBox);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(7);
+    int teams = 0;
+    for (const QJsonValue &v : m_payload.teams)
+        teams += v.isObject() && !v.toObject().value(QStringLiteral("reports")).toArray().isEmpty() ? 1 : 0;
+    const QList<std::tuple<QString, qint64, QString>> figures{
+        {QStringLiteral("groups"), m_payload.headcount, QStringLiteral("people")},
+        {QStringLiteral("hub"), teams, QStringLiteral("teams")},
+        {QStringLiteral("layers"), org_chart::countLevels(m_payload.levels), QStringLiteral("levels")}};
+    for (const auto &[icon, value, caption] : figures) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("orgFigure_") + caption);
+        box->setStyleSheet(QStringLiteral("#orgFigure_%1{background:rgba(255,255,255,0.13);border-radius:9px;}").arg(caption));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(9, 4, 9, 4);
+        row->setSpacing(5);
+        row->addWidget(iconLabel(icon, 13, QColor(255, 255, 255, 178)));
+        row->addWidget(label(QString::number(value), 14, Qt::white, 700));
+        row->addWidget(label(caption, 10.5, QColor(255, 255, 255, 178)));
+        line->addWidget(box);
+    }
+    if (m_payload.canManage) {
+        auto *pill = label(QStringLiteral("You can edit"), 10.5, Qt::white, 600);
+        pill->setObjectName(QStringLiteral("orgCanEdit"));
+        pill->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.18);border-radius:10px;padding:4px 9px;"));
+        line->addWidget(pill);
+    }
+    line->addStretch();
+    m_figuresBox->addLayout(line);
+
+    clearLayout(m_switchesBox);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    // The hierarchy chart joins the view switch with its own release; until then the screen
+    // opens on Teams.
+    const QString view = m_filters.view == View::Levels ? QStringLiteral("levels") : QStringLiteral("teams");
+    row->addWidget(segmented({{QStringLiteral("teams"), QStringLiteral("Teams")},
+                              {QStringLiteral("levels"), QStringLiteral("Levels")}},
+                             view,
+                             [this](const QString &v) {
+                                 setView(v == u"levels" ? View::Levels : View::Teams);
+                             },
+                             false, QStringLiteral("orgView")),
+                   1);
+    row->addWidget(segmented({{QString(), QStringLiteral("All")},
+                              {QStringLiteral("CRM"), QStringLiteral("CRM")},
+                              {QStringLiteral("HRMS"), QStringLiteral("HRMS")},
+                              {QStringLiteral("LMS"), QStringLiteral("LMS")}},
+                             m_filters.portal.value_or(QString()),
+                             [this](const QString &v) {
+                                 setPortal(v.isEmpty() ? std::nullopt : std::optional<QString>(v));
+                             },
+                             true, QStringLiteral("orgPortal")),
+                   1);
+    m_switchesBox->addLayout(row);
+}
+
+QWidget *OrgChartScreen::segmented(const QList<QPair<QString, QString>> &options,
+                                   const QString &current,
+                                   std::function<void(const QString &)> onChange, bool colourful,
+                                   const QString &name)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(name);
+    bar->setFixedHeight(32);
+    bar->setStyleSheet(QStringLiteral("#%1{background:rgba(255,255,255,0.14);border-radius:9px;}").arg(name));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(0);
+    for (const auto &[value, text] : options) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(name + QLatin1Char('_') + (value.isEmpty() ? QStringLiteral("all") : value));
+        const bool selected = value == current;
+        const bool tinted = colourful && !value.isEmpty();
+        const QColor fill = selected ? (tinted ? portalColor(value) : QColor(Qt::white)) : QColor(0, 0, 0, 0);
+        const QColor ink = selected ? (tinted ? QColor(Qt::white) : QColor::fromRgba(kBrand))
+                                    : QColor(255, 255, 255, 178);
+        b->setFixedHeight(26);
+        b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(%1,%2,%3,%4);color:rgba(%5,%6,%7,%8);"
+                                        "border:none;border-radius:7px;font-size:11px;font-weight:600;"
+                                        "padding:0px 6px;min-height:0px;}")
+                             .arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alphaF())
+                             .arg(ink.red()).arg(ink.green()).arg(ink.blue()).arg(ink.alphaF()));
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, onChange, value] {
+            QTimer::singleShot(0, this, [onChange, value] { onChange(value); });
+        });
+        row->addWidget(b, 1);
+    }
+    return bar;
+}
+
+void OrgChartScreen::render()
+{
+    renderHeader();
+    clearLayout(m_body);
+    if (m_loading) {
+        auto *spin = label(QStringLiteral("Loading…"), 13, QColor::fromRgba(kSlate));
+        spin->setObjectName(QStringLiteral("orgLoading"));
+        spin->setAlignment(Qt::AlignCenter);
+        m_body->addWidget(spin, 1);
+        return;
+    }
+    if (m_error) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("orgError"));
+        auto *col = new QVBoxLayout(box);
+        col->setContentsMargins(24, 80, 24, 24);
+        col->setSpacing(12);
+        col->addWidget(iconLabel(QStringLiteral("cloud_off"), 56, QColor(0xBDBDBD)), 0, Qt::AlignHCenter);
+        auto *text = label(*m_error, 13, QColor::fromRgba(kSlate), 400, true);
+        text->setAlignment(Qt::AlignCenter);
+        col->addWidget(text);
+        auto *again = new QPushButton(QStringLiteral("Try again"));
+        again->setObjectName(QStringLiteral("orgTryAgain"));
+        workforce_ui::wfSecondaryButton(again, QColor::fromRgba(kBrand));
+        connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
+        col->addWidget(again, 0, Qt::AlignHCenter);
+        col->addStretch();
+        m_body->addWidget(box, 1);
+        return;
+    }
+    const QList<org_chart::Row> list = rows();
+    QJsonArray unplaced;
+    if (m_filters.view == View::Levels)
+        for (const QJsonValue &v : m_payload.unplaced)
+            if (v.isObject() && org_chart::shown(v.toObject(), m_filters))
+                unplaced.append(v);
+    auto *header = new QWidget;
+    auto *headCol = new QVBoxLayout(header);
+    headCol->setContentsMargins(0, 0, 0, 0);
+    auto *barRow = new QHBoxLayout;
+    barRow->addStretch(1);
+    barRow->addWidget(filterBar(int(list.size())), 100);
+    barRow->addStretch(1);
+    headCol->addLayout(barRow);
+    if (list.isEmpty())
+        headCol->addWidget(emptyState());
+    QWidget *footer = unplaced.isEmpty() ? nullptr : unplacedCard(unplaced);
+    auto *grid = new WfCardGrid(
+        int(list.size()), [this, list](int i) { return rowWidget(list.at(i)); }, 1,
+        QMargins(10, 12, 10, 40), new WfContent(header, true), footer ? new WfContent(footer, true) : nullptr);
+    grid->setObjectName(QStringLiteral("orgList"));
+    pull_to_refresh::attach(grid->scrollArea(), [this] {
+        if (!m_loading)
+            detach(load());
+    });
+    m_body->addWidget(grid, 1);
+}
+
+QWidget *OrgChartScreen::filterBar(int count)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("orgFilterBar"));
+    bar->setMaximumWidth(960);
+    auto *col = new QVBoxLayout(bar);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(7);
+    auto *first = new QHBoxLayout;
+    auto *countLabel = label(org_chart::countLabel(count, m_filters.view), 11.5, QColor::fromRgba(kSlate), 600);
+    countLabel->setObjectName(QStringLiteral("orgCount"));
+    first->addWidget(countLabel, 1);
+    if (count > 1) {
+        auto *expand = linkButton(QStringLiteral("Expand all"), QStringLiteral("unfold_more"),
+                                  QColor::fromRgba(kBrand), QStringLiteral("orgExpandAll"));
+        connect(expand, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { expandAll(); }); });
+        auto *collapse = linkButton(QStringLiteral("Collapse all"), QStringLiteral("unfold_less"),
+                                    QColor::fromRgba(kBrand), QStringLiteral("orgCollapseAll"));
+        connect(collapse, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { collapseAll(); }); });
+        first->addWidget(expand);
+        first->addWidget(collapse);
+    }
+    col->addLayout(first);
+    QList<std::pair<QString, std::function<void()>>> chips;
+    if (m_filters.offTeam)
+        chips.push_back({QStringLiteral("On no team"), [this] { setOffTeam(false); }});
+    if (m_filters.portal)
+        chips.push_back({*m_filters.portal, [this] { setPortal(std::nullopt); }});
+    if (m_filters.searching())
+        chips.push_back({QLatin1Char('"') + m_filters.search.trimmed() + QLatin1Char('"'),
+                         [this] { setSearch(QString()); }});
+    if (!chips.isEmpty()) {
+        auto *wrap = new QWidget;
+        auto *flow = new FlowLayout(wrap, 6, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const auto &[text, clear] : chips) {
+            auto *b = linkButton(text + QStringLiteral("  ×"), {}, QColor::fromRgba(kBrand),
+                                 QStringLiteral("orgFilterChip"));
+            connect(b, &QPushButton::clicked, this, [this, clear] { QTimer::singleShot(0, this, clear); });
+            flow->addWidget(b);
+        }
+        col->addWidget(wrap);
+    }
+    return bar;
+}
+
+QWidget *OrgChartScreen::emptyState()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("orgEmpty"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(24, 60, 24, 24);
+    col->setSpacing(12);
+    col->addWidget(iconLabel(QStringLiteral("account_tree"), 52, QColor(0xBDBDBD)), 0, Qt::AlignHCenter);
+    QString text;
+    if (m_filters.searching())
+        text = QStringLiteral("Nobody here matches that.");
+    else if (m_filters.offTeam)
+        text = QStringLiteral("Everybody is on a team.");
+    else if (m_filters.view == View::Levels)
+        text = QStringLiteral("No levels to show.");
+    else
+        text = QStringLiteral("No teams yet -- nobody has a reporting manager.");
+    auto *l = label(text, 13, QColor::fromRgba(kSlate), 400, true);
+    l->setAlignment(Qt::AlignCenter);
+    col->addWidget(l);
+    if (m_filters.view == View::Teams && !m_filters.searching() && !m_filters.offTeam) {
+        auto *how = new QPushButton(icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(kBrand), 16),
+                                    QStringLiteral("How teams work"));
+        how->setObjectName(QStringLiteral("orgHowTeamsWork"));
+        workforce_ui::wfSecondaryButton(how, QColor::fromRgba(kBrand));
+        connect(how, &QPushButton::clicked, this, [this] { detach(OrgGuideSheet::show(this)); });
+        col->addWidget(how, 0, Qt::AlignHCenter);
+    }
+    return box;
+}
+
+QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
+{
+    const QJsonObject &node = row.node;
+    const bool levels = m_filters.view == View::Levels;
+    QColor color;
+    QWidget *leading = nullptr;
+    QString title;
+    QList<QWidget *> chips;
+    QWidget *body = nullptr;
+    if (levels) {
+        const QJsonValue portal = node.value(QStringLiteral("portal"));
+        color = portalColor(portal.toString());
+        const bool top = node.value(QStringLiteral("parent_id")).isNull() ||
+                         node.value(QStringLiteral("parent_id")).isUndefined();
+        const bool admin = node.value(QStringLiteral("is_admin_tier")) == QJsonValue(true);
+        leading = iconLabel(top ? QStringLiteral("workspace_premium")
+                                : (admin ? QStringLiteral("shield") : QStringLiteral("badge")),
+                            18, color);
+        title = person_name::text(node.value(QStringLiteral("title")));
+        if (node.value(QStringLiteral("title")).isUndefined())
+            title = person_name::text(node.value(QStringLiteral("name")));
+        chips << chip(portal.isNull() || portal.isUndefined() ? QStringLiteral("ALL") : portal.toString(), color);
+        if (admin)
+            chips << chip(QStringLiteral("ADMIN"), QColor::fromRgba(kPurple), true);
+        chips << chip(QStringLiteral("Rank ") + (node.value(QStringLiteral("rank")).isUndefined()
+                                                     ? QStringLiteral("0")
+                                                     : person_name::text(node.value(QStringLiteral("rank")))),
+                      QColor::fromRgba(kBlueGrey));
+        const QJsonArray people = node.value(QStringLiteral("people")).toArray();
+        if (!people.isEmpty()) {
+            body = new QWidget;
+            auto *flow = new FlowLayout(body, 6, 6);
+            flow->setContentsMargins(0, 0, 0, 0);
+            for (const QJsonValue &p : people) {
+                if (!p.isObject())
+                    continue;
+                auto *pc = new QWidget;
+                pc->setObjectName(QStringLiteral("orgPersonChip"));
+                auto *pr = new QHBoxLayout(pc);
+                pr->setContentsMargins(4, 3, 10, 3);
+                pr->setSpacing(7);
+                pr->addWidget(avatar(p.toObject(), color));
+                pr->addWidget(label(person_name::text(p.toObject().value(QStringLiteral("name"))), 12, QColor(0, 0, 0, 222)));
+                flow->addWidget(pc);
+            }
+        }
+    } else {
+        const bool noTeam = org_chart::onNoTeam(node, row.depth());
+        color = noTeam ? QColor::fromRgba(kNoTeam) : personColor(node);
+        leading = avatar(node, color);
+        title = person_name::text(node.value(QStringLiteral("name")));
+        const int reports = int(node.value(QStringLiteral("reports")).toArray().size());
+        if (const QString level = person_name::text(node.value(QStringLiteral("level"))); !level.isEmpty())
+            chips << chip(level, levelTitleColor(level));
+        if (const QString d = person_name::text(node.value(QStringLiteral("designation"))); !d.isEmpty())
+            chips << chip(d, personColor(node));
+        if (node.value(QStringLiteral("is_hrms_admin")) == QJsonValue(true))
+            chips << chip(QStringLiteral("HRMS ADMIN"), QColor::fromRgba(kPurple), true);
+        else if (reports > 0)
+            chips << chip(QStringLiteral("TEAM LEAD"), QColor::fromRgba(kIndigo));
+        if (reports > 0)
+            chips << chip(QStringLiteral("%1 report%2").arg(reports).arg(reports == 1 ? "" : "s"),
+                          QColor::fromRgba(kBlueGrey));
+        if (noTeam)
+            chips << chip(QStringLiteral("NO TEAM"), QColor::fromRgba(kNoTeam), true);
+        if (const QString code = person_name::text(node.value(QStringLiteral("employee_code"))); !code.isEmpty())
+            chips << chip(code, QColor::fromRgba(kBlueGrey));
+    }
+    auto *outer = new QWidget;
+    outer->setObjectName(QStringLiteral("orgRow"));
+    outer->setMaximumWidth(960);
+    auto *line = new QHBoxLayout(outer);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    if (row.depth() > 0)
+        line->addWidget(new GuideLines(row.guides, row.last));
+    auto *cardBox = new QWidget;
+    cardBox->setObjectName(QStringLiteral("orgRowCard"));
+    cardBox->setStyleSheet(QStringLiteral("#orgRowCard{background:white;border-radius:12px;border-left:3px solid %1;}")
+                               .arg(color.name()));
+    auto *cardRow = new QHBoxLayout(cardBox);
+    cardRow->setContentsMargins(8, 8, 6, 8);
+    cardRow->setSpacing(8);
+    auto *lead = new QWidget;
+    lead->setFixedWidth(34);
+    auto *leadBox = new QVBoxLayout(lead);
+    leadBox->setContentsMargins(0, 0, 0, 0);
+    leadBox->addWidget(leading, 0, Qt::AlignCenter);
+    cardRow->addWidget(lead);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto *titleLabel = label(title, 14, QColor(0, 0, 0, 222), 600);
+    titleLabel->setObjectName(QStringLiteral("orgRowTitle"));
+    texts->addWidget(titleLabel);
+    if (!chips.isEmpty()) {
+        auto *wrap = new QWidget;
+        auto *flow = new FlowLayout(wrap, 5, 4);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *c : chips)
+            flow->addWidget(c);
+        texts->addWidget(wrap);
+    }
+    if (body)
+        texts->addWidget(body);
+    cardRow->addLayout(texts, 1);
+    if (row.hasChildren) {
+        auto *fold = new QToolButton;
+        fold->setObjectName(QStringLiteral("orgFold"));
+        fold->setAutoRaise(true);
+        fold->setToolTip(row.folded ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
+        fold->setIcon(icons::icon(row.folded ? QStringLiteral("chevron_right") : QStringLiteral("expand_more"),
+                                  QColor(0x757575), 20));
+        fold->setMinimumSize(30, 30);
+        const QString key = org_chart::rowKey(node, m_filters.view);
+        connect(fold, &QToolButton::clicked, this, [this, key] {
+            QTimer::singleShot(0, this, [this, key] { toggleFold(key); });
+        });
+        cardRow->addWidget(fold, 0, Qt::AlignVCenter);
+    }
+    auto *cardWrap = new QVBoxLayout;
+    cardWrap->setContentsMargins(0, 0, 0, 8);
+    cardWrap->addWidget(cardBox);
+    line->addLayout(cardWrap, 1);
+    return outer;
+}
+
+QWidget *OrgChartScreen::unplacedCard(const QJsonArray &people)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("orgUnplaced"));
+    box->setMaximumWidth(960);
+    box->setStyleSheet(QStringLiteral("#orgUnplaced{background:#FFF8E1;border:1px solid #FFE082;border-radius:12px;}"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(4);
+    auto *head = new QHBoxLayout;
+    head->addWidget(iconLabel(QStringLiteral("help_outline"), 16, QColor(0xFF6F00)));
+    head->addWidget(label(QStringLiteral("Not placed on any level (%1)").arg(people.size()), 13, QColor(0xFF6F00), 600), 1);
+    col->addLayout(head);
+    col->addWidget(label(QStringLiteral("Levels are set from Access → Manage Users."), 11, QColor(0xFF6F00)));
+    auto *wrap = new QWidget;
+    auto *flow = new FlowLayout(wrap, 6, 6);
+    flow->setContentsMargins(0, 8, 0, 0);
+    for (const QJsonValue &p : people) {
+        auto *pc = new QWidget;
+        auto *pr = new QHBoxLayout(pc);
+        pr->setContentsMargins(4, 3, 10, 3);
+        pr->setSpacing(7);
+        pr->addWidget(avatar(p.toObject(), QColor(0xFF8F00)));
+        pr->addWidget(label(person_name::text(p.toObject().value(QStringLiteral("name"))), 12, QColor(0, 0, 0, 222)));
+        flow->addWidget(pc);
+    }
+    col->addWidget(wrap);
+    return box;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// "Organisation Hierarchy": the organisation from the org chart payload as teams (the
+// reporting forest) and levels (the level tree), with search, a portal filter, the people on
+// no team, folding, figures, and empty and error states.
+
+#include "features/employees/models/org_chart_model.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class AuroraBand;
+class LiveState;
+class QLabel;
+class QLineEdit;
+class QVariantAnimation;
+class QVBoxLayout;
+class HeaderIconButton;
+
+class OrgChartScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OrgChartScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const org_chart::Payload &payload() const { return m_payload; }
+    const org_chart::Indexes &indexes() const { return m_indexes; }
+    const QJsonArray &roles() const { return m_roles; }
+    const org_chart::Filters &filters() const { return m_filters; }
+    QList<org_chart::Row> rows() const;
+    // The count the filter bar shows for the current view.
+    int viewCount() const;
+
+    void setView(org_chart::View view);
+    void setPortal(std::optional<QString> portal);
+    void setSearch(const QString &text);
+    void setOffTeam(bool on);
+    void toggleFold(const QString &rowKey);
+    void expandAll();
+    void collapseAll();
+
+    QCoro::Task<> load();
+
+signals:
+    void loadFinished();
+
+private:
+    void render();
+    void renderHeader();
+    QWidget *filterBar(int count);
+    QWidget *rowWidget(const org_chart::Row &row);
+    QWidget *unplacedCard(const QJsonArray &people);
+    QWidget *emptyState();
+    QWidget *segmented(const QList<QPair<QString, QString>> &options, const QString &current,
+                       std::function<void(const QString &)> onChange, bool colourful,
+                       const QString &name);
+
+    LiveState *m_live = nullptr;
+    AuroraBand *m_header = nullptr;
+    HeaderIconButton *m_refresh = nullptr;
+    QWidget *m_figures = nullptr;
+    QVBoxLayout *m_figuresBox = nullptr;
+    QWidget *m_switches = nullptr;
+    QVBoxLayout *m_switchesBox = nullptr;
+    QLineEdit *m_search = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QVariantAnimation *m_sheen = nullptr;
+    org_chart::Payload m_payload;
+    org_chart::Indexes m_indexes;
+    org_chart::Filters m_filters;
+    QJsonArray m_roles;
+    bool m_loading = true;
+    bool m_seeded = false;
+    std::optional<QString> m_error;
+};

@@ -1,0 +1,80 @@
+#include "features/employees/widgets/employee_ui.h"
+
+#include "core/app_error.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace employee_ui {
+
+QLabel *label(const QString &text, qreal size, const QColor &color, int weight, bool wrap)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(qRound(size));
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QLabel *iconLabel(const QString &icon, int size, const QColor &color)
+{
+    auto *l = new QLabel;
+    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+QPushButton *linkButton(const QString &text, const QString &icon, const QColor &color,
+                        const QString &objectName)
+{
+    auto *b = new QPushButton(text);
+    if (!objectName.isEmpty())
+        b->setObjectName(objectName);
+    if (!icon.isEmpty())
+        b->setIcon(icons::icon(icon, color, 16));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-weight:700;font-size:12.5px;"
+                                    "padding:4px 8px;border:none;background:transparent;}"
+                                    "QPushButton:disabled{color:#94A3B8;}")
+                         .arg(color.name()));
+    return b;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+QString failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        return app_messages::describeApiError(e);
+    } catch (...) {
+        return QStringLiteral("Something went wrong");
+    }
+}
+
+} // namespace employee_ui

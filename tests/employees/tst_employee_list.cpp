@@ -1,0 +1,238 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/smart_search_field.h"
+#include "features/employees/models/employee_rules.h"
+#include "features/employees/screens/employee_detail_screen.h"
+#include "features/employees/screens/employee_list_screen.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+
+using namespace norvane::test;
+using employees_test::hrms;
+using employee_rules::Slice;
+
+namespace {
+
+const QDate kToday(2026, 12, 19);
+
+QJsonObject row(int id, const QString &name, const QString &login, const QString &status,
+                const QJsonValue &lastDay = QJsonValue::Null)
+{
+    return QJsonObject{{"id", id},
+                       {"full_name", name},
+                       {"username", login},
+                       {"employee_code", QStringLiteral("E%1").arg(id, 3, 10, QLatin1Char('0'))},
+                       {"department_name", "Operations"},
+                       {"designation_name", "Officer"},
+                       {"status", status},
+                       {"last_working_day", lastDay}};
+}
+
+} // namespace
+
+class TstEmployeeList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        date_utils::setClockForTesting([] { return QDateTime(kToday, QTime(6, 0), Qt::UTC); });
+    }
+    void cleanupTestCase() { date_utils::setClockForTesting({}); }
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    // Which slice a person lands in, by status and last working day.
+    void slices_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lastDay");
+        QTest::addColumn<bool>("inService");
+        QTest::addColumn<bool>("onNotice");
+        QTest::addColumn<bool>("inServiceSlice");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("resigned, last day today") << "RESIGNED" << "2026-12-19" << true << true << false << false;
+        QTest::newRow("resigned, last day yesterday") << "RESIGNED" << "2026-12-18" << false << false << false << true;
+        QTest::newRow("active, future last day") << "ACTIVE" << "2027-01-05" << true << true << false << false;
+        QTest::newRow("active, past last day") << "ACTIVE" << "2026-11-30" << true << false << true << false;
+        QTest::newRow("terminated, no last day") << "TERMINATED" << "" << false << false << false << true;
+        QTest::newRow("resigned, date-time today") << " resigned " << "2026-12-19T18:30:00Z" << true << true << false << false;
+        QTest::newRow("unreadable last day") << "RESIGNED" << "soon" << false << false << false << true;
+    }
+    void slices()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, lastDay);
+        QFETCH(bool, inService);
+        QFETCH(bool, onNotice);
+        QFETCH(bool, inServiceSlice);
+        QFETCH(bool, left);
+        const QJsonObject r = row(1, "A", "a", status,
+                                  lastDay.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(lastDay));
+        QCOMPARE(EmployeeExport::inService(r, kToday), inService);
+        QCOMPARE(employee_rules::onNotice(r, kToday), onNotice);
+        QCOMPARE(employee_rules::belongs(r, Slice::InService, kToday), inServiceSlice);
+        QCOMPARE(employee_rules::belongs(r, Slice::OnNotice, kToday), onNotice);
+        QCOMPARE(employee_rules::belongs(r, Slice::Left, kToday), left);
+    }
+
+    void searchReadsNamesLoginsAndCodesOnly()
+    {
+        QList<QJsonObject> rows{row(1, "Asha Rao", "asha@x.in", "ACTIVE"),
+                                row(2, "Ravi Menon", "ravi@x.in", "ACTIVE")};
+        QCOMPARE(employee_rules::shownRows(rows, Slice::All, "  RAVI ", kToday), QList<int>{1});
+        QCOMPARE(employee_rules::shownRows(rows, Slice::All, "e001", kToday), QList<int>{0});
+        // The department is in the suggestion's second line, but is not searched.
+        QCOMPARE(employee_rules::shownRows(rows, Slice::All, "operations", kToday), QList<int>{});
+        QVERIFY(employee_rules::suggestionsFor(rows).at(0).subtitle.contains("Operations"));
+        QCOMPARE(employee_rules::countLine(1, 1, false), QStringLiteral("1 person"));
+        QCOMPARE(employee_rules::countLine(3, 12, true), QStringLiteral("Showing 3 of 12"));
+    }
+
+    void columnsAtTheBreak()
+    {
+        QCOMPARE(EmployeeListScreen::columnsFor(859), 1);
+        QCOMPARE(EmployeeListScreen::columnsFor(860), 2);
+    }
+
+    void editorSeesSlicesPillsAndStats()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        m_backend->on("GET", hrms("/employees/"),
+                      FakeBackend::json(200, QJsonArray{row(1, "Asha Rao", "asha@norvane.test", "ACTIVE"),
+                                                        row(2, "Ravi Menon", "ravi@x.in", "RESIGNED", "2026-12-31"),
+                                                        row(3, "Old Hand", "old@x.in", "TERMINATED", "2025-01-01"),
+                                                        QJsonObject{{"id", "x9"}, {"full_name", "No Id"}, {"status", "ACTIVE"}}}));
+        m_fx = employees_test::window(QSize(1400, 900));
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen);
+        QVERIFY(screen->isEditor());
+        QVERIFY(findChildWidget<QWidget>(screen, "employeeSlices"));
+        QVERIFY(waitForText(screen, "ON RECORD"));
+        QVERIFY(showsText(screen, "IN SERVICE"));
+        QVERIFY(showsText(screen, "ON NOTICE"));
+        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCardOpen").size() == 3; }));
+        // A row without a readable id is shown but cannot be opened.
+        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
+        QCOMPARE(screen->columns(), 2);
+        screen->setSlice(Slice::OnNotice);
+        QCOMPARE(screen->shownRows(), QList<int>{1});
+        QVERIFY(waitForText(screen, "SHOWING 1 OF 4"));
+    }
+
+    void nonEditorOpensOnlyTheirOwnCard()
+    {
+        m_backend = employees_test::backendWith({}, "asha@norvane.test");
+        m_backend->on("GET", hrms("/employees/"),
+                      FakeBackend::json(200, QJsonArray{row(1, "Asha Rao", "asha@norvane.test", "ACTIVE"),
+                                                        row(2, "Ravi Menon", "ravi@x.in", "ACTIVE")}));
+        m_fx = employees_test::window(QSize(800, 700));
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen);
+        QVERIFY(!screen->isEditor());
+        QVERIFY(!findChildWidget<QWidget>(screen, "employeeSlices"));
+        QVERIFY(!findChildWidget<QWidget>(screen, "employeeStatusPill"));
+        QVERIFY(waitForText(screen, "PEOPLE"));
+        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCard").size() == 1; }));
+        const auto open = screen->findChildren<QWidget *>("employeeCardOpen");
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first()->property("employeeId").toInt(), 1);
+        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
+        QCOMPARE(screen->columns(), 1);
+        // The own card opens the record.
+        m_backend->on("GET", hrms("/employees/1/"), FakeBackend::json(200, row(1, "Asha Rao", "asha@norvane.test", "ACTIVE")));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/designations/"), FakeBackend::json(200, QJsonArray{}));
+        QWidget *own = nullptr;
+        QVERIFY(waitUntil([&] {
+            const auto cards = screen->findChildren<QWidget *>("employeeCardOpen");
+            own = cards.isEmpty() ? nullptr : cards.first();
+            return own && own->isVisible();
+        }));
+        click(own);
+        auto *detail = m_fx->waitForPage<EmployeeDetailScreen>();
+        QVERIFY(detail);
+        QCOMPARE(detail->employeeId(), 1);
+    }
+
+    void newerReloadWinsAndAFailedOneKeepsTheCards()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        const QString path = hrms("/employees/");
+        const QJsonArray oldRows{row(1, "Old Answer", "o@x.in", "ACTIVE")};
+        const QJsonArray newRows{row(1, "New Answer", "n@x.in", "ACTIVE"), row(2, "Second", "s@x.in", "ACTIVE")};
+        m_backend->on("GET", path, FakeBackend::json(200, newRows));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen);
+        QCOMPARE(screen->rows().size(), 2);
+        // Two quick reloads: the first is answered late, with older rows.
+        auto held = std::make_shared<std::atomic<int>>(0);
+        m_backend->hold("GET", path, [held](const RecordedRequest &) { return held->fetch_add(1) == 0; });
+        detach(screen->load());
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        QSignalSpy done(screen, &EmployeeListScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(done.wait(10000));
+        m_backend->on("GET", path, FakeBackend::json(200, oldRows));
+        m_backend->release("GET", path);
+        QVERIFY(m_backend->waitForReplies("GET", path, 3));
+        QTest::qWait(50);
+        QCOMPARE(screen->rows().size(), 2);
+        QCOMPARE(screen->rows().first().value("full_name").toString(), QStringLiteral("New Answer"));
+        // A failed reload keeps the cards and says why.
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Directory is down"}}));
+        QSignalSpy failed(screen, &EmployeeListScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(screen->error(), std::optional<QString>("Directory is down"));
+        QVERIFY(m_fx->waitForSnack("Directory is down"));
+        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCardOpen").size() == 2; }));
+        QVERIFY(!findChildWidget<QWidget>(screen, "employeeError"));
+    }
+
+    void firstFailureShowsTheErrorPanel()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen);
+        QVERIFY(findChildWidget<QWidget>(screen, "employeeError"));
+        QVERIFY(waitForText(screen, "Not allowed"));
+        QVERIFY(!showsText(screen, "Exception"));
+        QVERIFY(showsText(screen, "Try again"));
+    }
+
+    void emptyFilterOffersShowEveryone()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{row(1, "Asha", "a@x", "ACTIVE")}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen);
+        screen->setSlice(Slice::OnNotice);
+        QVERIFY(waitForText(screen, "Nobody on the roster is in this group right now."));
+        click(screen, "employeeShowEveryone");
+        QVERIFY(waitUntil([&] { return screen->slice() == Slice::All; }));
+        QVERIFY(waitForText(screen, "1 PERSON"));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstEmployeeList)
+#include "tst_employee_list.moc"

@@ -1,0 +1,276 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/employees/models/employee_record.h"
+#include "features/employees/screens/employee_detail_screen.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using employees_test::hrms;
+
+namespace {
+
+const QStringList kHrKeys{"employee_code", "department", "additional_departments", "designation",
+                          "reporting_manager", "employment_type", "status", "daily_work_hours",
+                          "shift_start_time", "week_off_day", "gender", "date_of_joining",
+                          "date_of_birth", "phone", "alternate_phone", "personal_email",
+                          "company_emails", "company_phones", "address", "emergency_contact_name",
+                          "emergency_contact_phone", "bank_name", "bank_account_number", "bank_ifsc",
+                          "pan_number", "uan_number", "esic_number", "pf_number"};
+const QStringList kPersonalKeys{"gender", "date_of_birth", "phone", "alternate_phone",
+                                "personal_email", "address", "emergency_contact_name",
+                                "emergency_contact_phone", "bank_name", "bank_account_number",
+                                "bank_ifsc", "pan_number", "uan_number", "esic_number", "pf_number"};
+
+QJsonObject record()
+{
+    return QJsonObject{{"id", 7},
+                       {"username", "asha@norvane.test"},
+                       {"full_name", "Asha Rao"},
+                       {"employee_code", "e007"},
+                       {"department", 1},
+                       {"department_name", "Operations"},
+                       {"additional_departments", QJsonArray{2}},
+                       {"designation", 11},
+                       {"reporting_manager", 8},
+                       {"employment_type", "FULL_TIME"},
+                       {"status", "ACTIVE"},
+                       {"week_off_day", "3"},
+                       {"gender", "FEMALE"},
+                       {"daily_work_hours", "9.00"},
+                       {"shift_start_time", "09:30:00"},
+                       {"date_of_joining", "2024-03-07"},
+                       {"phone", " 98765 43210 "},
+                       {"alternate_phone", " 91234 "},
+                       {"personal_email", " asha@home.in "},
+                       {"company_emails", QJsonArray{"asha@norvane.test", "  "}},
+                       {"company_phones", QJsonValue::Null},
+                       {"onboarding_status", "APPROVED"},
+                       {"onboarding_reviewed_by_name", "Meera HR"}};
+}
+
+void serve(FakeBackend &backend, const QJsonObject &rec)
+{
+    backend.on("GET", hrms("/employees/7/"), FakeBackend::json(200, rec));
+    backend.on("GET", hrms("/departments/"),
+               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Operations"}},
+                                                 QJsonObject{{"id", 2}, {"name", "Finance"}}}));
+    backend.on("GET", hrms("/designations/"),
+               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 11}, {"name", "Officer"}, {"department", 1}},
+                                                 QJsonObject{{"id", 12}, {"name", "Accountant"}, {"department", 2}}}));
+    backend.on("GET", hrms("/employees/"),
+               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"full_name", "Asha Rao"}},
+                                                 QJsonObject{{"id", 8}, {"full_name", "Ravi Menon"}, {"employee_code", "E008"}}}));
+    backend.on("PUT", hrms("/employees/7/"), FakeBackend::json(200, QJsonObject{}));
+}
+
+} // namespace
+
+class TstEmployeeRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void hrSaveSendsEveryKeyInOrder_data()
+    {
+        QTest::addColumn<bool>("withHours");
+        QTest::newRow("hours and shift filled") << true;
+        QTest::newRow("hours and shift empty") << false;
+    }
+    void hrSaveSendsEveryKeyInOrder()
+    {
+        QFETCH(bool, withHours);
+        QJsonObject rec = record();
+        if (!withHours) {
+            rec.remove("daily_work_hours");
+            rec.insert("shift_start_time", QJsonValue::Null);
+        }
+        auto *screen = open({"hrms_employees_edit"}, rec, "someone.else@x.in");
+        QVERIFY(screen->isHr());
+        QCOMPARE(screen->form().shift, withHours ? QStringLiteral("09:30") : QString());
+        QCOMPARE(screen->form().weekOff, 3);
+        typeText(screen, "employeeCode", "  e007x ");
+        if (withHours)
+            typeText(screen, "workingHours", "9");
+        QSignalSpy saved(screen, &EmployeeDetailScreen::saveFinished);
+        click(screen, "employeeSave");
+        QVERIFY(saved.wait(10000));
+        const auto puts = m_backend->requests("PUT", hrms("/employees/7/"));
+        QCOMPARE(puts.size(), 1);
+        const QByteArray body = puts.first().body;
+        QStringList expected = kHrKeys;
+        if (!withHours) {
+            expected.removeAll("daily_work_hours");
+            expected.removeAll("shift_start_time");
+        }
+        QCOMPARE(employees_test::keyOrder(body, kHrKeys), expected);
+        const QJsonObject sent = QJsonDocument::fromJson(body).object();
+        QCOMPARE(sent.size(), withHours ? 28 : 26);
+        QCOMPARE(sent["employee_code"].toString(), QStringLiteral("E007X"));
+        if (withHours) {
+            QVERIFY(body.contains("\"daily_work_hours\":9.0"));
+            QCOMPARE(sent["shift_start_time"].toString(), QStringLiteral("09:30"));
+        }
+        QCOMPARE(sent["additional_departments"].toArray(), QJsonArray{2});
+        QCOMPARE(sent["company_emails"].toArray(), QJsonArray{"asha@norvane.test"});
+        QCOMPARE(sent["company_phones"].toArray(), QJsonArray{});
+        QCOMPARE(sent["phone"].toString(), QStringLiteral(" 98765 43210 "));
+        QCOMPARE(sent["alternate_phone"].toString(), QStringLiteral("91234"));
+        QCOMPARE(sent["date_of_birth"], QJsonValue(QJsonValue::Null));
+        QVERIFY(m_fx->waitForSnack("Employee updated"));
+    }
+
+    void refusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative hours") << "-2" << "E7" << "Working hours must be more than 0 and at most 24";
+        QTest::newRow("zero hours") << "0" << "E7" << "Working hours must be more than 0 and at most 24";
+        QTest::newRow("25 hours") << "25" << "E7" << "Working hours must be more than 0 and at most 24";
+        QTest::newRow("letters") << "abc" << "E7" << "Enter valid working hours per day";
+        QTest::newRow("blank code") << "8" << "   " << "Employee code can't be blank";
+    }
+    void refusedBeforeSending()
+    {
+        QFETCH(QString, hours);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        typeText(screen, "workingHours", hours);
+        typeText(screen, "employeeCode", code);
+        click(screen, "employeeSave");
+        QVERIFY(m_fx->waitForSnack(message));
+        QVERIFY(!screen->isSaving());
+        QCOMPARE(m_backend->requests("PUT", hrms("/employees/7/")).size(), 0);
+    }
+
+    void ownerSendsOnlyThePersonalKeys()
+    {
+        auto *screen = open({}, record(), "asha@norvane.test");
+        QVERIFY(!screen->isHr());
+        QVERIFY(screen->canSave());
+        QVERIFY(!findChildWidget<QWidget>(screen, "employeeCode"));
+        // The work fields HR keeps are read-only for the owner.
+        QVERIFY(child<QLineEdit>(screen, "workingHours")->isReadOnly());
+        QVERIFY(!child<QWidget>(screen, "status")->isEnabled());
+        QVERIFY(!child<QWidget>(screen, "department")->isEnabled());
+        QVERIFY(!child<QWidget>(screen, "dateOfJoiningPick")->isEnabled());
+        typeText(screen, "pan", "abcde1234f");
+        QSignalSpy saved(screen, &EmployeeDetailScreen::saveFinished);
+        click(screen, "employeeSave");
+        QVERIFY(saved.wait(10000));
+        const QByteArray body = m_backend->requests("PUT", hrms("/employees/7/")).first().body;
+        QCOMPARE(employees_test::keyOrder(body, kHrKeys), kPersonalKeys);
+        QCOMPARE(QJsonDocument::fromJson(body).object().size(), 15);
+        QCOMPARE(QJsonDocument::fromJson(body).object()["pan_number"].toString(), QStringLiteral("abcde1234f"));
+    }
+
+    void someoneElseCannotSave()
+    {
+        auto *screen = open({}, record(), "ravi@x.in");
+        QVERIFY(!screen->canSave());
+        QVERIFY(!child<QPushButton>(screen, "employeeSave")->isEnabled());
+        QVERIFY(showsText(screen, "You can read this profile but not change it."));
+    }
+
+    void recordOfTheWrongShapeBlocksSave()
+    {
+        QJsonObject rec = record();
+        rec.insert("department", "Operations");
+        auto *screen = open({"hrms_employees_edit"}, rec, "x@x.in");
+        QVERIFY(screen->readFailed());
+        QVERIFY(!child<QPushButton>(screen, "employeeSave")->isEnabled());
+        QVERIFY(m_fx->waitForSnack("department"));
+        QVERIFY(showsText(screen, "could not be read whole"));
+        detach(screen->save());
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("PUT", hrms("/employees/7/")).size(), 0);
+    }
+
+    void designationOfAnotherDepartmentIsCleared()
+    {
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        QCOMPARE(screen->form().designation, std::optional<qint64>(11));
+        screen->setDepartment(2);
+        QCOMPARE(screen->form().designation, std::nullopt);
+        screen->setDesignation(12);
+        QSignalSpy saved(screen, &EmployeeDetailScreen::saveFinished);
+        detach(screen->save());
+        QVERIFY(saved.wait(10000));
+        const QJsonObject sent = QJsonDocument::fromJson(m_backend->requests("PUT", hrms("/employees/7/")).first().body).object();
+        QCOMPARE(sent["department"].toInt(), 2);
+        QCOMPARE(sent["designation"].toInt(), 12);
+        // The primary department is never sent as another one too.
+        QCOMPARE(sent["additional_departments"].toArray(), QJsonArray{});
+    }
+
+    void refusedManagerShowsTheServersReason()
+    {
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        m_backend->on("PUT", hrms("/employees/7/"),
+                      FakeBackend::json(400, QJsonObject{{"reporting_manager", QJsonArray{"Ravi Menon reports to this person, so cannot be their manager."}}}));
+        QSignalSpy saved(screen, &EmployeeDetailScreen::saveFinished);
+        click(screen, "employeeSave");
+        QVERIFY(saved.wait(10000));
+        QVERIFY(m_fx->waitForSnack("cannot be their manager"));
+        // No reload: the form keeps what was typed.
+        QCOMPARE(m_backend->requests("GET", hrms("/employees/7/")).size(), 1);
+    }
+
+    void exitStatusesAreInertForNow()
+    {
+        auto *screen = open({"hrms_employees_edit", "hrms_offboarding_edit"}, record(), "x@x.in");
+        screen->setStatus("RESIGNED");
+        QCOMPARE(screen->form().status, QStringLiteral("ACTIVE"));
+        screen->setStatus("ON_LEAVE");
+        QCOMPARE(screen->form().status, QStringLiteral("ON_LEAVE"));
+        QVERIFY(waitForText(screen, "ON LEAVE"));
+        QCOMPARE(m_backend->requests("POST", hrms("/employees/7/offboard/")).size(), 0);
+    }
+
+    void decimalAlwaysCarriesAPoint()
+    {
+        OrderedJson j;
+        j.insertDecimal("h", 9);
+        j.insertDecimal("m", 7.5);
+        j.insert("n", 3);
+        QCOMPARE(j.toJson(), QByteArray("{\"h\":9.0,\"m\":7.5,\"n\":3}"));
+    }
+
+private:
+    EmployeeDetailScreen *open(const QStringList &permissions, const QJsonObject &rec,
+                               const QString &login)
+    {
+        m_backend = employees_test::backendWith(permissions, login);
+        serve(*m_backend, rec);
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<EmployeeDetailScreen>(employees_routes::employee(), {{"employeeId", 7}});
+        if (!screen || !waitUntil([&] {
+                auto *save = findChildWidget<QWidget>(screen, "employeeSave");
+                return save && save->isVisible();
+            }))
+            QTest::qFail("the record page did not load", __FILE__, __LINE__);
+        return screen;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstEmployeeRecord)
+#include "tst_employee_record.moc"

@@ -1,0 +1,215 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "features/employees/models/login_access.h"
+#include "features/employees/screens/login_access_screen.h"
+#include "features/employees/widgets/login_access_dialog.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+
+const QString kList = QStringLiteral("/api/auth/login-access/");
+const QString kInsights = QStringLiteral("/api/auth/login-access/insights/");
+
+QJsonObject account(int id, const QString &name, const QString &login, const QJsonObject &access,
+                    const QJsonArray &rules = {}, bool editable = true)
+{
+    return QJsonObject{{"id", id},         {"username", login}, {"display_name", name},
+                       {"is_active", true}, {"editable", editable}, {"access", access},
+                       {"mac_rules", rules}, {"note", "Office only"}};
+}
+
+QJsonObject devicesOf(const QJsonArray &devices)
+{
+    return QJsonObject{{"devices", devices}};
+}
+
+QJsonObject list(bool canEdit)
+{
+    return QJsonObject{
+        {"portals", QJsonArray{"CRM", "HRMS"}},
+        {"devices", QJsonArray{QJsonObject{{"value", "DESKTOP"}, {"label", "Desktop"}},
+                               QJsonObject{{"value", "MOBILE"}, {"label", "Mobile"}}}},
+        {"can_edit", canEdit},
+        {"users", QJsonArray{account(1, "Asha Rao", "asha@x.in",
+                                     QJsonObject{{"CRM", devicesOf({"DESKTOP"})}, {"LMS", devicesOf({"MOBILE"})}},
+                                     QJsonArray{QJsonObject{{"mac", "AA:BB:CC:DD:EE:01"}, {"label", "Desk 1"}, {"portals", QJsonArray{}}}}),
+                             account(2, "Ravi Menon", "ravi@x.in",
+                                     QJsonObject{{"CRM", devicesOf({})}, {"HRMS", QJsonValue::Null}})}}};
+}
+
+} // namespace
+
+class TstLoginAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void recordsReadTheGrants()
+    {
+        const LoginAccessData data = LoginAccessData::fromJson(list(true));
+        const LoginAccessUser ravi = data.users.at(1);
+        QVERIFY(!ravi.hasPortal("CRM"));
+        QVERIFY(!ravi.hasPortal("HRMS"));
+        QVERIFY(ravi.grantedPortals(data.portals).isEmpty());
+        const LoginAccessUser asha = data.users.at(0);
+        QCOMPARE(asha.grantedPortals({"HRMS", "CRM", "LMS"}), (QStringList{"CRM", "LMS"}));
+        QVERIFY(asha.machineLocked("ANYTHING"));
+        QCOMPARE(asha.macRules.first().kind, QStringLiteral("MAC address"));
+        QVERIFY(!asha.macRules.first().toJson().contains("kind"));
+        QVERIFY(login_access_screen::isRestricted(asha, data));
+        const LoginAccessUser bare = LoginAccessUser::fromJson(QJsonObject{{"username", "x@y"}});
+        QCOMPARE(bare.displayName, QStringLiteral("x@y"));
+        QCOMPARE(login_access_screen::loginUnder(bare), QString());
+        const AccessInsights ins = AccessInsights::fromJson(QJsonObject{
+            {"counts", QJsonObject{{"high", 2.7}, {"low", QJsonValue::Null}}},
+            {"findings", QJsonArray{QJsonObject{{"action", QJsonObject{{"label", "Lock"}}}}, QJsonObject{}}}});
+        QCOMPARE(ins.count("high"), 2);
+        QCOMPARE(ins.count("low"), 0);
+        QVERIFY(ins.findings.at(0).actionRules && ins.findings.at(0).actionRules->isEmpty());
+        QVERIFY(!ins.findings.at(1).actionRules);
+        QVERIFY_THROWS_EXCEPTION(AppError, LoginAccessData::fromJson(QJsonObject{{"users", QJsonArray{1}}}));
+    }
+
+    void deskShowsTheServersRefusal()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", kList, FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission to view login access."}}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<LoginAccessScreen>(employees_routes::loginAccess());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "You do not have permission to view login access."));
+        QVERIFY(findChildWidget<QWidget>(screen, "accessError"));
+        QVERIFY(child<QWidget>(screen, "accessViewOnly")->isVisible());
+    }
+
+    void partOfAMacFindsItsAccount()
+    {
+        auto *screen = openDesk(true);
+        screen->setQuery("dd:ee");
+        const QList<LoginAccessUser> shown = screen->visible();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().id, 1);
+        QVERIFY(waitForText(screen, "Showing 1 of 2"));
+        screen->setQuery("");
+        screen->setSlice(LoginAccessScreen::Slice::Pinned);
+        QCOMPARE(screen->visible().size(), 1);
+        QVERIFY(waitForText(screen, "Locked to AA:BB:CC:DD:EE:01"));
+    }
+
+    void saveSendsThePolicyInOrder()
+    {
+        auto *screen = openDesk(true);
+        const QString save = QStringLiteral("/api/auth/login-access/1/");
+        QJsonObject saved = list(true)["users"].toArray().at(0).toObject();
+        saved.insert("display_name", "Asha R");
+        saved.insert("warnings", QJsonArray{"Asha has no portal on mobile."});
+        m_backend->on("POST", save, FakeBackend::json(200, saved));
+        detach(screen->edit(screen->data().users.at(0)));
+        auto *dialog = qobject_cast<LoginAccessDialog *>(waitForDialog("loginAccessDialog"));
+        QVERIFY(dialog);
+        dialog->toggle("HRMS", "MOBILE", true);
+        dialog->setCanLogin(false);
+        QVERIFY(waitForText(dialog, "BLOCKED"));
+        QVERIFY(waitUntil([&] { return child<QLineEdit>(dialog, "accessNote")->isVisible(); }));
+        typeText(dialog, "accessNote", "  " + QString(250, 'n'));
+        QSignalSpy done(dialog, &LoginAccessDialog::saveFinished);
+        click(dialog, "accessSave");
+        QVERIFY(m_backend->waitForRequests("POST", save, 1));
+        const QByteArray body = m_backend->requests("POST", save).first().body;
+        QCOMPARE(employees_test::keyOrder(body, {"can_login", "access", "mac_rules", "note"}),
+                 (QStringList{"can_login", "access", "mac_rules", "note"}));
+        const QJsonObject sent = QJsonDocument::fromJson(body).object();
+        QCOMPARE(sent["can_login"].toBool(), false);
+        QCOMPARE(sent["access"].toObject()["CRM"].toArray(), QJsonArray{"DESKTOP"});
+        QCOMPARE(sent["access"].toObject()["HRMS"].toArray(), QJsonArray{"MOBILE"});
+        // A grant for a portal outside the organisation's list goes back unchanged.
+        QCOMPARE(sent["access"].toObject()["LMS"].toArray(), QJsonArray{"MOBILE"});
+        QCOMPARE(sent["mac_rules"].toArray().size(), 1);
+        QCOMPARE(sent["mac_rules"].toArray().at(0).toObject().keys(), (QStringList{"label", "mac", "portals"}));
+        QCOMPARE(sent["note"].toString(), QString(198, 'n'));
+        // Warnings first, for 8 s, then the confirmation.
+        QVERIFY(m_fx->waitForSnack("Asha has no portal on mobile."));
+        QTest::qWait(6000);
+        QVERIFY(m_fx->snackText().contains("Asha has no portal on mobile."));
+        QVERIFY(m_fx->waitForSnack("Login access updated for Asha R", 4000));
+        QCOMPARE(screen->data().users.at(0).displayName, QStringLiteral("Asha R"));
+    }
+
+    void refusedSaveKeepsEveryEdit()
+    {
+        auto *screen = openDesk(true);
+        const QString save = QStringLiteral("/api/auth/login-access/2/");
+        m_backend->on("POST", save, FakeBackend::json(400, QJsonObject{{"error", "Ravi must keep one portal."}}));
+        detach(screen->edit(screen->data().users.at(1)));
+        auto *dialog = qobject_cast<LoginAccessDialog *>(waitForDialog("loginAccessDialog"));
+        QVERIFY(dialog);
+        dialog->toggle("CRM", "DESKTOP", true);
+        QVERIFY(waitUntil([&] { return child<QLineEdit>(dialog, "accessNote")->isVisible(); }));
+        typeText(dialog, "accessNote", "Kept note");
+        QSignalSpy done(dialog, &LoginAccessDialog::saveFinished);
+        click(dialog, "accessSave");
+        QVERIFY(done.wait(10000));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->error(), std::optional<QString>("Ravi must keep one portal."));
+        QVERIFY(waitForText(dialog, "Ravi must keep one portal."));
+        QCOMPARE(dialog->access().at(0).second, QStringList{"DESKTOP"});
+        QCOMPARE(child<QLineEdit>(dialog, "accessNote")->text(), QStringLiteral("Kept note"));
+        dialog->reject();
+    }
+
+    void readOnlyViewerGetsOnlyClose()
+    {
+        auto *screen = openDesk(false);
+        QVERIFY(child<QWidget>(screen, "accessViewOnly")->isVisible());
+        detach(screen->edit(screen->data().users.at(0)));
+        auto *dialog = qobject_cast<LoginAccessDialog *>(waitForDialog("loginAccessDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isEditable());
+        QVERIFY(!findChildWidget<QPushButton>(dialog, "accessSave"));
+        QCOMPARE(child<QPushButton>(dialog, "accessClose")->text(), QStringLiteral("Close"));
+        QVERIFY(!child<QWidget>(dialog, "accessCanLogin")->isEnabled());
+        QVERIFY(showsText(dialog, "You can view login policy but not change it."));
+        dialog->toggle("HRMS", "DESKTOP", true);
+        QVERIFY(dialog->access().at(1).second.isEmpty());
+        click(dialog, "accessClose");
+        QVERIFY(waitUntil([] { return !openDialog("loginAccessDialog"); }));
+    }
+
+private:
+    LoginAccessScreen *openDesk(bool canEdit)
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", kList, FakeBackend::json(200, list(canEdit)));
+        m_backend->on("GET", kInsights, FakeBackend::json(200, QJsonObject{{"findings", QJsonArray{}}}));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<LoginAccessScreen>(employees_routes::loginAccess());
+        if (!screen)
+            QTest::qFail("the desk did not open", __FILE__, __LINE__);
+        return screen;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstLoginAccess)
+#include "tst_login_access.moc"

@@ -1,0 +1,196 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/sheet_host.h"
+#include "features/employees/models/org_chart_model.h"
+#include "features/employees/screens/org_chart_screen.h"
+#include "features/employees/widgets/org_guide_sheet.h"
+
+#include "core/app_error.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace norvane::test;
+using employees_test::hrms;
+using org_chart::View;
+
+namespace {
+
+QJsonObject person(int emp, const QString &name, const QJsonArray &reports = {},
+                   const QJsonArray &portals = {"HRMS"}, const QJsonValue &manager = QJsonValue::Null)
+{
+    return QJsonObject{{"user_id", 100 + emp}, {"employee_id", emp},   {"name", name},
+                       {"portals", portals},   {"reports", reports},   {"reporting_manager_id", manager},
+                       {"designation", "Officer"}};
+}
+
+QJsonObject chart(bool canManage = false)
+{
+    // Ravi reports to both Asha and Joe; Anne has no team.
+    const QJsonObject ravi = person(3, "Ravi Menon", {}, {"CRM"}, 1);
+    return QJsonObject{
+        {"can_manage", canManage},
+        {"headcount", 4},
+        {"teams", QJsonArray{person(1, "Asha Rao", {ravi}), person(2, "Joe Dsouza", {ravi}),
+                             person(4, "Anne Fox", {}, {"LMS"})}},
+        {"levels", QJsonArray{QJsonObject{{"id", 1}, {"title", "Director"}, {"portal", "CRM"},
+                                          {"parent_id", QJsonValue::Null},
+                                          {"people", QJsonArray{person(3, "Ravi Menon", {}, {"CRM"})}},
+                                          {"children", QJsonArray{QJsonObject{{"id", 2}, {"title", "Manager"},
+                                                                              {"portal", QJsonValue::Null},
+                                                                              {"parent_id", 1}}}}}}},
+        {"unplaced", QJsonArray{person(5, "Zed Unplaced")}}};
+}
+
+} // namespace
+
+class TstOrgChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void aPersonUnderTwoManagersShowsOnce()
+    {
+        const org_chart::Payload p = org_chart::readPayload(chart());
+        org_chart::Filters f;
+        const QList<org_chart::Row> rows = org_chart::flatten(org_chart::source(p, f), f);
+        QStringList names;
+        for (const auto &r : rows)
+            names << r.node.value("name").toString();
+        QCOMPARE(names, (QStringList{"Asha Rao", "Ravi Menon", "Joe Dsouza", "Anne Fox"}));
+        QCOMPARE(rows.at(1).depth(), 1);
+        // No "hierarchy": the chart draws the reduced teams.
+        QCOMPARE(p.hierarchy, p.teams);
+        // The level's record wins in the index; Zed is indexed from the unplaced list.
+        const org_chart::Indexes ix = org_chart::indexPeople(p);
+        QCOMPARE(ix.byEmployee.value(3).value("reports"), QJsonValue(QJsonValue::Undefined));
+        QVERIFY(ix.byUser.contains(105));
+        QCOMPARE(ix.userOrder.first(), 101);
+    }
+
+    void wrongTypeFailsTheLoad()
+    {
+        QVERIFY_THROWS_EXCEPTION(AppError, org_chart::readPayload(QJsonObject{{"teams", "x"}}));
+        QVERIFY_THROWS_EXCEPTION(AppError, org_chart::readPayload(QJsonObject{{"headcount", "4"}}));
+        QCOMPARE(org_chart::readPayload(QJsonObject{}).headcount, 0);
+    }
+
+    void searchAndPortalKeepTheRightRows()
+    {
+        const org_chart::Payload p = org_chart::readPayload(chart());
+        org_chart::Filters f;
+        f.search = " ANN ";
+        QList<org_chart::Row> rows = org_chart::flatten(org_chart::source(p, f), f);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().node.value("name").toString(), QStringLiteral("Anne Fox"));
+        QCOMPARE(org_chart::countLabel(int(rows.size()), View::Teams), QStringLiteral("1 person shown"));
+        // Portal HRMS in Levels: the CRM level stays only for its HRMS-less child of every portal.
+        f.search.clear();
+        f.portal = QStringLiteral("HRMS");
+        f.view = View::Levels;
+        rows = org_chart::flatten(org_chart::source(p, f), f);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.first().node.value("people").toArray().isEmpty());
+        // Teams with a portal: managers stay for the branch that leads to a match.
+        f.view = View::Teams;
+        f.portal = QStringLiteral("CRM");
+        rows = org_chart::flatten(org_chart::source(p, f), f);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).node.value("name").toString(), QStringLiteral("Ravi Menon"));
+        f.search = "nobody";
+        QCOMPARE(org_chart::countLabel(int(org_chart::flatten(org_chart::source(p, f), f).size()), View::Teams),
+                 QStringLiteral("Nothing to show"));
+    }
+
+    void foldingAndGuides()
+    {
+        const org_chart::Payload p = org_chart::readPayload(chart());
+        org_chart::Filters f;
+        f.collapsed = org_chart::collectKeys(org_chart::source(p, f), f.view);
+        QCOMPARE(org_chart::flatten(org_chart::source(p, f), f).size(), 3);
+        // Searching unfolds everything; the set stays.
+        f.search = "ravi";
+        QCOMPARE(org_chart::flatten(org_chart::source(p, f), f).size(), 2);
+        QCOMPARE(org_chart::countLevels(p.levels), 2);
+    }
+
+    void screenLoadsWithoutRolesUnlessItMayManage_data()
+    {
+        QTest::addColumn<bool>("canManage");
+        QTest::newRow("cannot manage") << false;
+        QTest::newRow("can manage") << true;
+    }
+    void screenLoadsWithoutRolesUnlessItMayManage()
+    {
+        QFETCH(bool, canManage);
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart(canManage)));
+        m_backend->on("GET", hrms("/org-chart/hrms-roles/"), FakeBackend::json(500, QJsonObject{}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen);
+        QCOMPARE(m_backend->requests("GET", hrms("/org-chart/hrms-roles/")).size(), canManage ? 1 : 0);
+        QVERIFY(screen->roles().isEmpty());
+        QVERIFY(!screen->error());
+        QCOMPARE(screen->filters().view, View::Teams);
+        QCOMPARE(bool(findChildWidget<QWidget>(screen, "orgCanEdit")), canManage);
+        QVERIFY(waitForText(screen, "4 people shown"));
+        QVERIFY(waitForText(screen, "NO TEAM"));
+        QVERIFY(waitForText(screen, "TEAM LEAD"));
+        screen->setView(View::Levels);
+        QVERIFY(waitForText(screen, "Not placed on any level (1)"));
+        screen->setSearch("nobody");
+        QVERIFY(waitForText(screen, "Nothing to show"));
+        QVERIFY(waitForText(screen, "Nobody here matches that."));
+    }
+
+    void failedLoadShowsItsTextWithTryAgain()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(503, QJsonObject{{"error", "Chart is rebuilding"}}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Chart is rebuilding"));
+        QVERIFY(!showsText(screen, "Exception"));
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
+        click(screen, "orgTryAgain");
+        QVERIFY(waitForText(screen, "4 people shown"));
+    }
+
+    void guideSheetOpensAndCloses()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, QJsonObject{}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "No teams yet -- nobody has a reporting manager."));
+        click(screen, "orgHelp");
+        OrgGuideSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = m_fx->window->findChild<OrgGuideSheet *>();
+            return sheet && sheet->isVisible();
+        }));
+        QCOMPARE(sheet->findChildren<QWidget *>("orgGuideStep").size(), 6);
+        QCOMPARE(sheet->findChildren<QWidget *>("orgGuideStepLine").size(), 5);
+        click(sheet, "orgGuideGotIt");
+        QVERIFY(waitUntil([&] { return !m_fx->window->findChild<OrgGuideSheet *>() ||
+                                       !m_fx->window->findChild<OrgGuideSheet *>()->isVisible(); }));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstOrgChart)
+#include "tst_org_chart.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+// The employee area of the development backend: the employee master records of
+// data/employees.json (the directory, one record and its update), the document vault (own
+// file, each employee's file, the roster, corrections, the zip), the org chart built from the
+// records' reporting lines and levels, and the login access policy of the accounts. HR is a
+// user named in the "hr_rights" record; the owner of a record may change only the personal
+// keys; a manager who reports up to the person is refused.
+
+#include "store_views.h"
+
+namespace norvane::devserver::employees {
+
+stub::Response directory(const ViewContext &c);
+stub::Response update(const ViewContext &c);
+stub::Response documentsMine(const ViewContext &c);
+stub::Response documentsOf(const ViewContext &c);
+stub::Response documentsRoster(const ViewContext &c);
+stub::Response documentsAdd(const ViewContext &c);
+stub::Response documentsZip(const ViewContext &c);
+stub::Response correctionRequest(const ViewContext &c);
+stub::Response correctionCancel(const ViewContext &c);
+stub::Response orgChart(const ViewContext &c);
+stub::Response loginAccessList(const ViewContext &c);
+stub::Response loginAccessInsights(const ViewContext &c);
+stub::Response loginAccessSave(const ViewContext &c);
+
+} // namespace norvane::devserver::employees
