@@ -209,6 +209,14 @@ QCoro::Task<std::optional<PunchLocation>> readLocation(QWidget *context, bool co
     }
 }
 
+send::SendStep keyedStep(std::function<QCoro::Task<>(QString key)> call)
+{
+    return [call](QString key) {
+        Call bound = [call, key] { return call(key); };
+        return runCall(bound);
+    };
+}
+
 send::SendGuard *makeGuard(QObject *parent, QWidget *owner)
 {
     auto *guard =

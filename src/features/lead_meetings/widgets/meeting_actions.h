@@ -10,6 +10,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,8 @@ class QWidget;
 
 namespace send {
 class SendGuard;
+struct Outcome;
+using SendStep = std::function<QCoro::Task<Outcome>(QString idempotencyKey)>;
 }
 
 // The outcome notes input: "Outcome / notes", growing from 2 to 5 lines.
@@ -68,6 +71,10 @@ QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, Q
 // Calls the meeting off with reason; "Meeting cancelled" or the failure is shown.
 QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard,
                                           qint64 leadId, qint64 meetingId, QString reason);
+// A send step over a call that takes the idempotency key; failures carry the user's text
+// (the server's own message where the body has one).
+send::SendStep keyedStep(std::function<QCoro::Task<>(QString key)> call);
+
 // A guard for meeting changes whose texts go to a snack bar over owner's window.
 send::SendGuard *makeGuard(QObject *parent, QWidget *owner);
 inline send::SendGuard *makeGuard(QWidget *owner) { return makeGuard(owner, owner); }

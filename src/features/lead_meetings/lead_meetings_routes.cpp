@@ -1,0 +1,26 @@
+#include "features/lead_meetings/lead_meetings_routes.h"
+
+#include "core/navigator.h"
+#include "features/lead_meetings/screens/meetings_dashboard_screen.h"
+#include "features/lead_meetings/widgets/meeting_form_modal.h"
+
+#include <QVariantMap>
+
+void registerLeadMeetingsRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(
+        lead_meetings_routes::dashboard,
+        [](const QVariantMap &) -> QWidget * { return new MeetingsDashboardScreen; },
+        Navigator::RouteKind::Page);
+    navigator.registerRoute(
+        lead_meetings_routes::meetingForm,
+        [](const QVariantMap &args) -> QWidget * {
+            const qint64 leadId = args.value(lead_meetings_routes::argLeadId).toLongLong();
+            if (leadId <= 0)
+                return nullptr;
+            return new MeetingFormModal(leadId, std::nullopt,
+                                        args.value(lead_meetings_routes::argLeadName).toString(),
+                                        true);
+        },
+        Navigator::RouteKind::Dialog);
+}
