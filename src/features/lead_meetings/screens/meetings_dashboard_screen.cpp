@@ -464,7 +464,11 @@ void MeetingsDashboardScreen::rebuild()
     QLayout *layout = m_holder->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
         delete item;
     }
     m_scroll = nullptr;

@@ -126,7 +126,11 @@ void MeetingListWidget::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
         delete item;
     }
     if (m_loading) {

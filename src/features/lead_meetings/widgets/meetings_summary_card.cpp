@@ -87,7 +87,11 @@ void MeetingsSummaryCard::rebuild()
 {
     while (QLayoutItem *item = m_content->takeAt(0)) {
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
         delete item;
     }
     m_content->addWidget(body());
