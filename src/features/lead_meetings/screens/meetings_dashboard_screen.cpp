@@ -165,7 +165,7 @@ protected:
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
             m_tap();
-        QWidget::mouseReleaseEvent(event);
+        event->accept();
     }
 
 private:

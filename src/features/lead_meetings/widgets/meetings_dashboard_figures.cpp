@@ -136,7 +136,7 @@ void MeetingKpiTile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
         m_tap();
-    QWidget::mouseReleaseEvent(event);
+    event->accept();
 }
 
 MeetingDayBars::MeetingDayBars(const QList<MeetingDayCount> &days, int height, QWidget *parent)

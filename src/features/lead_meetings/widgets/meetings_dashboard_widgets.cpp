@@ -66,7 +66,7 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
             m_open)
             m_open();
-        QLabel::mouseReleaseEvent(event);
+        event->accept();
     }
 
 private:
@@ -527,7 +527,7 @@ DashboardMeetingCard::DashboardMeetingCard(const DashboardMeeting &meeting, bool
 
 void DashboardMeetingCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    QFrame::mouseReleaseEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped();
 }
