@@ -139,7 +139,7 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
     detach(loadPastMeetings());
 }
 
-QCoro::Task<bool> MeetingFormModal::show(QWidget *context, qint64 leadId,
+QCoro::Task<bool> MeetingFormModal::open(QWidget *context, qint64 leadId,
                                          std::optional<Meeting> meeting, QString leadName)
 {
     auto *form = new MeetingFormModal(leadId, std::move(meeting), leadName);

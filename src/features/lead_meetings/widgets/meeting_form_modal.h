@@ -29,7 +29,7 @@ public:
                      QString leadName = {}, bool routeMode = false, QWidget *parent = nullptr);
 
     // Opens the form in a lead sheet over context; true when a meeting was saved.
-    static QCoro::Task<bool> show(QWidget *context, qint64 leadId,
+    static QCoro::Task<bool> open(QWidget *context, qint64 leadId,
                                   std::optional<Meeting> meeting = std::nullopt,
                                   QString leadName = {});
 

@@ -233,7 +233,7 @@ QCoro::Task<> MeetingListWidget::start(Meeting meeting)
 QCoro::Task<> MeetingListWidget::edit(Meeting meeting)
 {
     QPointer<MeetingListWidget> self(this);
-    QCoro::Task<bool> editing = MeetingFormModal::show(this, m_leadId, meeting);
+    QCoro::Task<bool> editing = MeetingFormModal::open(this, m_leadId, meeting);
     co_await std::move(editing);
     if (self && m_live->isLive())
         co_await reload();
