@@ -42,7 +42,8 @@ class TstDevServerLeadMeetings : public QObject
     }
     QJsonObject dashboard(const QByteArray &user, const QString &extra = {})
     {
-        const Answer a = call("GET", "/api/lms/meetings-dashboard/?month=" + thisMonth() + extra, user);
+        const Answer a =
+            call("GET", "/api/lms/meetings-dashboard/?month=" + thisMonth() + extra, user);
         return QJsonDocument::fromJson(a.body).object();
     }
 
@@ -100,7 +101,8 @@ private slots:
         QCOMPARE(a.status, 400); // a second start is refused
         a = call("GET", "/api/lms/meetings-dashboard/lead/801/", "lms.only");
         bool found = false;
-        for (const QJsonValue &v : QJsonDocument::fromJson(a.body).object().value("meetings").toArray())
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(a.body).object().value("meetings").toArray())
             if (v.toObject().value("id").toInt() == 6001) {
                 found = true;
                 QCOMPARE(v.toObject().value("bucket").toString(), QStringLiteral("in_progress"));
@@ -108,20 +110,31 @@ private slots:
                 QVERIFY(v.toObject().value("can_complete").toBool());
             }
         QVERIFY(found);
-        QCOMPARE(call("POST", "/api/meetings/6001/complete/", "lms.only", {{"notes", "Done"}}).status, 200);
+        QCOMPARE(
+            call("POST", "/api/meetings/6001/complete/", "lms.only", {{"notes", "Done"}}).status,
+            200);
         a = call("GET", "/api/lead-meetings/801/", "lms.only");
         for (const QJsonValue &v : QJsonDocument::fromJson(a.body).array())
             if (v.toObject().value("id").toInt() == 6001)
                 QCOMPARE(v.toObject().value("status").toString(), QStringLiteral("COMPLETED"));
-        QCOMPARE(call("PUT", "/api/meetings/6002/status/", "lms.only", {{"status", "CANCELLED"}, {"reason", " "}}).status,
+        QCOMPARE(call("PUT", "/api/meetings/6002/status/", "lms.only",
+                      {{"status", "CANCELLED"}, {"reason", " "}})
+                     .status,
                  400);
-        const QJsonObject created = QJsonDocument::fromJson(
-            call("POST", "/api/lead-meetings/802/", "lms.only",
-                 {{"title", "New"}, {"meeting_type", "ONLINE"}, {"scheduled_datetime", "2030-01-01T05:00:00.000Z"},
-                  {"meeting_link", "https://meet.example/x"}, {"location", QJsonValue::Null}, {"notes", ""}}).body).object();
+        const QJsonObject created =
+            QJsonDocument::fromJson(call("POST", "/api/lead-meetings/802/", "lms.only",
+                                         {{"title", "New"},
+                                          {"meeting_type", "ONLINE"},
+                                          {"scheduled_datetime", "2030-01-01T05:00:00.000Z"},
+                                          {"meeting_link", "https://meet.example/x"},
+                                          {"location", QJsonValue::Null},
+                                          {"notes", ""}})
+                                        .body)
+                .object();
         QVERIFY(created.value("id").toInt() > 0);
         QCOMPARE(created.value("status").toString(), QStringLiteral("SCHEDULED"));
-        QVERIFY(call("GET", "/api/meetings/address/?latitude=12.9716&longitude=77.5946", "lms.only").body.contains("MG Road"));
+        QVERIFY(call("GET", "/api/meetings/address/?latitude=12.9716&longitude=77.5946", "lms.only")
+                    .body.contains("MG Road"));
     }
 };
 

@@ -91,13 +91,14 @@ struct MeetingsFixture
 // A dashboard meeting as the server sends it.
 inline QJsonObject dashboardMeeting(qint64 id, const QJsonObject &extra = {})
 {
-    QJsonObject o{{"id", id},
-                  {"title", QStringLiteral("Portfolio review %1").arg(id)},
-                  {"meeting_type", "OFFLINE"},
-                  {"bucket", "upcoming"},
-                  {"scheduled_datetime", "2025-01-20T05:00:00Z"},
-                  {"location", "Client office"},
-                  {"lead", QJsonObject{{"id", 41}, {"name", "Ravi Kumar"}, {"company_name", "Acme"}}}};
+    QJsonObject o{
+        {"id", id},
+        {"title", QStringLiteral("Portfolio review %1").arg(id)},
+        {"meeting_type", "OFFLINE"},
+        {"bucket", "upcoming"},
+        {"scheduled_datetime", "2025-01-20T05:00:00Z"},
+        {"location", "Client office"},
+        {"lead", QJsonObject{{"id", 41}, {"name", "Ravi Kumar"}, {"company_name", "Acme"}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         o.insert(it.key(), it.value());
     return o;

@@ -45,29 +45,35 @@ private slots:
                        FakeBackend::json(200, QJsonObject{{"address", "MG Road, Bengaluru"}}));
         fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
         auto *view = fx.show(new QWidget);
-        auto started = run(meeting_actions::startMeetingWithLocation(view, 7, true, "Client office"));
+        auto started =
+            run(meeting_actions::startMeetingWithLocation(view, 7, true, "Client office"));
         QDialog *place = waitForDialog("meetingStartPlaceDialog");
         QVERIFY(place);
         QCOMPARE(labelText(place, "dialogTitle"), QStringLiteral("Confirm meeting location"));
         QCOMPARE(labelText(place, "startCoordinatesText"), QStringLiteral("12.971600, 77.594600"));
-        QVERIFY(waitUntil([&] { return labelText(place, "startAddressText") == "MG Road, Bengaluru"; }));
+        QVERIFY(waitUntil(
+            [&] { return labelText(place, "startAddressText") == "MG Road, Bengaluru"; }));
         QCOMPARE(labelText(place, "startVenueText"), QStringLiteral("Client office"));
         click(place, "startPlaceConfirm");
         QVERIFY(waitUntil([&] { return started->has_value(); }));
         QVERIFY(**started);
         QCOMPARE(fx.lastJson("POST", "/api/meetings/7/start/"),
-                 (QJsonObject{{"latitude", 12.9716}, {"longitude", 77.5946}, {"address", "MG Road, Bengaluru"}}));
+                 (QJsonObject{{"latitude", 12.9716},
+                              {"longitude", 77.5946},
+                              {"address", "MG Road, Bengaluru"}}));
         QVERIFY(fx.window.waitForSnack("Meeting started"));
     }
 
     void startBeforeTheAddressArrivesSendsNone()
     {
         MeetingsFixture fx;
-        fx.backend->on("GET", "/api/meetings/address/", FakeBackend::json(200, QJsonObject{{"address", "Late"}}));
+        fx.backend->on("GET", "/api/meetings/address/",
+                       FakeBackend::json(200, QJsonObject{{"address", "Late"}}));
         fx.backend->hold("GET", "/api/meetings/address/");
         fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
         auto *view = fx.show(new QWidget);
-        auto started = run(meeting_actions::startMeetingWithLocation(view, 7, false, "Client office"));
+        auto started =
+            run(meeting_actions::startMeetingWithLocation(view, 7, false, "Client office"));
         QDialog *place = waitForDialog("meetingStartPlaceDialog");
         QVERIFY(place);
         QCOMPARE(labelText(place, "dialogTitle"), QStringLiteral("Confirm location"));
@@ -93,8 +99,9 @@ private slots:
         QDialog *noFix = waitForDialog("meetingNoFixDialog");
         QVERIFY(noFix);
         QCOMPARE(labelText(noFix, "dialogText"),
-                 QStringLiteral("Location services are switched off on this device\n\nSwitch on "
-                                "location, then tap TRY AGAIN -- or start the meeting without a location."));
+                 QStringLiteral(
+                     "Location services are switched off on this device\n\nSwitch on "
+                     "location, then tap TRY AGAIN -- or start the meeting without a location."));
         click(noFix, "noFixWithout");
         QVERIFY(waitUntil([&] { return started->has_value(); }));
         QVERIFY(**started);
@@ -108,7 +115,8 @@ private slots:
         QCOMPARE(labelText(noFix, "dialogTitle"), QStringLiteral("Complete Meeting"));
         click(noFix, "noFixWithout");
         QVERIFY(waitUntil([&] { return completed->has_value(); }));
-        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/complete/"), (QJsonObject{{"notes", "Signed up"}}));
+        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/complete/"),
+                 (QJsonObject{{"notes", "Signed up"}}));
     }
 
     // A refused start shows the server's message, not its raw body.
@@ -142,22 +150,26 @@ private slots:
         MeetingsFixture fx;
         const QDateTime now = ist(2025, 3, 10, 11, 0);
         fixClock(now);
-        fakeLocation().nextPosition = FakeLocation::failing(platform::Location::Failure::TimedOut, "slow");
+        fakeLocation().nextPosition =
+            FakeLocation::failing(platform::Location::Failure::TimedOut, "slow");
         FakeLocation::Position last = FakeLocation::at(12.9, 77.5, 30.0);
         last.timestamp = now.toUTC().addSecs(-60 * ageMinutes);
         fakeLocation().lastKnown = last;
-        fx.backend->on("GET", "/api/meetings/address/", FakeBackend::json(200, QJsonObject{{"address", "A"}}));
+        fx.backend->on("GET", "/api/meetings/address/",
+                       FakeBackend::json(200, QJsonObject{{"address", "A"}}));
         auto *view = fx.show(new QWidget);
         auto started = run(meeting_actions::startMeetingWithLocation(view, 7, true, {}));
         if (placeDialog) {
             QDialog *place = waitForDialog("meetingStartPlaceDialog");
             QVERIFY(place);
-            QCOMPARE(labelText(place, "startCoordinatesText"), QStringLiteral("12.900000, 77.500000"));
+            QCOMPARE(labelText(place, "startCoordinatesText"),
+                     QStringLiteral("12.900000, 77.500000"));
             click(place, "startPlaceCancel");
         } else {
             QDialog *noFix = waitForDialog("meetingNoFixDialog");
             QVERIFY(noFix);
-            QVERIFY(labelText(noFix, "dialogText").startsWith("Only a position from 30 minutes ago is known."));
+            QVERIFY(labelText(noFix, "dialogText")
+                        .startsWith("Only a position from 30 minutes ago is known."));
             click(noFix, "noFixCancel");
         }
         QVERIFY(waitUntil([&] { return started->has_value(); }));
@@ -172,9 +184,10 @@ private slots:
         auto reason = run(meeting_cancel_dialog::askMeetingCancelReason(view, "  ", {}));
         QDialog *dialog = waitForDialog("meetingCancelDialog");
         QVERIFY(dialog);
-        QCOMPARE(labelText(dialog, "dialogText"),
-                 QStringLiteral("The meeting will be called off. The reason is saved with the meeting "
-                                "and shows on the meetings dashboard and the lead's timeline."));
+        QCOMPARE(
+            labelText(dialog, "dialogText"),
+            QStringLiteral("The meeting will be called off. The reason is saved with the meeting "
+                           "and shows on the meetings dashboard and the lead's timeline."));
         typeText(dialog, "cancelReasonField", "   ");
         click(dialog, "cancelMeetingButton");
         auto *error = dialog->findChild<QLabel *>("cancelReasonError");
@@ -194,12 +207,15 @@ private slots:
         MeetingsFixture fx;
         fixClock(ist(2025, 3, 10, 0, 30)); // still 9 March in UTC
         fx.backend->on("GET", "/api/lead-meetings/41/",
-                       FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z"),
-                                                         leadMeeting(2, "SCHEDULED", "2025-03-09T20:00:00Z")}));
+                       FakeBackend::json(
+                           200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z"),
+                                           leadMeeting(2, "SCHEDULED", "2025-03-09T20:00:00Z")}));
         auto *list = fx.show(new MeetingListWidget(41));
-        QVERIFY(waitUntil([&] { return !list->isLoading() && list->canEdit() &&
-                                       list->findChildren<QWidget *>("meetingStart").size() == 2 &&
-                                       list->findChildren<QWidget *>("meetingStart").at(1)->isVisible(); }));
+        QVERIFY(waitUntil([&] {
+            return !list->isLoading() && list->canEdit() &&
+                   list->findChildren<QWidget *>("meetingStart").size() == 2 &&
+                   list->findChildren<QWidget *>("meetingStart").at(1)->isVisible();
+        }));
         const auto starts = list->findChildren<QWidget *>("meetingStart");
         click(starts.at(0));
         QVERIFY(fx.window.waitForSnack("Meeting can start only on scheduled date"));

@@ -44,7 +44,8 @@ private slots:
                                             "", "key-1"));
         const RecordedRequest sent = fx.backend->requests("POST", "/api/lead-meetings/5/").first();
         const QJsonObject body = sent.json().toObject();
-        QCOMPARE(body.value("scheduled_datetime").toString(), QStringLiteral("2025-03-10T05:00:00.000Z"));
+        QCOMPARE(body.value("scheduled_datetime").toString(),
+                 QStringLiteral("2025-03-10T05:00:00.000Z"));
         QCOMPARE(body.keys(), (QStringList{"location", "meeting_link", "meeting_type", "notes",
                                            "scheduled_datetime", "title"}));
         QVERIFY(body.value("location").isNull());
@@ -67,8 +68,9 @@ private slots:
         QFETCH(QString, failure);
         MeetingsFixture fx(false);
         fx.backend->on("POST", "/api/lead-meetings/5/",
-                       FakeBackend::json(status, status == 400 ? QJsonObject{{"error", "Lead closed"}}
-                                                               : QJsonObject{}));
+                       FakeBackend::json(status, status == 400
+                                                     ? QJsonObject{{"error", "Lead closed"}}
+                                                     : QJsonObject{}));
         QCOMPARE(failureOf([] {
                      await(MeetingService::createMeeting(5, "Review", "OFFLINE",
                                                          ist(2025, 3, 10, 10, 30), std::nullopt,
@@ -88,10 +90,12 @@ private slots:
         QJsonObject body = fx.lastJson("PUT", "/api/meetings/9/");
         QVERIFY(body.contains("meeting_link") && body.value("meeting_link").isNull());
         QCOMPARE(body.value("location").toString(), QStringLiteral("Office"));
-        QCOMPARE(body.value("scheduled_datetime").toString(), QStringLiteral("2025-03-10T10:30:00.000Z"));
+        QCOMPARE(body.value("scheduled_datetime").toString(),
+                 QStringLiteral("2025-03-10T10:30:00.000Z"));
         QCOMPARE(body.size(), 6);
         await(MeetingService::editMeeting(9, "Review", "ONLINE", ist(2025, 3, 10, 16, 0),
-                                          QStringLiteral("https://meet.example/x"), std::nullopt, "n"));
+                                          QStringLiteral("https://meet.example/x"), std::nullopt,
+                                          "n"));
         body = fx.lastJson("PUT", "/api/meetings/9/");
         QCOMPARE(body.value("meeting_link").toString(), QStringLiteral("https://meet.example/x"));
     }
@@ -107,13 +111,17 @@ private slots:
         QCOMPARE(fx.lastJson("POST", "/api/meetings/7/start/"),
                  (QJsonObject{{"latitude", QJsonValue::Null}, {"longitude", QJsonValue::Null}}));
         await(MeetingService::completeMeeting(7, "Done", std::nullopt, 77.5));
-        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/complete/"), (QJsonObject{{"notes", "Done"}}));
+        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/complete/"),
+                 (QJsonObject{{"notes", "Done"}}));
         await(MeetingService::startMeeting(7, 12.9716, 77.5946, "MG Road"));
-        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/start/"),
-                 (QJsonObject{{"latitude", 12.9716}, {"longitude", 77.5946}, {"address", "MG Road"}}));
+        QCOMPARE(
+            fx.lastJson("POST", "/api/meetings/7/start/"),
+            (QJsonObject{{"latitude", 12.9716}, {"longitude", 77.5946}, {"address", "MG Road"}}));
         fx.backend->on("POST", "/api/meetings/8/start/",
                        FakeBackend::json(400, QJsonObject{{"error", "Not today"}}));
-        QCOMPARE(failureOf([] { await(MeetingService::startMeeting(8, std::nullopt, std::nullopt, {})); }),
+        QCOMPARE(failureOf([] {
+                     await(MeetingService::startMeeting(8, std::nullopt, std::nullopt, {}));
+                 }),
                  QStringLiteral(R"(Failed to start meeting (400) {"error":"Not today"})"));
     }
 
@@ -150,7 +158,8 @@ private slots:
         QCOMPARE(make({}).bucketAt(now), QStringLiteral("missed")); // 11:55 India time
         QCOMPARE(make({{"scheduled_datetime", "2025-03-10T12:05:00+05:30"}}).bucketAt(now),
                  QStringLiteral("upcoming"));
-        QCOMPARE(make({{"status", "IN_PROGRESS"}, {"scheduled_datetime", "2025-03-09T06:00:00Z"}}).bucketAt(now),
+        QCOMPARE(make({{"status", "IN_PROGRESS"}, {"scheduled_datetime", "2025-03-09T06:00:00Z"}})
+                     .bucketAt(now),
                  QStringLiteral("in_progress"));
         QCOMPARE(make({{"status", "completed"}}).bucketAt(now), QStringLiteral("missed"));
         QVERIFY(!make({{"created_by", QJsonValue::Null}}).createdBy);
@@ -163,18 +172,21 @@ private slots:
         // Held in India time whatever the machine's zone.
         QCOMPARE(b.scheduledDatetime.offsetFromUtc(), 19800);
         QCOMPARE(b.scheduledDatetime.time(), QTime(10, 0));
-        QVERIFY(failureOf([] { Meeting::fromJson(QJsonObject{{"id", 1}, {"title", "x"}}); }) !=
-                QStringLiteral("(no failure)"));
+        QVERIFY(failureOf([] {
+                    Meeting::fromJson(QJsonObject{{"id", 1}, {"title", "x"}});
+                }) != QStringLiteral("(no failure)"));
     }
 
     // A list answer with one bad object fails whole.
     void fetchMeetingsFailsOnABadItem()
     {
         MeetingsFixture fx(false);
-        fx.backend->on("GET", "/api/lead-meetings/5/",
-                       FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-10T04:30:00Z"),
-                                                         QJsonObject{{"id", 2}}}));
-        QVERIFY(failureOf([] { await(MeetingService::fetchMeetings(5)); }) != QStringLiteral("(no failure)"));
+        fx.backend->on(
+            "GET", "/api/lead-meetings/5/",
+            FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-10T04:30:00Z"),
+                                              QJsonObject{{"id", 2}}}));
+        QVERIFY(failureOf([] { await(MeetingService::fetchMeetings(5)); }) !=
+                QStringLiteral("(no failure)"));
         fx.backend->on("GET", "/api/lead-meetings/5/", FakeBackend::json(500, QJsonObject{}));
         QCOMPARE(failureOf([] { await(MeetingService::fetchMeetings(5)); }),
                  QStringLiteral("Failed to load meetings"));
@@ -191,7 +203,8 @@ private slots:
     void monthAndPeopleParameters()
     {
         MeetingsFixture fx(false);
-        fx.backend->on("GET", "/api/lms/meetings-dashboard/", FakeBackend::json(200, QJsonObject{}));
+        fx.backend->on("GET", "/api/lms/meetings-dashboard/",
+                       FakeBackend::json(200, QJsonObject{}));
         await(MeetingsDashboardService::fetch(2025, 1));
         await(MeetingsDashboardService::fetch(2025, 12, 0, 7));
         const auto sent = fx.backend->requests("GET", "/api/lms/meetings-dashboard/");
@@ -205,9 +218,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("error text") << 500 << QByteArray(R"({"error":"Month closed"})") << "Month closed";
-        QTest::newRow("error null") << 500 << QByteArray(R"({"error":null})") << "Could not load meetings (500)";
-        QTest::newRow("html") << 502 << QByteArray("<html>Bad gateway</html>") << "Could not load meetings (502)";
+        QTest::newRow("error text")
+            << 500 << QByteArray(R"({"error":"Month closed"})") << "Month closed";
+        QTest::newRow("error null")
+            << 500 << QByteArray(R"({"error":null})") << "Could not load meetings (500)";
+        QTest::newRow("html") << 502 << QByteArray("<html>Bad gateway</html>")
+                              << "Could not load meetings (502)";
         QTest::newRow("empty") << 500 << QByteArray() << "Could not load meetings (500)";
     }
     void failures()
@@ -216,7 +232,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         MeetingsFixture fx(false);
-        fx.backend->on("GET", "/api/lms/meetings-dashboard/", FakeBackend::bytes(status, body, "application/json"));
+        fx.backend->on("GET", "/api/lms/meetings-dashboard/",
+                       FakeBackend::bytes(status, body, "application/json"));
         QCOMPARE(failureOf([] { await(MeetingsDashboardService::fetch(2025, 3)); }), message);
     }
 
@@ -225,14 +242,16 @@ private slots:
     void a401CostsOneRefreshAndNoThirdRequest()
     {
         MeetingsFixture fx(false);
-        net::setOnRefreshToken([](QString rejected) { return AuthService::renewRejectedToken(rejected); });
+        net::setOnRefreshToken(
+            [](QString rejected) { return AuthService::renewRejectedToken(rejected); });
         int logouts = 0;
         net::setOnForceLogout([&logouts]() -> QCoro::Task<> {
             ++logouts;
             co_return;
         });
         const QString fresh = norvane::test::makeJwt(7200, QStringLiteral("fresh"));
-        fx.backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", fresh}}));
+        fx.backend->on("POST", "/api/auth/refresh/",
+                       FakeBackend::json(200, QJsonObject{{"access", fresh}}));
         const auto denied = FakeBackend::json(401, QJsonObject{{"detail", "expired"}});
         fx.backend->onSequence("GET", "/api/lms/meetings-dashboard/", {denied, denied, denied});
         QCOMPARE(failureOf([] { await(MeetingsDashboardService::fetch(2025, 3)); }),
@@ -254,13 +273,15 @@ private slots:
     {
         MeetingsFixture fx(false);
         const QString path = "/api/lms/meetings-dashboard/lead/41/";
-        fx.backend->on("GET", path,
-                       FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{dashboardMeeting(1), 3,
-                                                                                 dashboardMeeting(2)}}}));
+        fx.backend->on(
+            "GET", path,
+            FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{dashboardMeeting(1), 3,
+                                                                       dashboardMeeting(2)}}}));
         QCOMPARE(await(MeetingsDashboardService::fetchForLead(41)).size(), 2);
         fx.backend->on("GET", path, FakeBackend::json(200, QJsonArray{dashboardMeeting(1)}));
         QCOMPARE(await(MeetingsDashboardService::fetchForLead(41)).size(), 0);
-        fx.backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"meetings", QJsonValue::Null}}));
+        fx.backend->on("GET", path,
+                       FakeBackend::json(200, QJsonObject{{"meetings", QJsonValue::Null}}));
         QCOMPARE(await(MeetingsDashboardService::fetchForLead(41)).size(), 0);
         fx.backend->on("GET", path, FakeBackend::json(404, QJsonObject{{"error", "x"}}));
         QCOMPARE(failureOf([] { await(MeetingsDashboardService::fetchForLead(41)); }),
@@ -269,11 +290,15 @@ private slots:
 
     void lenientRecords()
     {
-        const DashboardMeeting m = DashboardMeeting::fromJson(
-            QJsonObject{{"can_start", "true"}, {"can_complete", 1}, {"can_cancel", true},
-                        {"duration_minutes", "45"}, {"start_latitude", "19.0760"},
-                        {"start_longitude", ""}, {"attendee", "Meena"},
-                        {"scheduled_datetime", "2025-03-10T20:00:00Z"}});
+        const DashboardMeeting m =
+            DashboardMeeting::fromJson(QJsonObject{{"can_start", "true"},
+                                                   {"can_complete", 1},
+                                                   {"can_cancel", true},
+                                                   {"duration_minutes", "45"},
+                                                   {"start_latitude", "19.0760"},
+                                                   {"start_longitude", ""},
+                                                   {"attendee", "Meena"},
+                                                   {"scheduled_datetime", "2025-03-10T20:00:00Z"}});
         QVERIFY(!m.canStart && !m.canComplete && m.canCancel);
         QCOMPARE(m.durationMinutes.value_or(-1), 45);
         QCOMPARE(m.startLatitude.value_or(0), 19.076);
@@ -282,13 +307,17 @@ private slots:
         QCOMPARE(m.lead.id, 0);
         QCOMPARE(m.scheduledIst()->time(), QTime(1, 30));
         QCOMPARE(*m.scheduledDayIst(), QDate(2025, 3, 11));
-        QCOMPARE(DashboardMeeting::fromJson({{"duration_minutes", 45.9}}).durationMinutes.value_or(-1), 45);
+        QCOMPARE(
+            DashboardMeeting::fromJson({{"duration_minutes", 45.9}}).durationMinutes.value_or(-1),
+            45);
         QVERIFY(!DashboardMeeting::fromJson({{"duration_minutes", "45.5"}}).durationMinutes);
         QVERIFY(!DashboardMeeting::fromJson({}).scheduledIst());
-        QCOMPARE(MeetingDayCount::fromJson({{"date", "2025-03-07"}}).day().value_or(QDate()), QDate(2025, 3, 7));
+        QCOMPARE(MeetingDayCount::fromJson({{"date", "2025-03-07"}}).day().value_or(QDate()),
+                 QDate(2025, 3, 7));
         QVERIFY(!MeetingDayCount::fromJson({}).day());
         const DashboardMeeting searched = DashboardMeeting::fromJson(
-            {{"scheduled_by", "Zubin"}, {"lead", QJsonObject{{"company_name", "AcMe Traders"}, {"assigned_to", "Owner"}}}});
+            {{"scheduled_by", "Zubin"},
+             {"lead", QJsonObject{{"company_name", "AcMe Traders"}, {"assigned_to", "Owner"}}}});
         QVERIFY(searched.matches("   "));
         QVERIFY(searched.matches("ACME"));
         QVERIFY(!searched.matches("zubin"));

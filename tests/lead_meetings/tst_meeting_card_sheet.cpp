@@ -20,7 +20,8 @@ QStringList rowTexts(const QList<mdw::DetailRow> &rows)
 {
     QStringList out;
     for (const mdw::DetailRow &r : rows)
-        out << r.label + QStringLiteral(": ") + r.value + (r.warning ? QStringLiteral(" !") : QString()) +
+        out << r.label + QStringLiteral(": ") + r.value +
+                   (r.warning ? QStringLiteral(" !") : QString()) +
                    (r.muted ? QStringLiteral(" ~") : QString());
     return out;
 }
@@ -85,7 +86,8 @@ private slots:
         const double oneKm = mdw::metresBetween(12.9716, 77.5946, 12.9806, 77.5946);
         QVERIFY(oneKm > 990 && oneKm < 1010);
         const auto rows = [](const QJsonObject &extra) {
-            return rowTexts(mdw::meetingLocationRows(DashboardMeeting::fromJson(dashboardMeeting(1, extra))));
+            return rowTexts(
+                mdw::meetingLocationRows(DashboardMeeting::fromJson(dashboardMeeting(1, extra))));
         };
         QCOMPARE(rows({{"bucket", "missed"}}),
                  (QStringList{"Planned venue: Client office",
@@ -106,9 +108,11 @@ private slots:
                               "Start to end: Same place (under 50 m apart)"}));
         // The map link is built from the coordinates on the configured host, not taken from
         // the server.
-        const auto gps = mdw::meetingLocationRows(DashboardMeeting::fromJson(dashboardMeeting(
-            1, {{"started_at", "x"}, {"start_latitude", 12.5}, {"start_longitude", 77.0},
-                {"start_map_url", "javascript:alert(1)"}})));
+        const auto gps = mdw::meetingLocationRows(DashboardMeeting::fromJson(
+            dashboardMeeting(1, {{"started_at", "x"},
+                                 {"start_latitude", 12.5},
+                                 {"start_longitude", 77.0},
+                                 {"start_map_url", "javascript:alert(1)"}})));
         QCOMPARE(gps.at(2).link, QStringLiteral("https://www.google.com/maps?q=12.5,77.0"));
     }
 
@@ -117,11 +121,16 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("schemeless") << "meet.example/abc" << "https://meet.example/abc";
-        QTest::newRow("https") << "https://meet.example/abc" << "https://meet.example/abc";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("tel") << "tel:+911234" << "";
+        QTest::newRow("schemeless") << "meet.example/abc"
+                                    << "https://meet.example/abc";
+        QTest::newRow("https") << "https://meet.example/abc"
+                               << "https://meet.example/abc";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("tel") << "tel:+911234"
+                             << "";
     }
     void meetingLinks()
     {
@@ -145,9 +154,11 @@ private slots:
     void cardTexts()
     {
         MeetingsFixture fx;
-        DashboardMeeting both = DashboardMeeting::fromJson(dashboardMeeting(
-            3, {{"can_start", true}, {"can_complete", true}, {"duration_minutes", 65},
-                {"attendee", QJsonObject{{"name", "Meena"}}}}));
+        DashboardMeeting both = DashboardMeeting::fromJson(
+            dashboardMeeting(3, {{"can_start", true},
+                                 {"can_complete", true},
+                                 {"duration_minutes", 65},
+                                 {"attendee", QJsonObject{{"name", "Meena"}}}}));
         auto *card = fx.show(new DashboardMeetingCard(both, true));
         QList<QPushButton *> actions = card->findChildren<QPushButton *>("meetingCardAction");
         QCOMPARE(actions.size(), 1);
@@ -155,8 +166,10 @@ private slots:
         QVERIFY(showsText(card, "1h 05m"));
         QVERIFY(showsText(card, "Meena"));
         QCOMPARE(DashboardMeetingCard::withLine(both), QStringLiteral("with Ravi Kumar · Acme"));
-        DashboardMeeting bare = DashboardMeeting::fromJson(
-            {{"lead", QJsonObject{{"id", 77}, {"name", "  "}}}, {"meeting_type", "ONLINE"}, {"meeting_link", "x"}});
+        DashboardMeeting bare =
+            DashboardMeeting::fromJson({{"lead", QJsonObject{{"id", 77}, {"name", "  "}}},
+                                        {"meeting_type", "ONLINE"},
+                                        {"meeting_link", "x"}});
         QCOMPARE(DashboardMeetingCard::withLine(bare), QStringLiteral("Lead #77"));
         QCOMPARE(DashboardMeetingCard::modeText(bare), QStringLiteral("Online · link shared"));
         auto *none = fx.show(new DashboardMeetingCard(bare, false));
@@ -166,7 +179,8 @@ private slots:
     // The form's badge of a meeting in progress is the amber one of ONGOING.
     void inProgressBadgeIsAmber()
     {
-        QCOMPARE(MeetingFormModal::statusColors("IN_PROGRESS"), MeetingFormModal::statusColors("ONGOING"));
+        QCOMPARE(MeetingFormModal::statusColors("IN_PROGRESS"),
+                 MeetingFormModal::statusColors("ONGOING"));
         QCOMPARE(MeetingFormModal::statusColors("IN_PROGRESS").first, QColor::fromRgba(0xFFB45309));
         QCOMPARE(MeetingFormModal::statusColors("SCHEDULED").first, QColor::fromRgba(0xFF64748B));
     }
@@ -200,9 +214,11 @@ private slots:
         QVERIFY(fx.window.waitForSnack("Meeting cancelled"));
         QVERIFY(waitUntil([&] { return !sheet || !sheet->isOpen(); }));
 
-        fx.window.nav->registerRoute(mdw::followUpRoute, [](const QVariantMap &) { return new QWidget; });
-        QCoro::connect(mdw::showMeetingDetails(view, DashboardMeeting::fromJson(dashboardMeeting(6)), {}),
-                       view, [] {});
+        fx.window.nav->registerRoute(mdw::followUpRoute,
+                                     [](const QVariantMap &) { return new QWidget; });
+        QCoro::connect(
+            mdw::showMeetingDetails(view, DashboardMeeting::fromJson(dashboardMeeting(6)), {}),
+            view, [] {});
         sheet = openSheet();
         QVERIFY(sheet && sheet->findChild<QWidget *>("sheetOpenLead"));
     }

@@ -57,12 +57,15 @@ private slots:
     {
         MeetingsFixture fx;
         fx.backend->on("GET", "/api/lead-meetings/41/", FakeBackend::json(200, QJsonArray{}));
-        fx.backend->on("POST", "/api/lead-meetings/41/", FakeBackend::json(200, QJsonObject{{"id", 3}}));
+        fx.backend->on("POST", "/api/lead-meetings/41/",
+                       FakeBackend::json(200, QJsonObject{{"id", 3}}));
         auto result = std::make_shared<std::optional<QVariant>>();
         QCoro::connect(pushForm(fx.window.nav, 41), qApp, [result](QVariant v) { *result = v; });
         MeetingFormModal *form = nullptr;
-        QVERIFY(waitUntil([&] { return (form = qApp->findChild<MeetingFormModal *>()) ||
-                                       (openDialog() && (form = openDialog()->findChild<MeetingFormModal *>())); }));
+        QVERIFY(waitUntil([&] {
+            return (form = qApp->findChild<MeetingFormModal *>()) ||
+                   (openDialog() && (form = openDialog()->findChild<MeetingFormModal *>()));
+        }));
         QVERIFY(showsText(form, "Ravi Kumar"));
         typeText(form, "meetingTitleField", " Review ");
         typeText(form, "meetingLinkField", "meet.example/x");
@@ -72,13 +75,18 @@ private slots:
         QCOMPARE(result->value().toBool(), true);
         const QJsonObject body = fx.lastJson("POST", "/api/lead-meetings/41/");
         QCOMPARE(body.value("title").toString(), QStringLiteral("Review"));
-        QCOMPARE(body.value("scheduled_datetime").toString(), QStringLiteral("2025-03-10T05:00:00.000Z"));
+        QCOMPARE(body.value("scheduled_datetime").toString(),
+                 QStringLiteral("2025-03-10T05:00:00.000Z"));
         QVERIFY(body.value("location").isNull());
-        QVERIFY(!fx.backend->requests("POST", "/api/lead-meetings/41/").first().header("Idempotency-Key").isEmpty());
+        QVERIFY(!fx.backend->requests("POST", "/api/lead-meetings/41/")
+                     .first()
+                     .header("Idempotency-Key")
+                     .isEmpty());
 
         auto second = std::make_shared<std::optional<QVariant>>();
         QCoro::connect(pushForm(fx.window.nav, 41), qApp, [second](QVariant v) { *second = v; });
-        QVERIFY(waitUntil([&] { return openDialog() && openDialog()->findChild<MeetingFormModal *>(); }));
+        QVERIFY(waitUntil(
+            [&] { return openDialog() && openDialog()->findChild<MeetingFormModal *>(); }));
         click(openDialog()->findChild<MeetingFormModal *>(), "leadSheetCancel");
         QVERIFY(waitUntil([&] { return second->has_value(); }));
         QVERIFY(second->value().isNull());
@@ -97,7 +105,8 @@ private slots:
         QCoro::connect(form->saveMeeting(), form, [] {});
         QVERIFY(waitUntil([&] { return !form->error().isEmpty(); }));
         QCOMPARE(form->error(), QStringLiteral("Lead is closed"));
-        QCOMPARE(form->findChild<QLineEdit *>("meetingTitleField")->text(), QStringLiteral("Review"));
+        QCOMPARE(form->findChild<QLineEdit *>("meetingTitleField")->text(),
+                 QStringLiteral("Review"));
     }
 
     // A meeting whose day has passed: the picker opens on today, and the stored moment stays
@@ -106,10 +115,13 @@ private slots:
     {
         MeetingsFixture fx;
         fixClock(ist(2025, 3, 10, 9, 0));
-        const QJsonObject stored = leadMeeting(7, "SCHEDULED", "2025-03-01T05:00:00Z",
-                                               {{"meeting_link", "https://meet.example/a"}, {"meeting_type", "ONLINE"}});
-        fx.backend->on("GET", "/api/lead-meetings/41/",
-                       FakeBackend::json(200, QJsonArray{stored, leadMeeting(8, "IN_PROGRESS", "2025-03-02T05:00:00Z")}));
+        const QJsonObject stored =
+            leadMeeting(7, "SCHEDULED", "2025-03-01T05:00:00Z",
+                        {{"meeting_link", "https://meet.example/a"}, {"meeting_type", "ONLINE"}});
+        fx.backend->on(
+            "GET", "/api/lead-meetings/41/",
+            FakeBackend::json(
+                200, QJsonArray{stored, leadMeeting(8, "IN_PROGRESS", "2025-03-02T05:00:00Z")}));
         fx.backend->on("PUT", "/api/meetings/7/", FakeBackend::json(200, QJsonObject{}));
         auto *form = fx.show(new MeetingFormModal(41, Meeting::fromJson(stored)));
         QVERIFY(waitUntil([&] { return !form->isLoadingPast(); }));
@@ -127,7 +139,8 @@ private slots:
         picker->reject();
         QVERIFY(waitUntil([&] { return !openDialog(); }));
         QCoro::connect(form->saveMeeting(), form, [] {});
-        QVERIFY(waitUntil([&] { return fx.backend->requests("PUT", "/api/meetings/7/").size() == 1; }));
+        QVERIFY(
+            waitUntil([&] { return fx.backend->requests("PUT", "/api/meetings/7/").size() == 1; }));
         QCOMPARE(fx.lastJson("PUT", "/api/meetings/7/").value("scheduled_datetime").toString(),
                  QStringLiteral("2025-03-01T05:00:00.000Z"));
     }
@@ -138,21 +151,22 @@ private slots:
     {
         MeetingsFixture fx(true, QStringLiteral("USER"));
         fixClock(ist(2025, 3, 10, 9, 0));
-        fx.backend->on("GET", "/api/lead-meetings/41/",
-                       FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T05:00:00Z"),
-                                                         leadMeeting(2, "COMPLETED", "2025-03-08T05:00:00Z",
-                                                                     {{"start_address", "MG Road"}})}));
+        fx.backend->on(
+            "GET", "/api/lead-meetings/41/",
+            FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T05:00:00Z"),
+                                              leadMeeting(2, "COMPLETED", "2025-03-08T05:00:00Z",
+                                                          {{"start_address", "MG Road"}})}));
         await(TokenStorage::saveCurrentPortal(QStringLiteral("LMS")));
         auto *list = fx.show(new MeetingListWidget(41));
         QVERIFY(waitUntil([&] { return !list->isLoading() && list->canEdit(); }));
         QCOMPARE(list->findChildren<QWidget *>("meetingStart").size(), 1);
         QCOMPARE(list->findChildren<QWidget *>("meetingEdit").size(), 1);
         QCOMPARE(list->findChildren<QWidget *>("meetingCancel").size(), 1);
-        const QStringList lines = MeetingListWidget::cardLines(Meeting::fromJson(
-            leadMeeting(2, "COMPLETED", "2025-03-08T05:00:00Z", {{"start_address", "MG Road"}, {"location", ""}})));
+        const QStringList lines = MeetingListWidget::cardLines(
+            Meeting::fromJson(leadMeeting(2, "COMPLETED", "2025-03-08T05:00:00Z",
+                                          {{"start_address", "MG Road"}, {"location", ""}})));
         QCOMPARE(lines, (QStringList{"Type: OFFLINE", "Scheduled: 08 Mar 2025, 10:30 AM",
                                      "📌 Start Location: MG Road"}));
-
     }
 
     void listWithoutTheEditRightHasNoButtons()
@@ -167,7 +181,8 @@ private slots:
         await(TokenStorage::saveCurrentPortal(QStringLiteral("LMS")));
         LmsAccess::resetForTesting();
         fx.backend->on("GET", "/api/lead-meetings/41/",
-                       FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T05:00:00Z")}));
+                       FakeBackend::json(
+                           200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T05:00:00Z")}));
         auto *bare = fx.show(new MeetingListWidget(41));
         QVERIFY(waitUntil([&] { return !bare->isLoading(); }));
         QTest::qWait(50);

@@ -47,9 +47,10 @@ FakeBackend::Response answerFor(const RecordedRequest &r)
     const QString month = r.query.queryItemValue("month");
     const int total = month == "2025-02" ? 2 : month == "2025-01" ? 1 : 9;
     return FakeBackend::json(
-        200, dashboardAnswer({{"total", total}, {"upcoming", 5}, {"completed", 1}},
-                             {dashboardMeeting(1, {{"can_complete", true}, {"bucket", "in_progress"}})},
-                             {dashboardMeeting(2, {{"bucket", "completed"}})}));
+        200,
+        dashboardAnswer({{"total", total}, {"upcoming", 5}, {"completed", 1}},
+                        {dashboardMeeting(1, {{"can_complete", true}, {"bucket", "in_progress"}})},
+                        {dashboardMeeting(2, {{"bucket", "completed"}})}));
 }
 
 } // namespace
@@ -66,7 +67,8 @@ private slots:
         fx.backend->on("GET", kApi, [](const RecordedRequest &r) { return answerFor(r); });
         auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
         QVERIFY(screen);
-        QCOMPARE(fx.backend->requests("GET", kApi).first().query.toString(), QStringLiteral("month=2025-02"));
+        QCOMPARE(fx.backend->requests("GET", kApi).first().query.toString(),
+                 QStringLiteral("month=2025-02"));
         QVERIFY(waitUntil([&] { return label(screen, "meetingsHeaderTitle") == "My Meetings"; }));
         QCOMPARE(label(screen, "meetingsHeaderSubtitle"),
                  QStringLiteral("February 2025 · 2 meetings · who it's with, why and where"));
@@ -75,7 +77,8 @@ private slots:
                  QStringLiteral("Today · Saturday, 1 Feb"));
         QCOMPARE(MeetingsDashboardScreen::dayLabel(QDate(2025, 1, 31), QDate(2025, 2, 1)),
                  QStringLiteral("Yesterday · Friday, 31 Jan"));
-        QCOMPARE(MeetingsDashboardScreen::dayLabel(std::nullopt, QDate(2025, 2, 1)), QStringLiteral("No date"));
+        QCOMPARE(MeetingsDashboardScreen::dayLabel(std::nullopt, QDate(2025, 2, 1)),
+                 QStringLiteral("No date"));
         QCOMPARE(label(screen, "dayHeading"), QStringLiteral("Monday, 20 Jan"));
     }
 
@@ -95,7 +98,9 @@ private slots:
         QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
         click(waitVisible(screen, "nextMonthButton"));
         QVERIFY(waitUntil([&] { return !screen->isLoading() && screen->month() == 2; }));
-        QVERIFY(waitUntil([&] { return label(screen, "meetingsHeaderSubtitle").startsWith("February 2025 · 2 meetings"); }));
+        QVERIFY(waitUntil([&] {
+            return label(screen, "meetingsHeaderSubtitle").startsWith("February 2025 · 2 meetings");
+        }));
         fx.backend->releaseAll();
         QVERIFY(fx.backend->waitForReplies("GET", kApi, 3));
         QTest::qWait(50);
@@ -117,7 +122,8 @@ private slots:
         QVERIFY(screen);
         click(waitVisible(screen, "prevMonthButton"));
         QVERIFY(waitUntil([&] { return !screen->isLoading() && screen->month() == 12; }));
-        QCOMPARE(fx.backend->requests("GET", kApi).last().query.toString(), QStringLiteral("month=2024-12"));
+        QCOMPARE(fx.backend->requests("GET", kApi).last().query.toString(),
+                 QStringLiteral("month=2024-12"));
         QCOMPARE(screen->year(), 2024);
         QVERIFY(waitUntil([&] { return visibleChild(screen, "errorBanner") != nullptr; }));
         QCOMPARE(label(screen, "errorBannerText"),
@@ -144,7 +150,8 @@ private slots:
         typeText(outcome, "meetingOutcomeField", "Signed");
         click(outcome, "outcomeComplete");
         click(waitForDialog("meetingNoFixDialog"), "noFixWithout");
-        QVERIFY(waitUntil([&] { return fx.backend->requests("GET", kApi).size() == 2 && !screen->isLoading(); }));
+        QVERIFY(waitUntil(
+            [&] { return fx.backend->requests("GET", kApi).size() == 2 && !screen->isLoading(); }));
         QCOMPARE(screen->tab(), MeetingsDashboardScreen::Tab::Previous);
         QCOMPARE(screen->outcome().value_or(""), QStringLiteral("completed"));
         QVERIFY(waitUntil([&] {
@@ -196,7 +203,10 @@ private slots:
         click(waitVisible(screen, "kpiTile_missed"));
         QCOMPARE(screen->tab(), MeetingsDashboardScreen::Tab::Previous);
         QCOMPARE(screen->outcome().value_or(""), QStringLiteral("missed"));
-        QVERIFY(waitUntil([&] { return label(screen, "emptyListText") == "Nothing matches these filters. Clear them to see more."; }));
+        QVERIFY(waitUntil([&] {
+            return label(screen, "emptyListText") ==
+                   "Nothing matches these filters. Clear them to see more.";
+        }));
         QCOMPARE(fx.backend->requests("GET", kApi).size(), 1); // nothing reloads
         MeetingDayBars bars({{"2025-01-19", 0}, {"2025-01-20", 4}, {"2025-01-21", 2}}, 90);
         QCOMPARE(bars.barHeights(), (QList<qreal>{3.0, 86.0, 43.0}));
@@ -220,17 +230,21 @@ private slots:
         QJsonArray upcoming;
         for (int i = 1; i <= 5; ++i)
             upcoming.append(dashboardMeeting(i));
-        fx.backend->on("GET", kApi,
-                       FakeBackend::json(200, dashboardAnswer({{"total", 12}, {"upcoming", 5}, {"today", 2}},
-                                                              upcoming, {}, {{"can_filter_users", true}})));
+        fx.backend->on(
+            "GET", kApi,
+            FakeBackend::json(200, dashboardAnswer({{"total", 12}, {"upcoming", 5}, {"today", 2}},
+                                                   upcoming, {}, {{"can_filter_users", true}})));
         auto *card = fx.show(new MeetingsSummaryCard);
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
-        QCOMPARE(fx.backend->requests("GET", kApi).first().query.toString(), QStringLiteral("month=2025-03"));
-        QVERIFY(waitUntil([&] { return card->findChildren<DashboardMeetingCard *>().size() == 3; }));
+        QCOMPARE(fx.backend->requests("GET", kApi).first().query.toString(),
+                 QStringLiteral("month=2025-03"));
+        QVERIFY(
+            waitUntil([&] { return card->findChildren<DashboardMeetingCard *>().size() == 3; }));
         const auto cards = card->findChildren<DashboardMeetingCard *>();
         QCOMPARE(cards.at(0)->meeting().id, 1);
         QCOMPARE(cards.at(2)->meeting().id, 3);
-        QCOMPARE(label(card, "summaryScope"), QStringLiteral("Your team's meetings in March · 12 in all"));
+        QCOMPARE(label(card, "summaryScope"),
+                 QStringLiteral("Your team's meetings in March · 12 in all"));
         // A reload keeps the figures on screen, no loader.
         fx.backend->hold("GET", kApi);
         QCoro::connect(card->load(), card, [] {});
@@ -249,11 +263,14 @@ private slots:
         MeetingsFixture fx;
         fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{{"error", "down"}}));
         auto *card = fx.show(new MeetingsSummaryCard);
-        QVERIFY(waitUntil([&] { return !card->isLoading() && visibleChild(card, "summaryRetry"); }));
+        QVERIFY(
+            waitUntil([&] { return !card->isLoading() && visibleChild(card, "summaryRetry"); }));
         QCOMPARE(label(card, "summaryError"), QStringLiteral("Could not load meetings"));
         fx.backend->on("GET", kApi, FakeBackend::json(200, dashboardAnswer({{"total", 0}})));
         click(waitVisible(card, "summaryRetry"));
-        QVERIFY(waitUntil([&] { return label(card, "summaryNoUpcoming") == "No upcoming meetings this month."; }));
+        QVERIFY(waitUntil([&] {
+            return label(card, "summaryNoUpcoming") == "No upcoming meetings this month.";
+        }));
     }
 };
 

@@ -53,8 +53,9 @@ QString bucketOf(const QJsonObject &m, const QDateTime &now)
         return QStringLiteral("cancelled");
     if (status == u"IN_PROGRESS")
         return QStringLiteral("in_progress");
-    return momentOf(m.value(QLatin1String("scheduled_datetime"))) < now ? QStringLiteral("missed")
-                                                                       : QStringLiteral("upcoming");
+    return momentOf(m.value(QLatin1String("scheduled_datetime"))) < now
+               ? QStringLiteral("missed")
+               : QStringLiteral("upcoming");
 }
 
 QJsonObject personOf(const QJsonArray &people, const QString &username)
@@ -80,7 +81,8 @@ QJsonObject dashboardShape(const QJsonObject &m, const QJsonArray &people, const
     const QString bucket = bucketOf(m, now);
     o.insert(QStringLiteral("bucket"), bucket);
     const QDateTime at = momentOf(m.value(QLatin1String("scheduled_datetime")));
-    const bool today = at.isValid() && at.toTimeZone(kIndia).date() == now.toTimeZone(kIndia).date();
+    const bool today =
+        at.isValid() && at.toTimeZone(kIndia).date() == now.toTimeZone(kIndia).date();
     const QString status = str(m, "status");
     o.insert(QStringLiteral("can_start"), status == u"SCHEDULED" && today);
     o.insert(QStringLiteral("can_complete"), status == u"IN_PROGRESS");
@@ -90,8 +92,8 @@ QJsonObject dashboardShape(const QJsonObject &m, const QJsonArray &people, const
     if (started.isValid() && ended.isValid())
         o.insert(QStringLiteral("duration_minutes"), started.secsTo(ended) / 60);
     const QJsonObject attendee = personById(people, num(m, "attendee_id"));
-    o.insert(QStringLiteral("attendee"), QJsonObject{{"id", num(m, "attendee_id")},
-                                                     {"name", str(attendee, "name")}});
+    o.insert(QStringLiteral("attendee"),
+             QJsonObject{{"id", num(m, "attendee_id")}, {"name", str(attendee, "name")}});
     return o;
 }
 
@@ -99,15 +101,17 @@ QJsonObject dashboardShape(const QJsonObject &m, const QJsonArray &people, const
 QJsonObject leadShape(const QJsonObject &m, const QJsonArray &people)
 {
     QJsonObject o;
-    for (const char *key : {"id", "title", "meeting_type", "status", "scheduled_datetime", "started_at",
-                            "ended_at", "start_address", "start_map_url", "end_address", "end_map_url",
-                            "meeting_link", "location", "notes", "cancel_reason"}) {
+    for (const char *key :
+         {"id", "title", "meeting_type", "status", "scheduled_datetime", "started_at", "ended_at",
+          "start_address", "start_map_url", "end_address", "end_map_url", "meeting_link",
+          "location", "notes", "cancel_reason"}) {
         const QJsonValue v = m.value(QLatin1String(key));
         o.insert(QLatin1String(key), v.isUndefined() ? QJsonValue(QJsonValue::Null) : v);
     }
     const QJsonObject by = personById(people, num(m, "created_by_id"));
     o.insert(QStringLiteral("created_by"),
-             by.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(QJsonObject{{"username", str(by, "username")}}));
+             by.isEmpty() ? QJsonValue(QJsonValue::Null)
+                          : QJsonValue(QJsonObject{{"username", str(by, "username")}}));
     return o;
 }
 
@@ -123,7 +127,9 @@ QJsonObject bodyOf(const ViewContext &c)
 
 QString mapUrl(double lat, double lng)
 {
-    return QStringLiteral("https://www.google.com/maps?q=%1,%2").arg(lat, 0, 'f', 6).arg(lng, 0, 'f', 6);
+    return QStringLiteral("https://www.google.com/maps?q=%1,%2")
+        .arg(lat, 0, 'f', 6)
+        .arg(lng, 0, 'f', 6);
 }
 
 } // namespace
@@ -138,7 +144,8 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
     const QString monthText = query.queryItemValue(QStringLiteral("month"));
     QDate first = QDate::fromString(monthText + QStringLiteral("-01"), Qt::ISODate);
     if (!first.isValid())
-        first = QDate(now.toTimeZone(kIndia).date().year(), now.toTimeZone(kIndia).date().month(), 1);
+        first =
+            QDate(now.toTimeZone(kIndia).date().year(), now.toTimeZone(kIndia).date().month(), 1);
     bool okTl = false, okUser = false;
     const qint64 tl = query.queryItemValue(QStringLiteral("tl")).toLongLong(&okTl);
     const qint64 user = query.queryItemValue(QStringLiteral("user")).toLongLong(&okUser);
@@ -154,11 +161,15 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
         if (filterTl || (filterUsers && (mine || team)) || mine) {
             scope.insert(id);
             if (filterUsers)
-                members.append(QJsonObject{{"id", id}, {"name", str(p, "name")}, {"is_self", mine},
+                members.append(QJsonObject{{"id", id},
+                                           {"name", str(p, "name")},
+                                           {"is_self", mine},
                                            {"role", str(p, "role")},
                                            {"team_leader", p.value(QLatin1String("team_leader"))}});
             if (filterTl && str(p, "role") == u"TL")
-                leaders.append(QJsonObject{{"id", id}, {"name", str(p, "name")}, {"is_self", mine},
+                leaders.append(QJsonObject{{"id", id},
+                                           {"name", str(p, "name")},
+                                           {"is_self", mine},
                                            {"role", str(p, "role")}});
         }
     }
@@ -214,9 +225,10 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
             ++durationCount;
         }
         ++perDay[day.day() - 1];
-        QJsonObject u = byUser.value(attendee, QJsonObject{{"id", attendee},
-                                                          {"name", str(personById(people, attendee), "name")},
-                                                          {"total", 0}});
+        QJsonObject u =
+            byUser.value(attendee, QJsonObject{{"id", attendee},
+                                               {"name", str(personById(people, attendee), "name")},
+                                               {"total", 0}});
         u.insert(QStringLiteral("total"), u.value(QLatin1String("total")).toInt() + 1);
         u.insert(bucket, u.value(bucket).toInt() + 1);
         byUser.insert(attendee, u);
@@ -226,44 +238,50 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
     QJsonArray previousNewest;
     for (qsizetype i = previous.size() - 1; i >= 0; --i)
         previousNewest.append(previous.at(i));
-    summary = QJsonObject{{"total", total},      {"upcoming", counts[0]}, {"in_progress", counts[1]},
-                          {"missed", counts[2]}, {"completed", counts[3]}, {"cancelled", counts[4]},
-                          {"today", today},      {"online", online},      {"offline", offline}};
+    summary =
+        QJsonObject{{"total", total},      {"upcoming", counts[0]},  {"in_progress", counts[1]},
+                    {"missed", counts[2]}, {"completed", counts[3]}, {"cancelled", counts[4]},
+                    {"today", today},      {"online", online},       {"offline", offline}};
     const int came = counts[2] + counts[3];
     summary.insert(QStringLiteral("completion_rate"),
-                   came > 0 ? QJsonValue(qRound(100.0 * counts[3] / came)) : QJsonValue(QJsonValue::Null));
+                   came > 0 ? QJsonValue(qRound(100.0 * counts[3] / came))
+                            : QJsonValue(QJsonValue::Null));
     summary.insert(QStringLiteral("avg_duration_minutes"),
-                   durationCount > 0 ? QJsonValue(durationSum / durationCount) : QJsonValue(QJsonValue::Null));
+                   durationCount > 0 ? QJsonValue(durationSum / durationCount)
+                                     : QJsonValue(QJsonValue::Null));
     QJsonArray byDay;
     for (int d = 0; d < perDay.size(); ++d)
-        byDay.append(QJsonObject{{"date", first.addDays(d).toString(Qt::ISODate)}, {"count", perDay.at(d)}});
+        byDay.append(
+            QJsonObject{{"date", first.addDays(d).toString(Qt::ISODate)}, {"count", perDay.at(d)}});
     QJsonArray users;
     for (const QJsonValue &v : members) {
         const qint64 id = num(v.toObject(), "id");
         if (!scope.contains(id))
             continue;
-        QJsonObject u = byUser.value(id, QJsonObject{{"id", id}, {"name", str(v.toObject(), "name")}, {"total", 0}});
+        QJsonObject u = byUser.value(
+            id, QJsonObject{{"id", id}, {"name", str(v.toObject(), "name")}, {"total", 0}});
         for (const QString &b : buckets)
             if (!u.contains(b))
                 u.insert(b, 0);
         users.append(u);
     }
-    return QJsonObject{{"can_filter_users", filterUsers},
-                       {"selected_user", selected ? QJsonValue(*selected) : QJsonValue(QJsonValue::Null)},
-                       {"can_filter_tl", filterTl},
-                       {"leaders", leaders},
-                       {"members", members},
-                       {"summary", summary},
-                       {"by_user", filterUsers ? users : QJsonArray()},
-                       {"by_day", byDay},
-                       {"upcoming", upcoming},
-                       {"previous", previousNewest}};
+    return QJsonObject{
+        {"can_filter_users", filterUsers},
+        {"selected_user", selected ? QJsonValue(*selected) : QJsonValue(QJsonValue::Null)},
+        {"can_filter_tl", filterTl},
+        {"leaders", leaders},
+        {"members", members},
+        {"summary", summary},
+        {"by_user", filterUsers ? users : QJsonArray()},
+        {"by_day", byDay},
+        {"upcoming", upcoming},
+        {"previous", previousNewest}};
 }
 
 stub::Response dashboard(const ViewContext &c)
 {
-    return stub::Response::json(200, dashboardOf(c.store.all(kMeetings), c.store.all(kPeople), c.creator,
-                                                 c.request.query, nowUtc()));
+    return stub::Response::json(200, dashboardOf(c.store.all(kMeetings), c.store.all(kPeople),
+                                                 c.creator, c.request.query, nowUtc()));
 }
 
 stub::Response forLead(const ViewContext &c)
@@ -291,12 +309,14 @@ stub::Response create(const ViewContext &c)
     if (c.ids.isEmpty())
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = bodyOf(c);
-    if (str(body, "title").trimmed().isEmpty() || !momentOf(body.value(QLatin1String("scheduled_datetime"))).isValid())
+    if (str(body, "title").trimmed().isEmpty() ||
+        !momentOf(body.value(QLatin1String("scheduled_datetime"))).isValid())
         return refused(400, QStringLiteral("Title and a valid date/time are required"));
     const QJsonArray people = c.store.all(kPeople);
     const qint64 me = num(personOf(people, c.creator), "id");
     // The lead's texts from one of its meetings, when it has one.
-    QJsonObject lead{{"id", c.ids.first()}, {"name", QStringLiteral("Lead #%1").arg(c.ids.first())}};
+    QJsonObject lead{{"id", c.ids.first()},
+                     {"name", QStringLiteral("Lead #%1").arg(c.ids.first())}};
     for (const QJsonValue &v : c.store.all(kMeetings))
         if (num(v.toObject(), "lead_id") == c.ids.first())
             lead = v.toObject().value(QLatin1String("lead")).toObject();
@@ -313,15 +333,18 @@ stub::Response create(const ViewContext &c)
 
 namespace {
 
-std::optional<QJsonObject> meetingOf(const ViewContext &c, stub::Response *refusal, const QStringList &states)
+std::optional<QJsonObject> meetingOf(const ViewContext &c, stub::Response *refusal,
+                                     const QStringList &states)
 {
-    const std::optional<QJsonObject> m = c.ids.isEmpty() ? std::nullopt : c.store.find(kMeetings, c.ids.first());
+    const std::optional<QJsonObject> m =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(kMeetings, c.ids.first());
     if (!m) {
         *refusal = refused(404, QStringLiteral("Meeting not found"));
         return std::nullopt;
     }
     if (!states.contains(str(*m, "status"))) {
-        *refusal = refused(400, QStringLiteral("This meeting is %1").arg(str(*m, "status").toLower()));
+        *refusal =
+            refused(400, QStringLiteral("This meeting is %1").arg(str(*m, "status").toLower()));
         return std::nullopt;
     }
     return m;
@@ -330,7 +353,8 @@ std::optional<QJsonObject> meetingOf(const ViewContext &c, stub::Response *refus
 stub::Response changed(const ViewContext &c, const QJsonObject &changes)
 {
     const std::optional<QJsonObject> after = c.store.update(kMeetings, c.ids.first(), changes);
-    return stub::Response::json(200, leadShape(after.value_or(QJsonObject()), c.store.all(kPeople)));
+    return stub::Response::json(200,
+                                leadShape(after.value_or(QJsonObject()), c.store.all(kPeople)));
 }
 
 } // namespace
@@ -342,7 +366,8 @@ stub::Response edit(const ViewContext &c)
         return refusal;
     QJsonObject changes;
     const QJsonObject body = bodyOf(c);
-    for (const char *key : {"title", "meeting_type", "scheduled_datetime", "meeting_link", "location", "notes"})
+    for (const char *key :
+         {"title", "meeting_type", "scheduled_datetime", "meeting_link", "location", "notes"})
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String(key), body.value(QLatin1String(key)));
     return changed(c, changes);
@@ -355,12 +380,17 @@ stub::Response start(const ViewContext &c)
         return refusal;
     const QJsonObject body = bodyOf(c);
     QJsonObject changes{{"status", "IN_PROGRESS"}, {"started_at", iso(nowUtc())}};
-    const QJsonValue lat = body.value(QLatin1String("latitude")), lng = body.value(QLatin1String("longitude"));
-    changes.insert(QStringLiteral("start_latitude"), lat.isDouble() ? lat : QJsonValue(QJsonValue::Null));
-    changes.insert(QStringLiteral("start_longitude"), lng.isDouble() ? lng : QJsonValue(QJsonValue::Null));
-    changes.insert(QStringLiteral("start_address"), body.value(QLatin1String("address")).toString());
-    changes.insert(QStringLiteral("start_map_url"),
-                   lat.isDouble() && lng.isDouble() ? mapUrl(lat.toDouble(), lng.toDouble()) : QString());
+    const QJsonValue lat = body.value(QLatin1String("latitude")),
+                     lng = body.value(QLatin1String("longitude"));
+    changes.insert(QStringLiteral("start_latitude"),
+                   lat.isDouble() ? lat : QJsonValue(QJsonValue::Null));
+    changes.insert(QStringLiteral("start_longitude"),
+                   lng.isDouble() ? lng : QJsonValue(QJsonValue::Null));
+    changes.insert(QStringLiteral("start_address"),
+                   body.value(QLatin1String("address")).toString());
+    changes.insert(QStringLiteral("start_map_url"), lat.isDouble() && lng.isDouble()
+                                                        ? mapUrl(lat.toDouble(), lng.toDouble())
+                                                        : QString());
     return changed(c, changes);
 }
 
@@ -370,12 +400,17 @@ stub::Response complete(const ViewContext &c)
     if (!meetingOf(c, &refusal, {QStringLiteral("IN_PROGRESS")}))
         return refusal;
     const QJsonObject body = bodyOf(c);
-    QJsonObject changes{{"status", "COMPLETED"}, {"ended_at", iso(nowUtc())}, {"notes", body.value(QLatin1String("notes"))}};
-    const QJsonValue lat = body.value(QLatin1String("latitude")), lng = body.value(QLatin1String("longitude"));
+    QJsonObject changes{{"status", "COMPLETED"},
+                        {"ended_at", iso(nowUtc())},
+                        {"notes", body.value(QLatin1String("notes"))}};
+    const QJsonValue lat = body.value(QLatin1String("latitude")),
+                     lng = body.value(QLatin1String("longitude"));
     if (lat.isDouble() && lng.isDouble()) {
         changes.insert(QStringLiteral("end_latitude"), lat);
         changes.insert(QStringLiteral("end_longitude"), lng);
-        changes.insert(QStringLiteral("end_address"), QStringLiteral("Near %1, %2").arg(lat.toDouble(), 0, 'f', 4).arg(lng.toDouble(), 0, 'f', 4));
+        changes.insert(QStringLiteral("end_address"), QStringLiteral("Near %1, %2")
+                                                          .arg(lat.toDouble(), 0, 'f', 4)
+                                                          .arg(lng.toDouble(), 0, 'f', 4));
         changes.insert(QStringLiteral("end_map_url"), mapUrl(lat.toDouble(), lng.toDouble()));
     }
     return changed(c, changes);

@@ -189,9 +189,9 @@ bool DashboardMeeting::matches(const QString &query) const
     const QString q = query.trimmed().toLower();
     if (q.isEmpty())
         return true;
-    const QString fields[] = {title,        lead.name,    lead.companyName, lead.phone,
-                              lead.email,   attendeeName, location,         startAddress,
-                              endAddress,   notes,        cancelReason};
+    const QString fields[] = {title,      lead.name,    lead.companyName, lead.phone,
+                              lead.email, attendeeName, location,         startAddress,
+                              endAddress, notes,        cancelReason};
     for (const QString &f : fields)
         if (f.toLower().contains(q))
             return true;

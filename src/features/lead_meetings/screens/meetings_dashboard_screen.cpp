@@ -53,7 +53,8 @@ QPushButton *chip(const QString &text, const QString &icon, QRgb color, bool sel
     b->setAutoDefault(false);
     b->setProperty("selected", selected);
     if (!icon.isEmpty())
-        b->setIcon(icons::icon(icon, selected ? QColor::fromRgba(color) : QColor::fromRgba(lm_look::muted), 14));
+        b->setIcon(icons::icon(
+            icon, selected ? QColor::fromRgba(color) : QColor::fromRgba(lm_look::muted), 14));
     if (selected)
         b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %2;"
                                         "border-radius:14px;padding:4px 12px;font-weight:600;}")
@@ -70,7 +71,8 @@ QComboBox *picker(QWidget *parent, const QString &objectName)
     auto *combo = new QComboBox(parent);
     combo->setObjectName(objectName);
     combo->setFocusPolicy(Qt::StrongFocus);
-    combo->setStyleSheet(QStringLiteral("QComboBox{border:none;background:transparent;padding:4px;}"));
+    combo->setStyleSheet(
+        QStringLiteral("QComboBox{border:none;background:transparent;padding:4px;}"));
     return combo;
 }
 
@@ -109,8 +111,9 @@ public:
         h->setContentsMargins(4, 6, 4, 6);
         h->setSpacing(10);
         const QString trimmed = stat.name.trimmed();
-        auto *avatar = lm_look::label(trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper(),
-                                      lm_look::ui(13, 700), lm_look::brandBlue, this);
+        auto *avatar =
+            lm_look::label(trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper(),
+                           lm_look::ui(13, 700), lm_look::brandBlue, this);
         avatar->setFixedSize(32, 32);
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(QStringLiteral("background:%1;border-radius:16px;")
@@ -129,9 +132,10 @@ public:
             bar->setFixedHeight(4);
             bar->setRange(0, 1000);
             bar->setValue(qRound(1000.0 * stat.completed / (stat.completed + stat.missed)));
-            bar->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:2px;}"
-                                              "QProgressBar::chunk{background:%2;border-radius:2px;}")
-                                   .arg(lm_look::css(lm_look::amber, 0.18), lm_look::css(lm_look::green)));
+            bar->setStyleSheet(
+                QStringLiteral("QProgressBar{background:%1;border:none;border-radius:2px;}"
+                               "QProgressBar::chunk{background:%2;border-radius:2px;}")
+                    .arg(lm_look::css(lm_look::amber, 0.18), lm_look::css(lm_look::green)));
             col->addWidget(bar);
         }
         h->addLayout(col, 1);
@@ -143,7 +147,9 @@ public:
         count->setObjectName(QStringLiteral("teamRowTotal"));
         h->addWidget(count);
         auto *chevron = new QLabel(this);
-        chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor::fromRgba(lm_look::faint), 18).pixmap(18, 18));
+        chevron->setPixmap(
+            icons::icon(QStringLiteral("chevron_right"), QColor::fromRgba(lm_look::faint), 18)
+                .pixmap(18, 18));
         h->addWidget(chevron);
     }
 
@@ -163,7 +169,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            m_tap)
             m_tap();
         event->accept();
     }
@@ -463,12 +470,11 @@ void MeetingsDashboardScreen::rebuild()
     m_search->hide();
     QLayout *layout = m_holder->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     m_scroll = nullptr;
@@ -559,7 +565,8 @@ QWidget *MeetingsDashboardScreen::header()
     else if (m_loadedTl)
         title = leaderNameFor(*m_loadedTl) + QStringLiteral("'s Team Meetings");
     else
-        title = d.canFilterTl ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
+        title =
+            d.canFilterTl ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
     const int total = d.summary.total;
     const QString subtitle = monthLabel(m_loadedYear, m_loadedMonth) + QStringLiteral(" · ") +
                              QString::number(total) + QStringLiteral(" meeting") +
@@ -595,9 +602,10 @@ QWidget *MeetingsDashboardScreen::filterBar(bool wide)
 
     auto *switcher = new QFrame(bar);
     switcher->setObjectName(QStringLiteral("monthSwitcher"));
-    switcher->setStyleSheet(QStringLiteral("QFrame#monthSwitcher{background:white;border:1px solid %1;"
-                                           "border-radius:10px;}")
-                                .arg(lm_look::css(lm_look::line)));
+    switcher->setStyleSheet(
+        QStringLiteral("QFrame#monthSwitcher{background:white;border:1px solid %1;"
+                       "border-radius:10px;}")
+            .arg(lm_look::css(lm_look::line)));
     auto *sh = new QHBoxLayout(switcher);
     sh->setContentsMargins(4, 2, 4, 2);
     sh->setSpacing(4);
@@ -609,11 +617,13 @@ QWidget *MeetingsDashboardScreen::filterBar(bool wide)
     connect(prev, &QToolButton::clicked, this, [this] { changeMonth(-1); });
     sh->addWidget(prev);
     auto *cal = new QLabel(switcher);
-    cal->setPixmap(icons::icon(QStringLiteral("calendar_month"), QColor::fromRgba(lm_look::brandBlue), 16).pixmap(16, 16));
+    cal->setPixmap(
+        icons::icon(QStringLiteral("calendar_month"), QColor::fromRgba(lm_look::brandBlue), 16)
+            .pixmap(16, 16));
     sh->addWidget(cal);
-    sh->addWidget(lm_look::label(kEnglish.toString(QDate(m_year, m_month, 1), QStringLiteral("MMM yyyy")),
-                                 lm_look::ui(13, 600), lm_look::ink, switcher,
-                                 QStringLiteral("monthLabel")));
+    sh->addWidget(
+        lm_look::label(kEnglish.toString(QDate(m_year, m_month, 1), QStringLiteral("MMM yyyy")),
+                       lm_look::ui(13, 600), lm_look::ink, switcher, QStringLiteral("monthLabel")));
     auto *next = new QToolButton(switcher);
     next->setObjectName(QStringLiteral("nextMonthButton"));
     next->setToolTip(QStringLiteral("Next month"));
@@ -646,11 +656,13 @@ QWidget *MeetingsDashboardScreen::filterBar(bool wide)
             const QVariant v = combo->itemData(index);
             selectTl(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
         });
-        flow->addWidget(pickerShell(bar, QStringLiteral("supervisor_account"), combo, wide ? 220 : 0));
+        flow->addWidget(
+            pickerShell(bar, QStringLiteral("supervisor_account"), combo, wide ? 220 : 0));
     }
     if (d.canFilterUsers) {
         QComboBox *combo = picker(bar, QStringLiteral("personPicker"));
-        combo->addItem(!m_tl && d.canFilterTl ? QStringLiteral("All users") : QStringLiteral("Whole team"),
+        combo->addItem(!m_tl && d.canFilterTl ? QStringLiteral("All users")
+                                              : QStringLiteral("Whole team"),
                        QVariant());
         bool found = !m_user;
         for (const MeetingMember &m : pickablePeople()) {
@@ -682,8 +694,9 @@ QWidget *MeetingsDashboardScreen::filterBar(bool wide)
                  {"ONLINE", "Online", "videocam"}};
     for (const auto &m : modes) {
         const QString value = QString::fromLatin1(m.value);
-        auto *b = chip(QString::fromLatin1(m.label), QString::fromLatin1(m.icon), lm_look::brandBlue,
-                       m_mode == value, bar, QStringLiteral("modeChip_") + value);
+        auto *b =
+            chip(QString::fromLatin1(m.label), QString::fromLatin1(m.icon), lm_look::brandBlue,
+                 m_mode == value, bar, QStringLiteral("modeChip_") + value);
         connect(b, &QPushButton::clicked, this, [this, value] { setMode(value); });
         flow->addWidget(b);
     }
@@ -713,8 +726,8 @@ QWidget *MeetingsDashboardScreen::kpiTiles()
         grid->addTile(t);
     };
     tile(QStringLiteral("upcoming"), QStringLiteral("Upcoming"), s.upcoming,
-         QStringLiteral("Scheduled and still ahead"), lm_look::sky, QStringLiteral("event_available"),
-         false, [this] { showTab(Tab::Upcoming); });
+         QStringLiteral("Scheduled and still ahead"), lm_look::sky,
+         QStringLiteral("event_available"), false, [this] { showTab(Tab::Upcoming); });
     tile(QStringLiteral("today"), QStringLiteral("Today"), s.today,
          m_todayOnly ? QStringLiteral("Showing today only") : QStringLiteral("Scheduled for today"),
          lm_look::brandBlue, QStringLiteral("today"), m_todayOnly, [this] { toggleTodayOnly(); });
@@ -750,8 +763,8 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
     const auto segment = [&](Tab tab, const QString &name, const QString &text, const QString &icon,
                              int count) {
         const bool on = m_tab == tab;
-        auto *b = chip(text + QStringLiteral("  ") + QString::number(count), icon, lm_look::brandBlue,
-                       on, body, name);
+        auto *b = chip(text + QStringLiteral("  ") + QString::number(count), icon,
+                       lm_look::brandBlue, on, body, name);
         b->setMinimumHeight(34);
         connect(b, &QPushButton::clicked, this, [this, tab] {
             m_tab = tab;
@@ -782,7 +795,8 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
             for (const DashboardMeeting &m : prevPassing)
                 if (!o.code || m.bucket == *o.code)
                     ++count;
-            const QRgb color = o.code ? MeetingBucketStyle::of(*o.code).color.rgba() : lm_look::brandBlue;
+            const QRgb color =
+                o.code ? MeetingBucketStyle::of(*o.code).color.rgba() : lm_look::brandBlue;
             auto *b = chip(o.label + QStringLiteral("  ") + QString::number(count), {}, color,
                            m_outcome == o.code, chips,
                            QStringLiteral("outcomeChip_") + o.code.value_or(QStringLiteral("all")));
@@ -814,7 +828,8 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
                 emit changed();
             });
         if (m_mode != QLatin1String("ALL"))
-            add(m_mode == QLatin1String("ONLINE") ? QStringLiteral("Online") : QStringLiteral("Offline"),
+            add(m_mode == QLatin1String("ONLINE") ? QStringLiteral("Online")
+                                                  : QStringLiteral("Offline"),
                 [this] { setMode(QStringLiteral("ALL")); });
         if (!m_searchText.trimmed().isEmpty())
             add(QStringLiteral("“") + m_searchText.trimmed() + QStringLiteral("”"),
@@ -829,10 +844,12 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
         auto *v = new QVBoxLayout(empty);
         v->setContentsMargins(0, 24, 0, 24);
         auto *glyph = new QLabel(empty);
-        glyph->setPixmap(icons::icon(QStringLiteral("event_note"), QColor::fromRgba(lm_look::faint), 36).pixmap(36, 36));
+        glyph->setPixmap(
+            icons::icon(QStringLiteral("event_note"), QColor::fromRgba(lm_look::faint), 36)
+                .pixmap(36, 36));
         v->addWidget(glyph, 0, Qt::AlignHCenter);
         v->addWidget(lm_look::label(m_tab == Tab::Upcoming ? QStringLiteral("No upcoming meetings")
-                                                            : QStringLiteral("No previous meetings"),
+                                                           : QStringLiteral("No previous meetings"),
                                     lm_look::ui(14, 700), lm_look::ink, empty,
                                     QStringLiteral("emptyListTitle")),
                      0, Qt::AlignHCenter);
@@ -918,12 +935,14 @@ QWidget *MeetingsDashboardScreen::glanceSection()
         h->setSpacing(0);
         if (s.offline > 0) {
             auto *part = new QWidget(split);
-            part->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(lm_look::css(lm_look::brandBlue)));
+            part->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;")
+                                    .arg(lm_look::css(lm_look::brandBlue)));
             h->addWidget(part, s.offline);
         }
         if (s.online > 0) {
             auto *part = new QWidget(split);
-            part->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(lm_look::css(lm_look::green)));
+            part->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;")
+                                    .arg(lm_look::css(lm_look::green)));
             h->addWidget(part, s.online);
         }
         col->addWidget(split);
@@ -932,7 +951,8 @@ QWidget *MeetingsDashboardScreen::glanceSection()
         const auto entry = [&](QRgb color, const QString &text) {
             auto *sw = new QLabel(body);
             sw->setFixedSize(10, 10);
-            sw->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(lm_look::css(color)));
+            sw->setStyleSheet(
+                QStringLiteral("background:%1;border-radius:2px;").arg(lm_look::css(color)));
             legend->addWidget(sw);
             legend->addWidget(lm_look::label(text, lm_look::ui(12, 500), lm_look::muted, body,
                                              QStringLiteral("legendText")));
@@ -948,7 +968,8 @@ QWidget *MeetingsDashboardScreen::glanceSection()
     col->addWidget(lm_look::label(QStringLiteral("Meetings per day"), lm_look::ui(12.5, 700),
                                   lm_look::ink, body));
     col->addWidget(new MeetingDayBars(m_dashboard->byDay, 90, body));
-    return new LmsSectionCard(QStringLiteral("Month at a Glance"), QStringLiteral("insights"), body);
+    return new LmsSectionCard(QStringLiteral("Month at a Glance"), QStringLiteral("insights"),
+                              body);
 }
 
 QWidget *MeetingsDashboardScreen::teamSection()
@@ -961,18 +982,19 @@ QWidget *MeetingsDashboardScreen::teamSection()
     col->addWidget(lm_look::label(QStringLiteral("Tap a person to see only their meetings."),
                                   lm_look::ui(12, 500), lm_look::muted, body));
     if (d.byUser.isEmpty()) {
-        col->addWidget(lm_look::label(QStringLiteral("No meetings in ") +
-                                          monthLabel(m_loadedYear, m_loadedMonth) + QLatin1Char('.'),
-                                      lm_look::ui(12.5, 500), lm_look::muted, body,
-                                      QStringLiteral("teamEmpty")));
+        col->addWidget(lm_look::label(
+            QStringLiteral("No meetings in ") + monthLabel(m_loadedYear, m_loadedMonth) +
+                QLatin1Char('.'),
+            lm_look::ui(12.5, 500), lm_look::muted, body, QStringLiteral("teamEmpty")));
     }
     for (const MeetingUserStat &u : d.byUser) {
         const qint64 id = u.id;
         const QString name = u.name;
-        col->addWidget(new TeamRow(u, [this, id, name] { selectUser(id, name); }, body));
+        col->addWidget(new TeamRow(
+            u, [this, id, name] { selectUser(id, name); }, body));
     }
-    const QString title = d.canFilterTl && !m_loadedTl ? QStringLiteral("People")
-                                                       : QStringLiteral("Team Breakdown");
+    const QString title =
+        d.canFilterTl && !m_loadedTl ? QStringLiteral("People") : QStringLiteral("Team Breakdown");
     return new LmsSectionCard(title, QStringLiteral("groups"), body);
 }
 
@@ -985,7 +1007,9 @@ QWidget *MeetingsDashboardScreen::errorBanner()
     auto *h = new QHBoxLayout(banner);
     h->setContentsMargins(12, 8, 8, 8);
     auto *glyph = new QLabel(banner);
-    glyph->setPixmap(icons::icon(QStringLiteral("error_outline"), QColor::fromRgba(lm_look::red), 18).pixmap(18, 18));
+    glyph->setPixmap(
+        icons::icon(QStringLiteral("error_outline"), QColor::fromRgba(lm_look::red), 18)
+            .pixmap(18, 18));
     h->addWidget(glyph);
     const QString shown = QStringLiteral(" Showing ") + monthLabel(m_loadedYear, m_loadedMonth) +
                           QStringLiteral(" as loaded before.");
@@ -994,8 +1018,9 @@ QWidget *MeetingsDashboardScreen::errorBanner()
     text->setWordWrap(true);
     h->addWidget(text, 1);
     const bool people = m_tl || m_user;
-    auto *b = lm_look::textButton(people ? QStringLiteral("Show everyone") : QStringLiteral("Retry"),
-                                  lm_look::red, banner, QStringLiteral("errorBannerButton"));
+    auto *b =
+        lm_look::textButton(people ? QStringLiteral("Show everyone") : QStringLiteral("Retry"),
+                            lm_look::red, banner, QStringLiteral("errorBannerButton"));
     connect(b, &QPushButton::clicked, this, [this, people] {
         if (people)
             clearPeopleFilters();
@@ -1013,11 +1038,12 @@ QWidget *MeetingsDashboardScreen::errorState()
     auto *v = new QVBoxLayout(box);
     v->addStretch(1);
     auto *glyph = new QLabel(box);
-    glyph->setPixmap(icons::icon(QStringLiteral("cloud_off"), QColor::fromRgba(lm_look::faint), 40).pixmap(40, 40));
+    glyph->setPixmap(icons::icon(QStringLiteral("cloud_off"), QColor::fromRgba(lm_look::faint), 40)
+                         .pixmap(40, 40));
     v->addWidget(glyph, 0, Qt::AlignHCenter);
-    auto *text = lm_look::label(m_error.isEmpty() ? QStringLiteral("Could not load meetings") : m_error,
-                                lm_look::ui(13.5, 500), lm_look::ink, box,
-                                QStringLiteral("errorStateText"));
+    auto *text =
+        lm_look::label(m_error.isEmpty() ? QStringLiteral("Could not load meetings") : m_error,
+                       lm_look::ui(13.5, 500), lm_look::ink, box, QStringLiteral("errorStateText"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     v->addWidget(text);

@@ -65,8 +65,7 @@ QJsonValue numberOrNull(std::optional<double> v)
 
 QString MeetingService::utcText(const QDateTime &moment)
 {
-    return moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QLatin1Char('Z');
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
 QString MeetingService::coordinateText(double value)
@@ -94,8 +93,7 @@ QString MeetingService::coordinateText(double value)
 QJsonObject MeetingService::createBody(const QString &title, const QString &meetingType,
                                        const QDateTime &scheduled,
                                        const std::optional<QString> &meetingLink,
-                                       const std::optional<QString> &location,
-                                       const QString &notes)
+                                       const std::optional<QString> &location, const QString &notes)
 {
     return QJsonObject{{QStringLiteral("title"), title},
                        {QStringLiteral("meeting_type"), meetingType},
@@ -158,8 +156,7 @@ QCoro::Task<QList<Meeting>> MeetingService::fetchMeetings(qint64 leadId)
 }
 
 QCoro::Task<> MeetingService::createMeeting(qint64 leadId, QString title, QString meetingType,
-                                            QDateTime scheduled,
-                                            std::optional<QString> meetingLink,
+                                            QDateTime scheduled, std::optional<QString> meetingLink,
                                             std::optional<QString> location, QString notes,
                                             QString idempotencyKey)
 {
@@ -174,8 +171,7 @@ QCoro::Task<> MeetingService::createMeeting(qint64 leadId, QString title, QStrin
 }
 
 QCoro::Task<> MeetingService::editMeeting(qint64 meetingId, QString title, QString meetingType,
-                                          QDateTime scheduled,
-                                          std::optional<QString> meetingLink,
+                                          QDateTime scheduled, std::optional<QString> meetingLink,
                                           std::optional<QString> location, QString notes)
 {
     const QString url = recordUrl(QStringLiteral("/meetings/"), meetingId);
@@ -189,8 +185,8 @@ QCoro::Task<> MeetingService::editMeeting(qint64 meetingId, QString title, QStri
 QCoro::Task<> MeetingService::startMeeting(qint64 meetingId, std::optional<double> latitude,
                                            std::optional<double> longitude, QString address)
 {
-    const QString url = recordUrl(QStringLiteral("/meetings/"), meetingId,
-                                  QStringLiteral("/start/"));
+    const QString url =
+        recordUrl(QStringLiteral("/meetings/"), meetingId, QStringLiteral("/start/"));
     const QByteArray body = compact(startBody(latitude, longitude, address));
     const net::Headers headers = co_await jsonHeaders();
     const net::Response r = co_await net::post(url, headers, body);
@@ -201,8 +197,8 @@ QCoro::Task<> MeetingService::completeMeeting(qint64 meetingId, QString notes,
                                               std::optional<double> latitude,
                                               std::optional<double> longitude)
 {
-    const QString url = recordUrl(QStringLiteral("/meetings/"), meetingId,
-                                  QStringLiteral("/complete/"));
+    const QString url =
+        recordUrl(QStringLiteral("/meetings/"), meetingId, QStringLiteral("/complete/"));
     const QByteArray body = compact(completeBody(notes, latitude, longitude));
     const net::Headers headers = co_await jsonHeaders();
     const net::Response r = co_await net::post(url, headers, body);
@@ -211,23 +207,23 @@ QCoro::Task<> MeetingService::completeMeeting(qint64 meetingId, QString notes,
 
 QCoro::Task<> MeetingService::cancelMeeting(qint64 meetingId, QString reason)
 {
-    const QString url = recordUrl(QStringLiteral("/meetings/"), meetingId,
-                                  QStringLiteral("/status/"));
-    const QByteArray body = compact(QJsonObject{{QStringLiteral("status"), QStringLiteral("CANCELLED")},
-                                                {QStringLiteral("reason"), reason}});
+    const QString url =
+        recordUrl(QStringLiteral("/meetings/"), meetingId, QStringLiteral("/status/"));
+    const QByteArray body =
+        compact(QJsonObject{{QStringLiteral("status"), QStringLiteral("CANCELLED")},
+                            {QStringLiteral("reason"), reason}});
     const net::Headers headers = co_await jsonHeaders();
     const net::Response r = co_await net::put(url, body, headers);
     requireSuccess(r, QStringLiteral("Failed to cancel meeting"));
 }
 
-QCoro::Task<std::optional<QString>> MeetingService::lookupAddress(double latitude,
-                                                                  double longitude)
+QCoro::Task<std::optional<QString>> MeetingService::lookupAddress(double latitude, double longitude)
 {
     try {
-        const QString url = ApiConfig::api(net::withQuery(
-            QStringLiteral("/meetings/address/"),
-            {{QStringLiteral("latitude"), coordinateText(latitude)},
-             {QStringLiteral("longitude"), coordinateText(longitude)}}));
+        const QString url = ApiConfig::api(
+            net::withQuery(QStringLiteral("/meetings/address/"),
+                           {{QStringLiteral("latitude"), coordinateText(latitude)},
+                            {QStringLiteral("longitude"), coordinateText(longitude)}}));
         const net::Headers headers = co_await bearerOnly();
         const net::Timeout limit = kAddressLimit;
         const net::Response r = co_await net::get(url, headers, limit);
@@ -239,7 +235,12 @@ QCoro::Task<std::optional<QString>> MeetingService::lookupAddress(double latitud
         const QJsonValue v = doc.object().value(QStringLiteral("address"));
         if (v.isNull() || v.isUndefined())
             co_return std::nullopt;
-        QString text = v.isString() ? v.toString() : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        QString text =
+            v.isString()
+                ? v.toString()
+                : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
+                      .mid(1)
+                      .chopped(1);
         text = text.trimmed();
         if (text.isEmpty())
             co_return std::nullopt;

@@ -78,8 +78,8 @@ QCoro::Task<MeetingsDashboard> MeetingsDashboardService::fetch(int year, int mon
 QCoro::Task<QList<DashboardMeeting>> MeetingsDashboardService::fetchForLead(qint64 leadId)
 {
     const net::Headers headers = co_await dashboardHeaders();
-    const QString url = ApiConfig::api(
-        net::recordPath(QStringLiteral("/lms/meetings-dashboard/lead/"), leadId, QStringLiteral("/")));
+    const QString url = ApiConfig::api(net::recordPath(
+        QStringLiteral("/lms/meetings-dashboard/lead/"), leadId, QStringLiteral("/")));
     const net::Response r = co_await net::get(url, headers);
     if (r.status != 200)
         throw MeetingsDashboardException(loadFailure(r.status), r.status);

@@ -78,8 +78,7 @@ QPushButton *button(const QString &text, const QString &icon, QRgb color, bool f
     return b;
 }
 
-QPushButton *textButton(const QString &text, QRgb color, QWidget *parent,
-                        const QString &objectName)
+QPushButton *textButton(const QString &text, QRgb color, QWidget *parent, const QString &objectName)
 {
     auto *b = new QPushButton(text, parent);
     if (!objectName.isEmpty())
@@ -117,9 +116,9 @@ QDialog *choiceDialog(const QString &objectName, const QString &title, const QSt
     buttons->setSpacing(6);
     buttons->addStretch(1);
     for (const Choice &choice : choices) {
-        QPushButton *b = choice.raised
-                             ? button(choice.label, {}, choice.color, true, dialog, choice.objectName)
-                             : textButton(choice.label, choice.color, dialog, choice.objectName);
+        QPushButton *b =
+            choice.raised ? button(choice.label, {}, choice.color, true, dialog, choice.objectName)
+                          : textButton(choice.label, choice.color, dialog, choice.objectName);
         const int code = choice.code;
         QObject::connect(b, &QPushButton::clicked, dialog, [dialog, code] { dialog->done(code); });
         buttons->addWidget(b);

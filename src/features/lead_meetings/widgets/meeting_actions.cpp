@@ -109,10 +109,10 @@ QCoro::Task<int> askWithoutLocation(QWidget *context, PunchLocation position, bo
         {verb + QStringLiteral(" WITHOUT"), NoFixGoAnyway, false, QStringLiteral("noFixWithout")},
         {QStringLiteral("SETTINGS"), NoFixSettings, false, QStringLiteral("noFixSettings")},
         {QStringLiteral("TRY AGAIN"), NoFixRetry, true, QStringLiteral("noFixRetry")}};
-    QDialog *dialog = lm_look::choiceDialog(
-        QStringLiteral("meetingNoFixDialog"),
-        completion ? QStringLiteral("Complete Meeting") : QStringLiteral("Start Meeting"),
-        noFixText(position, completion), choices);
+    QDialog *dialog = lm_look::choiceDialog(QStringLiteral("meetingNoFixDialog"),
+                                            completion ? QStringLiteral("Complete Meeting")
+                                                       : QStringLiteral("Start Meeting"),
+                                            noFixText(position, completion), choices);
     const int code = co_await lm_look::runDialog(context, dialog);
     co_return code;
 }
@@ -234,9 +234,8 @@ send::SendGuard *makeGuard(QObject *parent, QWidget *owner)
     return guard;
 }
 
-QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *guard,
-                                           qint64 leadId, qint64 meetingId, bool offline,
-                                           QString venue)
+QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                           qint64 meetingId, bool offline, QString venue)
 {
     QPointer<QWidget> view(context);
     QPointer<QWidget> anchor(context ? context->window() : nullptr);
@@ -315,8 +314,8 @@ QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString 
     co_return kept->text().trimmed();
 }
 
-QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard,
-                                           qint64 leadId, qint64 meetingId, QString notes)
+QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                           qint64 meetingId, QString notes)
 {
     QPointer<QWidget> view(context);
     QPointer<QWidget> anchor(context ? context->window() : nullptr);
@@ -351,8 +350,8 @@ QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, Q
     co_return done;
 }
 
-QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard,
-                                          qint64 leadId, qint64 meetingId, QString reason)
+QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                          qint64 meetingId, QString reason)
 {
     QPointer<QWidget> anchor(context ? context->window() : nullptr);
     if (!guard)

@@ -20,7 +20,7 @@ namespace send {
 class SendGuard;
 struct Outcome;
 using SendStep = std::function<QCoro::Task<Outcome>(QString idempotencyKey)>;
-}
+} // namespace send
 
 // The outcome notes input: "Outcome / notes", growing from 2 to 5 lines.
 class MeetingNotesField : public QWidget
@@ -56,27 +56,29 @@ QCoro::Task<std::optional<PunchLocation>> readLocation(QWidget *context, bool co
 // True when the server accepted the start. With a fix the user first confirms the place.
 // guard locks its controls while the start is sent; after a time-out the lead's meetings
 // (leadId above 0) tell whether it went through.
-QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *guard,
-                                           qint64 leadId, qint64 meetingId, bool offline,
-                                           QString venue);
+QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                           qint64 meetingId, bool offline, QString venue);
 QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, bool offline,
                                            QString venue);
 // The outcome notes, trimmed (possibly empty); none when the user declined.
 QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString notes,
                                                       QString title);
 // True when the server accepted the completion; the position is sent as read.
-QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard,
-                                           qint64 leadId, qint64 meetingId, QString notes);
+QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                           qint64 meetingId, QString notes);
 QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, QString notes);
 // Calls the meeting off with reason; "Meeting cancelled" or the failure is shown.
-QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard,
-                                          qint64 leadId, qint64 meetingId, QString reason);
+QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                          qint64 meetingId, QString reason);
 // A send step over a call that takes the idempotency key; failures carry the user's text
 // (the server's own message where the body has one).
 send::SendStep keyedStep(std::function<QCoro::Task<>(QString key)> call);
 
 // A guard for meeting changes whose texts go to a snack bar over owner's window.
 send::SendGuard *makeGuard(QObject *parent, QWidget *owner);
-inline send::SendGuard *makeGuard(QWidget *owner) { return makeGuard(owner, owner); }
+inline send::SendGuard *makeGuard(QWidget *owner)
+{
+    return makeGuard(owner, owner);
+}
 
 } // namespace meeting_actions

@@ -33,8 +33,8 @@ QString trimmed(const QLineEdit *field)
 
 } // namespace
 
-MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting,
-                                   QString leadName, bool routeMode, QWidget *parent)
+MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting, QString leadName,
+                                   bool routeMode, QWidget *parent)
     : LeadSheet({QStringLiteral("video_call"), kAccent,
                  meeting ? QStringLiteral("Edit meeting") : QStringLiteral("Schedule meeting"),
                  leadName.trimmed(),
@@ -50,7 +50,8 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
     addBody(new LeadSheetLabel(QStringLiteral("Meeting title")));
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("meetingTitleField"));
-    lead_sheet::leadSheetInput(m_title, QStringLiteral("e.g. Portfolio review"), QStringLiteral("title"));
+    lead_sheet::leadSheetInput(m_title, QStringLiteral("e.g. Portfolio review"),
+                               QStringLiteral("title"));
     addBody(m_title);
 
     addBody(new LeadSheetLabel(QStringLiteral("Meeting type")));
@@ -66,17 +67,20 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
     m_link = new QLineEdit(this);
     m_link->setObjectName(QStringLiteral("meetingLinkField"));
     m_link->setInputMethodHints(Qt::ImhUrlCharactersOnly);
-    lead_sheet::leadSheetInput(m_link, QStringLiteral("Zoom / Google Meet / Teams link"), QStringLiteral("link"));
+    lead_sheet::leadSheetInput(m_link, QStringLiteral("Zoom / Google Meet / Teams link"),
+                               QStringLiteral("link"));
     addBody(m_link);
     m_locationCaption = new LeadSheetLabel(QStringLiteral("Location"));
     addBody(m_locationCaption);
     m_location = new QLineEdit(this);
     m_location->setObjectName(QStringLiteral("meetingLocationField"));
-    lead_sheet::leadSheetInput(m_location, QStringLiteral("Office, address or landmark"), QStringLiteral("place"));
+    lead_sheet::leadSheetInput(m_location, QStringLiteral("Office, address or landmark"),
+                               QStringLiteral("place"));
     addBody(m_location);
 
     addBody(new LeadSheetLabel(QStringLiteral("Date & time")));
-    m_when = new LeadSheetPickerField(QStringLiteral("calendar_today"), QStringLiteral("Select date & time"));
+    m_when = new LeadSheetPickerField(QStringLiteral("calendar_today"),
+                                      QStringLiteral("Select date & time"));
     m_when->setObjectName(QStringLiteral("meetingWhenField"));
     addBody(m_when);
 
@@ -98,7 +102,7 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
         m_title->setText(m_meeting->title);
         m_notes->setPlainText(m_meeting->notes.value_or(QString()));
         m_type = m_meeting->meetingType == QLatin1String("OFFLINE") ? QStringLiteral("OFFLINE")
-                                                                     : QStringLiteral("ONLINE");
+                                                                    : QStringLiteral("ONLINE");
         m_chosen = m_meeting->scheduledDatetime.toOffsetFromUtc(date_utils::kIstOffsetSeconds);
         if (m_type == QLatin1String("ONLINE"))
             m_link->setText(m_meeting->meetingLink.value_or(QString()));
@@ -114,9 +118,8 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
         setLeaveGuard(m_leaveGuard);
 
     connect(m_title, &QLineEdit::textEdited, this, [this] { clearError(); });
-    connect(m_title, &QLineEdit::returnPressed, this, [this] {
-        (m_type == QLatin1String("ONLINE") ? m_link : m_location)->setFocus();
-    });
+    connect(m_title, &QLineEdit::returnPressed, this,
+            [this] { (m_type == QLatin1String("ONLINE") ? m_link : m_location)->setFocus(); });
     connect(m_link, &QLineEdit::textEdited, this, [this] { clearError(); });
     connect(m_location, &QLineEdit::textEdited, this, [this] { clearError(); });
     connect(m_typeChoice, &LeadSheetChoice::changed, this, [this](const QVariant &v) {
@@ -161,7 +164,8 @@ void MeetingFormModal::close(const QVariant &result)
 
 void MeetingFormModal::setType(const QString &type)
 {
-    m_type = type == QLatin1String("OFFLINE") ? QStringLiteral("OFFLINE") : QStringLiteral("ONLINE");
+    m_type =
+        type == QLatin1String("OFFLINE") ? QStringLiteral("OFFLINE") : QStringLiteral("ONLINE");
     const bool online = m_type == QLatin1String("ONLINE");
     m_typeChoice->setSelected(m_type);
     m_linkCaption->setVisible(online);
@@ -193,9 +197,10 @@ void MeetingFormModal::setChosen(const QDateTime &moment)
 
 void MeetingFormModal::refreshWhen()
 {
-    m_when->setValue(m_chosen ? QLocale(QLocale::English)
-                                    .toString(*m_chosen, QStringLiteral("ddd, d MMM yyyy · hh:mm AP"))
-                              : QString());
+    m_when->setValue(m_chosen
+                         ? QLocale(QLocale::English)
+                               .toString(*m_chosen, QStringLiteral("ddd, d MMM yyyy · hh:mm AP"))
+                         : QString());
 }
 
 QDate MeetingFormModal::pickerFirstDay()
@@ -263,19 +268,18 @@ QCoro::Task<> MeetingFormModal::saveMeeting()
     const qint64 leadId = m_leadId;
     const std::optional<qint64> meetingId =
         m_meeting ? std::optional<qint64>(m_meeting->id) : std::nullopt;
-    QJsonObject body = meetingId
-                           ? MeetingService::editBody(title, type, when, sentLink, sentLocation, notes)
-                           : MeetingService::createBody(title, type, when, sentLink, sentLocation, notes);
+    QJsonObject body =
+        meetingId ? MeetingService::editBody(title, type, when, sentLink, sentLocation, notes)
+                  : MeetingService::createBody(title, type, when, sentLink, sentLocation, notes);
     body.insert(QStringLiteral("__lead"), leadId);
     body.insert(QStringLiteral("__meeting"), meetingId ? *meetingId : 0);
-    send::SendStep step = meeting_actions::keyedStep(
-        [=](QString key) -> QCoro::Task<> {
-            if (meetingId)
-                return MeetingService::editMeeting(*meetingId, title, type, when, sentLink,
-                                                   sentLocation, notes);
-            return MeetingService::createMeeting(leadId, title, type, when, sentLink, sentLocation,
-                                                 notes, key);
-        });
+    send::SendStep step = meeting_actions::keyedStep([=](QString key) -> QCoro::Task<> {
+        if (meetingId)
+            return MeetingService::editMeeting(*meetingId, title, type, when, sentLink,
+                                               sentLocation, notes);
+        return MeetingService::createMeeting(leadId, title, type, when, sentLink, sentLocation,
+                                             notes, key);
+    });
     QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), std::move(step));
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
@@ -287,8 +291,9 @@ QCoro::Task<> MeetingFormModal::saveMeeting()
         co_return;
     }
     if (outcome.kind != send::Outcome::Kind::Ignored)
-        showError(outcome.message.isEmpty() ? QStringLiteral("Something went wrong. Please try again.")
-                                            : outcome.message);
+        showError(outcome.message.isEmpty()
+                      ? QStringLiteral("Something went wrong. Please try again.")
+                      : outcome.message);
 }
 
 QPair<QColor, QColor> MeetingFormModal::statusColors(const QString &status)
@@ -320,7 +325,8 @@ QWidget *MeetingFormModal::pastTile(const Meeting &m) const
     if (m.createdBy && !m.createdBy->isEmpty())
         subtitle += QStringLiteral(" · by ") + *m.createdBy;
     auto *tile = new LeadSheetHistoryTile(
-        m.meetingType == QLatin1String("ONLINE") ? QStringLiteral("videocam") : QStringLiteral("place"),
+        m.meetingType == QLatin1String("ONLINE") ? QStringLiteral("videocam")
+                                                 : QStringLiteral("place"),
         kAccent, m.title, subtitle, m.notes.value_or(QString()), badge);
     tile->setObjectName(QStringLiteral("pastMeetingTile"));
     return tile;

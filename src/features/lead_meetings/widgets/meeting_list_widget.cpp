@@ -28,7 +28,8 @@ namespace {
 QString stamp(const QDateTime &at)
 {
     return QLocale(QLocale::English)
-        .toString(at.toOffsetFromUtc(date_utils::kIstOffsetSeconds), QStringLiteral("dd MMM yyyy, hh:mm AP"));
+        .toString(at.toOffsetFromUtc(date_utils::kIstOffsetSeconds),
+                  QStringLiteral("dd MMM yyyy, hh:mm AP"));
 }
 
 bool filled(const std::optional<QString> &v)
@@ -125,12 +126,11 @@ QStringList MeetingListWidget::cardLines(const Meeting &m)
 void MeetingListWidget::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     if (m_loading) {
@@ -141,7 +141,8 @@ void MeetingListWidget::rebuild()
     }
     if (m_meetings.isEmpty()) {
         m_column->addWidget(lm_look::label(QStringLiteral("No meetings yet"), lm_look::ui(13, 500),
-                                           lm_look::muted, this, QStringLiteral("meetingListEmpty")));
+                                           lm_look::muted, this,
+                                           QStringLiteral("meetingListEmpty")));
         return;
     }
     for (const Meeting &m : std::as_const(m_meetings))
@@ -169,7 +170,8 @@ QWidget *MeetingListWidget::card(const Meeting &m)
         col->addWidget(l);
     };
     const auto mapLink = [&](const QString &text, const QString &url) {
-        auto *b = lm_look::textButton(text, lm_look::brandBlue, box, QStringLiteral("leadMeetingMap"));
+        auto *b =
+            lm_look::textButton(text, lm_look::brandBlue, box, QStringLiteral("leadMeetingMap"));
         QFont f = b->font();
         f.setUnderline(true);
         b->setFont(f);

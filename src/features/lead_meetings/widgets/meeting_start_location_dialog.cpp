@@ -90,15 +90,15 @@ confirmMeetingStartLocation(QWidget *context, double latitude, double longitude,
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(lm_look::label(QStringLiteral("You are here"), lm_look::ui(12, 500),
-                                  lm_look::muted, body));
+    col->addWidget(
+        lm_look::label(QStringLiteral("You are here"), lm_look::ui(12, 500), lm_look::muted, body));
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     auto *spinner = new Spinner(14, 2, QColor::fromRgba(lm_look::brandBlue), body);
     row->addWidget(spinner, 0, Qt::AlignTop);
     auto *pin = new QLabel(body);
-    pin->setPixmap(icons::icon(QStringLiteral("place"), QColor::fromRgba(lm_look::red), 18)
-                       .pixmap(18, 18));
+    pin->setPixmap(
+        icons::icon(QStringLiteral("place"), QColor::fromRgba(lm_look::red), 18).pixmap(18, 18));
     pin->hide();
     row->addWidget(pin, 0, Qt::AlignTop);
     auto *address = lm_look::label(QStringLiteral("Finding the address..."), lm_look::ui(13, 400),
@@ -109,8 +109,8 @@ confirmMeetingStartLocation(QWidget *context, double latitude, double longitude,
     col->addWidget(lm_look::label(meeting_actions::coordinatesText(latitude, longitude),
                                   lm_look::ui(12, 400), lm_look::muted, body,
                                   QStringLiteral("startCoordinatesText")));
-    auto *map = lm_look::textButton(QStringLiteral("View on Google Map"), lm_look::brandBlue,
-                                    body, QStringLiteral("startMapLink"));
+    auto *map = lm_look::textButton(QStringLiteral("View on Google Map"), lm_look::brandBlue, body,
+                                    QStringLiteral("startMapLink"));
     const QString mapUrl = meeting_maps::mapUrl(latitude, longitude);
     QObject::connect(map, &QPushButton::clicked, map,
                      [mapUrl] { link_helper::openWebLink(mapUrl); });
@@ -130,10 +130,10 @@ confirmMeetingStartLocation(QWidget *context, double latitude, double longitude,
     const QList<lm_look::Choice> choices{
         {QStringLiteral("CANCEL"), 0, false, QStringLiteral("startPlaceCancel")},
         {QStringLiteral("START MEETING"), 1, true, QStringLiteral("startPlaceConfirm")}};
-    QDialog *dialog = lm_look::choiceDialog(
-        QStringLiteral("meetingStartPlaceDialog"),
-        offline ? QStringLiteral("Confirm meeting location") : QStringLiteral("Confirm location"),
-        {}, choices, body);
+    QDialog *dialog = lm_look::choiceDialog(QStringLiteral("meetingStartPlaceDialog"),
+                                            offline ? QStringLiteral("Confirm meeting location")
+                                                    : QStringLiteral("Confirm location"),
+                                            {}, choices, body);
     auto found = std::make_shared<Found>();
     fillAddress(address, pin, spinner, std::move(lookup), found);
     const int code = co_await lm_look::runDialog(context, dialog);

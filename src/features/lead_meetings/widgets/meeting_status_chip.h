@@ -24,7 +24,10 @@ class MeetingStatusChip : public QWidget
 public:
     explicit MeetingStatusChip(const QString &bucket, QWidget *parent = nullptr);
 
-    static MeetingBucketStyle styleOf(const QString &bucket) { return MeetingBucketStyle::of(bucket); }
+    static MeetingBucketStyle styleOf(const QString &bucket)
+    {
+        return MeetingBucketStyle::of(bucket);
+    }
     QString label() const { return m_style.label; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -128,8 +128,9 @@ void MeetingKpiTile::paintEvent(QPaintEvent *)
     const QFont captionFont = lm_look::ui(11.5, 500);
     p.setFont(captionFont);
     const QRect captionRect(12, 72, width() - 24, 16);
-    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(captionFont).elidedText(m_caption, Qt::ElideRight, captionRect.width()));
+    p.drawText(
+        captionRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(captionFont).elidedText(m_caption, Qt::ElideRight, captionRect.width()));
 }
 
 void MeetingKpiTile::mouseReleaseEvent(QMouseEvent *event)
@@ -160,7 +161,8 @@ MeetingDayBars::MeetingDayBars(const QList<MeetingDayCount> &days, int height, Q
 QString MeetingDayBars::barTip(const MeetingDayCount &day)
 {
     const std::optional<QDate> d = day.day();
-    const QString when = d ? QLocale(QLocale::English).toString(*d, QStringLiteral("d MMM")) : day.date;
+    const QString when =
+        d ? QLocale(QLocale::English).toString(*d, QStringLiteral("d MMM")) : day.date;
     return when + QStringLiteral(": ") + QString::number(day.count) + QStringLiteral(" meeting") +
            (day.count == 1 ? QString() : QStringLiteral("s"));
 }

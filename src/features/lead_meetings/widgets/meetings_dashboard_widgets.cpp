@@ -85,8 +85,8 @@ void addRow(QVBoxLayout *rows, QWidget *parent, const mdw::DetailRow &row,
     auto *h = new QHBoxLayout(line);
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(10);
-    auto *caption =
-        lm_look::label(row.label, lm_look::ui(12.5, 500), lm_look::muted, line, QStringLiteral("detailLabel"));
+    auto *caption = lm_look::label(row.label, lm_look::ui(12.5, 500), lm_look::muted, line,
+                                   QStringLiteral("detailLabel"));
     caption->setFixedWidth(112);
     caption->setWordWrap(true);
     h->addWidget(caption, 0, Qt::AlignTop);
@@ -100,7 +100,9 @@ void addRow(QVBoxLayout *rows, QWidget *parent, const mdw::DetailRow &row,
             f.setItalic(true);
         }
         value = lm_look::label(row.value, f,
-                               row.warning ? lm_look::red : row.muted ? lm_look::faint : lm_look::ink,
+                               row.warning ? lm_look::red
+                               : row.muted ? lm_look::faint
+                                           : lm_look::ink,
                                line);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -198,8 +200,11 @@ QList<DetailRow> meetingLocationRows(const DashboardMeeting &m)
     if (!m.isOnline())
         rows.append({QStringLiteral("Planned venue"), m.location});
     if (!m.hasStarted()) {
-        rows.append({QStringLiteral("Started from"), QStringLiteral("Recorded when the meeting is started"),
-                     {}, false, true});
+        rows.append({QStringLiteral("Started from"),
+                     QStringLiteral("Recorded when the meeting is started"),
+                     {},
+                     false,
+                     true});
         return rows;
     }
     if (!m.startLatitude || !m.startLongitude) {
@@ -208,8 +213,9 @@ QList<DetailRow> meetingLocationRows(const DashboardMeeting &m)
         else
             rows.append({QStringLiteral("Started from"), kNotCaptured, {}, true});
     } else {
-        rows.append({QStringLiteral("Started from"),
-                     m.startAddress.isEmpty() ? QStringLiteral("Address not found") : m.startAddress});
+        rows.append({QStringLiteral("Started from"), m.startAddress.isEmpty()
+                                                         ? QStringLiteral("Address not found")
+                                                         : m.startAddress});
         rows.append({QStringLiteral("Start GPS"), gpsText(*m.startLatitude, *m.startLongitude),
                      meeting_maps::mapUrl(*m.startLatitude, *m.startLongitude)});
     }
@@ -220,8 +226,9 @@ QList<DetailRow> meetingLocationRows(const DashboardMeeting &m)
             else if (m.bucket == QLatin1String("completed"))
                 rows.append({QStringLiteral("Ended from"), kNotCapturedEnd, {}, true});
         } else {
-            rows.append({QStringLiteral("Ended from"),
-                         m.endAddress.isEmpty() ? QStringLiteral("Address not found") : m.endAddress});
+            rows.append({QStringLiteral("Ended from"), m.endAddress.isEmpty()
+                                                           ? QStringLiteral("Address not found")
+                                                           : m.endAddress});
             rows.append({QStringLiteral("End GPS"), gpsText(*m.endLatitude, *m.endLongitude),
                          meeting_maps::mapUrl(*m.endLatitude, *m.endLongitude)});
         }
@@ -285,7 +292,8 @@ MeetingBusyButton::MeetingBusyButton(const QString &text, const QString &icon, Q
 {
     setAutoDefault(false);
     setCursor(Qt::PointingHandCursor);
-    setIcon(icons::icon(icon, filled ? QColor(Qt::white) : QColor::fromRgba(color), compact ? 14 : 16));
+    setIcon(
+        icons::icon(icon, filled ? QColor(Qt::white) : QColor::fromRgba(color), compact ? 14 : 16));
     const QString c = lm_look::css(color);
     const QString pad = compact ? QStringLiteral("4px 10px") : QStringLiteral("9px 14px");
     if (filled)
@@ -339,7 +347,8 @@ void MeetingBusyButton::setBusy(bool busy)
     } else {
         if (auto *timer = findChild<QTimer *>(QStringLiteral("busyRing")))
             timer->deleteLater();
-        setIcon(icons::icon(m_iconName, m_filled ? QColor(Qt::white) : QColor::fromRgba(m_color), 16));
+        setIcon(
+            icons::icon(m_iconName, m_filled ? QColor(Qt::white) : QColor::fromRgba(m_color), 16));
     }
     update();
 }
@@ -403,7 +412,9 @@ public:
     }
     QString monthText() const
     {
-        return m_at ? QLocale(QLocale::English).toString(m_at->date(), QStringLiteral("MMM")).toUpper()
+        return m_at ? QLocale(QLocale::English)
+                          .toString(m_at->date(), QStringLiteral("MMM"))
+                          .toUpper()
                     : QString();
     }
 
@@ -474,9 +485,9 @@ DashboardMeetingCard::DashboardMeetingCard(const DashboardMeeting &meeting, bool
     col->setSpacing(4);
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    auto *title = lm_look::label(meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title,
-                                 lm_look::ui(14, 700), lm_look::ink, this,
-                                 QStringLiteral("meetingCardTitle"));
+    auto *title = lm_look::label(
+        meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title, lm_look::ui(14, 700),
+        lm_look::ink, this, QStringLiteral("meetingCardTitle"));
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     top->addWidget(title, 1);
@@ -488,8 +499,9 @@ DashboardMeetingCard::DashboardMeetingCard(const DashboardMeeting &meeting, bool
     auto *facts = new QWidget(this);
     auto *flow = new FlowLayout(facts, 12, 4);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(factRow(facts, meeting.isOnline() ? QStringLiteral("videocam") : QStringLiteral("place"),
-                            modeText(meeting)));
+    flow->addWidget(
+        factRow(facts, meeting.isOnline() ? QStringLiteral("videocam") : QStringLiteral("place"),
+                modeText(meeting)));
     if (showAttendee && !meeting.attendeeName.isEmpty())
         flow->addWidget(factRow(facts, QStringLiteral("person"), meeting.attendeeName));
     if (meeting.durationMinutes)
@@ -508,13 +520,13 @@ DashboardMeetingCard::DashboardMeetingCard(const DashboardMeeting &meeting, bool
     }
     MeetingBusyButton *action = nullptr;
     if (meeting.canStart)
-        action = new MeetingBusyButton(QStringLiteral("Start"), QStringLiteral("play_arrow"),
-                                       lm_look::brandBlue, true, true, [this] { return start(); },
-                                       this);
+        action = new MeetingBusyButton(
+            QStringLiteral("Start"), QStringLiteral("play_arrow"), lm_look::brandBlue, true, true,
+            [this] { return start(); }, this);
     else if (meeting.canComplete)
-        action = new MeetingBusyButton(QStringLiteral("Complete"), QStringLiteral("check"),
-                                       lm_look::green, true, true, [this] { return complete(); },
-                                       this);
+        action = new MeetingBusyButton(
+            QStringLiteral("Complete"), QStringLiteral("check"), lm_look::green, true, true,
+            [this] { return complete(); }, this);
     if (action) {
         action->setObjectName(QStringLiteral("meetingCardAction"));
         auto *row = new QHBoxLayout;
@@ -625,9 +637,8 @@ QCoro::Task<> openLead(QPointer<Navigator> navigator, qint64 leadId,
 namespace meetings_dashboard_widgets {
 
 QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
-                                 std::function<void(const QString &bucket)> moved,
-                                 bool canOpenLead, std::function<void()> onLeadClosed,
-                                 bool showOwner)
+                                 std::function<void(const QString &bucket)> moved, bool canOpenLead,
+                                 std::function<void()> onLeadClosed, bool showOwner)
 {
     if (!context)
         co_return;
@@ -645,7 +656,8 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget(scroll);
-    inner->setStyleSheet(QStringLiteral("background:white;"));
+    inner->setObjectName(QStringLiteral("meetingSheetBody"));
+    inner->setStyleSheet(QStringLiteral("QWidget#meetingSheetBody{background:white;}"));
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(20, 10, 20, 20);
     col->setSpacing(12);
@@ -654,7 +666,8 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
 
     auto *handle = new QFrame(inner);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(lm_look::css(lm_look::line)));
+    handle->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:2px;").arg(lm_look::css(lm_look::line)));
     col->addWidget(handle, 0, Qt::AlignHCenter);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
@@ -663,16 +676,16 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
         pill::Style s;
         s.background = QColor(0xF1, 0xF5, 0xF9);
         s.foreground = QColor::fromRgba(lm_look::muted);
-        auto *mode = new PillLabel(meeting.isOnline() ? QStringLiteral("Online") : QStringLiteral("Offline"),
-                                   s, inner);
+        auto *mode = new PillLabel(
+            meeting.isOnline() ? QStringLiteral("Online") : QStringLiteral("Offline"), s, inner);
         mode->setObjectName(QStringLiteral("meetingModeChip"));
         chips->addWidget(mode);
     }
     chips->addStretch(1);
     col->addLayout(chips);
-    auto *title = lm_look::label(meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title,
-                                 lm_look::display(19), lm_look::ink, inner,
-                                 QStringLiteral("meetingSheetTitle"));
+    auto *title = lm_look::label(
+        meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title, lm_look::display(19),
+        lm_look::ink, inner, QStringLiteral("meetingSheetTitle"));
     title->setWordWrap(true);
     col->addWidget(title);
     const QString when =
@@ -690,12 +703,11 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
         addRow(s.rows, s.box, {QStringLiteral("Company"), meeting.lead.companyName});
         const QUrl tel = link_helper::phoneUrl(meeting.lead.phone);
         const QString phone = meeting.lead.phone;
-        addRow(s.rows, s.box, {QStringLiteral("Phone"), phone, tel.toString()},
-               [inner, phone] {
-                   if (!link_helper::callPhone(phone))
-                       SnackBar::show(inner->window(), QStringLiteral("Could not open it on this device"),
-                                      SnackBar::Kind::Error, 4000);
-               });
+        addRow(s.rows, s.box, {QStringLiteral("Phone"), phone, tel.toString()}, [inner, phone] {
+            if (!link_helper::callPhone(phone))
+                SnackBar::show(inner->window(), QStringLiteral("Could not open it on this device"),
+                               SnackBar::Kind::Error, 4000);
+        });
         const QUrl mail = mailUrl(meeting.lead.email);
         addRow(s.rows, s.box, {QStringLiteral("Email"), meeting.lead.email, mail.toString()},
                [inner, mail] {
@@ -705,7 +717,8 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
                    } catch (...) {
                    }
                    if (!ok)
-                       SnackBar::show(inner->window(), QStringLiteral("Could not open it on this device"),
+                       SnackBar::show(inner->window(),
+                                      QStringLiteral("Could not open it on this device"),
                                       SnackBar::Kind::Error, 4000);
                });
         addRow(s.rows, s.box, {QStringLiteral("Client type"), meeting.lead.clientTypeLabel});
@@ -718,13 +731,18 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
         Section s = section(inner, QStringLiteral("Details"), QStringLiteral("event_note"));
         addRow(s.rows, s.box, {QStringLiteral("Reason / agenda"), meeting.title});
         addRow(s.rows, s.box,
-               {QStringLiteral("Mode"), meeting.isOnline() ? QStringLiteral("Online") : QStringLiteral("Offline")});
-        addRow(s.rows, s.box, {QStringLiteral("Scheduled for"), date_utils::formatIst(meeting.scheduledDatetime)});
-        addRow(s.rows, s.box, {QStringLiteral("Meeting link"), meeting.meetingLink, meeting.meetingLink},
+               {QStringLiteral("Mode"),
+                meeting.isOnline() ? QStringLiteral("Online") : QStringLiteral("Offline")});
+        addRow(s.rows, s.box,
+               {QStringLiteral("Scheduled for"), date_utils::formatIst(meeting.scheduledDatetime)});
+        addRow(s.rows, s.box,
+               {QStringLiteral("Meeting link"), meeting.meetingLink, meeting.meetingLink},
                open(meeting.meetingLink));
-        addRow(s.rows, s.box, {QStringLiteral("Started at"), date_utils::formatIst(meeting.startedAt)});
+        addRow(s.rows, s.box,
+               {QStringLiteral("Started at"), date_utils::formatIst(meeting.startedAt)});
         addRow(s.rows, s.box, {QStringLiteral("Ended at"), date_utils::formatIst(meeting.endedAt)});
-        addRow(s.rows, s.box, {QStringLiteral("Duration"), formatMeetingMinutes(meeting.durationMinutes)});
+        addRow(s.rows, s.box,
+               {QStringLiteral("Duration"), formatMeetingMinutes(meeting.durationMinutes)});
         place(col, s);
     }
     {
@@ -734,7 +752,8 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
         place(col, s);
     }
     if (!meeting.notes.isEmpty() && !meeting.canComplete) {
-        Section s = section(inner, QStringLiteral("Notes / outcome"), QStringLiteral("sticky_note_2"));
+        Section s =
+            section(inner, QStringLiteral("Notes / outcome"), QStringLiteral("sticky_note_2"));
         auto *notes = lm_look::label(meeting.notes, lm_look::ui(13, 500), lm_look::ink, s.box,
                                      QStringLiteral("meetingSheetNotes"));
         notes->setWordWrap(true);
@@ -746,15 +765,17 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
         Section s = section(inner, QStringLiteral("Cancelled"), QStringLiteral("cancel"));
         addRow(s.rows, s.box, {QStringLiteral("Reason"), meeting.cancelReason});
         addRow(s.rows, s.box, {QStringLiteral("Cancelled by"), meeting.cancelledBy});
-        addRow(s.rows, s.box, {QStringLiteral("Cancelled at"), date_utils::formatIst(meeting.cancelledAt)});
+        addRow(s.rows, s.box,
+               {QStringLiteral("Cancelled at"), date_utils::formatIst(meeting.cancelledAt)});
         place(col, s);
     }
     {
         Section s = section(inner, QStringLiteral("People"), QStringLiteral("group"));
         if (showOwner)
-            addRow(s.rows, s.box,
-                   {meeting.hasStarted() ? QStringLiteral("Attended by") : QStringLiteral("Attendee"),
-                    meeting.attendeeName});
+            addRow(
+                s.rows, s.box,
+                {meeting.hasStarted() ? QStringLiteral("Attended by") : QStringLiteral("Attendee"),
+                 meeting.attendeeName});
         addRow(s.rows, s.box, {QStringLiteral("Scheduled by"), meeting.scheduledBy});
         addRow(s.rows, s.box, {QStringLiteral("Lead owner"), meeting.lead.assignedTo});
         addRow(s.rows, s.box, {QStringLiteral("Team leader"), meeting.lead.assignedTl});
@@ -809,8 +830,9 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
     }
     if (leadRoute) {
         const bool filled = !meeting.canStart && !meeting.canComplete;
-        auto *b = lm_look::button(QStringLiteral("Open lead"), QStringLiteral("open_in_new"),
-                                  lm_look::brandBlue, filled, inner, QStringLiteral("sheetOpenLead"));
+        auto *b =
+            lm_look::button(QStringLiteral("Open lead"), QStringLiteral("open_in_new"),
+                            lm_look::brandBlue, filled, inner, QStringLiteral("sheetOpenLead"));
         b->setMinimumHeight(38);
         QObject::connect(b, &QPushButton::clicked, b, [hostRef, navigator, leadId, onLeadClosed] {
             if (*hostRef)

@@ -86,12 +86,11 @@ QCoro::Task<> MeetingsSummaryCard::openDashboard()
 void MeetingsSummaryCard::rebuild()
 {
     while (QLayoutItem *item = m_content->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     m_content->addWidget(body());
@@ -112,8 +111,9 @@ QWidget *MeetingsSummaryCard::body()
     }
     if (!m_dashboard) {
         auto *row = new QHBoxLayout;
-        row->addWidget(lm_look::label(QStringLiteral("Could not load meetings"), lm_look::ui(13, 500),
-                                      lm_look::muted, box, QStringLiteral("summaryError")),
+        row->addWidget(lm_look::label(QStringLiteral("Could not load meetings"),
+                                      lm_look::ui(13, 500), lm_look::muted, box,
+                                      QStringLiteral("summaryError")),
                        1);
         auto *retry = lm_look::textButton(QStringLiteral("Retry"), lm_look::brandBlue, box,
                                           QStringLiteral("summaryRetry"));
@@ -139,7 +139,8 @@ QWidget *MeetingsSummaryCard::body()
     stat(QStringLiteral("Missed"), d.summary.missed, 0xFFB45309);
     stat(QStringLiteral("Completed"), d.summary.completed, 0xFF00B853);
     col->addLayout(stats);
-    col->addWidget(lm_look::label(QStringLiteral("Next up"), lm_look::ui(12.5, 700), lm_look::ink, box));
+    col->addWidget(
+        lm_look::label(QStringLiteral("Next up"), lm_look::ui(12.5, 700), lm_look::ink, box));
     if (d.upcoming.isEmpty()) {
         col->addWidget(lm_look::label(QStringLiteral("No upcoming meetings this month."),
                                       lm_look::ui(12.5, 500), lm_look::muted, box,
@@ -163,11 +164,13 @@ QWidget *MeetingsSummaryCard::body()
     }
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    auto *open = lm_look::button(QStringLiteral("Open meetings dashboard"), QStringLiteral("dashboard"),
-                                 lm_look::brandBlue, false, box, QStringLiteral("openMeetingsDashboard"));
-    open->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
-                                       "padding:7px 14px;font-weight:600;}")
-                            .arg(lm_look::css(lm_look::tonal), lm_look::css(lm_look::brandBlue)));
+    auto *open =
+        lm_look::button(QStringLiteral("Open meetings dashboard"), QStringLiteral("dashboard"),
+                        lm_look::brandBlue, false, box, QStringLiteral("openMeetingsDashboard"));
+    open->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
+                       "padding:7px 14px;font-weight:600;}")
+            .arg(lm_look::css(lm_look::tonal), lm_look::css(lm_look::brandBlue)));
     connect(open, &QPushButton::clicked, this, [this] { detach(openDashboard()); });
     row->addWidget(open);
     col->addLayout(row);
