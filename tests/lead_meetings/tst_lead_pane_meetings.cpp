@@ -27,24 +27,30 @@ private slots:
         QCOMPARE(lead_meetings_routes::argLeadName, lead_detail_actions::argLeadName);
         MeetingsFixture fx;
         fx.backend->on("GET", "/api/lead-meetings/41/", FakeBackend::json(200, QJsonArray{}));
-        fx.backend->on("POST", "/api/lead-meetings/41/", FakeBackend::json(201, QJsonObject{{"id", 9}}));
-        const Lead lead = lead_list_test::lead(41, "NEW", "2025-03-01T10:00:00Z", {{"name", "Asha Rao"}});
+        fx.backend->on("POST", "/api/lead-meetings/41/",
+                       FakeBackend::json(201, QJsonObject{{"id", 9}}));
+        const Lead lead =
+            lead_list_test::lead(41, "NEW", "2025-03-01T10:00:00Z", {{"name", "Asha Rao"}});
         auto *bar = fx.show(new LeadDetailActions(
-            lead, false, [](Lead, std::optional<QDateTime>) -> QCoro::Task<bool> { co_return false; }));
+            lead, false,
+            [](Lead, std::optional<QDateTime>) -> QCoro::Task<bool> { co_return false; }));
         QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
         auto *meeting = child<LeadActionButton>(bar, "meetingButton");
         QVERIFY(waitUntil([&] { return meeting->isEnabled(); }));
         click(meeting);
         MeetingFormModal *form = nullptr;
-        QVERIFY(waitUntil([&] { return openDialog() && (form = openDialog()->findChild<MeetingFormModal *>()); }));
+        QVERIFY(waitUntil([&] {
+            return openDialog() && (form = openDialog()->findChild<MeetingFormModal *>());
+        }));
         QVERIFY(showsText(form, "Asha Rao"));
         typeText(form, "meetingTitleField", "Intro");
         typeText(form, "meetingLinkField", "https://meet.example/a");
         form->setChosen(ist(2030, 1, 2, 11, 0));
         click(form, "leadSheetPrimary");
         QVERIFY(waitUntil([&] { return logged.size() == 1; }));
-        QCOMPARE(fx.lastJson("POST", "/api/lead-meetings/41/").value("scheduled_datetime").toString(),
-                 QStringLiteral("2030-01-02T05:30:00.000Z"));
+        QCOMPARE(
+            fx.lastJson("POST", "/api/lead-meetings/41/").value("scheduled_datetime").toString(),
+            QStringLiteral("2030-01-02T05:30:00.000Z"));
     }
 };
 

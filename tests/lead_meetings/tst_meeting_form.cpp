@@ -87,9 +87,15 @@ private slots:
         QCoro::connect(pushForm(fx.window.nav, 41), qApp, [second](QVariant v) { *second = v; });
         QVERIFY(waitUntil(
             [&] { return openDialog() && openDialog()->findChild<MeetingFormModal *>(); }));
-        click(openDialog()->findChild<MeetingFormModal *>(), "leadSheetCancel");
+        auto *again = openDialog()->findChild<MeetingFormModal *>();
+        typeText(again, "meetingTitleField", "Half typed");
+        click(again, "leadSheetCancel");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask); // typed input is not dropped unasked
+        QVERIFY(!second->has_value());
+        click(ask, "leaveGuardDiscard");
         QVERIFY(waitUntil([&] { return second->has_value(); }));
-        QVERIFY(second->value().isNull());
+        QVERIFY(!second->value().toBool());
     }
 
     void aRefusedSaveKeepsTheFormWithTheServersMessage()

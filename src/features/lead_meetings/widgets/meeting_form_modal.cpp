@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/guarded_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
@@ -14,6 +15,7 @@
 #include "features/lead_meetings/services/meeting_service.h"
 #include "features/lead_meetings/widgets/meeting_actions.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -129,9 +131,15 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
     connect(m_when, &LeadSheetPickerField::tapped, this, [this] { detach(pickDateTime()); });
     connect(this, &LeadSheet::primaryTriggered, this, [this] { detach(saveMeeting()); });
     if (m_routeMode) {
+        // The route's dialog asks before typed input goes.
         for (const char *name : {"leadSheetCancel", "leadSheetClose"})
             if (auto *b = findChild<QPushButton *>(QLatin1String(name)))
                 connect(b, &QPushButton::clicked, this, [this] {
+                    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+                        if (auto *dialog = qobject_cast<QDialog *>(w)) {
+                            dialog->reject();
+                            return;
+                        }
                     QPointer<MeetingFormModal> self(this);
                     m_leaveGuard->leave([self] {
                         if (self)
@@ -152,8 +160,13 @@ QCoro::Task<bool> MeetingFormModal::open(QWidget *context, qint64 leadId,
 
 void MeetingFormModal::close(const QVariant &result)
 {
-    if (!result.isNull())
+    if (!result.isNull()) {
         m_leaveGuard->markClean();
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *guarded = dynamic_cast<GuardedDialog<QDialog> *>(w))
+                if (guarded->leaveGuard())
+                    guarded->leaveGuard()->markClean();
+    }
     if (SheetHost::of(this)) {
         finish(result);
         return;
