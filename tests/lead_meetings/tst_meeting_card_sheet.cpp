@@ -163,8 +163,10 @@ private slots:
         QList<QPushButton *> actions = card->findChildren<QPushButton *>("meetingCardAction");
         QCOMPARE(actions.size(), 1);
         QCOMPARE(actions.first()->text(), QStringLiteral("Start"));
-        QVERIFY(showsText(card, "1h 05m"));
-        QVERIFY(showsText(card, "Meena"));
+        QCOMPARE(card->shownTexts(),
+                 (QStringList{"Portfolio review 3", "Upcoming", "with Ravi Kumar · Acme",
+                              "Client office", "Meena", "1h 05m"}));
+        QCOMPARE(DashboardMeetingCard::factsOf(both, false).size(), 2); // no attendee
         QCOMPARE(DashboardMeetingCard::withLine(both), QStringLiteral("with Ravi Kumar · Acme"));
         DashboardMeeting bare =
             DashboardMeeting::fromJson({{"lead", QJsonObject{{"id", 77}, {"name", "  "}}},

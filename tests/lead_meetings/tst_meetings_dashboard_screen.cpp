@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -158,6 +160,39 @@ private slots:
             auto *chip = qobject_cast<QPushButton *>(visibleChild(screen, "outcomeChip_completed"));
             return chip && chip->property("selected").toBool();
         }));
+    }
+
+    // A long month shows its first cards at once and the rest as the page is scrolled; the
+    // search narrows every meeting, not only those built.
+    void aLongMonthIsBuiltAsItIsScrolled()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 10, 9, 0));
+        QJsonArray upcoming;
+        for (int i = 1; i <= 100; ++i)
+            upcoming.append(dashboardMeeting(i, {{"title", QStringLiteral("Review %1").arg(i)}}));
+        fx.backend->on("GET", kApi,
+                       FakeBackend::json(200, dashboardAnswer({{"total", 100}}, upcoming)));
+        auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
+        QVERIFY(screen);
+        QVERIFY(
+            waitUntil([&] { return !screen->findChildren<DashboardMeetingCard *>().isEmpty(); }));
+        QTest::qWait(50);
+        const int built = int(screen->findChildren<DashboardMeetingCard *>().size());
+        QVERIFY(built < 100);
+        QCOMPARE(built + screen->pendingCards(), 100);
+        auto *scroll = screen->findChild<QScrollArea *>("meetingsScroll");
+        QVERIFY(scroll);
+        for (int i = 0; i < 20 && screen->pendingCards() > 0; ++i) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QTest::qWait(20);
+        }
+        QCOMPARE(screen->pendingCards(), 0);
+        QCOMPARE(screen->findChildren<DashboardMeetingCard *>().size(), 100);
+        screen->setSearch("review 100");
+        QVERIFY(
+            waitUntil([&] { return screen->findChildren<DashboardMeetingCard *>().size() == 1; }));
+        QCOMPARE(screen->findChild<DashboardMeetingCard *>()->meeting().id, 100);
     }
 
     void kpiTileColumns_data()

@@ -44,13 +44,8 @@ QDate currentIstMonth()
     return QDate(today.year(), today.month(), 1);
 }
 
-QPushButton *chip(const QString &text, const QString &icon, QRgb color, bool selected,
-                  QWidget *parent, const QString &objectName)
+void styleChip(QPushButton *b, const QString &icon, QRgb color, bool selected)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
     b->setProperty("selected", selected);
     if (!icon.isEmpty())
         b->setIcon(icons::icon(
@@ -63,6 +58,17 @@ QPushButton *chip(const QString &text, const QString &icon, QRgb color, bool sel
         b->setStyleSheet(QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %2;"
                                         "border-radius:14px;padding:4px 12px;font-weight:500;}")
                              .arg(lm_look::css(lm_look::ink), lm_look::css(lm_look::line)));
+}
+
+QPushButton *chip(const QString &text, const QString &icon, QRgb color, bool selected,
+                  QWidget *parent, const QString &objectName)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    b->setProperty("chipIcon", icon);
+    styleChip(b, icon, color, selected);
     return b;
 }
 
@@ -198,7 +204,7 @@ MeetingsDashboardScreen::MeetingsDashboardScreen(QWidget *parent) : QWidget(pare
     m_search->hide();
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_searchText = text;
-        rebuild();
+        refreshLists();
     });
 
     auto *root = new QVBoxLayout(this);
@@ -341,7 +347,7 @@ void MeetingsDashboardScreen::showTab(Tab tab, std::optional<QString> bucket)
     m_tab = tab;
     if (tab == Tab::Previous)
         m_outcome = bucket;
-    emit changed();
+    refreshLists();
 }
 
 void MeetingsDashboardScreen::showMoved(const QString &bucket)
@@ -358,13 +364,39 @@ void MeetingsDashboardScreen::showMoved(const QString &bucket)
 void MeetingsDashboardScreen::toggleTodayOnly()
 {
     m_todayOnly = !m_todayOnly;
-    emit changed();
+    refreshLists();
 }
 
 void MeetingsDashboardScreen::setMode(const QString &mode)
 {
     m_mode = mode;
-    emit changed();
+    for (const char *value : {"ALL", "OFFLINE", "ONLINE"})
+        for (auto *b :
+             findChildren<QPushButton *>(QStringLiteral("modeChip_") + QLatin1String(value)))
+            styleChip(b, b->property("chipIcon").toString(), lm_look::brandBlue,
+                      m_mode == QLatin1String(value));
+    refreshLists();
+}
+
+void MeetingsDashboardScreen::refreshLists()
+{
+    if (!m_section || !m_tiles || !m_dashboard) {
+        rebuild();
+        return;
+    }
+    const auto swap = [](QPointer<QWidget> &slot, QWidget *fresh) {
+        QWidget *old = slot;
+        delete old->parentWidget()->layout()->replaceWidget(old, fresh,
+                                                            Qt::FindChildrenRecursively);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        slot = fresh;
+    };
+    m_pendingCards.clear();
+    m_cardHost = nullptr;
+    swap(m_tiles, kpiTiles());
+    swap(m_section, meetingsSection());
 }
 
 void MeetingsDashboardScreen::setSearch(const QString &text)
@@ -478,6 +510,8 @@ void MeetingsDashboardScreen::rebuild()
         delete item;
     }
     m_scroll = nullptr;
+    m_cardHost = nullptr;
+    m_pendingCards.clear();
     layout->addWidget(buildBody(m_wide));
     if (m_scroll)
         QTimer::singleShot(0, m_scroll, [scroll = m_scroll, scrolled] {
@@ -523,12 +557,14 @@ QWidget *MeetingsDashboardScreen::buildBody(bool wide)
     }
     if (!m_error.isEmpty())
         col->addWidget(errorBanner());
-    col->addWidget(kpiTiles());
+    m_tiles = kpiTiles();
+    col->addWidget(m_tiles);
     const bool team = m_dashboard->canFilterUsers && !m_dashboard->selectedUser;
     if (wide) {
         auto *row = new QHBoxLayout;
         row->setSpacing(16);
-        row->addWidget(meetingsSection(), 3, Qt::AlignTop);
+        m_section = meetingsSection();
+        row->addWidget(m_section, 3, Qt::AlignTop);
         auto *side2 = new QVBoxLayout;
         side2->setSpacing(16);
         side2->addWidget(glanceSection());
@@ -540,7 +576,8 @@ QWidget *MeetingsDashboardScreen::buildBody(bool wide)
     } else {
         if (team)
             col->addWidget(teamSection());
-        col->addWidget(meetingsSection());
+        m_section = meetingsSection();
+        col->addWidget(m_section);
         col->addWidget(glanceSection());
     }
     col->addStretch(1);
@@ -551,6 +588,11 @@ QWidget *MeetingsDashboardScreen::buildBody(bool wide)
             detach(self->load());
     });
     m_scroll = scroll;
+    // The rest of a long list is built as the end of the page comes near.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { fillViewport(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { fillViewport(); });
     return scroll;
 }
 
@@ -768,7 +810,7 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
         b->setMinimumHeight(34);
         connect(b, &QPushButton::clicked, this, [this, tab] {
             m_tab = tab;
-            emit changed();
+            refreshLists();
         });
         tabs->addWidget(b, 1);
     };
@@ -803,7 +845,7 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
             const std::optional<QString> code = o.code;
             connect(b, &QPushButton::clicked, this, [this, code] {
                 m_outcome = code;
-                emit changed();
+                refreshLists();
             });
             flow->addWidget(b);
         }
@@ -825,7 +867,7 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
         if (m_todayOnly)
             add(QStringLiteral("Today only"), [this] {
                 m_todayOnly = false;
-                emit changed();
+                refreshLists();
             });
         if (m_mode != QLatin1String("ALL"))
             add(m_mode == QLatin1String("ONLINE") ? QStringLiteral("Online")
@@ -864,24 +906,17 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
         v->addWidget(text);
         col->addWidget(empty);
     } else {
-        const QDate today = date_utils::todayIst();
-        const bool showAttendee = d.canFilterUsers && !m_loadedUser;
-        bool first = true;
-        std::optional<QDate> previousDay;
-        for (const DashboardMeeting &m : shown) {
-            const std::optional<QDate> day = m.scheduledDayIst();
-            if (first || day != previousDay)
-                col->addWidget(lm_look::label(dayLabel(day, today), lm_look::ui(12.5, 700),
-                                              lm_look::muted, body, QStringLiteral("dayHeading")));
-            first = false;
-            previousDay = day;
-            auto *card = new DashboardMeetingCard(m, showAttendee, body);
-            const DashboardMeeting copy = m;
-            connect(card, &DashboardMeetingCard::tapped, this, [this, copy] { openDetails(copy); });
-            connect(card, &DashboardMeetingCard::moved, this,
-                    [this](const QString &bucket) { showMoved(bucket); });
-            col->addWidget(card);
-        }
+        auto *host = new QWidget(body);
+        host->setObjectName(QStringLiteral("meetingCards"));
+        auto *cards = new QVBoxLayout(host);
+        cards->setContentsMargins(0, 0, 0, 0);
+        cards->setSpacing(8);
+        col->addWidget(host);
+        m_cardHost = host;
+        m_pendingCards = shown;
+        m_firstCard = true;
+        m_lastDay.reset();
+        appendCards(kCardChunk);
     }
     return new LmsSectionCard(QStringLiteral("Meetings"), QStringLiteral("event_note"), body);
 }
@@ -1063,6 +1098,39 @@ QWidget *MeetingsDashboardScreen::errorState()
     v->addLayout(row);
     v->addStretch(1);
     return box;
+}
+
+void MeetingsDashboardScreen::appendCards(int count)
+{
+    if (!m_cardHost || !m_dashboard)
+        return;
+    auto *cards = static_cast<QVBoxLayout *>(m_cardHost->layout());
+    const QDate today = date_utils::todayIst();
+    const bool showAttendee = m_dashboard->canFilterUsers && !m_loadedUser;
+    for (int i = 0; i < count && !m_pendingCards.isEmpty(); ++i) {
+        const DashboardMeeting m = m_pendingCards.takeFirst();
+        const std::optional<QDate> day = m.scheduledDayIst();
+        if (m_firstCard || day != m_lastDay)
+            cards->addWidget(lm_look::label(dayLabel(day, today), lm_look::ui(12.5, 700),
+                                            lm_look::muted, m_cardHost,
+                                            QStringLiteral("dayHeading")));
+        m_firstCard = false;
+        m_lastDay = day;
+        auto *card = new DashboardMeetingCard(m, showAttendee, m_cardHost);
+        connect(card, &DashboardMeetingCard::tapped, this, [this, m] { openDetails(m); });
+        connect(card, &DashboardMeetingCard::moved, this,
+                [this](const QString &bucket) { showMoved(bucket); });
+        cards->addWidget(card);
+    }
+}
+
+void MeetingsDashboardScreen::fillViewport()
+{
+    if (!m_scroll || m_pendingCards.isEmpty())
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() < m_scroll->viewport()->height())
+        appendCards(kCardChunk);
 }
 
 void MeetingsDashboardScreen::openDetails(const DashboardMeeting &meeting)

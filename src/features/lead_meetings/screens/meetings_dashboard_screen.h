@@ -60,12 +60,17 @@ public:
     // 6 from 1000 px, 3 from 560, else 2.
     static int kpiColumns(int width);
     static QString monthLabel(int year, int month);
+    // Cards are built in chunks of this many as the page is scrolled.
+    static constexpr int kCardChunk = 12;
+    int pendingCards() const { return int(m_pendingCards.size()); }
 
 signals:
     void changed();
 
 private:
     void rebuild();
+    // Only the tiles and the meetings section, for the filters that narrow the lists.
+    void refreshLists();
     QWidget *buildBody(bool wide);
     QWidget *header();
     QWidget *filterBar(bool wide);
@@ -81,12 +86,21 @@ private:
     QString leaderNameFor(qint64 id) const;
     QList<DashboardMeeting> shownList() const;
     void openDetails(const DashboardMeeting &meeting);
+    // Adds up to count more cards of the shown list (a long month is built as it is scrolled).
+    void appendCards(int count);
+    void fillViewport();
     QCoro::Task<> reloadAfter();
 
     LiveState *m_live = nullptr;
     QWidget *m_holder = nullptr;
     QPointer<QScrollArea> m_scroll;
     QLineEdit *m_search = nullptr;
+    QPointer<QWidget> m_cardHost;
+    QPointer<QWidget> m_tiles;
+    QPointer<QWidget> m_section;
+    QList<DashboardMeeting> m_pendingCards;
+    std::optional<QDate> m_lastDay;
+    bool m_firstCard = true;
     bool m_wide = false;
 
     int m_year = 0;

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -34,6 +36,25 @@ QJsonDocument decode(const QByteArray &body)
         throw AppError(QStringLiteral("Could not read the meetings: %1").arg(error.errorString()),
                        200);
     return doc;
+}
+
+// A month's answer read on the thread pool: a large month keeps the UI thread free.
+struct Read
+{
+    std::optional<MeetingsDashboard> dashboard;
+    QString failure;
+};
+
+Read readDashboard(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {std::nullopt,
+                QStringLiteral("Could not read the meetings: %1").arg(error.errorString())};
+    if (!doc.isObject())
+        return {std::nullopt, QStringLiteral("Could not read the meetings: not an object")};
+    return {MeetingsDashboard::fromJson(doc.object()), {}};
 }
 
 } // namespace
@@ -69,10 +90,12 @@ QCoro::Task<MeetingsDashboard> MeetingsDashboardService::fetch(int year, int mon
         }
         throw MeetingsDashboardException(message, r.status);
     }
-    const QJsonDocument doc = decode(r.body);
-    if (!doc.isObject())
-        throw AppError(QStringLiteral("Could not read the meetings: not an object"), 200);
-    co_return MeetingsDashboard::fromJson(doc.object());
+    const QByteArray body = r.body;
+    QFuture<Read> reading = QtConcurrent::run([body] { return readDashboard(body); });
+    Read read = co_await std::move(reading);
+    if (!read.dashboard)
+        throw AppError(read.failure, 200);
+    co_return std::move(*read.dashboard);
 }
 
 QCoro::Task<QList<DashboardMeeting>> MeetingsDashboardService::fetchForLead(qint64 leadId)

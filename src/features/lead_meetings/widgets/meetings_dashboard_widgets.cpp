@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -398,143 +399,241 @@ QString DashboardMeetingCard::noteLine(const DashboardMeeting &m)
 
 namespace {
 
-class DateBadge : public QWidget
-{
-public:
-    DateBadge(std::optional<QDateTime> at, const QColor &color, QWidget *parent)
-        : QWidget(parent), m_at(std::move(at)), m_color(color)
-    {
-        setObjectName(QStringLiteral("meetingDateBadge"));
-        setFixedWidth(60);
-        setMinimumHeight(64);
-        if (m_at)
-            setToolTip(m_at->toString(QStringLiteral("d MMM yyyy, hh:mm AP")));
-    }
-    QString monthText() const
-    {
-        return m_at ? QLocale(QLocale::English)
-                          .toString(m_at->date(), QStringLiteral("MMM"))
-                          .toUpper()
-                    : QString();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor tint = m_color;
-        tint.setAlphaF(0.08);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint);
-        p.drawRoundedRect(rect(), 10, 10);
-        if (!m_at) {
-            icons::icon(QStringLiteral("event"), m_color, 22)
-                .paint(&p, QRect((width() - 22) / 2, (height() - 22) / 2, 22, 22));
-            return;
-        }
-        const QLocale en(QLocale::English);
-        p.setPen(m_color);
-        p.setFont(lm_look::ui(10.5, 700));
-        p.drawText(QRect(0, 6, width(), 14), Qt::AlignCenter, monthText());
-        p.setFont(lm_look::display(20, 700));
-        p.drawText(QRect(0, 20, width(), 26), Qt::AlignCenter, QString::number(m_at->date().day()));
-        p.setPen(QColor::fromRgba(lm_look::muted));
-        p.setFont(lm_look::ui(10, 500));
-        p.drawText(QRect(0, 46, width(), 14), Qt::AlignCenter,
-                   en.toString(m_at->time(), QStringLiteral("hh:mm AP")));
-    }
-
-private:
-    std::optional<QDateTime> m_at;
-    QColor m_color;
-};
-
-QWidget *factRow(QWidget *parent, const QString &icon, const QString &text)
-{
-    auto *w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("meetingFact"));
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    auto *glyph = new QLabel(w);
-    glyph->setPixmap(icons::icon(icon, QColor::fromRgba(lm_look::muted), 14).pixmap(14, 14));
-    h->addWidget(glyph);
-    h->addWidget(lm_look::label(text, lm_look::ui(12, 500), lm_look::muted, w,
-                                QStringLiteral("meetingFactText")));
-    return w;
-}
+constexpr int kCardPad = 10;
+constexpr int kBadgeWidth = 60;
+constexpr int kBadgeHeight = 64;
+constexpr int kFactIcon = 14;
+constexpr int kFactGap = 12;
 
 } // namespace
 
+QList<QPair<QString, QString>> DashboardMeetingCard::factsOf(const DashboardMeeting &m,
+                                                             bool showAttendee)
+{
+    QList<QPair<QString, QString>> facts;
+    facts.append(
+        {m.isOnline() ? QStringLiteral("videocam") : QStringLiteral("place"), modeText(m)});
+    if (showAttendee && !m.attendeeName.isEmpty())
+        facts.append({QStringLiteral("person"), m.attendeeName});
+    if (m.durationMinutes)
+        facts.append({QStringLiteral("timer"), mdw::formatMeetingMinutes(m.durationMinutes)});
+    if (!m.lead.phone.isEmpty())
+        facts.append({QStringLiteral("phone"), m.lead.phone});
+    return facts;
+}
+
 DashboardMeetingCard::DashboardMeetingCard(const DashboardMeeting &meeting, bool showAttendee,
                                            QWidget *parent)
-    : QFrame(parent), m_meeting(meeting)
+    : QFrame(parent), m_meeting(meeting), m_facts(factsOf(meeting, showAttendee))
 {
     setObjectName(QStringLiteral("dashboardMeetingCard"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QFrame#dashboardMeetingCard{background:white;border:1px solid "
-                                 "%1;border-radius:12px;}")
-                      .arg(lm_look::css(lm_look::line)));
-    const MeetingBucketStyle style = MeetingBucketStyle::of(meeting.bucket);
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(10, 10, 12, 10);
-    h->setSpacing(12);
-    h->addWidget(new DateBadge(meeting.scheduledIst(), style.color, this), 0, Qt::AlignTop);
-    auto *col = new QVBoxLayout;
-    col->setSpacing(4);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    auto *title = lm_look::label(
-        meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title, lm_look::ui(14, 700),
-        lm_look::ink, this, QStringLiteral("meetingCardTitle"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
-    top->addWidget(title, 1);
-    top->addWidget(new MeetingStatusChip(meeting.bucket, this), 0, Qt::AlignTop);
-    col->addLayout(top);
-    auto *with = lm_look::label(withLine(meeting), lm_look::ui(12.5, 500), lm_look::muted, this,
-                                QStringLiteral("meetingCardWith"));
-    col->addWidget(with);
-    auto *facts = new QWidget(this);
-    auto *flow = new FlowLayout(facts, 12, 4);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(
-        factRow(facts, meeting.isOnline() ? QStringLiteral("videocam") : QStringLiteral("place"),
-                modeText(meeting)));
-    if (showAttendee && !meeting.attendeeName.isEmpty())
-        flow->addWidget(factRow(facts, QStringLiteral("person"), meeting.attendeeName));
-    if (meeting.durationMinutes)
-        flow->addWidget(factRow(facts, QStringLiteral("timer"),
-                                mdw::formatMeetingMinutes(meeting.durationMinutes)));
-    if (!meeting.lead.phone.isEmpty())
-        flow->addWidget(factRow(facts, QStringLiteral("phone"), meeting.lead.phone));
-    col->addWidget(facts);
-    const QString note = noteLine(meeting);
-    if (!note.isEmpty()) {
-        QFont f = lm_look::ui(12, 400);
-        f.setItalic(true);
-        auto *n = lm_look::label(note, f, lm_look::muted, this, QStringLiteral("meetingCardNote"));
-        n->setMaximumWidth(QWIDGETSIZE_MAX);
-        col->addWidget(n);
-    }
-    MeetingBusyButton *action = nullptr;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title);
     if (meeting.canStart)
-        action = new MeetingBusyButton(
+        m_action = new MeetingBusyButton(
             QStringLiteral("Start"), QStringLiteral("play_arrow"), lm_look::brandBlue, true, true,
             [this] { return start(); }, this);
     else if (meeting.canComplete)
-        action = new MeetingBusyButton(
+        m_action = new MeetingBusyButton(
             QStringLiteral("Complete"), QStringLiteral("check"), lm_look::green, true, true,
             [this] { return complete(); }, this);
-    if (action) {
-        action->setObjectName(QStringLiteral("meetingCardAction"));
-        auto *row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addWidget(action);
-        col->addLayout(row);
+    if (m_action)
+        m_action->setObjectName(QStringLiteral("meetingCardAction"));
+}
+
+QStringList DashboardMeetingCard::shownTexts() const
+{
+    QStringList out{m_meeting.title.isEmpty() ? QStringLiteral("Meeting") : m_meeting.title,
+                    MeetingBucketStyle::of(m_meeting.bucket).label, withLine(m_meeting)};
+    for (const auto &f : m_facts)
+        out << f.second;
+    if (!noteLine(m_meeting).isEmpty())
+        out << noteLine(m_meeting);
+    return out;
+}
+
+int DashboardMeetingCard::layoutFor(int width, Layout *out) const
+{
+    Layout l;
+    const int left = kCardPad + kBadgeWidth + 12;
+    const int right = width - 12;
+    const int textWidth = qMax(40, right - left);
+    const QFontMetrics title(lm_look::ui(14, 700));
+    const QFontMetrics small(lm_look::ui(12, 500));
+    const QFontMetrics chip(lm_look::ui(11.5, 700));
+    int y = kCardPad;
+    pill::Style chipStyle;
+    chipStyle.height = 22;
+    chipStyle.leading = 17;
+    const QSize chipSize = pill::sizeFor(lm_look::ui(11.5, 700),
+                                         MeetingBucketStyle::of(m_meeting.bucket).label, chipStyle);
+    l.chip = QRect(right - chipSize.width(), y, chipSize.width(), chipSize.height());
+    const int titleWidth = qMax(20, l.chip.left() - 8 - left);
+    const QRect titleBox =
+        title.boundingRect(QRect(0, 0, titleWidth, 10000), Qt::TextWordWrap,
+                           m_meeting.title.isEmpty() ? QStringLiteral("Meeting") : m_meeting.title);
+    const int titleHeight = qMin(titleBox.height(), title.lineSpacing() * 2);
+    l.title = QRect(left, y, titleWidth, titleHeight);
+    y += qMax(titleHeight, chipSize.height()) + 4;
+    l.with = QRect(left, y, textWidth, small.lineSpacing());
+    y += small.lineSpacing() + 4;
+    int x = left;
+    int lineTop = y;
+    for (const auto &f : m_facts) {
+        const int w = kFactIcon + 4 + small.horizontalAdvance(f.second) + 2;
+        if (x > left && x + w > right) {
+            x = left;
+            lineTop += small.lineSpacing() + 4;
+        }
+        l.facts.append(QRect(x, lineTop, qMin(w, right - x), small.lineSpacing()));
+        x += w + kFactGap;
     }
-    h->addLayout(col, 1);
+    y = lineTop + small.lineSpacing() + 4;
+    if (!noteLine(m_meeting).isEmpty()) {
+        l.note = QRect(left, y, textWidth, small.lineSpacing());
+        y += small.lineSpacing() + 4;
+    }
+    if (m_action) {
+        const QSize hint = m_action->sizeHint();
+        l.action = QRect(right - hint.width(), y + 2, hint.width(), hint.height());
+        y += hint.height() + 4;
+    }
+    const int height = qMax(y + kCardPad - 4, kCardPad * 2 + kBadgeHeight);
+    if (out)
+        *out = l;
+    return height;
+}
+
+int DashboardMeetingCard::heightForWidth(int width) const
+{
+    return layoutFor(width, nullptr);
+}
+
+QSize DashboardMeetingCard::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 520;
+    return {w, heightForWidth(w)};
+}
+
+QSize DashboardMeetingCard::minimumSizeHint() const
+{
+    return {240, heightForWidth(qMax(240, width()))};
+}
+
+void DashboardMeetingCard::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    Layout l;
+    layoutFor(width(), &l);
+    if (m_action)
+        m_action->setGeometry(l.action);
+}
+
+void DashboardMeetingCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(lm_look::line), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    Layout l;
+    layoutFor(width(), &l);
+    const MeetingBucketStyle style = MeetingBucketStyle::of(m_meeting.bucket);
+    const std::optional<QDateTime> at = m_meeting.scheduledIst();
+
+    // Date badge.
+    const QRect badge(kCardPad, kCardPad, kBadgeWidth, kBadgeHeight);
+    QColor tint = style.color;
+    tint.setAlphaF(0.08);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawRoundedRect(badge, 10, 10);
+    if (!at) {
+        icons::icon(QStringLiteral("event"), style.color, 22)
+            .paint(&p, QRect(badge.center().x() - 11, badge.center().y() - 11, 22, 22));
+    } else {
+        const QLocale en(QLocale::English);
+        p.setPen(style.color);
+        p.setFont(lm_look::ui(10.5, 700));
+        p.drawText(QRect(badge.left(), badge.top() + 6, badge.width(), 14), Qt::AlignCenter,
+                   en.toString(at->date(), QStringLiteral("MMM")).toUpper());
+        p.setFont(lm_look::display(20, 700));
+        p.drawText(QRect(badge.left(), badge.top() + 20, badge.width(), 26), Qt::AlignCenter,
+                   QString::number(at->date().day()));
+        p.setPen(QColor::fromRgba(lm_look::muted));
+        p.setFont(lm_look::ui(10, 500));
+        p.drawText(QRect(badge.left(), badge.top() + 46, badge.width(), 14), Qt::AlignCenter,
+                   en.toString(at->time(), QStringLiteral("hh:mm AP")));
+    }
+
+    // Title, at most two lines.
+    const QFont titleFont = lm_look::ui(14, 700);
+    p.setFont(titleFont);
+    p.setPen(QColor::fromRgba(lm_look::ink));
+    const QString title = m_meeting.title.isEmpty() ? QStringLiteral("Meeting") : m_meeting.title;
+    {
+        QTextLayout layout(title, titleFont);
+        layout.beginLayout();
+        const QFontMetrics fm(titleFont);
+        int y = 0;
+        for (int line = 0; line < 2; ++line) {
+            QTextLine tl = layout.createLine();
+            if (!tl.isValid())
+                break;
+            tl.setLineWidth(l.title.width());
+            const bool last = line == 1 && tl.textStart() + tl.textLength() < title.size();
+            const QString text = title.mid(tl.textStart(), last ? title.size() : tl.textLength());
+            p.drawText(QRect(l.title.left(), l.title.top() + y, l.title.width(), fm.lineSpacing()),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       last ? fm.elidedText(text, Qt::ElideRight, l.title.width()) : text);
+            y += fm.lineSpacing();
+        }
+        layout.endLayout();
+    }
+
+    // Status chip.
+    pill::Style chip;
+    QColor chipTint = style.color;
+    chipTint.setAlphaF(0.10);
+    chip.background = chipTint;
+    chip.foreground = style.color;
+    chip.height = 22;
+    chip.leading = 17;
+    p.setFont(lm_look::ui(11.5, 700));
+    const QRect drawn = pill::paint(&p, l.chip, style.label, chip);
+    icons::icon(style.icon, style.color, 13)
+        .paint(&p, QRect(drawn.left() + 7, drawn.top() + (drawn.height() - 13) / 2, 13, 13));
+
+    // Lead line, facts and note.
+    const QFont small = lm_look::ui(12, 500);
+    const QFontMetrics fm(small);
+    p.setFont(lm_look::ui(12.5, 500));
+    p.setPen(QColor::fromRgba(lm_look::muted));
+    p.drawText(l.with, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(lm_look::ui(12.5, 500))
+                   .elidedText(withLine(m_meeting), Qt::ElideRight, l.with.width()));
+    p.setFont(small);
+    for (int i = 0; i < m_facts.size() && i < l.facts.size(); ++i) {
+        const QRect r = l.facts.at(i);
+        icons::icon(m_facts.at(i).first, QColor::fromRgba(lm_look::muted), kFactIcon)
+            .paint(&p,
+                   QRect(r.left(), r.top() + (r.height() - kFactIcon) / 2, kFactIcon, kFactIcon));
+        const QRect textRect = r.adjusted(kFactIcon + 4, 0, 0, 0);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(m_facts.at(i).second, Qt::ElideRight, textRect.width()));
+    }
+    if (!l.note.isEmpty()) {
+        QFont italic = small;
+        italic.setItalic(true);
+        p.setFont(italic);
+        p.drawText(
+            l.note, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(italic).elidedText(noteLine(m_meeting), Qt::ElideRight, l.note.width()));
+    }
 }
 
 void DashboardMeetingCard::mouseReleaseEvent(QMouseEvent *event)

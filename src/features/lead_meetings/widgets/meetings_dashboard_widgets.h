@@ -9,7 +9,9 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPair>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -90,6 +92,8 @@ private:
     int m_angle = 0;
 };
 
+// Drawn in one paint (a month may hold thousands); only its Start or Complete button is a
+// child widget.
 class DashboardMeetingCard : public QFrame
 {
     Q_OBJECT
@@ -102,6 +106,16 @@ public:
     static QString withLine(const DashboardMeeting &meeting);
     static QString modeText(const DashboardMeeting &meeting);
     static QString noteLine(const DashboardMeeting &meeting);
+    // The facts row: icon name and text of each fact, in order.
+    static QList<QPair<QString, QString>> factsOf(const DashboardMeeting &meeting,
+                                                  bool showAttendee);
+    // Every text the card draws, in order.
+    QStringList shownTexts() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void tapped();
@@ -109,9 +123,19 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Layout
+    {
+        QRect title, chip, with, note, action;
+        QList<QRect> facts;
+    };
+    int layoutFor(int width, Layout *out) const;
     QCoro::Task<> start();
     QCoro::Task<> complete();
     DashboardMeeting m_meeting;
+    QList<QPair<QString, QString>> m_facts;
+    MeetingBusyButton *m_action = nullptr;
 };
