@@ -248,6 +248,9 @@ private slots:
         QCOMPARE(bars.barColors(QDate(2025, 1, 20)).at(1), QColor::fromRgba(0xFF00B853));
         QCOMPARE(MeetingDayBars::barTip({"2025-03-03", 1}), QStringLiteral("3 Mar: 1 meeting"));
         QCOMPARE(MeetingDayBars::axisLabels(31), (QStringList{"1", "16", "31"}));
+        bars.resize(300, bars.sizeHint().height());
+        bars.show();
+        QVERIFY(waitUntil([&] { return bars.growth() == 1.0; }, 2000));
     }
 };
 

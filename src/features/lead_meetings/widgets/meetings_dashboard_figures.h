@@ -73,6 +73,8 @@ public:
     // The bar heights at full growth.
     QList<qreal> barHeights() const;
     QList<QColor> barColors(const QDate &today) const;
+    // How far the bars have grown, 0 to 1.
+    qreal growth() const { return m_growth; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

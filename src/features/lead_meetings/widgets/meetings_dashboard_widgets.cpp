@@ -1,5 +1,6 @@
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
 
+#include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
@@ -308,7 +309,7 @@ MeetingBusyButton::MeetingBusyButton(const QString &text, const QString &icon, Q
                                      "QPushButton:disabled{color:%3;border-color:%3;}")
                           .arg(c, pad, lm_look::css(color, 0.55)));
     setSizePolicy(compact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QPushButton::clicked, this, [this] { press(); });
+    connect(this, &QPushButton::clicked, this, [this] { detach(press()); });
 }
 
 QCoro::Task<> MeetingBusyButton::press()
