@@ -61,16 +61,22 @@ private slots:
         QTest::newRow("200") << 200 << "(no failure)";
         QTest::newRow("201") << 201 << "(no failure)";
         QTest::newRow("400") << 400 << R"(Meeting create failed (400) {"error":"Lead closed"})";
+        QTest::newRow("502 html") << 502 << "Meeting create failed (502)";
     }
     void createSucceedsOnAny2xx()
     {
         QFETCH(int, status);
         QFETCH(QString, failure);
         MeetingsFixture fx(false);
-        fx.backend->on("POST", "/api/lead-meetings/5/",
-                       FakeBackend::json(status, status == 400
-                                                     ? QJsonObject{{"error", "Lead closed"}}
-                                                     : QJsonObject{}));
+        if (status == 502)
+            fx.backend->on(
+                "POST", "/api/lead-meetings/5/",
+                FakeBackend::bytes(502, "<html><body>Bad gateway</body></html>", "text/html"));
+        else
+            fx.backend->on("POST", "/api/lead-meetings/5/",
+                           FakeBackend::json(status, status == 400
+                                                         ? QJsonObject{{"error", "Lead closed"}}
+                                                         : QJsonObject{}));
         QCOMPARE(failureOf([] {
                      await(MeetingService::createMeeting(5, "Review", "OFFLINE",
                                                          ist(2025, 3, 10, 10, 30), std::nullopt,

@@ -42,13 +42,16 @@ QCoro::Task<net::Headers> bearerOnly()
     co_return h;
 }
 
+// "<what> (<status>) <body>" so that the server's message can be brought out; a body that is
+// not a JSON object (an HTML error page) is left out.
 void requireSuccess(const net::Response &r, const QString &what)
 {
     if (r.isSuccess())
         return;
-    throw AppError(
-        QStringLiteral("%1 (%2) %3").arg(what).arg(r.status).arg(QString::fromUtf8(r.body)),
-        r.status);
+    const QString head = QStringLiteral("%1 (%2)").arg(what).arg(r.status);
+    if (!QJsonDocument::fromJson(r.body).isObject())
+        throw AppError(head, r.status);
+    throw AppError(head + QLatin1Char(' ') + QString::fromUtf8(r.body), r.status);
 }
 
 QJsonValue textOrNull(const std::optional<QString> &v)

@@ -3,7 +3,8 @@
 // The backend calls of one lead's meetings: list, create, edit, start, complete, cancel, and
 // the street address of a position. Every call carries the bearer token; a 401 is renewed
 // once by the network layer. Any 2xx answer is success; any other throws AppError with
-// "<what> (<status>) <body>" so that the server's own message can be brought out.
+// "<what> (<status>) <body>" so that the server's own message can be brought out (a body that
+// is not a JSON object is left out).
 
 #include "features/lead_meetings/models/meeting.h"
 
