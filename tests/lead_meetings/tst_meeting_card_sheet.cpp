@@ -2,6 +2,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
+#include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lead_meetings/widgets/meeting_form_modal.h"
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
@@ -176,6 +177,20 @@ private slots:
         QCOMPARE(DashboardMeetingCard::modeText(bare), QStringLiteral("Online · link shared"));
         auto *none = fx.show(new DashboardMeetingCard(bare, false));
         QVERIFY(none->findChildren<QPushButton *>("meetingCardAction").isEmpty());
+    }
+
+    void kpiStatShowsItsValueOverItsLabel()
+    {
+        LmsKpiStat stat("Missed", 0, QColor::fromRgba(0xFFB45309));
+        auto *value = stat.findChild<QLabel *>("lmsKpiValue");
+        auto *label = stat.findChild<QLabel *>("lmsKpiLabel");
+        QCOMPARE(value->text(), QStringLiteral("0"));
+        QCOMPARE(label->text(), QStringLiteral("Missed"));
+        QCOMPARE(value->font().pixelSize(), 26);
+        QCOMPARE(value->font().weight(), QFont::ExtraBold);
+        QCOMPARE(value->palette().color(QPalette::WindowText), QColor::fromRgba(0xFFB45309));
+        QCOMPARE(label->font().pixelSize(), 12);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x64, 0x74, 0x8B));
     }
 
     // The form's badge of a meeting in progress is the amber one of ONGOING.
