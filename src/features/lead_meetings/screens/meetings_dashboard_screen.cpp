@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace mdw = meetings_dashboard_widgets;
 
@@ -808,6 +809,21 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
         auto *b = chip(text + QStringLiteral("  ") + QString::number(count), icon,
                        lm_look::brandBlue, on, body, name);
         b->setMinimumHeight(34);
+        if (on && m_drawnTab && *m_drawnTab != tab) {
+            // The newly chosen segment lights up over 180 ms.
+            auto *grow = new QVariantAnimation(b);
+            grow->setStartValue(0.0);
+            grow->setEndValue(0.10);
+            grow->setDuration(180);
+            connect(grow, &QVariantAnimation::valueChanged, b, [b](const QVariant &v) {
+                b->setStyleSheet(
+                    QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %2;"
+                                   "border-radius:14px;padding:4px 12px;font-weight:600;}")
+                        .arg(lm_look::css(lm_look::brandBlue, v.toReal()),
+                             lm_look::css(lm_look::brandBlue)));
+            });
+            grow->start(QAbstractAnimation::DeleteWhenStopped);
+        }
         connect(b, &QPushButton::clicked, this, [this, tab] {
             m_tab = tab;
             refreshLists();
@@ -819,6 +835,7 @@ QWidget *MeetingsDashboardScreen::meetingsSection()
     segment(Tab::Previous, QStringLiteral("tabPrevious"), QStringLiteral("Previous"),
             QStringLiteral("history"), int(prevPassing.size()));
     col->addLayout(tabs);
+    m_drawnTab = m_tab;
 
     if (m_tab == Tab::Previous) {
         auto *chips = new QWidget(body);

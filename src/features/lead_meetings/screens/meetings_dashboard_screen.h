@@ -115,6 +115,7 @@ private:
     QString m_error;
     int m_request = 0;
     Tab m_tab = Tab::Upcoming;
+    std::optional<Tab> m_drawnTab; // the tab the list was last drawn for
     std::optional<QString> m_outcome;
     QString m_mode = QStringLiteral("ALL");
     bool m_todayOnly = false;
