@@ -269,8 +269,9 @@ private slots:
         fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
         fx.backend->hold("POST", "/api/meetings/7/start/");
         fx.backend->on("GET", "/api/lms/meetings-dashboard/lead/41/",
-                       FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7},
-                                                                     {"bucket", "in_progress"}}}));
+                       FakeBackend::json(200, QJsonObject{{"meetings",
+                                                           QJsonArray{QJsonObject{
+                                                               {"id", 7}, {"bucket", "in_progress"}}}}}));
         auto *view = fx.show(new LeadTimelineView);
         view->setLead(someLead());
         view->setContent({}, {meeting(7, {{"can_start", true}})});

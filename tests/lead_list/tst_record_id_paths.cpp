@@ -10,7 +10,8 @@
 #include "core/session/token_storage.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/services/follow_up_service.h"
-#include "features/lead_list/services/meeting_service.h"
+#include "features/lead_meetings/services/meeting_service.h"
+#include "features/lead_meetings/services/meetings_dashboard_service.h"
 #include "features/leads/models/campaign.h"
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
@@ -79,7 +80,7 @@ QMap<QString, Call> idCalls()
     c["addFollowUp"] = [](qint64 id) {
         await(FollowUpService::addFollowUp("2030-01-02", id, QStringLiteral("Call")));
     };
-    c["meetingsForLead"] = [](qint64 id) { await(MeetingService::fetchForLead(id)); };
+    c["meetingsForLead"] = [](qint64 id) { await(MeetingsDashboardService::fetchForLead(id)); };
     c["startMeeting"] = [](qint64 id) {
         await(MeetingService::startMeeting(id, std::nullopt, std::nullopt, {}));
     };

@@ -15,6 +15,7 @@
 #include "day_book_views.h"
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
+#include "lead_meetings_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1242,6 +1243,15 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
+        {QStringLiteral("lead_meetings_dashboard"), lead_meetings::dashboard},
+        {QStringLiteral("lead_meetings_for_lead"), lead_meetings::forLead},
+        {QStringLiteral("lead_meetings_list"), lead_meetings::leadList},
+        {QStringLiteral("lead_meetings_create"), lead_meetings::create},
+        {QStringLiteral("lead_meetings_edit"), lead_meetings::edit},
+        {QStringLiteral("lead_meetings_start"), lead_meetings::start},
+        {QStringLiteral("lead_meetings_complete"), lead_meetings::complete},
+        {QStringLiteral("lead_meetings_cancel"), lead_meetings::cancel},
+        {QStringLiteral("lead_meetings_address"), lead_meetings::address},
     };
     return all;
 }

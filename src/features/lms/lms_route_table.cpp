@@ -7,6 +7,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/lead_list/lead_list_routes.h"
 #include "features/lead_list/screens/lead_list_screen.h"
+#include "features/lead_meetings/lead_meetings_routes.h"
 #include "features/leads/leads_routes.h"
 #include "features/wa_bots/wa_bots_routes.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
@@ -135,6 +136,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerTeamRoutes(navigator);
     registerLeadInsightsRoutes(navigator);
     registerWaBotsRoutes(navigator);
+    registerLeadMeetingsRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();

@@ -5,7 +5,7 @@
 #include "core/widgets/spinner.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
-#include "features/lead_list/widgets/meeting_status_chip.h"
+#include "features/lead_meetings/widgets/meeting_status_chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

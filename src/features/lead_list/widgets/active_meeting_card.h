@@ -5,7 +5,7 @@
 // or completes it. While any meeting action of the pane runs, the button is a spinner. A tap
 // beside the button asks to open the meeting's details.
 
-#include "features/lead_list/services/meeting_service.h"
+#include "features/lead_meetings/models/meetings_dashboard_model.h"
 
 #include <QWidget>
 

@@ -15,6 +15,7 @@
 #include "features/lead_list/widgets/number_check_bar.h"
 #include "features/lead_list/widgets/status_logging.h"
 #include "features/lead_list/widgets/sub_status_strip.h"
+#include "features/lead_meetings/services/meetings_dashboard_service.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/ledger_colors.h"
 
@@ -38,7 +39,7 @@ inline constexpr int bottomPadding = 20;
 QCoro::Task<QList<DashboardMeeting>> meetingsOrNone(qint64 leadId)
 {
     try {
-        co_return co_await MeetingService::fetchForLead(leadId);
+        co_return co_await MeetingsDashboardService::fetchForLead(leadId);
     } catch (const std::exception &) {
         co_return QList<DashboardMeeting>{};
     }

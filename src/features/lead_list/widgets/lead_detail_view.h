@@ -8,7 +8,7 @@
 // is still running (canShowAnother()); a new copy of the same lead goes through setLead too.
 // Everything the pane changes reaches the list through the patch and reload actions.
 
-#include "features/lead_list/services/meeting_service.h"
+#include "features/lead_meetings/models/meetings_dashboard_model.h"
 #include "features/lead_list/widgets/lead_edit_form.h"
 #include "features/leads/models/lead.h"
 #include "features/leads/models/lead_timeline_entry.h"

@@ -9,8 +9,8 @@
 #include "features/lead_list/widgets/active_meeting_card.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_overview.h"
-#include "features/lead_list/widgets/meeting_actions.h"
-#include "features/lead_list/widgets/meeting_details_sheet.h"
+#include "features/lead_meetings/widgets/meeting_actions.h"
+#include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -447,5 +447,5 @@ QCoro::Task<> LeadTimelineView::openMeeting(DashboardMeeting meeting)
         if (self)
             emit self->activityLogged();
     };
-    co_await meeting_details_sheet::showMeetingDetails(this, m_lead.id, meeting, changed);
+    co_await meetings_dashboard_widgets::showMeetingDetails(this, meeting, changed);
 }

@@ -6,7 +6,7 @@
 // meetings and hands them over; the section runs the meeting actions itself (one at a time
 // for the whole pane) and reports every change through activityLogged.
 
-#include "features/lead_list/services/meeting_service.h"
+#include "features/lead_meetings/models/meetings_dashboard_model.h"
 #include "features/leads/models/lead.h"
 #include "features/leads/models/lead_timeline_entry.h"
 

@@ -1,0 +1,82 @@
+#include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
+
+#include "features/lead_meetings/widgets/lead_meetings_look.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace meeting_cancel_dialog {
+
+QString cancelText(const QString &title, const QString &when)
+{
+    QString text = title.trimmed().isEmpty() ? QStringLiteral("The meeting")
+                                             : QStringLiteral("\"") + title + QStringLiteral("\"");
+    if (!when.isEmpty())
+        text += QStringLiteral(" on ") + when;
+    return text + QStringLiteral(" will be called off. The reason is saved with the meeting and "
+                                 "shows on the meetings dashboard and the lead's timeline.");
+}
+
+QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QString title,
+                                                           QString when)
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(
+        lm_look::label(QStringLiteral("Reason"), lm_look::ui(12, 600), lm_look::muted, body));
+    auto *field = new QPlainTextEdit(body);
+    field->setObjectName(QStringLiteral("cancelReasonField"));
+    field->setPlaceholderText(QStringLiteral("e.g. Client is travelling, will reschedule"));
+    field->setTabChangesFocus(true);
+    field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
+    const QString normal = QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;"
+                                          "padding:4px;background:white;}")
+                               .arg(lm_look::css(lm_look::line));
+    const QString flagged = QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;"
+                                           "padding:4px;background:white;}")
+                                .arg(lm_look::css(lm_look::red));
+    field->setStyleSheet(normal);
+    col->addWidget(field);
+    auto *error = lm_look::label(QStringLiteral("Please give a reason"), lm_look::ui(12, 500),
+                                 lm_look::red, body, QStringLiteral("cancelReasonError"));
+    error->hide();
+    col->addWidget(error);
+    QObject::connect(field, &QPlainTextEdit::textChanged, error, [error, field, normal] {
+        error->hide();
+        field->setStyleSheet(normal);
+    });
+
+    const QList<lm_look::Choice> choices{
+        {QStringLiteral("KEEP MEETING"), 0, false, QStringLiteral("keepMeetingButton")},
+        {QStringLiteral("CANCEL MEETING"), 1, true, QStringLiteral("cancelMeetingButton"),
+         lm_look::red}};
+    QDialog *dialog = lm_look::choiceDialog(QStringLiteral("meetingCancelDialog"),
+                                            QStringLiteral("Cancel Meeting"),
+                                            cancelText(title, when), choices, body);
+    auto *submit = dialog->findChild<QPushButton *>(QStringLiteral("cancelMeetingButton"));
+    QObject::disconnect(submit, &QPushButton::clicked, dialog, nullptr);
+    auto reason = std::make_shared<QString>();
+    QObject::connect(submit, &QPushButton::clicked, dialog,
+                     [dialog, field, error, reason, flagged] {
+                         *reason = field->toPlainText().trimmed();
+                         if (reason->isEmpty()) {
+                             error->show();
+                             field->setStyleSheet(flagged);
+                             return;
+                         }
+                         dialog->done(1);
+                     });
+    field->setFocus();
+    const int code = co_await lm_look::runDialog(context, dialog);
+    if (code != 1 || reason->isEmpty())
+        co_return std::nullopt;
+    co_return *reason;
+}
+
+} // namespace meeting_cancel_dialog

@@ -1,0 +1,178 @@
+#include "features/lead_meetings/widgets/meetings_summary_card.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/lms_kpi_stat.h"
+#include "core/widgets/lms_section_card.h"
+#include "features/lead_meetings/lead_meetings_routes.h"
+#include "features/lead_meetings/services/meetings_dashboard_service.h"
+#include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MeetingsSummaryCard::MeetingsSummaryCard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("meetingsSummaryCard"));
+    m_live = new LiveState(this, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto *holder = new QWidget(this);
+    m_content = new QVBoxLayout(holder);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new LmsSectionCard(QStringLiteral("Meetings This Month"),
+                                       QStringLiteral("event_note"), holder));
+    rebuild();
+    detach(load());
+}
+
+QString MeetingsSummaryCard::scopeLine(const MeetingsDashboard &d, int month)
+{
+    const QString scope = !d.canFilterUsers ? QStringLiteral("Your meetings")
+                          : !d.canFilterTl  ? QStringLiteral("Your team's meetings")
+                                            : QStringLiteral("Everyone's meetings");
+    return scope + QStringLiteral(" in ") +
+           QLocale(QLocale::English).standaloneMonthName(month, QLocale::LongFormat) +
+           QStringLiteral(" · ") + QString::number(d.summary.total) + QStringLiteral(" in all");
+}
+
+QCoro::Task<> MeetingsSummaryCard::load()
+{
+    const int request = ++m_request;
+    m_loading = true;
+    rebuild();
+    QPointer<MeetingsSummaryCard> self(this);
+    const QDate today = date_utils::todayIst();
+    std::optional<MeetingsDashboard> answer;
+    try {
+        QCoro::Task<MeetingsDashboard> fetching =
+            MeetingsDashboardService::fetch(today.year(), today.month());
+        MeetingsDashboard got = co_await std::move(fetching);
+        answer = std::move(got);
+    } catch (...) {
+        answer.reset();
+    }
+    if (!self || !m_live->isLive() || request != m_request)
+        co_return;
+    m_loading = false;
+    if (answer) {
+        m_dashboard = std::move(answer);
+        m_loadedMonth = today.month();
+    }
+    rebuild();
+    emit loaded();
+}
+
+QCoro::Task<> MeetingsSummaryCard::openDashboard()
+{
+    QPointer<MeetingsSummaryCard> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !nav->hasRoute(lead_meetings_routes::dashboard))
+        co_return;
+    QCoro::Task<QVariant> opening = nav->push(lead_meetings_routes::dashboard);
+    co_await std::move(opening);
+    if (self && m_live->isLive())
+        co_await load();
+}
+
+void MeetingsSummaryCard::rebuild()
+{
+    while (QLayoutItem *item = m_content->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_content->addWidget(body());
+}
+
+QWidget *MeetingsSummaryCard::body()
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    if (!m_dashboard && m_loading) {
+        box->setMinimumHeight(120);
+        auto *loader = new AppLoader(40);
+        loader->setObjectName(QStringLiteral("summaryLoader"));
+        col->addWidget(loader, 1, Qt::AlignCenter);
+        return box;
+    }
+    if (!m_dashboard) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(lm_look::label(QStringLiteral("Could not load meetings"),
+                                      lm_look::ui(13, 500), lm_look::muted, box,
+                                      QStringLiteral("summaryError")),
+                       1);
+        auto *retry = lm_look::textButton(QStringLiteral("Retry"), lm_look::brandBlue, box,
+                                          QStringLiteral("summaryRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
+        row->addWidget(retry);
+        col->addLayout(row);
+        return box;
+    }
+    const MeetingsDashboard &d = *m_dashboard;
+    auto *scope = lm_look::label(scopeLine(d, m_loadedMonth), lm_look::ui(12.5, 500),
+                                 lm_look::muted, box, QStringLiteral("summaryScope"));
+    scope->setWordWrap(true);
+    col->addWidget(scope);
+    auto *stats = new QHBoxLayout;
+    stats->setSpacing(8);
+    const auto stat = [&](const QString &label, int value, QRgb color) {
+        auto *s = new LmsKpiStat(label, value, QColor::fromRgba(color), box);
+        s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        stats->addWidget(s, 1);
+    };
+    stat(QStringLiteral("Upcoming"), d.summary.upcoming, 0xFF0369A1);
+    stat(QStringLiteral("Today"), d.summary.today, 0xFF004B93);
+    stat(QStringLiteral("Missed"), d.summary.missed, 0xFFB45309);
+    stat(QStringLiteral("Completed"), d.summary.completed, 0xFF00B853);
+    col->addLayout(stats);
+    col->addWidget(
+        lm_look::label(QStringLiteral("Next up"), lm_look::ui(12.5, 700), lm_look::ink, box));
+    if (d.upcoming.isEmpty()) {
+        col->addWidget(lm_look::label(QStringLiteral("No upcoming meetings this month."),
+                                      lm_look::ui(12.5, 500), lm_look::muted, box,
+                                      QStringLiteral("summaryNoUpcoming")));
+    }
+    QPointer<MeetingsSummaryCard> self(this);
+    const auto reload = [self] {
+        if (self)
+            detach(self->load());
+    };
+    for (int i = 0; i < d.upcoming.size() && i < 3; ++i) {
+        const DashboardMeeting m = d.upcoming.at(i);
+        auto *card = new DashboardMeetingCard(m, d.canFilterUsers, box);
+        const bool owner = d.canFilterUsers;
+        connect(card, &DashboardMeetingCard::tapped, this, [this, m, owner, reload] {
+            detach(meetings_dashboard_widgets::showMeetingDetails(
+                this, m, [reload](const QString &) { reload(); }, true, reload, owner));
+        });
+        connect(card, &DashboardMeetingCard::moved, this, [reload](const QString &) { reload(); });
+        col->addWidget(card);
+    }
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *open =
+        lm_look::button(QStringLiteral("Open meetings dashboard"), QStringLiteral("dashboard"),
+                        lm_look::brandBlue, false, box, QStringLiteral("openMeetingsDashboard"));
+    open->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
+                       "padding:7px 14px;font-weight:600;}")
+            .arg(lm_look::css(lm_look::tonal), lm_look::css(lm_look::brandBlue)));
+    connect(open, &QPushButton::clicked, this, [this] { detach(openDashboard()); });
+    row->addWidget(open);
+    col->addLayout(row);
+    return box;
+}

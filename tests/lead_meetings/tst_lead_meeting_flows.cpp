@@ -1,0 +1,234 @@
+#include "meetings_fixture.h"
+#include "support/norvane_test.h"
+
+#include "features/lead_meetings/widgets/meeting_actions.h"
+#include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
+#include "features/lead_meetings/widgets/meeting_list_widget.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace meetings_test;
+using namespace norvane::test;
+
+namespace {
+
+// Runs task and keeps its answer.
+template <typename T> std::shared_ptr<std::optional<T>> run(QCoro::Task<T> &&task)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    QCoro::connect(std::move(task), qApp, [result](T value) { *result = std::move(value); });
+    return result;
+}
+
+QString labelText(const QWidget *root, const QString &name)
+{
+    const auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QString();
+}
+
+} // namespace
+
+class TstLeadMeetingFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The place dialog shows the position and the address the server found; START MEETING
+    // sends both.
+    void startConfirmsThePlaceWithItsAddress()
+    {
+        MeetingsFixture fx;
+        fx.backend->on("GET", "/api/meetings/address/",
+                       FakeBackend::json(200, QJsonObject{{"address", "MG Road, Bengaluru"}}));
+        fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
+        auto *view = fx.show(new QWidget);
+        auto started =
+            run(meeting_actions::startMeetingWithLocation(view, 7, true, "Client office"));
+        QDialog *place = waitForDialog("meetingStartPlaceDialog");
+        QVERIFY(place);
+        QCOMPARE(labelText(place, "dialogTitle"), QStringLiteral("Confirm meeting location"));
+        QCOMPARE(labelText(place, "startCoordinatesText"), QStringLiteral("12.971600, 77.594600"));
+        QVERIFY(waitUntil(
+            [&] { return labelText(place, "startAddressText") == "MG Road, Bengaluru"; }));
+        QCOMPARE(labelText(place, "startVenueText"), QStringLiteral("Client office"));
+        click(place, "startPlaceConfirm");
+        QVERIFY(waitUntil([&] { return started->has_value(); }));
+        QVERIFY(**started);
+        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/start/"),
+                 (QJsonObject{{"latitude", 12.9716},
+                              {"longitude", 77.5946},
+                              {"address", "MG Road, Bengaluru"}}));
+        QVERIFY(fx.window.waitForSnack("Meeting started"));
+    }
+
+    void startBeforeTheAddressArrivesSendsNone()
+    {
+        MeetingsFixture fx;
+        fx.backend->on("GET", "/api/meetings/address/",
+                       FakeBackend::json(200, QJsonObject{{"address", "Late"}}));
+        fx.backend->hold("GET", "/api/meetings/address/");
+        fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
+        auto *view = fx.show(new QWidget);
+        auto started =
+            run(meeting_actions::startMeetingWithLocation(view, 7, false, "Client office"));
+        QDialog *place = waitForDialog("meetingStartPlaceDialog");
+        QVERIFY(place);
+        QCOMPARE(labelText(place, "dialogTitle"), QStringLiteral("Confirm location"));
+        QVERIFY(!place->findChild<QLabel *>("startVenueText")); // online: never the venue
+        QVERIFY(fx.backend->waitForHeld("GET", "/api/meetings/address/", 1));
+        QCOMPARE(labelText(place, "startAddressText"), QStringLiteral("Finding the address..."));
+        click(place, "startPlaceConfirm");
+        QVERIFY(waitUntil([&] { return started->has_value(); }));
+        QVERIFY(!fx.lastJson("POST", "/api/meetings/7/start/").contains("address"));
+        fx.backend->releaseAll();
+    }
+
+    // Location switched off: the no-fix dialog, then START WITHOUT starts with nulls; a
+    // completion without a position carries only its notes.
+    void goingOnWithoutAPosition()
+    {
+        MeetingsFixture fx;
+        fakeLocation().serviceEnabled = false;
+        fx.backend->on("POST", "/api/meetings/7/start/", FakeBackend::json(200, QJsonObject{}));
+        fx.backend->on("POST", "/api/meetings/7/complete/", FakeBackend::json(200, QJsonObject{}));
+        auto *view = fx.show(new QWidget);
+        auto started = run(meeting_actions::startMeetingWithLocation(view, 7, true, {}));
+        QDialog *noFix = waitForDialog("meetingNoFixDialog");
+        QVERIFY(noFix);
+        QCOMPARE(labelText(noFix, "dialogText"),
+                 QStringLiteral(
+                     "Location services are switched off on this device\n\nSwitch on "
+                     "location, then tap TRY AGAIN -- or start the meeting without a location."));
+        click(noFix, "noFixWithout");
+        QVERIFY(waitUntil([&] { return started->has_value(); }));
+        QVERIFY(**started);
+        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/start/"),
+                 (QJsonObject{{"latitude", QJsonValue::Null}, {"longitude", QJsonValue::Null}}));
+        QVERIFY(fx.window.waitForSnack("Meeting started"));
+
+        auto completed = run(meeting_actions::completeMeetingWithNotes(view, 7, "Signed up"));
+        noFix = waitForDialog("meetingNoFixDialog");
+        QVERIFY(noFix);
+        QCOMPARE(labelText(noFix, "dialogTitle"), QStringLiteral("Complete Meeting"));
+        click(noFix, "noFixWithout");
+        QVERIFY(waitUntil([&] { return completed->has_value(); }));
+        QCOMPARE(fx.lastJson("POST", "/api/meetings/7/complete/"),
+                 (QJsonObject{{"notes", "Signed up"}}));
+    }
+
+    // A refused start shows the server's message, not its raw body.
+    void aRefusedStartShowsTheServersMessage()
+    {
+        MeetingsFixture fx;
+        fakeLocation().serviceEnabled = false;
+        fx.backend->on("POST", "/api/meetings/7/start/",
+                       FakeBackend::json(400, QJsonObject{{"error", "Meeting already started"}}));
+        auto *view = fx.show(new QWidget);
+        auto started = run(meeting_actions::startMeetingWithLocation(view, 7, true, {}));
+        click(waitForDialog("meetingNoFixDialog"), "noFixWithout");
+        QVERIFY(waitUntil([&] { return started->has_value(); }));
+        QVERIFY(!**started);
+        QVERIFY(fx.window.waitForSnack("Meeting already started"));
+        QVERIFY(!fx.window.snackText().contains("{"));
+    }
+
+    // A last known position counts as "You are here" only when fresh.
+    void lastKnownPositionOnlyWhenFresh_data()
+    {
+        QTest::addColumn<int>("ageMinutes");
+        QTest::addColumn<bool>("placeDialog");
+        QTest::newRow("1 minute old") << 1 << true;
+        QTest::newRow("30 minutes old") << 30 << false;
+    }
+    void lastKnownPositionOnlyWhenFresh()
+    {
+        QFETCH(int, ageMinutes);
+        QFETCH(bool, placeDialog);
+        MeetingsFixture fx;
+        const QDateTime now = ist(2025, 3, 10, 11, 0);
+        fixClock(now);
+        fakeLocation().nextPosition =
+            FakeLocation::failing(platform::Location::Failure::TimedOut, "slow");
+        FakeLocation::Position last = FakeLocation::at(12.9, 77.5, 30.0);
+        last.timestamp = now.toUTC().addSecs(-60 * ageMinutes);
+        fakeLocation().lastKnown = last;
+        fx.backend->on("GET", "/api/meetings/address/",
+                       FakeBackend::json(200, QJsonObject{{"address", "A"}}));
+        auto *view = fx.show(new QWidget);
+        auto started = run(meeting_actions::startMeetingWithLocation(view, 7, true, {}));
+        if (placeDialog) {
+            QDialog *place = waitForDialog("meetingStartPlaceDialog");
+            QVERIFY(place);
+            QCOMPARE(labelText(place, "startCoordinatesText"),
+                     QStringLiteral("12.900000, 77.500000"));
+            click(place, "startPlaceCancel");
+        } else {
+            QDialog *noFix = waitForDialog("meetingNoFixDialog");
+            QVERIFY(noFix);
+            QVERIFY(labelText(noFix, "dialogText")
+                        .startsWith("Only a position from 30 minutes ago is known."));
+            click(noFix, "noFixCancel");
+        }
+        QVERIFY(waitUntil([&] { return started->has_value(); }));
+        QVERIFY(!**started);
+        QCOMPARE(fx.backend->requests("POST", "/api/meetings/7/start/").size(), 0);
+    }
+
+    void blankCancelReasonIsRefused()
+    {
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        auto reason = run(meeting_cancel_dialog::askMeetingCancelReason(view, "  ", {}));
+        QDialog *dialog = waitForDialog("meetingCancelDialog");
+        QVERIFY(dialog);
+        QCOMPARE(
+            labelText(dialog, "dialogText"),
+            QStringLiteral("The meeting will be called off. The reason is saved with the meeting "
+                           "and shows on the meetings dashboard and the lead's timeline."));
+        typeText(dialog, "cancelReasonField", "   ");
+        click(dialog, "cancelMeetingButton");
+        auto *error = dialog->findChild<QLabel *>("cancelReasonError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Please give a reason"));
+        QVERIFY(openDialog("meetingCancelDialog"));
+        typeText(dialog, "cancelReasonField", " Client travelling ");
+        QVERIFY(!error->isVisible());
+        click(dialog, "cancelMeetingButton");
+        QVERIFY(waitUntil([&] { return reason->has_value(); }));
+        QCOMPARE(reason->value().value_or(""), QStringLiteral("Client travelling"));
+    }
+
+    // START on another India day is refused before the position is read; on the day it goes on.
+    void startOnlyOnTheScheduledIndiaDay()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 3, 10, 0, 30)); // still 9 March in UTC
+        fx.backend->on("GET", "/api/lead-meetings/41/",
+                       FakeBackend::json(
+                           200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z"),
+                                           leadMeeting(2, "SCHEDULED", "2025-03-09T20:00:00Z")}));
+        auto *list = fx.show(new MeetingListWidget(41));
+        QVERIFY(waitUntil([&] {
+            return !list->isLoading() && list->canEdit() &&
+                   list->findChildren<QWidget *>("meetingStart").size() == 2 &&
+                   list->findChildren<QWidget *>("meetingStart").at(1)->isVisible();
+        }));
+        const auto starts = list->findChildren<QWidget *>("meetingStart");
+        click(starts.at(0));
+        QVERIFY(fx.window.waitForSnack("Meeting can start only on scheduled date"));
+        QCOMPARE(fakeLocation().positionRequests, 0);
+        // 20:00 UTC on 9 March is 01:30 on 10 March in India: today.
+        click(list->findChildren<QWidget *>("meetingStart").at(1));
+        QDialog *place = waitForDialog("meetingStartPlaceDialog");
+        QVERIFY(place);
+        QCOMPARE(fakeLocation().positionRequests, 1);
+        click(place, "startPlaceCancel");
+    }
+};
+
+NORVANE_TEST(TstLeadMeetingFlows)
+
+#include "tst_lead_meeting_flows.moc"

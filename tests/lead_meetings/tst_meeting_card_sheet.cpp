@@ -1,0 +1,246 @@
+#include "meetings_fixture.h"
+#include "support/fake_url_launcher.h"
+#include "support/norvane_test.h"
+
+#include "core/widgets/lms_kpi_stat.h"
+#include "core/widgets/sheet_host.h"
+#include "features/lead_meetings/widgets/meeting_form_modal.h"
+#include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace meetings_test;
+using namespace norvane::test;
+namespace mdw = meetings_dashboard_widgets;
+
+namespace {
+
+QStringList rowTexts(const QList<mdw::DetailRow> &rows)
+{
+    QStringList out;
+    for (const mdw::DetailRow &r : rows)
+        out << r.label + QStringLiteral(": ") + r.value +
+                   (r.warning ? QStringLiteral(" !") : QString()) +
+                   (r.muted ? QStringLiteral(" ~") : QString());
+    return out;
+}
+
+SheetHost *openSheet()
+{
+    SheetHost *host = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *h = qobject_cast<SheetHost *>(w); h && h->isOpen())
+                host = h;
+        return host != nullptr;
+    });
+    return host;
+}
+
+} // namespace
+
+class TstMeetingCardAndSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void distances_data()
+    {
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("49.9") << 49.9 << "Same place (under 50 m apart)";
+        QTest::newRow("50") << 50.0 << "50 m apart";
+        QTest::newRow("999.4") << 999.4 << "999 m apart";
+        QTest::newRow("999.6") << 999.6 << "1000 m apart";
+        QTest::newRow("1000") << 1000.0 << "1.0 km apart";
+        QTest::newRow("12345") << 12345.0 << "12.3 km apart";
+    }
+    void distances()
+    {
+        QFETCH(double, metres);
+        QFETCH(QString, text);
+        QCOMPARE(mdw::formatDistance(metres), text);
+    }
+
+    void minutes_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "under a minute";
+        QTest::newRow("59") << 59 << "59m";
+        QTest::newRow("60") << 60 << "1h 00m";
+        QTest::newRow("125") << 125 << "2h 05m";
+    }
+    void minutes()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(mdw::formatMeetingMinutes(minutes), text);
+        QCOMPARE(mdw::formatMeetingMinutes(std::nullopt), QString());
+    }
+
+    void locationCheck()
+    {
+        QCOMPARE(mdw::metresBetween(12.9716, 77.5946, 12.9716, 77.5946), 0.0);
+        const double oneKm = mdw::metresBetween(12.9716, 77.5946, 12.9806, 77.5946);
+        QVERIFY(oneKm > 990 && oneKm < 1010);
+        const auto rows = [](const QJsonObject &extra) {
+            return rowTexts(
+                mdw::meetingLocationRows(DashboardMeeting::fromJson(dashboardMeeting(1, extra))));
+        };
+        QCOMPARE(rows({{"bucket", "missed"}}),
+                 (QStringList{"Planned venue: Client office",
+                              "Started from: Recorded when the meeting is started ~"}));
+        QCOMPARE(rows({{"meeting_type", "ONLINE"}, {"started_at", "2025-01-20T05:00:00Z"}}),
+                 (QStringList{"Started from: Not captured -- started without location !"}));
+        QCOMPARE(rows({{"bucket", "completed"},
+                       {"started_at", "2025-01-20T05:00:00Z"},
+                       {"ended_at", "2025-01-20T06:00:00Z"},
+                       {"start_latitude", 12.9716},
+                       {"start_longitude", 77.5946},
+                       {"start_address", "MG Road"},
+                       {"end_latitude", 12.9716},
+                       {"end_longitude", 77.5946}}),
+                 (QStringList{"Planned venue: Client office", "Started from: MG Road",
+                              "Start GPS: 12.971600, 77.594600", "Ended from: Address not found",
+                              "End GPS: 12.971600, 77.594600",
+                              "Start to end: Same place (under 50 m apart)"}));
+        // The map link is built from the coordinates on the configured host, not taken from
+        // the server.
+        const auto gps = mdw::meetingLocationRows(DashboardMeeting::fromJson(
+            dashboardMeeting(1, {{"started_at", "x"},
+                                 {"start_latitude", 12.5},
+                                 {"start_longitude", 77.0},
+                                 {"start_map_url", "javascript:alert(1)"}})));
+        QCOMPARE(gps.at(2).link, QStringLiteral("https://www.google.com/maps?q=12.5,77.0"));
+    }
+
+    // Only http(s) leaves for the browser; schemeless text gets https://.
+    void meetingLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("schemeless") << "meet.example/abc"
+                                    << "https://meet.example/abc";
+        QTest::newRow("https") << "https://meet.example/abc"
+                               << "https://meet.example/abc";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("tel") << "tel:+911234"
+                             << "";
+    }
+    void meetingLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        const bool ok = mdw::openMeetingLink(view, link);
+        QCOMPARE(ok, !opened.isEmpty());
+        if (ok) {
+            QCOMPARE(fakeUrlLauncher().opened.size(), 1);
+            QCOMPARE(fakeUrlLauncher().opened.first().toString(), opened);
+        } else {
+            QVERIFY(fakeUrlLauncher().opened.isEmpty());
+            QVERIFY(fx.window.waitForSnack("Could not open it on this device"));
+        }
+        QVERIFY(mdw::mailUrl("ravi@acme.in").isValid());
+        QVERIFY(!mdw::mailUrl("ravi@acme.in?subject=x&attach=/etc/passwd").isValid());
+    }
+
+    void cardTexts()
+    {
+        MeetingsFixture fx;
+        DashboardMeeting both = DashboardMeeting::fromJson(
+            dashboardMeeting(3, {{"can_start", true},
+                                 {"can_complete", true},
+                                 {"duration_minutes", 65},
+                                 {"attendee", QJsonObject{{"name", "Meena"}}}}));
+        auto *card = fx.show(new DashboardMeetingCard(both, true));
+        QList<QPushButton *> actions = card->findChildren<QPushButton *>("meetingCardAction");
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.first()->text(), QStringLiteral("Start"));
+        QCOMPARE(card->shownTexts(),
+                 (QStringList{"Portfolio review 3", "Upcoming", "with Ravi Kumar · Acme",
+                              "Client office", "Meena", "1h 05m"}));
+        QCOMPARE(DashboardMeetingCard::factsOf(both, false).size(), 2); // no attendee
+        QCOMPARE(DashboardMeetingCard::withLine(both), QStringLiteral("with Ravi Kumar · Acme"));
+        DashboardMeeting bare =
+            DashboardMeeting::fromJson({{"lead", QJsonObject{{"id", 77}, {"name", "  "}}},
+                                        {"meeting_type", "ONLINE"},
+                                        {"meeting_link", "x"}});
+        QCOMPARE(DashboardMeetingCard::withLine(bare), QStringLiteral("Lead #77"));
+        QCOMPARE(DashboardMeetingCard::modeText(bare), QStringLiteral("Online · link shared"));
+        auto *none = fx.show(new DashboardMeetingCard(bare, false));
+        QVERIFY(none->findChildren<QPushButton *>("meetingCardAction").isEmpty());
+    }
+
+    void kpiStatShowsItsValueOverItsLabel()
+    {
+        LmsKpiStat stat("Missed", 0, QColor::fromRgba(0xFFB45309));
+        auto *value = stat.findChild<QLabel *>("lmsKpiValue");
+        auto *label = stat.findChild<QLabel *>("lmsKpiLabel");
+        QCOMPARE(value->text(), QStringLiteral("0"));
+        QCOMPARE(label->text(), QStringLiteral("Missed"));
+        QCOMPARE(value->font().pixelSize(), 26);
+        QCOMPARE(value->font().weight(), QFont::ExtraBold);
+        QCOMPARE(value->palette().color(QPalette::WindowText), QColor::fromRgba(0xFFB45309));
+        QCOMPARE(label->font().pixelSize(), 12);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x64, 0x74, 0x8B));
+    }
+
+    // The form's badge of a meeting in progress is the amber one of ONGOING.
+    void inProgressBadgeIsAmber()
+    {
+        QCOMPARE(MeetingFormModal::statusColors("IN_PROGRESS"),
+                 MeetingFormModal::statusColors("ONGOING"));
+        QCOMPARE(MeetingFormModal::statusColors("IN_PROGRESS").first, QColor::fromRgba(0xFFB45309));
+        QCOMPARE(MeetingFormModal::statusColors("SCHEDULED").first, QColor::fromRgba(0xFF64748B));
+    }
+
+    // "Open lead" stays hidden until the follow-up screen's route exists; the actions follow
+    // the server's flags; cancelling from the sheet reports "cancelled".
+    void sheetActions()
+    {
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        const DashboardMeeting m = DashboardMeeting::fromJson(dashboardMeeting(
+            5, {{"can_cancel", true}, {"can_complete", true}, {"notes", "Bring deck"}}));
+        QString moved;
+        fx.backend->on("PUT", "/api/meetings/5/status/", FakeBackend::json(200, QJsonObject{}));
+        QCoro::connect(mdw::showMeetingDetails(view, m, [&moved](const QString &b) { moved = b; }),
+                       view, [] {});
+        SheetHost *sheet = openSheet();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->findChild<QWidget *>("sheetOpenLead"));
+        QVERIFY(!sheet->findChild<QWidget *>("sheetStartButton"));
+        QVERIFY(sheet->findChild<QWidget *>("sheetCompleteButton"));
+        QVERIFY(!sheet->findChild<QLabel *>("meetingSheetNotes")); // the notes stand in the panel
+        click(sheet, "sheetCancelButton");
+        QDialog *reason = waitForDialog("meetingCancelDialog");
+        QVERIFY(reason);
+        typeText(reason, "cancelReasonField", "Client unwell");
+        click(reason, "cancelMeetingButton");
+        QVERIFY(waitUntil([&] { return moved == "cancelled"; }));
+        QCOMPARE(fx.lastJson("PUT", "/api/meetings/5/status/"),
+                 (QJsonObject{{"status", "CANCELLED"}, {"reason", "Client unwell"}}));
+        QVERIFY(fx.window.waitForSnack("Meeting cancelled"));
+        QVERIFY(waitUntil([&] { return !sheet || !sheet->isOpen(); }));
+
+        fx.window.nav->registerRoute(mdw::followUpRoute,
+                                     [](const QVariantMap &) { return new QWidget; });
+        QCoro::connect(
+            mdw::showMeetingDetails(view, DashboardMeeting::fromJson(dashboardMeeting(6)), {}),
+            view, [] {});
+        sheet = openSheet();
+        QVERIFY(sheet && sheet->findChild<QWidget *>("sheetOpenLead"));
+    }
+};
+
+NORVANE_TEST(TstMeetingCardAndSheet)
+
+#include "tst_meeting_card_sheet.moc"
