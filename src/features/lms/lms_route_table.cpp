@@ -8,6 +8,7 @@
 #include "features/lead_list/lead_list_routes.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/leads/leads_routes.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/shell/models/crm_nav.h"
 
@@ -133,6 +134,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerCampaignRoutes(navigator);
     registerTeamRoutes(navigator);
     registerLeadInsightsRoutes(navigator);
+    registerWaBroadcastRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();
