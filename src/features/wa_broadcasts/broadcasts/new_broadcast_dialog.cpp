@@ -198,9 +198,12 @@ QCoro::Task<std::optional<Broadcast>> NewBroadcastDialog::ask(QWidget *context)
 {
     auto *dialog = new NewBroadcastDialog(context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<NewBroadcastDialog> d(dialog);
-    const int result = co_await wa_dialog_kit::exec(context, dialog);
-    if (result != QDialog::Accepted || !d || !d->created())
-        co_return std::nullopt;
-    co_return *d->created();
+    // Read when accepted: the dialog may be gone by the time the caller resumes.
+    auto made = std::make_shared<std::optional<Broadcast>>();
+    connect(dialog, &QDialog::accepted, dialog, [dialog, made] {
+        if (dialog->created())
+            *made = *dialog->created();
+    });
+    co_await wa_dialog_kit::exec(context, dialog);
+    co_return *made;
 }
