@@ -3,6 +3,8 @@
 #include "core/navigator.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_list_screen.h"
+#include "features/wa_broadcasts/templates/meta_template_form_screen.h"
+#include "features/wa_broadcasts/templates/meta_templates_page.h"
 
 #include <QVariantMap>
 
@@ -18,4 +20,19 @@ void registerWaBroadcastRoutes(Navigator &navigator)
                                 return new BroadcastDetailScreen(
                                     args.value(wa_broadcasts_routes::argBroadcastId).toLongLong());
                             });
+    navigator.registerRoute(wa_broadcasts_routes::templates, [](const QVariantMap &) -> QWidget * {
+        return new MetaTemplatesPage;
+    });
+    navigator.registerRoute(wa_broadcasts_routes::templateForm, [](const QVariantMap &args) -> QWidget * {
+        MetaTemplateFormScreen::Languages languages;
+        for (const QVariant &v : args.value(wa_broadcasts_routes::argLanguages).toList()) {
+            const QStringList pair = v.toStringList();
+            if (pair.size() == 2)
+                languages.append({pair.at(0), pair.at(1)});
+        }
+        if (languages.isEmpty())
+            languages = {{QStringLiteral("en"), QStringLiteral("English")},
+                         {QStringLiteral("hi"), QStringLiteral("Hindi")}};
+        return new MetaTemplateFormScreen(languages);
+    });
 }

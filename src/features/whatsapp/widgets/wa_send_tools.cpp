@@ -94,7 +94,7 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
     QPointer<QWidget> screen(context);
     platform::PickOptions options;
     options.extensions = kFileTypes;
-    options.readData = true;
+    options.readData = false; // the upload streams the file from disk
     const std::optional<platform::PickedFile> picked =
         co_await platform::fileSelector().pickFile(options);
     if (!picked || !screen)
