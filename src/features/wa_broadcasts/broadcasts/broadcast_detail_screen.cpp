@@ -71,11 +71,19 @@ QLabel *greyText(const QString &text, QWidget *parent)
     return l;
 }
 
+// Out of the screen at once (so no finder sees it), deleted once its events are done.
+void drop(QWidget *w)
+{
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
 void clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            drop(w);
         else if (QLayout *l = item->layout())
             clear(l);
         delete item;
@@ -528,7 +536,7 @@ void BroadcastDetailScreen::buildMessageCard()
     while (m_messageBody->count() > 1) {
         QLayoutItem *item = m_messageBody->takeAt(1);
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            drop(w);
         else if (QLayout *l = item->layout())
             clear(l);
         delete item;
@@ -622,7 +630,7 @@ void BroadcastDetailScreen::buildNumbersCard()
     while (m_numbersBody->count() > 1) {
         QLayoutItem *item = m_numbersBody->takeAt(1);
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            drop(w);
         else if (QLayout *l = item->layout())
             clear(l);
         delete item;

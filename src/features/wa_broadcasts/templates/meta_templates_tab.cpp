@@ -148,7 +148,8 @@ QCoro::Task<> MetaTemplatesTab::load()
     QPointer<MetaTemplatesTab> self(this);
     const int gen = m_loads.begin();
     // A later reload keeps the list on screen; only the first shows the spinner.
-    const int shown = m_list ? 0 : m_state->begin();
+    const bool first = !m_list;
+    const int shown = first ? m_state->begin() : 0;
     try {
         QCoro::Task<MetaTemplateList> loading = MetaTemplateService::list();
         const MetaTemplateList answer = co_await std::move(loading);
@@ -169,7 +170,7 @@ QCoro::Task<> MetaTemplatesTab::load()
         co_return;
     }
     m_pages->setCurrentIndex(0);
-    if (shown)
+    if (first)
         m_state->succeed(shown, 1);
     show();
 }
