@@ -4,6 +4,7 @@
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
@@ -42,7 +43,7 @@ BroadcastAudienceSheet::BroadcastAudienceSheet(qint64 id,
     auto *title = new QLabel(QStringLiteral("Add LMS leads"), this);
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    f = theme::scaledFont(f, 1.15);
     title->setFont(f);
     top->addWidget(title, 1);
     auto *close = new QToolButton(this);
@@ -134,6 +135,7 @@ QWidget *BroadcastAudienceSheet::groupWidget(int index)
         chip->setProperty("group", g.key);
         chip->setProperty("code", o.first);
         chip->setCheckable(true);
+        chip->setStyleSheet(chipSheet());
         const QString code = o.first;
         connect(chip, &QPushButton::toggled, this, [this, index, code](bool on) {
             if (on)

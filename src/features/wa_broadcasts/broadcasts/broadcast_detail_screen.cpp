@@ -8,7 +8,9 @@
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
@@ -138,7 +140,7 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     QFont tf = m_title->font();
     tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.15);
+    tf = theme::scaledFont(tf, 1.15);
     m_title->setFont(tf);
     bh->addWidget(m_title, 1);
     m_download = new QToolButton(bar);
@@ -201,6 +203,7 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     ah->setContentsMargins(14, 10, 14, 10);
     m_left = new QPushButton(m_actionBar);
     m_left->setObjectName(QStringLiteral("broadcastLeftAction"));
+    m_left->setStyleSheet(outlinedSheet());
     m_right = new QPushButton(m_actionBar);
     m_right->setObjectName(QStringLiteral("broadcastRightAction"));
     ah->addWidget(m_left, 1);
@@ -231,6 +234,14 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
             detach(refresh());
     });
     m_timer->start();
+    screen_openers::declare(this, QStringLiteral("paste numbers"), [this] {
+        if (m_broadcast && m_broadcast->canEdit)
+            detach(addPasted());
+    });
+    screen_openers::declare(this, QStringLiteral("add LMS leads"), [this] {
+        if (m_broadcast && m_broadcast->canEdit)
+            detach(addLeads());
+    });
 
     QPointer<BroadcastDetailScreen> self(this);
     detach([](QPointer<BroadcastDetailScreen> self) -> QCoro::Task<> {
@@ -388,6 +399,7 @@ void BroadcastDetailScreen::buildSetup()
     testRow->addWidget(m_testField, 1);
     m_testButton = new QPushButton(QStringLiteral("Send test"));
     m_testButton->setObjectName(QStringLiteral("broadcastSendTest"));
+    m_testButton->setStyleSheet(outlinedSheet());
     testRow->addWidget(m_testButton);
     speed->addLayout(testRow);
     speed->addWidget(greyText(QStringLiteral("The test uses the first customer's values."), nullptr));
@@ -561,6 +573,7 @@ void BroadcastDetailScreen::buildMessageCard()
                                                   : QStringLiteral("Attach the ") + kind;
         auto *attach = new QPushButton(icons::icon(QStringLiteral("attach_file")), label);
         attach->setObjectName(QStringLiteral("broadcastAttach"));
+        attach->setStyleSheet(outlinedSheet());
         attach->setEnabled(b.canEdit);
         connect(attach, &QPushButton::clicked, this, [this] { detach(pickHeader()); });
         m_messageBody->addWidget(attach, 0, Qt::AlignLeft);
@@ -651,6 +664,7 @@ void BroadcastDetailScreen::buildNumbersCard()
                    bool enabled, std::function<void()> run) {
         auto *btn = new QPushButton(icons::icon(icon), text, holder);
         btn->setObjectName(objectName);
+        btn->setStyleSheet(outlinedSheet());
         btn->setEnabled(enabled && !m_busy);
         btn->setProperty("wantsEnabled", enabled);
         connect(btn, &QPushButton::clicked, this, std::move(run));
@@ -667,6 +681,7 @@ void BroadcastDetailScreen::buildNumbersCard()
         add(QStringLiteral("broadcastClear"), QStringLiteral("delete_sweep"),
             QStringLiteral("Clear unsent"), true, [this] { detach(clearUnsent()); });
         m_numberButtons.last()->setFlat(true);
+        m_numberButtons.last()->setStyleSheet(QStringLiteral("color: %1;").arg(hex(failRed)));
     }
     m_numbersBody->addWidget(holder);
     m_numbersBody->addWidget(greyText(

@@ -8,6 +8,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
@@ -98,6 +99,11 @@ BroadcastListScreen::BroadcastListScreen(QWidget *parent)
     m_timer->setInterval(kRefreshMs);
     connect(m_timer, &QTimer::timeout, this, &BroadcastListScreen::tick);
     m_timer->start();
+    screen_openers::declare(this, QStringLiteral("new broadcast"), [this] { m_new->click(); });
+    screen_openers::declare(this, QStringLiteral("first broadcast"), [this] {
+        if (!m_broadcasts->isEmpty())
+            detach(openBroadcast(m_broadcasts->first().id));
+    });
     detach(load());
 }
 

@@ -7,6 +7,7 @@
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -49,7 +50,7 @@ public:
         v->setContentsMargins(10, 8, 10, 8);
         auto *n = new QLabel(QString::number(value), this);
         QFont big = n->font();
-        big.setPointSizeF(big.pointSizeF() * 1.5);
+        big = theme::scaledFont(big, 1.5);
         big.setBold(true);
         n->setFont(big);
         n->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colour)));

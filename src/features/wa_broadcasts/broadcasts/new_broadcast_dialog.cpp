@@ -5,6 +5,7 @@
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -31,7 +32,7 @@ NewBroadcastDialog::NewBroadcastDialog(QWidget *parent) : QDialog(parent)
     auto *title = new QLabel(QStringLiteral("New broadcast"), this);
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
+    f = theme::scaledFont(f, 1.2);
     title->setFont(f);
     v->addWidget(title);
     m_name = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "features/wa_broadcasts/widgets/meta_display.h"
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
+#include "core/theme/app_theme.h"
 #include <QPainter>
 
 using namespace wa_bc_look;
@@ -111,7 +112,7 @@ void RecipientDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     QFont semi = option.font;
     semi.setWeight(QFont::DemiBold);
     QFont small = option.font;
-    small.setPointSizeF(option.font.pointSizeF() > 0 ? option.font.pointSizeF() * 0.9 : 8);
+    small = theme::scaledFont(option.font, 0.9);
     const QFontMetrics fm(option.font);
     const int h = fm.height();
 

@@ -4,6 +4,7 @@
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
@@ -79,10 +80,7 @@ QPushButton *chip(const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setCheckable(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; "
-                                    "padding: 4px 12px; background: white; } QPushButton:checked "
-                                    "{ background: %2; border-color: %3; }")
-                         .arg(hex(border), hex(paleBlue), hex(sky)));
+    b->setStyleSheet(chipSheet());
     return b;
 }
 
@@ -129,7 +127,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     auto *title = new QLabel(QStringLiteral("New WhatsApp template"), bar);
     QFont tf = title->font();
     tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.15);
+    tf = theme::scaledFont(tf, 1.15);
     title->setFont(tf);
     bh->addWidget(title, 1);
     m_ai = new QToolButton(bar);
@@ -217,6 +215,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     mh->setContentsMargins(0, 4, 0, 0);
     m_fileButton = new QPushButton(icons::icon(QStringLiteral("attach_file")), QString(), m_mediaHeader);
     m_fileButton->setObjectName(QStringLiteral("metaFormHeaderFile"));
+    m_fileButton->setStyleSheet(outlinedSheet());
     mh->addWidget(m_fileButton, 0, Qt::AlignLeft);
     mh->addWidget(help(QStringLiteral("Meta reviews this sample. The sender attaches the real file "
                                       "each time."),

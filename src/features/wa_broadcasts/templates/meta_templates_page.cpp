@@ -3,6 +3,8 @@
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 
 #include "core/async.h"
+#include "core/screen_openers.h"
+#include "features/whatsapp/services/meta_template_service.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QPointer>
@@ -30,4 +32,12 @@ MetaTemplatesPage::MetaTemplatesPage(QWidget *parent) : QWidget(parent)
         return holder;
     };
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+    screen_openers::declare(this, QStringLiteral("first template"), [tab] {
+        if (tab && tab->list() && !tab->visible().isEmpty())
+            tab->openTemplate(tab->visible().first());
+    });
+    screen_openers::declare(this, QStringLiteral("new template"), [tab] {
+        if (tab && tab->list() && tab->list()->canManage)
+            detach(tab->create());
+    });
 }

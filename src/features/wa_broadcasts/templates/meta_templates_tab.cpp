@@ -5,6 +5,7 @@
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
 
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
@@ -221,10 +222,7 @@ void MetaTemplatesTab::show()
         chip->setObjectName(QStringLiteral("metaTplFilter_") + f);
         chip->setCheckable(true);
         chip->setChecked(f == m_filter);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; "
-                                           "padding: 4px 12px; background: white; } "
-                                           "QPushButton:checked { background: %2; border-color: %3; }")
-                                .arg(hex(border), hex(paleBlue), hex(sky)));
+        chip->setStyleSheet(chipSheet());
         connect(chip, &QPushButton::clicked, this, [this, f] { setFilter(f); });
         flow->addWidget(chip);
     }
@@ -311,7 +309,7 @@ void MetaTemplatesTab::openDetail(const MetaTemplate &t)
     name->setTextFormat(Qt::PlainText);
     QFont f = name->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
+    f = theme::scaledFont(f, 1.2);
     name->setFont(f);
     top->addWidget(name, 1);
     top->addWidget(meta_display::templateStatusChip(t.status, sheet));

@@ -40,6 +40,8 @@ public:
     // The templates shown for the filter and search.
     QList<MetaTemplate> visible() const;
     bool isSyncing() const { return m_syncing; }
+    // The detail sheet of a template.
+    void openTemplate(const MetaTemplate &tpl) { openDetail(tpl); }
 
 private:
     void show();

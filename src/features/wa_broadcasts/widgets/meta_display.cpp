@@ -9,6 +9,7 @@
 
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
+#include "core/theme/app_theme.h"
 #include <QDateTime>
 #include <QDialog>
 #include <QPushButton>
@@ -46,7 +47,7 @@ QLabel *sectionLabel(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setWeight(QFont::ExtraBold);
-    f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 0.85 : 8);
+    f = theme::scaledFont(f, 0.85);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     label->setFont(f);
     label->setStyleSheet(QStringLiteral("color: %1; margin-top: 12px; margin-bottom: 4px;")
@@ -153,7 +154,7 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString noL
     heading->setTextFormat(Qt::PlainText);
     QFont f = heading->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    f = theme::scaledFont(f, 1.15);
     heading->setFont(f);
     v->addWidget(heading);
     auto *body = new QLabel(text, dialog);

@@ -36,4 +36,22 @@ inline QString cardSheet(const QString &objectName)
         .arg(objectName, hex(border));
 }
 
+// A choice chip: dark text on white, pale blue while chosen.
+inline QString chipSheet()
+{
+    return QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 12px; "
+                          "padding: 4px 12px; background: white; } QPushButton:checked { "
+                          "background: %3; border-color: %4; color: %5; }")
+        .arg(hex(slate), hex(border), hex(paleBlue), hex(sky), hex(sky));
+}
+
+// An outlined button.
+inline QString outlinedSheet()
+{
+    return QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px; "
+                          "padding: 8px 14px; background: white; font-weight: 600; } "
+                          "QPushButton:disabled { color: %3; }")
+        .arg(hex(deepBlue), hex(border), hex(lightGrey));
+}
+
 } // namespace wa_bc_look
