@@ -374,4 +374,73 @@ private slots:
 };
 NORVANE_TEST(TstBroadcastList)
 
+
+#include "features/wa_broadcasts/broadcasts/broadcast_audience_sheet.h"
+
+// The LMS-lead sheet: one count 400 ms after the last change, the newest filters' count wins,
+// dates the wrong way round are refused.
+class TstBroadcastAudience : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<QWidget> host;
+
+    wa_broadcast::BroadcastOptions options() const
+    {
+        return wa_broadcast::BroadcastOptions::fromJson(QJsonObject{
+            {"statuses", QJsonArray{QJsonObject{{"code", "NEW"}, {"label", "New"}},
+                                    QJsonObject{{"code", "HOT"}, {"label", "Hot"}},
+                                    QJsonObject{{"code", "WON"}, {"label", "Won"}}}},
+            {"owners", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rahul"}}}}});
+    }
+
+private slots:
+    void init() { backend = norvane::test::signedInBackend(); }
+    void cleanup()
+    {
+        host.reset();
+        backend.reset();
+    }
+
+    void newestCountWinsAndDatesAreChecked()
+    {
+        backend->onHandler("POST", kBc + "5/audience/", [](const RecordedRequest &r) {
+            const QJsonObject f = r.json().toObject().value("filters").toObject();
+            return FakeBackend::json(200, QJsonObject{{"matching", f.value("statuses").toArray().size() == 3 ? 1 : 9}});
+        });
+        host = std::make_unique<QWidget>();
+        auto *sheet = new BroadcastAudienceSheet(5, options(), host.get());
+        host->resize(600, 700);
+        host->show();
+        QVERIFY(waitUntil([sheet] { return sheet->matching() == 9; }));
+        // Three ticks in a burst: one count, the newest filters.
+        backend->hold("POST", kBc + "5/audience/");
+        const auto chips = sheet->findChildren<QPushButton *>("audienceChip");
+        for (QPushButton *chip : chips)
+            if (chip->property("group").toString() == "statuses")
+                chip->setChecked(true);
+        QVERIFY(backend->waitForHeld("POST", kBc + "5/audience/", 1));
+        QTest::qWait(BroadcastAudienceSheet::kCountDelayMs + 100);
+        QCOMPARE(backend->heldCount("POST", kBc + "5/audience/"), 1);
+        backend->release("POST", kBc + "5/audience/");
+        QVERIFY(waitUntil([sheet] { return sheet->matching() == 1; }));
+        QCOMPARE(child<QPushButton>(sheet, "audienceAdd")->text(), QStringLiteral("Add 1 lead with a phone"));
+        const QJsonObject sent = backend->requests("POST", kBc + "5/audience/").last().json().toObject();
+        QCOMPARE(compact(sent.value("filters")), QByteArray(R"({"statuses":["NEW","HOT","WON"]})"));
+        QVERIFY(sent.value("preview").toBool());
+
+        const int before = backend->requests("POST", kBc + "5/audience/").size();
+        sheet->setDates(QDate(2026, 3, 9), QDate(2026, 3, 1));
+        QTest::qWait(BroadcastAudienceSheet::kCountDelayMs + 100);
+        QCOMPARE(backend->requests("POST", kBc + "5/audience/").size(), before);
+        QVERIFY(norvane::test::showsText(sheet, "The from date is after the to date."));
+        QVERIFY(!child<QPushButton>(sheet, "audienceAdd")->isEnabled());
+        sheet->setDates(QDate(2026, 3, 1), QDate(2026, 3, 9));
+        QVERIFY(backend->waitForRequests("POST", kBc + "5/audience/", before + 1));
+        QCOMPARE(backend->requests("POST", kBc + "5/audience/").last().json().toObject().value("filters").toObject().value("created_from").toString(),
+                 QStringLiteral("2026-03-01"));
+    }
+};
+NORVANE_TEST(TstBroadcastAudience)
+
 #include "tst_wa_bc_screens.moc"
