@@ -1,3 +1,5 @@
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -13,6 +15,7 @@
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
 
 #include <QCalendarWidget>
+#include <QTemporaryDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QComboBox>
@@ -261,6 +264,43 @@ private slots:
         backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT")));
         emit state->retryRequested();
         QVERIFY(waitUntil([screen] { return screen->broadcast() != nullptr; }));
+    }
+
+    void pickedHeaderFileSurvivesARefreshAndIsSaved()
+    {
+        QJsonObject b = broadcastJson("SCHEDULED");
+        QJsonObject tpl = tplJson(7, 1, false);
+        tpl.insert("header_format", "IMAGE");
+        tpl.insert("needs", QJsonObject{{"header_media", "IMAGE"}, {"body", 1}});
+        b.insert("template", tpl);
+        auto *screen = openDetail(b);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("banner.png"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("png-bytes");
+        f.close();
+        norvane::test::fakeFileSelector().nextFiles = {norvane::test::FakeFileSelector::fileAt(f.fileName())};
+        auto attach = [screen] { return child<QPushButton>(screen, "broadcastAttach"); };
+        QCOMPARE(attach()->text(), QStringLiteral("Attach the image"));
+        click(attach());
+        QVERIFY(waitUntil([&] { return attach()->text() == "banner.png"; }));
+        QVERIFY(!screen->isDirty());
+        QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
+        timer->setInterval(20);
+        QVERIFY(backend->waitForRequests("GET", kBc + "5/", 3));
+        timer->stop();
+        QTest::qWait(50);
+        QCOMPARE(attach()->text(), QStringLiteral("banner.png"));
+        QJsonObject saved = b;
+        saved.insert("header_file", "banner.png");
+        backend->on("PATCH", kBc + "5/", FakeBackend::json(200, saved));
+        click(child<QPushButton>(screen, "broadcastSave"));
+        QVERIFY(fx.waitForSnack("Saved"));
+        const RecordedRequest r = backend->requests("PATCH", kBc + "5/").first();
+        QCOMPARE(r.part("header_file")->data, QByteArray("png-bytes"));
+        QCOMPARE(r.part("rate_per_minute")->data, QByteArray("60"));
+        QVERIFY(r.part("params")->data.startsWith("{\"body\":["));
+        QCOMPARE(attach()->text(), QStringLiteral("Header: banner.png"));
     }
 
     void unsavedEditsSurviveARefresh()

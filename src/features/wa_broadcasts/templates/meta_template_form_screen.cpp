@@ -6,6 +6,7 @@
 #include "core/async.h"
 #include "core/theme/app_theme.h"
 #include "core/navigator.h"
+#include "core/widgets/leave_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
@@ -338,6 +339,8 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
         changed();
     });
     setHeaderKind(QStringLiteral("NONE"));
+    // Typed input is not dropped without asking.
+    m_leave = new LeaveGuard(this);
 }
 
 MetaTemplateFormScreen::~MetaTemplateFormScreen() = default;
@@ -355,6 +358,8 @@ QLineEdit *MetaTemplateFormScreen::sampleFor(qint64 n)
         e = input(n == 1 ? QStringLiteral("{{1}} e.g. Asha Rao") : QStringLiteral("{{%1}} sample").arg(n),
                   m_samplesBox);
         e->setObjectName(QStringLiteral("metaFormSample%1").arg(n));
+        if (m_leave)
+            m_leave->watch(e);
         connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
     }
     return e;
@@ -454,6 +459,7 @@ QCoro::Task<> MetaTemplateFormScreen::pickHeaderFile()
     if (!self || !picked)
         co_return;
     m_headerFile = std::make_unique<platform::PickedFile>(*picked);
+    m_leave->markDirty();
     changed();
 }
 
@@ -524,6 +530,10 @@ void MetaTemplateFormScreen::rebuildButtons()
         }
         b.editor = card;
         m_buttonsLayout->addWidget(card);
+        if (m_leave) {
+            m_leave->watch(card);
+            m_leave->markDirty();
+        }
         connect(remove, &QToolButton::clicked, this, [this, card] {
             for (int j = 0; j < m_buttons.size(); ++j)
                 if (m_buttons.at(j).editor == card) {
@@ -611,6 +621,7 @@ QCoro::Task<> MetaTemplateFormScreen::submit()
     SnackBar::show(this,
                    QStringLiteral("Submitted to Meta. It shows 'Pending review' until Meta approves it."),
                    SnackBar::Kind::Success, 4000);
+    m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->pop(true);
 }
@@ -643,6 +654,7 @@ void MetaTemplateFormScreen::fillFromDraft(const QJsonObject &draft, const QStri
         m_buttons.last().label->setText(o.value(QStringLiteral("text")).toVariant().toString());
     }
     setHeaderKind(QStringLiteral("NONE"));
+    m_leave->markDirty();
     setError(warnings.join(QLatin1Char('\n')));
     SnackBar::show(this,
                    byAi ? QStringLiteral("AI wrote a draft -- read it, change anything, then submit.")

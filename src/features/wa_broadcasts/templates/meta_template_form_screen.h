@@ -11,6 +11,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
@@ -101,4 +102,5 @@ private:
     QLabel *m_error = nullptr;
     QPushButton *m_submit = nullptr;
     QToolButton *m_ai = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };
