@@ -77,6 +77,21 @@ QLabel *help(const QString &text, QWidget *parent)
     return l;
 }
 
+// "12/60" under a field with a limit, following its length.
+QLabel *counter(QLineEdit *field, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(field->objectName() + QStringLiteral("Count"));
+    l->setAlignment(Qt::AlignRight);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(lightGrey)));
+    auto update = [l, field] {
+        l->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(field->maxLength()));
+    };
+    QObject::connect(field, &QLineEdit::textChanged, l, update);
+    update();
+    return l;
+}
+
 QPushButton *chip(const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -206,6 +221,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_headerText = input(QStringLiteral("Header text, e.g. Hello {{1}}"), m_textHeader, 60);
     m_headerText->setObjectName(QStringLiteral("metaFormHeaderText"));
     th->addWidget(m_headerText);
+    th->addWidget(counter(m_headerText, m_textHeader));
     th->addWidget(help(QStringLiteral("Up to 60 characters, at most one {{1}}."), m_textHeader));
     m_headerSample = input(QStringLiteral("Sample value for header {{1}}"), m_textHeader);
     m_headerSample->setObjectName(QStringLiteral("metaFormHeaderSample"));
@@ -240,6 +256,14 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_body->setMinimumHeight(5 * line + 12);
     m_body->setMaximumHeight(12 * line + 12);
     f->addWidget(m_body);
+    auto *bodyCount = new QLabel(QStringLiteral("0/1024"), form);
+    bodyCount->setObjectName(QStringLiteral("metaFormBodyCount"));
+    bodyCount->setAlignment(Qt::AlignRight);
+    bodyCount->setStyleSheet(QStringLiteral("color: %1;").arg(hex(lightGrey)));
+    connect(m_body, &QPlainTextEdit::textChanged, bodyCount, [this, bodyCount] {
+        bodyCount->setText(QStringLiteral("%1/1024").arg(m_body->toPlainText().size()));
+    });
+    f->addWidget(bodyCount);
     f->addWidget(help(QStringLiteral("*bold*  _italic_  ~strike~ work on WhatsApp. Don't start or "
                                      "end with a placeholder."),
                       form));
@@ -252,6 +276,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_footer = input(QStringLiteral("e.g. Brevanta Capital - reply STOP to opt out"), form, 60);
     m_footer->setObjectName(QStringLiteral("metaFormFooter"));
     f->addWidget(m_footer);
+    f->addWidget(counter(m_footer, form));
 
     auto *btnRow = new QHBoxLayout;
     btnRow->addWidget(meta_display::sectionLabel(QStringLiteral("Buttons (optional)"), form), 1);
@@ -511,6 +536,7 @@ void MetaTemplateFormScreen::rebuildButtons()
         b.label = input(QStringLiteral("Button label"), card, 25);
         b.label->setObjectName(QStringLiteral("metaFormButtonLabel"));
         v->addWidget(b.label);
+        v->addWidget(counter(b.label, card));
         connect(b.label, &QLineEdit::textChanged, this, [this] { changed(); });
         if (b.type == QLatin1String("URL")) {
             b.value = input(QStringLiteral("https://www.brevanta.example/..."), card);
