@@ -332,7 +332,17 @@ private slots:
     void init()
     {
         backend = norvane::test::signedInBackend();
+        grantLms({"lms_whatsapp_broadcasts_view"});
         QVERIFY(fx.open(QSize(1280, 800), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
+    }
+
+    void withoutTheRightNothingIsAsked()
+    {
+        grantLms({"lms_leads_edit"});
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(norvane::test::waitForText(screen, "You don't have permission"));
+        QVERIFY(backend->requests("GET", kBc).isEmpty());
+        QVERIFY(!child<QPushButton>(screen, "newBroadcastButton")->isVisible());
     }
     void cleanup()
     {

@@ -181,6 +181,7 @@ private slots:
     void init()
     {
         backend = norvane::test::signedInBackend();
+        grantLms({"lms_whatsapp_templates_edit"});
         QVERIFY(fx.open(QSize(1280, 800), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
     }
     void cleanup()
@@ -189,11 +190,17 @@ private slots:
         backend.reset();
     }
 
+    MetaTemplatesTab *tabOf(MetaTemplatesPage *page)
+    {
+        waitUntil([page] { return page->tab() != nullptr; });
+        return page->tab();
+    }
+
     void filtersCountsAndSearch()
     {
         backend->on("GET", kWa + "meta-templates/", FakeBackend::json(200, listJson(true)));
         auto *page = fx.push<MetaTemplatesPage>(wa_broadcasts_routes::templates);
-        MetaTemplatesTab *tab = page->tab();
+        MetaTemplatesTab *tab = tabOf(page);
         QVERIFY(waitUntil([tab] { return tab->list() != nullptr; }));
         QCOMPARE(child<QPushButton>(tab, "metaTplFilter_ALL")->text(), QStringLiteral("All (3)"));
         QCOMPARE(child<QPushButton>(tab, "metaTplFilter_PENDING")->text(), QStringLiteral("Pending (1)"));
@@ -217,7 +224,7 @@ private slots:
         backend->on("GET", kWa + "meta-templates/",
                     FakeBackend::json(200, QJsonObject{{"templates", QJsonArray{}}, {"can_manage", false}}));
         auto *page = fx.push<MetaTemplatesPage>(wa_broadcasts_routes::templates);
-        MetaTemplatesTab *tab = page->tab();
+        MetaTemplatesTab *tab = tabOf(page);
         QVERIFY(norvane::test::waitForText(tab, "No Meta templates here yet"));
         QVERIFY(!child<QToolButton>(tab, "metaTplSync")->isVisible());
         QVERIFY(!child<QPushButton>(tab, "metaTplNew")->isVisible());
@@ -231,7 +238,7 @@ private slots:
         QVERIFY(norvane::test::waitForText(page, "Root can turn on 'Template manager'"));
         backend->on("GET", kWa + "meta-templates/", FakeBackend::json(500, QJsonObject{}));
         auto *other = fx.push<MetaTemplatesPage>(wa_broadcasts_routes::templates);
-        auto *state = other->tab()->findChild<LoadedStateView *>();
+        auto *state = tabOf(other)->findChild<LoadedStateView *>();
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(!norvane::test::showsText(other, "Root can turn on"));
     }
@@ -243,7 +250,7 @@ private slots:
         backend->on("POST", kWa + "meta-templates/sync/",
                     FakeBackend::json(200, QJsonObject{{"total", 3}, {"added", 1}, {"updated", 0}, {"removed", 0}}));
         auto *page = fx.push<MetaTemplatesPage>(wa_broadcasts_routes::templates);
-        MetaTemplatesTab *tab = page->tab();
+        MetaTemplatesTab *tab = tabOf(page);
         QVERIFY(waitUntil([tab] { return tab->list() != nullptr; }));
         auto *sync = child<QToolButton>(tab, "metaTplSync");
         click(sync);

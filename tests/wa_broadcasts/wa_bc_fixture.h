@@ -6,7 +6,11 @@
 #include "support/fake_backend.h"
 #include "support/signed_in_backend.h"
 
+#include "support/fake_secure_store.h"
+
 #include "core/app_error.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,4 +82,12 @@ inline QByteArray compact(const QJsonValue &v)
 {
     return v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
                         : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+}
+
+// The LMS rights of the signed-in user (stored codes, as after a sign-in).
+inline void grantLms(const QStringList &codes)
+{
+    norvane::test::fakeSecureStore().values[TokenStorage::kPermissions] =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
+    LmsAccess::resetForTesting();
 }

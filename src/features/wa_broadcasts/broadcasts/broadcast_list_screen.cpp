@@ -8,6 +8,8 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/session/access_right.h"
+#include "core/session/lms_access.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
@@ -183,10 +185,10 @@ QWidget *BroadcastListScreen::buildBody()
     m_lockText->setObjectName(QStringLiteral("broadcastLockText"));
     m_lockText->setAlignment(Qt::AlignCenter);
     lv->addWidget(m_lockText);
-    auto *root = plain(QStringLiteral("Root can turn on 'Broadcast to a list' in WhatsApp Control."),
+    m_lockHint = plain(QStringLiteral("Root can turn on 'Broadcast to a list' in WhatsApp Control."),
                        lock, lightGrey);
-    root->setAlignment(Qt::AlignCenter);
-    lv->addWidget(root);
+    m_lockHint->setAlignment(Qt::AlignCenter);
+    lv->addWidget(m_lockHint);
     m_pages->addWidget(lock);
     v->addWidget(m_pages, 1);
     return body;
@@ -194,6 +196,8 @@ QWidget *BroadcastListScreen::buildBody()
 
 void BroadcastListScreen::tick()
 {
+    if (!m_allowed)
+        return;
     for (const Broadcast &b : std::as_const(*m_broadcasts))
         if (b.isLive()) {
             detach(load(true));
@@ -204,6 +208,21 @@ void BroadcastListScreen::tick()
 QCoro::Task<> BroadcastListScreen::load(bool quiet)
 {
     QPointer<BroadcastListScreen> self(this);
+    if (!m_allowed) {
+        // The page's LMS right, as the menu reads it; the server still decides what is shown.
+        QCoro::Task<> reading = LmsAccess::load();
+        co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_allowed = LmsAccess::can(wa_broadcasts_routes::broadcastsModule, QStringLiteral("view"));
+        if (!m_allowed) {
+            m_lockText->setText(AccessRight::refusalMessage());
+            m_lockHint->hide();
+            m_pages->setCurrentIndex(1);
+            m_new->hide();
+            co_return;
+        }
+    }
     const int gen = m_loads.begin();
     int shown = 0;
     if (!quiet) {
@@ -220,6 +239,7 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
         if (!self || !m_loads.isCurrent(gen) || quiet)
             co_return;
         m_lockText->setText(e.message());
+        m_lockHint->show();
         m_pages->setCurrentIndex(1);
         m_new->hide();
         m_broadcasts->clear();

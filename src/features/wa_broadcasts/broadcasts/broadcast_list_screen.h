@@ -49,6 +49,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     LoadedStateView *m_state = nullptr;
     QLabel *m_lockText = nullptr;
+    QLabel *m_lockHint = nullptr;
+    bool m_allowed = false;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QPushButton *m_new = nullptr;

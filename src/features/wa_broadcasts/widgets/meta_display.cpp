@@ -245,7 +245,13 @@ MetaTemplatePreview::MetaTemplatePreview(QWidget *parent) : QWidget(parent)
     m_footer->setWordWrap(true);
     m_footer->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
     v->addWidget(m_footer);
-    outer->addWidget(bubble, 0, Qt::AlignLeft);
+    // In a row with a stretch, not aligned: an aligned item gets no height for its width and
+    // would cut the wrapped body.
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(bubble, 1);
+    row->addStretch(0);
+    outer->addLayout(row);
     m_buttons = new QVBoxLayout;
     m_buttons->setSpacing(4);
     outer->addLayout(m_buttons);
