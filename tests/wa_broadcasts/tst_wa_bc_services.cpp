@@ -1,5 +1,7 @@
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
+#include "core/session/token_storage.h"
 #include "support/norvane_test.h"
 #include "wa_bc_fixture.h"
 
@@ -212,6 +214,27 @@ private slots:
         await(BroadcastService::recipients(5, "failed", 0, "+91 98"));
         QCOMPARE(backend->requests("GET", kBc + "5/recipients/").at(1).query.query(QUrl::FullyEncoded),
                  QStringLiteral("bucket=failed&q=%2B91%2098&offset=0&limit=50"));
+    }
+
+    void uploadRefreshesATokenNearExpiryFirst()
+    {
+        norvane::test::await(TokenStorage::saveAccessToken(norvane::test::makeJwt(10)));
+        norvane::test::await(TokenStorage::saveRefreshToken(norvane::test::makeJwt(86400)));
+        backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", "tok-2"}}));
+        backend->on("POST", kBc + "5/audience/", FakeBackend::json(200, QJsonObject{{"added", 3}, {"total", 3}}));
+        QTemporaryDir dir;
+        QFile f(dir.filePath("list.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Phone,Name\n9876500001,Asha\n");
+        f.close();
+        const platform::PickedFile file{"list.csv", f.fileName(), f.size(), {}};
+        const QJsonObject answer = await(BroadcastService::addFile(5, file));
+        QCOMPARE(answer.value("added").toInt(), 3);
+        const RecordedRequest r = backend->requests("POST", kBc + "5/audience/").first();
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-2"));
+        QCOMPARE(r.part("source")->data, QByteArray("file"));
+        QCOMPARE(r.part("file")->data, QByteArray("Phone,Name\n9876500001,Asha\n")); // read from disk
+        QCOMPARE(backend->requests("POST", "/api/auth/refresh/").size(), 1);
     }
 
     void optionsSkipWhatCannotBeSent()

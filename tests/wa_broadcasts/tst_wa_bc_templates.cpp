@@ -12,9 +12,11 @@
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
 #include "features/whatsapp/services/meta_template_service.h"
+#include "features/whatsapp/widgets/wa_send_tools.h"
 #include "features/whatsapp/widgets/wa_template_send_sheet.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -284,7 +286,11 @@ class TstTemplateSheetOutcome : public QObject
     std::optional<bool> answer;
 
 private slots:
-    void init() { backend = norvane::test::signedInBackend(); }
+    void init()
+    {
+        backend = norvane::test::signedInBackend();
+        answer.reset();
+    }
     void cleanup()
     {
         SnackBar::hideAll();
@@ -328,6 +334,43 @@ private slots:
         backend->release("POST", kWa + "send-template/");
         QVERIFY(waitUntil([&] { return answer.has_value(); }));
         QVERIFY(*answer);
+    }
+
+    void fileDialogStaysWhileSending()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("quote.pdf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 quote");
+        f.close();
+        norvane::test::fakeFileSelector().nextFiles = {norvane::test::FakeFileSelector::fileAt(f.fileName())};
+        // As in the application: the chat's page under the navigator.
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 700)));
+        fx.addBlankRoute("/chat");
+        fx.pushRoute("/chat");
+        QVERIFY(fx.waitForRoute("/chat"));
+        QWidget *page = fx.nav->currentPage();
+        QCoro::connect(pickAndSendWhatsAppFile(page, "919800000001"), page,
+                       [this](bool sent) { answer = sent; });
+        QDialog *dialog = waitForDialog("waSendFileDialog");
+        QVERIFY(dialog);
+        QVERIFY(!norvane::test::fakeFileSelector().requests.last().readData); // streamed from disk
+        backend->hold("POST", kWa + "send-media/");
+        backend->on("POST", kWa + "send-media/", FakeBackend::json(200, QJsonObject{{"success", true}}));
+        click(child<QPushButton>(dialog, "waFileSend"));
+        QVERIFY(backend->waitForHeld("POST", kWa + "send-media/", 1));
+        dialog->reject(); // Escape or the backdrop
+        QTest::qWait(50);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!answer.has_value());
+        backend->release("POST", kWa + "send-media/");
+        QPointer<QDialog> open(dialog);
+        QVERIFY(waitUntil([&] { return !open; }));
+        QVERIFY(waitUntil([&] { return answer.has_value(); }));
+        QVERIFY(*answer);
+        QCOMPARE(backend->requests("POST", kWa + "send-media/").first().part("file")->data,
+                 QByteArray("%PDF-1.4 quote"));
     }
 };
 NORVANE_TEST(TstTemplateSheetOutcome)
