@@ -62,6 +62,9 @@ class TstBroadcastDetail : public QObject
             wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
         if (screen)
             waitUntil([screen] { return screen->broadcast() != nullptr; });
+        // The options rebuild the editors when they come: let them settle.
+        backend->waitForReplies("GET", kBc + "options/", 1);
+        QTest::qWait(30);
         return screen;
     }
 
