@@ -16,6 +16,7 @@
 
 #include <QCalendarWidget>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QComboBox>
@@ -304,6 +305,20 @@ private slots:
         QCOMPARE(r.part("rate_per_minute")->data, QByteArray("60"));
         QVERIFY(r.part("params")->data.startsWith("{\"body\":["));
         QCOMPARE(attach()->text(), QStringLiteral("Header: banner.png"));
+    }
+
+    void narrowWindowHasOneColumn()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        auto *setupScroll = child<QScrollArea>(screen, "broadcastSetupScroll");
+        QVERIFY(!setupScroll->widget()->isAncestorOf(screen->report()));
+        fx.window->resize(900, 800);
+        QVERIFY(waitUntil([&] { return setupScroll->widget()->isAncestorOf(screen->report()); }));
+        QVERIFY(setupScroll->widget()->isAncestorOf(child<QLineEdit>(screen, "broadcastName")));
+        QVERIFY(waitUntil([&] { return screen->report()->isVisible(); }));
+        fx.window->resize(1400, 900);
+        QVERIFY(waitUntil([&] { return !setupScroll->widget()->isAncestorOf(screen->report()); }));
+        QVERIFY(screen->report()->isVisible());
     }
 
     void unsavedEditsSurviveARefresh()

@@ -177,6 +177,7 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     m_setupLayout->setContentsMargins(14, 14, 14, 14);
     m_setupLayout->setSpacing(12);
     m_setupScroll->setWidget(setup);
+    m_setupPart = setup;
     m_reportScroll = new QScrollArea(content);
     m_reportScroll->setWidgetResizable(true);
     m_reportScroll->setFrameShape(QFrame::NoFrame);
@@ -187,6 +188,7 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     rv->addWidget(m_report);
     rv->addStretch();
     m_reportScroll->setWidget(reportHolder);
+    m_reportPart = reportHolder;
     m_columns->addWidget(m_setupScroll);
     m_columns->addWidget(m_reportScroll, 1);
     m_state = new LoadedStateView(content, this);
@@ -1101,13 +1103,34 @@ QCoro::Task<> BroadcastDetailScreen::clearUnsent()
 
 void BroadcastDetailScreen::applyWidth()
 {
+    // Wide: the set-up column (460) beside the report, each scrolling by itself. Narrow: one
+    // scrolling column with the set-up above the report.
     const bool wide = width() >= kWideFrom;
-    m_columns->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    if (wide)
+    if ((m_wide && *m_wide == wide) || !m_setupPart || !m_reportPart)
+        return;
+    m_wide = wide;
+    QWidget *held = m_setupScroll->takeWidget(); // the set-up part, or the narrow column
+    m_reportScroll->takeWidget();
+    m_setupPart->setParent(nullptr);
+    m_reportPart->setParent(nullptr);
+    if (held && held != m_setupPart.data())
+        held->deleteLater();
+    if (wide) {
+        m_setupScroll->setWidget(m_setupPart);
+        m_reportScroll->setWidget(m_reportPart);
         m_setupScroll->setFixedWidth(460);
-    else {
+        m_reportScroll->show();
+    } else {
+        auto *column = new QWidget;
+        auto *v = new QVBoxLayout(column);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(m_setupPart);
+        v->addWidget(m_reportPart);
         m_setupScroll->setMinimumWidth(0);
         m_setupScroll->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_setupScroll->setWidget(column);
+        m_reportScroll->hide();
     }
 }
 

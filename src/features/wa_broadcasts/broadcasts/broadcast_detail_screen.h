@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -126,6 +127,9 @@ private:
     QBoxLayout *m_columns = nullptr;
     QScrollArea *m_setupScroll = nullptr;
     QScrollArea *m_reportScroll = nullptr;
+    QPointer<QWidget> m_setupPart;
+    QPointer<QWidget> m_reportPart;
+    std::optional<bool> m_wide;
     QVBoxLayout *m_setupLayout = nullptr;
     QLineEdit *m_nameField = nullptr;
     QHBoxLayout *m_statusRow = nullptr;
