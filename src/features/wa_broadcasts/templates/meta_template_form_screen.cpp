@@ -162,8 +162,10 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
 
     // Form column.
     auto *formScroll = new QScrollArea;
+    formScroll->setObjectName(QStringLiteral("metaFormScroll"));
     formScroll->setWidgetResizable(true);
     formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll = formScroll;
     auto *form = new QWidget;
     auto *f = new QVBoxLayout(form);
     f->setContentsMargins(16, 8, 16, 16);
@@ -301,11 +303,13 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     f->addLayout(m_buttonsLayout);
     f->addStretch();
     formScroll->setWidget(form);
+    m_formPart = form;
 
     // Preview column.
     auto *previewScroll = new QScrollArea;
     previewScroll->setWidgetResizable(true);
     previewScroll->setFrameShape(QFrame::NoFrame);
+    m_previewScroll = previewScroll;
     auto *pv = new QWidget;
     auto *p = new QVBoxLayout(pv);
     p->setContentsMargins(16, 8, 16, 16);
@@ -320,6 +324,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
                       pv));
     p->addStretch();
     previewScroll->setWidget(pv);
+    m_previewPart = pv;
 
     auto *columns = new QWidget(this);
     m_columns = new QBoxLayout(QBoxLayout::LeftToRight, columns);
@@ -373,7 +378,31 @@ MetaTemplateFormScreen::~MetaTemplateFormScreen() = default;
 void MetaTemplateFormScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_columns->setDirection(width() >= kWideFrom ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Wide: form and preview side by side (3 to 2), each scrolling; narrow: one scrolling
+    // column with the form and then the preview.
+    const bool wide = width() >= kWideFrom;
+    if ((m_wide && *m_wide == wide) || !m_formPart || !m_previewPart)
+        return;
+    m_wide = wide;
+    QWidget *held = m_formScroll->takeWidget();
+    m_previewScroll->takeWidget();
+    m_formPart->setParent(nullptr);
+    m_previewPart->setParent(nullptr);
+    if (held && held != m_formPart.data())
+        held->deleteLater();
+    if (wide) {
+        m_formScroll->setWidget(m_formPart);
+        m_previewScroll->setWidget(m_previewPart);
+        m_previewScroll->show();
+    } else {
+        auto *column = new QWidget;
+        auto *v = new QVBoxLayout(column);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(m_formPart);
+        v->addWidget(m_previewPart);
+        m_formScroll->setWidget(column);
+        m_previewScroll->hide();
+    }
 }
 
 QLineEdit *MetaTemplateFormScreen::sampleFor(qint64 n)

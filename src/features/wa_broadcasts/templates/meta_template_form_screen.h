@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
+#include <optional>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -19,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class MetaTemplatePreview;
@@ -103,4 +106,9 @@ private:
     QPushButton *m_submit = nullptr;
     QToolButton *m_ai = nullptr;
     LeaveGuard *m_leave = nullptr;
+    QScrollArea *m_formScroll = nullptr;
+    QScrollArea *m_previewScroll = nullptr;
+    QPointer<QWidget> m_formPart;
+    QPointer<QWidget> m_previewPart;
+    std::optional<bool> m_wide;
 };
