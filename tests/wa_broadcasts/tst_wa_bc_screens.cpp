@@ -307,6 +307,24 @@ private slots:
         QCOMPARE(attach()->text(), QStringLiteral("Header: banner.png"));
     }
 
+    void withoutCanEditNothingChanges()
+    {
+        QJsonObject b = broadcastJson("DONE");
+        b.insert("can_edit", false);
+        auto *screen = openDetail(b);
+        QVERIFY(!child<QLineEdit>(screen, "broadcastName")->isEnabled());
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "broadcastSave"));
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "broadcastClear"));
+        QVERIFY(!child<QPushButton>(screen, "broadcastPaste")->isEnabled());
+        QVERIFY(!child<QPushButton>(screen, "broadcastUpload")->isEnabled());
+        QVERIFY(!child<QComboBox>(screen, "broadcastRate")->isEnabled());
+        for (QLineEdit *e : screen->findChildren<QLineEdit *>("specText"))
+            QVERIFY(!e->isEnabled());
+        QVERIFY(child<QPushButton>(screen, "broadcastSendTest")->isEnabled());
+        QVERIFY(!child<QWidget>(screen, "broadcastActionBar")->isVisible()); // DONE: no actions
+        QVERIFY(child<QWidget>(screen, "broadcastDelete")->isVisible());
+    }
+
     void narrowWindowHasOneColumn()
     {
         auto *screen = openDetail(broadcastJson("SENDING"));
