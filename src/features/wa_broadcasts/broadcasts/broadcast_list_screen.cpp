@@ -101,7 +101,10 @@ BroadcastListScreen::BroadcastListScreen(QWidget *parent)
     m_timer->setInterval(kRefreshMs);
     connect(m_timer, &QTimer::timeout, this, &BroadcastListScreen::tick);
     m_timer->start();
-    screen_openers::declare(this, QStringLiteral("new broadcast"), [this] { m_new->click(); });
+    screen_openers::declare(this, QStringLiteral("new broadcast"), [this] {
+        if (m_new->isVisible())
+            m_new->click();
+    });
     screen_openers::declare(this, QStringLiteral("first broadcast"), [this] {
         if (!m_broadcasts->isEmpty())
             detach(openBroadcast(m_broadcasts->first().id));
@@ -183,6 +186,7 @@ QWidget *BroadcastListScreen::buildBody()
     lv->addWidget(lockIcon);
     m_lockText = plain(QString(), lock);
     m_lockText->setObjectName(QStringLiteral("broadcastLockText"));
+    m_lockText->setMinimumWidth(420);
     m_lockText->setAlignment(Qt::AlignCenter);
     lv->addWidget(m_lockText);
     m_lockHint = plain(QStringLiteral("Root can turn on 'Broadcast to a list' in WhatsApp Control."),
@@ -354,6 +358,8 @@ QCoro::Task<> BroadcastListScreen::openBroadcast(qint64 id)
 
 QCoro::Task<> BroadcastListScreen::newBroadcast()
 {
+    if (!m_allowed)
+        co_return;
     QPointer<BroadcastListScreen> self(this);
     QCoro::Task<std::optional<Broadcast>> asking = NewBroadcastDialog::ask(this);
     const std::optional<Broadcast> made = co_await std::move(asking);

@@ -124,6 +124,7 @@ MetaTemplatesTab::MetaTemplatesTab(QWidget *parent) : QWidget(parent)
     lk->addWidget(lockIcon);
     m_lockText = textLabel(QString(), lock);
     m_lockText->setAlignment(Qt::AlignCenter);
+    m_lockText->setMinimumWidth(420);
     lk->addWidget(m_lockText);
     auto *root = textLabel(QStringLiteral("Root can turn on 'Template manager' / 'Approved-template "
                                           "send' in WhatsApp Control."),
