@@ -72,6 +72,8 @@ BroadcastAudienceSheet::BroadcastAudienceSheet(qint64 id,
     m_fromButton->setObjectName(QStringLiteral("audienceFrom"));
     m_toButton = new QPushButton(middle);
     m_toButton->setObjectName(QStringLiteral("audienceTo"));
+    m_fromButton->setStyleSheet(outlinedSheet());
+    m_toButton->setStyleSheet(outlinedSheet());
     m_clearDates = new QToolButton(middle);
     m_clearDates->setObjectName(QStringLiteral("audienceClearDates"));
     m_clearDates->setIcon(icons::icon(QStringLiteral("close")));
