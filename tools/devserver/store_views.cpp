@@ -16,6 +16,7 @@
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
 #include "lead_meetings_views.h"
+#include "wa_broadcasts_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1220,6 +1221,22 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("party_statement"), ledger::partyStatement},
         {QStringLiteral("day_book"), day_book::dayBook},
         {QStringLiteral("lead_insights"), lead_insights::insights},
+        {QStringLiteral("wa_templates"), wa_broadcasts::templateList},
+        {QStringLiteral("wa_template_sync"), wa_broadcasts::templateSync},
+        {QStringLiteral("wa_template_create"), wa_broadcasts::templateCreate},
+        {QStringLiteral("wa_template_delete"), wa_broadcasts::templateDelete},
+        {QStringLiteral("wa_template_ai_draft"), wa_broadcasts::aiDraft},
+        {QStringLiteral("wa_broadcast_list"), wa_broadcasts::list},
+        {QStringLiteral("wa_broadcast_create"), wa_broadcasts::create},
+        {QStringLiteral("wa_broadcast_detail"), wa_broadcasts::detail},
+        {QStringLiteral("wa_broadcast_update"), wa_broadcasts::update},
+        {QStringLiteral("wa_broadcast_action"), wa_broadcasts::action},
+        {QStringLiteral("wa_broadcast_recipients"), wa_broadcasts::recipients},
+        {QStringLiteral("wa_broadcast_test"), wa_broadcasts::testSend},
+        {QStringLiteral("wa_broadcast_audience"), wa_broadcasts::audience},
+        {QStringLiteral("wa_broadcast_options"), wa_broadcasts::options},
+        {QStringLiteral("wa_broadcast_delete"), wa_broadcasts::remove},
+        {QStringLiteral("wa_broadcast_export"), wa_broadcasts::exportReport},
         {QStringLiteral("bank_book_banks"), bank_book::banks},
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},

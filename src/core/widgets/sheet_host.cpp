@@ -268,6 +268,8 @@ void SheetHost::mousePressEvent(QMouseEvent *event)
 
 void SheetHost::dismissAsking()
 {
+    if (m_dismissLocked)
+        return;
     // Typed input in the sheet is not dropped without asking.
     if (LeaveGuard *guard = LeaveGuard::dirtyWithin(m_content)) {
         guard->leave();

@@ -53,6 +53,9 @@ public:
     QWidget *content() const { return m_content; }
     QWidget *panel() const { return m_panel; }
     const Options &options() const { return m_options; }
+    // While locked (a send runs), the scrim and Escape do not close the sheet.
+    void setDismissLocked(bool locked) { m_dismissLocked = locked; }
+    bool isDismissLocked() const { return m_dismissLocked; }
 
 public slots:
     // Closes the sheet with result. Further calls do nothing.
@@ -84,4 +87,5 @@ private:
     QWidget *m_content = nullptr;
     std::shared_ptr<State> m_state;
     bool m_closed = false;
+    bool m_dismissLocked = false;
 };

@@ -10,6 +10,7 @@
 #include "features/lead_meetings/lead_meetings_routes.h"
 #include "features/leads/leads_routes.h"
 #include "features/wa_bots/wa_bots_routes.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/shell/models/crm_nav.h"
 
@@ -137,6 +138,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerLeadInsightsRoutes(navigator);
     registerWaBotsRoutes(navigator);
     registerLeadMeetingsRoutes(navigator);
+    registerWaBroadcastRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();

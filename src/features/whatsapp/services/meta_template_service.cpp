@@ -2,6 +2,7 @@
 
 #include "core/net/multipart_request.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "features/whatsapp/models/wa_json.h"
 #include "features/whatsapp/services/wa_request.h"
 #include "features/whatsapp/services/wa_tool_error.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -233,4 +235,112 @@ QString fillTemplate(const QString &text, const QStringList &values)
     }
     out += text.mid(last);
     return out;
+}
+
+// ---- Template management
+
+QList<qint64> templateVars(const QString &text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{\\{\\s*(\\d+)\\s*\\}\\}"));
+    QList<qint64> out;
+    auto it = placeholder.globalMatch(text);
+    while (it.hasNext()) {
+        bool fits = false;
+        const qint64 n = it.next().captured(1).toLongLong(&fits);
+        if (fits && !out.contains(n))
+            out.append(n);
+    }
+    return out;
+}
+
+QCoro::Task<> MetaTemplateService::remove(qint64 id)
+{
+    const QString path = net::recordPath(QStringLiteral("meta-templates/"), id, QStringLiteral("/"));
+    const net::Response response = co_await wa_request::send(wa_request::kDelete, path);
+    if (!response.isSuccess())
+        throw AppError(tplRefusal(response, QStringLiteral("Delete failed")), response.status);
+}
+
+QCoro::Task<QString> MetaTemplateService::sync()
+{
+    const QString path = QStringLiteral("meta-templates/sync/");
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path);
+    if (!response.isSuccess())
+        throw AppError(tplRefusal(response, QStringLiteral("Sync failed")), response.status);
+    const QJsonObject o = wa_request::objectOf(response).value_or(QJsonObject());
+    auto count = [&o](const char *key) {
+        return wa_json::anyText(o, QString::fromLatin1(key), QStringLiteral("0"));
+    };
+    co_return QStringLiteral("Synced %1 templates: %2 new, %3 updated, %4 removed")
+        .arg(count("total"), count("added"), count("updated"), count("removed"));
+}
+
+QCoro::Task<std::optional<QString>>
+MetaTemplateService::create(QJsonObject form, std::optional<platform::PickedFile> headerFile)
+{
+    const QString path = QStringLiteral("meta-templates/");
+    net::Response response;
+    if (headerFile) {
+        QList<QPair<QString, QString>> fields;
+        for (auto it = form.constBegin(); it != form.constEnd(); ++it) {
+            const QJsonValue v = it.value();
+            if (v.isString())
+                fields.append({it.key(), v.toString()});
+            else if (v.isArray() || v.isObject())
+                fields.append({it.key(), tplJsonText(v)});
+            else if (v.isNull())
+                fields.append({it.key(), QStringLiteral("null")});
+            else
+                fields.append({it.key(), wa_json::anyText(v)});
+        }
+        const QList<MultipartFile> files{tplFilePart(QStringLiteral("header_file"), *headerFile)};
+        response = co_await wa_request::sendMultipart(path, fields, files);
+    } else {
+        const QByteArray payload = wa_request::body(form);
+        response = co_await wa_request::send(wa_request::kPost, path, payload);
+    }
+    if (response.isSuccess())
+        co_return std::nullopt;
+    co_return tplRefusal(response, QStringLiteral("Could not submit the template"));
+}
+
+QCoro::Task<MetaTemplateService::AiDraft>
+MetaTemplateService::aiDraft(QString prompt, QString category, QString language)
+{
+    const QString path = QStringLiteral("ai/draft-template/");
+    const QByteArray payload = wa_request::body(QJsonObject{{QStringLiteral("prompt"), prompt},
+                                                            {QStringLiteral("category"), category},
+                                                            {QStringLiteral("language"), language}});
+    const net::Response response = co_await wa_request::send(wa_request::kPost, path, payload);
+    if (response.status != 200)
+        throw AppError(tplRefusal(response, QStringLiteral("AI could not write it")),
+                       response.status);
+    const auto o = wa_request::objectOf(response);
+    if (!o || !o->value(QStringLiteral("draft")).isObject())
+        throw AppError(QStringLiteral("AI could not write it (%1)").arg(response.status),
+                       response.status);
+    AiDraft d;
+    d.draft = o->value(QStringLiteral("draft")).toObject();
+    d.engine = wa_json::anyText(*o, QStringLiteral("engine"));
+    for (const QJsonValue &w : wa_json::list(*o, QStringLiteral("warnings")))
+        d.warnings.append(wa_json::anyText(w));
+    co_return d;
+}
+
+QCoro::Task<MetaTemplateService::Flags> MetaTemplateService::myFlags()
+{
+    const QString path = QStringLiteral("features/mine/");
+    const net::Response response = co_await wa_request::send(wa_request::kGet, path);
+    Flags flags;
+    if (response.status != 200)
+        co_return flags;
+    const QJsonObject o = wa_request::objectOf(response).value_or(QJsonObject());
+    QSet<QString> keys;
+    for (const QJsonValue &f : o.value(QStringLiteral("features")).toArray())
+        keys.insert(wa_json::anyText(f.toObject(), QStringLiteral("key")));
+    flags.templateSend = keys.contains(QStringLiteral("core_template_send"));
+    flags.media = keys.contains(QStringLiteral("core_media_send"));
+    flags.manage = keys.contains(QStringLiteral("core_template_manager"));
+    flags.schedule = keys.contains(QStringLiteral("core_message_scheduling"));
+    co_return flags;
 }

@@ -92,7 +92,37 @@ public:
     static QCoro::Task<WaSendResult> sendTemplate(MetaTemplateSend request);
     static QCoro::Task<WaSendResult> sendMedia(QString phone, platform::PickedFile file,
                                                QString caption);
+
+    // ---- Template management
+    // DELETE "meta-templates/<id>/"; any 2xx is done, else AppError ("Delete failed").
+    static QCoro::Task<> remove(qint64 id);
+    // POST "meta-templates/sync/": "Synced 9 templates: 2 new, 3 updated, 1 removed".
+    static QCoro::Task<QString> sync();
+    // POST "meta-templates/" (JSON, or multipart with the part "header_file"); none when
+    // accepted, else the text that says why not. Transport failures reach the caller.
+    static QCoro::Task<std::optional<QString>> create(QJsonObject form,
+                                                     std::optional<platform::PickedFile> headerFile);
+    struct AiDraft
+    {
+        QJsonObject draft;
+        QString engine; // "ai" when the AI wrote it
+        QStringList warnings;
+    };
+    // POST "ai/draft-template/" {prompt, category, language}.
+    static QCoro::Task<AiDraft> aiDraft(QString prompt, QString category, QString language);
+    struct Flags
+    {
+        bool manage = false;
+        bool media = false;
+        bool schedule = false;
+        bool templateSend = false;
+    };
+    // GET "features/mine/"; a refused call allows nothing.
+    static QCoro::Task<Flags> myFlags();
 };
+
+// The distinct placeholder numbers of text in the order they first appear.
+QList<qint64> templateVars(const QString &text);
 
 // Every {{n}} (blanks allowed inside the braces) with 1 <= n <= values.size() and a value that
 // is not blank replaced by values[n - 1]; every other placeholder stays as written.

@@ -1,5 +1,8 @@
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
+#include "core/utils/date_utils.h"
+#include <QTimeZone>
+
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/theme/app_theme.h"
@@ -77,9 +80,11 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text)
     co_return result == QDialog::Accepted;
 }
 
-QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context)
+QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context, int daysAhead)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    // Picked and shown in India time whatever the machine's zone; sent in UTC.
+    const QTimeZone ist = QTimeZone(date_utils::kIstOffsetSeconds);
+    const QDateTime now = date_utils::nowUtc().toTimeZone(ist);
     auto *dialog = new QDialog(context);
     dialog->setObjectName(QStringLiteral("waWhenDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -87,7 +92,7 @@ QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context)
     auto *calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(QStringLiteral("waWhenDate"));
     calendar->setMinimumDate(now.date());
-    calendar->setMaximumDate(now.addDays(90).date());
+    calendar->setMaximumDate(now.date().addDays(daysAhead));
     calendar->setSelectedDate(now.date());
     v->addWidget(calendar);
     auto *time = new QTimeEdit(dialog);
@@ -101,9 +106,9 @@ QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     v->addWidget(buttons);
     std::optional<QDateTime> chosen;
-    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, calendar, time] {
+    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, calendar, time, ist] {
         const QTime t = time->time();
-        chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0));
+        chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0), ist);
     });
     co_await exec(context, dialog);
     co_return chosen;

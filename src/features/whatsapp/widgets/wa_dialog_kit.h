@@ -30,9 +30,9 @@ QCoro::Task<int> exec(QWidget *context, QDialog *dialog);
 // A question with the buttons "No" and "Yes"; true only for "Yes".
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text);
 
-// A local day (today to 90 days on) and a time (opening one hour ahead), seconds 0; none when
-// cancelled.
-QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context);
+// A day (India today to daysAhead days on) and a time (opening one hour ahead), both in India
+// time, seconds 0; none when cancelled.
+QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context, int daysAhead = 90);
 
 // A person's name, or their user name when the name is empty.
 QString personName(const WaAssignee &person);

@@ -33,6 +33,21 @@ TemplateSendSheet::Presenter &presenter()
 const QStringList kFileTypes{"jpg",  "jpeg", "png", "pdf", "doc", "docx", "xls", "xlsx", "ppt",
                              "pptx", "txt",  "mp4", "3gp", "mp3", "aac",  "ogg", "m4a"};
 
+// The file dialog: no way out (Escape, the backdrop) while its send runs, so the caller
+// hears the real outcome.
+class FileSendDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    ::send::SendGuard *guard = nullptr;
+    void done(int result) override
+    {
+        if (result == QDialog::Rejected && guard && guard->isBusy())
+            return;
+        QDialog::done(result);
+    }
+};
+
 QCoro::Task<send::Outcome> fileStep(QString phone, platform::PickedFile file, QString caption)
 {
     const WaSendResult sent = co_await MetaTemplateService::sendMedia(phone, file, caption);
@@ -94,13 +109,13 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
     QPointer<QWidget> screen(context);
     platform::PickOptions options;
     options.extensions = kFileTypes;
-    options.readData = true;
+    options.readData = false; // the upload streams the file from disk
     const std::optional<platform::PickedFile> picked =
         co_await platform::fileSelector().pickFile(options);
     if (!picked || !screen)
         co_return false;
 
-    auto *dialog = new QDialog(screen);
+    auto *dialog = new FileSendDialog(screen);
     dialog->setObjectName(QStringLiteral("waSendFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Send file on WhatsApp"));
@@ -144,6 +159,7 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
         wa_send::makeGuard(dialog, dialog, {QStringLiteral("the file"), QStringLiteral("sent")});
     guard->setShowsErrors(false); // shown in the dialog
     guard->addControls({cancel, send});
+    dialog->guard = guard;
     QObject::connect(send, &QPushButton::clicked, dialog, [=]() {
         detach(sendFileOnce(QPointer<QDialog>(dialog), guard, phone, caption->text().trimmed(),
                             file, error));

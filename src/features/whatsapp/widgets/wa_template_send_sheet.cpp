@@ -205,7 +205,15 @@ WaTemplateSendSheet::WaTemplateSendSheet(QString phone, QString name, bool canSc
     fv->addWidget(m_sendButton);
     m_pages->addWidget(formPage);
 
+    // While a send runs the sheet stays open, so the caller hears its real outcome.
+    m_send->addControls({close, m_back});
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        if (SheetHost *sheet = SheetHost::of(this))
+            sheet->setDismissLocked(busy);
+    });
     connect(close, &QToolButton::clicked, this, [this] {
+        if (m_sending)
+            return;
         if (SheetHost *sheet = SheetHost::of(this))
             sheet->dismiss();
     });

@@ -1,0 +1,305 @@
+#include "features/wa_broadcasts/broadcasts/broadcast_report.h"
+
+#include "features/wa_broadcasts/broadcasts/broadcast_card.h"
+#include "features/wa_broadcasts/broadcasts/recipient_model.h"
+#include "features/wa_broadcasts/services/broadcast_service.h"
+#include "features/wa_broadcasts/widgets/meta_display.h"
+#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+
+#include "core/async.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+using namespace wa_bc_look;
+using wa_broadcast::Broadcast;
+using wa_broadcast::BroadcastService;
+
+namespace {
+
+class StatTile : public QWidget
+{
+public:
+    StatTile(const QString &label, qint64 value, std::optional<qint64> base, QRgb colour,
+             bool selected, std::function<void()> tap, QWidget *parent)
+        : QWidget(parent), m_tap(std::move(tap))
+    {
+        setObjectName(QStringLiteral("statTile"));
+        setProperty("tileLabel", label);
+        setProperty("selected", selected);
+        setAttribute(Qt::WA_StyledBackground, true);
+        setFixedWidth(118);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("#statTile { background: %1; border: 1px solid %2; "
+                                     "border-radius: 8px; }")
+                          .arg(selected ? hex(paleBlue) : QStringLiteral("white"),
+                               selected ? hex(sky) : hex(border)));
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(10, 8, 10, 8);
+        auto *n = new QLabel(QString::number(value), this);
+        QFont big = n->font();
+        big = theme::scaledFont(big, 1.5);
+        big.setBold(true);
+        n->setFont(big);
+        n->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colour)));
+        v->addWidget(n);
+        auto *l = new QLabel(BroadcastReport::tileLabel(label, value, base), this);
+        l->setObjectName(QStringLiteral("statTileLabel"));
+        l->setTextFormat(Qt::PlainText);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
+        v->addWidget(l);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_tap();
+    }
+
+private:
+    std::function<void()> m_tap;
+};
+
+QLabel *greyLine(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
+    return l;
+}
+
+} // namespace
+
+QString BroadcastReport::tileLabel(const QString &label, qint64 value, std::optional<qint64> base)
+{
+    if (!base || *base < 1)
+        return label;
+    const qint64 share = std::llround(double(value) * 100.0 / double(*base));
+    return label + QStringLiteral(" · ") + QString::number(share) + QStringLiteral("%");
+}
+
+BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
+    : QWidget(parent), m_id(id), m_broadcast(std::make_unique<Broadcast>())
+{
+    setObjectName(QStringLiteral("broadcastReport"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    m_stopped = new QLabel(this);
+    m_stopped->setObjectName(QStringLiteral("broadcastStopped"));
+    m_stopped->setTextFormat(Qt::PlainText);
+    m_stopped->setWordWrap(true);
+    m_stopped->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px; "
+                                            "border-radius: 8px;")
+                                 .arg(hex(paleRed), hex(failRed)));
+    v->addWidget(m_stopped);
+    m_startError = new QLabel(this);
+    m_startError->setObjectName(QStringLiteral("broadcastStartError"));
+    m_startError->setTextFormat(Qt::PlainText);
+    m_startError->setWordWrap(true);
+    m_startError->setStyleSheet(QStringLiteral("color: %1;").arg(hex(amber)));
+    v->addWidget(m_startError);
+
+    QVBoxLayout *progress = nullptr;
+    v->addWidget(broadcast_card::make(QStringLiteral("Progress"), this, &progress));
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("broadcastBar"));
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(8);
+    m_bar->setRange(0, 100);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; "
+                                        "border-radius: 4px; } QProgressBar::chunk { background: "
+                                        "%1; border-radius: 4px; }")
+                             .arg(hex(okGreen)));
+    progress->addWidget(m_bar);
+    m_done = greyLine(this);
+    m_done->setObjectName(QStringLiteral("broadcastDoneLine"));
+    progress->addWidget(m_done);
+    m_tiles = new QWidget(this);
+    m_tilesLayout = new FlowLayout(m_tiles, 8, 8);
+    m_tilesLayout->setContentsMargins(0, 0, 0, 0);
+    progress->addWidget(m_tiles);
+    m_reasons = new QWidget(this);
+    m_reasonsLayout = new QVBoxLayout(m_reasons);
+    m_reasonsLayout->setContentsMargins(0, 0, 0, 0);
+    progress->addWidget(m_reasons);
+
+    QVBoxLayout *list = nullptr;
+    QWidget *listCard = broadcast_card::make(QStringLiteral("All numbers (0)"), this, &list);
+    m_listTitle = listCard->findChild<QLabel *>(QStringLiteral("broadcastCardTitle"));
+    v->addWidget(listCard);
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("recipientSearch"));
+    m_searchField->setPlaceholderText(QStringLiteral("Search name or number, then Enter"));
+    m_searchField->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    list->addWidget(m_searchField);
+    m_nothing = greyLine(this);
+    m_nothing->setText(QStringLiteral("Nothing here."));
+    list->addWidget(m_nothing);
+    m_listError = new QLabel(this);
+    m_listError->setObjectName(QStringLiteral("recipientError"));
+    m_listError->setTextFormat(Qt::PlainText);
+    m_listError->setWordWrap(true);
+    m_listError->setStyleSheet(QStringLiteral("color: %1;").arg(hex(failRed)));
+    list->addWidget(m_listError);
+    m_model = new RecipientModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("recipientList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new RecipientDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    m_list->setMinimumHeight(320);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->addWidget(m_list);
+    m_more = new QPushButton(QStringLiteral("Load more"), this);
+    m_more->setObjectName(QStringLiteral("recipientMore"));
+    m_more->setFlat(true);
+    list->addWidget(m_more, 0, Qt::AlignHCenter);
+
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] {
+        m_search = m_searchField->text().trimmed();
+        detach(loadRows());
+    });
+    connect(m_more, &QPushButton::clicked, this, [this] { detach(loadRows(true)); });
+    showListState();
+}
+
+BroadcastReport::~BroadcastReport() = default;
+
+void BroadcastReport::setBroadcast(const Broadcast &b)
+{
+    *m_broadcast = b;
+    m_stopped->setVisible(!b.lastError.isEmpty());
+    m_stopped->setText(QStringLiteral("Stopped: ") + b.lastError);
+    const bool showStart = b.status != QLatin1String("DRAFT") &&
+                           b.status != QLatin1String("SENDING") && !b.startError.isEmpty();
+    m_startError->setVisible(showStart);
+    m_startError->setText(b.startError);
+    const wa_broadcast::BroadcastCounts &c = b.report;
+    m_bar->setValue(c.total > 0 ? int(std::clamp<qint64>(c.progress, 0, 100)) : 0);
+    QString done = QStringLiteral("%1 of %2 done").arg(c.total - c.queued).arg(c.total);
+    if (c.etaSeconds && c.queued >= 1)
+        done += QStringLiteral("  ·  ") + meta_display::etaText(*c.etaSeconds) +
+                QStringLiteral(" left");
+    m_done->setText(done);
+    showTiles();
+    while (QLayoutItem *item = m_reasonsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_reasons->setVisible(!c.failureReasons.isEmpty());
+    if (!c.failureReasons.isEmpty()) {
+        m_reasonsLayout->addWidget(
+            meta_display::sectionLabel(QStringLiteral("Why some failed"), m_reasons));
+        for (const wa_broadcast::FailureReason &r : c.failureReasons) {
+            QLabel *l = greyLine(m_reasons);
+            l->setText(QString::number(r.count) + QStringLiteral(" × ") + r.reason);
+            m_reasonsLayout->addWidget(l);
+        }
+    }
+}
+
+void BroadcastReport::showTiles()
+{
+    while (QLayoutItem *item = m_tilesLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const wa_broadcast::BroadcastCounts &c = m_broadcast->report;
+    auto tile = [this](const QString &label, qint64 value, std::optional<qint64> base, QRgb colour,
+                       const QString &key) {
+        m_tilesLayout->addWidget(new StatTile(label, value, base, colour, m_bucket == key,
+                                              [this, key] { setBucket(key); }, m_tiles));
+    };
+    tile(QStringLiteral("Numbers"), c.total, std::nullopt, slate, QString());
+    tile(QStringLiteral("Sent"), c.sent, c.total, slate, QStringLiteral("sent"));
+    tile(QStringLiteral("Delivered"), c.delivered, c.sent, sky, QStringLiteral("delivered"));
+    tile(QStringLiteral("Read"), c.read, c.sent, leaf, QStringLiteral("read"));
+    tile(QStringLiteral("Replied"), c.replied, c.sent, purple, QStringLiteral("replied"));
+    tile(QStringLiteral("Failed"), c.failed, c.total, failRed, QStringLiteral("failed"));
+    tile(QStringLiteral("Waiting"), c.queued, std::nullopt, slate, QStringLiteral("queued"));
+    if (c.skipped > 0)
+        tile(QStringLiteral("Skipped"), c.skipped, std::nullopt, slate, QStringLiteral("skipped"));
+}
+
+void BroadcastReport::setBucket(const QString &key)
+{
+    m_bucket = m_bucket == key ? QString() : key;
+    showTiles();
+    detach(loadRows());
+}
+
+void BroadcastReport::showListState()
+{
+    QString title;
+    if (m_bucket.isEmpty())
+        title = QStringLiteral("All numbers");
+    else
+        title = m_bucket.left(1).toUpper() + m_bucket.mid(1);
+    if (m_listTitle)
+        m_listTitle->setText(title + QStringLiteral(" (") + QString::number(m_total) +
+                             QStringLiteral(")"));
+    m_listError->setVisible(m_pageError.has_value());
+    m_listError->setText(m_pageError.value_or(QString()));
+    m_nothing->setVisible(m_model->rowCount() == 0 && !m_loading && !m_pageError);
+    m_list->setVisible(m_model->rowCount() > 0);
+    m_more->setVisible(m_model->rowCount() < m_total);
+    m_more->setEnabled(!m_loading);
+    m_more->setText(m_loading ? QStringLiteral("Loading...") : QStringLiteral("Load more"));
+}
+
+QCoro::Task<> BroadcastReport::loadRows(bool more)
+{
+    // "Load more" waits its turn; a first-page load (tile, search, refresh) always goes and
+    // the newest one wins.
+    if (more && m_loading)
+        co_return;
+    QPointer<BroadcastReport> self(this);
+    const int gen = m_pages.begin();
+    const QString bucket = m_bucket;
+    const QString search = m_search;
+    const qint64 offset = more ? m_model->rowCount() : 0;
+    m_loading = true;
+    showListState();
+    try {
+        QCoro::Task<wa_broadcast::RecipientPage> loading =
+            BroadcastService::recipients(m_id, bucket, offset, search);
+        const wa_broadcast::RecipientPage page = co_await std::move(loading);
+        if (!self || !m_pages.isCurrent(gen))
+            co_return;
+        if (more)
+            m_model->appendRows(page.rows);
+        else
+            m_model->setRows(page.rows);
+        m_total = page.total;
+        m_pageError.reset();
+        if (page.skipped > 0)
+            m_pageError = QStringLiteral("%1 number(s) could not be read and are not shown.")
+                              .arg(page.skipped);
+    } catch (const std::exception &e) {
+        if (!self || !m_pages.isCurrent(gen))
+            co_return;
+        m_pageError = wa_dialog_kit::failureText(e);
+        if (!more) { // another filter's rows never stand under this title
+            m_model->setRows({});
+            m_total = 0;
+        }
+    }
+    m_loading = false;
+    showListState();
+}

@@ -1,0 +1,116 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+const QString kWaBroadcastFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+}
+
+// The WhatsApp templates and broadcasts of the development backend: every broadcast has its
+// list of numbers, its counts agree with those rows, writes change the records, and users
+// without the feature or the right are refused.
+class TstDevServerWaBroadcasts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+    QByteArray m_user = "lms.officer";
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor(m_user));
+        const QByteArray bytes =
+            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+    QJsonObject object(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        return QJsonDocument::fromJson(fetch(method, path, body).body).object();
+    }
+
+private slots:
+    void init()
+    {
+        m_user = "lms.officer";
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kWaBroadcastFixtures, {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void countsAgreeWithTheRows()
+    {
+        const QJsonArray list = object("GET", "/api/whatsapp/broadcasts/").value("broadcasts").toArray();
+        QSet<QString> statuses;
+        for (const QJsonValue &v : list) {
+            const QJsonObject b = v.toObject();
+            statuses.insert(b.value("status").toString());
+            const qint64 id = b.value("id").toInteger();
+            const QJsonObject detail = object("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id));
+            QCOMPARE(detail.value("id").toInteger(), id);
+            const QJsonObject report = detail.value("report").toObject();
+            const QJsonObject all = object("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/recipients/?offset=0&limit=500").arg(id));
+            QCOMPARE(all.value("total").toInteger(), report.value("total").toInteger());
+            for (const char *bucket : {"sent", "failed", "queued", "read", "delivered"}) {
+                const QJsonObject page = object("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/recipients/?bucket=%2&offset=0&limit=50").arg(id).arg(bucket));
+                QCOMPARE(page.value("total").toInteger(), report.value(bucket).toInteger());
+            }
+        }
+        QCOMPARE(statuses, (QSet<QString>{"DRAFT", "SCHEDULED", "SENDING", "PAUSED", "DONE", "CANCELLED"}));
+    }
+
+    void writesChangeTheRecords()
+    {
+        const QJsonObject made = object("POST", "/api/whatsapp/broadcasts/",
+                                        QJsonObject{{"name", "Story"}, {"template_id", 31}, {"params", QJsonObject{}}});
+        const qint64 id = made.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(made.value("start_error").toString(), QStringLiteral("Add numbers to the list first."));
+        const QJsonObject added = object("POST", QStringLiteral("/api/whatsapp/broadcasts/%1/audience/").arg(id),
+                                         QJsonObject{{"source", "paste"}, {"text", "9876500001\nAsha, 9876500002\n9876500001\nbad"}});
+        QCOMPARE(added.value("added").toInt(), 2);
+        QCOMPARE(added.value("duplicate").toInt(), 1);
+        QCOMPARE(added.value("invalid").toInt(), 1);
+        QCOMPARE(object("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id)).value("report").toObject().value("queued").toInt(), 2);
+        const QJsonObject started = object("POST", QStringLiteral("/api/whatsapp/broadcasts/%1/action/").arg(id), QJsonObject{{"action", "start"}});
+        QCOMPARE(started.value("status").toString(), QStringLiteral("SENDING"));
+        QCOMPARE(started.value("can_edit").toBool(), false);
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id), QJsonObject{{"name", "x"}}).status, 403);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id)).status, 403);
+        object("POST", QStringLiteral("/api/whatsapp/broadcasts/%1/action/").arg(id), QJsonObject{{"action", "cancel"}});
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id)).status, 204);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id)).status, 404);
+    }
+
+    void templatesByRight()
+    {
+        const QJsonObject all = object("GET", "/api/whatsapp/meta-templates/");
+        QVERIFY(all.value("can_manage").toBool());
+        QSet<QString> states;
+        for (const QJsonValue &t : all.value("templates").toArray())
+            states.insert(t.toObject().value("status").toString());
+        QVERIFY(states.contains("PENDING") && states.contains("REJECTED") && states.contains("IN_APPEAL"));
+        for (const QJsonValue &t : object("GET", "/api/whatsapp/meta-templates/?sendable=1").value("templates").toArray())
+            QCOMPARE(t.toObject().value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(fetch("POST", "/api/whatsapp/meta-templates/", QJsonObject{{"name", "story_one"}, {"body", "Hi {{1}}"}}).status, 201);
+        QCOMPARE(fetch("DELETE", "/api/whatsapp/meta-templates/35/").status, 204);
+
+        m_user = "crm.admin"; // the features are off for this user
+        QCOMPARE(fetch("GET", "/api/whatsapp/meta-templates/").status, 403);
+        QCOMPARE(fetch("GET", "/api/whatsapp/broadcasts/").status, 403);
+        QCOMPARE(fetch("DELETE", "/api/whatsapp/meta-templates/36/").status, 403);
+        QCOMPARE(fetch("POST", "/api/whatsapp/meta-templates/sync/").status, 403);
+    }
+};
+NORVANE_TEST(TstDevServerWaBroadcasts)
+
+#include "tst_devserver_wa_broadcasts.moc"

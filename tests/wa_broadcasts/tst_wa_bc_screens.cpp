@@ -1,0 +1,532 @@
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+#include "wa_bc_fixture.h"
+
+#include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
+#include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
+#include "features/wa_broadcasts/broadcasts/broadcast_list_screen.h"
+#include "features/wa_broadcasts/broadcasts/broadcast_report.h"
+#include "features/wa_broadcasts/broadcasts/recipient_model.h"
+#include "features/wa_broadcasts/services/broadcast_service.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
+
+#include <QCalendarWidget>
+#include <QTemporaryDir>
+#include <QScrollArea>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTextDocumentFragment>
+#include <QTimeZone>
+#include <QLabel>
+
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::waitForDialog;
+using norvane::test::waitUntil;
+
+namespace {
+
+QTimer *timerOf(QObject *screen, int interval)
+{
+    for (QTimer *t : screen->findChildren<QTimer *>())
+        if (t->interval() == interval)
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+// The broadcast detail screen against the fake backend.
+class TstBroadcastDetail : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    norvane::test::WindowFixture fx;
+
+    BroadcastDetailScreen *openDetail(const QJsonObject &broadcast)
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcast));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(3, 3)));
+        backend->on("GET", kBc + "options/",
+                    FakeBackend::json(200, QJsonObject{{"rates", QJsonArray{30, 60}}}));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        if (screen)
+            waitUntil([screen] { return screen->broadcast() != nullptr; });
+        // The options rebuild the editors when they come: let them settle.
+        backend->waitForReplies("GET", kBc + "options/", 1);
+        QTest::qWait(30);
+        return screen;
+    }
+
+private slots:
+    void init()
+    {
+        backend = norvane::test::signedInBackend();
+        QVERIFY(fx.open(QSize(1400, 900), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
+    }
+    void cleanup()
+    {
+        fx.close();
+        backend.reset();
+        date_utils::setClockForTesting({});
+    }
+
+    void reloadsOnlyWhileLive_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("sending") << "SENDING" << true;
+        QTest::newRow("scheduled") << "SCHEDULED" << true;
+        QTest::newRow("draft") << "DRAFT" << false;
+        QTest::newRow("paused") << "PAUSED" << false;
+    }
+    void reloadsOnlyWhileLive()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, reloads);
+        auto *screen = openDetail(broadcastJson(status));
+        QVERIFY(screen);
+        QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
+        QVERIFY(timer && timer->isActive());
+        timer->setInterval(20);
+        QTest::qWait(300);
+        const int gets = backend->requests("GET", kBc + "5/").size();
+        QCOMPARE(gets > 2, reloads);
+        if (!reloads)
+            QCOMPARE(gets, 1);
+    }
+
+    void pauseDuringARefreshEndsPaused()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        QVERIFY(screen);
+        // The refresh leaves before Pause and answers after it, still saying SENDING.
+        backend->hold("GET", kBc + "5/");
+        QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
+        timer->setInterval(20);
+        QVERIFY(backend->waitForHeld("GET", kBc + "5/", 1));
+        timer->stop();
+        backend->on("POST", kBc + "5/action/", FakeBackend::json(200, broadcastJson("PAUSED")));
+        auto *pause = child<QPushButton>(screen, "broadcastRightAction");
+        QCOMPARE(pause->text(), QStringLiteral("Pause"));
+        click(pause);
+        QVERIFY(waitUntil([screen] { return screen->broadcast()->status == "PAUSED"; }));
+        QVERIFY(fx.waitForSnack("Paused"));
+        backend->release("GET", kBc + "5/");
+        QVERIFY(backend->waitForReplies("GET", kBc + "5/", 2));
+        QTest::qWait(100);
+        QCOMPARE(screen->broadcast()->status, QStringLiteral("PAUSED"));
+        QCOMPARE(child<QPushButton>(screen, "broadcastRightAction")->text(), QStringLiteral("Resume"));
+        QCOMPARE(compact(backend->requests("POST", kBc + "5/action/").first().json()),
+                 QByteArray(R"({"action":"pause"})"));
+    }
+
+    void sendNowTellsCountAndTime()
+    {
+        QJsonObject b = broadcastJson("DRAFT", 5,
+                                      QJsonObject{{"total", 120}, {"queued", 120}});
+        auto *screen = openDetail(b);
+        QVERIFY(screen);
+        click(child<QPushButton>(screen, "broadcastRightAction"));
+        QDialog *ask = waitForDialog("metaAskDialog");
+        QVERIFY(ask);
+        QVERIFY(norvane::test::showsText(
+            ask, "'diwali_offer' goes to 120 number(s) at about 60 a minute (about 2 min)."));
+        backend->on("POST", kBc + "5/action/", FakeBackend::json(200, broadcastJson("SENDING")));
+        click(child<QPushButton>(ask, "metaAskYes"));
+        QVERIFY(fx.waitForSnack("Sending started"));
+        QCOMPARE(screen->broadcast()->status, QStringLiteral("SENDING"));
+        QCOMPARE(compact(backend->requests("POST", kBc + "5/action/").first().json()),
+                 QByteArray(R"({"action":"start"})"));
+    }
+
+    void startErrorStopsSendNow()
+    {
+        QJsonObject b = broadcastJson("DRAFT");
+        b.insert("start_error", "Add numbers first");
+        auto *screen = openDetail(b);
+        click(child<QPushButton>(screen, "broadcastRightAction"));
+        QVERIFY(fx.waitForSnack("Add numbers first"));
+        QVERIFY(!norvane::test::openDialog("metaAskDialog"));
+    }
+
+    void scheduleRefusesThePast()
+    {
+        // 08:59:30 UTC is 14:29:30 in India; 14:30 is 30 s ahead.
+        date_utils::setClockForTesting([] {
+            return QDateTime(QDate(2026, 3, 5), QTime(8, 59, 30), Qt::UTC);
+        });
+        auto *screen = openDetail(broadcastJson("DRAFT"));
+        click(child<QPushButton>(screen, "broadcastLeftAction"));
+        QDialog *when = waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        auto *calendar = child<QCalendarWidget>(when, "waWhenDate");
+        QCOMPARE(calendar->minimumDate(), QDate(2026, 3, 5));
+        QCOMPARE(calendar->maximumDate(), QDate(2026, 5, 4));
+        child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(14, 30));
+        when->accept();
+        QVERIFY(fx.waitForSnack("Pick a time in the future."));
+        QVERIFY(backend->requests("POST", kBc + "5/action/").isEmpty());
+
+        // 15:00 India time goes as 09:30 UTC.
+        backend->on("POST", kBc + "5/action/", FakeBackend::json(200, broadcastJson("SCHEDULED")));
+        click(child<QPushButton>(screen, "broadcastLeftAction"));
+        when = waitForDialog("waWhenDialog");
+        child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(15, 0));
+        when->accept();
+        QVERIFY(fx.waitForSnack("Scheduled for 5 Mar, 3:00 PM"));
+        QCOMPARE(compact(backend->requests("POST", kBc + "5/action/").first().json()),
+                 QByteArray(R"({"action":"start","scheduled_at":"2026-03-05T09:30:00.000Z"})"));
+    }
+
+    void pasteReportsTheCounts()
+    {
+        auto *screen = openDetail(broadcastJson("DRAFT"));
+        backend->on("POST", kBc + "5/audience/",
+                    FakeBackend::json(200, QJsonObject{{"added", 12}, {"duplicate", 3}, {"total", 40}}));
+        click(child<QPushButton>(screen, "broadcastPaste"));
+        QDialog *paste = waitForDialog("broadcastPasteDialog");
+        QVERIFY(paste);
+        child<QPlainTextEdit>(paste, "broadcastPasteText")->setPlainText("  9876543210\nAsha, 9876500011");
+        click(child<QPushButton>(paste, "broadcastPasteAdd"));
+        QVERIFY(fx.waitForSnack("12 added, 3 already on the list. List: 40"));
+        QCOMPARE(compact(backend->requests("POST", kBc + "5/audience/").first().json()),
+                 QByteArray(R"({"source":"paste","text":"  9876543210\nAsha, 9876500011"})"));
+        // The list is reloaded after the change.
+        QVERIFY(backend->waitForRequests("GET", kBc + "5/", 2));
+    }
+
+    void tilesShowShares()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        QStringList labels;
+        for (QLabel *l : screen->findChildren<QLabel *>("statTileLabel"))
+            labels << l->text();
+        QVERIFY2(labels.contains("Sent · 75%"), qPrintable(labels.join('|')));
+        QVERIFY(labels.contains("Delivered · 80%"));
+        QVERIFY(labels.contains("Numbers"));
+        QCOMPARE(BroadcastReport::tileLabel("Read", 1, 3), QStringLiteral("Read · 33%"));
+        QCOMPARE(BroadcastReport::tileLabel("Read", 2, 3), QStringLiteral("Read · 67%"));
+        QCOMPARE(BroadcastReport::tileLabel("Read", 0, 0), QStringLiteral("Read"));
+    }
+
+    void recipientPagesFilterAndLoadMore()
+    {
+        backend->onHandler("GET", kBc + "5/recipients/", [](const RecordedRequest &r) {
+            const int offset = r.query.queryItemValue("offset").toInt();
+            return FakeBackend::json(200, recipientsJson(50, 120, offset));
+        });
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        BroadcastReport *report = screen->report();
+        QVERIFY(waitUntil([report] { return report->model()->rowCount() == 50; }));
+        click(child<QPushButton>(report, "recipientMore"));
+        QVERIFY(waitUntil([report] { return report->model()->rowCount() == 100; }));
+        const auto pages = backend->requests("GET", kBc + "5/recipients/");
+        QCOMPARE(pages.last().query.query(), QStringLiteral("offset=50&limit=50"));
+        // A tile filters from the first page; the title follows the newest load.
+        report->setBucket("failed");
+        QVERIFY(waitUntil([report] { return !report->isLoading() && report->model()->rowCount() == 50; }));
+        QCOMPARE(backend->requests("GET", kBc + "5/recipients/").last().query.query(),
+                 QStringLiteral("bucket=failed&offset=0&limit=50"));
+        QVERIFY(norvane::test::showsText(report, "Failed (120)"));
+        report->setBucket("failed");
+        QVERIFY(waitUntil([report] { return report->bucket().isEmpty() && !report->isLoading(); }));
+    }
+
+    void aFailedPageIsShown()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        QVERIFY(norvane::test::waitForText(screen, "DB down"));
+        QVERIFY(!norvane::test::showsText(screen, "Nothing here."));
+    }
+
+    void firstLoadFailureOffersRetry()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(0, 0)));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        auto *state = screen->findChild<LoadedStateView *>();
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(norvane::test::showsText(screen, "Try later"));
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT")));
+        emit state->retryRequested();
+        QVERIFY(waitUntil([screen] { return screen->broadcast() != nullptr; }));
+    }
+
+    void pickedHeaderFileSurvivesARefreshAndIsSaved()
+    {
+        QJsonObject b = broadcastJson("SCHEDULED");
+        QJsonObject tpl = tplJson(7, 1, false);
+        tpl.insert("header_format", "IMAGE");
+        tpl.insert("needs", QJsonObject{{"header_media", "IMAGE"}, {"body", 1}});
+        b.insert("template", tpl);
+        auto *screen = openDetail(b);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("banner.png"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("png-bytes");
+        f.close();
+        norvane::test::fakeFileSelector().nextFiles = {norvane::test::FakeFileSelector::fileAt(f.fileName())};
+        auto attach = [screen] { return child<QPushButton>(screen, "broadcastAttach"); };
+        QCOMPARE(attach()->text(), QStringLiteral("Attach the image"));
+        click(attach());
+        QVERIFY(waitUntil([&] { return attach()->text() == "banner.png"; }));
+        QVERIFY(!screen->isDirty());
+        QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
+        timer->setInterval(20);
+        QVERIFY(backend->waitForRequests("GET", kBc + "5/", 3));
+        timer->stop();
+        QTest::qWait(50);
+        QCOMPARE(attach()->text(), QStringLiteral("banner.png"));
+        QJsonObject saved = b;
+        saved.insert("header_file", "banner.png");
+        backend->on("PATCH", kBc + "5/", FakeBackend::json(200, saved));
+        click(child<QPushButton>(screen, "broadcastSave"));
+        QVERIFY(fx.waitForSnack("Saved"));
+        const RecordedRequest r = backend->requests("PATCH", kBc + "5/").first();
+        QCOMPARE(r.part("header_file")->data, QByteArray("png-bytes"));
+        QCOMPARE(r.part("rate_per_minute")->data, QByteArray("60"));
+        QVERIFY(r.part("params")->data.startsWith("{\"body\":["));
+        QCOMPARE(attach()->text(), QStringLiteral("Header: banner.png"));
+    }
+
+    void withoutCanEditNothingChanges()
+    {
+        QJsonObject b = broadcastJson("DONE");
+        b.insert("can_edit", false);
+        auto *screen = openDetail(b);
+        QVERIFY(!child<QLineEdit>(screen, "broadcastName")->isEnabled());
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "broadcastSave"));
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "broadcastClear"));
+        QVERIFY(!child<QPushButton>(screen, "broadcastPaste")->isEnabled());
+        QVERIFY(!child<QPushButton>(screen, "broadcastUpload")->isEnabled());
+        QVERIFY(!child<QComboBox>(screen, "broadcastRate")->isEnabled());
+        for (QLineEdit *e : screen->findChildren<QLineEdit *>("specText"))
+            QVERIFY(!e->isEnabled());
+        QVERIFY(child<QPushButton>(screen, "broadcastSendTest")->isEnabled());
+        QVERIFY(!child<QWidget>(screen, "broadcastActionBar")->isVisible()); // DONE: no actions
+        QVERIFY(child<QWidget>(screen, "broadcastDelete")->isVisible());
+    }
+
+    void narrowWindowHasOneColumn()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        auto *setupScroll = child<QScrollArea>(screen, "broadcastSetupScroll");
+        QVERIFY(!setupScroll->widget()->isAncestorOf(screen->report()));
+        fx.window->resize(900, 800);
+        QVERIFY(waitUntil([&] { return setupScroll->widget()->isAncestorOf(screen->report()); }));
+        QVERIFY(setupScroll->widget()->isAncestorOf(child<QLineEdit>(screen, "broadcastName")));
+        QVERIFY(waitUntil([&] { return screen->report()->isVisible(); }));
+        fx.window->resize(1400, 900);
+        QVERIFY(waitUntil([&] { return !setupScroll->widget()->isAncestorOf(screen->report()); }));
+        QVERIFY(screen->report()->isVisible());
+    }
+
+    void unsavedEditsSurviveARefresh()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        auto *name = child<QLineEdit>(screen, "broadcastName");
+        name->setFocus();
+        QTest::keyClicks(name, " x");
+        QVERIFY(screen->isDirty());
+        QJsonObject newer = broadcastJson("SENDING");
+        newer.insert("report", QJsonObject{{"total", 200}, {"queued", 10}, {"sent", 190}});
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, newer));
+        timerOf(screen, BroadcastDetailScreen::kRefreshMs)->setInterval(20);
+        QVERIFY(waitUntil([screen] { return screen->broadcast()->report.sent == 190; }));
+        QCOMPARE(child<QLineEdit>(screen, "broadcastName")->text(), QStringLiteral("Diwali offer 2025! x"));
+        QCOMPARE(screen->editPayload().value("name").toString(), QStringLiteral("Diwali offer 2025! x"));
+    }
+};
+NORVANE_TEST(TstBroadcastDetail)
+
+// The broadcast list page.
+class TstBroadcastList : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    norvane::test::WindowFixture fx;
+
+private slots:
+    void init()
+    {
+        backend = norvane::test::signedInBackend();
+        grantLms({"lms_whatsapp_broadcasts_view"});
+        QVERIFY(fx.open(QSize(1280, 800), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
+    }
+
+    void withoutTheRightNothingIsAsked()
+    {
+        grantLms({"lms_leads_edit"});
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(norvane::test::waitForText(screen, "You don't have permission"));
+        QVERIFY(backend->requests("GET", kBc).isEmpty());
+        QVERIFY(!child<QPushButton>(screen, "newBroadcastButton")->isVisible());
+    }
+    void cleanup()
+    {
+        fx.close();
+        backend.reset();
+    }
+
+    void lockOnlyForTheDisabledAnswer()
+    {
+        backend->on("GET", kBc, FakeBackend::json(403, QJsonObject{{"detail", "Broadcasts are off"}}));
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(norvane::test::waitForText(screen, "Broadcasts are off"));
+        QVERIFY(norvane::test::showsText(screen, "Root can turn on 'Broadcast to a list'"));
+        QVERIFY(!child<QPushButton>(screen, "newBroadcastButton")->isVisible());
+
+        backend->on("GET", kBc, FakeBackend::json(502, QJsonObject{{"detail", "Gateway down"}}));
+        auto *other = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        auto *state = other->findChild<LoadedStateView *>();
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!norvane::test::showsText(other, "Root can turn on"));
+        QVERIFY(child<QPushButton>(other, "newBroadcastButton")->isVisible());
+    }
+
+    void cardsAndLiveRefresh()
+    {
+        QJsonObject draft = broadcastJson("DRAFT", 1);
+        QJsonObject scheduled = broadcastJson("SCHEDULED", 2);
+        scheduled.insert("scheduled_at", "2026-03-05T09:30:00Z");
+        scheduled.insert("started_at", "2026-03-05T09:00:00Z");
+        backend->on("GET", kBc, FakeBackend::json(200, QJsonObject{{"broadcasts", QJsonArray{draft, scheduled}}}));
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(waitUntil([screen] { return screen->broadcasts().size() == 2; }));
+        const auto lines = screen->findChildren<QLabel *>("broadcastCardLine");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(1)->text(), QStringLiteral("Template: diwali_offer  ·  starts 5 Mar, 3:00 PM"));
+        // DRAFT shows no "Waiting"; the counts come from the summary.
+        QStringList counts;
+        for (QLabel *l : screen->findChildren<QLabel *>("broadcastCount"))
+            counts << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+        QCOMPARE(counts.count("50 Waiting"), 1);
+        QTimer *timer = timerOf(screen, BroadcastListScreen::kRefreshMs);
+        timer->setInterval(20);
+        QVERIFY(backend->waitForRequests("GET", kBc, 3));
+    }
+
+    void newBroadcastCreatesAndOpens()
+    {
+        backend->on("GET", kBc, FakeBackend::json(200, QJsonObject{{"broadcasts", QJsonArray{}}}));
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(200, QJsonObject{{"templates", QJsonArray{tplJson()}}}));
+        backend->on("POST", kBc, FakeBackend::json(200, broadcastJson("DRAFT", 5)));
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT", 5)));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(0, 0)));
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(norvane::test::waitForText(screen, "No broadcasts yet"));
+        click(child<QPushButton>(screen, "newBroadcastButton"));
+        QDialog *dialog = waitForDialog("newBroadcastDialog");
+        QVERIFY(dialog);
+        auto *create = child<QPushButton>(dialog, "newBroadcastCreate");
+        auto *pick = child<QComboBox>(dialog, "newBroadcastTemplate");
+        QVERIFY(waitUntil([pick] { return pick->count() == 1; }));
+        QCOMPARE(pick->itemText(0), QStringLiteral("diwali_offer  (English)"));
+        child<QLineEdit>(dialog, "newBroadcastName")->setText("   ");
+        pick->setCurrentIndex(0);
+        emit pick->activated(0);
+        QVERIFY(!create->isEnabled()); // a name of blanks
+        child<QLineEdit>(dialog, "newBroadcastName")->setText(" Diwali PMS ");
+        QVERIFY(create->isEnabled());
+        click(create);
+        QVERIFY(backend->waitForRequests("POST", kBc, 1));
+        QVERIFY(fx.waitForPage<BroadcastDetailScreen>());
+        const QJsonObject sent = backend->requests("POST", kBc).first().json().toObject();
+        QCOMPARE(sent.value("name").toString(), QStringLiteral("Diwali PMS"));
+        QCOMPARE(compact(sent.value("params")),
+                 QByteArray(R"({"body":[{"source":"name","text":"Customer"},{"source":"text","text":""}],)"
+                            R"("header":{"source":"name","text":"Customer"}})"));
+        QVERIFY(!backend->requests("POST", kBc).first().header("Idempotency-Key").isEmpty());
+    }
+};
+NORVANE_TEST(TstBroadcastList)
+
+
+#include "features/wa_broadcasts/broadcasts/broadcast_audience_sheet.h"
+
+// The LMS-lead sheet: one count 400 ms after the last change, the newest filters' count wins,
+// dates the wrong way round are refused.
+class TstBroadcastAudience : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<QWidget> host;
+
+    wa_broadcast::BroadcastOptions options() const
+    {
+        return wa_broadcast::BroadcastOptions::fromJson(QJsonObject{
+            {"statuses", QJsonArray{QJsonObject{{"code", "NEW"}, {"label", "New"}},
+                                    QJsonObject{{"code", "HOT"}, {"label", "Hot"}},
+                                    QJsonObject{{"code", "WON"}, {"label", "Won"}}}},
+            {"owners", QJsonArray{QJsonObject{{"id", 3}, {"name", "Rahul"}}}}});
+    }
+
+private slots:
+    void init() { backend = norvane::test::signedInBackend(); }
+    void cleanup()
+    {
+        host.reset();
+        backend.reset();
+    }
+
+    void newestCountWinsAndDatesAreChecked()
+    {
+        backend->onHandler("POST", kBc + "5/audience/", [](const RecordedRequest &r) {
+            const QJsonObject f = r.json().toObject().value("filters").toObject();
+            return FakeBackend::json(200, QJsonObject{{"matching", f.value("statuses").toArray().size() == 3 ? 1 : 9}});
+        });
+        host = std::make_unique<QWidget>();
+        auto *sheet = new BroadcastAudienceSheet(5, options(), host.get());
+        host->resize(600, 700);
+        host->show();
+        QVERIFY(waitUntil([sheet] { return sheet->matching() == 9; }));
+        // Three ticks in a burst: one count, the newest filters.
+        backend->hold("POST", kBc + "5/audience/");
+        const auto chips = sheet->findChildren<QPushButton *>("audienceChip");
+        for (QPushButton *chip : chips)
+            if (chip->property("group").toString() == "statuses")
+                chip->setChecked(true);
+        QVERIFY(backend->waitForHeld("POST", kBc + "5/audience/", 1));
+        QTest::qWait(BroadcastAudienceSheet::kCountDelayMs + 100);
+        QCOMPARE(backend->heldCount("POST", kBc + "5/audience/"), 1);
+        backend->release("POST", kBc + "5/audience/");
+        QVERIFY(waitUntil([sheet] { return sheet->matching() == 1; }));
+        QCOMPARE(child<QPushButton>(sheet, "audienceAdd")->text(), QStringLiteral("Add 1 lead with a phone"));
+        const QJsonObject sent = backend->requests("POST", kBc + "5/audience/").last().json().toObject();
+        QCOMPARE(compact(sent.value("filters")), QByteArray(R"({"statuses":["NEW","HOT","WON"]})"));
+        QVERIFY(sent.value("preview").toBool());
+
+        const int before = backend->requests("POST", kBc + "5/audience/").size();
+        sheet->setDates(QDate(2026, 3, 9), QDate(2026, 3, 1));
+        QTest::qWait(BroadcastAudienceSheet::kCountDelayMs + 100);
+        QCOMPARE(backend->requests("POST", kBc + "5/audience/").size(), before);
+        QVERIFY(norvane::test::showsText(sheet, "The from date is after the to date."));
+        QVERIFY(!child<QPushButton>(sheet, "audienceAdd")->isEnabled());
+        sheet->setDates(QDate(2026, 3, 1), QDate(2026, 3, 9));
+        QVERIFY(backend->waitForRequests("POST", kBc + "5/audience/", before + 1));
+        QCOMPARE(backend->requests("POST", kBc + "5/audience/").last().json().toObject().value("filters").toObject().value("created_from").toString(),
+                 QStringLiteral("2026-03-01"));
+    }
+};
+NORVANE_TEST(TstBroadcastAudience)
+
+#include "tst_wa_bc_screens.moc"
