@@ -1,3 +1,4 @@
+#include "features/lead_insights/widgets/insights_charts.h"
 #include "support/norvane_test.h"
 
 #include "core/utils/date_utils.h"
@@ -43,6 +44,20 @@ class TstLeadInsightsFacts : public QObject
     }
 
 private slots:
+    // A trend curve never dips below a zero day or above a peak between two points.
+    void trendCurveStaysBetweenItsPoints()
+    {
+        // y grows downwards: 100 is the zero line, 0 the peak.
+        const QList<QPointF> points{{0, 100}, {10, 100}, {20, 0}, {30, 100}, {40, 100}, {50, 50}};
+        const QPainterPath curve = trendCurve(points, 0.25);
+        for (int i = 0; i <= 200; ++i) {
+            const QPointF at = curve.pointAtPercent(i / 200.0);
+            QVERIFY2(at.y() <= 100.0 + 1e-6 && at.y() >= -1e-6, qPrintable(QString::number(at.y())));
+        }
+        QCOMPARE(curve.elementCount() > 0, true);
+        QCOMPARE(curve.currentPosition(), QPointF(50, 50));
+    }
+
     void initTestCase()
     {
         m_tz = qgetenv("TZ");

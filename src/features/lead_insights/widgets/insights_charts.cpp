@@ -243,10 +243,7 @@ void LegendRow::mouseReleaseEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// A smooth path through the points, each bend pulled by smoothness of the neighbours' distance.
-QPainterPath smoothPath(const QList<QPointF> &pts, qreal smoothness)
+QPainterPath trendCurve(const QList<QPointF> &pts, qreal smoothness)
 {
     QPainterPath path;
     if (pts.isEmpty())
@@ -257,12 +254,21 @@ QPainterPath smoothPath(const QList<QPointF> &pts, qreal smoothness)
         const QPointF p1 = pts.at(i - 1);
         const QPointF p2 = pts.at(i);
         const QPointF p3 = pts.at(std::min(int(pts.size()) - 1, i + 1));
-        const QPointF c1 = p1 + (p2 - p0) * smoothness;
-        const QPointF c2 = p2 - (p3 - p1) * smoothness;
+        QPointF c1 = p1 + (p2 - p0) * smoothness;
+        QPointF c2 = p2 - (p3 - p1) * smoothness;
+        // The bend stays between its two points' heights: a count never dips below a zero
+        // day or rises above its peak between points.
+        const qreal lo = std::min(p1.y(), p2.y());
+        const qreal hi = std::max(p1.y(), p2.y());
+        c1.setY(std::clamp(c1.y(), lo, hi));
+        c2.setY(std::clamp(c2.y(), lo, hi));
         path.cubicTo(c1, c2, p2);
     }
     return path;
 }
+
+
+namespace {
 
 const QColor kTrendBlue(0x00, 0x4B, 0x93);
 const QColor kTrendGreen(0x00, 0xB8, 0x53);
@@ -358,7 +364,7 @@ void TrendChart::paintEvent(QPaintEvent *)
         created << at(i, m_trend.points.at(i).count);
         won << at(i, m_trend.points.at(i).converted);
     }
-    const QPainterPath line = smoothPath(created, 0.25);
+    const QPainterPath line = trendCurve(created, 0.25);
     QPainterPath area = line;
     area.lineTo(QPointF(created.last().x(), r.bottom()));
     area.lineTo(QPointF(created.first().x(), r.bottom()));
@@ -372,7 +378,7 @@ void TrendChart::paintEvent(QPaintEvent *)
     QPen dashed(kTrendGreen, 2);
     dashed.setDashPattern({3, 2}); // 6 on, 4 off at width 2
     p.setPen(dashed);
-    p.drawPath(smoothPath(won, 0.25));
+    p.drawPath(trendCurve(won, 0.25));
     if (insights_figures::trendDotted(n)) {
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(kTrendBlue);
