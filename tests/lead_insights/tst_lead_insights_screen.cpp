@@ -15,6 +15,8 @@
 #include "features/leads/leads_routes.h"
 
 #include <QLabel>
+#include <QToolButton>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QApplication>
@@ -242,6 +244,28 @@ private slots:
         QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_OWNER"));
         QCOMPARE(norvane::test::child<LmsSectionCard>(m_screen.get(), "insightsLeadsCard")->title(),
                  QStringLiteral("Leads (3)"));
+    }
+
+    // The sort menu lists the server's options; the current one is ticked and bold.
+    void sortMenuMarksTheCurrentOption()
+    {
+        open();
+        SETTLE();
+        auto *button = norvane::test::child<QToolButton>(m_screen.get(), "insightsSortButton");
+        QMenu *menu = button->menu();
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().isEmpty());
+        int ticked = 0;
+        for (QAction *a : menu->actions()) {
+            if (a->isChecked()) {
+                ++ticked;
+                QVERIFY(a->font().bold());
+            } else {
+                QVERIFY(!a->font().bold());
+            }
+        }
+        QCOMPARE(ticked, 1);
+        QCOMPARE(button->toolTip(), QStringLiteral("Order the leads"));
     }
 
     // A column filter's trigger counts its picks in a badge and points up while its menu is open.

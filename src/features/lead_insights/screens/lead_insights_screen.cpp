@@ -974,10 +974,22 @@ QWidget *LeadInsightsScreen::buildLeadsCard(const LeadInsights &li, bool wide)
                                                           "border-radius:8px;padding:4px 8px;}"))
                                    ;
         auto *menu = new QMenu(sortButton);
+        menu->setObjectName(QStringLiteral("insightsSortMenu"));
+        // Entries 40 px high; the current one ticked, in bold accent text.
+        menu->setStyleSheet(QStringLiteral(
+            "QMenu{background:white;border:1px solid #E2E8F0;border-radius:8px;padding:4px 0;}"
+            "QMenu::item{padding:10px 18px 10px 34px;color:#334155;}"
+            "QMenu::item:selected{background:#F1F5F9;}"
+            "QMenu::item:checked{color:#004B93;}"));
         for (const InsightsOption &o : li.sorts) {
             QAction *a = menu->addAction(o.label);
             a->setCheckable(true);
             a->setChecked(o.value == m_sort);
+            if (a->isChecked()) {
+                QFont bold = menu->font();
+                bold.setBold(true);
+                a->setFont(bold);
+            }
             const QString value = o.value;
             connect(a, &QAction::triggered, this, [this, value] { detach(setSort(value)); });
         }
