@@ -246,6 +246,21 @@ private slots:
                  QStringLiteral("Leads (3)"));
     }
 
+    // A filter picker's arrow points up while its menu is open.
+    void pickerArrowFlipsWhileOpen()
+    {
+        open();
+        SETTLE();
+        auto *picker = norvane::test::child<QToolButton>(m_screen.get(), "insightsPicker_Source");
+        QVERIFY(picker->text().endsWith(QStringLiteral("▾")));
+        picker->click();
+        QTRY_VERIFY(picker->text().endsWith(QStringLiteral("▴")));
+        QWidget *panel = QApplication::activePopupWidget();
+        QVERIFY(panel);
+        panel->close();
+        QTRY_VERIFY(picker->text().endsWith(QStringLiteral("▾")));
+    }
+
     // The sort menu lists the server's options; the current one is ticked and bold.
     void sortMenuMarksTheCurrentOption()
     {

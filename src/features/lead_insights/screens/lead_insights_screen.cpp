@@ -145,9 +145,9 @@ class PickerFace : public QToolButton
 {
 public:
     PickerFace(const QString &icon, const QString &text, bool chosen, QWidget *parent)
-        : QToolButton(parent)
+        : QToolButton(parent), m_text(text)
     {
-        setText(text);
+        setOpen(false);
         setIcon(icons::icon(icon, chosen ? kBrand : kSlate, 16));
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         setArrowType(Qt::NoArrow);
@@ -160,6 +160,15 @@ public:
                              : QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:10px;"
                                               "background:white;color:#334155;padding:0 10px;}"));
     }
+    // The arrow points up while the picker's menu is open.
+    void setOpen(bool open)
+    {
+        setProperty("open", open);
+        setText(m_text + (open ? QStringLiteral("  ▴") : QStringLiteral("  ▾")));
+    }
+
+private:
+    QString m_text;
 };
 
 } // namespace
@@ -736,7 +745,7 @@ QWidget *LeadInsightsScreen::pickerButton(const QString &icon, const QString &la
     const QStringList now = selected();
     const QString text =
         now.isEmpty() ? label : label + QStringLiteral(" · ") + QString::number(now.size());
-    auto *face = new PickerFace(icon, text + QStringLiteral("  ▾"), !now.isEmpty(), nullptr);
+    auto *face = new PickerFace(icon, text, !now.isEmpty(), nullptr);
     face->setObjectName(QStringLiteral("insightsPicker_") + label);
     QList<FilterSection> sections{{options, {}, colored ? std::function<QColor(const QString &)>(statusColor)
                                                         : std::function<QColor(const QString &)>()}};
@@ -747,6 +756,12 @@ QWidget *LeadInsightsScreen::pickerButton(const QString &icon, const QString &la
             return; // a picker without options cannot be opened
         auto *panel = new FilterPanel(label, sections, selected, onChange, searchable, this);
         panel->move(face->mapToGlobal(QPoint(0, face->height() + 6)));
+        face->setOpen(true);
+        QPointer<PickerFace> opened(face);
+        connect(panel, &QObject::destroyed, face, [opened] {
+            if (opened)
+                opened->setOpen(false);
+        });
         panel->show();
     });
     return face;
