@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QVariantAnimation>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -124,7 +125,18 @@ public:
         over->installEventFilter(this);
         setGeometry(over->rect());
         raise();
+        // It comes over 150 ms, as the dashboard fades to 45 %.
+        auto *fade = new QVariantAnimation(this);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setDuration(150);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_level = v.toDouble();
+            update();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    qreal level() const { return m_level; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -136,8 +148,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC, int(255 * 0.55)));
+        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC, int(255 * 0.55 * m_level)));
     }
+
+private:
+    qreal m_level = 0;
 };
 
 // A filter drop-down face: icon, label (" · n" while chosen), arrow.

@@ -91,13 +91,13 @@ private:
     bool m_selected;
 };
 
-// Leads created per bucket as a smooth line with the area under it, converted as a dashed line;
-// dashed horizontal grid, whole-number left labels, bottom labels every step and at the last
-// point; hovering a bucket shows its figures in a dark box above it.
 // A smooth curve through the points (each bend pulled by smoothness of its neighbours'
 // distance) that never leaves the heights of the two points it joins.
 QPainterPath trendCurve(const QList<QPointF> &points, qreal smoothness);
 
+// Leads created per bucket as a smooth line with the area under it, converted as a dashed line;
+// dashed horizontal grid, whole-number left labels, bottom labels every step and at the last
+// point; hovering a bucket shows its figures in a dark box above it.
 class TrendChart : public QWidget
 {
     Q_OBJECT
