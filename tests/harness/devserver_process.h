@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -114,6 +118,33 @@ inline QByteArray bearerFor(const QByteArray &username)
     };
     return "Bearer " + part(R"({"alg":"HS256","typ":"JWT"})") + '.' +
            part(R"({"token_type":"access","username":")" + username + R"("})") + ".c2ln";
+}
+
+// A JSON request (no body for GET) to the running backend as user, waited for.
+inline Answer call(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
+                   const QByteArray &method, const QString &path, const QJsonObject &body = {})
+{
+    QNetworkRequest request(server.url(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", bearerFor(user));
+    const QByteArray bytes =
+        method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return QCoro::waitFor(send(nam, request, method, bytes));
+}
+
+// A multipart/form-data POST of text fields, as the application's forms send them.
+inline Answer postFields(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
+                         const QString &path, const QList<QPair<QString, QString>> &fields)
+{
+    QByteArray body;
+    for (const auto &f : fields)
+        body += "--norvane\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() +
+                "\"\r\n\r\n" + f.second.toUtf8() + "\r\n";
+    body += "--norvane--\r\n";
+    QNetworkRequest request(server.url(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=norvane"));
+    request.setRawHeader("Authorization", bearerFor(user));
+    return QCoro::waitFor(send(nam, request, "POST", body));
 }
 
 } // namespace devserver_test

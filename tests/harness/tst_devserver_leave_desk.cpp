@@ -22,12 +22,7 @@ class TstDevServerLeaveDesk : public QObject
     Answer fetch(const QByteArray &user, const QByteArray &method, const QString &path,
                  const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(user));
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return call(m_nam, *m_server, user, method, path, body);
     }
 
     QJsonArray list(const QByteArray &user, const QString &path)

@@ -18,28 +18,16 @@ class TstDevServerOnboarding : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
-    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {},
-                 const QByteArray &contentType = "application/json", const QByteArray &raw = {})
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        const QByteArray bytes = !raw.isEmpty() ? raw
-                                 : method == "GET" ? QByteArray()
-                                                   : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return call(m_nam, *m_server, "crm.admin", method, path, body);
     }
     QJsonArray array(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).array(); }
     QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
 
     Answer multipart(const QString &path, const QList<QPair<QString, QString>> &fields)
     {
-        QByteArray body;
-        for (const auto &f : fields)
-            body += "--b\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() + "\"\r\n\r\n" +
-                    f.second.toUtf8() + "\r\n";
-        body += "--b--\r\n";
-        return fetch("POST", path, {}, "multipart/form-data; boundary=b", body);
+        return postFields(m_nam, *m_server, "crm.admin", path, fields);
     }
 
     static QString formPath(const QString &type, int lead)

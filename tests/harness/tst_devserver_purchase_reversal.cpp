@@ -21,12 +21,7 @@ class TstDevServerPurchaseReversal : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return call(m_nam, *m_server, "crm.admin", method, path, body);
     }
     QJsonObject object(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {

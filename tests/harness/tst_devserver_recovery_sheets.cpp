@@ -20,29 +20,13 @@ class TstDevServerRecoverySheets : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return call(m_nam, *m_server, "crm.admin", method, path, body);
     }
     QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
 
-    // A multipart save of text fields, as the sheet form sends it.
     Answer sendSheet(const QString &path, const QList<QPair<QString, QString>> &fields)
     {
-        QByteArray body;
-        const QByteArray boundary = "----norvane-test";
-        for (const auto &f : fields) {
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() +
-                    "\"\r\n\r\n" + f.second.toUtf8() + "\r\n";
-        }
-        body += "--" + boundary + "--\r\n";
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        return QCoro::waitFor(send(m_nam, request, "POST", body));
+        return postFields(m_nam, *m_server, "crm.admin", path, fields);
     }
 
     QJsonArray queue(const QString &status)
