@@ -128,9 +128,11 @@ QCoro::Task<TaskListAnswer> TaskService::list(QString scope, QString q)
     co_return answer;
 }
 
-QCoro::Task<QJsonObject> TaskService::create(NewTask task)
+QCoro::Task<QJsonObject> TaskService::create(NewTask task, QString idempotencyKey)
 {
-    const net::Headers h = co_await jsonHeaders();
+    net::Headers h = co_await jsonHeaders();
+    if (!idempotencyKey.isEmpty())
+        h.insert(QStringLiteral("Idempotency-Key"), idempotencyKey);
     auto call = net::post(url(QStringLiteral("/tasks/")), h, encode(task.toJson()));
     const net::Response r = co_await std::move(call);
     if (!r.isSuccess())

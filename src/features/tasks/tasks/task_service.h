@@ -42,7 +42,8 @@ public:
     // GET "/tasks/tasks/?scope=<scope>&q=<q trimmed>", q only when not blank.
     static QCoro::Task<TaskListAnswer> list(QString scope, QString q = {});
     // POST "/tasks/tasks/" with the new task's body; the created task as the server sends it.
-    static QCoro::Task<QJsonObject> create(NewTask task);
+    // idempotencyKey, when given, goes as the "Idempotency-Key" header.
+    static QCoro::Task<QJsonObject> create(NewTask task, QString idempotencyKey = {});
     // GET "/tasks/tasks/<id>/".
     static QCoro::Task<TaskItem> detail(qint64 id);
     // PATCH "/tasks/tasks/<id>/".
