@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -193,3 +194,7 @@ public:
     // The "fields" object of a refused submission, by key; empty when there is none.
     static QMap<QString, QString> fieldErrors(const QByteArray &body);
 };
+
+Q_DECLARE_METATYPE(FormTemplate)
+Q_DECLARE_METATYPE(FormsMeta)
+Q_DECLARE_METATYPE(FormSubmission)
