@@ -1,3 +1,4 @@
+#include "core/async.h"
 #include "core/navigator.h"
 #include "features/tasks/tasks/assign_task_form.h"
 #include "features/tasks/tasks/assign_task_screen.h"
@@ -10,6 +11,7 @@
 #include "features/tasks/tasks_routes.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "tasks_test_support.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 
 using namespace norvane::test;
+using tasks_test::clickShown;
 
 namespace {
 
@@ -54,16 +57,6 @@ TaskSummary summary(qint64 pending, qint64 fresh, qint64 updates, bool canAssign
     s.canAssign = canAssign;
     s.receivedReminder = reminder;
     return s;
-}
-
-// Clicks a control of a page part that was just rebuilt, once it shows.
-void clickShown(QWidget *root, const QString &name)
-{
-    QVERIFY(waitUntil([&] {
-        auto *w = findChildWidget<QWidget>(root, name);
-        return w && w->isVisible();
-    }));
-    click(root, name);
 }
 
 } // namespace
