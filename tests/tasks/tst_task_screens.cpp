@@ -2,6 +2,7 @@
 #include "core/navigator.h"
 #include "features/tasks/tasks/assign_task_form.h"
 #include "features/tasks/tasks/assign_task_screen.h"
+#include "features/tasks/tasks/edit_task_sheet.h"
 #include "features/tasks/tasks/task_dashboard_card.h"
 #include "features/tasks/tasks/task_detail_screen.h"
 #include "features/tasks/tasks/task_list.h"
@@ -270,6 +271,36 @@ private slots:
         click(screen->actionButton("Start"));
         QTRY_COMPARE(screen->task()->status, QStringLiteral("IN_PROGRESS"));
         QCOMPARE(screen->actionTexts(), (QStringList{"Mark done"}));
+    }
+
+    // Clearing the deadline sends "due_date" as "" and no time; the same assignee sends none.
+    void editSheetClearsTheDeadline()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}},
+                                                                               QJsonObject{{"id", 5}, {"name", "Asha"}}}}}));
+        m_backend->on("PATCH", "/api/tasks/tasks/9/", FakeBackend::json(200, task(9)));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        TaskItem t = TaskItem::fromJson(task(9, {{"due_at", "2026-04-02T10:30:00+05:30"}, {"recurrence", "WEEKLY"}}));
+        std::optional<TaskItem> result;
+        bool done = false;
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), t), m_fx.nav->currentPage(),
+                       [&](std::optional<TaskItem> r) { result = r; done = true; });
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        typeText(sheet->titleField(), "  Renamed  ");
+        sheet->setAssignee(5, "Asha");
+        QVERIFY(sheet->assigneeChanged());
+        sheet->setAssignee(3, "Ravi");
+        QVERIFY(!sheet->assigneeChanged());
+        click(sheet, "clearDue");
+        click(sheet, "saveTask");
+        QTRY_VERIFY(done);
+        QVERIFY(result.has_value());
+        const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
     }
 
     void deletingARepeatingTask()

@@ -12,7 +12,8 @@ void registerTaskRoutes(Navigator &navigator)
         return new TasksScreen(args.value(argPortal).toString());
     });
     navigator.registerRoute(taskDetail, [](const QVariantMap &args) -> QWidget * {
-        return new TaskDetailScreen(args.value(argTaskId).toLongLong());
+        const qint64 id = args.value(argTaskId).toLongLong();
+        return id > 0 ? new TaskDetailScreen(id) : nullptr;
     });
     navigator.registerRoute(assignTask, [](const QVariantMap &) -> QWidget * { return new AssignTaskScreen; });
 }

@@ -219,6 +219,16 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
     m_newForm->setObjectName(QStringLiteral("newFormButton"));
     m_newForm->setMinimumHeight(44);
     connect(m_newForm, &QPushButton::clicked, this, [this] { detach(editTemplate(std::nullopt)); });
+    screen_openers::declare(this, QStringLiteral("first form"), [this] {
+        const QList<FormTemplate> shown = visibleTemplates();
+        if (!shown.isEmpty())
+            detach(openForm(shown.first()));
+    });
+    screen_openers::declare(this, QStringLiteral("first request"), [this] { m_mine->activateRow(0); });
+    screen_openers::declare(this, QStringLiteral("new form"), [this] {
+        if (m_newForm->isVisible())
+            m_newForm->click();
+    });
     screen_openers::declare(this, QStringLiteral("person picker"), [this] {
         if (m_personBar->isVisible())
             m_personBar->click();

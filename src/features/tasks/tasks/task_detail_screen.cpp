@@ -169,6 +169,10 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     col->addWidget(m_composer);
     m_composer->hide();
     paintStars();
+    screen_openers::declare(this, QStringLiteral("edit sheet"), [this] {
+        if (m_menu->isVisible())
+            detach(edit());
+    });
     screen_openers::declare(this, QStringLiteral("task menu"), [this] {
         if (m_menu->isVisible())
             m_menu->showMenu();
