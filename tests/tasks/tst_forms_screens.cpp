@@ -179,6 +179,34 @@ private slots:
         QVERIFY(m_fx.waitForSnack("FR-5 sent for approval"));
     }
 
+    // Leaving while the request is on its way waits for the answer: the accepted request is
+    // reported and the hub told, never sent again unseen.
+    void leavingWhileSendingWaits()
+    {
+        m_backend->hold("POST", "/api/forms/submissions/");
+        m_backend->on("POST", "/api/forms/submissions/", FakeBackend::json(201, QJsonObject{{"id", 8}, {"reference", "FR-8"}}));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        const FormTemplate form = FormTemplate::fromJson(templateJson("sick", QJsonArray{}));
+        QVariant result;
+        bool closed = false;
+        QCoro::connect(m_fx.nav->push(tasks_routes::formFill, {{tasks_routes::argTemplate, QVariant::fromValue(form)}}),
+                       m_fx.window.get(), [&](const QVariant &r) { result = r; closed = true; });
+        QTRY_COMPARE(m_fx.nav->currentRoute(), tasks_routes::formFill);
+        auto *fill = qobject_cast<FormFillScreen *>(m_fx.nav->currentPage());
+        QVERIFY(fill);
+        click(fill, "fillSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", "/api/forms/submissions/", 1));
+        m_fx.nav->back();
+        QTest::qWait(50);
+        QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formFill); // held until the answer
+        m_backend->release("POST", "/api/forms/submissions/");
+        QTRY_VERIFY(closed);
+        QCOMPARE(result.toBool(), true);
+        QCOMPARE(m_backend->requests("POST", "/api/forms/submissions/").size(), 1);
+    }
+
     // Nobody decides their own request; the server's 403 shows; after a decision the bar goes
     // even when the reload fails; Approve sends APPROVED with empty remarks.
     void submissionDetail()
