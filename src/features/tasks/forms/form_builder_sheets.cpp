@@ -138,7 +138,7 @@ QuestionSheet::QuestionSheet(const BuilderQuestion *question, bool heading, QRgb
     connect(cancel, &QPushButton::clicked, this, &QuestionSheet::cancelled);
     buttons->addWidget(cancel);
     if (!m_editing) {
-        auto *next = look::outlinedButton(QStringLiteral("Add & next"), accent, {}, this);
+        auto *next = look::outlinedButton(QStringLiteral("Add && next"), accent, {}, this);
         next->setObjectName(QStringLiteral("questionAddNext"));
         connect(next, &QPushButton::clicked, this, [this] { finish(true); });
         buttons->addWidget(next);

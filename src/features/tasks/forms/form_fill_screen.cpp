@@ -339,7 +339,8 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
         b->setObjectName(QStringLiteral("field_") + key);
         b->setIcon(icons::icon(date ? QStringLiteral("calendar_today") : QStringLiteral("schedule")));
         b->setMinimumHeight(38);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; %1 }").arg(fieldCss));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %2; %1 }")
+                             .arg(fieldCss, QColor::fromRgba(current.isString() ? look::ink : look::slateLight).name()));
         connect(b, &QPushButton::clicked, this, [this, key, date] {
             detach([](QPointer<FormFillScreen> self, QString key, bool date) -> QCoro::Task<> {
                 if (date) {

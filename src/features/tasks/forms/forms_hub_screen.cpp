@@ -153,6 +153,8 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
     m_personBar = new QPushButton(panel);
     m_personBar->setObjectName(QStringLiteral("personBar"));
     m_personBar->setMinimumHeight(38);
+    m_personBar->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %2; %1 }")
+                                   .arg(look::fieldCss(), QColor::fromRgba(look::ink).name()));
     m_personBar->setIcon(icons::icon(QStringLiteral("person_search")));
     connect(m_personBar, &QPushButton::clicked, this, [this] { detach(pickPerson()); });
     personRow->addWidget(m_personBar, 1);
@@ -219,16 +221,6 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
     m_newForm->setObjectName(QStringLiteral("newFormButton"));
     m_newForm->setMinimumHeight(44);
     connect(m_newForm, &QPushButton::clicked, this, [this] { detach(editTemplate(std::nullopt)); });
-    screen_openers::declare(this, QStringLiteral("first form"), [this] {
-        const QList<FormTemplate> shown = visibleTemplates();
-        if (!shown.isEmpty())
-            detach(openForm(shown.first()));
-    });
-    screen_openers::declare(this, QStringLiteral("first request"), [this] { m_mine->activateRow(0); });
-    screen_openers::declare(this, QStringLiteral("new form"), [this] {
-        if (m_newForm->isVisible())
-            m_newForm->click();
-    });
     screen_openers::declare(this, QStringLiteral("person picker"), [this] {
         if (m_personBar->isVisible())
             m_personBar->click();
@@ -637,7 +629,7 @@ QCoro::Task<> FormsHubScreen::pickPerson()
             if (id == current)
                 text += QStringLiteral("   ✓");
             b->setText(text);
-            b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; border-bottom: 1px solid %1; font-weight: %2; }")
+            b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #1E293B; border-bottom: 1px solid %1; font-weight: %2; }")
                                  .arg(QColor::fromRgba(look::border).name())
                                  .arg(id == current ? 700 : 400));
             QObject::connect(b, &QPushButton::clicked, sheet, [sheet, id] { sheet->done(id); });

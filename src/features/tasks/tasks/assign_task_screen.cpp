@@ -155,7 +155,8 @@ AssignTaskScreen::AssignTaskScreen(QWidget *parent)
     m_assigneeTile->setIcon(icons::icon(QStringLiteral("group")));
     m_assigneeTile->setMinimumHeight(42);
     m_assigneeTile->setCursor(Qt::PointingHandCursor);
-    m_assigneeTile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; %1 }").arg(look::fieldCss()));
+    m_assigneeTile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %2; %1 }")
+                                      .arg(look::fieldCss(), QColor::fromRgba(look::ink).name()));
     connect(m_assigneeTile, &QPushButton::clicked, this, [this] { detach(openAssigneeSheet()); });
     c->addWidget(m_assigneeTile);
     m_chips = new QWidget(content);
@@ -331,7 +332,8 @@ void AssignTaskScreen::rebuildSchedule()
         b->setMinimumHeight(42);
         b->setCursor(Qt::PointingHandCursor);
         b->setText(labelText + QStringLiteral(":  ") + value);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; %1 }").arg(look::fieldCss()));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %2; %1 }")
+                             .arg(look::fieldCss(), QColor::fromRgba(look::ink).name()));
         connect(b, &QPushButton::clicked, this, std::move(tap));
         h->addWidget(b, 1);
         if (clear) {

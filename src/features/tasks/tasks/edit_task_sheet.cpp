@@ -360,7 +360,7 @@ void PeoplePickerSheet::rebuild()
             label += QStringLiteral("\n") + u.role;
         row->setText((m_multi ? (on ? QStringLiteral("☑  ") : QStringLiteral("☐  ")) : QString()) + label +
                      (!m_multi && on ? QStringLiteral("   ✓") : QString()));
-        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; border-bottom: 1px solid %1; }")
+        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #1E293B; border-bottom: 1px solid %1; }")
                                .arg(QColor::fromRgba(look::border).name()));
         const qint64 id = u.id;
         connect(row, &QPushButton::clicked, this, [this, id] {

@@ -289,11 +289,6 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
         if (m_digest->isVisible())
             m_digest->click();
     });
-    screen_openers::declare(this, QStringLiteral("first task"), [this] { m_received->activateRow(0); });
-    screen_openers::declare(this, QStringLiteral("assign task"), [this] {
-        if (m_assign->isVisible())
-            m_assign->click();
-    });
     redraw();
     detach(load());
 }
