@@ -287,6 +287,7 @@ private slots:
         QCOMPARE(hub->tabTexts(), (QStringList{"Forms", "My Requests", "To Approve", "All Requests"}));
         QCOMPARE(hub->tabBar()->currentIndex(), 2);
         QVERIFY(showsText(hub, "Request failed (502)"));
+        QVERIFY(!findChildWidget<QWidget>(hub, "queueBadge")->isVisible()); // no queue read: no count
         hub->tabBar()->setCurrentIndex(0);
         QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
         QTRY_VERIFY(hub->newFormButton()->isVisible());

@@ -338,8 +338,22 @@ void FormsHubScreen::syncTabs()
     m_tabs->setTabText(1, m_mineRows.isEmpty() ? QStringLiteral("My Requests")
                                                : QStringLiteral("My Requests (%1)").arg(m_mineRows.size()));
     if (wanted == 4) {
-        m_tabs->setTabText(2, m_queue.isEmpty() ? QStringLiteral("To Approve")
-                                                : QStringLiteral("To Approve  %1").arg(m_queue.size()));
+        m_tabs->setTabText(2, QStringLiteral("To Approve"));
+        // The queue's count as an orange pill beside the tab's title.
+        auto *badge = qobject_cast<PillLabel *>(m_tabs->tabButton(2, QTabBar::RightSide));
+        if (!badge) {
+            badge = new PillLabel(QString(), m_tabs);
+            badge->setObjectName(QStringLiteral("queueBadge"));
+            m_tabs->setTabButton(2, QTabBar::RightSide, badge);
+        }
+        pill::Style style;
+        style.background = QColor::fromRgba(look::orange);
+        style.foreground = Qt::white;
+        style.height = 18;
+        style.padding = 6;
+        badge->setPillStyle(style);
+        badge->setText(QString::number(m_queue.size()));
+        badge->setVisible(!m_queue.isEmpty());
         m_tabs->setTabText(3, QStringLiteral("All Requests"));
     }
 }
