@@ -14,7 +14,13 @@
 #include "features/tasks/forms/forms_ui.h"
 #include "features/tasks/forms/forms_widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +51,92 @@ void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString
     box->setCurrentIndex(box->findData(current));
     box->blockSignals(false);
 }
+
+constexpr char kRowMime[] = "application/x-norvane-question-row";
+
+// Drags a question row by its handle; the rows' panel takes the drop.
+class RowDragHandle : public QObject
+{
+public:
+    RowDragHandle(QWidget *handle, int index) : QObject(handle), m_index(index)
+    {
+        handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *handle = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_start = static_cast<QMouseEvent *>(event)->position().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (!(move->buttons() & Qt::LeftButton) ||
+                (move->position().toPoint() - m_start).manhattanLength() < QApplication::startDragDistance())
+                return true;
+            auto *drag = new QDrag(handle);
+            auto *mime = new QMimeData;
+            mime->setData(QString::fromLatin1(kRowMime), QByteArray::number(m_index));
+            drag->setMimeData(mime);
+            if (QWidget *row = handle->parentWidget())
+                drag->setPixmap(row->grab());
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    int m_index = 0;
+    QPoint m_start;
+};
+
+// The rows' panel: a dropped row goes where it was let go, counted without the row itself.
+class RowDropTarget : public QObject
+{
+public:
+    RowDropTarget(QWidget *panel, std::function<void(int from, int to)> move)
+        : QObject(panel), m_move(std::move(move))
+    {
+        panel->setAcceptDrops(true);
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *panel = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->mimeData()->hasFormat(QString::fromLatin1(kRowMime))) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const int from = drop->mimeData()->data(QString::fromLatin1(kRowMime)).toInt();
+            const int y = drop->position().toPoint().y();
+            int to = 0;
+            for (int i = 0;; ++i) {
+                QWidget *row = panel->findChild<QWidget *>(QStringLiteral("questionRow_%1").arg(i), Qt::FindDirectChildrenOnly);
+                if (!row)
+                    break;
+                if (i != from && y > row->geometry().center().y())
+                    ++to;
+            }
+            drop->acceptProposedAction();
+            m_move(from, to);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(int, int)> m_move;
+};
 
 QString typeLabel(const QList<FormChoice> &types, const QString &code)
 {
@@ -195,6 +287,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     m_questionLayout = new QVBoxLayout(m_questionRows);
     m_questionLayout->setContentsMargins(0, 0, 0, 0);
     m_questionLayout->setSpacing(6);
+    new RowDropTarget(m_questionRows, [this](int from, int to) { moveQuestion(from, to); });
     questions->body()->addWidget(m_questionRows);
     questions->body()->addStretch(1);
     columns->addWidget(questions, 6);
@@ -363,6 +456,13 @@ void FormBuilderScreen::rebuildQuestions()
         }
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(q.isHeading() || !underHeading ? 8 : 24, 6, 6, 6);
+        auto *handle = new QLabel(row);
+        handle->setObjectName(QStringLiteral("dragHandle_%1").arg(i));
+        handle->setPixmap(icons::icon(QStringLiteral("drag_indicator"), QColor::fromRgba(look::slateLight), 18).pixmap(18, 18));
+        handle->setCursor(Qt::OpenHandCursor);
+        handle->setToolTip(QStringLiteral("Drag to reorder"));
+        new RowDragHandle(handle, i);
+        h->addWidget(handle);
         auto *up = look::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move up"), look::slate, row);
         up->setObjectName(QStringLiteral("moveUp_%1").arg(i));
         up->setEnabled(i > 0);
@@ -399,7 +499,7 @@ void FormBuilderScreen::rebuildQuestions()
         h->addWidget(remove);
         m_questionLayout->addWidget(row);
     }
-    m_questionLayout->addWidget(look::text(QStringLiteral("Use the arrows to reorder. Tap a row to edit it. A heading takes in the questions under it, down to the next heading."),
+    m_questionLayout->addWidget(look::text(QStringLiteral("Drag to reorder. Tap a row to edit it. A heading takes in the questions under it, down to the next heading."),
                                            11, false, look::slate, m_questionRows));
 }
 
