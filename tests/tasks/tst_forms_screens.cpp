@@ -3,6 +3,8 @@
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
 #include "features/tasks/forms/form_builder_screen.h"
+#include "features/tasks/forms/form_builder_sheets.h"
+#include <QComboBox>
 #include "features/tasks/forms/form_fill_screen.h"
 #include "features/tasks/forms/form_request_popup.h"
 #include "features/tasks/forms/forms_hub_screen.h"
@@ -98,6 +100,44 @@ private slots:
         // Deleting the letter again leaves it clean.
         typeText(builder->nameField(), "");
         QVERIFY(!builder->isDirty());
+    }
+
+    void questionAndBulkSheets()
+    {
+        QList<BuilderQuestion> entries;
+        QuestionSheet sheet(nullptr, false, 0xFF0EA5E9, form_builder::builtInTypes(),
+                            [&](const QString &label) { return form_builder::keyFor(label, entries); });
+        std::optional<BuilderQuestion> made;
+        connect(&sheet, &QuestionSheet::finished, &sheet, [&](const BuilderQuestion &q, bool) { made = q; });
+        typeText(sheet.labelField(), "   ");
+        sheet.finish(false);
+        QCOMPARE(sheet.error(), QStringLiteral("Write the question"));
+        typeText(sheet.labelField(), "Urgency");
+        QCOMPARE(sheet.error(), QString()); // typing clears it
+        sheet.typeBox()->setCurrentIndex(sheet.typeBox()->findData("SELECT"));
+        sheet.choicesField()->setPlainText("\n  \n");
+        sheet.finish(false);
+        QCOMPARE(sheet.error(), QStringLiteral("A choice question needs at least one choice"));
+        sheet.choicesField()->setPlainText(" Low \n\nHigh");
+        sheet.finish(false);
+        QVERIFY(made);
+        QCOMPARE(made->key, QStringLiteral("urgency"));
+        QCOMPARE(made->choices, (QStringList{"Low", "High"}));
+        QVERIFY(made->placeholder.isEmpty());
+
+        BulkSheet bulk(0xFF0EA5E9, form_builder::builtInTypes());
+        QVERIFY(!bulk.addButton()->isEnabled());
+        QCOMPARE(bulk.addButton()->text(), QStringLiteral("Add"));
+        bulk.linesField()->setPlainText("1. Bank name\n- Branch\n• IFSC code");
+        QCOMPARE(bulk.addButton()->text(), QStringLiteral("Add 3"));
+        bulk.setLineType(1, "SELECT");
+        QCOMPARE(bulk.missingText(), QStringLiteral("Line 2 is a choice question, so it needs at least one choice."));
+        QVERIFY(!bulk.addButton()->isEnabled());
+        bulk.setLineChoices(1, "Main, , City");
+        QVERIFY(bulk.addButton()->isEnabled());
+        const QList<BulkItem> items = bulk.items();
+        QCOMPARE(items.at(1).choices, (QStringList{"Main", "City"}));
+        QCOMPARE(items.at(2).label, QStringLiteral("IFSC code"));
     }
 
     void builderSavesWithOrder()
