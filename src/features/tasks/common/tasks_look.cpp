@@ -31,6 +31,11 @@ QString css(const QColor &color)
         .arg(color.alpha());
 }
 
+QString buttonText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QLabel *text(const QString &value, int px, bool bold, QRgb color, QWidget *parent)
 {
     auto *label = new QLabel(value, parent);

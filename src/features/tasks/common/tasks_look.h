@@ -37,6 +37,9 @@ inline constexpr QRgb orange = 0xFFFF9800;
 QColor tint(QRgb color, qreal alpha);
 QString css(const QColor &color);
 
+// A text for a button label: "&" shown as written, never as a shortcut mark.
+QString buttonText(const QString &text);
+
 // A label showing plain text.
 QLabel *text(const QString &text, int px, bool bold, QRgb color, QWidget *parent = nullptr);
 QPushButton *filledButton(const QString &text, QRgb color, const QString &icon = {},

@@ -490,7 +490,7 @@ void FormBuilderScreen::rebuildQuestions()
             if (!q.choices.isEmpty())
                 text += QStringLiteral(" · %1 choices").arg(q.choices.size());
         }
-        edit->setText(text);
+        edit->setText(look::buttonText(text));
         connect(edit, &QPushButton::clicked, this, [this, i] { detach(editQuestion(i)); });
         h->addWidget(edit, 1);
         auto *remove = look::iconButton(QStringLiteral("close"), QStringLiteral("Remove"), look::slate, row);

@@ -386,7 +386,7 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
             chosen << v.toString();
         for (int i = 0; i < q.options.size(); ++i) {
             const QString option = q.options.at(i);
-            auto *c = new QPushButton(option, row);
+            auto *c = new QPushButton(look::buttonText(option), row);
             c->setObjectName(QStringLiteral("field_%1_%2").arg(key).arg(i));
             c->setCheckable(true);
             c->setChecked(chosen.contains(option));
@@ -407,7 +407,7 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
         }
         col->addWidget(row);
     } else if (type == u"CHECKBOX") {
-        auto *tile = new QCheckBox(q.label, block);
+        auto *tile = new QCheckBox(look::buttonText(q.label), block);
         tile->setObjectName(QStringLiteral("field_") + key);
         tile->setChecked(current.isBool() && current.toBool());
         tile->setStyleSheet(QStringLiteral("QCheckBox { %1 }").arg(fieldCss));

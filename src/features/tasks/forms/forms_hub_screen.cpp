@@ -421,7 +421,7 @@ void FormsHubScreen::rebuildCatalogue()
     m_search->setSuggestions(suggestions);
     look::clearLayout(m_chips->layout());
     auto addChip = [this](const QString &code, const QString &label, QRgb color) {
-        auto *b = new QPushButton(label, m_chips);
+        auto *b = new QPushButton(look::buttonText(label), m_chips);
         b->setObjectName(QStringLiteral("category_") + (code.isEmpty() ? QStringLiteral("ALL") : code));
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(chipCss(m_category == code, color));
@@ -573,7 +573,7 @@ void FormsHubScreen::rebuildAllBar()
         m_personBar->setText(QStringLiteral("All employees"));
         m_personCount->hide();
     } else {
-        m_personBar->setText(chosen->code.isEmpty() ? chosen->name : chosen->name + QStringLiteral("  ") + chosen->code);
+        m_personBar->setText(look::buttonText(chosen->code.isEmpty() ? chosen->name : chosen->name + QStringLiteral("  ") + chosen->code));
         m_personCount->setText(ar::personCount(int(ar::visible(m_all, m_filters).size()), chosen->count));
         m_personCount->show();
     }
@@ -642,7 +642,7 @@ QCoro::Task<> FormsHubScreen::pickPerson()
                 text += QStringLiteral("   · %1 pending").arg(pending);
             if (id == current)
                 text += QStringLiteral("   ✓");
-            b->setText(text);
+            b->setText(look::buttonText(text));
             b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #1E293B; border-bottom: 1px solid %1; font-weight: %2; }")
                                  .arg(QColor::fromRgba(look::border).name())
                                  .arg(id == current ? 700 : 400));

@@ -202,7 +202,7 @@ void SubmissionDetailScreen::rebuild()
             flow->setContentsMargins(0, 0, 0, 0);
             for (const FormSubmissionFileRef &f : files) {
                 auto *chip = new QPushButton(icons::icon(QStringLiteral("attach_file"), QColor::fromRgba(accent)),
-                                             f.originalName.isEmpty() ? QStringLiteral("Attachment") : f.originalName, chips);
+                                             look::buttonText(f.originalName.isEmpty() ? QStringLiteral("Attachment") : f.originalName), chips);
                 chip->setObjectName(QStringLiteral("fileChip"));
                 chip->setCursor(Qt::PointingHandCursor);
                 const QString url = f.url;

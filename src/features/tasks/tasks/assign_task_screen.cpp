@@ -286,7 +286,7 @@ void AssignTaskScreen::rebuildSelectors()
     for (const AssignableUser &u : m_people) {
         if (!m_form.assignees.contains(u.id))
             continue;
-        auto *b = new QPushButton(icons::icon(QStringLiteral("close")), u.name, m_chips);
+        auto *b = new QPushButton(icons::icon(QStringLiteral("close")), look::buttonText(u.name), m_chips);
         b->setObjectName(QStringLiteral("assigneeChip_%1").arg(u.id));
         b->setLayoutDirection(Qt::RightToLeft);
         b->setStyleSheet(chipCss(true));
@@ -719,7 +719,7 @@ QCoro::Task<> AssignTaskScreen::showSteps(QStringList steps)
     col->addWidget(look::text(QStringLiteral("Tick the ones to add into the description."), 12, false, look::slate, content));
     QList<QCheckBox *> boxes;
     for (int i = 0; i < steps.size(); ++i) {
-        auto *box = new QCheckBox(steps.at(i), content);
+        auto *box = new QCheckBox(look::buttonText(steps.at(i)), content);
         box->setObjectName(QStringLiteral("step_%1").arg(i));
         box->setChecked(true);
         boxes.append(box);

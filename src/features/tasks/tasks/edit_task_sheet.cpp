@@ -203,7 +203,7 @@ void EditTaskSheet::redraw()
                           ? QLocale(QLocale::English).toString(m_due, QStringLiteral("d MMM yyyy, h:mm AP"))
                           : QStringLiteral("No deadline"));
     m_clearDue->setVisible(m_due.isValid());
-    m_assigneeRow->setText(m_loadingUsers ? QStringLiteral("Loading people…") : m_assigneeName);
+    m_assigneeRow->setText(m_loadingUsers ? QStringLiteral("Loading people…") : look::buttonText(m_assigneeName));
     m_assigneeRow->setEnabled(!m_loadingUsers);
     m_changed->setVisible(assigneeChanged());
     if (m_series)
@@ -358,8 +358,8 @@ void PeoplePickerSheet::rebuild()
         QString label = u.name;
         if (!u.role.isEmpty())
             label += QStringLiteral("\n") + u.role;
-        row->setText((m_multi ? (on ? QStringLiteral("☑  ") : QStringLiteral("☐  ")) : QString()) + label +
-                     (!m_multi && on ? QStringLiteral("   ✓") : QString()));
+        row->setText(look::buttonText((m_multi ? (on ? QStringLiteral("☑  ") : QStringLiteral("☐  ")) : QString()) + label +
+                     (!m_multi && on ? QStringLiteral("   ✓") : QString())));
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #1E293B; border-bottom: 1px solid %1; }")
                                .arg(QColor::fromRgba(look::border).name()));
         const qint64 id = u.id;
