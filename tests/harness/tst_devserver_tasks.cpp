@@ -39,6 +39,24 @@ class TstDevServerTasks : public QObject
         return QJsonDocument::fromJson(fetch(user, "GET", path).body).array();
     }
 
+    Answer submit(const QByteArray &user, const QJsonObject &data)
+    {
+        const QByteArray boundary = "tasks-boundary";
+        auto field = [&](const QByteArray &name, const QByteArray &value, const QByteArray &file = {}) {
+            QByteArray part = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"";
+            if (!file.isEmpty())
+                part += "; filename=\"" + file + "\"\r\nContent-Type: application/pdf";
+            return part + "\r\n\r\n" + value + "\r\n";
+        };
+        const QByteArray body = field("template", "work-from-home") +
+                                field("data", QJsonDocument(data).toJson(QJsonDocument::Compact)) +
+                                field("file__proof", "%PDF-1.4", "note.pdf") + "--" + boundary + "--\r\n";
+        QNetworkRequest request(m_server->url("/api/forms/submissions/"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
+        request.setRawHeader("Authorization", bearerFor(user));
+        return QCoro::waitFor(send(m_nam, request, "POST", body));
+    }
+
 private slots:
     void init()
     {
@@ -84,6 +102,27 @@ private slots:
                      .value("review_count").toInt(), 1);
         QCOMPARE(fetch("crm.admin", "DELETE", QStringLiteral("/api/tasks/tasks/%1/").arg(id)).status, 204);
         QCOMPARE(fetch("hrms.user", "GET", QStringLiteral("/api/tasks/tasks/%1/").arg(id)).status, 404);
+    }
+
+    // A raised request names its missing answers, then lands in the raiser's list and the queue.
+    void raisingARequest()
+    {
+        const Answer refused = submit("hrms.user", QJsonObject{{"from_date", "2026-01-02"}});
+        QCOMPARE(refused.status, 400);
+        const QJsonObject fields = QJsonDocument::fromJson(refused.body).object().value("fields").toObject();
+        QVERIFY(fields.contains("reason") && fields.contains("to_date"));
+        const int queued = array("crm.admin", "/api/forms/submissions/queue/").size();
+        const Answer made = submit("hrms.user", QJsonObject{{"from_date", "2026-01-02"}, {"to_date", "2026-01-02"},
+                                                            {"reason", "Plumber"}, {"reachable", true}});
+        QCOMPARE(made.status, 201);
+        const QJsonObject s = QJsonDocument::fromJson(made.body).object();
+        QVERIFY(s.value("reference").toString().startsWith("FR-"));
+        QVERIFY(s.value("is_mine").toBool());
+        QCOMPARE(s.value("files").toArray().first().toObject().value("original_name").toString(), QStringLiteral("note.pdf"));
+        QCOMPARE(array("crm.admin", "/api/forms/submissions/queue/").size(), queued + 1);
+        const qint64 id = s.value("id").toInteger();
+        QCOMPARE(fetch("hrms.user", "POST", QStringLiteral("/api/forms/submissions/%1/cancel/").arg(id)).status, 200);
+        QCOMPARE(array("crm.admin", "/api/forms/submissions/queue/").size(), queued);
     }
 
     void formsRightsAndDecisions()
