@@ -197,6 +197,8 @@ void TaskDashboardCard::syncAnimation()
         m_anim->setLoopCount(1);
         connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_value = v.toReal();
+            if (m_mode == Mode::Remind)
+                blink(0.3 + 0.7 * m_value);
             update();
         });
         // Back and forth, endlessly.
@@ -214,6 +216,30 @@ void TaskDashboardCard::syncAnimation()
     m_mode = mode;
     m_anim->setDirection(QAbstractAnimation::Forward);
     m_anim->start();
+}
+
+void TaskDashboardCard::blink(qreal opacity)
+{
+    // The leading icon, the "Pending" badge and the count fade with the animation.
+    const QColor rose = QColor::fromRgba(look::rose);
+    QPixmap icon(22, 22);
+    icon.fill(Qt::transparent);
+    {
+        QPainter p(&icon);
+        p.setOpacity(opacity);
+        icons::icon(QStringLiteral("pending_actions"), rose, 22).paint(&p, QRect(0, 0, 22, 22));
+    }
+    m_icon->setPixmap(icon);
+    for (PillLabel *pillLabel : {m_badge, m_count}) {
+        pill::Style style = pillLabel->pillStyle();
+        QColor fg = rose;
+        fg.setAlphaF(float(opacity));
+        QColor bg = rose;
+        bg.setAlphaF(float(0.12 * opacity));
+        style.foreground = fg;
+        style.background = bg;
+        pillLabel->setPillStyle(style);
+    }
 }
 
 QRgb TaskDashboardCard::accent() const

@@ -55,6 +55,7 @@ protected:
 
 private:
     void syncAnimation();
+    void blink(qreal opacity);
     void redraw();
     QRgb accent() const;
 
