@@ -247,6 +247,25 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/forms/submissions/").size(), 1);
     }
 
+    // Typed answers are not dropped without asking.
+    void fillAsksBeforeDiscarding()
+    {
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        const FormTemplate form = FormTemplate::fromJson(templateJson(
+            "sick", QJsonArray{QJsonObject{{"key", "reason"}, {"label", "Reason"}, {"field_type", "TEXT"}}}));
+        auto *fill = m_fx.push<FormFillScreen>(tasks_routes::formFill, {{tasks_routes::argTemplate, QVariant::fromValue(form)}});
+        typeText(fill, "field_reason", "Flu");
+        m_fx.nav->back();
+        QDialog *ask = waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Discard changes?"));
+        ask->reject();
+        QTest::qWait(50);
+        QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formFill);
+    }
+
     // Nobody decides their own request; the server's 403 shows; after a decision the bar goes
     // even when the reload fails; Approve sends APPROVED with empty remarks.
     void submissionDetail()

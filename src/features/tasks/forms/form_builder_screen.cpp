@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/forms/form_builder_sheets.h"
@@ -331,6 +332,11 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     screen_openers::declare(this, QStringLiteral("question sheet"), [this] { detach(addQuestion(false)); });
     screen_openers::declare(this, QStringLiteral("paste a list"), [this] { detach(addMany()); });
     m_openedAs = fb::signature(settings(), m_questions);
+    // A guard over no inputs of its own: the signature alone says whether the page holds
+    // changes, so typing a letter and deleting it again leaves it clean.
+    auto *marker = new QWidget(this);
+    marker->hide();
+    m_leave = new LeaveGuard(marker);
     refresh();
 }
 
@@ -386,6 +392,12 @@ void FormBuilderScreen::refresh()
 
 void FormBuilderScreen::rebuildDetails()
 {
+    if (m_leave) {
+        if (isDirty())
+            m_leave->markDirty();
+        else
+            m_leave->markClean();
+    }
     const QString name = m_name->text().trimmed();
     m_introTitle->setText(name.isEmpty() ? (m_edited ? QStringLiteral("Edit form") : QStringLiteral("New form")) : name);
     m_audienceNote->setText(fb::audienceNote(m_audience));
@@ -633,6 +645,7 @@ QCoro::Task<> FormBuilderScreen::save()
     if (outcome.ok()) {
         QWidget *anchor = window();
         m_openedAs = fb::signature(settings(), m_questions);
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
         look::snack(anchor, QStringLiteral("\"%1\" %2").arg(saved->name, slug ? QStringLiteral("saved") : QStringLiteral("is now on the forms list")), false);
@@ -677,6 +690,7 @@ QCoro::Task<> FormBuilderScreen::leave()
     }
     if (!self || !go)
         co_return;
+    m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, false);
 }

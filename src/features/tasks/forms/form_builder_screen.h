@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class LeaveGuard;
 class TasksPageBar;
 
 namespace send {
@@ -87,4 +88,5 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr; // follows the signature: a route change or closing asks
 };

@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/common/tasks_look.h"
@@ -101,6 +102,10 @@ FormFillScreen::FormFillScreen(FormTemplate form, FormsMeta meta, QWidget *paren
         m_submit->setText(busy ? QStringLiteral("Submitting...") : QStringLiteral("Submit for approval"));
     });
     Navigator::setBackHandler(this, [this] { return handleBack(); });
+    // Answers are not dropped without asking (the controls are rebuilt, so changes are marked).
+    auto *marker = new QWidget(this);
+    marker->hide();
+    m_leave = new LeaveGuard(marker);
     rebuild();
 }
 
@@ -157,6 +162,7 @@ QList<QPair<QString, QString>> FormFillScreen::localErrors(const QList<FormField
 void FormFillScreen::setAnswer(const QString &key, const QJsonValue &value)
 {
     m_answers.insert(key, value);
+    m_leave->markDirty();
     if (m_errors.contains(key)) {
         m_errors.remove(key);
         if (auto *e = m_body->findChild<QLabel *>(QStringLiteral("error_") + key))
@@ -189,6 +195,7 @@ QCoro::Task<> FormFillScreen::pickFiles(QString key)
         m_sizes.insert(f.path, f.size >= 0 ? f.size : QFileInfo(f.path).size());
     }
     m_errors.remove(key);
+    m_leave->markDirty();
     rebuild();
 }
 
@@ -240,6 +247,7 @@ QCoro::Task<> FormFillScreen::submit()
         co_return;
     if (outcome.ok()) {
         QWidget *anchor = window();
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
         look::snack(anchor, created->reference + QStringLiteral(" sent for approval"), false);
@@ -251,7 +259,9 @@ QCoro::Task<> FormFillScreen::submit()
         look::snack(this, AppError::userText(outcome.message), true);
     }
     if (m_leaveAfterSend) {
+        // Asked to leave while it was sent: the refused answers go with the page.
         m_leaveAfterSend = false;
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this);
     }

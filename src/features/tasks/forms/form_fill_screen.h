@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -61,4 +62,5 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QPushButton *m_submit = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };
