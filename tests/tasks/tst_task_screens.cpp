@@ -441,12 +441,19 @@ private slots:
         QCOMPARE(screen->form().time, QTime(9, 30));
         QCOMPARE(screen->titleField()->text(), QStringLiteral("Standup"));
         QCOMPARE(screen->assigneeTileText(), QStringLiteral("1 selected"));
-        clickShown(screen, "everyPlus");
         screen->form().weekdays = {0, 2};
         screen->refresh();
         clickShown(screen, "ends_AFTER");
         for (int i = 0; i < 5; ++i)
             clickShown(screen, "countMinus");
+        // A monthly schedule's day comes from the day-of-month sheet.
+        clickShown(screen, "quick_MONTHLY:1");
+        clickShown(screen, "row_Day");
+        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(m_fx.window.get(), "day_17") != nullptr; }));
+        clickShown(m_fx.window.get(), "day_17");
+        QTRY_COMPARE(screen->form().dayOfMonth, 17);
+        clickShown(screen, "quick_WEEKLY:1");
+        clickShown(screen, "everyPlus");
         click(screen, "assignSubmit");
         QTRY_COMPARE(m_backend->requests("POST", "/api/tasks/tasks/").size(), 1);
         const QJsonObject body = m_backend->requests("POST", "/api/tasks/tasks/").first().json().toObject();

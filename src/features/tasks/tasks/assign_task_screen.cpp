@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace look = tasks_look;
@@ -482,14 +483,8 @@ void AssignTaskScreen::rebuildSchedule()
                     redo();
                 });
         if (m_form.monthlyAnchor == u"DATE") {
-            QList<QPair<QVariant, QString>> days;
-            for (int d = 1; d <= 31; ++d)
-                days.append({d, QString::number(d)});
-            choices(QStringLiteral("day"), QStringLiteral("Day of month"), days, m_form.dayOfMonth,
-                    [this, redo](QVariant v) {
-                        m_form.dayOfMonth = v.toInt();
-                        redo();
-                    });
+            pickerRow(QStringLiteral("Day"), QStringLiteral("Day of month"), QString::number(m_form.dayOfMonth),
+                      [this] { detach(pickDayOfMonth()); });
         } else if (m_form.monthlyAnchor == u"NTH") {
             QList<QPair<QVariant, QString>> weeks;
             for (int w : {1, 2, 3, 4, -1})
@@ -537,6 +532,54 @@ void AssignTaskScreen::rebuildSchedule()
                 });
     }
     reminderRow();
+}
+
+QCoro::Task<> AssignTaskScreen::pickDayOfMonth()
+{
+    QPointer<AssignTaskScreen> self(this);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("dayOfMonthSheet"));
+    content->setMinimumWidth(380);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(18, 14, 18, 18);
+    auto *head = new QHBoxLayout;
+    auto *icon = new QLabel(content);
+    icon->setPixmap(icons::icon(QStringLiteral("calendar_month"), QColor::fromRgba(look::indigo), 20).pixmap(20, 20));
+    head->addWidget(icon);
+    head->addWidget(look::text(QStringLiteral("Day of month"), 16, true, look::ink, content), 1);
+    auto *close = look::iconButton(QStringLiteral("close"), QStringLiteral("Close"), look::slate, content);
+    head->addWidget(close);
+    col->addLayout(head);
+    col->addWidget(look::text(QStringLiteral("Repeats on this day"), 12, false, look::slate, content));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(6);
+    SheetOptions options;
+    options.width = 440;
+    SheetHost *sheet = SheetHost::open(window(), content, options);
+    connect(close, &QToolButton::clicked, sheet, [sheet] { sheet->dismiss(); });
+    const int today = QDate::currentDate().day();
+    for (int d = 1; d <= 31; ++d) {
+        auto *cell = new QPushButton(QString::number(d), content);
+        cell->setObjectName(QStringLiteral("day_%1").arg(d));
+        cell->setFixedSize(40, 36);
+        cell->setCursor(Qt::PointingHandCursor);
+        const bool on = d == m_form.dayOfMonth;
+        cell->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; font-weight: 700; }")
+                                     .arg(QColor::fromRgba(look::indigo).name())
+                               : QStringLiteral("QPushButton { background: white; color: %1; border: %2; border-radius: 8px; }")
+                                     .arg(QColor::fromRgba(look::ink).name(),
+                                          d == today ? QStringLiteral("1.5px solid ") + QColor::fromRgba(look::indigo).name()
+                                                     : QStringLiteral("1px solid ") + QColor::fromRgba(look::border).name()));
+        connect(cell, &QPushButton::clicked, sheet, [sheet, d] { sheet->done(d); });
+        grid->addWidget(cell, (d - 1) / 7, (d - 1) % 7);
+    }
+    col->addLayout(grid);
+    auto waiting = sheet->result();
+    const QVariant picked = co_await std::move(waiting);
+    if (!self || !picked.isValid())
+        co_return;
+    m_form.dayOfMonth = picked.toInt();
+    refresh();
 }
 
 QCoro::Task<> AssignTaskScreen::openAssigneeSheet()

@@ -32,6 +32,8 @@ public:
     QCoro::Task<> runAssist();
     QCoro::Task<> runSteps();
     QCoro::Task<> openAssigneeSheet();
+    // The day-of-month sheet: a grid of the days 1 to 31.
+    QCoro::Task<> pickDayOfMonth();
 
     AssignTaskForm &form() { return m_form; }
     // Applies the form's values to the page after a change from outside the controls.
