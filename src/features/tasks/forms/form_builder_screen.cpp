@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -199,6 +200,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(12);
+    m_columns = columns;
     auto *left = new QVBoxLayout;
     auto *details = new FormsCard(16, {}, content);
     details->body()->addWidget(look::text(QStringLiteral("The form"), 15, true, look::ink, details));
@@ -301,12 +303,16 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     bar->setObjectName(QStringLiteral("builderSaveBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#builderSaveBar { background: white; border-top: 1px solid %1; }").arg(QColor::fromRgba(look::border).name()));
-    auto *brow = new QHBoxLayout(bar);
-    brow->setContentsMargins(16, 10, 16, 10);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 10, 16, 10);
+    m_barLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    barRow->addLayout(m_barLayout);
     m_ready = look::text(QString(), 12, false, look::slate, bar);
     m_ready->setObjectName(QStringLiteral("readyNote"));
     m_ready->setWordWrap(true);
-    brow->addWidget(m_ready, 1);
+    m_barLayout->addWidget(m_ready, 1);
+    auto *brow = new QHBoxLayout;
+    m_barLayout->addLayout(brow);
     m_cancel = look::flatButton(QStringLiteral("Cancel"), look::slate, bar);
     m_cancel->setObjectName(QStringLiteral("builderCancel"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { detach(leave()); });
@@ -316,7 +322,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     m_save->setObjectName(QStringLiteral("builderSave"));
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
-    brow->addWidget(m_save);
+    brow->addWidget(m_save, 1);
     col->addWidget(bar);
 
     m_send = new send::SendGuard(this, {QStringLiteral("the form"), QStringLiteral("saved")});
@@ -338,6 +344,13 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     marker->hide();
     m_leave = new LeaveGuard(marker);
     refresh();
+}
+
+void FormBuilderScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_columns->setDirection(width() >= 1000 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_barLayout->setDirection(width() >= 560 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 QList<FormChoice> FormBuilderScreen::types() const

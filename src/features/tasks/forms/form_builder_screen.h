@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -50,6 +51,9 @@ public:
     // Redraws after a change of the questions from outside the controls.
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QList<FormChoice> types() const;
     QList<FormChoice> audiences() const;
@@ -88,5 +92,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr; // follows the signature: a route change or closing asks
+    LeaveGuard *m_leave = nullptr;
+    QBoxLayout *m_columns = nullptr; // side by side from 1000 wide, else one column
+    QBoxLayout *m_barLayout = nullptr; // the ready note above the buttons below 560 // follows the signature: a route change or closing asks
 };
