@@ -362,7 +362,7 @@ stub::Response RouteTable::answer(const Route &route, const stub::Request &reque
     if (!route.view.isEmpty()) {
         ViewContext context{.request = request,
                             .store = m_store,
-                            .ids = *pathIds(route.path, request.path),
+                            .ids = pathIds(route.path, request.path).value_or(QList<qint64>{}),
                             .collection = route.collection,
                             .where = route.where,
                             .queryFilters = route.queryFilters,

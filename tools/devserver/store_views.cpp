@@ -22,6 +22,7 @@
 #include "attendance_views.h"
 #include "campaign_views.h"
 #include "notification_views.h"
+#include "tasks_views.h"
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "purchase_charges.h"
@@ -1169,6 +1170,27 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("hr_employees"), attendance::employees},
         {QStringLiteral("campaign_list"), campaigns::list},
         {QStringLiteral("notifications"), notifications::list},
+        {QStringLiteral("tasks_summary"), tasks::summary},
+        {QStringLiteral("tasks_list"), tasks::list},
+        {QStringLiteral("task_detail"), tasks::detail},
+        {QStringLiteral("task_create"), tasks::create},
+        {QStringLiteral("task_update"), tasks::update},
+        {QStringLiteral("task_status"), tasks::status},
+        {QStringLiteral("task_review"), tasks::review},
+        {QStringLiteral("task_delete"), tasks::remove},
+        {QStringLiteral("task_people"), tasks::people},
+        {QStringLiteral("task_ai_summary"), tasks::aiSummary},
+        {QStringLiteral("forms_meta"), tasks::formsMeta},
+        {QStringLiteral("form_templates"), tasks::formTemplates},
+        {QStringLiteral("form_template"), tasks::formTemplate},
+        {QStringLiteral("form_template_create"), tasks::formTemplateCreate},
+        {QStringLiteral("form_my_submissions"), tasks::mySubmissions},
+        {QStringLiteral("form_queue"), tasks::queue},
+        {QStringLiteral("form_all_submissions"), tasks::allSubmissions},
+        {QStringLiteral("form_submission"), tasks::submission},
+        {QStringLiteral("form_submit"), tasks::submit},
+        {QStringLiteral("form_decide"), tasks::decide},
+        {QStringLiteral("form_cancel"), tasks::cancel},
         {QStringLiteral("notification_briefing"), notifications::briefing},
         {QStringLiteral("notification_read"), notifications::markRead},
         {QStringLiteral("notifications_read_all"), notifications::markAllRead},

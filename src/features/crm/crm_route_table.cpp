@@ -8,6 +8,7 @@
 #include "features/crm/crm_home_routes.h"
 #include "features/deal_reports/deal_reports_routes.h"
 #include "features/iepf/iepf_routes.h"
+#include "features/tasks/tasks_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/masters/masters_routes.h"
@@ -155,6 +156,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerMastersRoutes(navigator);
     registerOrgRoutes(navigator);
     registerIepfRoutes(navigator);
+    registerTaskRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);

@@ -1,4 +1,5 @@
 #include "features/crm/screens/crm_home_screen.h"
+#include "features/tasks/tasks/task_dashboard_card.h"
 
 #include "core/app_error.h"
 #include "core/screen_openers.h"
@@ -547,14 +548,16 @@ QWidget *CrmHomeScreen::buildContent(int width)
 
     column->addWidget(buildHeader(inner, content));
     column->addSpacing(look::gapAfterHeader);
-    // The broadcast banner and the task card belong to other areas: their slots stay empty.
+    // The broadcast banner belongs to another area: its slot stays empty.
     auto *banner = new QWidget(content);
     banner->setObjectName(QStringLiteral("broadcastBannerSlot"));
     banner->setFixedHeight(0);
     column->addWidget(banner);
     auto *tasks = new QWidget(content);
     tasks->setObjectName(QStringLiteral("taskCardSlot"));
-    tasks->setFixedHeight(0);
+    auto *taskSlot = new QVBoxLayout(tasks);
+    taskSlot->setContentsMargins(0, 0, 0, 0);
+    taskSlot->addWidget(new TaskDashboardCard(QStringLiteral("crm"), tasks));
     column->addWidget(tasks);
     column->addSpacing(look::gapBeforeBlock);
     if (hasAnyDashboardMetric()) {

@@ -30,6 +30,7 @@
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
+#include "features/tasks/tasks/task_dashboard_card.h"
 #include "features/hrms/widgets/celebrations_section.h"
 #include "features/hrms/widgets/dashboard_card_kit.h"
 #include "features/hrms/widgets/dashboard_kpi_card.h"
@@ -553,6 +554,7 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
         [this](const QString &code) { detach(startBreak(code)); }, Qt::QueuedConnection);
     connect(m_clock, &AttendanceClockCard::resumeRequested, this, [this] { detach(resumeWork()); });
     m_yourDay << enter(m_clock, 90);
+    m_yourDay << enter(new TaskDashboardCard(QStringLiteral("hrms")), 95);
     m_yourDay << enter(new DashSectionLabel(QStringLiteral("Quick actions")), 100);
     m_quick = new ColumnGrid(&hrms_home::quickActionColumns);
     m_quick->setObjectName(QStringLiteral("quickActions"));

@@ -2,7 +2,11 @@
 
 #include "core/widgets/route_gate.h"
 
+#include "core/async.h"
 #include "core/navigator.h"
+#include "features/tasks/forms/form_request_popup.h"
+
+#include <QPointer>
 
 HrmsNotificationBell::HrmsNotificationBell(QWidget *parent, int pollMs)
     : PortalShellBell(QStringLiteral("HRMS"), hrms_routes::notifications,
@@ -19,4 +23,18 @@ void HrmsNotificationBell::showEvent(QShowEvent *event)
     if (route_gate::bind(this, hrms_routes::notifications,
                          QStringLiteral("The notifications page is not in this version.")))
         setEnabled(true);
+}
+
+QCoro::Task<> HrmsNotificationBell::afterPoll(QList<QJsonObject> list)
+{
+    QPointer<HrmsNotificationBell> self(this);
+    bool shown = false;
+    try {
+        auto popup = FormRequestPopup::maybeShow(this, list);
+        shown = co_await std::move(popup);
+    } catch (...) {
+        async::reportError(std::current_exception());
+    }
+    if (self && shown && isLive())
+        detach(poll());
 }

@@ -15,4 +15,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Puts a fresh request waiting for the user's decision in front of them; polls again at once
+    // when one popped, so the next can follow.
+    QCoro::Task<> afterPoll(QList<QJsonObject> list) override;
 };

@@ -1,0 +1,212 @@
+#include "features/tasks/common/tasks_look.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/theme/icons.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tasks_look {
+
+QColor tint(QRgb color, qreal alpha)
+{
+    QColor c = QColor::fromRgba(color);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+QString css(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+QString buttonText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QLabel *text(const QString &value, int px, bool bold, QRgb color, QWidget *parent)
+{
+    auto *label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+                             .arg(px)
+                             .arg(bold ? 700 : 400)
+                             .arg(QColor::fromRgba(color).name()));
+    return label;
+}
+
+QPushButton *filledButton(const QString &label, QRgb color, const QString &icon, QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    if (!icon.isEmpty())
+        b->setIcon(icons::icon(icon, Qt::white, 18));
+    const QColor c = QColor::fromRgba(color);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(36);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                    "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
+                                    "QPushButton:disabled { background: %2; }")
+                         .arg(c.name(), css(tint(color, 0.45))));
+    return b;
+}
+
+QPushButton *outlinedButton(const QString &label, QRgb color, const QString &icon,
+                            QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    if (!icon.isEmpty())
+        b->setIcon(icons::icon(icon, QColor::fromRgba(color), 18));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(36);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px "
+                                    "solid %2; border-radius: 8px; padding: 6px 14px; "
+                                    "font-weight: 600; } QPushButton:disabled { color: %3; }")
+                         .arg(QColor::fromRgba(color).name(), css(tint(color, 0.5)),
+                              css(tint(color, 0.4))));
+    return b;
+}
+
+QPushButton *flatButton(const QString &label, QRgb color, QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; "
+                                    "font-weight: 600; }")
+                         .arg(QColor::fromRgba(color).name()));
+    return b;
+}
+
+QToolButton *iconButton(const QString &icon, const QString &tooltip, QRgb color, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(icons::icon(icon, QColor::fromRgba(color), 20));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+PillLabel *pill(const QString &value, QRgb color, QWidget *parent)
+{
+    auto *p = new PillLabel(value, parent);
+    setPill(p, value, color);
+    return p;
+}
+
+void setPill(PillLabel *label, const QString &value, QRgb color)
+{
+    pill::Style style;
+    style.background = tint(color, 0.12);
+    style.foreground = QColor::fromRgba(color);
+    style.height = 22;
+    style.padding = 9;
+    label->setPillStyle(style);
+    label->setText(value);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    label->setFont(f);
+}
+
+QFrame *card(QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("tasksCard"));
+    f->setStyleSheet(QStringLiteral("QFrame#tasksCard { background: white; border: 1px solid %1; "
+                                    "border-radius: 10px; }")
+                         .arg(QColor::fromRgba(border).name()));
+    return f;
+}
+
+void clearLayout(QLayout *layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        return AppError::userText(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+QString fieldCss()
+{
+    return QStringLiteral("background: white; border: 1px solid %1; border-radius: 8px; padding: 6px;")
+        .arg(QColor::fromRgba(border).name());
+}
+
+void snack(QWidget *anchor, const QString &value, bool error)
+{
+    if (!anchor)
+        return;
+    SnackBar::Options o;
+    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
+    SnackBar::show(anchor, value, o);
+}
+
+} // namespace tasks_look
+
+TasksPageBar::TasksPageBar(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tasksPageBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("TasksPageBar { background: white; border-bottom: 1px solid %1; }")
+                      .arg(QColor::fromRgba(tasks_look::border).name()));
+    setFixedHeight(52);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(8, 0, 12, 0);
+    m_back = tasks_look::iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"),
+                                    tasks_look::ink, this);
+    m_back->setObjectName(QStringLiteral("pageBack"));
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->back();
+    });
+    m_row->addWidget(m_back);
+    m_title = tasks_look::text(title, 17, true, tasks_look::ink, this);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_row->addWidget(m_title, 1);
+}
+
+void TasksPageBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+QString TasksPageBar::title() const
+{
+    return m_title->text();
+}
+
+void TasksPageBar::addAction(QWidget *action)
+{
+    m_row->addWidget(action);
+}

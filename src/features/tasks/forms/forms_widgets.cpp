@@ -1,0 +1,64 @@
+#include "features/tasks/forms/forms_widgets.h"
+
+#include "core/theme/icons.h"
+#include "features/tasks/common/tasks_look.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace look = tasks_look;
+
+FormsCard::FormsCard(int padding, std::function<void()> onTap, QWidget *parent)
+    : QFrame(parent), m_onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("formsCard"));
+    setStyleSheet(QStringLiteral("QFrame#formsCard { background: white; border: 1px solid %1; border-radius: 12px; }")
+                      .arg(QColor::fromRgba(look::border).name()));
+    if (m_onTap)
+        setCursor(Qt::PointingHandCursor);
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(padding, padding, padding, padding);
+    m_body->setSpacing(8);
+}
+
+void FormsCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_onTap();
+    QFrame::mouseReleaseEvent(event);
+}
+
+FormsEmptyState::FormsEmptyState(const QString &icon, const QString &title, const QString &message,
+                                 QRgb accent, QPushButton *action, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formsEmptyState"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(32, 32, 32, 32);
+    col->setSpacing(8);
+    col->addStretch(1);
+    auto *circle = new QLabel(this);
+    circle->setFixedSize(72, 72);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setPixmap(icons::icon(icon, QColor::fromRgba(accent), 34).pixmap(34, 34));
+    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(look::css(look::tint(accent, 0.10))));
+    col->addWidget(circle, 0, Qt::AlignHCenter);
+    auto *t = look::text(title, 15, true, look::ink, this);
+    t->setObjectName(QStringLiteral("emptyTitle"));
+    t->setAlignment(Qt::AlignCenter);
+    t->setWordWrap(true);
+    col->addWidget(t);
+    auto *m = look::text(message, 12, false, look::slate, this);
+    m->setObjectName(QStringLiteral("emptyMessage"));
+    m->setAlignment(Qt::AlignCenter);
+    m->setWordWrap(true);
+    col->addWidget(m);
+    if (action) {
+        action->setParent(this);
+        col->addSpacing(18);
+        col->addWidget(action, 0, Qt::AlignHCenter);
+    }
+    col->addStretch(1);
+}

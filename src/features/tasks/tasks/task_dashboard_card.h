@@ -1,0 +1,73 @@
+#pragma once
+
+// The one-line task card of a portal's home: it keeps the user's task counters fresh (at
+// start, every 30 s, when the application comes back to the front and when the tasks screen
+// closes), says in one sentence what needs attention, draws the eye with an animation whose
+// kind follows what is waiting, and opens the tasks screen. A failed refresh keeps the last
+// counters without a message.
+
+#include "features/tasks/tasks/task_models.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class PillLabel;
+class QLabel;
+class QTimer;
+class QVariantAnimation;
+
+class TaskDashboardCard : public QFrame
+{
+    Q_OBJECT
+public:
+    enum class Mode { Idle, Remind, Pulse, Sweep };
+    Q_ENUM(Mode)
+    static constexpr int kRefreshMs = 30000;
+
+    // portal: "hrms", "lms" or "crm", handed to the tasks screen.
+    explicit TaskDashboardCard(QString portal, QWidget *parent = nullptr, int refreshMs = kRefreshMs);
+
+    static Mode modeFor(const TaskSummary &summary);
+    static QString sentenceFor(const TaskSummary &summary, bool loaded);
+    // The platform's request to hold animations still; read at every refresh.
+    static bool reduceMotion();
+    static void setReduceMotion(bool reduce);
+
+    QCoro::Task<> refresh();
+    QCoro::Task<> open();
+
+    TaskSummary summary() const { return m_summary; }
+    bool isLoaded() const { return m_loaded; }
+    // The mode drawn (from the summary) and the animation running.
+    Mode shownMode() const { return modeFor(m_summary); }
+    Mode animationMode() const { return m_mode; }
+    bool isAnimating() const;
+    int animationPeriod() const;
+    QString sentence() const;
+    QString badgeText() const;
+    QTimer *refreshTimer() const { return m_timer; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void syncAnimation();
+    void blink(qreal opacity);
+    void redraw();
+    QRgb accent() const;
+
+    QString m_portal;
+    TaskSummary m_summary;
+    bool m_loaded = false;
+    Mode m_mode = Mode::Idle;
+    qreal m_value = 0;
+    QVariantAnimation *m_anim = nullptr;
+    QTimer *m_timer = nullptr;
+    QLabel *m_icon = nullptr;
+    PillLabel *m_badge = nullptr;
+    QLabel *m_sentence = nullptr;
+    PillLabel *m_count = nullptr;
+};

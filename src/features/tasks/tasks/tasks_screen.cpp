@@ -1,0 +1,401 @@
+#include "features/tasks/tasks/tasks_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/screen_openers.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/sheet_host.h"
+#include "features/tasks/common/tasks_look.h"
+#include "features/tasks/tasks/task_list.h"
+#include "features/tasks/tasks/task_service.h"
+#include "features/tasks/tasks_routes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace look = tasks_look;
+
+namespace {
+
+QString failureText(const std::exception &e)
+{
+    return AppError::userText(QString::fromUtf8(e.what()));
+}
+
+QString failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        return failureText(e);
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+QWidget *spinnerPage(QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *col = new QVBoxLayout(page);
+    col->addStretch(1);
+    col->addWidget(new AppLoader(36, QColor::fromRgba(look::indigo), page), 0, Qt::AlignCenter);
+    col->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
+{
+    setObjectName(QStringLiteral("allTasksTab"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 12, 16, 0);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("allTasksSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search by task or person"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; "
+                                           "border-radius: 8px; padding: 7px 8px; }")
+                                .arg(QColor::fromRgba(look::border).name()));
+    col->addWidget(m_search);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        m_loading = true;
+        showState();
+        detach(load());
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
+        // The clear button empties the field: search everything again.
+        if (t.isEmpty() && !m_loading) {
+            m_loading = true;
+            showState();
+            detach(load());
+        }
+    });
+    auto *body = new QWidget(this);
+    m_stack = new QStackedLayout(body);
+    m_stack->addWidget(spinnerPage(body));
+    m_errorView = new ErrorRetryBlock(QString(), body);
+    m_errorView->setObjectName(QStringLiteral("allTasksError"));
+    connect(m_errorView, &ErrorRetryBlock::retryRequested, this, [this] {
+        m_loading = true;
+        showState();
+        detach(load());
+    });
+    m_stack->addWidget(m_errorView);
+    m_list = new TaskListView(TaskListModel::Party::Both, QStringLiteral("No tasks anywhere yet."), body);
+    connect(m_list, &TaskListView::taskOpened, this, [this](const TaskItem &t) { detach(openTask(t)); });
+    connect(m_list, &TaskListView::refreshRequested, this, [this] { detach(load()); });
+    m_stack->addWidget(m_list);
+    col->addWidget(body, 1);
+    showState();
+    detach(load());
+}
+
+QCoro::Task<> AllTasksTab::load()
+{
+    QPointer<AllTasksTab> self(this);
+    const int generation = ++m_generation;
+    const QString q = m_search->text();
+    std::exception_ptr failure;
+    TaskListAnswer answer;
+    try {
+        auto call = TaskService::list(QStringLiteral("all"), q);
+        TaskListAnswer got = co_await std::move(call);
+        answer = std::move(got);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_loading = false;
+    if (failure) {
+        m_error = failureText(failure);
+    } else {
+        m_error.clear();
+        m_list->setEmptyText(q.trimmed().isEmpty() ? QStringLiteral("No tasks anywhere yet.")
+                                                   : QStringLiteral("Nothing matches that search."));
+        m_list->setTasks(answer.tasks);
+    }
+    showState();
+}
+
+QCoro::Task<> AllTasksTab::openTask(TaskItem task)
+{
+    QPointer<AllTasksTab> self(this);
+    if (m_open)
+        co_await m_open(task);
+    if (self)
+        co_await self->load();
+}
+
+void AllTasksTab::showState()
+{
+    if (m_loading)
+        m_stack->setCurrentIndex(0);
+    else if (!m_error.isEmpty()) {
+        m_errorView->setMessage(m_error);
+        m_stack->setCurrentIndex(1);
+    } else
+        m_stack->setCurrentIndex(2);
+}
+
+TaskDigestSheet::TaskDigestSheet(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("taskDigestSheet"));
+    setMinimumWidth(420);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 16, 20, 20);
+    auto *head = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(look::violet), 22).pixmap(22, 22));
+    head->addWidget(icon);
+    head->addWidget(look::text(QStringLiteral("Your AI digest"), 16, true, look::ink, this), 1);
+    m_refresh = look::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), look::violet, this);
+    m_refresh->setObjectName(QStringLiteral("digestRefresh"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] {
+        m_loading = true;
+        showState();
+        detach(load());
+    });
+    head->addWidget(m_refresh);
+    col->addLayout(head);
+    m_spinner = new AppLoader(28, QColor::fromRgba(look::violet), this);
+    col->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_body = look::text(QString(), 14, false, look::ink, this);
+    m_body->setObjectName(QStringLiteral("digestText"));
+    m_body->setWordWrap(true);
+    m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(m_body);
+    col->addStretch(1);
+    showState();
+    detach(load());
+}
+
+QCoro::Task<> TaskDigestSheet::load()
+{
+    QPointer<TaskDigestSheet> self(this);
+    QString digest;
+    QString error;
+    try {
+        auto call = TaskService::aiDigest();
+        QString got = co_await std::move(call);
+        digest = got;
+    } catch (...) {
+        error = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    m_error = error;
+    if (error.isEmpty())
+        m_digest = digest;
+    showState();
+}
+
+QString TaskDigestSheet::shownText() const
+{
+    return m_body->isVisible() ? m_body->text() : QString();
+}
+
+void TaskDigestSheet::showState()
+{
+    m_refresh->setVisible(!m_loading);
+    m_spinner->setVisible(m_loading);
+    m_body->setVisible(!m_loading);
+    if (!m_error.isEmpty()) {
+        m_body->setText(m_error);
+        m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(QColor::fromRgba(look::rose).name()));
+    } else {
+        m_body->setText(m_digest);
+        m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; line-height: 150%;")
+                                  .arg(QColor::fromRgba(look::ink).name()));
+    }
+}
+
+TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_portal(std::move(portal))
+{
+    setObjectName(QStringLiteral("tasksScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#tasksScreen { background: %1; }").arg(QColor::fromRgba(look::page).name()));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_bar = new TasksPageBar(QStringLiteral("Tasks"), this);
+    m_digest = look::iconButton(QStringLiteral("auto_awesome"), QStringLiteral("AI digest of your open tasks"),
+                                look::violet, m_bar);
+    m_digest->setObjectName(QStringLiteral("digestButton"));
+    connect(m_digest, &QToolButton::clicked, this, &TasksScreen::openDigest);
+    m_bar->addAction(m_digest);
+    col->addWidget(m_bar);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("tasksTabs"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar { background: white; } QTabBar::tab { padding: 10px 16px; "
+                                         "color: %1; border: none; } QTabBar::tab:selected { color: %2; "
+                                         "border-bottom: 2px solid %2; font-weight: 600; }")
+                              .arg(QColor::fromRgba(look::slate).name(), QColor::fromRgba(look::indigo).name()));
+    col->addWidget(m_tabs);
+    auto *body = new QWidget(this);
+    m_body = new QStackedLayout(body);
+    m_spinnerPage = spinnerPage(body);
+    m_body->addWidget(m_spinnerPage);
+    m_errorView = new ErrorRetryBlock(QString(), body);
+    m_errorView->setObjectName(QStringLiteral("tasksError"));
+    connect(m_errorView, &ErrorRetryBlock::retryRequested, this, [this] {
+        m_loading = true;
+        redraw();
+        detach(load());
+    });
+    m_body->addWidget(m_errorView);
+    m_pages = new QStackedWidget(body);
+    m_received = new TaskListView(TaskListModel::Party::From, QStringLiteral("No tasks assigned to you yet."), m_pages);
+    m_received->setObjectName(QStringLiteral("receivedTasks"));
+    m_assigned = new TaskListView(TaskListModel::Party::To, QStringLiteral("You haven't assigned any tasks yet."), m_pages);
+    m_assigned->setObjectName(QStringLiteral("assignedTasks"));
+    for (TaskListView *list : {m_received, m_assigned}) {
+        connect(list, &TaskListView::taskOpened, this, [this](const TaskItem &t) { detach(openTask(t)); });
+        connect(list, &TaskListView::refreshRequested, this, [this] { detach(load()); });
+    }
+    m_pages->addWidget(m_received);
+    m_pages->addWidget(m_assigned);
+    m_body->addWidget(m_pages);
+    col->addWidget(body, 1);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, [this](int i) {
+        if (i >= 0 && i < m_pages->count())
+            m_pages->setCurrentIndex(i);
+    });
+
+    m_assign = look::filledButton(QStringLiteral("Assign"), look::indigo, QStringLiteral("add_task"), this);
+    m_assign->setObjectName(QStringLiteral("assignTaskButton"));
+    m_assign->setMinimumHeight(44);
+    connect(m_assign, &QPushButton::clicked, this, [this] { detach(openAssign()); });
+    screen_openers::declare(this, QStringLiteral("AI digest"), [this] {
+        if (m_digest->isVisible())
+            m_digest->click();
+    });
+    redraw();
+    detach(load());
+}
+
+QCoro::Task<> TasksScreen::load()
+{
+    QPointer<TasksScreen> self(this);
+    std::exception_ptr failure;
+    TaskListAnswer received;
+    QList<TaskItem> assigned;
+    try {
+        auto first = TaskService::list(QStringLiteral("received"));
+        TaskListAnswer got = co_await std::move(first);
+        received = std::move(got);
+        if (received.canAssign) {
+            auto second = TaskService::list(QStringLiteral("assigned"));
+            TaskListAnswer more = co_await std::move(second);
+            assigned = more.tasks;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (failure) {
+        m_error = failureText(failure);
+        redraw();
+        co_return;
+    }
+    if (received.canAssign && m_tabs->count() == 0) {
+        m_tabs->addTab(QStringLiteral("My Tasks"));
+        m_tabs->addTab(QStringLiteral("Assigned by me"));
+        m_tabs->addTab(QStringLiteral("All tasks"));
+        m_all = new AllTasksTab([self](TaskItem t) -> QCoro::Task<> {
+            if (self)
+                co_await self->openTask(t);
+        }, m_pages);
+        m_pages->addWidget(m_all);
+    }
+    m_canAssign = received.canAssign;
+    m_error.clear();
+    m_received->setTasks(received.tasks);
+    m_assigned->setTasks(assigned);
+    redraw();
+}
+
+QCoro::Task<> TasksScreen::openTask(TaskItem task)
+{
+    QPointer<TasksScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    auto page = nav->push(tasks_routes::taskDetail, {{tasks_routes::argTaskId, task.id}});
+    co_await std::move(page);
+    if (self)
+        co_await self->load();
+}
+
+QCoro::Task<> TasksScreen::openAssign()
+{
+    QPointer<TasksScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    auto page = nav->push(tasks_routes::assignTask);
+    const QVariant result = co_await std::move(page);
+    if (self && result.toBool())
+        co_await self->load();
+}
+
+void TasksScreen::openDigest()
+{
+    SheetOptions options;
+    options.heightFactor = 0;
+    options.width = 640;
+    SheetHost::open(window(), new TaskDigestSheet, options);
+}
+
+void TasksScreen::redraw()
+{
+    const bool tabs = !m_loading && m_canAssign && m_tabs->count() > 0;
+    m_digest->setVisible(!m_loading && m_error.isEmpty());
+    m_tabs->setVisible(tabs);
+    m_assign->setVisible(!m_loading && m_canAssign);
+    if (m_loading) {
+        m_body->setCurrentIndex(0);
+    } else if (!m_error.isEmpty()) {
+        m_errorView->setMessage(m_error);
+        m_body->setCurrentIndex(1);
+    } else {
+        m_body->setCurrentIndex(2);
+        m_pages->setCurrentIndex(tabs ? std::max(0, m_tabs->currentIndex()) : 0);
+    }
+    placeAssign();
+}
+
+void TasksScreen::placeAssign()
+{
+    m_assign->adjustSize();
+    const QSize s = m_assign->sizeHint().expandedTo(QSize(120, 44));
+    m_assign->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
+    m_assign->raise();
+}
+
+void TasksScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeAssign();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// The tasks page: the user's received tasks and, for users the server lets assign, the tasks
+// they assigned and every task they may see (with its own search), the Assign button and the
+// AI digest of the open tasks.
+
+#include "features/tasks/tasks/task_models.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class ErrorRetryBlock;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+class QTabBar;
+class QStackedWidget;
+class QToolButton;
+class TaskListView;
+class TasksPageBar;
+
+// The All tasks tab: scope "all" with its own search, loaded and searched by itself.
+class AllTasksTab : public QWidget
+{
+    Q_OBJECT
+public:
+    using Opener = std::function<QCoro::Task<>(TaskItem)>;
+    explicit AllTasksTab(Opener open, QWidget *parent = nullptr);
+
+    QCoro::Task<> load();
+    bool isLoading() const { return m_loading; }
+    QLineEdit *searchField() const { return m_search; }
+    TaskListView *list() const { return m_list; }
+    QString error() const { return m_error; }
+
+private:
+    void showState();
+    QCoro::Task<> openTask(TaskItem task);
+
+    Opener m_open;
+    QLineEdit *m_search = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    ErrorRetryBlock *m_errorView = nullptr;
+    TaskListView *m_list = nullptr;
+    bool m_loading = true;
+    QString m_error;
+    int m_generation = 0;
+};
+
+// The AI digest sheet's content.
+class TaskDigestSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TaskDigestSheet(QWidget *parent = nullptr);
+    QCoro::Task<> load();
+    bool isLoading() const { return m_loading; }
+    QString shownText() const;
+
+private:
+    void showState();
+
+    bool m_loading = true;
+    QString m_error;
+    QString m_digest;
+    QToolButton *m_refresh = nullptr;
+    QLabel *m_body = nullptr;
+    QWidget *m_spinner = nullptr;
+};
+
+class TasksScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TasksScreen(QString portal, QWidget *parent = nullptr);
+
+    QCoro::Task<> load();
+    QCoro::Task<> openTask(TaskItem task);
+    QCoro::Task<> openAssign();
+    void openDigest();
+
+    bool isLoading() const { return m_loading; }
+    QString error() const { return m_error; }
+    bool canAssign() const { return m_canAssign; }
+    QTabBar *tabBar() const { return m_tabs; }
+    TaskListView *receivedList() const { return m_received; }
+    TaskListView *assignedList() const { return m_assigned; }
+    AllTasksTab *allTab() const { return m_all; }
+    QPushButton *assignButton() const { return m_assign; }
+    QToolButton *digestButton() const { return m_digest; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void redraw();
+    void placeAssign();
+
+    QString m_portal;
+    bool m_loading = true;
+    QString m_error;
+    bool m_canAssign = false;
+    TasksPageBar *m_bar = nullptr;
+    QToolButton *m_digest = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedLayout *m_body = nullptr;
+    QWidget *m_spinnerPage = nullptr;
+    ErrorRetryBlock *m_errorView = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    TaskListView *m_received = nullptr;
+    TaskListView *m_assigned = nullptr;
+    AllTasksTab *m_all = nullptr;
+    QPushButton *m_assign = nullptr;
+};

@@ -1,0 +1,481 @@
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/preferences.h"
+#include "core/session/token_storage.h"
+#include "features/tasks/forms/form_builder_screen.h"
+#include "features/tasks/forms/form_builder_sheets.h"
+#include <QComboBox>
+#include "features/tasks/forms/form_fill_screen.h"
+#include "features/tasks/forms/form_request_popup.h"
+#include "features/tasks/forms/forms_hub_screen.h"
+#include "features/tasks/forms/submission_detail_screen.h"
+#include "features/tasks/forms/submission_list.h"
+#include "features/tasks/tasks_routes.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+#include "tasks_test_support.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvane::test;
+using tasks_test::clickShown;
+
+namespace {
+
+QJsonObject templateJson(const QString &slug, QJsonArray fields, bool active = true)
+{
+    return QJsonObject{{"slug", slug}, {"name", "Sick note"}, {"category", "HR"}, {"is_active", active},
+                       {"fields_list", fields}};
+}
+
+QJsonObject submissionJson(qint64 id, const QString &status, bool mine)
+{
+    return QJsonObject{{"id", id}, {"reference", QStringLiteral("FR-%1").arg(id)}, {"status", status},
+                       {"is_mine", mine}, {"submitted_by", 7}, {"submitted_by_name", "Asha"},
+                       {"template_detail", QJsonObject{{"name", "Sick note"}}},
+                       {"schema_snapshot", QJsonArray{QJsonObject{{"key", "reason"}, {"label", "Reason"}}}},
+                       {"data", QJsonObject{{"reason", "Flu"}}}};
+}
+
+} // namespace
+
+// The forms screens against the fake backend.
+class TstFormsScreens : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+    bool openWindow()
+    {
+        return m_fx.open(QSize(1280, 800), [](Navigator &n) { registerFormRoutes(n); });
+    }
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    // One typed letter makes back ask "Leave without saving?"; untouched, back just closes.
+    void builderLeaving()
+    {
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *builder = m_fx.push<FormBuilderScreen>(tasks_routes::formBuilder);
+        QVERIFY(builder);
+        QVERIFY(!builder->isDirty());
+        m_fx.nav->back();
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+        builder = m_fx.push<FormBuilderScreen>(tasks_routes::formBuilder);
+        typeText(builder->nameField(), "W");
+        QVERIFY(builder->isDirty());
+        m_fx.nav->back();
+        QDialog *ask = waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Leave without saving?"));
+        QVERIFY(showsText(ask, "This form has not been published yet."));
+        ask->reject();
+        QTest::qWait(50);
+        QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formBuilder);
+        // Deleting the letter again leaves it clean.
+        typeText(builder->nameField(), "");
+        QVERIFY(!builder->isDirty());
+    }
+
+    void questionAndBulkSheets()
+    {
+        QList<BuilderQuestion> entries;
+        QuestionSheet sheet(nullptr, false, 0xFF0EA5E9, form_builder::builtInTypes(),
+                            [&](const QString &label) { return form_builder::keyFor(label, entries); });
+        std::optional<BuilderQuestion> made;
+        connect(&sheet, &QuestionSheet::finished, &sheet, [&](const BuilderQuestion &q, bool) { made = q; });
+        typeText(sheet.labelField(), "   ");
+        sheet.finish(false);
+        QCOMPARE(sheet.error(), QStringLiteral("Write the question"));
+        typeText(sheet.labelField(), "Urgency");
+        QCOMPARE(sheet.error(), QString()); // typing clears it
+        sheet.typeBox()->setCurrentIndex(sheet.typeBox()->findData("SELECT"));
+        sheet.choicesField()->setPlainText("\n  \n");
+        sheet.finish(false);
+        QCOMPARE(sheet.error(), QStringLiteral("A choice question needs at least one choice"));
+        sheet.choicesField()->setPlainText(" Low \n\nHigh");
+        sheet.finish(false);
+        QVERIFY(made);
+        QCOMPARE(made->key, QStringLiteral("urgency"));
+        QCOMPARE(made->choices, (QStringList{"Low", "High"}));
+        QVERIFY(made->placeholder.isEmpty());
+
+        BulkSheet bulk(0xFF0EA5E9, form_builder::builtInTypes());
+        QVERIFY(!bulk.addButton()->isEnabled());
+        QCOMPARE(bulk.addButton()->text(), QStringLiteral("Add"));
+        bulk.linesField()->setPlainText("1. Bank name\n- Branch\n• IFSC code");
+        QCOMPARE(bulk.addButton()->text(), QStringLiteral("Add 3"));
+        bulk.setLineType(1, "SELECT");
+        QCOMPARE(bulk.missingText(), QStringLiteral("Line 2 is a choice question, so it needs at least one choice."));
+        QVERIFY(!bulk.addButton()->isEnabled());
+        bulk.setLineChoices(1, "Main, , City");
+        QVERIFY(bulk.addButton()->isEnabled());
+        const QList<BulkItem> items = bulk.items();
+        QCOMPARE(items.at(1).choices, (QStringList{"Main", "City"}));
+        QCOMPARE(items.at(2).label, QStringLiteral("IFSC code"));
+    }
+
+    void builderSavesWithOrder()
+    {
+        m_backend->on("POST", "/api/forms/templates/", FakeBackend::json(201, templateJson("wfh", {})));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *builder = m_fx.push<FormBuilderScreen>(tasks_routes::formBuilder);
+        typeText(builder->nameField(), "Work From Home");
+        click(builder, "builderSave");
+        QVERIFY(m_fx.waitForSnack("Add at least one question people can answer"));
+        BuilderQuestion h;
+        h.key = "where";
+        h.label = "Where";
+        h.type = "SECTION";
+        BuilderQuestion q;
+        q.key = "reason";
+        q.label = "Reason";
+        builder->questions() << h << q;
+        builder->refresh();
+        QCOMPARE(builder->readyNote(), QStringLiteral("1 question · Everyone"));
+        click(builder, "builderSave");
+        QTRY_COMPARE(m_backend->requests("POST", "/api/forms/templates/").size(), 1);
+        const QJsonObject body = m_backend->requests("POST", "/api/forms/templates/").first().json().toObject();
+        QCOMPARE(body.value("name").toString(), QStringLiteral("Work From Home"));
+        const QJsonArray fields = body.value("fields_list").toArray();
+        QCOMPARE(fields.at(0).toObject().value("order").toInt(), 0);
+        QCOMPARE(fields.at(1).toObject().value("order").toInt(), 1);
+        QCOMPARE(fields.at(0).toObject().value("field_type").toString(), QStringLiteral("SECTION"));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+    }
+
+    // The submit carries the answers and files; a 400 with fields shows under that question.
+    void fillSubmitAndFieldErrors()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("note.pdf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pdf");
+        f.close();
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(path)};
+        m_backend->onSequence("POST", "/api/forms/submissions/",
+                              {FakeBackend::json(400, QJsonObject{{"detail", "Check the answers"},
+                                                                  {"fields", QJsonObject{{"reason", "bad"}}}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 5}, {"reference", "FR-5"}})});
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        const FormTemplate form = FormTemplate::fromJson(templateJson(
+            "sick", QJsonArray{QJsonObject{{"key", "reason"}, {"label", "Reason"}, {"field_type", "TEXT"}, {"required", true}},
+                               QJsonObject{{"key", "days"}, {"label", "Days"}, {"field_type", "NUMBER"}},
+                               QJsonObject{{"key", "proof"}, {"label", "Proof"}, {"field_type", "FILE"}}}));
+        auto *fill = m_fx.push<FormFillScreen>(tasks_routes::formFill, {{tasks_routes::argTemplate, QVariant::fromValue(form)},
+                                                                         {tasks_routes::argMeta, QVariant::fromValue(FormsMeta{})}});
+        QVERIFY(fill);
+        click(fill, "fillSubmit");
+        QVERIFY(m_fx.waitForSnack("Reason is required"));
+        QVERIFY(m_backend->requests("POST", "/api/forms/submissions/").isEmpty());
+        typeText(fill, "field_reason", "Flu");
+        typeText(fill, "field_days", "1.2.3");
+        click(fill, "fillSubmit");
+        QVERIFY(m_fx.waitForSnack("Days must be a number"));
+        typeText(fill, "field_days", "2");
+        click(fill, "field_proof");
+        QTRY_VERIFY(findChildWidget<QLabel>(fill, "file_proof_0"));
+        clickShown(fill, "fillSubmit");
+        QTRY_COMPARE(m_backend->requests("POST", "/api/forms/submissions/").size(), 1);
+        QTRY_VERIFY(!fill->isSubmitting());
+        QCOMPARE(fill->errors().value("reason"), QStringLiteral("bad"));
+        QTRY_VERIFY(showsText(fill, "bad"));
+        const RecordedRequest sent = m_backend->requests("POST", "/api/forms/submissions/").first();
+        QVERIFY(sent.part("file__proof"));
+        QCOMPARE(QJsonDocument::fromJson(sent.part("data")->data).object(),
+                 (QJsonObject{{"reason", "Flu"}, {"days", "2"}}));
+        clickShown(fill, "fillSubmit");
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+        QVERIFY(m_fx.waitForSnack("FR-5 sent for approval"));
+    }
+
+    // Leaving while the request is on its way waits for the answer: the accepted request is
+    // reported and the hub told, never sent again unseen.
+    void leavingWhileSendingWaits()
+    {
+        m_backend->hold("POST", "/api/forms/submissions/");
+        m_backend->on("POST", "/api/forms/submissions/", FakeBackend::json(201, QJsonObject{{"id", 8}, {"reference", "FR-8"}}));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        const FormTemplate form = FormTemplate::fromJson(templateJson("sick", QJsonArray{}));
+        QVariant result;
+        bool closed = false;
+        QCoro::connect(m_fx.nav->push(tasks_routes::formFill, {{tasks_routes::argTemplate, QVariant::fromValue(form)}}),
+                       m_fx.window.get(), [&](const QVariant &r) { result = r; closed = true; });
+        QTRY_COMPARE(m_fx.nav->currentRoute(), tasks_routes::formFill);
+        auto *fill = qobject_cast<FormFillScreen *>(m_fx.nav->currentPage());
+        QVERIFY(fill);
+        click(fill, "fillSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", "/api/forms/submissions/", 1));
+        m_fx.nav->back();
+        QTest::qWait(50);
+        QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formFill); // held until the answer
+        m_backend->release("POST", "/api/forms/submissions/");
+        QTRY_VERIFY(closed);
+        QCOMPARE(result.toBool(), true);
+        QCOMPARE(m_backend->requests("POST", "/api/forms/submissions/").size(), 1);
+    }
+
+    // Typed answers are not dropped without asking.
+    void fillAsksBeforeDiscarding()
+    {
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        const FormTemplate form = FormTemplate::fromJson(templateJson(
+            "sick", QJsonArray{QJsonObject{{"key", "reason"}, {"label", "Reason"}, {"field_type", "TEXT"}}}));
+        auto *fill = m_fx.push<FormFillScreen>(tasks_routes::formFill, {{tasks_routes::argTemplate, QVariant::fromValue(form)}});
+        typeText(fill, "field_reason", "Flu");
+        m_fx.nav->back();
+        QDialog *ask = waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Discard changes?"));
+        ask->reject();
+        QTest::qWait(50);
+        QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formFill);
+    }
+
+    // Nobody decides their own request; the server's 403 shows; after a decision the bar goes
+    // even when the reload fails; Approve sends APPROVED with empty remarks.
+    void submissionDetail()
+    {
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        const FormSubmission mine = FormSubmission::fromJson(submissionJson(3, "PENDING", true));
+        auto *own = m_fx.push<SubmissionDetailScreen>(tasks_routes::submissionDetail,
+                                                      {{tasks_routes::argSubmission, QVariant::fromValue(mine)},
+                                                       {tasks_routes::argCanDecide, true}});
+        QCOMPARE(own->actionTexts(), QStringList{"Withdraw request"});
+        QCoro::Task<> refused = own->decide(true); // asked from outside the bar: still refused
+        QTest::qWait(20);
+        QVERIFY(!waitForDialog("remarksDialog", 100));
+        m_fx.nav->back();
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+
+        m_backend->onSequence("POST", "/api/forms/submissions/4/decide/",
+                              {FakeBackend::json(403, QJsonObject{{"detail", "You cannot decide your own request."}}),
+                               FakeBackend::empty(204)});
+        m_backend->on("GET", "/api/forms/submissions/4/", FakeBackend::bytes(500, "<html/>", "text/html"));
+        const FormSubmission other = FormSubmission::fromJson(submissionJson(4, "PENDING", false));
+        auto *detail = m_fx.push<SubmissionDetailScreen>(tasks_routes::submissionDetail,
+                                                         {{tasks_routes::argSubmission, QVariant::fromValue(other)},
+                                                          {tasks_routes::argCanDecide, true}});
+        QCOMPARE(detail->actionTexts(), (QStringList{"Reject", "Approve"}));
+        QVERIFY(showsText(detail, "Flu"));
+        for (int round = 0; round < 2; ++round) {
+            click(detail, "approveRequest");
+            QDialog *ask = waitForDialog("remarksDialog");
+            QVERIFY(ask);
+            click(ask, "remarksConfirm");
+            QTRY_COMPARE(m_backend->requests("POST", "/api/forms/submissions/4/decide/").size(), round + 1);
+            if (round == 0) {
+                QVERIFY(m_fx.waitForSnack("You cannot decide your own request."));
+                QTRY_COMPARE(detail->actionTexts(), (QStringList{"Reject", "Approve"}));
+            }
+        }
+        QCOMPARE(m_backend->requests("POST", "/api/forms/submissions/4/decide/").last().json().toObject(),
+                 (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
+        QVERIFY(m_fx.waitForSnack("Request approved"));
+        QVERIFY(detail->changed());
+        QVERIFY(detail->actionTexts().isEmpty()); // the reload failed, the bar is gone anyway
+    }
+
+    // Without the right: two tabs, the queue and all requests never asked for.
+    void hubWithoutRight()
+    {
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", false}}));
+        m_backend->on("GET", "/api/forms/templates/",
+                      FakeBackend::json(200, QJsonArray{templateJson("sick", {}), templateJson("old", {}, false)}));
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{submissionJson(1, "PENDING", true)}));
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub, {{tasks_routes::argInitialTab, 2}});
+        QTRY_VERIFY(!hub->isLoading());
+        QCOMPARE(hub->tabTexts(), (QStringList{"Forms", "My Requests (1)"}));
+        QCOMPARE(hub->tabBar()->currentIndex(), 1);
+        QCOMPARE(hub->visibleTemplates().size(), 1); // the retired form is the approvers'
+        QVERIFY(m_backend->requests("GET", "/api/forms/submissions/queue/").isEmpty());
+        QVERIFY(m_backend->requests("GET", "/api/forms/submissions/all/").isEmpty());
+        QVERIFY(!hub->newFormButton()->isVisible());
+        QVERIFY(!findChildWidget<QWidget>(hub, "manageForm"));
+    }
+
+    // With the right: the queue failing leaves the catalogue as it is.
+    void hubQueueFailureKeepsCatalogue()
+    {
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", "/api/forms/templates/", FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/queue/", FakeBackend::bytes(502, "<html/>", "text/html"));
+        m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub, {{tasks_routes::argInitialTab, 2}});
+        QTRY_VERIFY(!hub->isLoading());
+        QVERIFY(hub->error().isEmpty());
+        QCOMPARE(hub->tabTexts(), (QStringList{"Forms", "My Requests", "To Approve", "All Requests"}));
+        QCOMPARE(hub->tabBar()->currentIndex(), 2);
+        QVERIFY(showsText(hub, "Request failed (502)"));
+        QVERIFY(!findChildWidget<QWidget>(hub, "queueBadge")->isVisible()); // no queue read: no count
+        hub->tabBar()->setCurrentIndex(0);
+        QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
+        QTRY_VERIFY(hub->newFormButton()->isVisible());
+    }
+};
+NORVANE_TEST(TstFormsScreens)
+
+// The request pop-up after the bell's poll.
+class TstFormRequestPopup : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+    QWidget *m_home = nullptr;
+
+    static QJsonObject notice(qint64 id, qint64 daysAgo, QJsonObject extra = {})
+    {
+        QJsonObject n{{"id", id}, {"type", "FORM_REQUEST_SUBMITTED"}, {"is_read", false}, {"for_me", true},
+                      {"object_id", 40 + id}, {"title", "Sick note from Asha"}, {"message", "2 days"},
+                      {"created_at", QDateTime::currentDateTimeUtc().addDays(-daysAgo).toString(Qt::ISODate)}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            n.insert(it.key(), it.value());
+        return n;
+    }
+    void signInAs(const QString &user)
+    {
+        fakeSecureStore().values.insert(TokenStorage::kUsername, user);
+        FormRequestPopup::forgetLoaded();
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        Preferences::instance().setStringList(FormRequestPopup::kPoppedKey, {});
+        Preferences::instance().setStringList(FormRequestPopup::kPoppedKey + "@asha", {});
+        Preferences::instance().setStringList(FormRequestPopup::kPoppedKey + "@ravi", {});
+        FormRequestPopup::forgetLoaded();
+        QVERIFY(m_fx.open(QSize(1000, 700), [](Navigator &n) { registerFormRoutes(n); }));
+        m_fx.addBlankRoute("/home");
+        m_fx.pushRoute("/home");
+        QVERIFY(m_fx.waitForRoute("/home"));
+        m_home = m_fx.nav->currentPage();
+    }
+    void cleanup()
+    {
+        fakeSecureStore().values.remove(TokenStorage::kUsername);
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void dueRule_data()
+    {
+        QTest::addColumn<QJsonObject>("item");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("6 days") << notice(1, 6) << true;
+        QTest::newRow("8 days") << notice(1, 8) << false;
+        QTest::newRow("unreadable date") << notice(1, 0, {{"created_at", "soon"}}) << true;
+        QTest::newRow("no date") << notice(1, 0, {{"created_at", QJsonValue()}}) << true;
+        QTest::newRow("not for me") << notice(1, 0, {{"for_me", QJsonValue()}}) << false;
+        QTest::newRow("read") << notice(1, 0, {{"is_read", true}}) << false;
+        QTest::newRow("object id text") << notice(1, 0, {{"object_id", "41"}}) << false;
+        QTest::newRow("popped") << notice(5, 0) << false;
+    }
+    void dueRule()
+    {
+        QFETCH(QJsonObject, item);
+        QFETCH(bool, due);
+        QCOMPARE(FormRequestPopup::due({item}, {5}).size(), due ? 1 : 0);
+    }
+
+    // "Later" never pops it again for this user; another user still gets it.
+    void laterPerUser()
+    {
+        signInAs("asha");
+        const QList<QJsonObject> items{notice(7, 1)};
+        bool shown = false;
+        QCoro::connect(FormRequestPopup::maybeShow(m_home, items), m_home, [&](bool r) { shown = r; });
+        QDialog *dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, "New request to approve"));
+        QVERIFY(!await(FormRequestPopup::maybeShow(m_home, items))); // busy: nothing
+        click(dialog, "formRequestLater");
+        QTRY_VERIFY(shown);
+        QVERIFY(m_backend->requests().isEmpty()); // left unread
+        QVERIFY(!await(FormRequestPopup::maybeShow(m_home, items)));
+        signInAs("ravi");
+        QCoro::connect(FormRequestPopup::maybeShow(m_home, items), m_home, [&](bool r) { shown = r; });
+        dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        click(dialog, "formRequestLater");
+        QCOMPARE(Preferences::instance().getStringList(FormRequestPopup::kPoppedKey + "@asha"), QStringList{"7"});
+    }
+
+    // Approve marks it read and decides APPROVED with empty remarks.
+    void approveOnTheSpot()
+    {
+        m_backend->on("POST", "/api/crm/notifications/9/read/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("POST", "/api/forms/submissions/49/decide/", FakeBackend::json(200, QJsonObject{}));
+        detach(FormRequestPopup::maybeShow(m_home, {notice(9, 0)}));
+        QDialog *dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        click(dialog, "formRequestApprove");
+        QTRY_COMPARE(m_backend->requests("POST", "/api/forms/submissions/49/decide/").size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/forms/submissions/49/decide/").first().json().toObject(),
+                 (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/9/read/").size(), 1);
+        QVERIFY(m_fx.waitForSnack("Request approved"));
+    }
+
+    // The 301st id drops the oldest.
+    void keepsTheNewest300()
+    {
+        QStringList stored;
+        for (int i = 1; i <= 300; ++i)
+            stored << QString::number(i);
+        Preferences::instance().setStringList(FormRequestPopup::kPoppedKey, stored);
+        FormRequestPopup::forgetLoaded();
+        QCOMPARE(await(FormRequestPopup::loadPopped()).size(), 300);
+        detach(FormRequestPopup::maybeShow(m_home, {notice(301, 0)}));
+        QDialog *dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        click(dialog, "formRequestLater");
+        QTRY_COMPARE(Preferences::instance().getStringList(FormRequestPopup::kPoppedKey).last(), QStringLiteral("301"));
+        const QStringList written = Preferences::instance().getStringList(FormRequestPopup::kPoppedKey);
+        QCOMPARE(written.size(), 300);
+        QCOMPARE(written.first(), QStringLiteral("2"));
+    }
+};
+NORVANE_TEST(TstFormRequestPopup)
+
+#include "tst_forms_screens.moc"

@@ -1,0 +1,470 @@
+#include "core/async.h"
+#include "core/navigator.h"
+#include "features/tasks/tasks/assign_task_form.h"
+#include "features/tasks/tasks/assign_task_screen.h"
+#include "features/tasks/tasks/edit_task_sheet.h"
+#include "features/tasks/tasks/task_dashboard_card.h"
+#include "features/tasks/tasks/task_detail_screen.h"
+#include "features/tasks/tasks/task_list.h"
+#include "features/tasks/tasks/task_service.h"
+#include "features/tasks/tasks/task_ui.h"
+#include "features/tasks/tasks/tasks_screen.h"
+#include "features/tasks/tasks_routes.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "tasks_test_support.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QTimer>
+
+using namespace norvane::test;
+using tasks_test::clickShown;
+
+namespace {
+
+QJsonObject task(qint64 id, QJsonObject extra = {})
+{
+    QJsonObject o{{"id", id}, {"title", QStringLiteral("Task %1").arg(id)}, {"assigned_to_name", "Ravi"},
+                  {"assigned_to", 3}, {"priority", "HIGH"}, {"priority_display", "High"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+QJsonObject listOf(bool canAssign, QJsonArray results)
+{
+    return QJsonObject{{"can_assign", canAssign}, {"results", results}};
+}
+
+TaskSummary summary(qint64 pending, qint64 fresh, qint64 updates, bool canAssign, bool reminder)
+{
+    TaskSummary s;
+    s.receivedPending = pending;
+    s.receivedNew = fresh;
+    s.assignedUpdates = updates;
+    s.canAssign = canAssign;
+    s.receivedReminder = reminder;
+    return s;
+}
+
+} // namespace
+
+// The task card's modes, sentences and refresh.
+class TstTaskCard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void modes()
+    {
+        using M = TaskDashboardCard::Mode;
+        QCOMPARE(TaskDashboardCard::modeFor(summary(2, 3, 0, false, true)), M::Remind); // reminder beats new
+        QCOMPARE(TaskDashboardCard::modeFor(summary(0, 1, 4, true, false)), M::Pulse);
+        QCOMPARE(TaskDashboardCard::modeFor(summary(0, 0, 4, false, false)), M::Idle); // no right to assign
+        QCOMPARE(TaskDashboardCard::modeFor(summary(0, 0, 4, true, false)), M::Sweep);
+    }
+    void sentences_data()
+    {
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("fresh");
+        QTest::addColumn<int>("updates");
+        QTest::addColumn<bool>("reminder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << 0 << 0 << 0 << false << "No pending tasks";
+        QTest::newRow("one pending") << 1 << 0 << 0 << false << "1 pending task";
+        QTest::newRow("reminder 0") << 0 << 0 << 0 << true << "0 tasks are still pending — tap to view";
+        QTest::newRow("reminder 1") << 1 << 0 << 0 << true << "1 task is still pending — tap to view";
+        QTest::newRow("new") << 3 << 2 << 0 << false << "You have 2 new tasks — tap to view";
+        QTest::newRow("updates") << 0 << 0 << 1 << false << "1 assigned task completed / reviewed";
+    }
+    void sentences()
+    {
+        QFETCH(int, pending);
+        QFETCH(int, fresh);
+        QFETCH(int, updates);
+        QFETCH(bool, reminder);
+        QFETCH(QString, expected);
+        QCOMPARE(TaskDashboardCard::sentenceFor(summary(pending, fresh, updates, true, reminder), true), expected);
+    }
+
+    void refreshAndAnimation()
+    {
+        auto backend = signedInBackend();
+        backend->hold("GET", "/api/tasks/summary/");
+        backend->onSequence("GET", "/api/tasks/summary/",
+                            {FakeBackend::json(200, QJsonObject{{"received_new", 1}, {"received_pending", 0}}),
+                             FakeBackend::json(200, QJsonObject{{"received_new", 2}}),
+                             FakeBackend::json(200, QJsonObject{{"received_reminder", true}}),
+                             FakeBackend::json(500, QJsonObject{})});
+        TaskDashboardCard::setReduceMotion(false);
+        TaskDashboardCard card(QStringLiteral("hrms"), nullptr, 3600000);
+        QCOMPARE(card.sentence(), QStringLiteral("Loading…"));
+        backend->release("GET", "/api/tasks/summary/");
+        QTRY_VERIFY(card.isLoaded());
+        QCOMPARE(card.badgeText(), QStringLiteral("New"));
+        QVERIFY(card.isAnimating());
+        QCOMPARE(card.animationPeriod(), 1400);
+        QVERIFY(!card.findChild<QWidget *>("taskCardCount")->isVisibleTo(&card)); // pending 0: no count
+        QTest::qWait(100);
+        // The same mode again: the running animation is left alone.
+        const int before = card.findChild<QVariantAnimation *>() ? card.findChild<QVariantAnimation *>()->currentTime() : -1;
+        QTest::qWait(50);
+        QCOMPARE(card.animationMode(), TaskDashboardCard::Mode::Pulse);
+        card.findChild<QTimer *>()->setInterval(3600000);
+        QVERIFY(before >= 0);
+        QTimer::singleShot(0, &card, [&card] { QCoro::Task<> t = card.refresh(); });
+        QTRY_COMPARE(card.summary().receivedNew, 2);
+        QVERIFY(card.findChild<QVariantAnimation *>()->currentTime() > 0);
+        QTimer::singleShot(0, &card, [&card] { QCoro::Task<> t = card.refresh(); });
+        QTRY_COMPARE(card.animationMode(), TaskDashboardCard::Mode::Remind);
+        QCOMPARE(card.animationPeriod(), 750);
+        // A failed refresh keeps the last summary.
+        QTimer::singleShot(0, &card, [&card] { QCoro::Task<> t = card.refresh(); });
+        QTRY_COMPARE(backend->requests("GET", "/api/tasks/summary/").size(), 4);
+        QTest::qWait(50);
+        QCOMPARE(card.shownMode(), TaskDashboardCard::Mode::Remind);
+
+        // Reduce-motion: the badge and sentence, nothing moving.
+        TaskDashboardCard::setReduceMotion(true);
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, QJsonObject{{"received_new", 1}}));
+        TaskDashboardCard still(QStringLiteral("crm"), nullptr, 3600000);
+        QTRY_VERIFY(still.isLoaded());
+        QCOMPARE(still.badgeText(), QStringLiteral("New"));
+        QVERIFY(still.sentence().startsWith(QStringLiteral("You have ")));
+        QVERIFY(!still.isAnimating());
+        TaskDashboardCard::setReduceMotion(false);
+    }
+};
+NORVANE_TEST(TstTaskCard)
+
+// The tasks screen, its lists and the task detail page.
+class TstTasksScreen : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+    bool openWindow()
+    {
+        return m_fx.open(QSize(1200, 800), [](Navigator &n) { registerTaskRoutes(n); });
+    }
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void withoutRightToAssign()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/",
+                      FakeBackend::json(200, listOf(false, {task(1, {{"assigned_by_name", ""}})})));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "hrms"}});
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(!screen->tabBar()->isVisible());
+        QVERIFY(!screen->assignButton()->isVisible());
+        QVERIFY(screen->digestButton()->isVisible());
+        QCOMPARE(m_backend->requests("GET", "/api/tasks/tasks/").size(), 1);
+        QCOMPARE(TaskListModel::partyLine(screen->receivedList()->model()->at(0), TaskListModel::Party::From), QString());
+    }
+
+    void withRightEmptyTabs()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, listOf(true, {})));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(screen->allTab() && !screen->allTab()->isLoading());
+        QCOMPARE(screen->tabBar()->count(), 3);
+        QCOMPARE(screen->receivedList()->emptyText(), QStringLiteral("No tasks assigned to you yet."));
+        QCOMPARE(screen->assignedList()->emptyText(), QStringLiteral("You haven't assigned any tasks yet."));
+        QCOMPARE(screen->allTab()->list()->emptyText(), QStringLiteral("No tasks anywhere yet."));
+        QStringList scopes;
+        for (const auto &r : m_backend->requests("GET", "/api/tasks/tasks/"))
+            scopes << r.query.queryItemValue("scope");
+        scopes.sort();
+        QCOMPARE(scopes, (QStringList{"all", "assigned", "received"}));
+        // A search of blanks still reads as no search.
+        screen->tabBar()->setCurrentIndex(2);
+        typeText(screen->allTab()->searchField(), "   ");
+        QTest::keyClick(screen->allTab()->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(!screen->allTab()->isLoading());
+        QCOMPARE(screen->allTab()->list()->emptyText(), QStringLiteral("No tasks anywhere yet."));
+        QVERIFY(!m_backend->requests("GET", "/api/tasks/tasks/").last().query.hasQueryItem("q"));
+        // Closing the assign page without a task does not reload.
+        const int before = m_backend->requests("GET", "/api/tasks/tasks/").size();
+        m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        click(screen->assignButton());
+        QTRY_VERIFY(m_fx.nav->currentRoute() == tasks_routes::assignTask);
+        m_fx.nav->back();
+        QTRY_VERIFY(m_fx.nav->currentRoute() == tasks_routes::tasks);
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/tasks/tasks/").size(), before);
+    }
+
+    void failedLoadShowsTheMessage()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::bytes(502, "<html/>", "text/html"));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->error(), QStringLiteral("Loading tasks failed (502)"));
+        QVERIFY(!screen->digestButton()->isVisible());
+        QVERIFY(showsText(screen, "Loading tasks failed (502)"));
+    }
+
+    void cardFacts()
+    {
+        TaskItem t = TaskItem::fromJson(task(1, {{"assigned_by_name", ""}, {"recurrence", "WEEKLY"}, {"status", ""}}));
+        QCOMPARE(TaskListModel::partyLine(t, TaskListModel::Party::Both), QStringLiteral("To Ravi"));
+        QCOMPARE(task_ui::repeatText(t), QStringLiteral("Weekly"));
+        const QDateTime yesterday(QDate(2026, 3, 9), QTime(23, 59));
+        QCOMPARE(task_ui::overdueLabel(yesterday, QDate(2026, 3, 10)), QStringLiteral("Overdue by 1 day"));
+        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 10), QTime(1, 0)), QDate(2026, 3, 10)), QStringLiteral("Overdue"));
+        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 5), QTime(1, 0)), QDate(2026, 3, 10)), QStringLiteral("Overdue by 5 days"));
+    }
+
+    // A self-assigned pending task: Start, Mark done and Cancel, no Edit button.
+    void detailActionsAndReview()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/7/",
+                      FakeBackend::json(200, task(7, {{"status", "PENDING"}, {"is_assignee", true},
+                                                      {"is_assigner", true}, {"can_manage", true}})));
+        m_backend->on("POST", "/api/tasks/tasks/7/status/",
+                      FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}, {"is_assignee", true}})));
+        m_backend->on("POST", "/api/tasks/tasks/7/review/", FakeBackend::json(200, task(7, {{"review_count", 1}, {"is_assignee", true}})));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->actionTexts(), (QStringList{"Start", "Mark done", "Cancel"}));
+        QVERIFY(screen->menuButton()->isVisible()); // the menu still offers Edit task
+        // Nothing typed and no stars: nothing is sent.
+        click(screen, "sendReview");
+        QVERIFY(m_fx.waitForSnack("Write a review or give a rating first."));
+        QVERIFY(m_backend->requests("POST", "/api/tasks/tasks/7/review/").isEmpty());
+        // The third star twice leaves no rating; once more and a rating alone is sent.
+        screen->tapStar(3);
+        screen->tapStar(3);
+        QCOMPARE(screen->rating(), 0);
+        screen->tapStar(4);
+        click(screen, "sendReview");
+        QTRY_COMPARE(m_backend->requests("POST", "/api/tasks/tasks/7/review/").size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/tasks/tasks/7/review/").first().json().toObject(),
+                 (QJsonObject{{"comment", ""}, {"rating", 4}}));
+        QTRY_VERIFY(!screen->isBusy());
+        QCOMPARE(screen->rating(), 0);
+        click(screen->actionButton("Start"));
+        QTRY_COMPARE(screen->task()->status, QStringLiteral("IN_PROGRESS"));
+        QCOMPARE(screen->actionTexts(), (QStringList{"Mark done"}));
+    }
+
+    // Clearing the deadline sends "due_date" as "" and no time; the same assignee sends none.
+    void editSheetClearsTheDeadline()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}},
+                                                                               QJsonObject{{"id", 5}, {"name", "Asha"}}}}}));
+        m_backend->on("PATCH", "/api/tasks/tasks/9/", FakeBackend::json(200, task(9)));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        TaskItem t = TaskItem::fromJson(task(9, {{"due_at", "2026-04-02T10:30:00+05:30"}, {"recurrence", "WEEKLY"}}));
+        std::optional<TaskItem> result;
+        bool done = false;
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), t), m_fx.nav->currentPage(),
+                       [&](std::optional<TaskItem> r) { result = r; done = true; });
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        typeText(sheet->titleField(), "  Renamed  ");
+        sheet->setAssignee(5, "Asha");
+        QVERIFY(sheet->assigneeChanged());
+        sheet->setAssignee(3, "Ravi");
+        QVERIFY(!sheet->assigneeChanged());
+        click(sheet, "clearDue");
+        click(sheet, "saveTask");
+        QTRY_VERIFY(done);
+        QVERIFY(result.has_value());
+        const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
+    }
+
+    void deletingARepeatingTask()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/8/",
+                      FakeBackend::json(200, task(8, {{"recurrence", "DAILY"}, {"can_manage", true}})));
+        m_backend->on("DELETE", "/api/tasks/tasks/8/", FakeBackend::empty(204));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *screen = m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 8}});
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->actionTexts(), (QStringList{"Cancel", "Edit"}));
+        QCoro::Task<> del = screen->deleteTask();
+        QDialog *dialog = waitForDialog("deleteTaskDialog");
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, "Only today's copy goes; the repeat carries on."));
+        child<QCheckBox>(dialog, "stopRepeat")->setChecked(true);
+        click(dialog, "confirmDelete");
+        QTRY_COMPARE(m_backend->requests("DELETE", "/api/tasks/tasks/8/").size(), 1);
+        QCOMPARE(m_backend->requests("DELETE", "/api/tasks/tasks/8/").first().query.toString(), QStringLiteral("series=1"));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+    }
+};
+NORVANE_TEST(TstTasksScreen)
+
+// The assign-task form: its bodies, checks and AI help.
+class TstAssignTask : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void bodiesByKind()
+    {
+        AssignTaskForm f = AssignTaskForm::startingOn(QDate(2026, 3, 11)); // a Wednesday
+        f.title = " Pay GST ";
+        f.assignees = {4};
+        QCOMPARE(f.weekdays, QList<int>{2});
+        QJsonObject b = f.toNewTask().toJson();
+        QCOMPARE(b.value("title").toString(), QStringLiteral("Pay GST"));
+        QVERIFY(!b.contains("due_date") && !b.contains("start_date"));
+        f.dueDate = QDate(2026, 3, 20);
+        QCOMPARE(f.toNewTask().toJson().value("due_date").toString(), QStringLiteral("2026-03-20"));
+        // Yearly on the last day.
+        f.recurrence = "YEARLY";
+        f.monthlyAnchor = "LAST";
+        b = f.toNewTask().toJson();
+        QVERIFY(b.value("last_day_of_month").toBool() && b.contains("month"));
+        QVERIFY(!b.contains("day_of_month") && !b.contains("week_of_month") && !b.contains("due_date"));
+        // Monthly on the last Friday.
+        f.recurrence = "MONTHLY";
+        f.monthlyAnchor = "NTH";
+        f.weekOfMonth = -1;
+        f.weekdayOfMonth = 4;
+        b = f.toNewTask().toJson();
+        QCOMPARE(b.value("week_of_month").toInt(), -1);
+        QCOMPARE(b.value("weekday").toInt(), 4);
+        // An end date picked, then After N: count and no end date.
+        f.endMode = "ON";
+        QCOMPARE(f.check().value_or(""), QStringLiteral("Pick an end date, or choose Never / After."));
+        f.endDate = QDate(2026, 12, 1);
+        f.endMode = "AFTER";
+        b = f.toNewTask().toJson();
+        QVERIFY(b.contains("count") && !b.contains("end_date"));
+        // Limits and the last weekday.
+        f.interval = 99;
+        f.stepInterval(1);
+        QCOMPARE(f.interval, 99);
+        f.count = 1;
+        f.stepCount(-1);
+        QCOMPARE(f.count, 1);
+        f.toggleWeekday(2);
+        QCOMPARE(f.weekdays, QList<int>{2});
+        f.quickSet("WEEKLY", 1);
+        QCOMPARE(f.interval, 1);
+        f.recurrence = "NONE";
+        QCOMPARE(f.toNewTask().toJson().value("due_date").toString(), QStringLiteral("2026-03-20"));
+    }
+
+    void draftTimesAndPeople()
+    {
+        const QList<AssignableUser> people{{1, "Asha", "HR"}, {2, "Ravi", "Sales"}};
+        AssignTaskForm f = AssignTaskForm::startingOn(QDate(2026, 3, 11));
+        f.assignees = {2};
+        TaskAiSuggestion d;
+        d.time = "9:30";
+        d.assignees = {77};
+        QVERIFY(f.applyDraft(d, true, people)); // nobody matched: the choice stays
+        QCOMPARE(f.time, QTime(9, 30));
+        QCOMPARE(f.assignees, QList<qint64>{2});
+        for (const QString bad : {"24:00", "9", "9:30:00", "abc"}) {
+            d.time = bad;
+            f.applyDraft(d, true, people);
+            QCOMPARE(f.time, QTime(9, 30));
+        }
+        d.assignees = {77, 1};
+        d.time.reset();
+        QVERIFY(!f.applyDraft(d, true, people));
+        QCOMPARE(f.assignees, QList<qint64>{1});
+        d.confidence = 0;
+        QCOMPARE(assign_task_text::parseNote(d), QStringLiteral("AI filled the form — review before assigning."));
+        d.confidence = 85;
+        d.assumptions = "10am";
+        QCOMPARE(assign_task_text::parseNote(d),
+                 QStringLiteral("AI filled the form (85% sure · assumed 10am) — review before assigning."));
+        QCOMPARE(assign_task_text::everyUnit("MONTHLY", 3), QStringLiteral("months"));
+    }
+
+    // Generate with "9:30" sets 09:30; a weekly task every 2 weeks goes out as such.
+    void screenGenerateAndSubmit()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 4}, {"name", "Asha"}}}}}));
+        m_backend->on("POST", "/api/tasks/ai/parse/",
+                      FakeBackend::json(200, QJsonObject{{"title", "Standup"}, {"time", "9:30"},
+                                                         {"recurrence", "WEEKLY"}, {"assignees", QJsonArray{4}},
+                                                         {"weekday", 0}}));
+        m_backend->on("POST", "/api/tasks/tasks/", FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerTaskRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *screen = m_fx.push<AssignTaskScreen>(tasks_routes::assignTask);
+        QTRY_VERIFY(!screen->isLoadingPeople());
+        click(screen, "assignSubmit");
+        QVERIFY(m_fx.waitForSnack("Please give the task a title."));
+        typeText(screen->promptField(), "every monday standup at 9:30 with Asha");
+        click(screen, "aiGenerate");
+        QTRY_VERIFY(!screen->aiNote().isEmpty());
+        QCOMPARE(screen->form().time, QTime(9, 30));
+        QCOMPARE(screen->titleField()->text(), QStringLiteral("Standup"));
+        QCOMPARE(screen->assigneeTileText(), QStringLiteral("1 selected"));
+        screen->form().weekdays = {0, 2};
+        screen->refresh();
+        clickShown(screen, "ends_AFTER");
+        for (int i = 0; i < 5; ++i)
+            clickShown(screen, "countMinus");
+        // A monthly schedule's day comes from the day-of-month sheet.
+        clickShown(screen, "quick_MONTHLY:1");
+        clickShown(screen, "row_Day");
+        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(m_fx.window.get(), "day_17") != nullptr; }));
+        clickShown(m_fx.window.get(), "day_17");
+        QTRY_COMPARE(screen->form().dayOfMonth, 17);
+        clickShown(screen, "quick_WEEKLY:1");
+        clickShown(screen, "everyPlus");
+        click(screen, "assignSubmit");
+        QTRY_COMPARE(m_backend->requests("POST", "/api/tasks/tasks/").size(), 1);
+        const QJsonObject body = m_backend->requests("POST", "/api/tasks/tasks/").first().json().toObject();
+        QCOMPARE(body.value("interval").toInt(), 2);
+        QCOMPARE(body.value("weekdays").toArray(), (QJsonArray{0, 2}));
+        QCOMPARE(body.value("count").toInt(), 5);
+        QCOMPARE(body.value("time").toString(), QStringLiteral("09:30"));
+        QVERIFY(!body.contains("end_date"));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+    }
+};
+NORVANE_TEST(TstAssignTask)
+
+#include "tst_task_screens.moc"

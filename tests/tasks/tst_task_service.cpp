@@ -1,0 +1,237 @@
+#include "core/app_error.h"
+#include "features/tasks/tasks/task_service.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+
+QString failureOf(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+} // namespace
+
+// The task service against the fake backend: what is sent, what is read, how it fails.
+class TstTaskService : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        TaskService::setAiTimeLimit(std::chrono::milliseconds(0));
+        m_backend.reset();
+    }
+
+    void summaryReading()
+    {
+        m_backend->onSequence(
+            "GET", "/api/tasks/summary/",
+            {FakeBackend::json(200, QJsonObject{}),
+             FakeBackend::json(200, QJsonObject{{"received_pending", 2},
+                                                {"received_new", "3"},
+                                                {"assigned_updates", 3.5},
+                                                {"can_assign", "true"},
+                                                {"received_reminder", true}})});
+        const TaskSummary empty = await(TaskService::summary());
+        QCOMPARE(empty.receivedPending, 0);
+        QVERIFY(!empty.canAssign && !empty.receivedReminder);
+        const TaskSummary s = await(TaskService::summary());
+        QCOMPARE(s.receivedPending, 2);
+        QCOMPARE(s.receivedNew, 3);       // text digits read
+        QCOMPARE(s.assignedUpdates, 0);   // a fraction is no integer
+        QVERIFY(!s.canAssign);            // the text "true" is not the literal
+        QVERIFY(s.receivedReminder);
+        QVERIFY(m_backend->requests().first().header("Authorization").startsWith("Bearer "));
+    }
+
+    void listQueryAndRecords()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/",
+                      FakeBackend::json(200, QJsonObject{
+                                                 {"can_assign", true},
+                                                 {"results",
+                                                  QJsonArray{QJsonObject{
+                                                      {"id", 4},
+                                                      {"title", 12},
+                                                      {"due_at", "not a date"},
+                                                      {"reviews",
+                                                       QJsonArray{QJsonObject{
+                                                           {"rating", "4"},
+                                                           {"author_name", "Asha"}}}}}}}}));
+        const TaskListAnswer blank = await(TaskService::list("received", "   "));
+        const TaskListAnswer word = await(TaskService::list("all", "  gst "));
+        const auto reqs = m_backend->requests("GET", "/api/tasks/tasks/");
+        QCOMPARE(reqs.size(), 2);
+        QCOMPARE(reqs.at(0).query.toString(), QStringLiteral("scope=received"));
+        QCOMPARE(reqs.at(1).query.queryItemValue("q"), QStringLiteral("gst"));
+        QVERIFY(blank.canAssign);
+        const TaskItem t = word.tasks.first();
+        QCOMPARE(t.title, QStringLiteral("12"));
+        QCOMPARE(t.priority, QStringLiteral("MEDIUM"));
+        QCOMPARE(t.status, QStringLiteral("PENDING"));
+        QCOMPARE(t.recurrence, QStringLiteral("NONE"));
+        QVERIFY(!t.dueAt.isValid());
+        QCOMPARE(t.reviews.first().rating.value_or(0), 4);
+        QVERIFY(t.isOpen() && !t.isRecurring());
+
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(await(TaskService::list("received")).tasks.isEmpty());
+    }
+
+    // A weekly task every 2 weeks on Monday and Wednesday ending after 5.
+    void createWeeklyBodyAndAnySuccess()
+    {
+        m_backend->onSequence("POST", "/api/tasks/tasks/",
+                              {FakeBackend::json(201, QJsonObject{{"id", 9}}),
+                               FakeBackend::empty(204)});
+        NewTask task;
+        task.title = "Standup notes";
+        task.assignees = {7, 3};
+        task.recurrence = "WEEKLY";
+        task.time = "10:30";
+        task.startDate = "2026-01-05";
+        task.interval = 2;
+        task.weekdays = QList<int>{0, 2};
+        task.count = 5;
+        QCOMPARE(await(TaskService::create(task)).value("id").toInt(), 9);
+        await(TaskService::create(task)); // 204 counts as success
+        const QJsonObject body = m_backend->requests("POST", "/api/tasks/tasks/").first().json().toObject();
+        QCOMPARE(body.value("interval").toInt(), 2);
+        QCOMPARE(body.value("weekdays").toArray(), (QJsonArray{0, 2}));
+        QCOMPARE(body.value("count").toInt(), 5);
+        QVERIFY(!body.contains("end_date"));
+        QVERIFY(!body.contains("due_date"));
+        QCOMPARE(body.value("assignees").toArray(), (QJsonArray{7, 3}));
+        QCOMPARE(body.value("reminder_lead_minutes").toInt(), 1440);
+        QCOMPARE(m_backend->requests("POST", "/api/tasks/tasks/").first().header("Content-Type"),
+                 QByteArray("application/json"));
+
+        NewTask oneOff;
+        oneOff.title = "x";
+        oneOff.weekdays = QList<int>{};
+        const QJsonObject b = oneOff.toJson();
+        QVERIFY(b.contains("time") && b.contains("reminder_lead_minutes"));
+        QVERIFY(!b.contains("weekdays") && !b.contains("last_day_of_month"));
+    }
+
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("detail") << 400 << QByteArray(R"({"detail":"No such person"})")
+                                << "No such person";
+        QTest::newRow("html") << 500 << QByteArray("<html>boom</html>")
+                              << "Assigning task failed (500)";
+        QTest::newRow("empty detail") << 403 << QByteArray(R"({"detail":""})")
+                                      << "Assigning task failed (403)";
+    }
+    void failureTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        m_backend->on("POST", "/api/tasks/tasks/", FakeBackend::bytes(status, body, "text/html"));
+        QCOMPARE(failureOf([] { await(TaskService::create(NewTask{})); }), expected);
+    }
+
+    void oneTaskOperations()
+    {
+        const QJsonObject task{{"id", 5}, {"title", "T"}, {"status", "DONE"}};
+        m_backend->on("GET", "/api/tasks/tasks/5/", FakeBackend::json(200, task));
+        m_backend->on("PATCH", "/api/tasks/tasks/5/", FakeBackend::json(200, task));
+        m_backend->on("POST", "/api/tasks/tasks/5/status/", FakeBackend::json(200, task));
+        m_backend->on("POST", "/api/tasks/tasks/5/review/", FakeBackend::json(200, task));
+        m_backend->on("DELETE", "/api/tasks/tasks/5/", FakeBackend::empty(204));
+        QCOMPARE(await(TaskService::detail(5)).status, QStringLiteral("DONE"));
+        QCOMPARE(failureOf([] { await(TaskService::detail(6)); }), QStringLiteral("Not found"));
+
+        TaskUpdate u{"T", "", "LOW", "", std::nullopt, std::nullopt, false};
+        await(TaskService::update(5, u));
+        const QJsonObject patch = m_backend->requests("PATCH", "/api/tasks/tasks/5/").first().json().toObject();
+        QCOMPARE(patch.keys(), (QStringList{"description", "due_date", "priority", "title"}));
+        QCOMPARE(patch.value("due_date").toString(), QString()); // a cleared deadline is ""
+        QVERIFY(patch.value("due_date").isString());
+
+        await(TaskService::setStatus(5, "IN_PROGRESS"));
+        QCOMPARE(m_backend->requests("POST", "/api/tasks/tasks/5/status/").first().json()["status"].toString(),
+                 QStringLiteral("IN_PROGRESS"));
+        await(TaskService::addReview(5, "", std::nullopt));
+        QCOMPARE(m_backend->requests("POST", "/api/tasks/tasks/5/review/").first().json().toObject().keys(),
+                 QStringList{"comment"});
+        await(TaskService::remove(5, true));
+        await(TaskService::remove(5, false));
+        const auto dels = m_backend->requests("DELETE", "/api/tasks/tasks/5/");
+        QCOMPARE(dels.at(0).query.toString(), QStringLiteral("series=1"));
+        QVERIFY(dels.at(1).query.isEmpty());
+    }
+
+    void aiReaders()
+    {
+        m_backend->on("POST", "/api/tasks/ai/parse/",
+                      FakeBackend::json(200, QJsonObject{{"assignees", QJsonArray{12, "7", "x", 0}},
+                                                         {"confidence", "85"},
+                                                         {"time", ""},
+                                                         {"weekday", "3"},
+                                                         {"month", "Mon"},
+                                                         {"due_date", ""}}));
+        m_backend->on("POST", "/api/tasks/ai/subtasks/",
+                      FakeBackend::json(200, QJsonObject{{"steps", QJsonArray{"a", 2}}}));
+        m_backend->on("GET", "/api/tasks/tasks/3/ai-summary/", FakeBackend::json(200, QJsonObject{}));
+        const TaskAiSuggestion s = await(TaskService::aiParse("remind me"));
+        QCOMPARE(s.assignees, (QList<qint64>{12, 7}));
+        QCOMPARE(s.confidence, 85);
+        QVERIFY(!s.time && !s.month && !s.dueDate);
+        QCOMPARE(s.weekday.value_or(-1), 3);
+        QCOMPARE(s.priority, QStringLiteral("MEDIUM"));
+        QCOMPARE(m_backend->requests("POST", "/api/tasks/ai/parse/").first().json()["text"].toString(),
+                 QStringLiteral("remind me"));
+        QCOMPARE(await(TaskService::aiSubtasks("t", "d")), (QStringList{"a", "2"}));
+        QCOMPARE(await(TaskService::aiSummary(3)), QString());
+        m_backend->on("POST", "/api/tasks/ai/parse/", FakeBackend::bytes(500, "<html/>", "text/html"));
+        QCOMPARE(failureOf([] { await(TaskService::aiParse("x")); }), QStringLiteral("AI parse failed (500)"));
+    }
+
+    // An AI answer past the limit fails with the assistant's text; its late answer is dropped.
+    void aiTimeLimit()
+    {
+        TaskService::setAiTimeLimit(std::chrono::milliseconds(150));
+        m_backend->hold("GET", "/api/tasks/ai/digest/");
+        m_backend->on("GET", "/api/tasks/ai/digest/",
+                      FakeBackend::json(200, QJsonObject{{"digest", "late"}}));
+        QString text = QStringLiteral("<none>");
+        bool timedOut = false;
+        try {
+            text = await(TaskService::aiDigest());
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The assistant took too long. Please try again."));
+            timedOut = e.isTimeout();
+        }
+        QVERIFY(timedOut);
+        QCOMPARE(text, QStringLiteral("<none>"));
+        m_backend->release("GET", "/api/tasks/ai/digest/");
+        QTest::qWait(50);
+        QCOMPARE(text, QStringLiteral("<none>"));
+    }
+};
+NORVANE_TEST(TstTaskService)
+
+#include "tst_task_service.moc"
