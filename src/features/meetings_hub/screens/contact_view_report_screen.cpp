@@ -544,8 +544,10 @@ QCoro::Task<> CrmContactViewReportScreen::openLog(int row)
     }
     if (guard) {
         while (QLayoutItem *item = body->takeAt(0)) {
-            if (QWidget *w = item->widget())
+            if (QWidget *w = item->widget()) {
+                w->hide();
                 w->deleteLater();
+            }
             delete item;
         }
         if (taps) {

@@ -82,8 +82,10 @@ QWidget *gap(int w)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }
@@ -245,6 +247,7 @@ void CrmMeetingsHubScreen::rebuildHeader()
 {
     if (m_header) {
         m_headerHolder->removeWidget(m_header);
+        m_header->hide();
         m_header->deleteLater();
         m_header = nullptr;
     }

@@ -222,8 +222,10 @@ void CrmPartyProfilePane::rebuild()
     if (m_clients)
         m_column->removeWidget(m_clients);
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     QWidget *host = m_column->parentWidget();

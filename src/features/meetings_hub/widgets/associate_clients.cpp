@@ -109,8 +109,10 @@ void CrmAssociateClients::rebuild()
     m_search->setVisible((m_known && *m_known > 8) || !m_loader->query().isEmpty());
     m_progress->setVisible(m_loader->loading() && !m_loader->rows().isEmpty());
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const auto &rows = m_loader->rows();

@@ -148,8 +148,10 @@ CrmPartyActivity::CrmPartyActivity(std::shared_ptr<CrmPartyTimelineController> c
 void CrmPartyActivity::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_groups.clear();

@@ -111,8 +111,10 @@ QCoro::Task<> CrmPartyInsightCard::read()
 void CrmPartyInsightCard::rebuild()
 {
     while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     if (m_loading) {
