@@ -8,6 +8,7 @@
 #include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
 
 #include <QTimer>
 
@@ -181,9 +182,16 @@ private slots:
         QCOMPARE(c.gapLoader(), loader);
         QCOMPARE(loader->gap().value_or(QString()), QStringLiteral("no_followup"));
         QVERIFY(waitUntil([&] { return !loader->loading(); }));
-        const auto last = m_backend->requests("GET", kDirectory).last();
-        QCOMPARE(last.query.queryItemValue("gap"), QStringLiteral("no_followup"));
-        QCOMPARE(last.query.queryItemValue("team"), QStringLiteral("1"));
+        // Two first pages were asked for (they may reach the server in either order).
+        const auto sent = m_backend->requests("GET", kDirectory);
+        QCOMPARE(sent.size(), 2);
+        QStringList gaps;
+        for (const auto &r : sent) {
+            gaps << r.query.queryItemValue("gap");
+            QCOMPARE(r.query.queryItemValue("team"), QStringLiteral("1"));
+        }
+        gaps.sort();
+        QCOMPARE(gaps, (QStringList{"never_met", "no_followup"}));
         QVERIFY(waitUntil([&] { return c.neverMetCount().has_value(); }));
         QCOMPARE(*c.neverMetCount(), 3);
         QCOMPARE(*c.noFollowupCount(), 4);
@@ -271,6 +279,9 @@ private slots:
         await(loader.loadMore());
         QVERIFY(loader.loadMoreFailed());
         QCOMPARE(loader.rows().size(), 2);
+        CrmPartyListBody body(&loader);
+        QCOMPARE(body.rowCount(), 2);
+        QCOMPARE(body.footerText(), QStringLiteral("Could not load more. Try again"));
         // Not allowed again until the retry.
         await(loader.loadMore());
         QCOMPARE(m_backend->requests("GET", kDirectory).size(), 2);

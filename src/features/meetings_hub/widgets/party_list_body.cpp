@@ -198,7 +198,7 @@ void CrmPartyListBody::tapTrailing(int row)
 
 QString CrmPartyListBody::footerText() const
 {
-    return m_retryMore->isVisible() || !m_retryMore->isHidden() ? m_retryMore->text() : QString();
+    return !m_retryMore->isHidden() ? m_retryMore->text() : QString();
 }
 
 void CrmPartyListBody::refresh()
