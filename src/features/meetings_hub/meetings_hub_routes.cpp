@@ -114,6 +114,17 @@ void registerMeetingsHubRoutes(Navigator &navigator)
         meetings_hub_routes::campaignMove(),
         [](const QVariantMap &args) -> QWidget * { return crm_campaign_sheets::moveRouteWidget(args); },
         Navigator::RouteKind::Dialog);
+    navigator.registerRoute(meetings_hub_routes::gapList(), [](const QVariantMap &args) -> QWidget * {
+        const QString code = args.value(QStringLiteral("gap")).toString();
+        bool known = false;
+        for (const CrmGap &g : client_connect::gaps())
+            known = known || g.code == code;
+        if (!known)
+            return nullptr;
+        return new CrmGapListScreen(client_connect::gapOf(code),
+                                    args.value(QStringLiteral("partyType"), QStringLiteral("client")).toString(),
+                                    args.value(QStringLiteral("products")).toStringList(), {});
+    });
     navigator.registerRoute(meetings_hub_routes::campaignDetail(), [](const QVariantMap &args) -> QWidget * {
         const qint64 id = args.value(QStringLiteral("campaignId")).toLongLong();
         if (id <= 0)

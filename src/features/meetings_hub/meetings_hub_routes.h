@@ -21,6 +21,8 @@ inline QString partyProfile() { return QStringLiteral("/crm/parties/profile"); }
 inline QString aiMessage() { return QStringLiteral("/crm/meetings/ai-message"); }
 // Args: campaignId (absent for none), meetingIds. True when moved.
 inline QString campaignMove() { return QStringLiteral("/crm/meeting-campaigns/move"); }
+// Args: gap, partyType, products. The parties of one contact gap.
+inline QString gapList() { return QStringLiteral("/crm/client-connect/gap"); }
 // Args: campaignId.
 inline QString campaignDetail() { return QStringLiteral("/crm/meeting-campaigns/detail"); }
 

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/widgets/pill.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -29,6 +30,7 @@
 #include "features/meetings_hub/widgets/party_list_body.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -376,6 +378,17 @@ CrmCampaignDeskView::CrmCampaignDeskView(HubRefresh hubRefresh, QWidget *parent)
     m_built = true;
     rebuild();
     detach(loadEmployees());
+    screen_openers::declare(this, QStringLiteral("first campaign"), [this] {
+        if (!m_campaigns->campaigns().isEmpty())
+            pick(m_campaigns->campaigns().first().id);
+    });
+    screen_openers::declare(this, QStringLiteral("first party"), [this] {
+        if (!m_parties->rows().isEmpty()) {
+            const QJsonObject row = m_parties->rows().first();
+            open(m_wideBuilt, m_parties->type(), row.value(QLatin1String("id")).toInteger(),
+                 row.value(QLatin1String("name")).toString());
+        }
+    });
 }
 
 CrmCampaignDeskView::~CrmCampaignDeskView()

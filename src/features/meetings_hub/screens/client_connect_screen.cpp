@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -137,6 +138,8 @@ CrmClientConnectScreen::CrmClientConnectScreen(QWidget *parent) : QWidget(parent
     m_lastWide = width() >= 840;
     rebuild();
     detach(loadCounts());
+    screen_openers::declare(this, QStringLiteral("never met clients"),
+                            [this] { pick(QStringLiteral("client"), QStringLiteral("never_met")); });
 }
 
 CrmClientConnectScreen::~CrmClientConnectScreen()
@@ -219,11 +222,14 @@ void CrmClientConnectScreen::pick(const QString &type, const QString &gap)
     }
     if (Navigator *nav = Navigator::of(this)) {
         QPointer<CrmClientConnectScreen> self(this);
-        auto *page = new CrmGapListScreen(client_connect::gapOf(gap), type, m_products, [self]() -> QCoro::Task<> {
-            if (self)
-                co_await self->loadCounts();
-        });
-        detach(crm_meetings_ui::showMtgSheet(this, page));
+        // The page's changes show in the counts once it closes.
+        QCoro::connect(nav->push(meetings_hub_routes::gapList(), {{QStringLiteral("gap"), gap},
+                                                                  {QStringLiteral("partyType"), type},
+                                                                  {QStringLiteral("products"), m_products}}),
+                       this, [self](const QVariant &) {
+                           if (self)
+                               detach(self->loadCounts());
+                       });
     }
 }
 
@@ -440,7 +446,8 @@ CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList product
     : QWidget(parent), m_gap(std::move(gap)), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("crmGapListScreen"));
-    setMinimumHeight(480);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#crmGapListScreen{background:white;}"));
     CrmPartyListOptions options;
     options.gap = m_gap.code;
     options.products = products;
@@ -448,14 +455,15 @@ CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList product
     m_loader->setType(type);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    auto *header = new MtgSheetHeader(m_gap.icon, m_gap.label, m_gap.hint, this);
-    connect(header, &MtgSheetHeader::closeRequested, this, [this] {
-        if (auto *s = parentWidget())
-            Q_UNUSED(s);
-        if (SheetHost *sheet = SheetHost::of(this))
-            sheet->done({});
+    auto *back = new QToolButton;
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (Navigator *n = Navigator::of(this))
+            n->pop();
     });
-    col->addWidget(header);
+    col->addWidget(crm_meetings_ui::mtgAppBar(m_gap.label, m_gap.hint, back));
     auto *hw = new QWidget(this);
     auto *hl = new QVBoxLayout(hw);
     hl->setContentsMargins(12, 8, 12, 8);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -270,6 +271,8 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     pull_to_refresh::attach(scroll, [this] { detach(load()); });
     rebuild();
     detach(load());
+    screen_openers::declare(this, QStringLiteral("viewer"), [this] { detach(pickViewer()); });
+    screen_openers::declare(this, QStringLiteral("first log"), [this] { detach(openLog(0)); });
 }
 
 CrmContactViewReportScreen::~CrmContactViewReportScreen()

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/service_locator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -191,6 +192,29 @@ CrmMeetingsHubScreen::CrmMeetingsHubScreen(int initialTab, QString initialBucket
     rebuildRightPane();
     rebuildMeetingsTab();
     rebuildFab();
+
+    screen_openers::declare(this, QStringLiteral("follow-ups"), [this] { setTab(1); });
+    screen_openers::declare(this, QStringLiteral("first due party"), [this] {
+        setTab(1);
+        for (int r = 0; r < m_dueList->rows()->rowCount(); ++r)
+            if (!m_dueList->rows()->item(r).header) {
+                emit m_dueList->rowTapped(r);
+                break;
+            }
+    });
+    screen_openers::declare(this, QStringLiteral("never met"), [this] {
+        setTab(1);
+        m_controller->setActiveBucket(QStringLiteral("NEVER_MET"));
+    });
+    screen_openers::declare(this, QStringLiteral("meetings"), [this] { setTab(2); });
+    screen_openers::declare(this, QStringLiteral("your day"), [this] { showBriefing(); });
+    screen_openers::declare(this, QStringLiteral("ask"), [this] { showAsk(); });
+    screen_openers::declare(this, QStringLiteral("type it"), [this] { typeIt(); });
+    screen_openers::declare(this, QStringLiteral("party picker"), [this] { openPartyPicker(); });
+    screen_openers::declare(this, QStringLiteral("new campaign"), [this] {
+        setTab(0);
+        newCampaign();
+    });
 }
 
 CrmMeetingsHubScreen::~CrmMeetingsHubScreen()
