@@ -86,17 +86,26 @@ void CrmMeetingsHubController::setPriorityFirst(bool on)
 
 QList<QJsonObject> CrmMeetingsHubController::filtered(const QList<QJsonObject> &rows) const
 {
-    const QString q = m_searchText.trimmed().toLower();
+    const QString q = m_searchText.trimmed();
     QList<QJsonObject> out;
     for (const QJsonObject &row : rows) {
         if (q.isEmpty() ||
-            row.value(QLatin1String("party_name")).toString().toLower().contains(q))
+            row.value(QLatin1String("party_name")).toString().contains(q, Qt::CaseInsensitive))
             out.append(row);
     }
     if (m_priorityFirst) {
-        std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return crmMoodRank(moodOf(a)) < crmMoodRank(moodOf(b));
-        });
+        // Each rank is read once; equal ranks keep their order.
+        QList<QPair<int, qsizetype>> order;
+        order.reserve(out.size());
+        for (qsizetype i = 0; i < out.size(); ++i)
+            order.append({crmMoodRank(moodOf(out.at(i))), i});
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<QJsonObject> sorted;
+        sorted.reserve(out.size());
+        for (const auto &o : order)
+            sorted.append(out.at(o.second));
+        return sorted;
     }
     return out;
 }

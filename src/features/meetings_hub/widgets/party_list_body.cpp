@@ -34,6 +34,19 @@ bool present(const QJsonValue &v)
 
 } // namespace
 
+namespace {
+
+// The text of a date value that reads as one, else "".
+QString crmPartyDateText(const QJsonValue &value)
+{
+    if (!present(value))
+        return {};
+    const QString t = value.toString();
+    return QDateTime::fromString(t, Qt::ISODateWithMs).isValid() ? t : QString();
+}
+
+} // namespace
+
 QString crmPartyDate(const QJsonValue &value)
 {
     if (!present(value))
@@ -88,6 +101,22 @@ QList<QPair<QString, QString>> crmPartyRowMeta(const QJsonObject &row, bool clie
         out.append({QStringLiteral("calendar_month"), text});
     }
     return out;
+}
+
+int crmPartyRowMetaCount(const QJsonObject &row, bool showOwner)
+{
+    int n = 1;
+    if (!row.value(QLatin1String("products")).toArray().isEmpty())
+        ++n;
+    if (showOwner && !row.value(QLatin1String("owner")).toString().isEmpty())
+        ++n;
+    if (!crmPartyDateText(row.value(QLatin1String("last_contact_at"))).isEmpty())
+        ++n;
+    if (!crmPartyDateText(row.value(QLatin1String("last_met_at"))).isEmpty())
+        ++n;
+    if (row.value(QLatin1String("meeting_count")).isDouble())
+        ++n;
+    return n;
 }
 
 CrmPartyListBody::CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent)
@@ -213,7 +242,10 @@ void CrmPartyListBody::refresh()
         const QJsonValue name = row.value(QLatin1String("name"));
         item.name = name.isString() ? name.toString() : QStringLiteral("Unknown");
         item.avatar = item.name.isEmpty() ? QStringLiteral("?") : item.name.left(1).toUpper();
-        item.meta = crmPartyRowMeta(row, m_loader->clients(), m_loader->showOwner());
+        const bool clients = m_loader->clients();
+        const bool owner = m_loader->showOwner();
+        item.lazyMetaLines = crmPartyRowMetaCount(row, owner);
+        item.lazyMeta = [row, clients, owner] { return crmPartyRowMeta(row, clients, owner); };
         item.canWork = row.value(QLatin1String("can_work")) != QJsonValue(false);
         item.selected = m_isSelected && m_isSelected(type, item.partyId);
         if (item.canWork && m_trailingLabel) {

@@ -23,6 +23,8 @@ class Spinner;
 // The meta lines of a directory row (icon, text), in order.
 QList<QPair<QString, QString>> crmPartyRowMeta(const QJsonObject &row, bool clients,
                                                bool showOwner);
+// How many meta lines crmPartyRowMeta makes, without making them.
+int crmPartyRowMetaCount(const QJsonObject &row, bool showOwner);
 // "d MMM" in India time for this year's dates, else "d MMM y"; "" for none.
 QString crmPartyDate(const QJsonValue &value);
 

@@ -32,6 +32,8 @@ QColor tint(const QColor &c, qreal opacity)
 
 int metaLines(const PartyRowItem &item)
 {
+    if (item.lazyMeta)
+        return item.lazyMetaLines;
     if (item.meta.isEmpty())
         return 0;
     return item.metaWrapped ? 1 : int(item.meta.size());
@@ -138,7 +140,7 @@ public:
         const QFont metaFont = rowFont(12);
         const QFontMetrics fm(metaFont);
         int x = left;
-        for (const auto &[icon, text] : item.meta) {
+        for (const auto &[icon, text] : m_model->metaOf(index.row())) {
             const int room = right - x - 18;
             if (room < 30 && item.metaWrapped)
                 break;
@@ -177,6 +179,16 @@ QVariant PartyRowsModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole && !item.pillTip.isEmpty())
         return item.pillTip;
     return {};
+}
+
+const QList<QPair<QString, QString>> &PartyRowsModel::metaOf(int row) const
+{
+    PartyRowItem &item = const_cast<PartyRowItem &>(m_items[row]);
+    if (item.lazyMeta) {
+        item.meta = item.lazyMeta();
+        item.lazyMeta = {};
+    }
+    return item.meta;
 }
 
 void PartyRowsModel::setItems(QList<PartyRowItem> items)

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct PartyRowItem
 {
@@ -30,6 +31,9 @@ struct PartyRowItem
     QString pillTip;
     QList<QPair<QString, QString>> meta; // icon, text
     bool metaWrapped = false;            // all meta items on one wrapped line
+    // Meta lines made only when the row is drawn: their number is known before.
+    std::function<QList<QPair<QString, QString>>()> lazyMeta;
+    int lazyMetaLines = 0;
     QString trailing;                    // an action button's text, empty for none
     QString trailingIcon;
     bool selected = false;
@@ -46,6 +50,8 @@ public:
     void setItems(QList<PartyRowItem> items);
     const QList<PartyRowItem> &items() const { return m_items; }
     const PartyRowItem &item(int row) const { return m_items.at(row); }
+    // The row's meta lines, made on first use for a lazy row.
+    const QList<QPair<QString, QString>> &metaOf(int row) const;
 
 private:
     QList<PartyRowItem> m_items;
