@@ -175,6 +175,27 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/crm/parties/client/42/timeline/").size(), 1);
     }
 
+    // A client of an associate, opened from the associate's timeline, gets its own row's right.
+    void associateClientGetsItsRowsRight()
+    {
+        m_backend->on("GET", kDirectory,
+                      FakeBackend::json(200, directoryPage({directoryRow(77, "Team client", {{"can_work", false}})})));
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "associate"}, {"partyId", 9}, {"partyName", "BA"}, {"mayWork", true}});
+        QVERIFY(page);
+        QWidget *row = nullptr;
+        QVERIFY(waitUntil([&] { return (row = findChildWidget<QWidget>(page, "associateClientRow")) && row->isVisible(); }));
+        QCOMPARE(m_backend->requests("GET", kDirectory).first().query.queryItemValue("associate"), QStringLiteral("9"));
+        click(row);
+        CrmPartyTimelineScreen *client = nullptr;
+        QVERIFY(waitUntil([&] {
+            client = qobject_cast<CrmPartyTimelineScreen *>(fx->nav->currentPage());
+            return client && client != page;
+        }));
+        QVERIFY(!client->mayWork());
+    }
+
     void nothingDueForAnEmptyBucket()
     {
         openAt(1200);

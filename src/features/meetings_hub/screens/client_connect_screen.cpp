@@ -395,7 +395,7 @@ void CrmClientConnectScreen::rebuild()
     body->setOnOpen([self](QString type, qint64 id, QString name) {
         if (!self)
             return;
-        self->m_party = Party{type, id, name};
+        self->m_party = Party{type, id, name, self->m_loader->canWorkOn(id)};
         self->rebuild();
     });
     body->setIsSelected([self](const QString &type, qint64 id) {
@@ -420,7 +420,7 @@ void CrmClientConnectScreen::rebuild()
                       0, Qt::AlignCenter);
     } else {
         // The row's own may-work flag, never a blanket one.
-        const bool mayWork = m_loader->canWorkOn(m_party->id);
+        const bool mayWork = m_party->canWork;
         rc->addWidget(new CrmPartyTimelineScreen(
             m_party->type, m_party->id, m_party->name, mayWork,
             [self] {
@@ -429,10 +429,10 @@ void CrmClientConnectScreen::rebuild()
                 self->m_party.reset();
                 self->rebuild();
             },
-            [self](QString type, qint64 id, QString name) {
+            [self](QString type, qint64 id, QString name, bool canWork) {
                 if (!self)
                     return;
-                self->m_party = Party{type, id, name};
+                self->m_party = Party{type, id, name, canWork};
                 self->rebuild();
             }));
     }

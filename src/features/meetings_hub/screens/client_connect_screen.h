@@ -69,6 +69,7 @@ private:
         QString type;
         qint64 id = 0;
         QString name;
+        bool canWork = true;
     };
     std::optional<Party> m_party;
     LiveState *m_live = nullptr;

@@ -11,6 +11,7 @@
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
 #include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
@@ -224,8 +225,12 @@ void CrmPartyTimelineScreen::openMessage()
 
 void CrmPartyTimelineScreen::openParty(const QString &type, qint64 id, const QString &name)
 {
+    // The client's own right as its row gives it, never a blanket one.
+    bool canWork = true;
+    if (auto *clients = qobject_cast<CrmAssociateClients *>(m_clients))
+        canWork = clients->loader()->canWorkOn(id);
     if (m_openParty) {
-        m_openParty(type, id, name);
+        m_openParty(type, id, name, canWork);
         return;
     }
     if (Navigator *nav = Navigator::of(this))
@@ -233,5 +238,5 @@ void CrmPartyTimelineScreen::openParty(const QString &type, qint64 id, const QSt
                          {{QStringLiteral("partyType"), type},
                           {QStringLiteral("partyId"), id},
                           {QStringLiteral("partyName"), name},
-                          {QStringLiteral("mayWork"), true}}));
+                          {QStringLiteral("mayWork"), canWork}}));
 }

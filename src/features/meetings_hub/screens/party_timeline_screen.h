@@ -18,7 +18,8 @@ class CrmPartyTimelineScreen : public QWidget
 {
     Q_OBJECT
 public:
-    using OpenParty = std::function<void(QString type, qint64 id, QString name)>;
+    // An associate's client chosen in the timeline, with the right to work it its row gave.
+    using OpenParty = std::function<void(QString type, qint64 id, QString name, bool canWork)>;
 
     CrmPartyTimelineScreen(QString partyType, qint64 partyId, QString partyName, bool mayWork,
                            std::function<void()> onClose = {}, OpenParty openParty = {},
