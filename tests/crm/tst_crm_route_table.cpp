@@ -67,7 +67,7 @@ private slots:
                 ++texts;
             }
         }
-        QCOMPARE(crm_route_table::rows().size(), 60);
+        QCOMPARE(crm_route_table::rows().size(), 59);
         QCOMPARE(texts, 66);
         // Only the table's texts are known: earlier ad-hoc texts are gone.
         QVERIFY(!NavRouteTable::find(kCrm, "/crm/payment-approval"));

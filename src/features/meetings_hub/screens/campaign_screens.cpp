@@ -19,6 +19,7 @@
 #include "features/meetings/widgets/meeting_form_sheet.h"
 #include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings_hub/widgets/party_rows.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_list_view.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -528,6 +529,7 @@ void CrmCampaignDeskView::rebuild()
     fl->addWidget(m_employeeFilter);
     m_productFilter = new CrmProductFilter(filters);
     m_productFilter->setSelected(m_products);
+    stylePickerButton(m_productFilter);
     m_productFilter->setOnChanged([self](QStringList codes) { if (self) self->setProducts(codes); });
     fl->addWidget(m_productFilter);
     fl->addWidget(new CrmPartyListHeader(m_parties, false, filters));
@@ -642,12 +644,13 @@ void CrmCampaignDeskView::rebuildSummary()
     crm_meetings_ui::mtgOutlinedButton(meetings);
     connect(meetings, &QPushButton::clicked, this, [self, copy] { if (self) detach(self->openMeetings(copy)); });
     last->addWidget(meetings);
-    if (c->nextMeetingAt)
-        last->addWidget(mtg_kit::meta(QStringLiteral("schedule"),
-                                      QStringLiteral("Next ") + date_utils::formatIst(*c->nextMeetingAt, QStringLiteral("d MMM, hh:mm a")),
-                                      220));
     last->addStretch();
     col->addLayout(last);
+    // On its own line: beside the button it would be cut in the narrow list pane.
+    if (c->nextMeetingAt)
+        col->addWidget(mtg_kit::meta(QStringLiteral("schedule"),
+                                     QStringLiteral("Next ") + date_utils::formatIst(*c->nextMeetingAt, QStringLiteral("d MMM, hh:mm a")),
+                                     300));
     m_summaryHolder->addWidget(box);
 }
 
@@ -1000,7 +1003,8 @@ void CrmCampaignDetailScreen::rebuild()
         m_shownMeeting = m_meetings->selectedId();
         if (!m_shownMeeting) {
             dc->addWidget(new MtgEmpty(QStringLiteral("event_note"), QStringLiteral("No meeting selected"),
-                                       QStringLiteral("Pick a meeting on the left to see its details.")));
+                                       QStringLiteral("Pick a meeting on the left to see its details.")),
+                          0, Qt::AlignCenter);
         } else {
             std::optional<CrmMeeting> loaded;
             for (const CrmMeeting &m : m_meetings->meetings())

@@ -12,6 +12,7 @@
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
 #include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings_hub/widgets/party_rows.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
@@ -248,6 +249,7 @@ QWidget *CrmClientConnectScreen::productFilter()
     f->setObjectName(QStringLiteral("connectProducts"));
     f->setSelected(m_products);
     f->setMaximumWidth(360);
+    stylePickerButton(f);
     QPointer<CrmClientConnectScreen> self(this);
     f->setOnChanged([self](QStringList codes) { if (self) self->setProducts(codes); });
     return f;

@@ -722,8 +722,12 @@ void CrmMeetingsHubScreen::rebuildMeetingsTab()
     dc->addWidget(m_meetingDetail);
     m_shownMeeting = mc->selectedId();
     if (!m_shownMeeting) {
-        m_meetingDetail->addWidget(new MtgEmpty(QStringLiteral("event_note"), QStringLiteral("No meeting selected"),
-                                                QStringLiteral("Pick a meeting on the left to see its details.")));
+        auto *none = new QWidget;
+        auto *nl = new QVBoxLayout(none);
+        nl->addWidget(new MtgEmpty(QStringLiteral("event_note"), QStringLiteral("No meeting selected"),
+                                   QStringLiteral("Pick a meeting on the left to see its details."), none),
+                      0, Qt::AlignCenter);
+        m_meetingDetail->addWidget(none);
     } else {
         std::optional<CrmMeeting> loaded;
         for (const CrmMeeting &m : mc->meetings()) {

@@ -164,6 +164,13 @@ private:
 
 } // namespace
 
+void stylePickerButton(QWidget *productFilter)
+{
+    productFilter->setStyleSheet(QStringLiteral(
+        "QPushButton#productFilterField{background:white;color:#1E293B;border:1px solid #E2E8F0;"
+        "border-radius:8px;text-align:left;padding:0 10px;font-size:13px;font-weight:400;min-height:34px;}"));
+}
+
 int PartyRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -207,6 +214,8 @@ PartyRowsView::PartyRowsView(QWidget *parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     setStyleSheet(QStringLiteral("QListView{background:transparent;border:none;}"));
 }

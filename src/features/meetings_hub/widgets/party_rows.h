@@ -40,6 +40,9 @@ struct PartyRowItem
     bool canWork = true;
 };
 
+// The product filter drawn as a picker field (white, light border, text at the left).
+void stylePickerButton(QWidget *productFilter);
+
 class PartyRowsModel : public QAbstractListModel
 {
     Q_OBJECT
