@@ -15,6 +15,7 @@
 #include "features/meetings_hub/widgets/campaign_sheets.h"
 #include "features/meetings_hub/widgets/party_insight_card.h"
 
+#include "core/async.h"
 #include "core/session/access_right.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
@@ -291,6 +292,30 @@ private slots:
         QCOMPARE(sheet->hintText(), QStringLiteral("No phone number on file for Asha -- copy the message instead."));
         QVERIFY(!sheet->openButton()->isEnabled());
         SheetHost::of(sheet)->done({});
+    }
+
+    // The meeting detail opens the message sheet by its route name, about its meeting.
+    void messageRouteOpensForAMeeting()
+    {
+        m_backend->on("POST", "/api/crm/meetings-followups/ai-message/",
+                      FakeBackend::json(200, QJsonObject{{"message", "See you at 4"}, {"phone", "9876543210"}}));
+        open();
+        detach(fx->nav->push(meetings_hub_routes::aiMessage(),
+                             {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha"}, {"meetingId", 7}, {"meetingTitle", "Review"}}));
+        CrmAiMessageSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *s = w->findChild<CrmAiMessageSheet *>())
+                    sheet = s;
+            if (!sheet)
+                sheet = fx->window->findChild<CrmAiMessageSheet *>();
+            return sheet != nullptr;
+        }));
+        QVERIFY(waitForText(sheet, "to Asha · about Review"));
+        await(sheet->generate());
+        QCOMPARE(m_backend->requests("POST", "/api/crm/meetings-followups/ai-message/").first().json().toObject().value("meeting_id").toInt(), 7);
+        QCOMPARE(sheet->openAddress(), QStringLiteral("https://wa.me/919876543210?text=See%20you%20at%204"));
+        fx->nav->pop();
     }
 
     // A failed refresh keeps the earlier briefing and says it is not current.

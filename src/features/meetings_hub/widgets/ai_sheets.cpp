@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -491,7 +492,11 @@ QCoro::Task<> CrmAiMessageSheet::logFollowUp()
     draft.note = QStringLiteral("Sent ") + (email ? QStringLiteral("an email") : QStringLiteral("a WhatsApp message")) +
                  (purpose.isEmpty() ? QString() : QStringLiteral(" (") + purpose + QStringLiteral(")")) +
                  QStringLiteral(":\n") + body;
-    QPointer<QWidget> window = this->window();
+    // Opened as a dialog route, the dialog goes with the sheet: the form opens over the page.
+    QWidget *host = this->window();
+    if (qobject_cast<QDialog *>(host) && host->parentWidget())
+        host = host->parentWidget()->window();
+    QPointer<QWidget> window = host;
     const QString type = m_partyType;
     const qint64 id = m_partyId;
     const QString name = m_partyName;
