@@ -14,6 +14,7 @@
 #include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/campaign_sheets.h"
 #include "features/meetings_hub/widgets/party_insight_card.h"
+#include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
 #include "core/session/access_right.h"
@@ -316,6 +317,77 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/crm/meetings-followups/ai-message/").first().json().toObject().value("meeting_id").toInt(), 7);
         QCOMPARE(sheet->openAddress(), QStringLiteral("https://wa.me/919876543210?text=See%20you%20at%204"));
         fx->nav->pop();
+    }
+
+    // A note of blanks is refused without a request; one with blanks around goes without them;
+    // a refusal shows the server's text and keeps the sheet with the text.
+    void noteSheetTrimsAndShowsRefusals()
+    {
+        m_backend->onSequence("POST", "/api/crm/parties/client/42/timeline/",
+                              {FakeBackend::json(403, QJsonObject{{"detail", "Notes on your team's parties stay with their RM."}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 1}, {"created_at", "2026-03-05T05:00:00Z"}})});
+        open();
+        int saved = 0;
+        auto *sheet = new CrmNoteFormSheet("client", 42, "Asha", [&]() -> QCoro::Task<> {
+            ++saved;
+            co_return;
+        });
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->noteField()->setPlainText("   ");
+        await(sheet->save());
+        QVERIFY(fx->waitForSnack("Note is required"));
+        QVERIFY(m_backend->requests().isEmpty());
+        sheet->noteField()->setPlainText("  Prefers calls  ");
+        await(sheet->save());
+        QVERIFY(waitUntil([&] { return fx->snackText().contains("stay with their RM"); }));
+        QVERIFY(SheetHost::of(sheet));
+        QCOMPARE(sheet->noteField()->toPlainText(), QStringLiteral("  Prefers calls  "));
+        QCOMPARE(saved, 0);
+        await(sheet->save());
+        QVERIFY(waitUntil([&] { return saved == 1; }));
+        const auto sent = m_backend->requests("POST", "/api/crm/parties/client/42/timeline/");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().toObject().value("note").toString(), QStringLiteral("Prefers calls"));
+    }
+
+    // Blank text asks for text; a draft without a party shows its candidates.
+    void composeSheetAsksAndOffersCandidates()
+    {
+        m_backend->on("POST", "/api/crm/meetings-followups/ai-parse/",
+                      FakeBackend::json(200, QJsonObject{{"kind", "followup"}, {"party_query", "Meera"},
+                                                         {"party_candidates", QJsonArray{QJsonObject{{"type", "client"}, {"id", 603}, {"name", "Meera Iyer"}, {"code", "CL0603"}},
+                                                                                         QJsonObject{{"type", "associate"}, {"id", 721}, {"name", "Om Finserv"}}}}}));
+        open();
+        CrmAiComposeArgs args;
+        args.kind = QStringLiteral("followup");
+        auto *sheet = new CrmAiComposeSheet(args);
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->textField()->setPlainText("   ");
+        await(sheet->submit());
+        QCOMPARE(sheet->error(), QStringLiteral("Type what to log first."));
+        QVERIFY(m_backend->requests().isEmpty());
+        sheet->textField()->setPlainText("Called Meera, call again in 3 days");
+        await(sheet->submit());
+        QVERIFY(sheet->pending());
+        QVERIFY(waitForText(sheet, "WHICH ONE?"));
+        QVERIFY(waitForText(sheet, "Client · CL0603"));
+        QVERIFY(showsText(sheet, "Someone else"));
+        const QJsonObject body = m_backend->requests("POST", "/api/crm/meetings-followups/ai-parse/").first().json().toObject();
+        QCOMPARE(body.value("kind").toString(), QStringLiteral("followup"));
+        QVERIFY(!body.contains("party_id"));
+        SheetHost::of(sheet)->done({});
+    }
+
+    void blankQuestionSendsNothing()
+    {
+        open();
+        auto *sheet = new CrmAiAskSheet({}, {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->questionField()->setText("   ");
+        await(sheet->ask());
+        QVERIFY(m_backend->requests().isEmpty());
+        QVERIFY(sheet->answers().isEmpty());
+        SheetHost::of(sheet)->done({});
     }
 
     // A failed refresh keeps the earlier briefing and says it is not current.
