@@ -212,6 +212,33 @@ private slots:
         SheetHost::of(sheet)->done({});
     }
 
+    // Completed campaigns shown while an active one is chosen: the desk falls back to all
+    // parties; the party list is asked for the chosen campaign.
+    void deskFallsBackWhenItsCampaignLeaves()
+    {
+        m_backend->onHandler("GET", kCampaigns, [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("status") == "COMPLETED")
+                return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"name", "Old"}, {"status", "COMPLETED"}}});
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"meeting_count", 2}}});
+        });
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/",
+                      FakeBackend::json(200, QJsonObject{{"all", QJsonObject{{"client", 5}}}, {"campaigns", QJsonObject{{"3", QJsonObject{{"client", 2}}}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        open();
+        CrmCampaignDeskView desk({});
+        desk.resize(1200, 700);
+        QVERIFY(waitUntil([&] { return !desk.campaignsLoader()->loading() && desk.campaignsLoader()->campaigns().size() == 1; }));
+        desk.pick(3);
+        QVERIFY(desk.campaign());
+        QVERIFY(waitUntil([&] {
+            return m_backend->requests("GET", kDirectory).last().query.queryItemValue("campaign") == QStringLiteral("3");
+        }));
+        desk.campaignsLoader()->setStatus("COMPLETED");
+        QVERIFY(waitUntil([&] { return !desk.chosenCampaign(); }));
+        QCOMPARE(desk.campaignsLoader()->campaigns().first().id, 7);
+    }
+
     void unknownPriorityIsMedium()
     {
         QList<CrmCampaign> list{campaign(0, 0, 0, "URGENT"), campaign(0, 0, 0, "LOW"), campaign(0, 0, 0, "")};
