@@ -10,7 +10,8 @@
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
-#include <qcoro/qcorosignal.h>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -115,8 +116,10 @@ QCoro::Task<> CrmMeetingsHubController::fetchDashboard(bool force)
     if (m_dashboardInFlight && !force) {
         // The running load may have started before the change this caller wants to see.
         m_dashboardAgain = true;
+        // Polled rather than awaited on a signal: a hub closed meanwhile ends the wait.
         QPointer<CrmMeetingsHubController> self(this);
-        co_await qCoro(this, &CrmMeetingsHubController::dashboardSettled);
+        while (self && m_dashboardInFlight)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(15));
         co_return;
     }
     QPointer<CrmMeetingsHubController> self(this);

@@ -10,7 +10,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <qcoro/qcorosignal.h>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -98,9 +99,9 @@ QCoro::Task<> CrmPartyTimelineController::fetchAll()
     if (m_busy) {
         // The running load may have been asked for before the change this caller reports.
         m_again = true;
-        co_await qCoro(this, &CrmPartyTimelineController::changed);
+        // Polled rather than awaited on a signal: a controller closed meanwhile ends the wait.
         while (self && m_busy)
-            co_await qCoro(this, &CrmPartyTimelineController::changed);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(15));
         co_return;
     }
     m_busy = true;
