@@ -861,7 +861,13 @@ CrmCampaignDetailScreen::CrmCampaignDetailScreen(qint64 campaignId, std::optiona
     detach(reloadCampaign());
 }
 
-CrmCampaignDetailScreen::~CrmCampaignDetailScreen() = default;
+CrmCampaignDetailScreen::~CrmCampaignDetailScreen()
+{
+    // The list and its header use the controller: they go first.
+    const auto children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children)
+        delete w;
+}
 
 void CrmCampaignDetailScreen::resizeEvent(QResizeEvent *event)
 {

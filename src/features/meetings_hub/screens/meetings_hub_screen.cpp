@@ -219,6 +219,10 @@ CrmMeetingsHubScreen::CrmMeetingsHubScreen(int initialTab, QString initialBucket
 
 CrmMeetingsHubScreen::~CrmMeetingsHubScreen()
 {
+    // The tabs' views use both controllers: they go first.
+    const auto children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children)
+        delete w;
     m_controller->onClose();
     if (ServiceLocator::find<CrmMeetingsHubController>() == m_controller)
         ServiceLocator::remove<CrmMeetingsHubController>();
