@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -283,6 +284,50 @@ private slots:
         open();
         QCOMPARE(fx->nav->routeRight(meetings_hub_routes::contactViews()),
                  AccessRight::withPermission(meetings_hub_routes::contactViewPermission()));
+    }
+
+    // The report's rows as cards on a narrow window; the same field again does not reload; a
+    // failed first page shows the server's text with Try again.
+    void contactViewReportRowsAndFilters()
+    {
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "Ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"party_code", ""}, {"mobile", 1}, {"total", 1},
+                              {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        m_backend->onHandler("GET", "/api/crm/reports/contact-views/", [row](const RecordedRequest &r) {
+            if (r.query.queryItemValue("field") == "address")
+                return FakeBackend::json(403, QJsonObject{{"detail", "Audit is for admins"}});
+            return FakeBackend::json(200, QJsonObject{{"totals", QJsonObject{{"views", 1}, {"mobile", 1}}},
+                                                      {"viewers", QJsonArray{QJsonObject{{"id", 2}, {"name", "Ravi"}, {"count", 1}}}},
+                                                      {"rows", QJsonArray{row}},
+                                                      {"count", 1}});
+        });
+        open(800);
+        // The route asks for its right; the screen itself is what is looked at here.
+        auto owned = std::make_unique<CrmContactViewReportScreen>();
+        CrmContactViewReportScreen *screen = owned.get();
+        screen->resize(800, 700);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->rows().size() == 1; }));
+        auto *cards = child<QWidget>(screen, "contactViewsCards");
+        QVERIFY(waitUntil([&] { return cards->isVisible(); }));
+        QVERIFY(!screen->table()->isVisible());
+        QVERIFY(waitForText(screen, "PERSON & CLIENT / ASSOCIATE  1"));
+        QVERIFY(!m_backend->requests("GET", "/api/crm/reports/contact-views/").first().query.hasQueryItem("from"));
+        screen->setField("mobile");
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/reports/contact-views/", 2));
+        screen->setField("mobile");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/crm/reports/contact-views/").size(), 2);
+        screen->setField("address");
+        QVERIFY(waitForText(screen, "Audit is for admins"));
+        QVERIFY(showsText(screen, "Try again"));
+        QCOMPARE(screen->viewerText(), QStringLiteral("Everyone"));
+        screen->setRange(QDate(2026, 3, 5), QDate(2026, 3, 5));
+        QCOMPARE(screen->rangeText(), QStringLiteral("5 Mar 2026"));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/reports/contact-views/", 4));
+        const auto last = m_backend->requests("GET", "/api/crm/reports/contact-views/").last();
+        QCOMPARE(last.query.queryItemValue("from"), QStringLiteral("2026-03-05"));
+        QCOMPARE(last.query.queryItemValue("to"), QStringLiteral("2026-03-05"));
     }
 
     void waNumbersAndMailAddresses()

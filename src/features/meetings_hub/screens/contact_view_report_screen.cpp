@@ -13,6 +13,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings_hub/widgets/party_rows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -249,6 +250,12 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     hh->resizeSection(8, 24);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) { detach(openLog(i.row())); });
     cc->addWidget(m_table);
+    // Narrow windows: one card a row.
+    m_cards = new PartyRowsView(card);
+    m_cards->setObjectName(QStringLiteral("contactViewsCards"));
+    m_cards->setMinimumHeight(360);
+    connect(m_cards, &PartyRowsView::rowTapped, this, [this](int row) { detach(openLog(row)); });
+    cc->addWidget(m_cards);
     auto *footer = new QHBoxLayout;
     m_more = new QPushButton(icons::icon(QStringLiteral("expand_more"), QColor(mtg::brandBlue), 16), QStringLiteral("Load more"), card);
     m_more->setObjectName(QStringLiteral("contactViewsMore"));
@@ -278,6 +285,15 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
 CrmContactViewReportScreen::~CrmContactViewReportScreen()
 {
     m_debounce->stop();
+}
+
+void CrmContactViewReportScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() >= 900) != m_lastWide) {
+        m_lastWide = width() >= 900;
+        rebuild();
+    }
 }
 
 QString CrmContactViewReportScreen::rangeText() const
@@ -447,6 +463,31 @@ void CrmContactViewReportScreen::rebuild()
     m_more->setVisible(hasMore && !m_loadingMore);
     m_moreSpinner->setVisible(hasMore && m_loadingMore);
     m_table->setMinimumHeight(std::min(600, 44 * int(m_rows.size()) + 40));
+    const bool wide = width() >= 900;
+    m_table->setVisible(wide);
+    m_cards->setVisible(!wide);
+    if (!wide) {
+        QList<PartyRowItem> cards;
+        for (const CrmContactViewRow &r : std::as_const(m_rows)) {
+            PartyRowItem item;
+            item.name = (r.viewer.isEmpty() ? QStringLiteral("?") : r.viewer) + QStringLiteral("  ·  ") +
+                        QString::number(r.total) + (r.total == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
+            item.avatar = r.viewer.isEmpty() ? QStringLiteral("?") : r.viewer.left(1).toUpper();
+            QString party = r.partyName + QStringLiteral(" · ") + (r.isClient() ? QStringLiteral("Client") : QStringLiteral("Associate"));
+            if (!r.partyCode.isEmpty())
+                party += QStringLiteral(" · ") + r.partyCode;
+            item.meta.append({r.isClient() ? QStringLiteral("person") : QStringLiteral("group"), party});
+            QStringList chips;
+            for (const Field &f : fields())
+                chips << f.label + QStringLiteral(": ") + QString::number(countOf(r, f.key));
+            item.meta.append({QStringLiteral("visibility"), chips.join(QStringLiteral("   "))});
+            item.meta.append({QStringLiteral("schedule"),
+                              date_utils::formatIst(r.lastViewedAt.value_or(QString()), QStringLiteral("d MMM, hh:mm a"))});
+            cards.append(item);
+        }
+        m_cards->rows()->setItems(cards);
+        m_cards->setMinimumHeight(std::min(600, 76 * int(m_rows.size()) + 8));
+    }
     m_stack->setCurrentIndex(3);
 }
 

@@ -45,6 +45,9 @@ public:
     QTableView *table() const { return m_table; }
     QLineEdit *searchField() const { return m_search; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     QCoro::Task<> pickRange();
@@ -77,6 +80,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_sectionTitle = nullptr;
     QTableView *m_table = nullptr;
+    class PartyRowsView *m_cards = nullptr;
+    bool m_lastWide = true;
     QStandardItemModel *m_model = nullptr;
     QPushButton *m_more = nullptr;
     QWidget *m_moreSpinner = nullptr;
