@@ -321,6 +321,7 @@ void CrmMeetingsHubScreen::rebuildHeader()
                         this, &CrmMeetingsHubScreen::typeIt);
         ai->setMenu(menu);
         ai->setPopupMode(QToolButton::InstantPopup);
+        ai->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
         actions << ai;
         if (m_controller->wholeOrg()) {
             auto *excel = new QToolButton;

@@ -87,6 +87,7 @@ CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId
                         &CrmPartyTimelineScreen::openMessage);
         ai->setMenu(menu);
         ai->setPopupMode(QToolButton::InstantPopup);
+        ai->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
         auto *followUp = new QPushButton(QStringLiteral("Follow-up"));
         followUp->setObjectName(QStringLiteral("timelineFollowUp"));
         crm_meetings_ui::mtgOutlinedButton(followUp);

@@ -665,6 +665,7 @@ QToolButton *campaignMenu(const CrmCampaign &campaign, std::function<void()> onE
                     [onDelete] { if (onDelete) onDelete(); });
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
     return button;
 }
 

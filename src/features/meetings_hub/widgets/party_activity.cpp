@@ -314,6 +314,7 @@ QWidget *CrmPartyActivity::entryTile(const CrmTimelineEntry &e, bool last)
         menu->addAction(QStringLiteral("Delete"), this, [this, e] { detach(deleteNote(e)); });
         menuButton->setMenu(menu);
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
         top->addWidget(menuButton);
     }
     col->addLayout(top);
