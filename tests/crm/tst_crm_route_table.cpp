@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "features/crm/crm_route_table.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/models/crm_nav.h"
@@ -66,7 +67,7 @@ private slots:
                 ++texts;
             }
         }
-        QCOMPARE(crm_route_table::rows().size(), 60);
+        QCOMPARE(crm_route_table::rows().size(), 59);
         QCOMPARE(texts, 66);
         // Only the table's texts are known: earlier ad-hoc texts are gone.
         QVERIFY(!NavRouteTable::find(kCrm, "/crm/payment-approval"));
@@ -104,12 +105,13 @@ private slots:
         QTest::newRow("edit customer")
             << "/edit-customer" << nr::onboardingHub
             << QVariantMap{{nr::argDirectOnboarding, false}, {nr::argEditCustomer, true}};
-        QTest::newRow("meetings menu opens the meetings page")
-            << "/meetings-followups" << meetings_routes::overview()
-            << NavRouteTable::find(kCrm, "/campaign-desk")->args;
+        const QVariantMap hubArgs{{nr::argInitialTab, 0},
+                                  {QStringLiteral("bucket"), QStringLiteral("ALL")},
+                                  {QStringLiteral("meetingsView"), QStringLiteral("upcoming")}};
+        QTest::newRow("meetings menu opens the meetings hub")
+            << "/meetings-followups" << meetings_hub_routes::hub() << hubArgs;
         QTest::newRow("campaign desk is the meetings hub")
-            << "/campaign-desk"
-            << "/meetings-followups" << NavRouteTable::find(kCrm, "/meetings-followups")->args;
+            << "/campaign-desk" << meetings_hub_routes::hub() << hubArgs;
         QTest::newRow("mailbox of the CRM") << "/mailbox"
                                             << "/mailbox" << QVariantMap{{nr::argPortal, "CRM"}};
         QTest::newRow("account statement alias") << "/account-statement"

@@ -28,6 +28,7 @@
 #include "purchase_charges.h"
 #include "recovery_views.h"
 #include "stock_views.h"
+#include "meetings_hub_views.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1291,6 +1292,30 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_meetings_complete"), lead_meetings::complete},
         {QStringLiteral("lead_meetings_cancel"), lead_meetings::cancel},
         {QStringLiteral("lead_meetings_address"), lead_meetings::address},
+        {QStringLiteral("hub_dashboard"), meetings_hub::dashboard},
+        {QStringLiteral("hub_gaps"), meetings_hub::gaps},
+        {QStringLiteral("hub_directory"), meetings_hub::directory},
+        {QStringLiteral("hub_campaign_party_counts"), meetings_hub::campaignPartyCounts},
+        {QStringLiteral("hub_profile"), meetings_hub::profile},
+        {QStringLiteral("hub_contact"), meetings_hub::contact},
+        {QStringLiteral("hub_timeline"), meetings_hub::timeline},
+        {QStringLiteral("hub_add_note"), meetings_hub::addNote},
+        {QStringLiteral("hub_update_note"), meetings_hub::updateNote},
+        {QStringLiteral("hub_delete_note"), meetings_hub::deleteNote},
+        {QStringLiteral("hub_party_meetings"), meetings_hub::partyMeetings},
+        {QStringLiteral("hub_campaigns"), meetings_hub::campaigns},
+        {QStringLiteral("hub_campaign_detail"), meetings_hub::campaignDetail},
+        {QStringLiteral("hub_create_campaign"), meetings_hub::createCampaign},
+        {QStringLiteral("hub_update_campaign"), meetings_hub::updateCampaign},
+        {QStringLiteral("hub_delete_campaign"), meetings_hub::deleteCampaign},
+        {QStringLiteral("hub_move_meetings"), meetings_hub::moveMeetings},
+        {QStringLiteral("hub_read_moods"), meetings_hub::readMoods},
+        {QStringLiteral("hub_contact_views"), meetings_hub::contactViews},
+        {QStringLiteral("hub_contact_view_log"), meetings_hub::contactViewLog},
+        {QStringLiteral("hub_insight"), meetings_hub::insight},
+        {QStringLiteral("hub_read_insight"), meetings_hub::readInsight},
+        {QStringLiteral("hub_briefing"), meetings_hub::briefing},
+        {QStringLiteral("hub_ai_parse"), meetings_hub::aiParse},
     };
     return all;
 }

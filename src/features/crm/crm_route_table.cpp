@@ -13,6 +13,7 @@
 #include "features/deals/purchase_routes.h"
 #include "features/masters/masters_routes.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/org/org_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/recovery/recovery_routes.h"
@@ -82,9 +83,8 @@ QList<crm_route_table::Row> buildRows()
         self("/hierarchy"),
         one("/team-report", deal_reports_routes::teamReport()),
         self("/client-connect"),
-        // The plain meetings page until the meetings hub exists; the campaign desk stays the hub's.
-        one("/meetings-followups", meetings_routes::overview(), meetings),
-        one("/campaign-desk", QStringLiteral("/meetings-followups"), meetings),
+        // The meetings and follow-ups hub, opened on the Campaign Desk for both texts.
+        two("/meetings-followups", "/campaign-desk", meetings_hub_routes::hub(), meetings),
         self("/reports/contact-views"),
         self("/pending-clients"),
         self("/approved-clients"),
@@ -148,6 +148,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerAccessRoutes(navigator);
     registerClientsRoutes(navigator);
     registerMeetingsRoutes(navigator);
+    registerMeetingsHubRoutes(navigator);
     registerRecoveryRoutes(navigator);
     registerRecoveryTrackingRoutes(navigator);
     registerAccountingRoutes(navigator);

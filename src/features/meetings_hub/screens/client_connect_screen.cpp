@@ -1,0 +1,505 @@
+#include "features/meetings_hub/screens/client_connect_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/screen_openers.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
+#include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/follow_up_form_sheet.h"
+#include "features/meetings/widgets/meeting_form_sheet.h"
+#include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings_hub/widgets/party_rows.h"
+#include "features/meetings/widgets/meetings_kit.h"
+#include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
+#include "features/meetings_hub/models/party_list_loader.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        else if (QLayout *l = item->layout())
+            clearLayout(l);
+        delete item;
+    }
+}
+
+QCoro::Task<> allOf(std::vector<QCoro::Task<>> tasks)
+{
+    for (auto &t : tasks)
+        co_await std::move(t);
+}
+
+// The next-step action of a gap for a row, and what it opens.
+void nextStep(QWidget *context, const CrmGap &gap, const QString &type, qint64 id, const QString &name,
+              std::function<QCoro::Task<>()> onSaved)
+{
+    if (gap.meeting)
+        detach(meeting_forms::scheduleMeeting(context, type, id, name, onSaved));
+    else
+        detach(meeting_forms::logFollowUp(context, type, id, name, onSaved));
+}
+
+QPair<QString, QString> nextStepLabel(const CrmGap &gap)
+{
+    return gap.meeting ? qMakePair(QStringLiteral("Schedule"), QStringLiteral("event"))
+                       : qMakePair(QStringLiteral("Follow up"), QStringLiteral("add_comment"));
+}
+
+} // namespace
+
+namespace client_connect {
+
+const QList<CrmGap> &gaps()
+{
+    static const QList<CrmGap> list{
+        {QStringLiteral("not_contacted"), QStringLiteral("Never spoken to"), QStringLiteral("No meeting held, no follow-up logged"),
+         QStringLiteral("phone_disabled"), 0xFFDC2626, true},
+        {QStringLiteral("no_contact_30d"), QStringLiteral("No contact in 30 days"), QStringLiteral("Spoken to before, quiet since"),
+         QStringLiteral("hourglass_empty"), 0xFFEA580C, false},
+        {QStringLiteral("never_met"), QStringLiteral("Never met"), QStringLiteral("No meeting held yet"),
+         QStringLiteral("person_search"), 0xFF7C3AED, true},
+        {QStringLiteral("no_followup"), QStringLiteral("No follow-up"), QStringLiteral("Met, nothing logged since"),
+         QStringLiteral("forum"), 0xFF004B93, false}};
+    return list;
+}
+
+CrmGap gapOf(const QString &code)
+{
+    for (const CrmGap &g : gaps())
+        if (g.code == code)
+            return g;
+    return gaps().first();
+}
+
+int spokenPercent(int total, int notContacted)
+{
+    if (total <= 0)
+        return 0;
+    const double fraction = double(total - notContacted) / total;
+    return int(std::lround(fraction * 100));
+}
+
+} // namespace client_connect
+
+CrmClientConnectScreen::CrmClientConnectScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("crmClientConnectScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#crmClientConnectScreen{background:#F5F7FA;}"));
+    m_live = new LiveState(this, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *refreshButton = new QToolButton;
+    refreshButton->setObjectName(QStringLiteral("connectRefresh"));
+    refreshButton->setToolTip(QStringLiteral("Refresh"));
+    refreshButton->setAutoRaise(true);
+    refreshButton->setIcon(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 20));
+    connect(refreshButton, &QToolButton::clicked, this, [this] { detach(refresh()); });
+    QToolButton *back = nullptr;
+    back = new QToolButton;
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (Navigator *n = Navigator::of(this))
+            n->pop();
+    });
+    outer->addWidget(crm_meetings_ui::mtgAppBar(QStringLiteral("Client Connect"),
+                                                QStringLiteral("Who has been spoken to, and who has not"), back,
+                                                {refreshButton}));
+    auto *bodyHost = new QWidget(this);
+    m_body = new QVBoxLayout(bodyHost);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(bodyHost, 1);
+    m_lastWide = width() >= 840;
+    rebuild();
+    detach(loadCounts());
+    screen_openers::declare(this, QStringLiteral("never met clients"),
+                            [this] { pick(QStringLiteral("client"), QStringLiteral("never_met")); });
+}
+
+CrmClientConnectScreen::~CrmClientConnectScreen()
+{
+    if (m_loader)
+        m_loader->dispose();
+}
+
+void CrmClientConnectScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() >= 840) != m_lastWide) {
+        m_lastWide = width() >= 840;
+        rebuild();
+    }
+}
+
+std::optional<int> CrmClientConnectScreen::count(const QString &key, const QString &type) const
+{
+    if (!m_counts || !m_counts->contains(key) || !m_counts->value(key).contains(type))
+        return std::nullopt;
+    return m_counts->value(key).value(type);
+}
+
+void CrmClientConnectScreen::ensureLoader()
+{
+    if (m_loader)
+        return;
+    CrmPartyListOptions options;
+    options.gap = m_gap;
+    options.products = m_products;
+    options.type = m_type;
+    m_loader = new CrmPartyListLoader(options, this);
+}
+
+QCoro::Task<> CrmClientConnectScreen::loadCounts()
+{
+    QPointer<CrmClientConnectScreen> self(this);
+    m_loading = true;
+    m_error.clear();
+    std::optional<QMap<QString, QMap<QString, int>>> got;
+    QString failure;
+    try {
+        auto task = CrmMeetingsService::fetchGapCountsByType(m_products);
+        QMap<QString, QMap<QString, int>> c = co_await std::move(task);
+        got = std::move(c);
+    } catch (const std::exception &e) {
+        failure = crm_meetings_ui::errorText(e);
+    }
+    if (!self)
+        co_return;
+    if (got)
+        m_counts = got;
+    else
+        m_error = failure;
+    m_loading = false;
+    rebuild();
+}
+
+QCoro::Task<> CrmClientConnectScreen::refresh()
+{
+    std::vector<QCoro::Task<>> tasks;
+    tasks.push_back(loadCounts());
+    if (m_loader)
+        tasks.push_back(m_loader->reload());
+    co_await allOf(std::move(tasks));
+}
+
+void CrmClientConnectScreen::pick(const QString &type, const QString &gap)
+{
+    if (width() >= 840) {
+        m_type = type;
+        m_gap = gap;
+        m_party.reset();
+        ensureLoader();
+        m_loader->setType(type);
+        m_loader->setGap(gap);
+        rebuild();
+        return;
+    }
+    if (Navigator *nav = Navigator::of(this)) {
+        QPointer<CrmClientConnectScreen> self(this);
+        // The page's changes show in the counts once it closes.
+        QCoro::connect(nav->push(meetings_hub_routes::gapList(), {{QStringLiteral("gap"), gap},
+                                                                  {QStringLiteral("partyType"), type},
+                                                                  {QStringLiteral("products"), m_products}}),
+                       this, [self](const QVariant &) {
+                           if (self)
+                               detach(self->loadCounts());
+                       });
+    }
+}
+
+void CrmClientConnectScreen::setProducts(const QStringList &codes)
+{
+    m_products = codes;
+    m_party.reset();
+    if (m_loader)
+        m_loader->setProducts(codes);
+    detach(loadCounts());
+}
+
+QWidget *CrmClientConnectScreen::productFilter()
+{
+    auto *f = new CrmProductFilter;
+    f->setObjectName(QStringLiteral("connectProducts"));
+    f->setSelected(m_products);
+    f->setMaximumWidth(360);
+    stylePickerButton(f);
+    QPointer<CrmClientConnectScreen> self(this);
+    f->setOnChanged([self](QStringList codes) { if (self) self->setProducts(codes); });
+    return f;
+}
+
+QWidget *CrmClientConnectScreen::summaryCard(const QString &type, bool compact)
+{
+    const bool clients = type == QLatin1String("client");
+    const int total = count(QStringLiteral("total"), type).value_or(0);
+    const int never = count(QStringLiteral("not_contacted"), type).value_or(0);
+    const int percent = client_connect::spokenPercent(total, never);
+    auto *card = new MtgCard(14);
+    card->setObjectName(clients ? QStringLiteral("connectClients") : QStringLiteral("connectAssociates"));
+    auto *col = new QVBoxLayout(card);
+    col->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    auto *icon = new QLabel(card);
+    icon->setFixedSize(32, 32);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(icons::icon(clients ? QStringLiteral("person") : QStringLiteral("group"), QColor(mtg::brandBlue), 18).pixmap(18, 18));
+    icon->setStyleSheet(QStringLiteral("background:rgba(0,75,147,0.08);border-radius:8px;"));
+    top->addWidget(icon);
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(crm_meetings_ui::plainLabel(clients ? QStringLiteral("Clients") : QStringLiteral("Associates (BA)"),
+                                                  QStringLiteral("font-size:14px;font-weight:700;color:#1E293B;"), {}, false));
+    titles->addWidget(crm_meetings_ui::plainLabel(QString::number(total) + QStringLiteral(" you look after"),
+                                                  QStringLiteral("font-size:11.5px;color:#64748B;"), {}, false));
+    top->addLayout(titles, 1);
+    auto *pc = new QVBoxLayout;
+    auto *pct = crm_meetings_ui::plainLabel(QString::number(percent) + QStringLiteral("%"),
+                                            QStringLiteral("font-size:22px;font-weight:800;color:#004B93;"),
+                                            QStringLiteral("connectPercent"), false);
+    pct->setAlignment(Qt::AlignRight);
+    pc->addWidget(pct);
+    auto *spoken = crm_meetings_ui::plainLabel(QStringLiteral("spoken to"), QStringLiteral("font-size:11px;color:#64748B;"), {}, false);
+    spoken->setAlignment(Qt::AlignRight);
+    pc->addWidget(spoken);
+    top->addLayout(pc);
+    col->addLayout(top);
+    auto *bar = new QProgressBar(card);
+    bar->setRange(0, 1000);
+    bar->setValue(total > 0 ? int(std::lround(1000.0 * (total - never) / total)) : 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    col->addWidget(bar);
+    QList<QWidget *> tiles;
+    const bool wide = width() >= 840;
+    for (const CrmGap &g : client_connect::gaps()) {
+        const std::optional<int> v = count(g.code, type);
+        auto *tile = new MtgKpiTile(g.icon, g.label, g.hint, v ? QVariant(*v) : QVariant(), QColor::fromRgba(g.color),
+                                    wide && m_type == type && m_gap == g.code, compact, card);
+        tile->setObjectName(QStringLiteral("gap_") + type + QLatin1Char('_') + g.code);
+        const QString code = g.code;
+        QPointer<CrmClientConnectScreen> self(this);
+        connect(tile, &MtgKpiTile::tapped, this, [self, type, code] { if (self) self->pick(type, code); });
+        tiles.append(tile);
+    }
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    for (int i = 0; i < tiles.size(); ++i)
+        grid->addWidget(tiles[i], i / 2, i % 2);
+    col->addLayout(grid);
+    return card;
+}
+
+void CrmClientConnectScreen::rebuild()
+{
+    clearLayout(m_body);
+    QWidget *host = m_body->parentWidget();
+    if (!m_counts) {
+        if (m_loading) {
+            m_body->addWidget(new Spinner(host), 1, Qt::AlignCenter);
+            return;
+        }
+        auto *w = new QWidget(host);
+        auto *c = new QVBoxLayout(w);
+        c->addStretch();
+        c->addWidget(new MtgEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load the dashboard"), m_error, w));
+        auto *again = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16), QStringLiteral("Try again"), w);
+        again->setObjectName(QStringLiteral("connectTryAgain"));
+        crm_meetings_ui::mtgOutlinedButton(again);
+        connect(again, &QPushButton::clicked, this, [this] { detach(loadCounts()); });
+        c->addWidget(again, 0, Qt::AlignHCenter);
+        c->addStretch();
+        m_body->addWidget(w, 1);
+        return;
+    }
+    if (width() < 840) {
+        auto *scroll = new QScrollArea(host);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto *inner = new QWidget;
+        auto *c = new QVBoxLayout(inner);
+        c->setContentsMargins(12, 12, 12, 24);
+        c->setSpacing(12);
+        c->addWidget(productFilter());
+        c->addWidget(summaryCard(QStringLiteral("client"), true));
+        c->addWidget(summaryCard(QStringLiteral("associate"), true));
+        c->addStretch();
+        scroll->setWidget(inner);
+        pull_to_refresh::attach(scroll, [this] { detach(loadCounts()); });
+        m_body->addWidget(scroll, 1);
+        return;
+    }
+    ensureLoader();
+    auto *wrap = new QWidget(host);
+    auto *c = new QVBoxLayout(wrap);
+    c->setContentsMargins(16, 12, 16, 16);
+    c->setSpacing(12);
+    c->addWidget(productFilter());
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    cards->addWidget(summaryCard(QStringLiteral("client"), false), 1);
+    cards->addWidget(summaryCard(QStringLiteral("associate"), false), 1);
+    c->addLayout(cards);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto *listCard = new MtgCard(0);
+    listCard->setFixedWidth(440);
+    auto *lc = new QVBoxLayout(listCard);
+    lc->setContentsMargins(12, 10, 12, 0);
+    lc->setSpacing(8);
+    const CrmGap gap = client_connect::gapOf(m_gap);
+    lc->addWidget(mtg_kit::meta(gap.icon, gap.label, 400));
+    auto countOf = [this](const QString &type) {
+        const auto v = count(m_gap, type);
+        return v ? QVariant(*v) : QVariant();
+    };
+    auto *toggle = new MtgToggle({{QStringLiteral("client"), QStringLiteral("Clients"), QStringLiteral("person"), countOf(QStringLiteral("client"))},
+                                  {QStringLiteral("associate"), QStringLiteral("Associates"), QStringLiteral("group"), countOf(QStringLiteral("associate"))}},
+                                 m_type, true, listCard);
+    toggle->setObjectName(QStringLiteral("connectType"));
+    connect(toggle, &MtgToggle::changed, this, [this](const QVariant &v) { pick(v.toString(), m_gap); });
+    lc->addWidget(toggle);
+    auto *search = mtgSearchField(m_type == QLatin1String("client") ? QStringLiteral("Search client by name, code, PAN or phone")
+                                                                    : QStringLiteral("Search associate by name, code or PAN"),
+                                  listCard);
+    search->setObjectName(QStringLiteral("connectSearch"));
+    search->setText(m_loader->searchText());
+    connect(search, &QLineEdit::textEdited, m_loader, &CrmPartyListLoader::onSearchChanged);
+    lc->addWidget(search);
+    auto *body = new CrmPartyListBody(m_loader, listCard);
+    body->setObjectName(QStringLiteral("connectList"));
+    QPointer<CrmClientConnectScreen> self(this);
+    body->setOnOpen([self](QString type, qint64 id, QString name) {
+        if (!self)
+            return;
+        self->m_party = Party{type, id, name, self->m_loader->canWorkOn(id)};
+        self->rebuild();
+    });
+    body->setIsSelected([self](const QString &type, qint64 id) {
+        return self && self->m_party && self->m_party->type == type && self->m_party->id == id;
+    });
+    body->setTrailing([gap](const QString &, qint64) { return nextStepLabel(gap); },
+                      [self, gap](QString type, qint64 id, QString name) {
+                          if (self)
+                              nextStep(self, gap, type, id, name, [self]() -> QCoro::Task<> {
+                                  if (self)
+                                      co_await self->refresh();
+                              });
+                      });
+    lc->addWidget(body, 1);
+    row->addWidget(listCard);
+    auto *right = new MtgCard(0);
+    auto *rc = new QVBoxLayout(right);
+    rc->setContentsMargins(0, 0, 0, 0);
+    if (!m_party) {
+        rc->addWidget(new MtgEmpty(QStringLiteral("timeline"), QStringLiteral("No client or associate selected"),
+                                   QStringLiteral("Pick one on the left to see their meetings and follow-ups.")),
+                      0, Qt::AlignCenter);
+    } else {
+        // The row's own may-work flag, never a blanket one.
+        const bool mayWork = m_party->canWork;
+        rc->addWidget(new CrmPartyTimelineScreen(
+            m_party->type, m_party->id, m_party->name, mayWork,
+            [self] {
+                if (!self)
+                    return;
+                self->m_party.reset();
+                self->rebuild();
+            },
+            [self](QString type, qint64 id, QString name, bool canWork) {
+                if (!self)
+                    return;
+                self->m_party = Party{type, id, name, canWork};
+                self->rebuild();
+            }));
+    }
+    row->addWidget(right, 1);
+    c->addLayout(row, 1);
+    m_body->addWidget(wrap, 1);
+}
+
+CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList products,
+                                   std::function<QCoro::Task<>()> onChanged, QWidget *parent)
+    : QWidget(parent), m_gap(std::move(gap)), m_onChanged(std::move(onChanged))
+{
+    setObjectName(QStringLiteral("crmGapListScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#crmGapListScreen{background:white;}"));
+    CrmPartyListOptions options;
+    options.gap = m_gap.code;
+    options.products = products;
+    m_loader = new CrmPartyListLoader(options, this);
+    m_loader->setType(type);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *back = new QToolButton;
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (Navigator *n = Navigator::of(this))
+            n->pop();
+    });
+    col->addWidget(crm_meetings_ui::mtgAppBar(m_gap.label, m_gap.hint, back));
+    auto *hw = new QWidget(this);
+    auto *hl = new QVBoxLayout(hw);
+    hl->setContentsMargins(12, 8, 12, 8);
+    hl->addWidget(new CrmPartyListHeader(m_loader, false, hw));
+    col->addWidget(hw);
+    auto *body = new CrmPartyListBody(m_loader, this);
+    QPointer<CrmGapListScreen> self(this);
+    body->setOnOpen([self](QString type, qint64 id, QString name) {
+        if (!self)
+            return;
+        if (Navigator *nav = Navigator::of(self))
+            detach(nav->push(meetings_hub_routes::partyTimeline(),
+                             {{QStringLiteral("partyType"), type},
+                              {QStringLiteral("partyId"), id},
+                              {QStringLiteral("partyName"), name},
+                              {QStringLiteral("mayWork"), self->m_loader->canWorkOn(id)}}));
+    });
+    const CrmGap g = m_gap;
+    body->setTrailing([g](const QString &, qint64) { return nextStepLabel(g); },
+                      [self, g](QString type, qint64 id, QString name) {
+                          if (self)
+                              nextStep(self, g, type, id, name, [self]() -> QCoro::Task<> {
+                                  if (!self)
+                                      co_return;
+                                  auto cb = self->m_onChanged;
+                                  co_await self->m_loader->reload();
+                                  if (cb)
+                                      co_await cb();
+                              });
+                      });
+    col->addWidget(body, 1);
+}
+
+CrmGapListScreen::~CrmGapListScreen()
+{
+    m_loader->dispose();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The list of a CrmPartyListLoader (rows, loading, empty and failed states, next page near the
+// end, retry footer) and the header above it (Clients/Associates toggle and the search field).
+
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class CrmPartyListLoader;
+class MtgEmpty;
+class MtgToggle;
+class PartyRowsView;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class Spinner;
+
+// The meta lines of a directory row (icon, text), in order.
+QList<QPair<QString, QString>> crmPartyRowMeta(const QJsonObject &row, bool clients,
+                                               bool showOwner);
+// How many meta lines crmPartyRowMeta makes, without making them.
+int crmPartyRowMetaCount(const QJsonObject &row, bool showOwner);
+// "d MMM" in India time for this year's dates, else "d MMM y"; "" for none.
+QString crmPartyDate(const QJsonValue &value);
+
+class CrmPartyListBody : public QWidget
+{
+    Q_OBJECT
+public:
+    using OpenFn = std::function<void(QString type, qint64 id, QString name)>;
+    using SelectedFn = std::function<bool(const QString &type, qint64 id)>;
+    // The action's label and icon for a row, or an empty label for none.
+    using TrailingFn = std::function<QPair<QString, QString>(const QString &type, qint64 id)>;
+    using TrailingTap = std::function<void(QString type, qint64 id, QString name)>;
+
+    explicit CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent = nullptr);
+
+    void setOnOpen(OpenFn fn) { m_onOpen = std::move(fn); }
+    void setIsSelected(SelectedFn fn);
+    void setTrailing(TrailingFn label, TrailingTap tap);
+
+    PartyRowsView *view() const { return m_view; }
+    // Test and walk helpers.
+    int rowCount() const;
+    void openRow(int row);
+    void tapTrailing(int row);
+    QString footerText() const;
+    void refresh();
+
+private:
+    void maybeLoadMore();
+    CrmPartyListLoader *m_loader = nullptr;
+    OpenFn m_onOpen;
+    SelectedFn m_isSelected;
+    TrailingFn m_trailingLabel;
+    TrailingTap m_trailingTap;
+    QStackedWidget *m_stack = nullptr;
+    PartyRowsView *m_view = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_retryMore = nullptr;
+    Spinner *m_moreSpinner = nullptr;
+    Spinner *m_spinner = nullptr;
+    MtgEmpty *m_empty = nullptr;
+    QPushButton *m_tryAgain = nullptr;
+};
+
+class CrmPartyListHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    CrmPartyListHeader(CrmPartyListLoader *loader, bool autofocus, QWidget *parent = nullptr);
+    QLineEdit *searchField() const { return m_search; }
+    MtgToggle *typeToggle() const { return m_toggle; }
+
+private:
+    void refresh();
+    CrmPartyListLoader *m_loader = nullptr;
+    MtgToggle *m_toggle = nullptr;
+    QLineEdit *m_search = nullptr;
+};

@@ -1,0 +1,135 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <memory>
+
+using namespace devserver_test;
+
+// The meetings hub of the development backend: the dashboard and gap figures agree with the
+// directory's rows, a reveal is refused outside the user's book and recorded inside it (and
+// then counted by the report), notes and campaign moves change the records.
+class TstDevServerMeetingsHub : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const QByteArray bytes =
+            method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    QJsonDocument get(const QString &path)
+    {
+        const Answer a = call("GET", path);
+        return a.status == 200 ? QJsonDocument::fromJson(a.body) : QJsonDocument();
+    }
+
+    // Every row of a directory query, all pages.
+    QJsonArray allRows(const QString &query)
+    {
+        QJsonArray rows;
+        for (int page = 1; page < 50; ++page) {
+            const QJsonObject o = get(QStringLiteral("/api/crm/meetings-followups/directory/?%1&page=%2").arg(query).arg(page)).object();
+            for (const QJsonValue &v : o.value("results").toArray())
+                rows.append(v);
+            if (!o.value("has_more").toBool())
+                break;
+        }
+        return rows;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Every bucket has parties; every gap count is the number of rows its list serves.
+    void figuresAgreeWithTheirRows()
+    {
+        const QJsonObject dash = get("/api/crm/meetings-followups/dashboard/").object();
+        for (const char *bucket : {"overdue", "today", "upcoming"}) {
+            const QJsonObject s = dash.value(bucket).toObject();
+            QVERIFY2(s.value("count").toInt() > 0, bucket);
+            QCOMPARE(s.value("count").toInt(), s.value("parties").toArray().size());
+        }
+        const QJsonObject gaps = get("/api/crm/meetings-followups/gaps/").object();
+        for (const char *gap : {"not_contacted", "no_contact_30d", "never_met", "no_followup"}) {
+            for (const char *type : {"client", "associate"}) {
+                const int n = gaps.value(gap).toObject().value(type).toInt();
+                QCOMPARE(allRows(QStringLiteral("type=%1&gap=%2").arg(type, gap)).size(), n);
+            }
+            QVERIFY2(gaps.value(gap).toObject().value("client").toInt() > 0, gap);
+        }
+        QCOMPARE(allRows("type=client").size(), gaps.value("total").toObject().value("client").toInt());
+        // Campaigns of every status, and counts that agree with the campaign's meetings.
+        const QJsonArray campaigns = get("/api/crm/meeting-campaigns/?status=all").array();
+        QSet<QString> statuses, priorities;
+        for (const QJsonValue &v : campaigns) {
+            const QJsonObject c = v.toObject();
+            statuses << c.value("status").toString();
+            priorities << c.value("priority").toString();
+            const QJsonObject page = get(QStringLiteral("/api/crm/meetings/?when=all&campaign=%1&page=1").arg(c.value("id").toInt())).object();
+            QCOMPARE(page.value("results").toArray().size(), c.value("meeting_count").toInt());
+        }
+        QCOMPARE(statuses, (QSet<QString>{"ACTIVE", "COMPLETED", "ARCHIVED"}));
+        QVERIFY(priorities.contains("HIGH") && priorities.contains("MEDIUM") && priorities.contains("LOW"));
+    }
+
+    // Outside the book: refused and not recorded. Inside: the value, counted by the report.
+    void revealsAreCheckedAndRecorded()
+    {
+        const int before = get("/api/crm/reports/contact-views/?page=1").object().value("totals").toObject().value("views").toInt();
+        const Answer refused = call("GET", "/api/crm/parties/client/631/contact/?field=mobile");
+        QCOMPARE(refused.status, 403);
+        QVERIFY(refused.body.contains("outside your book"));
+        const QJsonObject shown = get("/api/crm/parties/client/601/contact/?field=mobile").object();
+        QVERIFY(!shown.value("mobile").toString().isEmpty());
+        const QJsonObject report = get("/api/crm/reports/contact-views/?page=1").object();
+        QCOMPARE(report.value("totals").toObject().value("views").toInt(), before + 1);
+        int sum = 0;
+        for (const QJsonValue &r : report.value("rows").toArray())
+            sum += r.toObject().value("total").toInt();
+        QCOMPARE(sum, before + 1);
+        // The profile carries no contact value.
+        const QJsonObject profile = get("/api/crm/parties/client/601/profile/").object();
+        QVERIFY(profile.value("has_mobile").toBool());
+        QVERIFY(!profile.contains("mobile"));
+    }
+
+    void notesAndMovesChangeTheRecords()
+    {
+        const int before = get("/api/crm/parties/client/604/timeline/").array().size();
+        const Answer made = call("POST", "/api/crm/parties/client/604/timeline/", {{"note", "Prefers Hindi"}});
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        QCOMPARE(get("/api/crm/parties/client/604/timeline/").array().size(), before + 1);
+        QCOMPARE(call("PATCH", QStringLiteral("/api/crm/parties/client/604/timeline/%1/").arg(id), {{"note", "Hindi, mornings"}}).status, 200);
+        QCOMPARE(call("DELETE", QStringLiteral("/api/crm/parties/client/604/timeline/%1/").arg(id)).status, 204);
+        QCOMPARE(get("/api/crm/parties/client/604/timeline/").array().size(), before);
+        QCOMPARE(call("POST", "/api/crm/parties/client/631/timeline/", {{"note", "x"}}).status, 403);
+
+        const Answer moved = call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502, 504}}, {"campaign", 6}});
+        QCOMPARE(QJsonDocument::fromJson(moved.body).object().value("moved").toInt(), 2);
+        QCOMPARE(get("/api/crm/meeting-campaigns/6/").object().value("meeting_count").toInt(), 2);
+        QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502}}, {"campaign", 10}}).status, 403);
+    }
+};
+
+NORVANE_TEST(TstDevServerMeetingsHub)
+
+#include "tst_devserver_meetings_hub.moc"

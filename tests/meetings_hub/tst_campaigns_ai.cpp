@@ -1,0 +1,516 @@
+#include "support/crm_service_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "tst_hub_support.h"
+
+#include "core/widgets/sheet_host.h"
+#include "features/meetings/meetings_routes.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
+#include "features/meetings_hub/screens/campaign_screens.h"
+#include "features/meetings_hub/screens/client_connect_screen.h"
+#include "features/meetings_hub/screens/contact_view_report_screen.h"
+#include "features/meetings_hub/widgets/ai_sheets.h"
+#include "features/meetings_hub/widgets/campaign_sheets.h"
+#include "features/meetings_hub/widgets/party_insight_card.h"
+#include "features/meetings_hub/widgets/party_activity.h"
+
+#include "core/async.h"
+#include "core/session/access_right.h"
+#include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings_hub/models/party_list_loader.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace crm_test;
+using namespace hub_test;
+using norvane::test::WindowFixture;
+using norvane::test::child;
+using norvane::test::findChildWidget;
+using norvane::test::showsText;
+using norvane::test::waitForText;
+using norvane::test::waitUntil;
+
+namespace {
+
+CrmCampaign campaign(int meetings, int cancelled, int completed, const QString &priority = QStringLiteral("HIGH"))
+{
+    CrmCampaign c;
+    c.id = 3;
+    c.name = QStringLiteral("Q3 reviews");
+    c.priority = priority;
+    c.meetingCount = meetings;
+    c.cancelledCount = cancelled;
+    c.completedCount = completed;
+    return c;
+}
+
+} // namespace
+
+class TstCampaignsAi : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> fx;
+
+    void open(int width = 1200)
+    {
+        fx = std::make_unique<WindowFixture>();
+        QVERIFY(fx->open(QSize(width, 800), [](Navigator &n) {
+            registerMeetingsRoutes(n);
+            registerMeetingsHubRoutes(n);
+        }));
+        fx->addBlankRoute("/home");
+        fx->pushRoute("/home");
+        QVERIFY(fx->waitForRoute("/home"));
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        startSession(*m_backend);
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        m_backend->releaseAll();
+        endSession();
+        m_backend.reset();
+    }
+
+    void progressFigures_data()
+    {
+        QTest::addColumn<int>("meetings");
+        QTest::addColumn<int>("cancelled");
+        QTest::addColumn<int>("completed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("6 meetings, 1 cancelled, 2 held") << 6 << 1 << 2 << "2 of 5 held" << 0.4;
+        QTest::newRow("all cancelled") << 5 << 5 << 0 << "No meetings yet" << 0.0;
+    }
+    void progressFigures()
+    {
+        QFETCH(int, meetings);
+        QFETCH(int, cancelled);
+        QFETCH(int, completed);
+        const CrmCampaign c = campaign(meetings, cancelled, completed);
+        QCOMPARE(CrmCampaignDetailScreen::progressText(c), QTest::currentDataTag() == QByteArray("all cancelled")
+                                                               ? QStringLiteral("No meetings yet")
+                                                               : QStringLiteral("2 of 5 held"));
+        QFETCH(QString, text);
+        QCOMPARE(CrmCampaignDetailScreen::progressText(c), text);
+        QFETCH(double, fraction);
+        QCOMPARE(CrmCampaignDetailScreen::progressFraction(c), fraction);
+    }
+
+    void detailScreenShowsTheBarAt40()
+    {
+        QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"}, {"meeting_count", 6},
+                      {"cancelled_count", 1}, {"completed_count", 2}, {"can_edit", true}};
+        m_backend->on("GET", "/api/crm/meeting-campaigns/3/", FakeBackend::json(200, c));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        open();
+        auto *screen = fx->push<CrmCampaignDetailScreen>(meetings_hub_routes::campaignDetail(), {{"campaignId", 3}});
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "2 of 5 held"));
+        auto *bar = child<QProgressBar>(screen, "campaignProgress");
+        QCOMPARE(bar->value(), 400);
+        QCOMPARE(m_backend->requests("GET", kMeetings).first().query.queryItemValue("campaign"), QStringLiteral("3"));
+    }
+
+    void moveTexts()
+    {
+        QCOMPARE(crm_campaign_sheets::movedText(2, 5, "X"), QStringLiteral("2 meetings moved to X"));
+        QCOMPARE(crm_campaign_sheets::movedText(1, 5, "X"), QStringLiteral("Meeting moved to X"));
+        QCOMPARE(crm_campaign_sheets::movedText(1, std::nullopt, {}), QStringLiteral("Meeting taken out of the campaign"));
+        CrmCampaign one = campaign(1, 0, 0);
+        QVERIFY(crm_campaign_sheets::deleteText(one).startsWith("Its 1 meeting stay"));
+    }
+
+    // Two meetings through the move route: the server is told, the snack bar says so and the
+    // route closes with true; a refusal shows the server's text and closes with false.
+    void moveRouteMovesOrShowsTheRefusal()
+    {
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"name", "X"}, {"priority", "LOW"}}}));
+        m_backend->onSequence("POST", "/api/crm/meetings/move-campaign/",
+                              {FakeBackend::json(200, QJsonObject{{"moved", 2}}),
+                               FakeBackend::json(403, QJsonObject{{"detail", "Not your campaign"}})});
+        open();
+        for (int round = 0; round < 2; ++round) {
+            QVariant result = QString("pending");
+            QCoro::connect(fx->nav->push(meetings_hub_routes::campaignMove(), {{"meetingIds", QVariantList{11, 12}}}), fx->window.get(),
+                           [&](const QVariant &r) { result = r; });
+            CrmCampaignPicker *picker = nullptr;
+            QVERIFY(waitUntil([&] {
+                picker = findChildWidget<CrmCampaignPicker>(nullptr, {});
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *p = w->findChild<CrmCampaignPicker *>())
+                        picker = p;
+                return picker && picker->tileTitles().contains("X");
+            }));
+            picker->choose(5, "X");
+            QVERIFY(waitUntil([&] { return result != QVariant(QString("pending")); }));
+            if (round == 0) {
+                QCOMPARE(result.toBool(), true);
+                QVERIFY(fx->waitForSnack("2 meetings moved to X"));
+                const QJsonObject body = m_backend->requests("POST", "/api/crm/meetings/move-campaign/").first().json().toObject();
+                QCOMPARE(body.value("meeting_ids").toArray(), (QJsonArray{11, 12}));
+                QCOMPARE(body.value("campaign").toInt(), 5);
+            } else {
+                QCOMPARE(result.toBool(), false);
+                QVERIFY(fx->waitForSnack("Not your campaign"));
+            }
+        }
+    }
+
+    // End before start is refused without a request; a campaign of years ago keeps its dates
+    // inside the picker's range.
+    void campaignFormChecks()
+    {
+        open();
+        auto *sheet = new CrmCampaignFormSheet();
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->nameField()->setText("Q3");
+        sheet->setDates(QDate(2026, 5, 10), QDate(2026, 5, 1));
+        await(sheet->save());
+        QVERIFY(fx->waitForSnack("The end date cannot be before the start date"));
+        QVERIFY(m_backend->requests().isEmpty());
+        CrmCampaign old = campaign(0, 0, 0);
+        old.startDate = QDate(2019, 4, 1);
+        CrmCampaignFormSheet edit(old);
+        const auto r = edit.pickRange(true, QDate(2026, 12, 19));
+        QCOMPARE(r.initial, QDate(2019, 4, 1));
+        QVERIFY(r.first <= r.initial);
+        const auto fresh = CrmCampaignFormSheet().pickRange(false, QDate(2026, 12, 19));
+        QCOMPARE(fresh.first, QDate(2024, 1, 1));
+        QCOMPARE(fresh.initial, QDate(2026, 12, 19));
+        if (SheetHost *s = SheetHost::of(sheet))
+            s->done({});
+    }
+
+    // A refused campaign save shows the server's refusal and keeps the sheet.
+    void refusedCampaignSaveShowsTheServer()
+    {
+        m_backend->on("POST", kCampaigns, FakeBackend::json(403, QJsonObject{{"detail", "Only managers create campaigns"}}));
+        open();
+        auto *sheet = new CrmCampaignFormSheet();
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->nameField()->setText("Q3");
+        await(sheet->save());
+        QVERIFY(waitUntil([&] { return !fx->snackText().isEmpty(); }));
+        QVERIFY2(fx->snackText().contains("Only managers create campaigns"), qPrintable(fx->snackText()));
+        QVERIFY(SheetHost::of(sheet));
+        SheetHost::of(sheet)->done({});
+    }
+
+    // Completed campaigns shown while an active one is chosen: the desk falls back to all
+    // parties; the party list is asked for the chosen campaign.
+    void deskFallsBackWhenItsCampaignLeaves()
+    {
+        m_backend->onHandler("GET", kCampaigns, [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("status") == "COMPLETED")
+                return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"name", "Old"}, {"status", "COMPLETED"}}});
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"meeting_count", 2}}});
+        });
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/",
+                      FakeBackend::json(200, QJsonObject{{"all", QJsonObject{{"client", 5}}}, {"campaigns", QJsonObject{{"3", QJsonObject{{"client", 2}}}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        open();
+        CrmCampaignDeskView desk({});
+        desk.resize(1200, 700);
+        QVERIFY(waitUntil([&] { return !desk.campaignsLoader()->loading() && desk.campaignsLoader()->campaigns().size() == 1; }));
+        desk.pick(3);
+        QVERIFY(desk.campaign());
+        QVERIFY(waitUntil([&] {
+            return m_backend->requests("GET", kDirectory).last().query.queryItemValue("campaign") == QStringLiteral("3");
+        }));
+        desk.campaignsLoader()->setStatus("COMPLETED");
+        QVERIFY(waitUntil([&] { return !desk.chosenCampaign(); }));
+        QCOMPARE(desk.campaignsLoader()->campaigns().first().id, 7);
+    }
+
+    void unknownPriorityIsMedium()
+    {
+        QList<CrmCampaign> list{campaign(0, 0, 0, "URGENT"), campaign(0, 0, 0, "LOW"), campaign(0, 0, 0, "")};
+        const auto groups = CrmDeskCampaignsLoader::grouped(list);
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.first().first, QStringLiteral("MEDIUM"));
+        QCOMPARE(groups.first().second.size(), 2);
+        QCOMPARE(groups.last().first, QStringLiteral("LOW"));
+        QCOMPARE(CrmDeskCampaignsLoader::emptyText("COMPLETED"), QStringLiteral("No completed campaigns."));
+        QCOMPARE(CrmDeskCampaignsLoader::emptyText("all"), QStringLiteral("No campaigns."));
+    }
+
+    void clientConnectPercent()
+    {
+        QCOMPARE(client_connect::spokenPercent(40, 10), 75);
+        QCOMPARE(client_connect::spokenPercent(3, 1), 67);
+        QCOMPARE(client_connect::spokenPercent(0, 0), 0);
+    }
+
+    // The cards read the counts; a gap tile lists that gap with the row's own right to work.
+    void clientConnectShowsCountsAndList()
+    {
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{{"total", QJsonObject{{"client", 40}, {"associate", 3}}},
+                                                                        {"not_contacted", QJsonObject{{"client", 10}, {"associate", 1}}},
+                                                                        {"never_met", QJsonObject{{"client", 4}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({directoryRow(1, "Asha", {{"can_work", false}})})));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*$"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonArray{}));
+        open();
+        auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
+        QVERIFY(waitForText(screen, "75%"));
+        QVERIFY(showsText(screen, "67%"));
+        screen->pick("client", "never_met");
+        QVERIFY(waitUntil([&] { return screen->loader() && !screen->loader()->loading() && screen->loader()->rows().size() == 1; }));
+        QCOMPARE(m_backend->requests("GET", kDirectory).last().query.queryItemValue("gap"), QStringLiteral("never_met"));
+        QVERIFY(!m_backend->requests("GET", kDirectory).last().query.hasQueryItem("team"));
+        QVERIFY(!screen->loader()->canWorkOn(1));
+    }
+
+    void contactViewReportNeedsItsRight()
+    {
+        open();
+        QCOMPARE(fx->nav->routeRight(meetings_hub_routes::contactViews()),
+                 AccessRight::withPermission(meetings_hub_routes::contactViewPermission()));
+    }
+
+    // The report's rows as cards on a narrow window; the same field again does not reload; a
+    // failed first page shows the server's text with Try again.
+    void contactViewReportRowsAndFilters()
+    {
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "Ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"party_code", ""}, {"mobile", 1}, {"total", 1},
+                              {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        m_backend->onHandler("GET", "/api/crm/reports/contact-views/", [row](const RecordedRequest &r) {
+            if (r.query.queryItemValue("field") == "address")
+                return FakeBackend::json(403, QJsonObject{{"detail", "Audit is for admins"}});
+            return FakeBackend::json(200, QJsonObject{{"totals", QJsonObject{{"views", 1}, {"mobile", 1}}},
+                                                      {"viewers", QJsonArray{QJsonObject{{"id", 2}, {"name", "Ravi"}, {"count", 1}}}},
+                                                      {"rows", QJsonArray{row}},
+                                                      {"count", 1}});
+        });
+        open(800);
+        // The route asks for its right; the screen itself is what is looked at here.
+        auto owned = std::make_unique<CrmContactViewReportScreen>();
+        CrmContactViewReportScreen *screen = owned.get();
+        screen->resize(800, 700);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->rows().size() == 1; }));
+        auto *cards = child<QWidget>(screen, "contactViewsCards");
+        QVERIFY(waitUntil([&] { return cards->isVisible(); }));
+        QVERIFY(!screen->table()->isVisible());
+        QVERIFY(waitForText(screen, "PERSON & CLIENT / ASSOCIATE  1"));
+        QVERIFY(!m_backend->requests("GET", "/api/crm/reports/contact-views/").first().query.hasQueryItem("from"));
+        screen->setField("mobile");
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/reports/contact-views/", 2));
+        screen->setField("mobile");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/crm/reports/contact-views/").size(), 2);
+        screen->setField("address");
+        QVERIFY(waitForText(screen, "Audit is for admins"));
+        QVERIFY(showsText(screen, "Try again"));
+        QCOMPARE(screen->viewerText(), QStringLiteral("Everyone"));
+        screen->setRange(QDate(2026, 3, 5), QDate(2026, 3, 5));
+        QCOMPARE(screen->rangeText(), QStringLiteral("5 Mar 2026"));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/reports/contact-views/", 4));
+        const auto last = m_backend->requests("GET", "/api/crm/reports/contact-views/").last();
+        QCOMPARE(last.query.queryItemValue("from"), QStringLiteral("2026-03-05"));
+        QCOMPARE(last.query.queryItemValue("to"), QStringLiteral("2026-03-05"));
+    }
+
+    void waNumbersAndMailAddresses()
+    {
+        QCOMPARE(crm_ai::waNumber("09876543210"), QStringLiteral("919876543210"));
+        QCOMPARE(crm_ai::waNumber("919876543210"), QStringLiteral("919876543210"));
+        QCOMPARE(crm_ai::waNumber("+91 98765-43210"), QStringLiteral("919876543210"));
+        QVERIFY(crm_ai::plainEmailAddress("asha@example.com"));
+        for (const char *bad : {"a@b.com?cc=x@y.com", "a@b.com&bcc=x", "a%40b.com", "a @b.com", "a@b.com\nBcc: x", ""})
+            QVERIFY2(!crm_ai::plainEmailAddress(QString::fromUtf8(bad)), bad);
+    }
+
+    // An e-mail on file that is not a plain address gets no mailto link: Copy only.
+    void messageSheetOpensOnlyPlainAddresses()
+    {
+        m_backend->onSequence("POST", "/api/crm/meetings-followups/ai-message/",
+                              {FakeBackend::json(200, QJsonObject{{"subject", "Hi"}, {"message", "Hello there"},
+                                                                  {"email", "asha@example.com?bcc=spy@x.com"}, {"phone", ""}}),
+                               FakeBackend::json(200, QJsonObject{{"subject", "Hi"}, {"message", "Hello there"},
+                                                                  {"email", "asha@example.com"}})});
+        open();
+        auto *sheet = new CrmAiMessageSheet("client", 42, "Asha", 7, "Review", {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->setChannel("EMAIL");
+        await(sheet->generate());
+        const QJsonObject body = m_backend->requests("POST", "/api/crm/meetings-followups/ai-message/").first().json().toObject();
+        QCOMPARE(body.value("meeting_id").toInt(), 7);
+        QVERIFY(!body.contains("party_id"));
+        QVERIFY(sheet->openAddress().isEmpty());
+        QVERIFY(!sheet->openButton()->isEnabled());
+        await(sheet->generate());
+        QCOMPARE(sheet->openAddress(), QStringLiteral("mailto:asha@example.com?subject=Hi&body=Hello%20there"));
+        QVERIFY(sheet->openButton()->isEnabled());
+        sheet->setChannel("WHATSAPP");
+        QCOMPARE(sheet->hintText(), QStringLiteral("No phone number on file for Asha -- copy the message instead."));
+        QVERIFY(!sheet->openButton()->isEnabled());
+        SheetHost::of(sheet)->done({});
+    }
+
+    // The meeting detail opens the message sheet by its route name, about its meeting.
+    void messageRouteOpensForAMeeting()
+    {
+        m_backend->on("POST", "/api/crm/meetings-followups/ai-message/",
+                      FakeBackend::json(200, QJsonObject{{"message", "See you at 4"}, {"phone", "9876543210"}}));
+        open();
+        detach(fx->nav->push(meetings_hub_routes::aiMessage(),
+                             {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha"}, {"meetingId", 7}, {"meetingTitle", "Review"}}));
+        CrmAiMessageSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *s = w->findChild<CrmAiMessageSheet *>())
+                    sheet = s;
+            if (!sheet)
+                sheet = fx->window->findChild<CrmAiMessageSheet *>();
+            return sheet != nullptr;
+        }));
+        QVERIFY(waitForText(sheet, "to Asha · about Review"));
+        await(sheet->generate());
+        QCOMPARE(m_backend->requests("POST", "/api/crm/meetings-followups/ai-message/").first().json().toObject().value("meeting_id").toInt(), 7);
+        QCOMPARE(sheet->openAddress(), QStringLiteral("https://wa.me/919876543210?text=See%20you%20at%204"));
+        fx->nav->pop();
+    }
+
+    // A note of blanks is refused without a request; one with blanks around goes without them;
+    // a refusal shows the server's text and keeps the sheet with the text.
+    void noteSheetTrimsAndShowsRefusals()
+    {
+        m_backend->onSequence("POST", "/api/crm/parties/client/42/timeline/",
+                              {FakeBackend::json(403, QJsonObject{{"detail", "Notes on your team's parties stay with their RM."}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 1}, {"created_at", "2026-03-05T05:00:00Z"}})});
+        open();
+        int saved = 0;
+        auto *sheet = new CrmNoteFormSheet("client", 42, "Asha", [&]() -> QCoro::Task<> {
+            ++saved;
+            co_return;
+        });
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->noteField()->setPlainText("   ");
+        await(sheet->save());
+        QVERIFY(fx->waitForSnack("Note is required"));
+        QVERIFY(m_backend->requests().isEmpty());
+        sheet->noteField()->setPlainText("  Prefers calls  ");
+        await(sheet->save());
+        QVERIFY(waitUntil([&] { return fx->snackText().contains("stay with their RM"); }));
+        QVERIFY(SheetHost::of(sheet));
+        QCOMPARE(sheet->noteField()->toPlainText(), QStringLiteral("  Prefers calls  "));
+        QCOMPARE(saved, 0);
+        await(sheet->save());
+        QVERIFY(waitUntil([&] { return saved == 1; }));
+        const auto sent = m_backend->requests("POST", "/api/crm/parties/client/42/timeline/");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().toObject().value("note").toString(), QStringLiteral("Prefers calls"));
+    }
+
+    // Blank text asks for text; a draft without a party shows its candidates.
+    void composeSheetAsksAndOffersCandidates()
+    {
+        m_backend->on("POST", "/api/crm/meetings-followups/ai-parse/",
+                      FakeBackend::json(200, QJsonObject{{"kind", "followup"}, {"party_query", "Meera"},
+                                                         {"party_candidates", QJsonArray{QJsonObject{{"type", "client"}, {"id", 603}, {"name", "Meera Iyer"}, {"code", "CL0603"}},
+                                                                                         QJsonObject{{"type", "associate"}, {"id", 721}, {"name", "Om Finserv"}}}}}));
+        open();
+        CrmAiComposeArgs args;
+        args.kind = QStringLiteral("followup");
+        auto *sheet = new CrmAiComposeSheet(args);
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->textField()->setPlainText("   ");
+        await(sheet->submit());
+        QCOMPARE(sheet->error(), QStringLiteral("Type what to log first."));
+        QVERIFY(m_backend->requests().isEmpty());
+        sheet->textField()->setPlainText("Called Meera, call again in 3 days");
+        await(sheet->submit());
+        QVERIFY(sheet->pending());
+        QVERIFY(waitForText(sheet, "WHICH ONE?"));
+        QVERIFY(waitForText(sheet, "Client · CL0603"));
+        QVERIFY(showsText(sheet, "Someone else"));
+        const QJsonObject body = m_backend->requests("POST", "/api/crm/meetings-followups/ai-parse/").first().json().toObject();
+        QCOMPARE(body.value("kind").toString(), QStringLiteral("followup"));
+        QVERIFY(!body.contains("party_id"));
+        SheetHost::of(sheet)->done({});
+    }
+
+    void blankQuestionSendsNothing()
+    {
+        open();
+        auto *sheet = new CrmAiAskSheet({}, {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        sheet->questionField()->setText("   ");
+        await(sheet->ask());
+        QVERIFY(m_backend->requests().isEmpty());
+        QVERIFY(sheet->answers().isEmpty());
+        SheetHost::of(sheet)->done({});
+    }
+
+    // A failed refresh keeps the earlier briefing and says it is not current.
+    void failedBriefingRefreshSaysSo()
+    {
+        m_backend->onHandler("GET", "/api/crm/meetings-followups/ai-briefing/", [](const RecordedRequest &r) {
+            if (r.query.hasQueryItem("refresh"))
+                return FakeBackend::json(500, QJsonObject{{"detail", "AI is busy"}});
+            return FakeBackend::json(200, QJsonObject{{"headline", "Two calls today"}, {"source", "ai"}});
+        });
+        open();
+        auto *sheet = new CrmAiBriefingSheet({}, {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        QVERIFY(waitForText(sheet, "Two calls today"));
+        await(sheet->load(true));
+        QVERIFY(waitForText(sheet, "Could not refresh"));
+        QVERIFY(showsText(sheet, "AI is busy"));
+        QVERIFY(showsText(sheet, "Two calls today"));
+        SheetHost::of(sheet)->done({});
+    }
+
+    // A failed first reading replaces the prompt with the failure; a failed re-read keeps the
+    // reading with the failure under it.
+    void failedInsightReadSaysSo()
+    {
+        m_backend->on("GET", "/api/crm/parties/client/42/ai-insight/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->onSequence("POST", "/api/crm/parties/client/42/ai-insight/",
+                              {FakeBackend::json(503, QJsonObject{{"detail", "Exception: AI off"}}),
+                               FakeBackend::json(200, QJsonObject{{"insight", QJsonObject{{"mood", "COLD"}, {"summary", "Quiet"},
+                                                                                           {"action", QJsonObject{{"kind", "meeting"}, {"date", "2026-03-05"}}}}}}),
+                               FakeBackend::json(503, QJsonObject{{"detail", "AI off again"}})});
+        open();
+        auto *card = new CrmPartyInsightCard("client", 42, fx->window.get());
+        card->show();
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QVERIFY2(waitForText(card, "See how this relationship stands"), qPrintable(norvane::test::visibleTexts(card).join("|")));
+        await(card->read());
+        QVERIFY(waitForText(card, "AI off"));
+        QVERIFY(!showsText(card, "See how this relationship stands"));
+        QVERIFY(!showsText(card, "Exception: "));
+        await(card->read());
+        QVERIFY(card->insight());
+        QCOMPARE(CrmPartyInsightCard::actionText(*card->insight()), QStringLiteral("Schedule meeting · 5 Mar"));
+        QVERIFY(waitForText(card, "GONE COLD"));
+        await(card->read());
+        QVERIFY(waitForText(card, "AI off again"));
+        QVERIFY(showsText(card, "Quiet"));
+        delete card;
+    }
+};
+
+NORVANE_TEST(TstCampaignsAi)
+
+#include "tst_campaigns_ai.moc"

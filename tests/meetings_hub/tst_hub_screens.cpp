@@ -1,0 +1,294 @@
+#include "support/crm_service_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "tst_hub_support.h"
+
+#include "core/service_locator.h"
+#include "features/meetings/meetings_routes.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
+#include "features/meetings_hub/models/hub_controller.h"
+#include "features/meetings_hub/models/party_timeline_controller.h"
+#include "features/meetings_hub/screens/meetings_hub_screen.h"
+#include "features/meetings_hub/screens/party_profile_pane.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/party_activity.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
+#include "features/meetings_hub/widgets/party_rows.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace crm_test;
+using namespace hub_test;
+using norvane::test::WindowFixture;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::findChildWidget;
+using norvane::test::showsText;
+using norvane::test::waitForText;
+using norvane::test::waitUntil;
+
+namespace {
+
+QJsonObject entry(int id, const QDateTime &at, const QString &type = QStringLiteral("NOTE"))
+{
+    return QJsonObject{{"id", id}, {"event_type", type}, {"title", QStringLiteral("Entry %1").arg(id)},
+                       {"description", ""}, {"created_at", at.toUTC().toString(Qt::ISODate)}};
+}
+
+bool visible(const QWidget *root, const QString &name)
+{
+    const QWidget *w = findChildWidget<QWidget>(root, name);
+    return w && w->isVisibleTo(root->window());
+}
+
+} // namespace
+
+class TstHubScreens : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> fx;
+
+    void openAt(int width)
+    {
+        fx = std::make_unique<WindowFixture>();
+        QVERIFY(fx->open(QSize(width, 800), [](Navigator &n) {
+            registerMeetingsRoutes(n);
+            registerMeetingsHubRoutes(n);
+        }));
+        fx->addBlankRoute("/home");
+        fx->pushRoute("/home");
+        QVERIFY(fx->waitForRoute("/home"));
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        startSession(*m_backend);
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{{"can_filter", false}, {"whole_org", false}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->onPrefix("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"count", 0}}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*/timeline/$"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*/ai-insight/$"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard,
+                      FakeBackend::json(200, dashboard({party("client", 42, "Asha Rao"),
+                                                        QJsonObject{{"party_type", "associate"}, {"party_id", 9},
+                                                                    {"party_name", "Team BA"}, {"can_work", false}}})));
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        m_backend->releaseAll();
+        endSession();
+        m_backend.reset();
+    }
+
+    // 839 px: the AI menu and a floating button; 840: the header buttons and none.
+    void headerFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("839") << 839 << false;
+        QTest::newRow("840") << 840 << true;
+    }
+    void headerFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        openAt(width);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        QCOMPARE(hub->currentTab(), 0);
+        QCOMPARE(hub->isWide(), wide);
+        QCOMPARE(visible(hub, "hubAiMenu"), !wide);
+        QCOMPARE(visible(hub, "hubFab"), !wide);
+        QCOMPARE(visible(hub, "hubYourDay"), wide);
+        QCOMPARE(visible(hub, "hubAsk"), wide);
+        QCOMPARE(visible(hub, "hubTypeIt"), wide);
+        QCOMPARE(visible(hub, "hubMainAction"), wide);
+        if (wide)
+            QCOMPARE(child<QPushButton>(hub, "hubMainAction")->text(), QStringLiteral("New campaign"));
+        // The Excel download shows only once the options report whole-organisation sight.
+        QVERIFY(!visible(hub, "hubExcel"));
+        QVERIFY(ServiceLocator::find<CrmMeetingsHubController>());
+        fx->nav->pop();
+        QVERIFY(waitUntil([] { return !ServiceLocator::find<CrmMeetingsHubController>(); }));
+    }
+
+    void excelNeedsTheWholeOrganisation()
+    {
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{{"can_filter", true}, {"whole_org", true}}));
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(waitUntil([&] { return visible(hub, "hubExcel"); }));
+    }
+
+    // A team party's row opens its timeline without work buttons; the client's with them.
+    void rowsPassTheirOwnRightToWork()
+    {
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        hub->setTab(1);
+        QVERIFY(waitUntil([&] { return hub->dueList()->rows()->rowCount() == 3; }));
+        hub->dueList()->rowTapped(2); // the team BA
+        auto *pane = findChildWidget<CrmPartyTimelineScreen>(hub, "hubTimeline");
+        QVERIFY(waitUntil([&] { return (pane = findChildWidget<CrmPartyTimelineScreen>(hub, "hubTimeline")); }));
+        QVERIFY(!pane->mayWork());
+        QVERIFY(!findChildWidget<QPushButton>(pane, "timelineFollowUp"));
+        QVERIFY(findChildWidget<CrmTeamPartyNotice>(pane, "crmTeamPartyNotice"));
+        hub->dueList()->rowTapped(1);
+        QVERIFY(waitUntil([&] {
+            auto *p = findChildWidget<CrmPartyTimelineScreen>(hub, "hubTimeline");
+            return p && p->mayWork() && findChildWidget<QPushButton>(p, "timelineFollowUp");
+        }));
+    }
+
+    // Closing the hub's pane of client 42 leaves a pushed timeline of client 42 working.
+    void closingThePaneKeepsAPushedTimeline()
+    {
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        hub->setTab(1);
+        QVERIFY(waitUntil([&] { return hub->dueList()->rows()->rowCount() == 3; }));
+        hub->openParty(true, "client", 42, "Asha Rao");
+        CrmPartyTimelineScreen *pane = nullptr;
+        QVERIFY(waitUntil([&] { return (pane = findChildWidget<CrmPartyTimelineScreen>(hub, "hubTimeline")); }));
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}, {"mayWork", true}});
+        QVERIFY(page);
+        QVERIFY(page->tag() != pane->tag());
+        const QString pageTag = page->tag();
+        hub->controller()->clearSelection();
+        QVERIFY(waitUntil([&] { return !findChildWidget<CrmPartyTimelineScreen>(hub, "hubTimeline"); }));
+        QTest::qWait(20);
+        QCOMPARE(CrmPartyTimelineController::find(pageTag).get(), page->controller());
+        m_backend->clear();
+        await(CrmPartyTimelineController::refreshOpen(QStringLiteral("client"), 42));
+        QCOMPARE(m_backend->requests("GET", "/api/crm/parties/client/42/timeline/").size(), 1);
+    }
+
+    // A client of an associate, opened from the associate's timeline, gets its own row's right.
+    void associateClientGetsItsRowsRight()
+    {
+        m_backend->on("GET", kDirectory,
+                      FakeBackend::json(200, directoryPage({directoryRow(77, "Team client", {{"can_work", false}})})));
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "associate"}, {"partyId", 9}, {"partyName", "BA"}, {"mayWork", true}});
+        QVERIFY(page);
+        QWidget *row = nullptr;
+        QVERIFY(waitUntil([&] { return (row = findChildWidget<QWidget>(page, "associateClientRow")) && row->isVisible(); }));
+        QCOMPARE(m_backend->requests("GET", kDirectory).first().query.queryItemValue("associate"), QStringLiteral("9"));
+        click(row);
+        CrmPartyTimelineScreen *client = nullptr;
+        QVERIFY(waitUntil([&] {
+            client = qobject_cast<CrmPartyTimelineScreen *>(fx->nav->currentPage());
+            return client && client != page;
+        }));
+        QVERIFY(!client->mayWork());
+    }
+
+    void nothingDueForAnEmptyBucket()
+    {
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        hub->setTab(1);
+        QVERIFY(waitUntil([&] { return !hub->controller()->loading(); }));
+        hub->controller()->setActiveBucket("TODAY");
+        QVERIFY(waitForText(hub, "Nothing due"));
+    }
+
+    // Entries of today, yesterday and 5 March 2025, in the order they came.
+    void timelineGroupsByDayInArrivalOrder()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/client/42/timeline/$"),
+                           FakeBackend::json(200, QJsonArray{entry(1, now), entry(2, now.addDays(-1)),
+                                                             entry(3, QDateTime(QDate(2025, 3, 5), QTime(12, 0)))}));
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}, {"mayWork", true}});
+        QVERIFY(page);
+        CrmPartyActivity *activity = nullptr;
+        QVERIFY(waitUntil([&] {
+            activity = findChildWidget<CrmPartyActivity>(page, "crmPartyActivity");
+            return activity && activity->groupLabels().size() == 3;
+        }));
+        QCOMPARE(activity->groupLabels(), (QStringList{"Today", "Yesterday", "Mar 5, 2025"}));
+    }
+
+    void mapLinkOnlyForWebAddresses()
+    {
+        QCOMPARE(crmMapLink("  https://maps.example.com/?q=1 "), QStringLiteral("https://maps.example.com/?q=1"));
+        QVERIFY(crmMapLink("httpfoo://evil").isEmpty());
+        QVERIFY(crmMapLink("http:/no-host").isEmpty());
+        QVERIFY(crmMapLink("Met at the office").isEmpty());
+        CrmTimelineEntry e;
+        e.eventType = "FOLLOW_UP";
+        e.title = "WhatsApp sent";
+        QCOMPARE(crmEntryLook(e).icon, QStringLiteral("chat"));
+        e.title = "Called twice";
+        QCOMPARE(crmEntryLook(e).icon, QStringLiteral("more_horiz"));
+    }
+
+    // A refused reveal stays masked and shows the server's text; a granted one shows the value.
+    void refusedRevealStaysMasked()
+    {
+        m_backend->on("GET", "/api/crm/parties/client/42/profile/",
+                      FakeBackend::json(200, QJsonObject{{"type", "client"}, {"id", 42}, {"name", "Asha Rao"}, {"has_mobile", true},
+                                                         {"has_email", true}, {"can_work", true}}));
+        m_backend->onHandler("GET", "/api/crm/parties/client/42/contact/", [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("field") == "mobile")
+                return FakeBackend::json(403, QJsonObject{{"detail", "Exception: Not in your book"}});
+            return FakeBackend::json(200, QJsonObject{{"email", " asha@example.com "}});
+        });
+        openAt(1000);
+        auto *screen = fx->push<CrmPartyProfileScreen>(meetings_hub_routes::partyProfile(),
+                                                       {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}});
+        QVERIFY(screen);
+        CrmPartyProfilePane *pane = screen->pane();
+        QVERIFY(waitUntil([&] { return pane->profile().has_value(); }));
+        await(pane->reveal("mobile"));
+        QVERIFY(!pane->isRevealed("mobile"));
+        QCOMPARE(pane->cells().first().second, QStringLiteral("••••••••"));
+        QVERIFY(fx->waitForSnack("Not in your book"));
+        QVERIFY(!fx->snackText().contains("Exception: "));
+        await(pane->reveal("email"));
+        QCOMPARE(pane->revealed("email"), QStringLiteral("asha@example.com"));
+        QCOMPARE(m_backend->requests("GET", "/api/crm/parties/client/42/contact/").size(), 2);
+        pane->hide("email");
+        QCOMPARE(pane->cells().at(1).second, QStringLiteral("••••••••"));
+        QCOMPARE(pane->cells().size(), 12);
+        QCOMPARE(pane->cells().last().first, QStringLiteral("RIDAV code"));
+    }
+
+    // A party of the user's team: masked dots without buttons and nothing sent.
+    void teamPartyCannotReveal()
+    {
+        m_backend->on("GET", "/api/crm/parties/associate/9/profile/",
+                      FakeBackend::json(200, QJsonObject{{"type", "associate"}, {"id", 9}, {"name", "Team BA"}, {"has_mobile", true},
+                                                         {"can_work", false}, {"client_count", 3}}));
+        openAt(1000);
+        auto *screen = fx->push<CrmPartyProfileScreen>(meetings_hub_routes::partyProfile(),
+                                                       {{"partyType", "associate"}, {"partyId", 9}, {"partyName", "Team BA"}});
+        CrmPartyProfilePane *pane = screen->pane();
+        QVERIFY(waitUntil([&] { return pane->profile().has_value(); }));
+        QVERIFY(!findChildWidget<QPushButton>(pane, "reveal_mobile"));
+        await(pane->reveal("mobile"));
+        QVERIFY(m_backend->requests("GET", "/api/crm/parties/associate/9/contact/").isEmpty());
+        QVERIFY(findChildWidget<CrmTeamPartyNotice>(pane, "crmTeamPartyNotice"));
+        QCOMPARE(pane->cells().size(), 11);
+    }
+};
+
+NORVANE_TEST(TstHubScreens)
+
+#include "tst_hub_screens.moc"

@@ -1,0 +1,744 @@
+#include "meetings_hub_views.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QSet>
+#include <QTimeZone>
+
+namespace norvane::devserver::meetings_hub {
+
+namespace {
+
+const QString kParties = QStringLiteral("hub_parties");
+const QString kTimeline = QStringLiteral("hub_timeline");
+const QString kCampaigns = QStringLiteral("hub_campaigns");
+const QString kViews = QStringLiteral("hub_contact_views");
+const QString kMeetings = QStringLiteral("meetings");
+constexpr int kPageSize = 25;
+
+stub::Response jsonAnswer(int status, const QJsonValue &v)
+{
+    return stub::Response::json(status, v);
+}
+
+stub::Response refused(int status, const QString &detail)
+{
+    return jsonAnswer(status, QJsonObject{{QStringLiteral("detail"), detail}});
+}
+
+QString typeOf(const ViewContext &c)
+{
+    return c.extra.value(QLatin1String("party_type")).toString();
+}
+
+std::optional<QJsonObject> partyOf(const ViewContext &c, const QString &type, qint64 id)
+{
+    const auto p = c.store.find(kParties, id);
+    if (!p || p->value(QLatin1String("party_type")).toString() != type)
+        return std::nullopt;
+    return p;
+}
+
+QDateTime timeOf(const QJsonValue &v)
+{
+    return QDateTime::fromString(v.toString(), Qt::ISODate);
+}
+
+bool has(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return !v.isNull() && !v.isUndefined() && !(v.isString() && v.toString().isEmpty());
+}
+
+// The gaps a party is in, by its dates.
+QSet<QString> gapsOf(const QJsonObject &p, const QDate &today)
+{
+    QSet<QString> out;
+    if (!has(p, "last_contact_at"))
+        out << QStringLiteral("not_contacted");
+    else if (timeOf(p.value(QLatin1String("last_contact_at"))).date() < today.addDays(-30))
+        out << QStringLiteral("no_contact_30d");
+    if (!has(p, "last_met_at"))
+        out << QStringLiteral("never_met");
+    else if (!has(p, "last_followup_at") ||
+             timeOf(p.value(QLatin1String("last_followup_at"))) < timeOf(p.value(QLatin1String("last_met_at"))))
+        out << QStringLiteral("no_followup");
+    return out;
+}
+
+bool hasProduct(const QJsonObject &p, const QStringList &products)
+{
+    if (products.isEmpty())
+        return true;
+    for (const QJsonValue &v : p.value(QLatin1String("products")).toArray())
+        if (products.contains(v.toString()))
+            return true;
+    return false;
+}
+
+QStringList productsOf(const ViewContext &c)
+{
+    const QString v = c.request.query.queryItemValue(QStringLiteral("product"), QUrl::FullyDecoded);
+    return v.isEmpty() ? QStringList() : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+QJsonObject dashboardRow(const QJsonObject &p)
+{
+    return QJsonObject{{QStringLiteral("party_type"), p.value(QLatin1String("party_type"))},
+                       {QStringLiteral("party_id"), p.value(QLatin1String("id"))},
+                       {QStringLiteral("party_name"), p.value(QLatin1String("name"))},
+                       {QStringLiteral("followup_count"), p.value(QLatin1String("followup_count"))},
+                       {QStringLiteral("meeting_count"), p.value(QLatin1String("meeting_count"))},
+                       {QStringLiteral("can_work"), p.value(QLatin1String("can_work"))},
+                       {QStringLiteral("mood"), p.value(QLatin1String("mood"))},
+                       {QStringLiteral("mood_reason"), p.value(QLatin1String("mood_reason"))},
+                       {QStringLiteral("owner"), p.value(QLatin1String("owner"))}};
+}
+
+QJsonObject directoryRow(const QJsonObject &p)
+{
+    QJsonObject o;
+    for (const char *key : {"id", "name", "code", "products", "client_count", "owner", "can_work", "meeting_count",
+                            "next_meeting_at", "last_met_at", "last_followup_at", "last_contact_at"}) {
+        const QJsonValue v = p.value(QLatin1String(key));
+        if (!v.isUndefined())
+            o.insert(QLatin1String(key), v);
+    }
+    return o;
+}
+
+bool matchesSearch(const QJsonObject &p, const QString &search)
+{
+    if (search.isEmpty())
+        return true;
+    for (const char *key : {"name", "code", "pan"})
+        if (p.value(QLatin1String(key)).toString().contains(search, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QJsonObject campaignWithCounts(const ViewContext &c, QJsonObject campaign)
+{
+    const qint64 id = campaign.value(QLatin1String("id")).toInteger();
+    int all = 0, upcoming = 0, overdue = 0, completed = 0, cancelled = 0, inProgress = 0;
+    QDateTime next;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QJsonValue &v : c.store.all(kMeetings)) {
+        const QJsonObject m = v.toObject();
+        if (m.value(QLatin1String("campaign")).toInteger() != id)
+            continue;
+        ++all;
+        const QString status = m.value(QLatin1String("status")).toString();
+        const QDateTime at = timeOf(m.value(QLatin1String("scheduled_datetime")));
+        if (status == QLatin1String("COMPLETED"))
+            ++completed;
+        else if (status == QLatin1String("CANCELLED"))
+            ++cancelled;
+        else if (status == QLatin1String("IN_PROGRESS"))
+            ++inProgress;
+        else if (at < now)
+            ++overdue;
+        else {
+            ++upcoming;
+            if (!next.isValid() || at < next)
+                next = at;
+        }
+    }
+    campaign.insert(QStringLiteral("meeting_count"), all);
+    campaign.insert(QStringLiteral("upcoming_count"), upcoming);
+    campaign.insert(QStringLiteral("overdue_count"), overdue);
+    campaign.insert(QStringLiteral("completed_count"), completed);
+    campaign.insert(QStringLiteral("cancelled_count"), cancelled);
+    campaign.insert(QStringLiteral("in_progress_count"), inProgress);
+    campaign.insert(QStringLiteral("next_meeting_at"), next.isValid() ? QJsonValue(next.toString(Qt::ISODate)) : QJsonValue());
+    campaign.insert(QStringLiteral("can_edit"), true);
+    return campaign;
+}
+
+// Campaign ids of a party: of its meetings.
+QSet<qint64> campaignsOf(const ViewContext &c, const QJsonObject &p)
+{
+    QSet<qint64> out;
+    const bool client = p.value(QLatin1String("party_type")).toString() == QLatin1String("client");
+    const qint64 id = p.value(QLatin1String("id")).toInteger();
+    for (const QJsonValue &v : c.store.all(kMeetings)) {
+        const QJsonObject m = v.toObject();
+        if (m.value(client ? QLatin1String("client") : QLatin1String("associate")).toInteger() == id &&
+            m.value(QLatin1String("campaign")).isDouble())
+            out << m.value(QLatin1String("campaign")).toInteger();
+    }
+    return out;
+}
+
+QJsonObject body(const ViewContext &c)
+{
+    return c.request.json().toObject();
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+QJsonObject campaignFields(const QJsonObject &b)
+{
+    QJsonObject o;
+    for (const char *key : {"name", "description", "priority", "status", "start_date", "end_date"}) {
+        const QJsonValue v = b.value(QLatin1String(key));
+        if (!v.isUndefined())
+            o.insert(QLatin1String(key), v);
+    }
+    return o;
+}
+
+} // namespace
+
+stub::Response dashboard(const ViewContext &c)
+{
+    QMap<QString, QJsonArray> sections;
+    for (const QJsonValue &v : c.store.all(kParties)) {
+        const QJsonObject p = v.toObject();
+        const QString due = p.value(QLatin1String("due")).toString();
+        if (due == QLatin1String("today") || due == QLatin1String("overdue") || due == QLatin1String("upcoming"))
+            sections[due].append(dashboardRow(p));
+    }
+    QJsonObject out;
+    for (const QString &key : {QStringLiteral("today"), QStringLiteral("overdue"), QStringLiteral("upcoming")})
+        out.insert(key, QJsonObject{{QStringLiteral("parties"), sections.value(key)},
+                                    {QStringLiteral("count"), sections.value(key).size()}});
+    return jsonAnswer(200, out);
+}
+
+stub::Response gaps(const ViewContext &c)
+{
+    const QStringList products = productsOf(c);
+    QMap<QString, QMap<QString, int>> counts;
+    for (const QString &key : {QStringLiteral("total"), QStringLiteral("not_contacted"), QStringLiteral("no_contact_30d"),
+                               QStringLiteral("never_met"), QStringLiteral("no_followup")})
+        counts[key] = {{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
+    for (const QJsonValue &v : c.store.all(kParties)) {
+        const QJsonObject p = v.toObject();
+        if (!hasProduct(p, products))
+            continue;
+        const QString type = p.value(QLatin1String("party_type")).toString();
+        counts[QStringLiteral("total")][type] += 1;
+        for (const QString &g : gapsOf(p, c.store.today()))
+            counts[g][type] += 1;
+    }
+    QJsonObject out;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        out.insert(it.key(), QJsonObject{{QStringLiteral("client"), it.value().value(QStringLiteral("client"))},
+                                         {QStringLiteral("associate"), it.value().value(QStringLiteral("associate"))}});
+    return jsonAnswer(200, out);
+}
+
+stub::Response directory(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    const QString type = q.queryItemValue(QStringLiteral("type")).isEmpty() ? QStringLiteral("client")
+                                                                           : q.queryItemValue(QStringLiteral("type"));
+    const int page = std::max(1, q.queryItemValue(QStringLiteral("page")).toInt());
+    const QString search = q.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+    const QString gap = q.queryItemValue(QStringLiteral("gap"));
+    const QString campaign = q.queryItemValue(QStringLiteral("campaign"));
+    const QString associate = q.queryItemValue(QStringLiteral("associate"));
+    const QStringList products = productsOf(c);
+    QJsonArray rows;
+    QMap<QString, int> counts{{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
+    for (const QJsonValue &v : c.store.all(kParties)) {
+        const QJsonObject p = v.toObject();
+        if (!matchesSearch(p, search) || !hasProduct(p, products))
+            continue;
+        if (!gap.isEmpty() && !gapsOf(p, c.store.today()).contains(gap))
+            continue;
+        if (!campaign.isEmpty() && !campaignsOf(c, p).contains(campaign.toLongLong()))
+            continue;
+        if (!associate.isEmpty() && p.value(QLatin1String("associate_id")).toInteger() != associate.toLongLong())
+            continue;
+        const QString t = p.value(QLatin1String("party_type")).toString();
+        counts[t] += 1;
+        if (t == type)
+            rows.append(directoryRow(p));
+    }
+    const int from = (page - 1) * kPageSize;
+    QJsonArray pageRows;
+    for (int i = from; i < std::min<int>(from + kPageSize, rows.size()); ++i)
+        pageRows.append(rows.at(i));
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("results"), pageRows},
+                                       {QStringLiteral("count"), rows.size()},
+                                       {QStringLiteral("has_more"), from + kPageSize < rows.size()},
+                                       {QStringLiteral("counts"), QJsonObject{{QStringLiteral("client"), counts.value(QStringLiteral("client"))},
+                                                                              {QStringLiteral("associate"), counts.value(QStringLiteral("associate"))}}}});
+}
+
+stub::Response campaignPartyCounts(const ViewContext &c)
+{
+    const QStringList products = productsOf(c);
+    QMap<qint64, QMap<QString, int>> per;
+    QMap<QString, int> all{{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
+    for (const QJsonValue &v : c.store.all(kParties)) {
+        const QJsonObject p = v.toObject();
+        if (!hasProduct(p, products))
+            continue;
+        const QString t = p.value(QLatin1String("party_type")).toString();
+        all[t] += 1;
+        for (qint64 id : campaignsOf(c, p))
+            per[id][t] += 1;
+    }
+    QJsonObject campaigns;
+    for (auto it = per.begin(); it != per.end(); ++it)
+        campaigns.insert(QString::number(it.key()), QJsonObject{{QStringLiteral("client"), it.value().value(QStringLiteral("client"))},
+                                                                {QStringLiteral("associate"), it.value().value(QStringLiteral("associate"))}});
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("all"), QJsonObject{{QStringLiteral("client"), all.value(QStringLiteral("client"))},
+                                                                           {QStringLiteral("associate"), all.value(QStringLiteral("associate"))}}},
+                                       {QStringLiteral("campaigns"), campaigns}});
+}
+
+stub::Response profile(const ViewContext &c)
+{
+    const auto p = partyOf(c, typeOf(c), c.ids.value(0));
+    if (!p)
+        return refused(404, QStringLiteral("Not found."));
+    QJsonObject o{{QStringLiteral("type"), typeOf(c)}, {QStringLiteral("id"), p->value(QLatin1String("id"))}};
+    for (const char *key : {"name", "code", "ridav_code", "category", "pan", "ba_name", "ba_code", "state", "rm", "sm", "am",
+                            "re", "is_active", "can_work", "products", "client_count"}) {
+        const QJsonValue v = p->value(QLatin1String(key));
+        if (!v.isUndefined())
+            o.insert(QLatin1String(key), v);
+    }
+    o.insert(QStringLiteral("has_mobile"), has(*p, "mobile"));
+    o.insert(QStringLiteral("has_email"), has(*p, "email"));
+    o.insert(QStringLiteral("has_address"), has(*p, "address"));
+    return jsonAnswer(200, o);
+}
+
+stub::Response contact(const ViewContext &c)
+{
+    const auto p = partyOf(c, typeOf(c), c.ids.value(0));
+    if (!p)
+        return refused(404, QStringLiteral("Not found."));
+    const QString field = c.request.query.queryItemValue(QStringLiteral("field"));
+    if (field != QLatin1String("mobile") && field != QLatin1String("email") && field != QLatin1String("address"))
+        return refused(400, QStringLiteral("Ask for mobile, email or address."));
+    if (p->value(QLatin1String("can_work")) == QJsonValue(false))
+        return refused(403, QStringLiteral("This party is outside your book: its contact details stay with its RM."));
+    c.store.create(kViews, QJsonObject{{QStringLiteral("viewer_id"), 1},
+                                       {QStringLiteral("viewer"), c.creator.isEmpty() ? QStringLiteral("crm.admin") : c.creator},
+                                       {QStringLiteral("party_type"), typeOf(c)},
+                                       {QStringLiteral("party_id"), p->value(QLatin1String("id"))},
+                                       {QStringLiteral("party_name"), p->value(QLatin1String("name"))},
+                                       {QStringLiteral("party_code"), p->value(QLatin1String("code"))},
+                                       {QStringLiteral("field"), field},
+                                       {QStringLiteral("viewed_at"), nowText()}});
+    return jsonAnswer(200, QJsonObject{{field, p->value(field)}});
+}
+
+stub::Response timeline(const ViewContext &c)
+{
+    const QString type = typeOf(c);
+    const qint64 id = c.ids.value(0);
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : c.store.all(kTimeline)) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("party_type")).toString() == type && e.value(QLatin1String("party_id")).toInteger() == id)
+            rows.append(e);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return timeOf(a.value(QLatin1String("created_at"))) > timeOf(b.value(QLatin1String("created_at")));
+    });
+    QJsonArray out;
+    for (const QJsonObject &e : rows)
+        out.append(e);
+    return jsonAnswer(200, out);
+}
+
+stub::Response addNote(const ViewContext &c)
+{
+    const auto p = partyOf(c, typeOf(c), c.ids.value(0));
+    if (!p)
+        return refused(404, QStringLiteral("Not found."));
+    if (p->value(QLatin1String("can_work")) == QJsonValue(false))
+        return refused(403, QStringLiteral("Notes on your team's parties stay with their RM."));
+    const QString note = body(c).value(QLatin1String("note")).toString().trimmed();
+    if (note.isEmpty())
+        return jsonAnswer(400, QJsonObject{{QStringLiteral("note"), QJsonArray{QStringLiteral("This field may not be blank.")}}});
+    const QJsonObject e = c.store.create(kTimeline, QJsonObject{{QStringLiteral("party_type"), typeOf(c)},
+                                                                {QStringLiteral("party_id"), c.ids.value(0)},
+                                                                {QStringLiteral("event_type"), QStringLiteral("NOTE")},
+                                                                {QStringLiteral("title"), QStringLiteral("Note")},
+                                                                {QStringLiteral("description"), note},
+                                                                {QStringLiteral("created_by_name"), QStringLiteral("Asha Verma")},
+                                                                {QStringLiteral("created_at"), nowText()},
+                                                                {QStringLiteral("can_edit"), true}},
+                                         c.request.header("Idempotency-Key"));
+    return jsonAnswer(201, e);
+}
+
+stub::Response updateNote(const ViewContext &c)
+{
+    const auto e = c.store.find(kTimeline, c.ids.value(1));
+    if (!e || e->value(QLatin1String("party_id")).toInteger() != c.ids.value(0))
+        return refused(404, QStringLiteral("Not found."));
+    if (e->value(QLatin1String("can_edit")) != QJsonValue(true))
+        return refused(403, QStringLiteral("Only notes you wrote can be changed."));
+    const QString note = body(c).value(QLatin1String("note")).toString().trimmed();
+    if (note.isEmpty())
+        return refused(400, QStringLiteral("Note is required."));
+    return jsonAnswer(200, *c.store.update(kTimeline, e->value(QLatin1String("id")).toInteger(),
+                                           QJsonObject{{QStringLiteral("description"), note}}));
+}
+
+stub::Response deleteNote(const ViewContext &c)
+{
+    const auto e = c.store.find(kTimeline, c.ids.value(1));
+    if (!e || e->value(QLatin1String("party_id")).toInteger() != c.ids.value(0))
+        return refused(404, QStringLiteral("Not found."));
+    if (e->value(QLatin1String("can_edit")) != QJsonValue(true))
+        return refused(403, QStringLiteral("Only notes you wrote can be deleted."));
+    c.store.remove(kTimeline, c.ids.value(1));
+    return stub::Response{204, {}, "application/json", {}, 0};
+}
+
+stub::Response partyMeetings(const ViewContext &c)
+{
+    const QString type = c.request.query.queryItemValue(QStringLiteral("party_type"));
+    const qint64 id = c.request.query.queryItemValue(QStringLiteral("party_id")).toLongLong();
+    const QString key = type == QLatin1String("associate") ? QStringLiteral("associate") : QStringLiteral("client");
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kMeetings))
+        if (v.toObject().value(key).toInteger() == id)
+            out.append(v);
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("results"), out}, {QStringLiteral("count"), out.size()}});
+}
+
+stub::Response campaigns(const ViewContext &c)
+{
+    QString status = c.request.query.queryItemValue(QStringLiteral("status"));
+    if (status.isEmpty())
+        status = QStringLiteral("ACTIVE");
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kCampaigns)) {
+        const QJsonObject o = v.toObject();
+        if (status == QLatin1String("all") || o.value(QLatin1String("status")).toString() == status)
+            out.append(campaignWithCounts(c, o));
+    }
+    return jsonAnswer(200, out);
+}
+
+stub::Response campaignDetail(const ViewContext &c)
+{
+    const auto o = c.store.find(kCampaigns, c.ids.value(0));
+    if (!o)
+        return refused(404, QStringLiteral("Not found."));
+    return jsonAnswer(200, campaignWithCounts(c, *o));
+}
+
+stub::Response createCampaign(const ViewContext &c)
+{
+    QJsonObject fields = campaignFields(body(c));
+    if (fields.value(QLatin1String("name")).toString().trimmed().isEmpty())
+        return jsonAnswer(400, QJsonObject{{QStringLiteral("name"), QJsonArray{QStringLiteral("This field may not be blank.")}}});
+    fields.insert(QStringLiteral("status"), QStringLiteral("ACTIVE"));
+    fields.insert(QStringLiteral("created_by_name"), QStringLiteral("Asha Verma"));
+    const QJsonObject made = c.store.create(kCampaigns, fields, c.request.header("Idempotency-Key"));
+    return jsonAnswer(201, campaignWithCounts(c, made));
+}
+
+stub::Response updateCampaign(const ViewContext &c)
+{
+    const auto o = c.store.find(kCampaigns, c.ids.value(0));
+    if (!o)
+        return refused(404, QStringLiteral("Not found."));
+    if (o->value(QLatin1String("locked")) == QJsonValue(true))
+        return refused(403, QStringLiteral("This campaign is managed by head office and cannot be changed."));
+    const auto updated = c.store.update(kCampaigns, c.ids.value(0), campaignFields(body(c)));
+    return jsonAnswer(200, campaignWithCounts(c, *updated));
+}
+
+stub::Response deleteCampaign(const ViewContext &c)
+{
+    const auto o = c.store.find(kCampaigns, c.ids.value(0));
+    if (!o)
+        return refused(404, QStringLiteral("Not found."));
+    if (o->value(QLatin1String("locked")) == QJsonValue(true))
+        return refused(403, QStringLiteral("This campaign is managed by head office and cannot be deleted."));
+    for (const QJsonValue &v : c.store.all(kMeetings)) {
+        const QJsonObject m = v.toObject();
+        if (m.value(QLatin1String("campaign")).toInteger() == c.ids.value(0))
+            c.store.update(kMeetings, m.value(QLatin1String("id")).toInteger(),
+                           QJsonObject{{QStringLiteral("campaign"), QJsonValue()}, {QStringLiteral("campaign_name"), QJsonValue()},
+                                       {QStringLiteral("campaign_priority"), QJsonValue()}});
+    }
+    c.store.remove(kCampaigns, c.ids.value(0));
+    return stub::Response{204, {}, "application/json", {}, 0};
+}
+
+stub::Response moveMeetings(const ViewContext &c)
+{
+    const QJsonObject b = body(c);
+    const QJsonValue target = b.value(QLatin1String("campaign"));
+    std::optional<QJsonObject> campaign;
+    if (!target.isNull()) {
+        campaign = c.store.find(kCampaigns, target.toInteger());
+        if (!campaign)
+            return refused(400, QStringLiteral("No such campaign."));
+        if (campaign->value(QLatin1String("locked")) == QJsonValue(true))
+            return refused(403, QStringLiteral("Meetings cannot be filed under a head-office campaign."));
+    }
+    int moved = 0;
+    for (const QJsonValue &v : b.value(QLatin1String("meeting_ids")).toArray()) {
+        const QJsonObject changes =
+            campaign ? QJsonObject{{QStringLiteral("campaign"), campaign->value(QLatin1String("id"))},
+                                   {QStringLiteral("campaign_name"), campaign->value(QLatin1String("name"))},
+                                   {QStringLiteral("campaign_priority"), campaign->value(QLatin1String("priority"))}}
+                     : QJsonObject{{QStringLiteral("campaign"), QJsonValue()}, {QStringLiteral("campaign_name"), QJsonValue()},
+                                   {QStringLiteral("campaign_priority"), QJsonValue()}};
+        if (c.store.update(kMeetings, v.toInteger(), changes))
+            ++moved;
+    }
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("moved"), moved}});
+}
+
+stub::Response readMoods(const ViewContext &c)
+{
+    static const QStringList moods{QStringLiteral("INTERESTED"), QStringLiteral("NEUTRAL"), QStringLiteral("COLD"),
+                                   QStringLiteral("UNHAPPY")};
+    QJsonArray out;
+    for (const QJsonValue &v : body(c).value(QLatin1String("parties")).toArray()) {
+        const QJsonObject want = v.toObject();
+        const auto p = partyOf(c, want.value(QLatin1String("type")).toString(), want.value(QLatin1String("id")).toInteger());
+        if (!p)
+            continue;
+        const QString mood = moods.at(int(p->value(QLatin1String("id")).toInteger() % moods.size()));
+        c.store.update(kParties, p->value(QLatin1String("id")).toInteger(),
+                       QJsonObject{{QStringLiteral("mood"), mood},
+                                   {QStringLiteral("mood_reason"), QStringLiteral("Read from the last follow-ups")}});
+        out.append(QJsonObject{{QStringLiteral("type"), want.value(QLatin1String("type"))},
+                               {QStringLiteral("id"), p->value(QLatin1String("id"))},
+                               {QStringLiteral("mood"), mood}});
+    }
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("moods"), out}});
+}
+
+stub::Response contactViews(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    const QString from = q.queryItemValue(QStringLiteral("from"));
+    const QString to = q.queryItemValue(QStringLiteral("to"));
+    const QString field = q.queryItemValue(QStringLiteral("field"));
+    const QString type = q.queryItemValue(QStringLiteral("party_type"));
+    const QString viewer = q.queryItemValue(QStringLiteral("viewer"));
+    const QString search = q.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+    const int page = std::max(1, q.queryItemValue(QStringLiteral("page")).toInt());
+    QMap<QString, QJsonObject> rows;
+    QStringList order;
+    QMap<qint64, QJsonObject> viewers;
+    QMap<QString, int> totals{{QStringLiteral("views"), 0}, {QStringLiteral("mobile"), 0}, {QStringLiteral("email"), 0},
+                              {QStringLiteral("address"), 0}};
+    for (const QJsonValue &v : c.store.all(kViews)) {
+        const QJsonObject t = v.toObject();
+        const QString day = t.value(QLatin1String("viewed_at")).toString().left(10);
+        if ((!from.isEmpty() && day < from) || (!to.isEmpty() && day > to))
+            continue;
+        if (!field.isEmpty() && t.value(QLatin1String("field")).toString() != field)
+            continue;
+        if (!type.isEmpty() && t.value(QLatin1String("party_type")).toString() != type)
+            continue;
+        if (!viewer.isEmpty() && t.value(QLatin1String("viewer_id")).toInteger() != viewer.toLongLong())
+            continue;
+        if (!search.isEmpty() && !t.value(QLatin1String("viewer")).toString().contains(search, Qt::CaseInsensitive) &&
+            !t.value(QLatin1String("party_name")).toString().contains(search, Qt::CaseInsensitive) &&
+            !t.value(QLatin1String("party_code")).toString().contains(search, Qt::CaseInsensitive))
+            continue;
+        const QString key = t.value(QLatin1String("viewer_id")).toVariant().toString() + QLatin1Char('|') +
+                            t.value(QLatin1String("party_type")).toString() + QLatin1Char('|') +
+                            t.value(QLatin1String("party_id")).toVariant().toString();
+        if (!rows.contains(key)) {
+            order.append(key);
+            rows.insert(key, QJsonObject{{QStringLiteral("viewer_id"), t.value(QLatin1String("viewer_id"))},
+                                         {QStringLiteral("viewer"), t.value(QLatin1String("viewer"))},
+                                         {QStringLiteral("party_type"), t.value(QLatin1String("party_type"))},
+                                         {QStringLiteral("party_id"), t.value(QLatin1String("party_id"))},
+                                         {QStringLiteral("party_name"), t.value(QLatin1String("party_name"))},
+                                         {QStringLiteral("party_code"), t.value(QLatin1String("party_code"))},
+                                         {QStringLiteral("mobile"), 0}, {QStringLiteral("email"), 0},
+                                         {QStringLiteral("address"), 0}, {QStringLiteral("total"), 0}});
+        }
+        QJsonObject &row = rows[key];
+        const QString f = t.value(QLatin1String("field")).toString();
+        row.insert(f, row.value(f).toInt() + 1);
+        row.insert(QStringLiteral("total"), row.value(QLatin1String("total")).toInt() + 1);
+        if (row.value(QLatin1String("last_viewed_at")).toString() < t.value(QLatin1String("viewed_at")).toString())
+            row.insert(QStringLiteral("last_viewed_at"), t.value(QLatin1String("viewed_at")));
+        totals[QStringLiteral("views")] += 1;
+        totals[f] += 1;
+        QJsonObject &who = viewers[t.value(QLatin1String("viewer_id")).toInteger()];
+        who.insert(QStringLiteral("id"), t.value(QLatin1String("viewer_id")));
+        who.insert(QStringLiteral("name"), t.value(QLatin1String("viewer")));
+        who.insert(QStringLiteral("count"), who.value(QLatin1String("count")).toInt() + 1);
+    }
+    const int size = 20;
+    QJsonArray pageRows;
+    for (int i = (page - 1) * size; i < std::min<int>(page * size, order.size()); ++i)
+        pageRows.append(rows.value(order.at(i)));
+    QJsonObject totalsJson;
+    for (auto it = totals.begin(); it != totals.end(); ++it)
+        totalsJson.insert(it.key(), it.value());
+    totalsJson.insert(QStringLiteral("viewers"), viewers.size());
+    QJsonArray viewerList;
+    for (const QJsonObject &v : viewers)
+        viewerList.append(v);
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("totals"), totalsJson},
+                                       {QStringLiteral("viewers"), viewerList},
+                                       {QStringLiteral("rows"), pageRows},
+                                       {QStringLiteral("count"), order.size()},
+                                       {QStringLiteral("has_more"), page * size < order.size()}});
+}
+
+stub::Response contactViewLog(const ViewContext &c)
+{
+    const QUrlQuery &q = c.request.query;
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kViews)) {
+        const QJsonObject t = v.toObject();
+        if (t.value(QLatin1String("viewer_id")).toInteger() != q.queryItemValue(QStringLiteral("viewer")).toLongLong() ||
+            t.value(QLatin1String("party_type")).toString() != q.queryItemValue(QStringLiteral("party_type")) ||
+            t.value(QLatin1String("party_id")).toInteger() != q.queryItemValue(QStringLiteral("party_id")).toLongLong())
+            continue;
+        const QString field = q.queryItemValue(QStringLiteral("field"));
+        if (!field.isEmpty() && t.value(QLatin1String("field")).toString() != field)
+            continue;
+        out.append(QJsonObject{{QStringLiteral("field"), t.value(QLatin1String("field"))},
+                               {QStringLiteral("viewed_at"), t.value(QLatin1String("viewed_at"))}});
+    }
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("views"), out}});
+}
+
+stub::Response insight(const ViewContext &c)
+{
+    const auto p = partyOf(c, typeOf(c), c.ids.value(0));
+    if (!p)
+        return refused(404, QStringLiteral("Not found."));
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("insight"), p->value(QLatin1String("insight")).isObject()
+                                                                      ? p->value(QLatin1String("insight"))
+                                                                      : QJsonValue()}});
+}
+
+stub::Response readInsight(const ViewContext &c)
+{
+    const auto p = partyOf(c, typeOf(c), c.ids.value(0));
+    if (!p)
+        return refused(404, QStringLiteral("Not found."));
+    if (p->value(QLatin1String("can_work")) == QJsonValue(false))
+        return refused(403, QStringLiteral("AI readings are for parties in your own book."));
+    const bool met = has(*p, "last_met_at");
+    const QJsonObject fresh{
+        {QStringLiteral("mood"), p->value(QLatin1String("mood")).isString() ? p->value(QLatin1String("mood")) : QJsonValue("NEUTRAL")},
+        {QStringLiteral("mood_reason"), QStringLiteral("Read from %1 follow-ups").arg(p->value(QLatin1String("followup_count")).toInt())},
+        {QStringLiteral("summary"), met ? QStringLiteral("Met before; the last talks were about the portfolio.")
+                                        : QStringLiteral("Never met: only calls so far.")},
+        {QStringLiteral("next_step"), met ? QStringLiteral("Log how the last call went.") : QStringLiteral("Meet them in person.")},
+        {QStringLiteral("action"), met ? QJsonObject{{QStringLiteral("kind"), QStringLiteral("followup")}, {QStringLiteral("channel"), QStringLiteral("WHATSAPP")}}
+                                       : QJsonObject{{QStringLiteral("kind"), QStringLiteral("meeting")},
+                                                     {QStringLiteral("date"), c.store.today().addDays(2).toString(Qt::ISODate)}}},
+        {QStringLiteral("stale"), false},
+        {QStringLiteral("updated_at"), nowText()}};
+    c.store.update(kParties, p->value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("insight"), fresh}});
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("insight"), fresh}});
+}
+
+stub::Response briefing(const ViewContext &c)
+{
+    const QDate today = c.store.today();
+    const QTimeZone ist(19800);
+    QJsonArray todayMeetings, overdueMeetings, fuToday, fuOverdue;
+    for (const QJsonValue &v : c.store.all(kMeetings)) {
+        const QJsonObject m = v.toObject();
+        const QDateTime at = timeOf(m.value(QLatin1String("scheduled_datetime")));
+        const QString status = m.value(QLatin1String("status")).toString();
+        const QJsonObject row{{QStringLiteral("id"), m.value(QLatin1String("id"))},
+                              {QStringLiteral("title"), m.value(QLatin1String("title"))},
+                              {QStringLiteral("scheduled_datetime"), m.value(QLatin1String("scheduled_datetime"))},
+                              {QStringLiteral("status"), status},
+                              {QStringLiteral("meeting_type"), m.value(QLatin1String("meeting_type"))},
+                              {QStringLiteral("party_name"), m.value(QLatin1String("client_name")).isString()
+                                                                 ? m.value(QLatin1String("client_name"))
+                                                                 : m.value(QLatin1String("associate_name"))}};
+        if (at.toTimeZone(ist).date() == today)
+            todayMeetings.append(row);
+        else if (at.toTimeZone(ist).date() < today && (status == QLatin1String("SCHEDULED") || status == QLatin1String("IN_PROGRESS")))
+            overdueMeetings.append(row);
+    }
+    for (const QJsonValue &v : c.store.all(kParties)) {
+        const QJsonObject p = v.toObject();
+        const QString due = p.value(QLatin1String("due")).toString();
+        if (due != QLatin1String("today") && due != QLatin1String("overdue"))
+            continue;
+        const QJsonObject row{{QStringLiteral("party_type"), p.value(QLatin1String("party_type"))},
+                              {QStringLiteral("party_id"), p.value(QLatin1String("id"))},
+                              {QStringLiteral("party_name"), p.value(QLatin1String("name"))},
+                              {QStringLiteral("days_overdue"), due == QLatin1String("overdue") ? 2 : 0},
+                              {QStringLiteral("last_note"), QStringLiteral("Follow up on the last call")}};
+        (due == QLatin1String("today") ? fuToday : fuOverdue).append(row);
+    }
+    const QString headline = QStringLiteral("%1 meetings today, %2 follow-ups overdue and %3 due today.")
+                                 .arg(todayMeetings.size())
+                                 .arg(fuOverdue.size())
+                                 .arg(fuToday.size());
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("headline"), headline},
+                                       {QStringLiteral("source"), QStringLiteral("ai")},
+                                       {QStringLiteral("today_meetings"), todayMeetings},
+                                       {QStringLiteral("overdue_meetings"), overdueMeetings},
+                                       {QStringLiteral("followups_today"), fuToday},
+                                       {QStringLiteral("followups_overdue"), fuOverdue},
+                                       {QStringLiteral("generated_at"), nowText()}});
+}
+
+stub::Response aiParse(const ViewContext &c)
+{
+    const QJsonObject b = body(c);
+    const QString text = b.value(QLatin1String("text")).toString();
+    if (text.trimmed().isEmpty())
+        return refused(400, QStringLiteral("Type what to schedule or log first."));
+    const bool followup = b.value(QLatin1String("kind")).toString() == QLatin1String("followup") ||
+                          text.contains(QLatin1String("called"), Qt::CaseInsensitive) ||
+                          text.contains(QLatin1String("sent"), Qt::CaseInsensitive);
+    QJsonValue party;
+    if (b.value(QLatin1String("party_id")).isDouble())
+        party = QJsonObject{{QStringLiteral("type"), b.value(QLatin1String("party_type"))},
+                            {QStringLiteral("id"), b.value(QLatin1String("party_id"))},
+                            {QStringLiteral("name"), b.value(QLatin1String("party_name"))}};
+    if (followup) {
+        QJsonObject o{{QStringLiteral("kind"), QStringLiteral("followup")},
+                      {QStringLiteral("party"), party},
+                      {QStringLiteral("followup"), QJsonObject{{QStringLiteral("channel"), text.contains(QLatin1String("WhatsApp"), Qt::CaseInsensitive)
+                                                                                              ? QStringLiteral("WHATSAPP")
+                                                                                              : QStringLiteral("CALL")},
+                                                               {QStringLiteral("note"), text.trimmed()},
+                                                               {QStringLiteral("next_followup_date"), c.store.today().addDays(3).toString(Qt::ISODate)}}}};
+        if (party.isNull()) {
+            o.insert(QStringLiteral("party_query"), QStringLiteral("Meera"));
+            o.insert(QStringLiteral("party_candidates"),
+                     QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("client")}, {QStringLiteral("id"), 603},
+                                            {QStringLiteral("name"), QStringLiteral("Meera Iyer")}, {QStringLiteral("code"), QStringLiteral("CL0603")}},
+                                QJsonObject{{QStringLiteral("type"), QStringLiteral("associate")}, {QStringLiteral("id"), 721},
+                                            {QStringLiteral("name"), QStringLiteral("Om Finserv")}, {QStringLiteral("code"), QStringLiteral("BA0721")}}});
+        }
+        return jsonAnswer(200, o);
+    }
+    if (party.isNull())
+        party = QJsonObject{{QStringLiteral("type"), QStringLiteral("client")}, {QStringLiteral("id"), 601},
+                            {QStringLiteral("name"), QStringLiteral("Kalyan Traders")}, {QStringLiteral("code"), QStringLiteral("CL0601")}};
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("kind"), QStringLiteral("meeting")},
+                                       {QStringLiteral("party"), party},
+                                       {QStringLiteral("warnings"), QJsonArray{QStringLiteral("The note names no meeting link.")}},
+                                       {QStringLiteral("meeting"), QJsonObject{{QStringLiteral("title"), QStringLiteral("PMS review")},
+                                                                               {QStringLiteral("meeting_type"), QStringLiteral("ONLINE")},
+                                                                               {QStringLiteral("date"), c.store.today().addDays(1).toString(Qt::ISODate)},
+                                                                               {QStringLiteral("time"), QStringLiteral("16:00")},
+                                                                               {QStringLiteral("agenda"), text.trimmed()}}}});
+}
+
+} // namespace norvane::devserver::meetings_hub
