@@ -1130,10 +1130,12 @@ QCoro::Task<> CrmCampaignDetailScreen::schedule()
     const std::optional<CrmPickedParty> party = co_await std::move(pick);
     if (!party || !self)
         co_return;
-    co_await meeting_forms::scheduleMeeting(self, party->type, party->id, party->name, [self]() -> QCoro::Task<> {
+    MeetingSavedCallback refreshed = [self]() -> QCoro::Task<> {
         if (self)
             co_await self->refreshEverything();
-    }, m_id);
+    };
+    auto scheduling = meeting_forms::scheduleMeeting(self, party->type, party->id, party->name, refreshed, m_id);
+    co_await std::move(scheduling);
 }
 
 QCoro::Task<> CrmCampaignDetailScreen::addMeetings()

@@ -823,10 +823,12 @@ void CrmMeetingsHubScreen::scheduleMeeting()
         const std::optional<CrmPickedParty> party = co_await std::move(pick);
         if (!party || !self || !self->m_live->isLive())
             co_return;
-        co_await meeting_forms::scheduleMeeting(self, party->type, party->id, party->name, [self]() -> QCoro::Task<> {
+        MeetingSavedCallback saved = [self]() -> QCoro::Task<> {
             if (self)
                 co_await self->afterMeetingSaved();
-        });
+        };
+        auto scheduling = meeting_forms::scheduleMeeting(self, party->type, party->id, party->name, saved);
+        co_await std::move(scheduling);
     };
     detach(run(self));
 }

@@ -412,12 +412,13 @@ QCoro::Task<> CrmPartyActivity::editNote(CrmTimelineEntry entry)
 {
     std::shared_ptr<CrmPartyTimelineController> c = m_controller;
     std::weak_ptr<CrmPartyTimelineController> weak = c;
-    co_await party_sheets::editNote(this, c->partyType(), c->partyId(), c->partyName(),
-                                    [weak]() -> QCoro::Task<> {
-                                        if (auto ctl = weak.lock())
-                                            co_await ctl->refreshAll();
-                                    },
-                                    entry.id, entry.description);
+    CrmNoteFormSheet::SavedFn saved = [weak]() -> QCoro::Task<> {
+        if (auto ctl = weak.lock())
+            co_await ctl->refreshAll();
+    };
+    auto editing = party_sheets::editNote(this, c->partyType(), c->partyId(), c->partyName(), saved,
+                                          entry.id, entry.description);
+    co_await std::move(editing);
 }
 
 QCoro::Task<> CrmPartyActivity::deleteNote(CrmTimelineEntry entry)
