@@ -30,17 +30,6 @@ std::optional<QJsonObject> recordOf(const ViewContext &c)
     return c.ids.isEmpty() ? std::nullopt : c.store.find(kRecords, c.ids.first());
 }
 
-// The text fields of a multipart write (or a JSON body).
-QJsonObject sentFields(const stub::Request &request)
-{
-    QJsonObject out;
-    for (const stub::Part &p : request.parts)
-        if (p.filename.isEmpty())
-            out.insert(p.name, QString::fromUtf8(p.data));
-    if (request.parts.isEmpty() && request.json().isObject())
-        out = request.json().toObject();
-    return out;
-}
 
 // Still to onboard: waiting for its master onboarding, or started.
 bool open(const QJsonObject &record)
@@ -164,7 +153,7 @@ stub::Response saveClient(const ViewContext &c)
         return notFound();
     if (str(*record, "status") == QLatin1String("REJECTED"))
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("This lead's onboarding was rejected.")}});
-    const QJsonObject fields = sentFields(c.request);
+    const QJsonObject fields = sentTextFields(c.request);
     QJsonObject changes{{QStringLiteral("form"), merged(*record, QStringLiteral("client"), fields)}};
     const qint64 id = submit(c, *record, QStringLiteral("CLIENT"), QStringLiteral("client_id"),
                              fields.value(QLatin1String("pan_no")).toString(), changes);
@@ -178,7 +167,7 @@ stub::Response createAssociate(const ViewContext &c)
         return notFound();
     // The associate's own id: the lead's until it is submitted.
     qint64 associate = record->value(QLatin1String("associate_id")).toInteger();
-    QJsonObject changes{{QStringLiteral("form"), merged(*record, QStringLiteral("associate"), sentFields(c.request))}};
+    QJsonObject changes{{QStringLiteral("form"), merged(*record, QStringLiteral("associate"), sentTextFields(c.request))}};
     if (associate <= 0) {
         associate = 9000 + record->value(QLatin1String("id")).toInteger();
         changes.insert(QStringLiteral("draft_associate_id"), associate);
@@ -209,7 +198,7 @@ stub::Response submitIntroducer(const ViewContext &c)
     const std::optional<QJsonObject> record = recordOf(c);
     if (!record || str(*record, "onboarding_type") != QLatin1String("INTRODUCER"))
         return notFound();
-    const QJsonObject fields = sentFields(c.request);
+    const QJsonObject fields = sentTextFields(c.request);
     QJsonObject changes{{QStringLiteral("form"), merged(*record, QStringLiteral("introducer"), fields)}};
     submit(c, *record, QStringLiteral("INTRODUCER"), QStringLiteral("introducer_id"),
            fields.value(QLatin1String("pan_no")).toString(), changes);

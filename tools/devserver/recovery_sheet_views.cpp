@@ -116,20 +116,6 @@ std::optional<QJsonObject> dealOf(const ViewContext &c)
     return c.ids.isEmpty() ? std::nullopt : c.store.find(kDeals, c.ids.first());
 }
 
-// The multipart text fields sent (files are noted by name only).
-QJsonObject sentFields(const stub::Request &request)
-{
-    QJsonObject out;
-    for (const stub::Part &p : request.parts) {
-        if (!p.filename.isEmpty())
-            out.insert(p.name, QJsonObject{{QStringLiteral("name"), p.filename}});
-        else
-            out.insert(p.name, QString::fromUtf8(p.data));
-    }
-    if (request.parts.isEmpty() && request.json().isObject())
-        out = request.json().toObject();
-    return out;
-}
 
 // A rejected deal goes back to the queue: its rejected cases are pending again.
 QJsonObject sentAgain(const ViewContext &c, const QJsonObject &deal)
@@ -214,7 +200,7 @@ stub::Response saveSheet(const ViewContext &c)
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"),
                                                       QStringLiteral("This deal is with the approvers or decided, so its sheet cannot be changed.")}});
     QJsonObject fields = deal->value(QLatin1String("sheet_fields")).toObject();
-    const QJsonObject sent = sentFields(c.request);
+    const QJsonObject sent = sentTextFields(c.request);
     const QString date = sent.value(QLatin1String("contract_date")).toString();
     if (sent.contains(QLatin1String("contract_date")) && !QDate::fromString(date, Qt::ISODate).isValid())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("contract_date"),
@@ -235,7 +221,7 @@ stub::Response saveSheet(const ViewContext &c)
 
 stub::Response createSheet(const ViewContext &c)
 {
-    const QJsonObject sent = sentFields(c.request);
+    const QJsonObject sent = sentTextFields(c.request);
     const QString date = sent.value(QLatin1String("contract_date")).toString();
     if (!date.isEmpty() && !QDate::fromString(date, Qt::ISODate).isValid())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("contract_date"),

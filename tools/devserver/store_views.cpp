@@ -1322,6 +1322,20 @@ const QHash<QString, StoreView> &views()
 
 } // namespace
 
+QJsonObject sentTextFields(const stub::Request &request)
+{
+    QJsonObject out;
+    for (const stub::Part &p : request.parts) {
+        if (!p.filename.isEmpty())
+            out.insert(p.name, QJsonObject{{QStringLiteral("name"), p.filename}});
+        else
+            out.insert(p.name, QString::fromUtf8(p.data));
+    }
+    if (request.parts.isEmpty() && request.json().isObject())
+        out = request.json().toObject();
+    return out;
+}
+
 QJsonArray filteredRecords(const ViewContext &c)
 {
     QJsonArray out;

@@ -56,6 +56,10 @@ QStringList storeViewNames();
 
 // Records of the collection that match the context's "where" and query filters.
 QJsonArray filteredRecords(const ViewContext &context);
+// The text fields of a multipart write (a file part is named by its file name), or the JSON
+// body's fields when the write is not multipart.
+QJsonObject sentTextFields(const stub::Request &request);
+
 // rows in the context's envelope.
 QJsonValue enveloped(const QJsonArray &rows, const QString &envelope);
 
