@@ -10,6 +10,7 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/snack_bar.h"
 #include "core/net/net.h"
 #include "core/screen_openers.h"
 #include "core/session/api_client.h"
@@ -226,6 +227,8 @@ private slots:
             if (route == routes::splash || route == routes::login)
                 continue;
             capturedWarnings().clear();
+            // A message of the screen before is not this screen's.
+            SnackBar::hideAll();
             const Navigator::RouteKind kind = nav->routeKind(route);
             if (kind == Navigator::RouteKind::Page)
                 detach(nav->pushAndRemoveAll(route));
