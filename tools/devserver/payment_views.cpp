@@ -1,5 +1,6 @@
 #include "payment_views.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QMap>
 #include <QUrlQuery>
@@ -265,6 +266,47 @@ stub::Response reverse(const ViewContext &c)
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("REVERSED")},
                                                       {QStringLiteral("reversal_code"), code},
                                                       {QStringLiteral("ledger_lines_posted"), impact.ledgerLines}});
+}
+
+stub::Response create(const ViewContext &c)
+{
+    const QJsonObject sent = sentTextFields(c.request);
+    QJsonObject record;
+    static const QStringList numbers{QStringLiteral("purchase"), QStringLiteral("sale"), QStringLiteral("client"),
+                                     QStringLiteral("vendor"), QStringLiteral("ba"), QStringLiteral("bank")};
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (!it.value().isString())
+            continue; // the proof's file: kept by name below
+        const QString v = it.value().toString();
+        if (numbers.contains(it.key()))
+            record.insert(it.key(), v.isEmpty() ? QJsonValue() : QJsonValue(v.toLongLong()));
+        else
+            record.insert(it.key(), v);
+    }
+    const double amount = amountOf(record);
+    if (!(amount > 0))
+        return refused(400, QStringLiteral("Enter a payment amount above 0."));
+    record.insert(QStringLiteral("payment_amount"), rounded(amount));
+    record.insert(QStringLiteral("status"), QStringLiteral("PENDING"));
+    record.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    if (const QJsonValue proof = sent.value(QLatin1String("screenshot")); proof.isObject())
+        record.insert(QStringLiteral("screenshot_name"), proof.toObject().value(QLatin1String("name")));
+    // Named from the deal it pays or receives for.
+    if (const auto purchase = c.store.find(QStringLiteral("share_purchases"), record.value(QLatin1String("purchase")).toInteger())) {
+        record.insert(QStringLiteral("purchase_code"), purchase->value(QLatin1String("deal_code")));
+        record.insert(QStringLiteral("vendor_name"), purchase->value(QLatin1String("supplier_name")));
+    }
+    if (const auto sale = c.store.find(QStringLiteral("share_sales"), record.value(QLatin1String("sale")).toInteger())) {
+        record.insert(QStringLiteral("sale_code"), sale->value(QLatin1String("sale_code")));
+        record.insert(QStringLiteral("client_name"), sale->value(QLatin1String("client_name")));
+    }
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            record.insert(QStringLiteral("processed_by_name"), v.toObject().value(QLatin1String("full_name")));
+    const QJsonObject made = c.store.create(c.collection, record, c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), made.value(QLatin1String("id"))},
+                                                 {QStringLiteral("message"), QStringLiteral("Payment recorded and sent for approval")},
+                                                 {QStringLiteral("status"), QStringLiteral("PENDING")}});
 }
 
 QJsonArray pendingGroupRequests(const RecordStore &store, const QString &collection)

@@ -12,6 +12,12 @@ namespace norvane::devserver::payments {
 stub::Response reversalPreview(const ViewContext &c);
 stub::Response reverse(const ViewContext &c);
 
+// POST payments/create/ (multipart: payment_amount, payment_type, payment_date, payment_mode,
+// utr_no, bank, remarks, group_code, purchase, sale, pay_to_category, ba, vendor, client, ...):
+// a PENDING payment of the register, named from its purchase or sale; the same
+// Idempotency-Key answers the first payment again. 400 without an amount above 0.
+stub::Response create(const ViewContext &c);
+
 // One approvals inbox request per pending group and payment type (a client's stamp duty
 // counts with the receipt it came with).
 QJsonArray pendingGroupRequests(const RecordStore &store, const QString &collection);

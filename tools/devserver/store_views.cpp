@@ -1092,6 +1092,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
+        {QStringLiteral("payment_create"), payments::create},
         {QStringLiteral("signups"), recovery::signUps},
         {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
         {QStringLiteral("tracking_save"), recovery::trackingSave},

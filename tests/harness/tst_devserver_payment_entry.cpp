@@ -1,0 +1,78 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+// A payment recorded on the development backend joins the register's pending payments, named
+// from the deal it pays for, once per idempotency key.
+class TstDevServerPaymentEntry : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    QJsonArray pending()
+    {
+        return QJsonDocument::fromJson(
+                   call(m_nam, *m_server, "crm.admin", "GET", "/api/crm/payments/?status=PENDING").body)
+            .array();
+    }
+
+    Answer record(const QList<QPair<QString, QString>> &fields, const QByteArray &key)
+    {
+        QByteArray body;
+        for (const auto &f : fields)
+            body += "--b\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() + "\"\r\n\r\n" +
+                    f.second.toUtf8() + "\r\n";
+        body += "--b\r\nContent-Disposition: form-data; name=\"screenshot\"; filename=\"proof.png\"\r\n"
+                "Content-Type: image/png\r\n\r\nPNG\r\n--b--\r\n";
+        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/payments/create/")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=b"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        request.setRawHeader("Idempotency-Key", key);
+        return QCoro::waitFor(send(m_nam, request, "POST", body));
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void recordedPaymentJoinsThePendingOnes()
+    {
+        const int before = int(pending().size());
+        const QList<QPair<QString, QString>> fields{{"payment_amount", "12500.00"}, {"payment_type", "PAY"},
+                                                    {"payment_date", "2026-12-18"}, {"payment_mode", "NEFT"},
+                                                    {"utr_no", "UTR123"}, {"group_code", "TEMP_1"},
+                                                    {"purchase", "101"}, {"pay_to_category", "VENDOR"},
+                                                    {"vendor", "21"}};
+        const Answer made = record(fields, "key-1");
+        QCOMPARE(made.status, 201);
+        const int id = QJsonDocument::fromJson(made.body).object().value("id").toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(QJsonDocument::fromJson(record(fields, "key-1").body).object().value("id").toInt(), id);
+        const QJsonArray now = pending();
+        QCOMPARE(now.size(), before + 1);
+        QJsonObject mine;
+        for (const QJsonValue &v : now)
+            if (v.toObject().value("id").toInt() == id)
+                mine = v.toObject();
+        QCOMPARE(mine.value("purchase_code").toString(), QStringLiteral("BUY-2025-0101"));
+        QCOMPARE(mine.value("vendor_name").toString(), QStringLiteral("Kiran Traders"));
+        QCOMPARE(mine.value("payment_amount").toDouble(), 12500.0);
+        QCOMPARE(record({{"payment_amount", "0"}, {"payment_type", "PAY"}}, "key-2").status, 400);
+    }
+};
+
+NORVANE_TEST(TstDevServerPaymentEntry)
+#include "tst_devserver_payment_entry.moc"
