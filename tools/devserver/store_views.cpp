@@ -9,6 +9,7 @@
 #include "ledger_views.h"
 #include "day_book_views.h"
 #include "lead_insights_views.h"
+#include "lead_cases_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1175,6 +1176,17 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("party_statement"), ledger::partyStatement},
         {QStringLiteral("day_book"), day_book::dayBook},
         {QStringLiteral("lead_insights"), lead_insights::insights},
+        {QStringLiteral("lead_recovery_case"), lead_cases::recoveryCase},
+        {QStringLiteral("lead_recovery_save"), lead_cases::recoverySave},
+        {QStringLiteral("lead_recovery_upload"), lead_cases::recoveryUpload},
+        {QStringLiteral("lead_recovery_delete"), lead_cases::recoveryDelete},
+        {QStringLiteral("lead_recovery_email"), lead_cases::recoveryEmail},
+        {QStringLiteral("lead_recovery_quotation"), lead_cases::recoveryQuotation},
+        {QStringLiteral("lead_recovery_quotation_template"), lead_cases::recoveryQuotationTemplate},
+        {QStringLiteral("lead_unlisted_case"), lead_cases::unlistedCase},
+        {QStringLiteral("lead_unlisted_save"), lead_cases::unlistedSave},
+        {QStringLiteral("lead_case_lead_patch"), lead_cases::leadPatch},
+        {QStringLiteral("lead_case_lead_engaged"), lead_cases::leadEngaged},
         {QStringLiteral("bank_book_banks"), bank_book::banks},
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},
