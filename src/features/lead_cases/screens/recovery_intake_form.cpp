@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_run.h"
@@ -148,6 +149,7 @@ RecoveryIntakeForm::RecoveryIntakeForm(const Lead &lead, QWidget *parent)
     auto *b = new QHBoxLayout(bar);
     b->setContentsMargins(18, 10, 18, 14);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    m_cancel->setProperty(theme::variantProperty, theme::variantOutlined);
     m_cancel->setObjectName(QStringLiteral("intakeCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_save = new QPushButton(icons::icon(QStringLiteral("save"), Qt::white, 16),

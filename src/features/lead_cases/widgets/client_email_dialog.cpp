@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_run.h"
 #include "features/lead_cases/models/case_rules.h"
 #include "features/lead_cases/widgets/lead_cases_look.h"
@@ -57,6 +58,7 @@ ClientEmailDialog::ClientEmailDialog(const Lead &lead, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setProperty(theme::variantProperty, theme::variantOutlined);
     m_cancel->setObjectName(QStringLiteral("clientEmailCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_ok = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white, 16),

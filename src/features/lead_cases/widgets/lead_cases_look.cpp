@@ -51,8 +51,7 @@ QString pillSheet(const QColor &tint)
     fill.setAlpha(30);
     return QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:15px;"
                           "padding:4px 12px;color:%3;}"
-                          "QPushButton:checked{background:%4;border:1px solid %5;color:%5;"
-                          "font-weight:600;}")
+                          "QPushButton:checked{background:%4;border:1px solid %5;color:%5;}")
         .arg(hex(surface), hex(border), hex(ink),
              QStringLiteral("rgba(%1,%2,%3,40)").arg(tint.red()).arg(tint.green()).arg(tint.blue()),
              tint.name());

@@ -253,22 +253,28 @@ void LedgerCard::setAction(QWidget *action)
 
 void LedgerCard::setBody(QWidget *body)
 {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->deleteLater();
+    if (m_bodyHolder) {
+        m_layout->removeWidget(m_bodyHolder);
+        m_bodyHolder->deleteLater();
+        m_bodyHolder = nullptr;
     }
     m_body = body;
-    if (body) {
-        m_layout->addWidget(body);
-        body->setContentsMargins(width() >= wideCard ? bodyIndent : 0, 0, 0, 0);
-    }
+    if (!body)
+        return;
+    // The body stands under the title, indented past the icon tile on a wide card.
+    m_bodyHolder = new QWidget;
+    auto *h = new QHBoxLayout(m_bodyHolder);
+    h->setContentsMargins(width() >= wideCard ? bodyIndent : 0, 0, 0, 0);
+    h->addWidget(body);
+    m_layout->addWidget(m_bodyHolder);
 }
 
 void LedgerCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_body)
-        m_body->setContentsMargins(event->size().width() >= wideCard ? bodyIndent : 0, 0, 0, 0);
+    if (m_bodyHolder)
+        m_bodyHolder->layout()->setContentsMargins(
+            event->size().width() >= wideCard ? bodyIndent : 0, 0, 0, 0);
 }
 
 // ---- LedgerDropdown

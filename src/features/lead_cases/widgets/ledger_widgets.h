@@ -100,6 +100,7 @@ private:
     QWidget *m_action = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_bodyHolder = nullptr;
 };
 
 // A drop-down button: a LedgerButton whose tap opens its menu (the arrow turns while open);

@@ -390,7 +390,7 @@ QWidget *RecoverySharesSection::quotationCard()
         auto *pair = new QWidget(buttons);
         auto *h = new QHBoxLayout(pair);
         h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(-1);
+        h->setSpacing(0);
         h->addWidget(left);
         h->addWidget(right);
         flow->addWidget(pair);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -69,6 +70,16 @@ RecoverySharesSection::RecoverySharesSection(const Lead &lead, Callbacks callbac
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_state);
+    screen_openers::declare(this, QStringLiteral("recovery case form"),
+                            [this] { detach(openCaseForm()); });
+    screen_openers::declare(this, QStringLiteral("recovery documents menu"), [this] {
+        if (auto *menu = findChild<LedgerDropdown *>(QStringLiteral("documentTypeMenu")))
+            menu->click();
+    });
+    screen_openers::declare(this, QStringLiteral("recovery quotation menu"), [this] {
+        if (auto *menu = findChild<LedgerDropdown *>(QStringLiteral("quotationMenu")))
+            menu->click();
+    });
     detach(load());
 }
 
@@ -158,6 +169,7 @@ void RecoverySharesSection::rebuild()
     m_contentLayout->addWidget(documentsCard());
     m_contentLayout->addWidget(valuationCard());
     m_contentLayout->addWidget(quotationCard());
+    m_contentLayout->addStretch(1);
 }
 
 // ---- Header

@@ -1,7 +1,9 @@
 #include "features/lead_cases/widgets/unlisted_case_form_card.h"
 
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/loaded_state.h"
@@ -42,6 +44,7 @@ UnlistedCaseFormCard::UnlistedCaseFormCard(const Lead &lead,
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_state);
     render();
+    screen_openers::declare(this, QStringLiteral("unlisted case form"), [this] { detach(open()); });
     detach(load());
 }
 
@@ -317,6 +320,7 @@ UnlistedCaseFormDialog::UnlistedCaseFormDialog(const Lead &lead, const QJsonObje
     auto *b = new QHBoxLayout(bar);
     b->setContentsMargins(18, 10, 18, 14);
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setProperty(theme::variantProperty, theme::variantOutlined);
     m_cancel->setObjectName(QStringLiteral("unlistedCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_save = new QPushButton(icons::icon(QStringLiteral("save"), Qt::white, 16),
