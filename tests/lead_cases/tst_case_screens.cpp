@@ -15,6 +15,7 @@
 #include "features/lead_cases/widgets/recovery_shares_section.h"
 #include "features/lead_cases/widgets/unlisted_case_form_card.h"
 #include "features/lead_list/services/case_form_service.h"
+#include "features/leads/services/recovery_service.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -299,29 +300,52 @@ private slots:
 
     void unreadablePicksAreDroppedAndCounted()
     {
+        const QString docs = QStringLiteral("/api/recovery/7/documents/");
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
-        m_backend->on("POST", QStringLiteral("/api/recovery/7/documents/"),
-                      FakeBackend::json(201, QJsonArray{}));
+        m_backend->on("POST", docs, FakeBackend::json(201, QJsonArray{}));
+        m_backend->hold("POST", docs);
         Section s(caseLead());
         QVERIFY(s.loaded());
         fakeFileSelector().nextFiles = {picked("a.pdf", "A"), picked("b.pdf", ""),
                                         picked("c.jpg", "C")};
         entry(s.find<LedgerDropdown>("documentTypeMenu"), "Dividend Warrant")->trigger();
-        QVERIFY(m_backend->waitForRequests("POST", QStringLiteral("/api/recovery/7/documents/"), 1));
-        const RecordedRequest sent =
-            m_backend->requests("POST", QStringLiteral("/api/recovery/7/documents/")).first();
-        int files = 0;
+        QVERIFY(m_backend->waitForHeld("POST", docs, 1));
+        QCOMPARE(snackText(s.section), QStringLiteral("Could not read 1 file. Please pick it again."));
+        const RecordedRequest sent = m_backend->requests("POST", docs).first();
+        QStringList files;
         for (const auto &p : sent.parts)
-            files += p.name == QLatin1String("files") ? 1 : 0;
-        QCOMPARE(files, 2);
+            if (p.name == QLatin1String("files"))
+                files << p.filename;
+        QCOMPARE(files, (QStringList{"a.pdf", "c.jpg"}));
+        QVERIFY(!s.find<LedgerDropdown>("documentTypeMenu")->isEnabled()); // busy while it runs
+        m_backend->release("POST", docs);
         QVERIFY(waitUntil([&s] { return snackText(s.section) == QStringLiteral("2 documents uploaded"); }));
-        // The error about the unreadable file was shown before the upload went out.
-        fakeFileSelector().nextFiles = {picked("b.pdf", "")};
-        entry(s.find<LedgerDropdown>("documentTypeMenu"), "Dividend Warrant")->trigger();
-        QVERIFY(waitUntil([&s] {
-            return snackText(s.section) == QStringLiteral("Could not read 1 file. Please pick it again.");
-        }));
-        QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/recovery/7/documents/")).size(), 1);
+    }
+
+    void refusedFilesAreNamedAndNeverSent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("executable") << "setup.exe" << 10 << "not a file type";
+        QTest::newRow("too large") << "scan.pdf" << int(RecoveryService::kMaxFileBytes + 1)
+                                   << "larger than 20 MB";
+    }
+    void refusedFilesAreNamedAndNeverSent()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(QString, says);
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked(name, QByteArray(size, 'x'))};
+        entry(s.find<LedgerDropdown>("documentTypeMenu"), "Legal Documents")->trigger();
+        QVERIFY(waitUntil([&s, says] { return snackText(s.section).contains(says); }));
+        QVERIFY(snackText(s.section).contains(name));
+        QVERIFY(fakeFileSelector().requests.last().extensions.contains("pdf"));
+        QVERIFY(!fakeFileSelector().requests.last().extensions.contains("exe"));
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/recovery/7/documents/")).size(), 0);
     }
 
     void deleteAsksAndIsSentOnce()

@@ -4,6 +4,7 @@
 #include "support/signed_in_backend.h"
 
 #include "core/app_error.h"
+#include "core/net/net.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
 #include "features/lead_list/services/case_form_service.h"
@@ -290,6 +291,20 @@ private slots:
         const QByteArray first = m_backend->requests("POST", kDocs).first().header("Authorization");
         QCOMPARE(await(RecoveryService::uploadDocuments(7, uploads)).size(), 1);
         QVERIFY(m_backend->requests("POST", kDocs).last().header("Authorization") != first);
+    }
+
+    void uploadsHaveATimeLimit()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        m_backend->hold("POST", kDocs);
+        try {
+            await(RecoveryService::uploadDocuments(7, {{"PAN_AADHAAR", "", "pan.pdf", "P"}}));
+            QFAIL("the upload did not time out");
+        } catch (const AppError &e) {
+            QVERIFY(e.isTimeout());
+        }
+        net::setIdleLimit(std::chrono::milliseconds(0));
+        m_backend->releaseAll();
     }
 
     void unlistedSave()
