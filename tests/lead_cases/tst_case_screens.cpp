@@ -200,6 +200,53 @@ private slots:
         delete form;
     }
 
+    void completeFormIsSavedAndHandsBackThePlace()
+    {
+        QJsonObject stored;
+        for (const char *key : {"full_name", "mobile", "whatsapp", "city", "state", "companies_count",
+                                "companies_involved", "approx_value"})
+            stored.insert(key, "v");
+        for (const char *key : {"folio_type", "joint_holder", "certificate_available",
+                                "dividend_encashed_7y", "name_changed", "succession_certificate",
+                                "legal_heir_certificate", "will_available", "gazette_notification",
+                                "old_name_proof", "old_address_proof", "investment_proof_available"})
+            stored.insert(key, "NO");
+        stored.insert("folio_type", "SINGLE");
+        stored.insert("shares_in_name_of", QJsonArray{"SELF"});
+        m_backend->on("GET", kCaseUrl,
+                      FakeBackend::json(200, QJsonObject{{"case", QJsonObject{{"id", 3}, {"intake_form", stored}}}}));
+        m_backend->on("POST", kCaseUrl,
+                      FakeBackend::json(200, QJsonObject{{"case", QJsonObject{{"id", 3}}},
+                                                         {"city", "Nashik"},
+                                                         {"state", "Maharashtra"},
+                                                         {"pincode", "422001"}}));
+        QWidget window;
+        window.resize(1000, 900);
+        window.show();
+        std::optional<recovery_intake_form::Saved> saved;
+        bool done = false;
+        auto runner = [&]() -> QCoro::Task<> {
+            auto showing = lead_cases::showRecoveryIntakeForm(&window, caseLead());
+            saved = co_await std::move(showing);
+            done = true;
+        }();
+        auto *form = qobject_cast<RecoveryIntakeForm *>(waitForDialog("recoveryIntakeForm"));
+        QVERIFY(form);
+        QVERIFY(waitUntil([form] { return form->isLoaded(); }));
+        click(form, "pill_shares_in_name_of_SPOUSE");
+        const QJsonObject expected = form->collect();
+        QCOMPARE(expected.value("shares_in_name_of").toArray(), (QJsonArray{"SELF", "SPOUSE"}));
+        QCOMPARE(expected.size(), 28);
+        click(form, "intakeSave");
+        QVERIFY(waitUntil([&done] { return done; }));
+        QVERIFY(saved);
+        QCOMPARE(saved->place.city, QStringLiteral("Nashik"));
+        QCOMPARE(saved->form, expected);
+        const RecordedRequest sent = m_backend->requests("POST", kCaseUrl).first();
+        QCOMPARE(QJsonDocument::fromJson(sent.part("intake_form")->data).object(), expected);
+        QCOMPARE(snackText(&window), QStringLiteral("Case form saved"));
+    }
+
     void storedSharesThatAreNotAListReadAsNoChoice()
     {
         m_backend->on("GET", kCaseUrl,
@@ -533,6 +580,42 @@ private slots:
         QCOMPARE(sent.size(), 10);
         QTRY_VERIFY(!dialog->isVisible());
         delete dialog;
+    }
+
+    void savedFormReplacesTheCardsAndHandsBackThePlace()
+    {
+        const QString path = QStringLiteral("/api/unlisted-case/7/");
+        const QJsonObject stored{{"company_share_name", "Acme"}, {"quantity", "10"},
+                                 {"rate", "2"},                  {"investment_amount", "20"},
+                                 {"buying_selling", "BUYING"},   {"city", "Pune"},
+                                 {"state", "Maharashtra"}};
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"case_form", stored}}));
+        QJsonObject changed = stored;
+        changed.insert("city", "Nagpur");
+        m_backend->on("POST", path,
+                      FakeBackend::json(200, QJsonObject{{"case_form", changed},
+                                                         {"updated_by", "Ravi"},
+                                                         {"city", "Nagpur"}}));
+        QWidget window;
+        window.resize(1000, 900);
+        window.show();
+        QList<LeadPlace> places;
+        auto *card = new UnlistedCaseFormCard(caseLead(), [&places](const LeadPlace &p) { places << p; },
+                                              &window);
+        card->resize(900, 300);
+        card->show();
+        QVERIFY(waitForText(card, "7 of 10 answered"));
+        QVERIFY(showsText(card, "Buying"));
+        QVERIFY(card->card()->chip()->isDone());
+        click(card->card()->openButton());
+        QDialog *dialog = waitForDialog("unlistedCaseFormDialog");
+        QVERIFY(dialog);
+        QVERIFY(child<QPushButton>(dialog, "pill_BUYING")->isChecked());
+        click(dialog, "unlistedSave");
+        QVERIFY(waitUntil([&places] { return places.size() == 1; }));
+        QCOMPARE(places.first().city, QStringLiteral("Nagpur"));
+        QVERIFY(waitForText(card, "by Ravi"));
+        QCOMPARE(m_backend->requests("GET", path).size(), 1); // no reload
     }
 
     void failedLoadShowsTheError()
