@@ -294,6 +294,16 @@ private slots:
         auto *menu = s.find<LedgerDropdown>("valuationMenu");
         QVERIFY(entry(menu, "Upload Share Valuation Sheet"));
         QVERIFY(!s.find<QWidget>("viewSheet"));
+        // From 480 px the progress stands beside the title, below that under it.
+        QWidget *header = s.find<QWidget>("recoveryHeader");
+        QWidget *steps = s.find<QWidget>("stepsDone");
+        for (const int width : {480, 479}) {
+            header->resize(width, header->heightForWidth(width) > 0 ? header->heightForWidth(width) : 120);
+            header->layout()->activate();
+            QCoreApplication::processEvents();
+            const int top = steps->mapTo(header, QPoint(0, 0)).y();
+            QVERIFY2(width == 480 ? top < 30 : top >= 36, qPrintable(QString::number(top)));
+        }
     }
 
     void failedLoadShowsTheErrorWithRetry()

@@ -22,7 +22,9 @@
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QResizeEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,10 +49,40 @@ QLabel *plain(const QString &text, QWidget *parent = nullptr)
     return label;
 }
 
-QString filesChip(qsizetype n)
+// The header: the progress stands beside the title from 480 px on, under it (indented past
+// the icon) below that.
+class HeaderRow : public QWidget
 {
-    return QString::number(n) + QStringLiteral(" file") + (n == 1 ? QString() : QStringLiteral("s"));
-}
+public:
+    HeaderRow(QWidget *title, QWidget *progress) : m_progress(progress)
+    {
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->addWidget(title, 1);
+        m_box->addWidget(progress, 0, Qt::AlignVCenter);
+        arrange(width());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(event->size().width());
+    }
+
+private:
+    void arrange(int width)
+    {
+        const bool wide = width >= kWideHeader;
+        m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        m_box->setSpacing(wide ? 12 : 8);
+        m_progress->setContentsMargins(wide ? 0 : 48, 0, 0, 0);
+    }
+
+    static constexpr int kWideHeader = 480;
+    QBoxLayout *m_box = nullptr;
+    QWidget *m_progress = nullptr;
+};
 
 } // namespace
 
@@ -176,12 +208,7 @@ void RecoverySharesSection::rebuild()
 
 QWidget *RecoverySharesSection::header()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("recoveryHeader"));
-    auto *flow = new FlowLayout(box, 12, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-
-    auto *titleBlock = new QWidget(box);
+    auto *titleBlock = new QWidget;
     auto *h = new QHBoxLayout(titleBlock);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
@@ -214,10 +241,10 @@ QWidget *RecoverySharesSection::header()
         titles->addLayout(codeRow);
     }
     h->addLayout(titles);
-    flow->addWidget(titleBlock);
+    h->addStretch(1);
 
     const int k = doneSteps();
-    auto *progress = new QWidget(box);
+    auto *progress = new QWidget;
     auto *p = new QHBoxLayout(progress);
     p->setContentsMargins(0, 0, 0, 0);
     p->setSpacing(3);
@@ -236,7 +263,9 @@ QWidget *RecoverySharesSection::header()
     count->setObjectName(QStringLiteral("stepsDone"));
     count->setStyleSheet(QStringLiteral("color:%1;").arg(color(muted).name()));
     p->addWidget(count);
-    flow->addWidget(progress);
+    p->addStretch(1);
+    auto *box = new HeaderRow(titleBlock, progress);
+    box->setObjectName(QStringLiteral("recoveryHeader"));
     return box;
 }
 
