@@ -132,21 +132,26 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("answers");
         QTest::addColumn<int>("required");
-        QTest::newRow("empty") << QJsonObject{} << 20;
+        QTest::addColumn<int>("answered");
+        QTest::newRow("empty") << QJsonObject{} << 20 << 0;
         QTest::newRow("all triggers") << QJsonObject{{"joint_holder", "YES"},
                                                      {"certificate_available", "NO"},
                                                      {"investment_proof_available", "YES"},
                                                      {"name_changed", "YES"}}
-                                      << 24;
-        QTest::newRow("lower-case yes") << QJsonObject{{"joint_holder", "yes"}} << 20;
+                                      << 24 << 4;
+        QTest::newRow("lower-case yes") << QJsonObject{{"joint_holder", "yes"}} << 20 << 1;
+        QTest::newRow("blank list and spaces")
+            << QJsonObject{{"shares_in_name_of", QJsonArray{}}, {"full_name", "  "}, {"email", "x"}}
+            << 20 << 0;
     }
     void progress()
     {
         QFETCH(QJsonObject, answers);
         QFETCH(int, required);
+        QFETCH(int, answered);
         const auto p = recovery_intake_form::recoveryProgress(answers);
         QCOMPARE(p.required, required);
-        QCOMPARE(p.answered, answers.isEmpty() ? 0 : p.answered);
+        QCOMPARE(p.answered, answered);
     }
 
     void hiddenFollowUpIsSentAsNull()

@@ -126,6 +126,25 @@ private slots:
         QVERIFY(waitUntil([&done] { return done; }));
         QVERIFY(!ready);
     }
+
+    void statusGateOpensTheIntakeFormAndPassesOnceComplete()
+    {
+        m_backend->on("GET", "/api/recovery/41/",
+                      FakeBackend::json(200, QJsonObject{{"case", QJsonValue()}}));
+        Pane pane(paneLead({"RECOVERY"}));
+        auto gate = pane.logging->caseFormsReady(pane.current, "IEPF", "Engaged");
+        bool ready = true;
+        bool done = false;
+        auto runner = [&]() -> QCoro::Task<> {
+            ready = co_await std::move(gate);
+            done = true;
+        }();
+        QDialog *dialog = waitForDialog("recoveryIntakeForm");
+        QVERIFY(dialog);
+        click(dialog, "intakeClose");
+        QVERIFY(waitUntil([&done] { return done; }));
+        QVERIFY(!ready);
+    }
 };
 NORVANE_TEST(TstLeadPaneCases)
 
