@@ -338,6 +338,25 @@ private slots:
         QVERIFY(!sent.part("follow_up_stage"));
     }
 
+    void templatesAreSavedToDownloads()
+    {
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        m_backend->on("GET", QStringLiteral("/api/recovery/7/quotation-template/"),
+                      FakeBackend::bytes(200, "PK-quotation"));
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        const qsizetype before = fakeFileSaver().saves.size();
+        entry(s.find<LedgerDropdown>("valuationMenu"), "Download Template")->trigger();
+        QVERIFY(waitUntil([before] { return fakeFileSaver().saves.size() == before + 1; }));
+        QCOMPARE(fakeFileSaver().saves.last().fileName, QStringLiteral("Share Valuation Template.xlsx"));
+        QVERIFY(fakeFileSaver().saves.last().bytes.startsWith("PK")); // a workbook of our own
+        QCOMPARE(m_backend->requestCount(), 1); // no server call for it
+        entry(s.find<LedgerDropdown>("quotationMenu"), "Download Quotation Template")->trigger();
+        QVERIFY(waitUntil([before] { return fakeFileSaver().saves.size() == before + 2; }));
+        QCOMPARE(fakeFileSaver().saves.last().fileName, QStringLiteral("Quotation Template.xlsx"));
+        QCOMPARE(fakeFileSaver().saves.last().bytes, QByteArray("PK-quotation"));
+    }
+
     void sameLabelsAreNumberedById()
     {
         const QJsonArray docs{doc(30, "DIVIDEND_WARRANT", "Dividend Warrant", "2025-01-03T10:00:00Z"),
