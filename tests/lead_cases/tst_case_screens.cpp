@@ -11,6 +11,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/case_rules.h"
 #include "features/lead_cases/screens/recovery_intake_form.h"
+#include "features/lead_cases/widgets/client_email_dialog.h"
 #include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/lead_cases/widgets/recovery_shares_section.h"
 #include "features/lead_cases/widgets/unlisted_case_form_card.h"
@@ -485,6 +486,27 @@ private slots:
         QVERIFY(waitUntil([&s] { return s.emails == QStringList{"a@b.in"}; }));
         QCOMPARE(m_backend->requests("PATCH", QStringLiteral("/api/leads/7/")).first().json().toObject(),
                  (QJsonObject{{"email", "a@b.in"}}));
+    }
+
+    void refusedAddressShowsTheFieldMessage()
+    {
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        m_backend->on("PATCH", QStringLiteral("/api/leads/7/"),
+                      FakeBackend::json(400, QJsonObject{{"email", QJsonArray{"Already used by another lead."}}}));
+        Section s(caseLead(7, QStringLiteral("Asha"), std::nullopt));
+        QVERIFY(s.loaded());
+        entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet")->trigger();
+        QDialog *dialog = waitForDialog("clientEmailDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "clientEmailField", "asha@example.in");
+        click(dialog, "clientEmailSave");
+        QVERIFY(waitForText(dialog, "Already used by another lead."));
+        QVERIFY(child<QPushButton>(dialog, "clientEmailSave")->isEnabled());
+        QVERIFY(s.emails.isEmpty());
+        QVERIFY(ClientEmailDialog::isEmail("a@b.in"));
+        for (const char *bad : {"a@b", "a b@c.in", "a@b@c.in"})
+            QVERIFY2(!ClientEmailDialog::isEmail(QString::fromLatin1(bad)), bad);
+        click(dialog, "clientEmailCancel");
     }
 
     void letterIsOneBareFileAndNoMarksPending()
