@@ -252,7 +252,7 @@ private slots:
     {
         QFETCH(bool, readableAtSave);
         EditFormFixture f;
-        const QJsonObject stored{{"case", QJsonObject{{"follow_up_stage", "DOCUMENTS_AWAITED"},
+        const QJsonObject stored{{"case", QJsonObject{{"id", 5}, {"follow_up_stage", "DOCUMENTS_AWAITED"},
                                                       {"send_to_backend", true}}}};
         f.backend->onSequence("GET", kRecovery,
                               {FakeBackend::json(500, QJsonObject{}),
@@ -286,7 +286,7 @@ private slots:
         f.backend->on("PATCH", kLead, FakeBackend::json(200, QJsonObject{}));
         f.backend->onSequence("POST", kRecovery,
                               {FakeBackend::json(500, QJsonObject{{"error", "down"}}),
-                               FakeBackend::json(201, QJsonObject{{"case", QJsonObject{}}})});
+                               FakeBackend::json(201, QJsonObject{{"case", QJsonObject{{"id", 5}}}})});
         f.open(formLead({{"products", QJsonArray{"IEPF", "RECOVERY"}}}));
         QVERIFY(f.backend->waitForReplies("GET", kRecovery, 1));
         f.typeInto("editCity", "Pune");

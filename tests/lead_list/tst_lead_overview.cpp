@@ -604,7 +604,7 @@ private slots:
         m_backend->on(
             "GET", kLeadRecovery,
             FakeBackend::json(
-                200, QJsonObject{{"case", QJsonObject{{"intake_form", overviewIntake()}}}}));
+                200, QJsonObject{{"case", QJsonObject{{"id", 5}, {"intake_form", overviewIntake()}}}}));
         m_backend->on("POST", "/api/leads/41/engaged/",
                       FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"},
                                                          {"engaged_product", "IEPF"},

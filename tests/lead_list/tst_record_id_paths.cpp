@@ -63,7 +63,7 @@ QMap<QString, Call> idCalls()
     c["addByFilter"] = [](qint64 id) { await(CampaignService::addByFilter(id, {})); };
     c["saveCase"] = [](qint64 id) { await(RecoveryService::saveCase(id, "INITIAL", false)); };
     c["unlistedCase"] = [](qint64 id) { await(UnlistedCaseService::fetch(id)); };
-    c["recoveryCase"] = [](qint64 id) { await(RecoveryCaseService::fetchCase(id)); };
+    c["recoveryCase"] = [](qint64 id) { await(RecoveryService::fetchCase(id)); };
     c["updateCategory"] = [](qint64 id) {
         await(ProductCatalogService::updateCategory(id, QJsonObject{{"label", "x"}}));
     };

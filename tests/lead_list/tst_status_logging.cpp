@@ -195,20 +195,20 @@ private slots:
 
         m_backend->on("GET", kRecovery,
                       FakeBackend::json(200, QJsonObject{{"case", QJsonValue()}}));
-        QVERIFY(!await(RecoveryCaseService::fetchCase(7)));
+        QVERIFY(!await(RecoveryService::fetchCase(7)));
         m_backend->on(
             "GET", kRecovery,
             FakeBackend::json(
                 200,
                 QJsonObject{{"case", QJsonObject{{"id", 3}, {"intake_form", completeIntake()}}}}));
-        QCOMPARE(await(RecoveryCaseService::fetchCase(7))->intakeForm, completeIntake());
+        QCOMPARE(await(RecoveryService::fetchCase(7))->intakeForm, completeIntake());
 
         m_backend->on("GET", kUnlisted, FakeBackend::json(500, QJsonObject{}));
         m_backend->on("GET", kRecovery, FakeBackend::json(404, QJsonObject{}));
         for (const auto &[run, text] :
              {std::pair<std::function<void()>, QString>{
                   [] { await(UnlistedCaseService::fetch(7)); }, "Failed to load the case form"},
-              {[] { await(RecoveryCaseService::fetchCase(7)); }, "Failed to load recovery case"}}) {
+              {[] { await(RecoveryService::fetchCase(7)); }, "Failed to load recovery case"}}) {
             try {
                 run();
                 QFAIL("no failure");
@@ -252,7 +252,7 @@ private slots:
         m_backend->on(
             "GET", kRecovery,
             FakeBackend::json(
-                200, QJsonObject{{"case", QJsonObject{{"intake_form", completeIntake()}}}}));
+                200, QJsonObject{{"case", QJsonObject{{"id", 5}, {"intake_form", completeIntake()}}}}));
         m_unlistedShown = m_recoveryShown = 0;
         m_unlistedResult.reset();
         m_recoveryResult.reset();

@@ -17,6 +17,7 @@
 #include "wa_bots_views.h"
 #include "lead_meetings_views.h"
 #include "wa_broadcasts_views.h"
+#include "lead_cases_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1261,6 +1262,17 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_broadcast_options"), wa_broadcasts::options},
         {QStringLiteral("wa_broadcast_delete"), wa_broadcasts::remove},
         {QStringLiteral("wa_broadcast_export"), wa_broadcasts::exportReport},
+        {QStringLiteral("lead_recovery_case"), lead_cases::recoveryCase},
+        {QStringLiteral("lead_recovery_save"), lead_cases::recoverySave},
+        {QStringLiteral("lead_recovery_upload"), lead_cases::recoveryUpload},
+        {QStringLiteral("lead_recovery_delete"), lead_cases::recoveryDelete},
+        {QStringLiteral("lead_recovery_email"), lead_cases::recoveryEmail},
+        {QStringLiteral("lead_recovery_quotation"), lead_cases::recoveryQuotation},
+        {QStringLiteral("lead_recovery_quotation_template"), lead_cases::recoveryQuotationTemplate},
+        {QStringLiteral("lead_unlisted_case"), lead_cases::unlistedCase},
+        {QStringLiteral("lead_unlisted_save"), lead_cases::unlistedSave},
+        {QStringLiteral("lead_case_lead_patch"), lead_cases::leadPatch},
+        {QStringLiteral("lead_case_lead_engaged"), lead_cases::leadEngaged},
         {QStringLiteral("bank_book_banks"), bank_book::banks},
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},

@@ -194,6 +194,9 @@ void LoadedStateView::setPhase(Phase phase)
         break;
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty));
+    // A page changed while hidden told no one its new size: the layouts around ask again.
+    if (changed)
+        updateGeometry();
     if (changed)
         emit phaseChanged(phase);
 }

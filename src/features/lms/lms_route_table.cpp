@@ -5,6 +5,7 @@
 
 #include "core/navigator.h"
 #include "features/auth/auth_routes.h"
+#include "features/lead_cases/lead_cases.h"
 #include "features/lead_list/lead_list_routes.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/lead_meetings/lead_meetings_routes.h"
@@ -133,6 +134,8 @@ void registerLmsRoutes(Navigator &navigator)
 {
     registerLeadRoutes(navigator);
     registerLeadListRoutes(navigator);
+    // The lead pane's case cards and the status gate's case forms.
+    lead_cases::install();
     registerCampaignRoutes(navigator);
     registerTeamRoutes(navigator);
     registerLeadInsightsRoutes(navigator);

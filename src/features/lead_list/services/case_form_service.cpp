@@ -3,12 +3,14 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 #include "features/leads/models/lead_field_options.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringList>
 #include <QVariant>
@@ -78,29 +80,24 @@ QCoro::Task<UnlistedCaseForm> UnlistedCaseService::fetch(qint64 leadId)
     co_return UnlistedCaseForm::fromJson(json::parseObject(r.body));
 }
 
-RecoveryCase RecoveryCase::fromJson(const QJsonObject &o)
+QCoro::Task<UnlistedCaseForm> UnlistedCaseService::save(qint64 leadId, QJsonObject answers)
 {
-    RecoveryCase c;
-    c.intakeForm = o.value(QStringLiteral("intake_form")).toObject();
-    const QString stage = json::text(o, QStringLiteral("follow_up_stage"));
-    if (!stage.isEmpty())
-        c.followUpStage = stage;
-    c.sendToBackend = json::boolean(o, QStringLiteral("send_to_backend"));
-    return c;
-}
-
-QCoro::Task<std::optional<RecoveryCase>> RecoveryCaseService::fetchCase(qint64 leadId)
-{
-    const QString path = net::recordPath(QStringLiteral("/recovery/"), leadId, QStringLiteral("/"));
-    const net::Response r = co_await getJson(path);
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Failed to load recovery case"), r.status);
-    const QJsonValue value = json::parseObject(r.body).value(QStringLiteral("case"));
-    if (value.isNull() || value.isUndefined())
-        co_return std::nullopt;
-    if (!value.isObject())
-        throw AppError(QStringLiteral("Failed to load recovery case"), r.status);
-    co_return RecoveryCase::fromJson(value.toObject());
+    const QString path =
+        net::recordPath(QStringLiteral("/unlisted-case/"), leadId, QStringLiteral("/"));
+    const net::Headers headers = co_await AuthService::requireAuthHeaders();
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("case_form"), answers}})
+            .toJson(QJsonDocument::Compact);
+    QCoro::Task<net::Response> posting = net::post(ApiConfig::api(path), headers, body);
+    const net::Response r = co_await std::move(posting);
+    if (!r.isSuccess()) {
+        QString error = net::answerMessage(r.body, {QStringLiteral("error")});
+        if (error.size() > 200)
+            error = error.left(199) + QChar(0x2026);
+        throw AppError(error.isEmpty() ? QStringLiteral("Failed to save the case form") : error,
+                       r.status);
+    }
+    co_return UnlistedCaseForm::fromJson(json::parseObject(r.body));
 }
 
 namespace unlisted_case_form {

@@ -6,6 +6,7 @@
 // application starts; until then opening one fails with a message.
 
 #include "features/leads/models/lead.h"
+#include "features/leads/services/recovery_service.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -33,26 +34,9 @@ public:
 
     // GET "/api/unlisted-case/<lead>/". Refused: "Failed to load the case form".
     static QCoro::Task<UnlistedCaseForm> fetch(qint64 leadId);
-};
-
-// The part of a lead's recovery case the detail pane reads.
-struct RecoveryCase
-{
-    QJsonObject intakeForm; // empty unless "intake_form" is an object
-    QString followUpStage = QStringLiteral("INITIAL_DISCUSSION");
-    bool sendToBackend = false;
-
-    static RecoveryCase fromJson(const QJsonObject &o);
-};
-
-class RecoveryCaseService
-{
-public:
-    RecoveryCaseService() = delete;
-
-    // GET "/api/recovery/<lead>/": the answer's "case", none when it is null or missing.
-    // Refused: "Failed to load recovery case"; a "case" that is not an object fails too.
-    static QCoro::Task<std::optional<RecoveryCase>> fetchCase(qint64 leadId);
+    // POST {"case_form": answers} to the same address: the form as saved. Refused: the
+    // server's "error", else "Failed to save the case form".
+    static QCoro::Task<UnlistedCaseForm> save(qint64 leadId, QJsonObject answers);
 };
 
 namespace unlisted_case_form {

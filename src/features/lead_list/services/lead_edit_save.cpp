@@ -304,7 +304,7 @@ QCoro::Task<Outcome> send(Lead lead, LeadEditValues values, QJsonObject changes)
     if (recovery && !values.recovery) {
         try {
             const std::optional<RecoveryCase> stored =
-                co_await RecoveryCaseService::fetchCase(lead.id);
+                co_await RecoveryService::fetchCase(lead.id);
             values.recovery = stored
                                   ? LeadRecoveryState{stored->followUpStage, stored->sendToBackend}
                                   : LeadRecoveryState{};

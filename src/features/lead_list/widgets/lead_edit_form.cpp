@@ -511,7 +511,7 @@ QCoro::Task<> LeadEditForm::loadRecoveryCase()
     QPointer<LeadEditForm> self(this);
     try {
         const std::optional<RecoveryCase> stored =
-            co_await RecoveryCaseService::fetchCase(m_lead.id);
+            co_await RecoveryService::fetchCase(m_lead.id);
         if (!self)
             co_return;
         m_values.recovery = stored ? LeadRecoveryState{stored->followUpStage, stored->sendToBackend}

@@ -300,7 +300,7 @@ QCoro::Task<send::Outcome> saveProducts(qint64 leadId, QStringList products, boo
         co_await patching;
         *patched = true;
         if (addsRecovery) {
-            QCoro::Task<QJsonObject> opening =
+            QCoro::Task<RecoveryCase> opening =
                 RecoveryService::saveCase(leadId, QStringLiteral("INITIAL_DISCUSSION"), false);
             co_await opening;
         }

@@ -480,7 +480,7 @@ QCoro::Task<std::optional<Lead>> StatusLogging::runGate(Lead lead, QString produ
                 if (!unlisted_case_form::unlistedFormComplete(saved->caseForm))
                     co_return refuse();
             } else if (form == LeadFieldOptions::kRecoveryCaseForm) {
-                auto fetch = RecoveryCaseService::fetchCase(copy.id);
+                auto fetch = RecoveryService::fetchCase(copy.id);
                 const std::optional<RecoveryCase> found = co_await fetch;
                 const QJsonObject intake = found ? found->intakeForm : QJsonObject{};
                 if (recovery_intake_form::recoveryProgress(intake).complete())

@@ -117,16 +117,18 @@ QCoro::Task<send::CheckResult> findCreatedLead(NewLead lead)
 QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
 {
     std::optional<send::Outcome> failed;
-    QJsonObject opened;
+    qint64 openedId = 0;
     try {
         const std::optional<QString> stage = kRecoveryStage;
-        opened = co_await RecoveryService::saveCase(leadId, stage, false);
+        QCoro::Task<RecoveryCase> opening = RecoveryService::saveCase(leadId, stage, false);
+        const RecoveryCase opened = co_await std::move(opening);
+        openedId = opened.id;
     } catch (const AppError &e) {
         failed = outcomeOf(e);
     }
     if (failed)
         co_return *failed;
-    co_return send::Outcome::done(opened);
+    co_return send::Outcome::done(QJsonObject{{QStringLiteral("id"), openedId}});
 }
 
 // The fields of now that differ from those a lead was saved with; a field left out since is
