@@ -72,6 +72,28 @@ private slots:
         QCOMPARE(mine.value("payment_amount").toDouble(), 12500.0);
         QCOMPARE(record({{"payment_amount", "0"}, {"payment_type", "PAY"}}, "key-2").status, 400);
     }
+
+    // The approval screen's deal look-ups are the approved deals of the registers.
+    void approvedDealsAreTheRegistersApprovedOnes()
+    {
+        const QJsonArray sales = QJsonDocument::fromJson(
+            call(m_nam, *m_server, "crm.admin", "GET", "/api/crm/approved-share-sales/").body).array();
+        const QJsonArray register_ = QJsonDocument::fromJson(
+            call(m_nam, *m_server, "crm.admin", "GET", "/api/crm/share-sales/?status=APPROVED").body).array();
+        QVERIFY(!sales.isEmpty());
+        QCOMPARE(sales.size(), register_.size());
+        const QJsonArray purchases = QJsonDocument::fromJson(
+            call(m_nam, *m_server, "crm.admin", "GET", "/api/crm/approved-share-purchases/").body).array();
+        QVERIFY(!purchases.isEmpty());
+        for (const QJsonValue &v : purchases) {
+            const QJsonObject p = v.toObject();
+            const QJsonObject full = QJsonDocument::fromJson(
+                call(m_nam, *m_server, "crm.admin", "GET",
+                     QStringLiteral("/api/crm/share-purchases/%1/").arg(p.value("id").toInt())).body).object();
+            QCOMPARE(full.value("status").toString(), QStringLiteral("APPROVED"));
+            QCOMPARE(p.value("purchase_code").toString(), full.value("deal_code").toString());
+        }
+    }
 };
 
 NORVANE_TEST(TstDevServerPaymentEntry)
