@@ -401,9 +401,13 @@ QCoro::Task<> ClaimFormScreen::loadMeetings()
     if (!self)
         co_return;
     m_meetingsLoading = false;
+    const bool meetingLines = std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) {
+        return l.category == u"CLIENT_MEETING";
+    });
     if (!failure.isEmpty()) {
         m_meetingsError = failure;
-        rebuildLines();
+        if (meetingLines)
+            rebuildLines();
         co_return;
     }
     m_meetings.clear();
@@ -424,7 +428,8 @@ QCoro::Task<> ClaimFormScreen::loadMeetings()
     for (int i = 0; i < m_lines.size(); ++i)
         if (m_lines[i].category == u"CLIENT_MEETING" && m_lines[i].meetings.isEmpty())
             m_lines[i].month = defaultMonth(i);
-    rebuildLines();
+    if (meetingLines)
+        rebuildLines();
 }
 
 int ClaimFormScreen::pickedOn(const QJsonObject &meeting, int index) const
@@ -635,13 +640,19 @@ void ClaimFormScreen::refreshTotals()
         m_payable->clear();
         m_payable->hide();
     }
+    // The proof panel's words follow whether a bill is needed.
+    if (m_proofBox && m_proofNeeds != needsReceipt())
+        rebuildProof();
 }
 
 void ClaimFormScreen::rebuildLines()
 {
     while (QLayoutItem *item = m_linesBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     m_lineAmounts.clear();
@@ -649,7 +660,6 @@ void ClaimFormScreen::rebuildLines()
     for (int i = 0; i < m_lines.size(); ++i)
         m_linesBox->addWidget(lineCard(i));
     refreshTotals();
-    rebuildProof();
 }
 
 QWidget *ClaimFormScreen::lineCard(int index)
@@ -723,10 +733,8 @@ QWidget *ClaimFormScreen::lineCard(int index)
         connect(e, &QLineEdit::textChanged, this, [this, index, field, totals](const QString &t) {
             if (index < m_lines.size())
                 m_lines[index].*field = t;
-            if (totals) {
+            if (totals)
                 refreshTotals();
-                rebuildProof();
-            }
         });
     };
     auto *dateButton = new QPushButton(line.date.isValid() ? dateText(line.date) : QStringLiteral("Select date"));
@@ -914,7 +922,8 @@ QWidget *ClaimFormScreen::meetingBody(int index)
         }
         QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
     });
-    head->addWidget(all, 1);
+    head->addWidget(all);
+    head->addStretch(1);
     if (!line.meetings.isEmpty())
         head->addWidget(label(QStringLiteral("%1 ticked · %2").arg(line.meetings.size()).arg(reimb::money(lineAmount(line))),
                               QStringLiteral("color:#334155;font-weight:600;")));
@@ -963,7 +972,8 @@ QWidget *ClaimFormScreen::meetingBody(int index)
                 l.meetings.removeAt(found);
             QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
         });
-        top->addWidget(tick, 1);
+        top->addWidget(tick);
+        top->addStretch(1);
         if (other >= 0)
             top->addWidget(label(QStringLiteral("In expense %1").arg(other + 1), QStringLiteral("color:#64748B;")));
         if (at >= 0 && !str(m.value(QStringLiteral("map_url"))).isEmpty()) {
@@ -999,7 +1009,6 @@ QWidget *ClaimFormScreen::meetingBody(int index)
                     if (index < m_lines.size() && at < m_lines[index].meetings.size())
                         m_lines[index].meetings[at].*field = t;
                     refreshTotals();
-                    rebuildProof();
                 });
                 inputs->addWidget(boxed(caption, e), 1);
             };
@@ -1020,10 +1029,14 @@ void ClaimFormScreen::rebuildProof()
     if (!m_proofBox)
         return;
     while (QLayoutItem *item = m_proofBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
+    m_proofNeeds = needsReceipt();
     auto *body = new QWidget;
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);

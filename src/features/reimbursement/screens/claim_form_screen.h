@@ -107,6 +107,7 @@ private:
     bool m_meetingsLoading = true;
     QString m_meetingsError;
 
+    bool m_proofNeeds = false;
     QList<platform::PickedFile> m_files;
     QList<QJsonObject> m_kept;
     QList<qint64> m_remove;

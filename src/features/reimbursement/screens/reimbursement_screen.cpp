@@ -423,8 +423,11 @@ void ReimbursementScreen::rebuild()
     m_scaffold = scaffold;
 
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     m_current = nullptr;
