@@ -45,6 +45,15 @@ inline void serveLists(FakeBackend &backend, const QJsonArray &mine, const QJson
     backend.on("GET", api("/meetings/"), FakeBackend::json(200, QJsonArray{}));
 }
 
+// Waits until the named widget is shown (rebuilt parts show on the next turn of the loop).
+inline bool shown(QWidget *root, const QString &name)
+{
+    return norvane::test::waitUntil([&] {
+        auto *w = root->findChild<QWidget *>(name);
+        return w && w->isVisible();
+    });
+}
+
 // A window whose first page is a blank start page, so the screens can be closed.
 inline bool openWindow(norvane::test::WindowFixture &fx, QSize size = QSize(1400, 900))
 {

@@ -21,6 +21,7 @@
 
 using namespace norvane::test;
 using reimb_test::api;
+using reimb_test::shown;
 
 namespace {
 
@@ -29,15 +30,6 @@ void choose(QWidget *root, const QString &name, const QVariant &value)
     auto *d = child<SearchableDropdown>(root, name);
     QVERIFY(d);
     emit d->changed(value);
-}
-
-// Waits until the named widget is shown (rebuilt parts show on the next turn of the loop).
-bool shown(QWidget *root, const QString &name)
-{
-    return waitUntil([&] {
-        auto *w = root->findChild<QWidget *>(name);
-        return w && w->isVisible();
-    });
 }
 
 void pickDay(QWidget *form, int line, const QDate &day)
