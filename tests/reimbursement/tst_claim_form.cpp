@@ -258,8 +258,8 @@ private slots:
         QVERIFY(m_fx.waitForSnack("setup.exe"));
         QCOMPARE(form->receiptCount(), 0);
         QVERIFY(shown(form, "attachReceipts"));
-        QVERIFY(child<QPushButton>(form, "attachReceipts")->text().contains("PDF"));
-        QVERIFY(child<QPushButton>(form, "attachReceipts")->text().contains("20 MB"));
+        QVERIFY(labelText(form, "attachRule").contains("PDF"));
+        QVERIFY(labelText(form, "attachRule").contains("20 MB"));
     }
 
     // A Submit after a time-out resends with the same key: the server makes one claim.

@@ -1041,14 +1041,27 @@ void ClaimFormScreen::rebuildProof()
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto *upload = new QPushButton((receiptCount() == 0 ? QStringLiteral("Attach bills or receipts")
-                                                       : QStringLiteral("Add more")) +
-                                   QStringLiteral("\n") + upload_file_utils::allowedUploadLabel() +
-                                   QStringLiteral(" · up to ") + upload_file_utils::maxUploadLabel() +
-                                   QStringLiteral(" each · pick several at once"));
+    auto *upload = new QPushButton;
     upload->setObjectName(QStringLiteral("attachReceipts"));
     upload->setMinimumHeight(110);
-    upload->setStyleSheet(QStringLiteral("QPushButton{background:#F1F5F9;border:1px dashed #94A3B8;border-radius:12px;color:#334155;padding:12px;}"));
+    upload->setStyleSheet(QStringLiteral("QPushButton{background:#F1F5F9;border:1px dashed #94A3B8;border-radius:12px;}"));
+    auto *uploadCol = new QVBoxLayout(upload);
+    uploadCol->setContentsMargins(12, 12, 12, 12);
+    auto *uploadTitle = label(receiptCount() == 0 ? QStringLiteral("Attach bills or receipts")
+                                                  : QStringLiteral("Add more"),
+                              QStringLiteral("color:#0F172A;font-weight:600;"));
+    uploadTitle->setObjectName(QStringLiteral("attachTitle"));
+    // The rule is shown before anything is sent.
+    auto *uploadRule = label(upload_file_utils::allowedUploadLabel() + QStringLiteral(" · up to ") +
+                                 upload_file_utils::maxUploadLabel() +
+                                 QStringLiteral(" each · pick several at once"),
+                             QStringLiteral("color:#64748B;font-size:12px;"));
+    uploadRule->setObjectName(QStringLiteral("attachRule"));
+    for (QLabel *l : {uploadTitle, uploadRule}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        uploadCol->addWidget(l);
+    }
     connect(upload, &QPushButton::clicked, this, [this] { detach(pickReceipts()); });
     row->addWidget(upload, 2);
     auto *list = new QWidget;

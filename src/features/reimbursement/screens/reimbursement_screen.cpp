@@ -3,8 +3,10 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -21,6 +23,7 @@
 #include "features/reimbursement/widgets/claim_list.h"
 #include "features/reimbursement/widgets/reimb_dialogs.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
@@ -45,6 +48,31 @@ const QString kMine = QStringLiteral("mine");
 const QString kApprove = QStringLiteral("approve");
 const QString kApproved = QStringLiteral("approved");
 const QString kRecords = QStringLiteral("records");
+// The "all" entries of the drop-downs.
+constexpr int kAllYears = -1;
+constexpr qint64 kAllEmployees = -1;
+const QString kAllMonths = QStringLiteral("all");
+
+std::optional<int> chosenYear(const QVariant &v)
+{
+    if (!v.isValid() || v.toInt() == kAllYears)
+        return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<qint64> chosenEmployee(const QVariant &v)
+{
+    if (!v.isValid() || v.toLongLong() <= 0)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<QString> chosenMonth(const QVariant &v)
+{
+    if (!v.isValid() || v.toString() == kAllMonths || v.toString().isEmpty())
+        return std::nullopt;
+    return v.toString();
+}
 
 QString errorText(std::exception_ptr error)
 {
@@ -231,6 +259,31 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
     rebuild();
     detach(resolvePermission());
     detach(load());
+
+    // What the screen walk opens, as a user would.
+    const auto clickNamed = [this](const QString &name) {
+        if (auto *b = findChild<QAbstractButton *>(name); b && b->isVisible() && b->isEnabled())
+            b->click();
+    };
+    for (const QString &key : {kApprove, kApproved, kRecords})
+        screen_openers::declare(this, key + QStringLiteral(" view"), [this, key] {
+            if (viewKeys().contains(key))
+                selectView(key);
+        });
+    screen_openers::declare(this, QStringLiteral("approve prompt"), [this, clickNamed] {
+        if (viewKeys().contains(kApprove)) {
+            selectView(kApprove);
+            clickNamed(QStringLiteral("approveButton"));
+        }
+    });
+    screen_openers::declare(this, QStringLiteral("pay dialog"), [this, clickNamed] {
+        if (viewKeys().contains(kApproved)) {
+            selectView(kApproved);
+            clickNamed(QStringLiteral("markPaidButton"));
+        }
+    });
+    screen_openers::declare(this, QStringLiteral("rate policy"),
+                            [clickNamed] { clickNamed(QStringLiteral("policyButton")); });
 }
 
 ReimbursementScreen::~ReimbursementScreen() = default;
@@ -387,19 +440,17 @@ void ReimbursementScreen::rebuild()
     // The actions.
     QList<QWidget *> actions;
     if (!m_loading && m_approveAll) {
-        auto *policy = new QToolButton;
+        auto *policy = new HeaderIconButton(QStringLiteral("tune"), Qt::white);
         policy->setObjectName(QStringLiteral("policyButton"));
-        policy->setIcon(icons::icon(QStringLiteral("tune"), Qt::white));
         policy->setToolTip(QStringLiteral("Reimbursement policy -- default per-km rates"));
-        connect(policy, &QToolButton::clicked, this, [this] { detach(editPolicy()); });
+        connect(policy, &HeaderIconButton::clicked, this, [this] { detach(editPolicy()); });
         actions << policy;
     }
     if (!m_loading) {
-        auto *reload = new QToolButton;
+        auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
         reload->setObjectName(QStringLiteral("reloadButton"));
-        reload->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white));
         reload->setToolTip(QStringLiteral("Reload"));
-        connect(reload, &QToolButton::clicked, this, [this] { detach(load()); });
+        connect(reload, &HeaderIconButton::clicked, this, [this] { detach(load()); });
         actions << reload;
     }
     auto *claim = new QPushButton(width() < 560 ? QStringLiteral("Claim") : QStringLiteral("New claim"));
@@ -530,16 +581,19 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, const QList<QJsonOb
         });
     auto *list = new ClaimListView(model);
     list->setObjectName(QStringLiteral("claimList_") + key);
-    list->setMinimumWidth(320);
+    list->setMinimumWidth(440);
     split->addWidget(list);
     auto *detail = new QScrollArea;
     detail->setObjectName(QStringLiteral("claimDetailArea"));
     detail->setWidgetResizable(true);
     detail->setFrameShape(QFrame::NoFrame);
-    detail->setMinimumWidth(360);
+    detail->setMinimumWidth(340);
     split->addWidget(detail);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({600, 400});
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const qsizetype actionable = claims.size();
     const auto show = [this, key, model, detail, approverLook, showStatus, actionsFor,
                        actionable](int row) {
@@ -639,13 +693,13 @@ QWidget *ReimbursementScreen::myClaimsView()
         if (const auto y = yearOfKey(reimb::monthKey(c)); y && !years.contains(*y))
             years.append(*y);
     std::sort(years.begin(), years.end(), std::greater<int>());
-    QList<DropdownItem> yearItems{{QVariant(), QStringLiteral("All years")}};
+    QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years")}};
     for (int y : years)
         yearItems.append({y, QString::number(y)});
     year->setItems(yearItems);
-    year->setValue(m_myYear ? QVariant(*m_myYear) : QVariant());
+    year->setValue(m_myYear ? QVariant(*m_myYear) : QVariant(kAllYears));
     connect(year, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        m_myYear = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+        m_myYear = chosenYear(v);
         if (m_myMonth && (!m_myYear || !m_myMonth->startsWith(QString::number(*m_myYear) + u'-')))
             m_myMonth.reset();
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
@@ -655,7 +709,7 @@ QWidget *ReimbursementScreen::myClaimsView()
     month->setObjectName(QStringLiteral("myMonth"));
     month->setLabel(QStringLiteral("Month"));
     const int monthYear = m_myMonth ? m_myMonth->left(4).toInt() : m_myYear.value_or(thisYear);
-    QList<DropdownItem> monthItems{{QVariant(), QStringLiteral("All months")}};
+    QList<DropdownItem> monthItems{{kAllMonths, QStringLiteral("All months")}};
     for (int m = 1; m <= 12; ++m) {
         const QString key = reimb::iso(monthYear, m, 1).left(7);
         const int n = int(std::count_if(m_mine.begin(), m_mine.end(), [&](const QJsonObject &c) {
@@ -667,9 +721,9 @@ QWidget *ReimbursementScreen::myClaimsView()
         monthItems.append({key, label});
     }
     month->setItems(monthItems);
-    month->setValue(m_myMonth ? QVariant(*m_myMonth) : QVariant());
+    month->setValue(m_myMonth ? QVariant(*m_myMonth) : QVariant(kAllMonths));
     connect(month, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        if (v.isValid()) {
+        if (chosenMonth(v)) {
             m_myMonth = v.toString();
             m_myYear = m_myMonth->left(4).toInt();
         } else {
@@ -784,7 +838,7 @@ static QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims)
     QList<std::pair<qint64, QString>> sorted(names.keyValueBegin(), names.keyValueEnd());
     std::sort(sorted.begin(), sorted.end(),
               [](const auto &a, const auto &b) { return a.second.toLower() < b.second.toLower(); });
-    QList<DropdownItem> items{{QVariant(), QStringLiteral("All employees"), {}, QStringLiteral("groups")}};
+    QList<DropdownItem> items{{kAllEmployees, QStringLiteral("All employees"), {}, QStringLiteral("groups")}};
     for (const auto &[id, label] : sorted)
         items.append({id, label});
     return items;
@@ -800,9 +854,9 @@ QWidget *ReimbursementScreen::queuePicker()
     picker->setLabel(QStringLiteral("Employee"));
     picker->setSearchHint(QStringLiteral("Search by name or employee code"));
     picker->setItems(items);
-    picker->setValue(m_queueEmployee ? QVariant(*m_queueEmployee) : QVariant());
+    picker->setValue(m_queueEmployee ? QVariant(*m_queueEmployee) : QVariant(kAllEmployees));
     connect(picker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        setQueueEmployee(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+        setQueueEmployee(chosenEmployee(v));
     });
     return picker;
 }
@@ -1534,9 +1588,9 @@ QWidget *ReimbursementScreen::recordsView()
     employee->setLabel(QStringLiteral("Employee"));
     employee->setSearchHint(QStringLiteral("Search by name or employee code"));
     employee->setItems(employeeItems(m_all));
-    employee->setValue(m_recordEmployee ? QVariant(*m_recordEmployee) : QVariant());
+    employee->setValue(m_recordEmployee ? QVariant(*m_recordEmployee) : QVariant(kAllEmployees));
     connect(employee, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        setRecordEmployee(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+        setRecordEmployee(chosenEmployee(v));
     });
     grid->addWidget(employee, 0, 0);
     auto *modes = new QWidget;
@@ -1577,25 +1631,25 @@ QWidget *ReimbursementScreen::recordsView()
             if (const auto y = yearOfKey(reimb::monthKey(c)); y && !years.contains(*y))
                 years << *y;
         std::sort(years.begin(), years.end(), std::greater<int>());
-        QList<DropdownItem> yearItems{{QVariant(), QStringLiteral("All years")}};
+        QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years")}};
         for (int y : years)
             yearItems.append({y, QString::number(y)});
         auto *year = dropdown(QStringLiteral("recordYear"), QStringLiteral("Year"), yearItems,
-                              m_recordYear ? QVariant(*m_recordYear) : QVariant());
+                              m_recordYear ? QVariant(*m_recordYear) : QVariant(kAllYears));
         connect(year, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-            setRecordYear(v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt);
+            setRecordYear(chosenYear(v));
         });
         grid->addWidget(year, 1, 0);
         const int listYear = m_recordYear.value_or(thisYear);
-        QList<DropdownItem> monthItems{{QVariant(), QStringLiteral("All months")}};
+        QList<DropdownItem> monthItems{{kAllMonths, QStringLiteral("All months")}};
         for (int m = 1; m <= 12; ++m) {
             const QString key = reimb::iso(listYear, m, 1).left(7);
             monthItems.append({key, m_recordYear ? shortMonth(m) : recordMonthLabel(key)});
         }
         auto *month = dropdown(QStringLiteral("recordMonth"), QStringLiteral("Month"), monthItems,
-                               m_recordMonth ? QVariant(*m_recordMonth) : QVariant());
+                               m_recordMonth ? QVariant(*m_recordMonth) : QVariant(kAllMonths));
         connect(month, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-            setRecordMonth(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
+            setRecordMonth(chosenMonth(v));
         });
         grid->addWidget(month, 1, 1);
     } else {
