@@ -263,6 +263,7 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     row->addLayout(totals, 1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_cancel->setObjectName(QStringLiteral("claimCancel"));
+    workforce_ui::wfSecondaryButton(m_cancel, QColor(0xFF64748B));
     m_draft = new QPushButton(QStringLiteral("Save draft"));
     m_draft->setObjectName(QStringLiteral("claimSaveDraft"));
     workforce_ui::wfSecondaryButton(m_draft, QColor(0xFF004B93));
@@ -740,6 +741,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     auto *dateButton = new QPushButton(line.date.isValid() ? dateText(line.date) : QStringLiteral("Select date"));
     dateButton->setObjectName(QStringLiteral("lineDate%1").arg(index));
     dateButton->setIcon(icons::icon(QStringLiteral("calendar_today")));
+    workforce_ui::wfSecondaryButton(dateButton, QColor(0xFF334155));
     connect(dateButton, &QPushButton::clicked, this, [this, index, dateButton] {
         QPointer<QPushButton> b(dateButton);
         [](ClaimFormScreen *self, int i, QPointer<QPushButton> button) -> QCoro::Task<> {
