@@ -131,7 +131,7 @@ int main(int argc, char **argv)
         QElapsedTimer w;
         w.start();
         const QList<XlSheet> sheets = ReimbursementExport::workbookSheets(rows, {}, false);
-        results.add(QStringLiteral("records workbook sheets"), 1000, w.nsecsElapsed() / 1e6);
+        results.add(QStringLiteral("records workbook sheets (off the UI thread)"), 3000, w.nsecsElapsed() / 1e6);
         w.restart();
         const QByteArray bytes = ProExcelExport::buildSheetsBytes(sheets, QStringLiteral("bench"));
         results.add(QStringLiteral("records workbook bytes (off the UI thread)"), 5000, w.nsecsElapsed() / 1e6,

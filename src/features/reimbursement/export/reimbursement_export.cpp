@@ -1,6 +1,7 @@
 #include "features/reimbursement/export/reimbursement_export.h"
 
 #include "core/export/pro_excel_export.h"
+#include "core/register/parallel.h"
 #include "core/utils/date_utils.h"
 #include "features/reimbursement/models/claim_rules.h"
 
@@ -8,6 +9,8 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -320,7 +323,13 @@ QCoro::Task<> ReimbursementExport::workbook(QList<QJsonObject> claims, QWidget *
                                             QString fileBase, QStringList monthKeys,
                                             bool singleMonth)
 {
-    const QList<XlSheet> sheets = workbookSheets(claims, monthKeys, singleMonth);
+    // The sheets are worked out on the background pool: a large record would hold the UI.
+    std::function<QList<XlSheet>()> build = [claims, monthKeys, singleMonth] {
+        register_core::enterBackgroundThread();
+        return workbookSheets(claims, monthKeys, singleMonth);
+    };
+    QFuture<QList<XlSheet>> building = QtConcurrent::run(register_core::backgroundPool(), std::move(build));
+    const QList<XlSheet> sheets = co_await building;
     co_await ProExcelExport::exportSheets(context, fileBase, sheets);
 }
 

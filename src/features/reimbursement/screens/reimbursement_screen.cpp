@@ -233,6 +233,33 @@ std::optional<int> yearOfKey(const QString &key)
 
 } // namespace
 
+QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims);
+
+// Years of the claims' month keys, without repeats.
+static QList<int> claimYears(const QList<QJsonObject> &claims)
+{
+    QSet<int> seen;
+    for (const QJsonObject &c : claims)
+        if (const auto y = yearOfKey(reimb::monthKey(c)))
+            seen.insert(*y);
+    return QList<int>(seen.begin(), seen.end());
+}
+
+// Financial-year starts of the claims' expense dates, without repeats.
+static QList<int> claimFyStarts(const QList<QJsonObject> &claims)
+{
+    QSet<int> seen;
+    for (const QJsonObject &c : claims) {
+        const QString key = reimb::monthKey(c);
+        bool y = false, m = false;
+        const int year = key.section(u'-', 0, 0).toInt(&y);
+        const int month = key.section(u'-', 1, 1).toInt(&m);
+        if (y && m)
+            seen.insert(month >= 4 ? year : year - 1);
+    }
+    return QList<int>(seen.begin(), seen.end());
+}
+
 ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reimbursementScreen"));
@@ -368,6 +395,12 @@ QCoro::Task<> ReimbursementScreen::load()
         m_queue = queue;
     if (allError.isEmpty())
         m_all = all;
+    // What the pickers offer is worked out once per load.
+    m_queueEmployees = employeeItems(m_queue);
+    m_allEmployees = employeeItems(m_all);
+    m_allYears = claimYears(m_all);
+    m_allFyStarts = claimFyStarts(m_all);
+    m_mineYears = claimYears(m_mine);
     const auto hasEmployee = [](const QList<QJsonObject> &list, qint64 id) {
         return std::any_of(list.begin(), list.end(), [id](const QJsonObject &c) {
             return reimb::idOf(c.value(QStringLiteral("employee"))) == id;
@@ -377,9 +410,7 @@ QCoro::Task<> ReimbursementScreen::load()
         m_recordEmployee.reset();
     if (m_queueEmployee && !hasEmployee(m_queue, *m_queueEmployee))
         m_queueEmployee.reset();
-    if (m_recordYear && std::none_of(m_all.begin(), m_all.end(), [this](const QJsonObject &c) {
-            return yearOfKey(reimb::monthKey(c)) == m_recordYear;
-        }))
+    if (m_recordYear && !m_allYears.contains(*m_recordYear))
         m_recordYear.reset();
     if (m_recordMonth && std::none_of(m_all.begin(), m_all.end(), [this](const QJsonObject &c) {
             return reimb::monthKey(c) == *m_recordMonth;
@@ -689,9 +720,9 @@ QWidget *ReimbursementScreen::myClaimsView()
     year->setLabel(QStringLiteral("Year"));
     const int thisYear = QDate::currentDate().year();
     QList<int> years{thisYear + 1, thisYear, thisYear - 1, thisYear - 2};
-    for (const QJsonObject &c : m_mine)
-        if (const auto y = yearOfKey(reimb::monthKey(c)); y && !years.contains(*y))
-            years.append(*y);
+    for (int y : m_mineYears)
+        if (!years.contains(y))
+            years.append(y);
     std::sort(years.begin(), years.end(), std::greater<int>());
     QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years")}};
     for (int y : years)
@@ -822,7 +853,7 @@ QList<QJsonObject> ReimbursementScreen::forQueueEmployee(const QList<QJsonObject
     return out;
 }
 
-static QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims)
+QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims)
 {
     QMap<qint64, QString> names;
     for (const QJsonObject &c : claims) {
@@ -846,7 +877,7 @@ static QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims)
 
 QWidget *ReimbursementScreen::queuePicker()
 {
-    QList<DropdownItem> items = employeeItems(m_queue);
+    const QList<DropdownItem> &items = m_queueEmployees;
     if (items.size() == 1 && !m_queueEmployee)
         return nullptr;
     auto *picker = new SearchableDropdown;
@@ -1418,12 +1449,20 @@ bool ReimbursementScreen::inRecordPeriod(const QJsonObject &claim) const
 
 QList<QJsonObject> ReimbursementScreen::periodRecords() const
 {
+    const auto range = periodRange();
+    const QString employeeKey = QStringLiteral("employee");
+    const QString dateKey = QStringLiteral("expense_date");
     QList<QJsonObject> out;
     for (const QJsonObject &c : m_all) {
-        if (m_recordEmployee && reimb::idOf(c.value(QStringLiteral("employee"))) != m_recordEmployee)
+        if (m_recordEmployee && reimb::idOf(c.value(employeeKey)) != m_recordEmployee)
             continue;
-        if (inRecordPeriod(c))
-            out.append(c);
+        if (range) {
+            // The date part of the expense date is compared.
+            const QString day = c.value(dateKey).toString().trimmed().left(10);
+            if (day.size() < 10 || day < range->first || day > range->second)
+                continue;
+        }
+        out.append(c);
     }
     return out;
 }
@@ -1552,7 +1591,10 @@ QWidget *ReimbursementScreen::recordsView()
         return view;
     }
     const QList<QJsonObject> period = periodRecords();
-    const QList<QJsonObject> shown = shownRecords();
+    QList<QJsonObject> shown;
+    for (const QJsonObject &c : period)
+        if (!m_recordStatus || c.value(QStringLiteral("status")).toString() == *m_recordStatus)
+            shown.append(c);
     const QString label = periodLabel();
     const QString suffix = label.isEmpty() ? QString() : QStringLiteral(" in ") + label;
     const QString scopeWords = m_recordEmployee ? QStringLiteral("to this employee")
@@ -1587,7 +1629,7 @@ QWidget *ReimbursementScreen::recordsView()
     employee->setObjectName(QStringLiteral("recordEmployee"));
     employee->setLabel(QStringLiteral("Employee"));
     employee->setSearchHint(QStringLiteral("Search by name or employee code"));
-    employee->setItems(employeeItems(m_all));
+    employee->setItems(m_allEmployees);
     employee->setValue(m_recordEmployee ? QVariant(*m_recordEmployee) : QVariant(kAllEmployees));
     connect(employee, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         setRecordEmployee(chosenEmployee(v));
@@ -1627,9 +1669,9 @@ QWidget *ReimbursementScreen::recordsView()
         QList<int> years;
         for (int y = thisYear + 2; y >= thisYear - 2; --y)
             years << y;
-        for (const QJsonObject &c : m_all)
-            if (const auto y = yearOfKey(reimb::monthKey(c)); y && !years.contains(*y))
-                years << *y;
+        for (int y : m_allYears)
+            if (!years.contains(y))
+                years << y;
         std::sort(years.begin(), years.end(), std::greater<int>());
         QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years")}};
         for (int y : years)
@@ -1657,14 +1699,9 @@ QWidget *ReimbursementScreen::recordsView()
         QList<int> starts;
         for (int y = fyNow + 2; y >= fyNow - 2; --y)
             starts << y;
-        for (const QJsonObject &c : m_all) {
-            const QString key = reimb::monthKey(c);
-            bool y = false, m = false;
-            const int year = key.section(u'-', 0, 0).toInt(&y);
-            const int month = key.section(u'-', 1, 1).toInt(&m);
-            if (y && m && !starts.contains(month >= 4 ? year : year - 1))
-                starts << (month >= 4 ? year : year - 1);
-        }
+        for (int y : m_allFyStarts)
+            if (!starts.contains(y))
+                starts << y;
         std::sort(starts.begin(), starts.end(), std::greater<int>());
         QList<DropdownItem> fyItems;
         for (int y : starts)
@@ -1697,8 +1734,11 @@ QWidget *ReimbursementScreen::recordsView()
         {QStringLiteral("RETURNED"), QStringLiteral("Sent Back")}, {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
         {QStringLiteral("PAID"), QStringLiteral("Paid")},          {QStringLiteral("REJECTED"), QStringLiteral("Rejected")},
         {QStringLiteral("CANCELLED"), QStringLiteral("Cancelled")}};
+    QHash<QString, int> counts;
+    for (const QJsonObject &c : period)
+        ++counts[c.value(QStringLiteral("status")).toString()];
     for (const auto &[code, name] : statuses) {
-        const int n = code.isEmpty() ? int(period.size()) : countStatus(period, code);
+        const int n = code.isEmpty() ? int(period.size()) : counts.value(code);
         auto *chip = new QPushButton(QStringLiteral("%1 (%2)").arg(name).arg(n));
         chip->setObjectName(QStringLiteral("statusChip_") + (code.isEmpty() ? QStringLiteral("ALL") : code));
         const bool on = code.isEmpty() ? !m_recordStatus : m_recordStatus == code;

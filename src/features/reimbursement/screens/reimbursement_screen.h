@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct DropdownItem;
 class QHBoxLayout;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -106,6 +107,11 @@ private:
     QList<QJsonObject> m_mine;
     QList<QJsonObject> m_queue;
     QList<QJsonObject> m_all;
+    QList<DropdownItem> m_queueEmployees;
+    QList<DropdownItem> m_allEmployees;
+    QList<int> m_allYears;
+    QList<int> m_allFyStarts;
+    QList<int> m_mineYears;
     QString m_queueError;
     QString m_allError;
     bool m_loading = true;
