@@ -381,6 +381,73 @@ private slots:
         QCOMPARE(screen->periodLabel(), QStringLiteral("Q4 FY 2024-25"));
     }
 
+    // The rate policy: FUEL and CLIENT_MEETING rows only, rates as plain numbers; a negative
+    // rate is refused before it is sent.
+    void ratePolicy()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/policy/"),
+                      FakeBackend::json(200, QJsonArray{
+                          QJsonObject{{"category", "FUEL"}, {"category_display", "Fuel / Mileage"},
+                                      {"rate_per_km_car", "8.00"}, {"rate_per_km_bike", 7.5}},
+                          QJsonObject{{"category", "CLIENT_MEETING"}, {"rate_per_km_car", QJsonValue()}},
+                          QJsonObject{{"category", "TRAVEL"}, {"rate_per_km_car", 1}}}));
+        m_backend->on("PUT", api("/policy/"), FakeBackend::json(200, QJsonArray{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "policyButton"));
+        click(screen, "policyButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("policyDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLineEdit>(dialog, "car_FUEL")->text(), QStringLiteral("8"));
+        QCOMPARE(child<QLineEdit>(dialog, "bike_FUEL")->text(), QStringLiteral("7.5"));
+        QCOMPARE(child<QLineEdit>(dialog, "car_CLIENT_MEETING")->text(), QString());
+        QVERIFY(!dialog->findChild<QLineEdit *>("car_TRAVEL"));
+        typeText(dialog, "car_FUEL", "-2");
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Enter each rate as an amount of 0 or more") ||
+                showsText(dialog, "Enter each rate as an amount of 0 or more"));
+        QCOMPARE(m_backend->requests("PUT", api("/policy/")).size(), 0);
+        typeText(dialog, "car_FUEL", " 9 ");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("PUT", api("/policy/"), 1));
+        const QJsonArray sent = m_backend->requests("PUT", api("/policy/")).first().json()["policies"].toArray();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].toObject().value("rate_per_km_car").toString(), QStringLiteral("9"));
+        QCOMPARE(sent[1].toObject().value("rate_per_km_car").toString(), QString());
+        QVERIFY(m_fx.waitForSnack("Reimbursement policy saved"));
+    }
+
+    // Editing an approved amount always asks for a reason and always sends the amount.
+    void editAmount()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/approval-queue/"),
+                      FakeBackend::json(200, QJsonArray{claim(6, "APPROVED", "Lata", 500, {{"approved_amount", "450"}})}));
+        m_backend->on("POST", api("/6/amount/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approved"));
+        click(screen, "viewTab_approved");
+        QVERIFY(shown(screen, "editAmountButton"));
+        click(screen, "editAmountButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("amountDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLineEdit>(dialog, "amountField")->text(), QStringLiteral("450.00"));
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Give a reason -- the employee will see it") ||
+                showsText(dialog, "Give a reason -- the employee will see it"));
+        typeText(dialog, "remarksField", "Rounded");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", api("/6/amount/"), 1));
+        const QJsonObject body = m_backend->requests("POST", api("/6/amount/")).first().json().toObject();
+        QCOMPARE(body.value("approved_amount").toDouble(), 450.0);
+        QCOMPARE(body.value("remarks").toString(), QStringLiteral("Rounded"));
+        QVERIFY(m_fx.waitForSnack("Approved amount updated"));
+    }
+
     // My Claims: the tiles, the banner and the draft's actions.
     void myClaims()
     {
