@@ -289,6 +289,8 @@ private slots:
     // A save refused for an expired session renews it; lines and files stay for a resend.
     void expiredSessionKeepsTheForm()
     {
+        await(TokenStorage::saveRefreshToken(makeJwt(7200)));
+        m_backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", makeJwt(3600)}}));
         m_backend->on("POST", api("/"), FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
         auto *form = fuelAndTravel();
         QVERIFY(form);
@@ -298,7 +300,8 @@ private slots:
         QTRY_COMPARE(form->receiptCount(), 1);
         click(form, "claimSubmit");
         QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
-        QTRY_VERIFY(!m_fx.snackText().isEmpty());
+        QVERIFY(m_fx.waitForSnack("Your session was renewed. Send the claim again"));
+        QCOMPARE(m_backend->requests("POST", "/api/auth/refresh/").size(), 1);
         QCOMPARE(form->lines().size(), 2);
         QCOMPARE(form->receiptCount(), 1);
         QVERIFY(child<QPushButton>(form, "claimSubmit")->isEnabled());
@@ -372,6 +375,22 @@ private slots:
         QVERIFY(tick->isChecked());
         QVERIFY(tick->isEnabled());
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹240.00"));
+    }
+
+    // A meeting's month is its India date: 20:00 UTC on the last day of last month is the 1st
+    // of this month in India.
+    void meetingMonthIsIndian()
+    {
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const QString when = first.addDays(-1).toString(Qt::ISODate) + "T20:00:00Z";
+        m_backend->on("GET", api("/meetings/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"source", "CRM"}, {"party", "Late call"},
+                                                                    {"when", when}, {"claimed_by", QJsonValue()}}}));
+        auto *form = open();
+        QVERIFY(form);
+        choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
+        QVERIFY(shown(form, "meetingTick0_0"));
+        QCOMPARE(form->lines().first().month, first.toString("yyyy-MM"));
     }
 
     // A failed meeting load says so and offers a retry.

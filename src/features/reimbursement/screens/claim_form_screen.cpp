@@ -202,7 +202,9 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     auto *aboutGrid = new QGridLayout(about);
     aboutGrid->setContentsMargins(0, 0, 0, 0);
     aboutGrid->setHorizontalSpacing(12);
-    aboutGrid->addWidget(boxed(QStringLiteral("What is this for? *"), m_title), 0, 0);
+    auto *titleBox = boxed(QStringLiteral("What is this for? *"), m_title);
+    m_titleCaption = titleBox->findChild<QLabel *>();
+    aboutGrid->addWidget(titleBox, 0, 0);
     aboutGrid->addWidget(boxed(QStringLiteral("Reimburse via"), m_mode), 0, 1);
     aboutGrid->addWidget(boxed(QStringLiteral("Advance taken (₹)"), m_advance), 0, 2);
     aboutGrid->addWidget(boxed(QStringLiteral("Details (optional)"), m_details), 1, 0, 1, 3);
@@ -274,8 +276,8 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     row->addWidget(m_draft);
     row->addWidget(m_submit);
     m_send->addControls({m_cancel, m_draft, m_submit});
-    auto *guard = new LeaveGuard(content);
-    connect(m_cancel, &QPushButton::clicked, this, [guard] { guard->leave(); });
+    m_leave = new LeaveGuard(content);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_leave->leave(); });
     connect(m_draft, &QPushButton::clicked, this, [this] { detach(save(false)); });
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(save(true)); });
 
@@ -641,6 +643,17 @@ void ClaimFormScreen::refreshTotals()
         m_payable->clear();
         m_payable->hide();
     }
+    // A claim of client meetings alone may go without a title.
+    if (m_titleCaption) {
+        const bool meetingsOnly = onlyMeetings();
+        m_titleCaption->setText(meetingsOnly ? QStringLiteral("What is this for?")
+                                             : QStringLiteral("What is this for? *"));
+        m_title->setPlaceholderText(meetingsOnly ? QStringLiteral("Blank: Client meetings - ") +
+                                                       reimb::monthLabel(m_lines.first().month.isEmpty()
+                                                                             ? recentMonths().first()
+                                                                             : m_lines.first().month)
+                                                 : QStringLiteral("e.g. Mumbai client visit, 6-8 Oct"));
+    }
     // The proof panel's words follow whether a bill is needed.
     if (m_proofBox && m_proofNeeds != needsReceipt())
         rebuildProof();
@@ -658,8 +671,13 @@ void ClaimFormScreen::rebuildLines()
     }
     m_lineAmounts.clear();
     m_fuelAmounts.clear();
-    for (int i = 0; i < m_lines.size(); ++i)
-        m_linesBox->addWidget(lineCard(i));
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QWidget *card = lineCard(i);
+        m_linesBox->addWidget(card);
+        // Typed lines are never discarded without asking.
+        if (m_leave)
+            m_leave->watch(card);
+    }
     refreshTotals();
 }
 
@@ -1083,6 +1101,8 @@ void ClaimFormScreen::rebuildProof()
         remove->setToolTip(QStringLiteral("Remove"));
         connect(remove, &QToolButton::clicked, this, [this, id] {
             m_remove.append(id);
+            if (m_leave)
+                m_leave->markDirty();
             QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildProof, Qt::QueuedConnection);
         });
         line->addWidget(remove);
@@ -1130,6 +1150,8 @@ void ClaimFormScreen::addFiles(const QList<platform::PickedFile> &files)
         if (!known)
             m_files.append(f);
     }
+    if (m_leave && !files.isEmpty())
+        m_leave->markDirty();
     rebuildProof();
     if (!refused.isEmpty())
         msg(refused.join(u'\n'));
@@ -1193,8 +1215,7 @@ QCoro::Task<> ClaimFormScreen::save(bool submit)
         co_return;
     m_submit->setText(QStringLiteral("Submit claim"));
     if (outcome.ok()) {
-        if (auto *guard = LeaveGuard::dirtyWithin(this))
-            guard->markClean();
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, submit ? QStringLiteral("submitted") : QStringLiteral("draft"));
         co_return;

@@ -17,6 +17,7 @@
 
 #include "platform/file_selector.h"
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -86,6 +87,8 @@ private:
 
     std::optional<QJsonObject> m_claim;
     QLineEdit *m_title = nullptr;
+    QLabel *m_titleCaption = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QLineEdit *m_details = nullptr;
     QLineEdit *m_advance = nullptr;
     SearchableDropdown *m_mode = nullptr;

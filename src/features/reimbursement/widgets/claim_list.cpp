@@ -60,6 +60,16 @@ QVariant ClaimListModel::data(const QModelIndex &index, int role) const
         return reimb::idOf(c.value(QStringLiteral("id"))).value_or(0);
     case Qt::DisplayRole:
         return reimb::str(c.value(QStringLiteral("title")));
+    case Qt::ToolTipRole: {
+        const QString status = c.value(QStringLiteral("status")).toString();
+        if (status != u"PENDING" && status != u"RETURNED" && status != u"APPROVED")
+            return {};
+        const reimb::RoadPosition pos = reimb::roadPosition(c);
+        if (pos.position >= 5)
+            return QStringLiteral("Paid");
+        return (pos.stopped ? QStringLiteral("Sent back at ") : QStringLiteral("At ")) +
+               reimb::roadSteps().at(pos.position);
+    }
     case Qt::CheckStateRole: {
         if (!m_selection)
             return {};
