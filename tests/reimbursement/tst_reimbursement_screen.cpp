@@ -8,6 +8,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/export/reimbursement_export.h"
 #include "features/reimbursement/widgets/claim_list.h"
+#include "features/shell/models/notification_targets.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -105,6 +106,21 @@ private slots:
         QCOMPARE(screen->subtitle(), subtitle);
         QCOMPARE(screen->findChild<QWidget *>("viewSwitcher") != nullptr, views.size() > 1);
         QCOMPARE(screen->findChild<QWidget *>("policyButton") != nullptr, superUser);
+    }
+
+    // Both reimbursement notifications open the page, without a permission gate.
+    void notificationsOpenThePage()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        QVERIFY(reimb_test::openWindow(m_fx));
+        for (const char *type : {"HRMS_REIMB_PENDING", "HRMS_REIMB_UPDATE"}) {
+            const NotificationTarget *target = notification_targets::find(QString::fromLatin1(type));
+            QVERIFY(target);
+            QCOMPARE(target->route, reimbursement_routes::screen());
+            QVERIFY(m_fx.nav->hasRoute(target->route));
+        }
+        QVERIFY(m_fx.push<ReimbursementScreen>(reimbursement_routes::screen()));
     }
 
     // A failed queue load keeps the views it fed, showing the failure with a retry; the
