@@ -4,6 +4,7 @@
 #include "core/export/pro_excel_export.h"
 #include "features/reimbursement/export/reimbursement_export.h"
 #include "features/reimbursement/models/claim_rules.h"
+#include "features/reimbursement/widgets/claim_detail.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -96,6 +97,53 @@ private slots:
             {{"receipts", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}, {"file", "/media/a/x.png"}}}}});
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first().name, QStringLiteral("x.png"));
+    }
+
+    // The timeline's captions and the decision note, as the claimant and approver read them.
+    void timelineAndNote()
+    {
+        const QJsonObject returned{{"status", "RETURNED"}, {"stage", "MANAGER"}, {"applied_on", "2025-03-03T04:00:00Z"}};
+        QCOMPARE(claim_detail::timelineCaptions(returned),
+                 (QStringList{"3 Mar 2025", "Sent back", "", "", ""}));
+        const QJsonObject paid{{"status", "PAID"}, {"stage", "PAID"}, {"amount", 1000}, {"approved_amount", 800},
+                               {"paid_by_name", "Omar"}, {"payment_reference", " UTR9 "},
+                               {"events", QJsonArray{QJsonObject{{"action", "PAID"}, {"actor_name", "Omar"}}}}};
+        QCOMPARE(claim_detail::timelineCaptions(paid).mid(1), (QStringList{"Skipped", "Approved", "Omar", "Omar"}));
+        QVERIFY(claim_detail::decisionShows(paid));
+        QCOMPARE(claim_detail::decisionLines(paid), (QStringList{"Paid ₹800.00 by Omar · ref UTR9"}));
+        const QJsonObject first{{"status", "PENDING"}, {"first_approver", 4}, {"first_approver_name", "Priya"},
+                                {"amount", 1000}, {"first_approved_amount", 900}, {"stage", "ADMIN"}};
+        QCOMPARE(claim_detail::decisionLines(first),
+                 (QStringList{"Approved by Priya for ₹900.00", "Awaiting final approval"}));
+        QCOMPARE(claim_detail::timelineCaptions(first).at(2), QStringLiteral("Waiting"));
+        QVERIFY(!claim_detail::decisionShows({{"status", "CANCELLED"}, {"first_approver", 4}}));
+        QVERIFY(!claim_detail::timelineShows({{"status", "DRAFT"}}));
+        QCOMPARE(claim_detail::monthLine({{"month_total", "2500"}, {"expense_date", "2025-04-09"}}),
+                 QStringLiteral("They claimed ₹2,500.00 in Apr 2025 in all"));
+        QVERIFY(claim_detail::monthLine({{"month_total", 0}, {"expense_date", "2025-04-09"}}).isEmpty());
+    }
+
+    // A meeting's travel and food sit under one block; flags are worded for approvers.
+    void breakdown()
+    {
+        const QJsonObject meeting{{"id", 1}, {"source", "LMS"}, {"party", "Kapoor"}};
+        const QJsonObject claim{
+            {"advance_amount", 500}, {"net_payable", 1500},
+            {"items", QJsonArray{QJsonObject{{"category", "TRAVEL"}, {"meeting", meeting}, {"distance_km", 12.5},
+                                             {"rate_per_km", 9}, {"vehicle", "BIKE"}, {"amount", 112.5}},
+                                 QJsonObject{{"category", "MEALS"}, {"meeting", meeting}, {"amount", 100},
+                                             {"flags", QJsonArray{QJsonObject{{"kind", "DUPLICATE"}, {"claims", QJsonArray{"RC-2"}}}}}}}},
+            {"flags", QJsonArray{QJsonObject{{"kind", "LATE"}, {"days", 40}, {"window", 30}}}}};
+        QVERIFY(reimb::breakdownShows(claim));
+        QCOMPARE(reimb::detailsSummary(claim), QStringLiteral("1 meeting · 2 expenses"));
+        QCOMPARE(reimb::flaggedCount(claim), 2);
+        const QStringList lines = claim_detail::breakdownLines(claim, true);
+        QCOMPARE(lines.size(), 5); // one block, two rows, the advance, the late flag
+        QVERIFY(lines.at(1).contains("12.5 km × ₹9 (Two-wheeler)"));
+        QVERIFY(lines.at(2).contains("Same bill also in RC-2"));
+        QCOMPARE(lines.at(3), QStringLiteral("Advance ₹500.00 taken · ₹1,500.00 still owed"));
+        QVERIFY(lines.at(4).contains("Claimed 40 day(s) after the 30-day window"));
+        QVERIFY(!claim_detail::breakdownLines(claim, false).join("").contains("Same bill"));
     }
 
     // 1,000 approved at 800, lines 600 (GST 108) and 400: the credits add up to 800 and each

@@ -884,6 +884,7 @@ QWidget *ReimbursementScreen::queuePicker()
     picker->setObjectName(QStringLiteral("queueEmployee"));
     picker->setLabel(QStringLiteral("Employee"));
     picker->setSearchHint(QStringLiteral("Search by name or employee code"));
+    picker->setEmptyTexts({QStringLiteral("No employee matches that search"), {}});
     picker->setItems(items);
     picker->setValue(m_queueEmployee ? QVariant(*m_queueEmployee) : QVariant(kAllEmployees));
     connect(picker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
@@ -1629,6 +1630,7 @@ QWidget *ReimbursementScreen::recordsView()
     employee->setObjectName(QStringLiteral("recordEmployee"));
     employee->setLabel(QStringLiteral("Employee"));
     employee->setSearchHint(QStringLiteral("Search by name or employee code"));
+    employee->setEmptyTexts({QStringLiteral("No employee matches that search"), {}});
     employee->setItems(m_allEmployees);
     employee->setValue(m_recordEmployee ? QVariant(*m_recordEmployee) : QVariant(kAllEmployees));
     connect(employee, &SearchableDropdown::changed, this, [this](const QVariant &v) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using reimb::str;
 
@@ -352,7 +353,38 @@ ClaimDetailPane::ClaimDetailPane(const QJsonObject &claim, const claim_detail::O
         body->hide();
         col->addWidget(toggle);
         col->addWidget(body);
-        connect(toggle, &QPushButton::clicked, body, [toggle, body] {
+        // A map button for each meeting with a map link, shown with the breakdown.
+        QList<QWidget *> maps;
+        QList<QJsonObject> meetings;
+        if (claim.value(QStringLiteral("meeting")).isObject())
+            meetings.append(claim.value(QStringLiteral("meeting")).toObject());
+        for (const QJsonObject &item : reimb::itemsOf(claim))
+            if (item.value(QStringLiteral("meeting")).isObject())
+                meetings.append(item.value(QStringLiteral("meeting")).toObject());
+        QList<QJsonObject> distinct;
+        for (const QJsonObject &m : meetings)
+            if (std::none_of(distinct.begin(), distinct.end(), [&](const QJsonObject &d) { return reimb::sameMeeting(d, m); }))
+                distinct.append(m);
+        for (const QJsonObject &m : distinct) {
+            const QString url = reimb::str(m.value(QStringLiteral("map_url")));
+            if (url.isEmpty())
+                continue;
+            QString who = reimb::str(m.value(QStringLiteral("party")));
+            if (who.isEmpty())
+                who = reimb::str(m.value(QStringLiteral("title")));
+            auto *map = new QPushButton(QStringLiteral("Map: ") + who, this);
+            map->setObjectName(QStringLiteral("meetingMap"));
+            map->setToolTip(QStringLiteral("Open on the map"));
+            map->setFlat(true);
+            map->setStyleSheet(QStringLiteral("color:#004B93;text-align:left;"));
+            connect(map, &QPushButton::clicked, map, [url] { link_helper::openWebLink(url); });
+            map->hide();
+            col->addWidget(map);
+            maps.append(map);
+        }
+        connect(toggle, &QPushButton::clicked, body, [toggle, body, maps] {
+            for (QWidget *m : maps)
+                m->setVisible(!body->isVisible());
             body->setVisible(!body->isVisible());
             toggle->setText(body->isVisible() ? QStringLiteral("Hide details")
                                               : QStringLiteral("View details"));
