@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -297,16 +298,17 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
             if (viewKeys().contains(key))
                 selectView(key);
         });
+    // A rebuilt view shows on the next turn of the loop; its buttons are pressed after that.
     screen_openers::declare(this, QStringLiteral("approve prompt"), [this, clickNamed] {
         if (viewKeys().contains(kApprove)) {
             selectView(kApprove);
-            clickNamed(QStringLiteral("approveButton"));
+            QTimer::singleShot(30, this, [clickNamed] { clickNamed(QStringLiteral("approveButton")); });
         }
     });
     screen_openers::declare(this, QStringLiteral("pay dialog"), [this, clickNamed] {
         if (viewKeys().contains(kApproved)) {
             selectView(kApproved);
-            clickNamed(QStringLiteral("markPaidButton"));
+            QTimer::singleShot(30, this, [clickNamed] { clickNamed(QStringLiteral("markPaidButton")); });
         }
     });
     screen_openers::declare(this, QStringLiteral("rate policy"),

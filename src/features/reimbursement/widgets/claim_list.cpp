@@ -210,9 +210,11 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     }
     QFont small = option.font;
     small.setPixelSize(12);
+    QFont smallBold = small;
+    smallBold.setBold(true);
     const int amountWidth =
         std::max(QFontMetrics(amountFont).horizontalAdvance(claimed),
-                 QFontMetrics(small).horizontalAdvance(approvedText)) + 4;
+                 QFontMetrics(smallBold).horizontalAdvance(approvedText)) + 6;
     const QRect amountRect(r.right() - 12 - amountWidth, r.top() + 10, amountWidth, r.height() - 20);
     p->setFont(amountFont);
     p->setPen(QColor(0xFF0F172A));
