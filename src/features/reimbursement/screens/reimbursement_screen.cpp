@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
+#include "core/register/parallel.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
@@ -39,7 +40,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 using reimb::str;
 
@@ -381,28 +384,52 @@ QCoro::Task<> ReimbursementScreen::load()
     }
     if (!self || generation != m_loadGeneration)
         co_return;
-    m_loading = false;
     if (!mineOk) {
+        m_loading = false;
         rebuild();
         msg(mineError, true);
         co_return;
     }
-    date_utils::sortOldestFirst(queue, {QStringLiteral("applied_on")});
-    date_utils::sortNewestFirst(mine, {QStringLiteral("applied_on")});
-    date_utils::sortNewestFirst(all, {QStringLiteral("applied_on")});
-    m_mine = mine;
+    // Sorting and what the pickers offer are worked out on the background pool: a large
+    // record would hold the UI thread.
+    struct Prepared
+    {
+        QList<QJsonObject> mine, queue, all;
+        QList<DropdownItem> queueEmployees, allEmployees;
+        QList<int> allYears, allFyStarts, mineYears;
+    };
+    std::function<Prepared()> prepare = [mine, queue, all] {
+        register_core::enterBackgroundThread();
+        Prepared p{mine, queue, all, {}, {}, {}, {}, {}};
+        date_utils::sortOldestFirst(p.queue, {QStringLiteral("applied_on")});
+        date_utils::sortNewestFirst(p.mine, {QStringLiteral("applied_on")});
+        date_utils::sortNewestFirst(p.all, {QStringLiteral("applied_on")});
+        p.queueEmployees = employeeItems(p.queue);
+        p.allEmployees = employeeItems(p.all);
+        p.allYears = claimYears(p.all);
+        p.allFyStarts = claimFyStarts(p.all);
+        p.mineYears = claimYears(p.mine);
+        return p;
+    };
+    QFuture<Prepared> preparing = QtConcurrent::run(register_core::backgroundPool(), std::move(prepare));
+    const Prepared prepared = co_await preparing;
+    if (!self || generation != m_loadGeneration)
+        co_return;
+    m_mine = prepared.mine;
     m_queueError = queueError;
     m_allError = allError;
-    if (queueError.isEmpty())
-        m_queue = queue;
-    if (allError.isEmpty())
-        m_all = all;
-    // What the pickers offer is worked out once per load.
-    m_queueEmployees = employeeItems(m_queue);
-    m_allEmployees = employeeItems(m_all);
-    m_allYears = claimYears(m_all);
-    m_allFyStarts = claimFyStarts(m_all);
-    m_mineYears = claimYears(m_mine);
+    if (queueError.isEmpty()) {
+        m_queue = prepared.queue;
+        m_queueEmployees = prepared.queueEmployees;
+    }
+    if (allError.isEmpty()) {
+        m_all = prepared.all;
+        m_allEmployees = prepared.allEmployees;
+        m_allYears = prepared.allYears;
+        m_allFyStarts = prepared.allFyStarts;
+    }
+    m_mineYears = prepared.mineYears;
+    m_loading = false;
     const auto hasEmployee = [](const QList<QJsonObject> &list, qint64 id) {
         return std::any_of(list.begin(), list.end(), [id](const QJsonObject &c) {
             return reimb::idOf(c.value(QStringLiteral("employee"))) == id;
