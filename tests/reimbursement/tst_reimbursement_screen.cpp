@@ -10,6 +10,7 @@
 #include "features/reimbursement/widgets/claim_list.h"
 #include "features/shell/models/notification_targets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -42,9 +43,17 @@ QJsonObject claim(int id, const QString &status, const QString &name, double amo
     return c;
 }
 
+// The shown dialog that holds the named content.
 QWidget *activeDialog(const QString &name)
 {
-    return waitForDialog(name);
+    QDialog *found = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->findChild<QWidget *>(name))
+                found = d;
+        return found != nullptr;
+    });
+    return found;
 }
 
 } // namespace

@@ -55,7 +55,7 @@ QPushButton *paidOnButton(QWidget *parent, std::shared_ptr<QDate> paidOn)
 {
     auto *button = new QPushButton(dateText(*paidOn), parent);
     button->setObjectName(QStringLiteral("paidOn"));
-    button->setIcon(QIcon());
+    workforce_ui::wfSecondaryButton(button, QColor(0xFF334155));
     QObject::connect(button, &QPushButton::clicked, button, [button, paidOn] {
         QPointer<QPushButton> guard(button);
         [](QPointer<QPushButton> b, std::shared_ptr<QDate> on) -> QCoro::Task<> {
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QString>> promptReason(QWidget *context, QString title
     o.submitLabel = actionLabel;
     o.tint = tint;
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("reasonDialog"));
+    content->setObjectName(QStringLiteral("reasonDialog")); // the dialog keeps its own name: its look is keyed to it
     WfFormDialog *raw = dialog;
     dialog->setSubmit(actionLabel, [raw, field] {
         if (field->toPlainText().trimmed().isEmpty()) {
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<std::pair<double, QString>>> promptAmount(QWidget *con
     o.submitLabel = prompt.actionLabel;
     o.tint = prompt.tint;
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("amountDialog"));
+    content->setObjectName(QStringLiteral("amountDialog")); // the dialog keeps its own name: its look is keyed to it
     WfFormDialog *raw = dialog;
     const double claimed = reimb::amount(claim.value("amount"));
     auto result = std::make_shared<std::pair<double, QString>>();
@@ -231,7 +231,7 @@ QCoro::Task<std::optional<Payment>> payDialog(QWidget *context, QJsonObject clai
     o.submitLabel = QStringLiteral("Mark paid");
     o.tint = QColor(0xFF00B853);
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("payDialog"));
+    content->setObjectName(QStringLiteral("payDialog")); // the dialog keeps its own name: its look is keyed to it
     WfFormDialog *raw = dialog;
     dialog->setSubmit(o.submitLabel, [=] {
         if (reference->text().trimmed().isEmpty() && *currentMode != u"CASH") {
@@ -285,7 +285,7 @@ QCoro::Task<std::optional<BatchPayment>> batchPayDialog(QWidget *context, QList<
     o.tint = QColor(0xFF00B853);
     o.width = 560;
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("batchPayDialog"));
+    content->setObjectName(QStringLiteral("batchPayDialog")); // the dialog keeps its own name: its look is keyed to it
     WfFormDialog *raw = dialog;
     dialog->setSubmit(o.submitLabel, [=] {
         for (int i = 0; i < claims.size(); ++i) {
@@ -361,7 +361,7 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
     o.submitLabel = QStringLiteral("Save policy");
     o.width = 480;
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("policyDialog"));
+    content->setObjectName(QStringLiteral("policyDialog")); // the dialog keeps its own name: its look is keyed to it
     WfFormDialog *raw = dialog;
     auto saving = std::make_shared<bool>(false);
     dialog->setSubmit(o.submitLabel, [=] {
