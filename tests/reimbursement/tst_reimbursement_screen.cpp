@@ -7,6 +7,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/export/reimbursement_export.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/reimbursement/widgets/claim_list.h"
 #include "features/shell/models/notification_targets.h"
 
@@ -404,6 +405,50 @@ private slots:
         screen->setFy(2024, 4);
         QTRY_COMPARE(screen->shownRecords().size(), 1);
         QCOMPARE(screen->periodLabel(), QStringLiteral("Q4 FY 2024-25"));
+    }
+
+    // My Claims' period: a month sets its year, another year clears the month; drafts and
+    // returned claims outside the period still count in the banner. Withdrawing asks first.
+    void myPeriodAndWithdraw()
+    {
+        m_backend = reimb_test::backendWith({});
+        const QJsonArray mine{claim(1, "DRAFT", "Me", 100, {{"expense_date", "2024-05-02"}}),
+                              claim(2, "PENDING", "Me", 200, {{"expense_date", "2025-03-10"}})};
+        reimb_test::serveLists(*m_backend, mine, {}, {});
+        m_backend->on("POST", api("/2/cancel/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "myMonth"));
+        emit child<SearchableDropdown>(screen, "myMonth")->changed(QStringLiteral("2025-03"));
+        QVERIFY(waitUntil([&] {
+            auto *y = screen->findChild<SearchableDropdown *>("myYear");
+            return y && y->isVisible() && y->value().toInt() == 2025;
+        }));
+        QVERIFY(showsText(screen, QStringLiteral("My claims in Mar 2025").toUpper()));
+        QVERIFY(showsText(screen, "Waiting on you: 1 draft not submitted."));
+        emit child<SearchableDropdown>(screen, "myYear")->changed(2024);
+        QVERIFY(waitUntil([&] {
+            auto *m = screen->findChild<SearchableDropdown *>("myMonth");
+            return m && m->isVisible() && m->value().toString() == QStringLiteral("all");
+        }));
+        emit child<SearchableDropdown>(screen, "myYear")->changed(2025);
+        QVERIFY(waitUntil([&] {
+            auto *t = screen->findChild<QLabel *>("claimTitle");
+            return t && t->isVisible() && t->text() == QStringLiteral("Claim 2");
+        }));
+        QVERIFY(shown(screen, "withdrawButton"));
+        click(screen, "withdrawButton");
+        QPushButton *confirm = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *b = qobject_cast<QPushButton *>(w); b && b->objectName() == "wfConfirmButton" && b->isVisible())
+                    confirm = b;
+            return confirm != nullptr;
+        }));
+        QCOMPARE(confirm->text(), QStringLiteral("Withdraw"));
+        click(confirm);
+        QVERIFY(m_backend->waitForRequests("POST", api("/2/cancel/"), 1));
+        QVERIFY(m_fx.waitForSnack("Claim withdrawn"));
     }
 
     // The rate policy: FUEL and CLIENT_MEETING rows only, rates as plain numbers; a negative
