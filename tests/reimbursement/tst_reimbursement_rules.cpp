@@ -171,6 +171,11 @@ private slots:
         QCOMPARE(back.cell(2, column(sheet, "Debit Ledger")).display(), QStringLiteral("Travel Expenses"));
         QCOMPARE(back.cell(2, column(sheet, "Narration")).display(), QStringLiteral("Pune visit -- Cab"));
         QCOMPARE(sheet.rows.at(0).at(debit - 1).numberFormat, QStringLiteral("0.00"));
+        // Neutral words in the file names.
+        QCOMPARE(ReimbursementExport::voucherFileBase(QDate(2026, 1, 5)),
+                 QStringLiteral("Reimbursement-Journal-Vouchers-2026-01-05"));
+        QCOMPARE(ReimbursementExport::bankFileBase(QDate(2026, 1, 5)),
+                 QStringLiteral("Reimbursement-Bank-File-2026-01-05"));
     }
 
     // Three lines of 333.33 approved at 900 of 1,000: the last line takes the remainder.
