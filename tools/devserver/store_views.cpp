@@ -26,6 +26,7 @@
 #include "tasks_views.h"
 #include "payment_views.h"
 #include "payroll_views.h"
+#include "reimbursement_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
 #include "stock_views.h"
@@ -1329,6 +1330,18 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("hub_read_insight"), meetings_hub::readInsight},
         {QStringLiteral("hub_briefing"), meetings_hub::briefing},
         {QStringLiteral("hub_ai_parse"), meetings_hub::aiParse},
+        {QStringLiteral("reimb_mine"), reimbursement::mine},
+        {QStringLiteral("reimb_queue"), reimbursement::queue},
+        {QStringLiteral("reimb_all"), reimbursement::all},
+        {QStringLiteral("reimb_create"), reimbursement::create},
+        {QStringLiteral("reimb_edit"), reimbursement::edit},
+        {QStringLiteral("reimb_submit"), reimbursement::submit},
+        {QStringLiteral("reimb_cancel"), reimbursement::cancel},
+        {QStringLiteral("reimb_decide"), reimbursement::decide},
+        {QStringLiteral("reimb_amount"), reimbursement::amount},
+        {QStringLiteral("reimb_mark_paid"), reimbursement::markPaid},
+        {QStringLiteral("reimb_mark_paid_bulk"), reimbursement::markPaidBulk},
+        {QStringLiteral("reimb_policy_save"), reimbursement::savePolicy},
     };
     return all;
 }

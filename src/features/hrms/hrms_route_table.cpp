@@ -15,6 +15,7 @@
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/tasks/tasks_routes.h"
+#include "features/reimbursement/screens/reimbursement_screen.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -158,6 +159,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerEmployeeRoutes(navigator);
     registerTaskRoutes(navigator);
     registerFormRoutes(navigator);
+    registerReimbursementRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

@@ -375,7 +375,7 @@ QCoro::Task<QJsonObject> HrmsService::patchObject(QString path, QJsonObject body
 
 QCoro::Task<net::Response> HrmsService::sendMultipart(QByteArray method, QString path,
                                                       Fields fields, QString fileField,
-                                                      QList<File> files)
+                                                      QList<File> files, QString idempotencyKey)
 {
     // Every file is opened before anything is sent: a file gone from disk fails here.
     QList<MultipartFile> parts;
@@ -386,6 +386,8 @@ QCoro::Task<net::Response> HrmsService::sendMultipart(QByteArray method, QString
     MultipartRequest request(method, QUrl(url(path)));
     if (session.contains(kHrmsAuthorization))
         request.headers().insert(kHrmsAuthorization, session.value(kHrmsAuthorization));
+    if (!idempotencyKey.isEmpty())
+        request.headers().insert(QStringLiteral("Idempotency-Key"), idempotencyKey);
     for (const auto &field : fields)
         request.addField(field.first, field.second);
     for (const MultipartFile &part : parts)

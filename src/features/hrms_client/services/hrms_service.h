@@ -406,10 +406,12 @@ public:
     static QCoro::Task<QJsonArray> saveReimbursementPolicy(QJsonArray policies);
     // Multipart POST (new claim) or PATCH (claimId): the claim fields, "items" as JSON text,
     // "submit", "remove_receipts" as JSON text when not empty; each receipt as "receipts".
+    // idempotencyKey, when given, goes as the "Idempotency-Key" header.
     static QCoro::Task<QJsonObject> saveReimbursement(Fields claimFields,
                                                       std::optional<qint64> claimId,
                                                       QJsonArray items, QList<File> receipts,
-                                                      QList<qint64> removeReceipts, bool submit);
+                                                      QList<qint64> removeReceipts, bool submit,
+                                                      QString idempotencyKey = {});
     static QCoro::Task<> submitReimbursement(qint64 id);
     static QCoro::Task<> cancelReimbursement(qint64 id);
     // "approved_amount" only for "APPROVED" with an amount.
@@ -521,7 +523,8 @@ private:
     static QCoro::Task<QJsonObject> patchObject(QString path, QJsonObject body);
     // Multipart: the bearer header alone, no refresh after a 401.
     static QCoro::Task<net::Response> sendMultipart(QByteArray method, QString path, Fields fields,
-                                                    QString fileField, QList<File> files);
+                                                    QString fileField, QList<File> files,
+                                                    QString idempotencyKey = {});
     static QCoro::Task<QJsonValue> postFiles(QString path, QList<File> files, Fields fields,
                                              QString field);
     static QCoro::Task<QJsonValue> postFiles(QString path, QList<File> files, Fields fields);

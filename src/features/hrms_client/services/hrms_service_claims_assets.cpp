@@ -73,7 +73,8 @@ QCoro::Task<QJsonArray> HrmsService::saveReimbursementPolicy(QJsonArray policies
 QCoro::Task<QJsonObject> HrmsService::saveReimbursement(Fields claimFields,
                                                         std::optional<qint64> claimId,
                                                         QJsonArray items, QList<File> receipts,
-                                                        QList<qint64> removeReceipts, bool submit)
+                                                        QList<qint64> removeReceipts, bool submit,
+                                                        QString idempotencyKey)
 {
     Fields fields = claimFields;
     fields.append({QStringLiteral("items"), claimJsonText(items)});
@@ -85,7 +86,8 @@ QCoro::Task<QJsonObject> HrmsService::saveReimbursement(Fields claimFields,
     const QString path = claimId ? idPath(QStringLiteral("/reimbursements/"), *claimId)
                                  : QStringLiteral("/reimbursements/");
     const QString field = QStringLiteral("receipts");
-    const net::Response r = co_await sendMultipart(method, path, fields, field, receipts);
+    const net::Response r =
+        co_await sendMultipart(method, path, fields, field, receipts, idempotencyKey);
     if (!r.isSuccess())
         throw AppError(errorMessage(r), r.status);
     co_return objectOf(decoded(r));

@@ -1,0 +1,146 @@
+#pragma once
+
+// The reimbursement page: the user's claims, the approval queue and the claim record, loaded
+// together; the views the user's rights and lists allow (My Claims, To Approve, Approved,
+// Everyone / My Team) behind a switcher; decisions, payouts, the records export and the rate
+// policy. Every successful change reloads the three lists.
+
+#include <QJsonObject>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct DropdownItem;
+class QHBoxLayout;
+class QVBoxLayout;
+class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
+
+class ReimbursementScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class PeriodMode { Month, Quarter, FinancialYear };
+
+    explicit ReimbursementScreen(QWidget *parent = nullptr);
+    ~ReimbursementScreen() override;
+
+    bool isLoading() const { return m_loading; }
+    // The keys of the views shown ("mine", "approve", "approved", "records"), in order.
+    QStringList viewKeys() const;
+    QString selectedView() const { return m_view; }
+    void selectView(const QString &key);
+    QString subtitle() const;
+
+    // The records view's period: first and last day (yyyy-MM-dd), none for all time.
+    std::optional<std::pair<QString, QString>> periodRange() const;
+    QString periodLabel() const;
+    QList<QJsonObject> shownRecords() const;
+    QString recordsFileBase() const;
+    QStringList periodMonths(const QList<QJsonObject> &claims) const;
+
+    // The records filters, as the records view sets them.
+    void setPeriodMode(PeriodMode mode);
+    void setRecordMonth(std::optional<QString> month);
+    void setRecordYear(std::optional<int> year);
+    void setFy(int startYear, int quarter);
+    void setRecordStatus(std::optional<QString> status);
+    void setRecordEmployee(std::optional<qint64> employee);
+    void setQueueEmployee(std::optional<qint64> employee);
+
+    QCoro::Task<> reload() { return load(); }
+
+private:
+    QCoro::Task<> resolvePermission();
+    QCoro::Task<> load();
+    void rebuild();
+    void msg(const QString &text, bool err = false);
+
+    bool canApprove() const;
+    bool canSeeEveryone() const;
+    bool everyoneScope() const;
+
+    QWidget *buildView(const QString &key);
+    QWidget *myClaimsView();
+    QWidget *approveView();
+    QWidget *approvedView();
+    QWidget *recordsView();
+    QWidget *claimsPane(const QString &key, const QList<QJsonObject> &claims, bool approverLook,
+                        bool showStatus, bool ticks, QWidget *empty,
+                        std::function<QWidget *(const QJsonObject &)> actionsFor,
+                        const QList<QJsonObject> &waiting = {});
+    QWidget *queuePicker();
+    QWidget *batchBar(const QList<QJsonObject> &claims);
+    QList<QJsonObject> forQueueEmployee(const QList<QJsonObject> &claims) const;
+    bool inMyPeriod(const QJsonObject &claim) const;
+    bool inRecordPeriod(const QJsonObject &claim) const;
+    QList<QJsonObject> periodRecords() const;
+
+    QCoro::Task<> openForm(std::optional<QJsonObject> claim);
+    QCoro::Task<> submitDraft(QJsonObject claim);
+    QCoro::Task<> withdraw(QJsonObject claim);
+    QCoro::Task<> approve(QJsonObject claim);
+    QCoro::Task<> turnBack(QJsonObject claim, QString decision);
+    QCoro::Task<> editAmount(QJsonObject claim);
+    QCoro::Task<> markPaid(QJsonObject claim);
+    QCoro::Task<> payBatch(QList<QJsonObject> claims);
+    QCoro::Task<> exportVouchers(QList<QJsonObject> claims);
+    QCoro::Task<> exportBank(QList<QJsonObject> claims);
+    QCoro::Task<> exportRecords();
+    QCoro::Task<> editPolicy();
+    QCoro::Task<> openReceipts(QJsonObject claim);
+
+    WorkforceScaffold *m_scaffold = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QWidget *m_current = nullptr;
+    QStringList m_shownViews;
+    send::SendGuard *m_send = nullptr;
+    bool m_acting = false; // a decision or payment is between its press and its answer
+
+    QList<QJsonObject> m_mine;
+    QList<QJsonObject> m_queue;
+    QList<QJsonObject> m_all;
+    QList<DropdownItem> m_queueEmployees;
+    QList<DropdownItem> m_allEmployees;
+    QList<int> m_allYears;
+    QList<int> m_allFyStarts;
+    QList<int> m_mineYears;
+    QString m_queueError;
+    QString m_allError;
+    bool m_loading = true;
+    int m_loadGeneration = 0;
+    bool m_approveAll = false;
+    bool m_approveTeam = false;
+    bool m_viewAll = false;
+    bool m_edit = false;
+    QString m_view = QStringLiteral("mine");
+    QHash<QString, qint64> m_selectedClaim; // per view
+
+    std::optional<int> m_myYear;
+    std::optional<QString> m_myMonth;
+    std::optional<qint64> m_queueEmployee;
+    std::optional<qint64> m_recordEmployee;
+    std::optional<int> m_recordYear;
+    std::optional<QString> m_recordMonth;
+    std::optional<QString> m_recordStatus;
+    PeriodMode m_periodMode = PeriodMode::Month;
+    int m_fyStart = 0;
+    int m_fyQuarter = 1;
+    bool m_exporting = false;
+    QSet<qint64> m_payout;
+};
+
+void registerReimbursementRoutes(class Navigator &navigator);
+
+namespace reimbursement_routes {
+inline QString screen() { return QStringLiteral("/hrms/reimbursements"); }
+inline QString claimForm() { return QStringLiteral("/hrms/reimbursement-claim"); }
+inline const char *const argClaim = "claim";
+} // namespace reimbursement_routes

@@ -1,0 +1,161 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <memory>
+
+using namespace devserver_test;
+
+// The expense claims of the development backend: the three lists are views of one set of
+// records, their figures come from the lines, and the road of a claim can be walked through
+// (save, submit, two approvals, payment) with each step seen in the lists.
+class TstDevServerReimbursement : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer call(const QByteArray &user, const QByteArray &method, const QString &path,
+                const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor(user));
+        const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    QJsonArray list(const QByteArray &user, const QString &path)
+    {
+        return QJsonDocument::fromJson(call(user, "GET", path).body).array();
+    }
+
+    static QJsonObject byId(const QJsonArray &rows, qint64 id)
+    {
+        for (const QJsonValue &v : rows)
+            if (v.toObject().value("id").toInteger() == id)
+                return v.toObject();
+        return {};
+    }
+
+    // A multipart save as the claim form sends it.
+    Answer save(const QByteArray &key, const QJsonArray &items, bool submit)
+    {
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        const auto field = [multi](const QString &name, const QByteArray &value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(name));
+            part.setBody(value);
+            multi->append(part);
+        };
+        field("category", "TRAVEL");
+        field("title", "Story claim");
+        field("description", "");
+        field("payment_mode", "BANK_TRANSFER");
+        field("advance_amount", "100");
+        field("items", QJsonDocument(items).toJson(QJsonDocument::Compact));
+        field("submit", submit ? "true" : "false");
+        QNetworkRequest request(m_server->url("/api/hrms/reimbursements/"));
+        request.setRawHeader("Authorization", bearerFor("hrms.user"));
+        request.setRawHeader("Idempotency-Key", key);
+        QNetworkReply *reply = m_nam.post(request, multi);
+        multi->setParent(reply);
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer a;
+        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        a.body = reply->readAll();
+        reply->deleteLater();
+        return a;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Every status is on record; the user's claims, the queue and the record agree; the
+    // payable follows the lines, the approved amount and the advance.
+    void listsAgree()
+    {
+        const QJsonArray mine = list("hrms.user", "/api/hrms/reimbursements/");
+        const QJsonArray queue = list("hrms.user", "/api/hrms/reimbursements/approval-queue/");
+        const QJsonArray all = list("hrms.user", "/api/hrms/reimbursements/all/");
+        QSet<QString> statuses;
+        for (const QJsonValue &v : mine) {
+            QCOMPARE(v.toObject().value("username").toString(), QStringLiteral("hrms.user"));
+            statuses.insert(v.toObject().value("status").toString());
+        }
+        QCOMPARE(statuses, (QSet<QString>{"DRAFT", "PENDING", "RETURNED", "APPROVED", "PAID", "REJECTED", "CANCELLED"}));
+        QVERIFY(!queue.isEmpty());
+        for (const QJsonValue &v : queue) {
+            const QJsonObject c = v.toObject();
+            QVERIFY(c.value("username").toString() != QStringLiteral("hrms.user"));
+            QVERIFY(c.value("status") == QStringLiteral("PENDING") || c.value("status") == QStringLiteral("APPROVED"));
+            QCOMPARE(byId(all, c.value("id").toInteger()).value("amount"), c.value("amount"));
+        }
+        const QJsonObject fuel = byId(mine, 3);
+        QCOMPARE(fuel.value("amount").toDouble(), 399.0); // 42 km × 9.5
+        const QJsonObject hotel = byId(mine, 4);
+        QCOMPARE(hotel.value("net_payable").toDouble(), 2200.0); // 3,200 approved less 1,000 advance
+        QVERIFY(byId(all, 1).isEmpty()); // drafts are nobody else's business
+        QVERIFY(!list("hrms.user", "/api/hrms/reimbursements/meetings/").isEmpty());
+        QCOMPARE(list("hrms.user", "/api/hrms/reimbursements/policy/").size(), 3);
+    }
+
+    // Save, submit, approve twice, pay: each step shows in the lists; a second approval of a
+    // decided claim and a resend under the same key change nothing.
+    void aClaimsRoad()
+    {
+        const QJsonArray items{QJsonObject{{"category", "TRAVEL"}, {"expense_date", "2026-01-05"}, {"amount", 1000}},
+                               QJsonObject{{"category", "FUEL"}, {"expense_date", "2026-01-05"}, {"distance_km", 12.5},
+                                           {"rate_per_km", 9.99}, {"vehicle", "CAR"}}};
+        const Answer first = save("story-1", items, false);
+        QCOMPARE(first.status, 201);
+        const QJsonObject draft = QJsonDocument::fromJson(first.body).object();
+        const qint64 id = draft.value("id").toInteger();
+        QCOMPARE(draft.value("amount").toDouble(), 1124.88);
+        QCOMPARE(draft.value("net_payable").toDouble(), 1024.88);
+        QCOMPARE(QJsonDocument::fromJson(save("story-1", items, false).body).object().value("id").toInteger(), id);
+        const int before = list("hrms.user", "/api/hrms/reimbursements/").size();
+        QCOMPARE(call("hrms.user", "POST", QStringLiteral("/api/hrms/reimbursements/%1/submit/").arg(id)).status, 200);
+        QCOMPARE(byId(list("hrms.user", "/api/hrms/reimbursements/"), id).value("status").toString(), QStringLiteral("PENDING"));
+        QCOMPARE(list("hrms.user", "/api/hrms/reimbursements/").size(), before);
+        QVERIFY(!byId(list("root.super", "/api/hrms/reimbursements/approval-queue/"), id).isEmpty());
+        const QString decide = QStringLiteral("/api/hrms/reimbursements/%1/decide/").arg(id);
+        QCOMPARE(call("root.super", "POST", decide, {{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
+        QCOMPARE(byId(list("root.super", "/api/hrms/reimbursements/all/"), id).value("stage").toString(), QStringLiteral("ADMIN"));
+        QCOMPARE(call("root.super", "POST", decide, {{"decision", "APPROVED"}, {"remarks", "ok"}, {"approved_amount", 900}}).status, 200);
+        const QJsonObject approved = byId(list("root.super", "/api/hrms/reimbursements/approval-queue/"), id);
+        QCOMPARE(approved.value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(approved.value("net_payable").toDouble(), 800.0);
+        QCOMPARE(call("root.super", "POST", decide, {{"decision", "REJECTED"}, {"remarks", "late"}}).status, 400);
+        QCOMPARE(call("root.super", "POST", "/api/hrms/reimbursements/mark-paid-bulk/",
+                      {{"claims", QJsonArray{QJsonObject{{"id", id}, {"payment_reference", "UTR1"}}}}, {"payment_date", "2026-01-20"}})
+                     .status, 200);
+        QCOMPARE(byId(list("hrms.user", "/api/hrms/reimbursements/"), id).value("status").toString(), QStringLiteral("PAID"));
+        QVERIFY(byId(list("root.super", "/api/hrms/reimbursements/approval-queue/"), id).isEmpty());
+    }
+
+    void policySaves()
+    {
+        const QJsonArray rows{QJsonObject{{"category", "FUEL"}, {"rate_per_km_car", "10"}, {"rate_per_km_bike", "4.5"}}};
+        QCOMPARE(call("root.super", "PUT", "/api/hrms/reimbursements/policy/", {{"policies", rows}}).status, 200);
+        const QJsonArray policy = list("root.super", "/api/hrms/reimbursements/policy/");
+        QCOMPARE(byId(policy, 1).value("rate_per_km_car").toString(), QStringLiteral("10"));
+    }
+};
+
+NORVANE_TEST(TstDevServerReimbursement)
+#include "tst_devserver_reimbursement.moc"

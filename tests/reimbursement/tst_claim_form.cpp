@@ -1,0 +1,415 @@
+#include "reimbursement/reimb_test_support.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+
+#include "core/net/net.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/reimbursement/screens/claim_form_screen.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvane::test;
+using reimb_test::api;
+using reimb_test::shown;
+
+namespace {
+
+void choose(QWidget *root, const QString &name, const QVariant &value)
+{
+    auto *d = child<SearchableDropdown>(root, name);
+    QVERIFY(d);
+    emit d->changed(value);
+}
+
+void pickDay(QWidget *form, int line, const QDate &day)
+{
+    QVERIFY(shown(form, QStringLiteral("lineDate%1").arg(line)));
+    click(form, QStringLiteral("lineDate%1").arg(line));
+    auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog());
+    QVERIFY(dialog);
+    dialog->calendar()->setSelectedDate(day);
+    dialog->accept();
+    QTRY_VERIFY(qobject_cast<ClaimFormScreen *>(form)->lines().at(line).date == day);
+}
+
+QString labelText(QWidget *root, const QString &name)
+{
+    auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QString();
+}
+
+QStringList partNames(const RecordedRequest &r)
+{
+    QStringList out;
+    for (const auto &p : r.parts)
+        out << p.name;
+    return out;
+}
+
+QJsonArray itemsOf(const RecordedRequest &r)
+{
+    const auto *part = r.part(QStringLiteral("items"));
+    return part ? QJsonDocument::fromJson(part->data).array() : QJsonArray();
+}
+
+QString isoMonthDay(int day)
+{
+    const QDate d = QDate::currentDate();
+    return QDate(d.year(), d.month(), std::min(day, d.day())).toString(Qt::ISODate);
+}
+
+} // namespace
+
+// The claim form against the fake backend: lines, checks, bills, the multipart body, the
+// idempotency key and client-meeting lines.
+class TstClaimForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+    QTemporaryDir m_dir;
+    QString m_bill;
+
+    ClaimFormScreen *open(const QVariantMap &args = {})
+    {
+        auto *form = m_fx.push<ClaimFormScreen>(reimbursement_routes::claimForm(), args);
+        if (!form || !waitUntil([form] { return !form->meetingsLoading(); }))
+            return nullptr;
+        QTest::qWait(20);
+        return form;
+    }
+
+    // FUEL 12.5 km at 9.99 and a TRAVEL line of 1,000, advance 500.
+    ClaimFormScreen *fuelAndTravel()
+    {
+        auto *form = open();
+        if (!form)
+            return nullptr;
+        typeText(form, "claimTitle", "Pune client visit");
+        choose(form, "lineCategory0", QStringLiteral("FUEL"));
+        QTest::qWait(0);
+        if (!shown(form, "lineKm0"))
+            return nullptr;
+        pickDay(form, 0, QDate::currentDate());
+        typeText(form, "lineKm0", "12.5");
+        typeText(form, "lineRate0", "9.99");
+        click(form, "addExpense");
+        if (!shown(form, "lineAmountBox1"))
+            return nullptr;
+        typeText(form, "lineAmountBox1", "1,000");
+        typeText(form, "claimAdvance", "500");
+        return form;
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        QVERIFY(reimb_test::openWindow(m_fx));
+        m_bill = m_dir.filePath("bill.pdf");
+        QFile f(m_bill);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 bill");
+        f.close();
+        fakeFileSelector().nextFiles.clear();
+    }
+    void cleanup()
+    {
+        net::setIdleLimit(net::Timeout(0));
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    // 124.88 + 1,000 = 1,124.88, less 500 = 624.88; the body carries the five fields in
+    // order, "items", "submit" and one "receipts" part; the draft without its bill saves.
+    void fuelAndTravelClaim()
+    {
+        m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 91}}));
+        auto *form = fuelAndTravel();
+        QVERIFY(form);
+        QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹124.88"));
+        QCOMPARE(labelText(form, "claimTotal"), QStringLiteral("₹1,124.88"));
+        QVERIFY(labelText(form, "claimPayable").contains(QStringLiteral("₹624.88 payable")));
+
+        // Submitting without the bill the TRAVEL line needs is refused.
+        click(form, "claimSubmit");
+        QVERIFY(m_fx.waitForSnack("Attach the bill / receipt for this expense"));
+        QCOMPARE(m_backend->requests("POST", api("/")).size(), 0);
+
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(m_bill)};
+        QVERIFY(shown(form, "attachReceipts"));
+        click(form, "attachReceipts");
+        QTRY_COMPARE(form->receiptCount(), 1);
+        // The same file picked again stays one.
+        QVERIFY(shown(form, "attachReceipts"));
+        click(form, "attachReceipts");
+        QTest::qWait(50);
+        QCOMPARE(form->receiptCount(), 1);
+
+        // The five fields go in this order (the fake server keeps parts by name only).
+        const auto built = form->build(true);
+        QVERIFY(std::holds_alternative<ClaimFormScreen::Built>(built));
+        QStringList order;
+        for (const auto &f : std::get<ClaimFormScreen::Built>(built).fields)
+            order << f.first;
+        QCOMPARE(order, (QStringList{"category", "title", "description", "payment_mode", "advance_amount"}));
+        click(form, "claimSubmit");
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
+        const RecordedRequest r = m_backend->requests("POST", api("/")).first();
+        QStringList names = partNames(r);
+        names.sort();
+        QCOMPARE(names, (QStringList{"advance_amount", "category", "description", "items",
+                                     "payment_mode", "receipts", "submit", "title"}));
+        QCOMPARE(r.part("advance_amount")->data, QByteArray("500"));
+        QCOMPARE(r.part("submit")->data, QByteArray("true"));
+        QCOMPARE(r.part("receipts")->filename, QStringLiteral("bill.pdf"));
+        QVERIFY(!r.header("Idempotency-Key").isEmpty());
+        const QJsonArray items = itemsOf(r);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].toObject().value("distance_km").toDouble(), 12.5);
+        QCOMPARE(items[0].toObject().value("rate_per_km").toDouble(), 9.99);
+        QVERIFY(!items[0].toObject().contains("amount"));
+        QCOMPARE(items[1].toObject().value("amount").toDouble(), 1000.0);
+        QTRY_VERIFY(!qobject_cast<ClaimFormScreen *>(m_fx.nav->currentPage()));
+    }
+
+    void draftWithoutBillSaves()
+    {
+        m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 92}}));
+        auto *form = fuelAndTravel();
+        QVERIFY(form);
+        click(form, "claimSaveDraft");
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
+        const RecordedRequest r = m_backend->requests("POST", api("/")).first();
+        QCOMPARE(r.part("submit")->data, QByteArray("false"));
+        QVERIFY(!r.part("receipts"));
+    }
+
+    // The advance must be an amount of 0 or more and not above the claim.
+    void advanceChecks_data()
+    {
+        QTest::addColumn<QString>("advance");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("above the claim") << "6000" << "The advance can't be more than the claim";
+        QTest::newRow("negative") << "-500" << "Enter the advance as an amount of 0 or more";
+        QTest::newRow("not a number") << "abc" << "Enter the advance as an amount of 0 or more";
+    }
+    void advanceChecks()
+    {
+        QFETCH(QString, advance);
+        QFETCH(QString, message);
+        auto *form = open();
+        QVERIFY(form);
+        typeText(form, "claimTitle", "Hotel");
+        pickDay(form, 0, QDate::currentDate());
+        typeText(form, "lineAmountBox0", "5000");
+        typeText(form, "claimAdvance", advance);
+        click(form, "claimSaveDraft");
+        QVERIFY(m_fx.waitForSnack(message));
+        QCOMPARE(m_backend->requests("POST", api("/")).size(), 0);
+    }
+
+    // GST is a non-negative amount no larger than its line.
+    void gstChecks()
+    {
+        auto *form = open();
+        QVERIFY(form);
+        typeText(form, "claimTitle", "Hotel");
+        pickDay(form, 0, QDate::currentDate());
+        typeText(form, "lineAmountBox0", "500");
+        click(form, "lineBill0");
+        QVERIFY(shown(form, "lineGst0"));
+        typeText(form, "lineGst0", "600");
+        click(form, "claimSaveDraft");
+        QVERIFY(m_fx.waitForSnack("The GST can't be more than the expense"));
+        form->findChild<QLineEdit *>("lineGst0")->clear();
+        typeText(form, "lineGst0", "-5");
+        click(form, "claimSaveDraft");
+        QVERIFY(m_fx.waitForSnack("Enter the GST as an amount of 0 or more"));
+        QCOMPARE(m_backend->requests("POST", api("/")).size(), 0);
+    }
+
+    // An executable is refused before anything is sent, with the rule shown.
+    void refusedReceiptTypes()
+    {
+        auto *form = open();
+        QVERIFY(form);
+        const QString exe = m_dir.filePath("setup.exe");
+        QFile f(exe);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("MZ");
+        f.close();
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(exe)};
+        QVERIFY(shown(form, "attachReceipts"));
+        click(form, "attachReceipts");
+        QVERIFY(m_fx.waitForSnack("setup.exe"));
+        QCOMPARE(form->receiptCount(), 0);
+        QVERIFY(shown(form, "attachReceipts"));
+        QVERIFY(labelText(form, "attachRule").contains("PDF"));
+        QVERIFY(labelText(form, "attachRule").contains("20 MB"));
+    }
+
+    // A Submit after a time-out resends with the same key: the server makes one claim.
+    void resendAfterTimeout()
+    {
+        FakeBackend::Response slow = FakeBackend::json(201, QJsonObject{{"id", 93}});
+        slow.withDelay(1500);
+        m_backend->onSequence("POST", api("/"), {slow, FakeBackend::json(201, QJsonObject{{"id", 93}})});
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        auto *form = fuelAndTravel();
+        QVERIFY(form);
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(m_bill)};
+        QVERIFY(shown(form, "attachReceipts"));
+        click(form, "attachReceipts");
+        QTRY_COMPARE(form->receiptCount(), 1);
+        click(form, "claimSubmit");
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(form, "claimSubmit")->isEnabled(), 5000);
+        net::setIdleLimit(net::Timeout(0));
+        click(form, "claimSubmit");
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 2));
+        const auto sent = m_backend->requests("POST", api("/"));
+        QCOMPARE(sent[0].header("Idempotency-Key"), sent[1].header("Idempotency-Key"));
+        QTRY_VERIFY(!qobject_cast<ClaimFormScreen *>(m_fx.nav->currentPage()));
+    }
+
+    // A save refused for an expired session renews it; lines and files stay for a resend.
+    void expiredSessionKeepsTheForm()
+    {
+        await(TokenStorage::saveRefreshToken(makeJwt(7200)));
+        m_backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", makeJwt(3600)}}));
+        m_backend->on("POST", api("/"), FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
+        auto *form = fuelAndTravel();
+        QVERIFY(form);
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(m_bill)};
+        QVERIFY(shown(form, "attachReceipts"));
+        click(form, "attachReceipts");
+        QTRY_COMPARE(form->receiptCount(), 1);
+        click(form, "claimSubmit");
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
+        QVERIFY(m_fx.waitForSnack("Your session was renewed. Send the claim again"));
+        QCOMPARE(m_backend->requests("POST", "/api/auth/refresh/").size(), 1);
+        QCOMPARE(form->lines().size(), 2);
+        QCOMPARE(form->receiptCount(), 1);
+        QVERIFY(child<QPushButton>(form, "claimSubmit")->isEnabled());
+    }
+
+    // 12.5 km at 3.333 with food 100 is 141.66; km 0 with food 250 sends one MEALS item and
+    // needs a bill.
+    void meetingLines()
+    {
+        const QJsonObject meeting{{"id", 7}, {"source", "LMS"}, {"party", "Kapoor Traders"},
+                                  {"title", "Review"}, {"when", isoMonthDay(3) + "T10:00:00+05:30"},
+                                  {"max_km", 30}, {"claimed_by", QJsonValue()}};
+        m_backend->on("GET", api("/meetings/"), FakeBackend::json(200, QJsonArray{meeting}));
+        m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 94}}));
+        auto *form = open();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->meetingsLoading());
+        choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
+        QVERIFY(shown(form, "meetingTick0_0"));
+        click(form, "meetingTick0_0");
+        QTRY_COMPARE(form->lines().first().meetings.size(), 1);
+        QVERIFY(shown(form, "meetingKm0_0"));
+        typeText(form, "meetingKm0_0", "12.5");
+        typeText(form, "meetingRate0_0", "3.333");
+        typeText(form, "meetingFood0_0", "100");
+        QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹141.66"));
+
+        form->findChild<QLineEdit *>("meetingKm0_0")->clear();
+        form->findChild<QLineEdit *>("meetingFood0_0")->clear();
+        typeText(form, "meetingFood0_0", "250");
+        QVERIFY(form->needsReceipt());
+        click(form, "claimSubmit");
+        QVERIFY(m_fx.waitForSnack("Attach the bill / receipt for this expense"));
+        click(form, "claimSaveDraft");
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
+        const QJsonArray items = itemsOf(m_backend->requests("POST", api("/")).first());
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].toObject().value("category").toString(), QStringLiteral("MEALS"));
+        QCOMPARE(items[0].toObject().value("amount").toDouble(), 250.0);
+        QCOMPARE(items[0].toObject().value("meeting_id").toInt(), 7);
+        QCOMPARE(m_backend->requests("POST", api("/")).first().part("title")->data, QByteArray(""));
+    }
+
+    // Editing restores one meeting line for the claim's TRAVEL and MEALS items and lists the
+    // claim's own meetings again.
+    void editRestoresMeetingLine()
+    {
+        const QString when = isoMonthDay(2) + "T11:00:00+05:30";
+        const QJsonObject meeting{{"id", "m-4"}, {"source", "CRM"}, {"party", "Iyer & Co"}, {"when", when}};
+        QJsonObject listed = meeting;
+        listed.insert("claimed_by", QJsonObject{{"id", 55}});
+        m_backend->on("GET", api("/meetings/"), FakeBackend::json(200, QJsonArray{listed}));
+        const QJsonObject claim{
+            {"id", 55}, {"status", "DRAFT"}, {"title", "Visits"},
+            {"items", QJsonArray{QJsonObject{{"category", "TRAVEL"}, {"meeting", meeting}, {"distance_km", 20},
+                                             {"rate_per_km", "4.5"}, {"vehicle", "BIKE"}},
+                                 QJsonObject{{"category", "MEALS"}, {"meeting", meeting}, {"amount", "150.00"}}}}};
+        auto *form = open({{reimbursement_routes::argClaim, claim}});
+        QVERIFY(form);
+        QTRY_VERIFY(!form->meetingsLoading());
+        QCOMPARE(form->lines().size(), 1);
+        const auto &line = form->lines().first();
+        QCOMPARE(line.category, QStringLiteral("CLIENT_MEETING"));
+        QCOMPARE(line.vehicle, QStringLiteral("BIKE"));
+        QCOMPARE(line.meetings.size(), 1);
+        QCOMPARE(line.meetings.first().km, QStringLiteral("20"));
+        QCOMPARE(line.meetings.first().rate, QStringLiteral("4.5"));
+        QCOMPARE(line.meetings.first().food, QStringLiteral("150"));
+        auto *tick = form->findChild<QCheckBox *>("meetingTick0_0");
+        QVERIFY(tick);
+        QVERIFY(tick->isChecked());
+        QVERIFY(tick->isEnabled());
+        QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹240.00"));
+    }
+
+    // A meeting's month is its India date: 20:00 UTC on the last day of last month is the 1st
+    // of this month in India.
+    void meetingMonthIsIndian()
+    {
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const QString when = first.addDays(-1).toString(Qt::ISODate) + "T20:00:00Z";
+        m_backend->on("GET", api("/meetings/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"source", "CRM"}, {"party", "Late call"},
+                                                                    {"when", when}, {"claimed_by", QJsonValue()}}}));
+        auto *form = open();
+        QVERIFY(form);
+        choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
+        QVERIFY(shown(form, "meetingTick0_0"));
+        QCOMPARE(form->lines().first().month, first.toString("yyyy-MM"));
+    }
+
+    // A failed meeting load says so and offers a retry.
+    void meetingLoadRetry()
+    {
+        m_backend->onSequence("GET", api("/meetings/"),
+                              {FakeBackend::json(500, QJsonObject{{"error", "Meetings are down"}}),
+                               FakeBackend::json(200, QJsonArray{})});
+        auto *form = open();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->meetingsLoading());
+        choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
+        QVERIFY(shown(form, "retryMeetings"));
+        QVERIFY(showsText(form, "Meetings are down"));
+        click(form, "retryMeetings");
+        QTRY_VERIFY(form->findChild<QWidget *>("noMeetingsNote"));
+        QCOMPARE(m_backend->requests("GET", api("/meetings/")).size(), 2);
+    }
+};
+
+NORVANE_TEST(TstClaimForm)
+#include "tst_claim_form.moc"

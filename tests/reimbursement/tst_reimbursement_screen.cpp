@@ -1,0 +1,551 @@
+#include "reimbursement/reimb_test_support.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "support/xlsx_reader.h"
+
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/reimbursement/export/reimbursement_export.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/reimbursement/widgets/claim_list.h"
+#include "features/shell/models/notification_targets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using reimb_test::api;
+using reimb_test::shown;
+
+namespace {
+
+QJsonObject claim(int id, const QString &status, const QString &name, double amount,
+                  QJsonObject extra = {})
+{
+    QJsonObject c{{"id", id},
+                  {"status", status},
+                  {"employee", 100 + id},
+                  {"full_name", name},
+                  {"title", QStringLiteral("Claim %1").arg(id)},
+                  {"claim_number", QStringLiteral("RC-%1").arg(id)},
+                  {"amount", amount},
+                  {"category", "TRAVEL"},
+                  {"expense_date", "2025-06-10"},
+                  {"applied_on", QStringLiteral("2025-06-%1T08:00:00Z").arg(10 + id)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        c.insert(it.key(), it.value());
+    return c;
+}
+
+// The shown dialog that holds the named content.
+QWidget *activeDialog(const QString &name)
+{
+    QDialog *found = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->findChild<QWidget *>(name))
+                found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+// The page: its views by rights and lists, approvals, payouts and the records view.
+class TstReimbursementScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+    ReimbursementScreen *open()
+    {
+        if (!reimb_test::openWindow(m_fx))
+            return nullptr;
+        auto *screen = m_fx.push<ReimbursementScreen>(reimbursement_routes::screen());
+        if (!screen)
+            return nullptr;
+        QTest::qWait(50); // the rights arrive after the first load
+        return screen;
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void viewsByRights_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("superUser");
+        QTest::addColumn<QStringList>("views");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("none") << QStringList{} << false << QStringList{"mine"}
+                              << "What you have claimed, and what has been reimbursed to you";
+        QTest::newRow("payer") << QStringList{"hrms_reimbursements_edit"} << false
+                               << QStringList{"mine", "approved", "records"}
+                               << "Your claims, the approved claims to pay, and the whole record";
+        QTest::newRow("team") << QStringList{"hrms_reimbursements_approve_team"} << false
+                              << QStringList{"mine", "approve", "approved", "records"}
+                              << "Your claims and your team's, from raised to reimbursed";
+        QTest::newRow("super") << QStringList{} << true << QStringList{"mine", "approve", "approved", "records"}
+                               << "Your claims, the approval queues and the whole record";
+    }
+    void viewsByRights()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, superUser);
+        QFETCH(QStringList, views);
+        QFETCH(QString, subtitle);
+        m_backend = reimb_test::backendWith(permissions, superUser);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->viewKeys(), views);
+        QCOMPARE(screen->subtitle(), subtitle);
+        QCOMPARE(screen->findChild<QWidget *>("viewSwitcher") != nullptr, views.size() > 1);
+        QCOMPARE(screen->findChild<QWidget *>("policyButton") != nullptr, superUser);
+    }
+
+    // Both reimbursement notifications open the page, without a permission gate.
+    void notificationsOpenThePage()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        QVERIFY(reimb_test::openWindow(m_fx));
+        for (const char *type : {"HRMS_REIMB_PENDING", "HRMS_REIMB_UPDATE"}) {
+            const NotificationTarget *target = notification_targets::find(QString::fromLatin1(type));
+            QVERIFY(target);
+            QCOMPARE(target->route, reimbursement_routes::screen());
+            QVERIFY(m_fx.nav->hasRoute(target->route));
+        }
+        QVERIFY(m_fx.push<ReimbursementScreen>(reimbursement_routes::screen()));
+    }
+
+    // A failed queue load keeps the views it fed, showing the failure with a retry; the
+    // chosen view stays chosen.
+    void failedQueueKeepsItsView()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->onSequence("GET", api("/approval-queue/"),
+                              {FakeBackend::json(200, QJsonArray{claim(1, "APPROVED", "Asha", 100)}),
+                               FakeBackend::json(500, QJsonObject{{"error", "Queue is down"}})});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
+        click(screen, "viewTab_approved");
+        QTRY_COMPARE(screen->selectedView(), QStringLiteral("approved"));
+        auto reloading = screen->reload();
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(showsText(screen, "Queue is down"));
+        QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
+        QVERIFY(screen->findChild<WfError *>());
+    }
+
+    // A team approver's approval: the prompt starts at the claim, an unchanged amount sends no
+    // approved_amount, and the claim moves under the waiting section.
+    void teamApproval()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        const QJsonObject pending = claim(1, "PENDING", "Asha Rao", 1000);
+        QJsonObject approved = pending;
+        approved.insert("first_approver", 9);
+        m_backend->onSequence("GET", api("/approval-queue/"),
+                              {FakeBackend::json(200, QJsonArray{pending}), FakeBackend::json(200, QJsonArray{approved})});
+        m_backend->on("POST", api("/1/decide/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "approveButton"));
+        QCOMPARE(child<QPushButton>(screen, "approveButton")->text(), QStringLiteral("Approve"));
+        click(screen, "approveButton");
+        auto *dialog = activeDialog("amountDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QLineEdit>(dialog, "amountField")->text(), QStringLiteral("1000.00"));
+        // More than the claim is refused for a team approver.
+        typeText(dialog, "amountField", "1200");
+        auto *submit = qobject_cast<WfFormDialog *>(dialog)->submitButton();
+        click(submit);
+        QVERIFY(showsText(dialog, "Amount must be between 0 and the claim") ||
+                m_fx.waitForSnack("Amount must be between 0 and the claim"));
+        typeText(dialog, "amountField", "1000.00");
+        click(submit);
+        QVERIFY(m_backend->waitForRequests("POST", api("/1/decide/"), 1));
+        const QJsonObject body = m_backend->requests("POST", api("/1/decide/")).first().json().toObject();
+        QCOMPARE(body.value("decision").toString(), QStringLiteral("APPROVED"));
+        QVERIFY(!body.contains("approved_amount"));
+        QCOMPARE(body.value("remarks").toString(), QString());
+        QVERIFY(m_fx.waitForSnack("Claim approved -- sent to the admin for final approval"));
+        QTRY_VERIFY(shown(screen, "waitingSection"));
+        QVERIFY(showsText(screen, QStringLiteral("Approved by you, awaiting final approval").toUpper()));
+        QVERIFY(!screen->findChild<QPushButton *>("approveButton"));
+    }
+
+    // The final approval opens at the first approved amount; a lower amount needs remarks;
+    // a double click on the prompt sends one decision.
+    void finalApproval()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        const QJsonObject first = claim(2, "PENDING", "Ravi", 1000,
+                                        {{"first_approver", 9}, {"first_approved_amount", "800.00"}});
+        m_backend->on("GET", api("/approval-queue/"), FakeBackend::json(200, QJsonArray{first}));
+        m_backend->on("POST", api("/2/decide/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "approveButton"));
+        QCOMPARE(child<QPushButton>(screen, "approveButton")->text(), QStringLiteral("Final approval"));
+        QVERIFY(screen->findChild<QPushButton *>("toManagerButton"));
+        click(screen, "approveButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("amountDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLineEdit>(dialog, "amountField")->text(), QStringLiteral("800.00"));
+        typeText(dialog, "amountField", "700");
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Give a reason -- the employee will see it") ||
+                showsText(dialog, "Give a reason -- the employee will see it"));
+        QCOMPARE(m_backend->requests("POST", api("/2/decide/")).size(), 0);
+        typeText(dialog, "remarksField", "Hotel capped");
+        QTest::mouseDClick(dialog->submitButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+        QVERIFY(m_backend->waitForRequests("POST", api("/2/decide/"), 1));
+        QTest::qWait(300);
+        QCOMPARE(m_backend->requests("POST", api("/2/decide/")).size(), 1);
+        const QJsonObject body = m_backend->requests("POST", api("/2/decide/")).first().json().toObject();
+        QCOMPARE(body.value("approved_amount").toDouble(), 700.0);
+        QCOMPARE(body.value("remarks").toString(), QStringLiteral("Hotel capped"));
+        QVERIFY(m_fx.waitForSnack("Claim approved -- it's with Finance for payment"));
+    }
+
+    // A reason is required to reject; the server's message shows on a refusal.
+    void rejectNeedsReason()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/approval-queue/"),
+                      FakeBackend::json(200, QJsonArray{claim(3, "PENDING", "Meera", 200)}));
+        m_backend->on("POST", api("/3/decide/"), FakeBackend::json(400, QJsonObject{{"error", "Already decided"}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "rejectButton"));
+        click(screen, "rejectButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("reasonDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, "reasonField", "   ");
+        click(dialog->submitButton());
+        QCOMPARE(m_backend->requests("POST", api("/3/decide/")).size(), 0);
+        typeText(dialog, "reasonField", "No bill");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", api("/3/decide/"), 1));
+        QCOMPARE(m_backend->requests("POST", api("/3/decide/")).first().json()["decision"].toString(),
+                 QStringLiteral("REJECTED"));
+        QVERIFY(m_fx.waitForSnack("Already decided"));
+    }
+
+    // Two of five ticked: an undetermined box, "Mark 2 paid", the dialog names the first
+    // claimant without a UTR, CASH may stay empty; success empties the selection.
+    void batchPayout_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("paid") << 200;
+        QTest::newRow("refused") << 400;
+    }
+    void batchPayout()
+    {
+        QFETCH(int, status);
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_edit"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        QJsonArray queue;
+        const QStringList names{"Asha", "Ravi", "Meera", "Omar", "Lata"};
+        for (int i = 1; i <= 5; ++i)
+            queue.append(claim(i, "APPROVED", names[i - 1], 100 * i,
+                               {{"payment_mode", i == 1 ? "CASH" : "BANK_TRANSFER"}, {"approved_amount", 90 * i}}));
+        m_backend->on("GET", api("/approval-queue/"), FakeBackend::json(200, queue));
+        m_backend->on("POST", api("/mark-paid-bulk/"),
+                      FakeBackend::json(status, QJsonObject{{"error", "Payments are closed"}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approved"));
+        click(screen, "viewTab_approved");
+        QVERIFY(shown(screen, "claimList_approved"));
+        QCOMPARE(child<QPushButton>(screen, "payBatchButton")->text(), QStringLiteral("Mark batch paid"));
+        QVERIFY(!child<QPushButton>(screen, "payBatchButton")->isEnabled());
+        for (int row : {0, 1}) {
+            auto *list = screen->findChild<ClaimListView *>("claimList_approved");
+            QVERIFY(list);
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ClaimRowDelegate::tickRect(rect).center());
+            QVERIFY(waitUntil([&] {
+                auto *b = screen->findChild<QPushButton *>("payBatchButton");
+                return b && b->isVisible() && b->text() == QStringLiteral("Mark %1 paid").arg(row + 1);
+            }));
+        }
+        QCOMPARE(child<QCheckBox>(screen, "selectAll")->checkState(), Qt::PartiallyChecked);
+        click(screen, "payBatchButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("batchPayDialog"));
+        QVERIFY(dialog);
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Enter the reference for Ravi") ||
+                showsText(dialog, "Enter the reference for Ravi"));
+        typeText(dialog, "batchRef1", "UTR77");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", api("/mark-paid-bulk/"), 1));
+        const QJsonObject body = m_backend->requests("POST", api("/mark-paid-bulk/")).first().json().toObject();
+        const QJsonArray sent = body.value("claims").toArray();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].toObject().value("payment_reference").toString(), QString());
+        QCOMPARE(sent[1].toObject().value("payment_reference").toString(), QStringLiteral("UTR77"));
+        QCOMPARE(body.value("payment_date").toString(), QDate::currentDate().toString(Qt::ISODate));
+        if (status == 200) {
+            QVERIFY(m_fx.waitForSnack("2 claim(s) marked as paid"));
+            QVERIFY(waitUntil([&] {
+                auto *b = screen->findChild<QPushButton *>("payBatchButton");
+                return b && b->isVisible() && b->text() == QStringLiteral("Mark batch paid");
+            }));
+        } else {
+            QVERIFY(m_fx.waitForSnack("Payments are closed"));
+            QTest::qWait(100);
+            QCOMPARE(child<QPushButton>(screen, "payBatchButton")->text(), QStringLiteral("Mark 2 paid"));
+        }
+    }
+
+    // Paying one claim: a reference is needed unless the mode is CASH.
+    void payOne()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_edit"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/approval-queue/"),
+                      FakeBackend::json(200, QJsonArray{claim(4, "APPROVED", "Omar", 400, {{"payment_mode", "UPI"}})}));
+        m_backend->on("POST", api("/4/mark-paid/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approved"));
+        click(screen, "viewTab_approved");
+        QVERIFY(shown(screen, "markPaidButton"));
+        QVERIFY(!screen->findChild<QPushButton *>("editAmountButton"));
+        click(screen, "markPaidButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("payDialog"));
+        QVERIFY(dialog);
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Enter the reference for this payment") ||
+                showsText(dialog, "Enter the reference for this payment"));
+        typeText(dialog, "referenceField", "UPI-55");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", api("/4/mark-paid/"), 1));
+        const QJsonObject body = m_backend->requests("POST", api("/4/mark-paid/")).first().json().toObject();
+        QCOMPARE(body.value("payment_mode").toString(), QStringLiteral("UPI"));
+        QCOMPARE(body.value("payment_reference").toString(), QStringLiteral("UPI-55"));
+        QVERIFY(m_fx.waitForSnack("Marked as paid"));
+    }
+
+    // The records view: "Still owed" counts an approved claim at its payable, the period
+    // test reads the date part, and FY 2025-26 exports twelve month rows.
+    void records()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        const QJsonArray all{
+            claim(1, "PENDING", "Asha", 100, {{"expense_date", "2025-04-01"}}),
+            claim(2, "APPROVED", "Ravi", 1000, {{"approved_amount", 800}, {"expense_date", "2026-03-31T18:30:00"}}),
+            claim(3, "PAID", "Meera", 500, {{"approved_amount", 450}, {"expense_date", "2025-07-15"}}),
+            claim(4, "PAID", "Omar", 300, {{"approved_amount", 300}, {"expense_date", "2025-03-31"}}),
+        };
+        reimb_test::serveLists(*m_backend, {}, {}, all);
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("records"));
+        click(screen, "viewTab_records");
+        screen->setPeriodMode(ReimbursementScreen::PeriodMode::FinancialYear);
+        screen->setFy(2025, 1);
+        QVERIFY(waitUntil([&] {
+            auto *l = screen->findChild<QLabel *>("tileRecordsOwedValue");
+            return l && l->isVisible() && l->text() == QStringLiteral("₹900.00");
+        }));
+        QCOMPARE(child<QLabel>(screen, "tileRecordsPaidValue")->text(), QStringLiteral("₹450.00"));
+        QCOMPARE(screen->shownRecords().size(), 3);
+        QCOMPARE(screen->recordsFileBase(), QStringLiteral("Reimbursements-Everyone-FY-2025-26"));
+        const QStringList months = screen->periodMonths(screen->shownRecords());
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months.first(), QStringLiteral("2025-04"));
+        QCOMPARE(months.last(), QStringLiteral("2026-03"));
+
+        fakeFileSaver().saves.clear();
+        QVERIFY(shown(screen, "excelButton"));
+        click(screen, "excelButton");
+        QVERIFY(m_fx.waitForSnack("Exported 3 claim(s) for FY 2025-26."));
+        QCOMPARE(fakeFileSaver().saves.size(), 1);
+        QVERIFY(fakeFileSaver().saves.first().fileName.startsWith("Reimbursements-Everyone-FY-2025-26_"));
+        const auto book = readXlsx(fakeFileSaver().saves.first().bytes);
+        QVERIFY(book);
+        const XlsxSheet *byMonth = book->sheet("Summary by Month");
+        QVERIFY(byMonth);
+        QCOMPARE(byMonth->cell(2, 1).display(), QStringLiteral("Apr 2025"));
+        QCOMPARE(byMonth->cell(13, 1).display(), QStringLiteral("Mar 2026"));
+        QCOMPARE(book->sheetNames().last(), QStringLiteral("Claims"));
+
+        // Q4 of FY 2024-25 holds the claim spent on 31 March 2025.
+        screen->setPeriodMode(ReimbursementScreen::PeriodMode::Quarter);
+        screen->setFy(2024, 4);
+        QTRY_COMPARE(screen->shownRecords().size(), 1);
+        QCOMPARE(screen->periodLabel(), QStringLiteral("Q4 FY 2024-25"));
+    }
+
+    // My Claims' period: a month sets its year, another year clears the month; drafts and
+    // returned claims outside the period still count in the banner. Withdrawing asks first.
+    void myPeriodAndWithdraw()
+    {
+        m_backend = reimb_test::backendWith({});
+        const QJsonArray mine{claim(1, "DRAFT", "Me", 100, {{"expense_date", "2024-05-02"}}),
+                              claim(2, "PENDING", "Me", 200, {{"expense_date", "2025-03-10"}})};
+        reimb_test::serveLists(*m_backend, mine, {}, {});
+        m_backend->on("POST", api("/2/cancel/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "myMonth"));
+        emit child<SearchableDropdown>(screen, "myMonth")->changed(QStringLiteral("2025-03"));
+        QVERIFY(waitUntil([&] {
+            auto *y = screen->findChild<SearchableDropdown *>("myYear");
+            return y && y->isVisible() && y->value().toInt() == 2025;
+        }));
+        QVERIFY(showsText(screen, QStringLiteral("My claims in Mar 2025").toUpper()));
+        QVERIFY(showsText(screen, "Waiting on you: 1 draft not submitted."));
+        emit child<SearchableDropdown>(screen, "myYear")->changed(2024);
+        QVERIFY(waitUntil([&] {
+            auto *m = screen->findChild<SearchableDropdown *>("myMonth");
+            return m && m->isVisible() && m->value().toString() == QStringLiteral("all");
+        }));
+        emit child<SearchableDropdown>(screen, "myYear")->changed(2025);
+        QVERIFY(waitUntil([&] {
+            auto *t = screen->findChild<QLabel *>("claimTitle");
+            return t && t->isVisible() && t->text() == QStringLiteral("Claim 2");
+        }));
+        QVERIFY(shown(screen, "withdrawButton"));
+        click(screen, "withdrawButton");
+        QPushButton *confirm = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *b = qobject_cast<QPushButton *>(w); b && b->objectName() == "wfConfirmButton" && b->isVisible())
+                    confirm = b;
+            return confirm != nullptr;
+        }));
+        QCOMPARE(confirm->text(), QStringLiteral("Withdraw"));
+        click(confirm);
+        QVERIFY(m_backend->waitForRequests("POST", api("/2/cancel/"), 1));
+        QVERIFY(m_fx.waitForSnack("Claim withdrawn"));
+    }
+
+    // The rate policy: FUEL and CLIENT_MEETING rows only, rates as plain numbers; a negative
+    // rate is refused before it is sent.
+    void ratePolicy()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/policy/"),
+                      FakeBackend::json(200, QJsonArray{
+                          QJsonObject{{"category", "FUEL"}, {"category_display", "Fuel / Mileage"},
+                                      {"rate_per_km_car", "8.00"}, {"rate_per_km_bike", 7.5}},
+                          QJsonObject{{"category", "CLIENT_MEETING"}, {"rate_per_km_car", QJsonValue()}},
+                          QJsonObject{{"category", "TRAVEL"}, {"rate_per_km_car", 1}}}));
+        m_backend->on("PUT", api("/policy/"), FakeBackend::json(200, QJsonArray{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "policyButton"));
+        click(screen, "policyButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("policyDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLineEdit>(dialog, "car_FUEL")->text(), QStringLiteral("8"));
+        QCOMPARE(child<QLineEdit>(dialog, "bike_FUEL")->text(), QStringLiteral("7.5"));
+        QCOMPARE(child<QLineEdit>(dialog, "car_CLIENT_MEETING")->text(), QString());
+        QVERIFY(!dialog->findChild<QLineEdit *>("car_TRAVEL"));
+        typeText(dialog, "car_FUEL", "-2");
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Enter each rate as an amount of 0 or more") ||
+                showsText(dialog, "Enter each rate as an amount of 0 or more"));
+        QCOMPARE(m_backend->requests("PUT", api("/policy/")).size(), 0);
+        typeText(dialog, "car_FUEL", " 9 ");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("PUT", api("/policy/"), 1));
+        const QJsonArray sent = m_backend->requests("PUT", api("/policy/")).first().json()["policies"].toArray();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].toObject().value("rate_per_km_car").toString(), QStringLiteral("9"));
+        QCOMPARE(sent[1].toObject().value("rate_per_km_car").toString(), QString());
+        QVERIFY(m_fx.waitForSnack("Reimbursement policy saved"));
+    }
+
+    // Editing an approved amount always asks for a reason and always sends the amount.
+    void editAmount()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/approval-queue/"),
+                      FakeBackend::json(200, QJsonArray{claim(6, "APPROVED", "Lata", 500, {{"approved_amount", "450"}})}));
+        m_backend->on("POST", api("/6/amount/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approved"));
+        click(screen, "viewTab_approved");
+        QVERIFY(shown(screen, "editAmountButton"));
+        click(screen, "editAmountButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("amountDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLineEdit>(dialog, "amountField")->text(), QStringLiteral("450.00"));
+        click(dialog->submitButton());
+        QVERIFY(m_fx.waitForSnack("Give a reason -- the employee will see it") ||
+                showsText(dialog, "Give a reason -- the employee will see it"));
+        typeText(dialog, "remarksField", "Rounded");
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", api("/6/amount/"), 1));
+        const QJsonObject body = m_backend->requests("POST", api("/6/amount/")).first().json().toObject();
+        QCOMPARE(body.value("approved_amount").toDouble(), 450.0);
+        QCOMPARE(body.value("remarks").toString(), QStringLiteral("Rounded"));
+        QVERIFY(m_fx.waitForSnack("Approved amount updated"));
+    }
+
+    // My Claims: the tiles, the banner and the draft's actions.
+    void myClaims()
+    {
+        m_backend = reimb_test::backendWith({});
+        const QJsonArray mine{claim(1, "DRAFT", "Me", 100), claim(2, "RETURNED", "Me", 200),
+                              claim(3, "RETURNED", "Me", 50), claim(4, "PENDING", "Me", 300),
+                              claim(5, "PAID", "Me", 400, {{"approved_amount", 350}})};
+        reimb_test::serveLists(*m_backend, mine, {}, {});
+        m_backend->on("POST", api("/1/submit/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "needsYouBanner"));
+        QCOMPARE(child<QLabel>(screen, "needsYouBanner")->text(),
+                 QStringLiteral("Waiting on you: 2 sent back to correct, 1 draft not submitted."));
+        QCOMPARE(child<QLabel>(screen, "tilePendingValue")->text(), QStringLiteral("₹300.00"));
+        QCOMPARE(child<QLabel>(screen, "tileReimbursedValue")->text(), QStringLiteral("₹350.00"));
+        // The draft offers Withdraw, Edit and Submit; Submit sends at once.
+        auto *list = screen->findChild<ClaimListView *>("claimList_mine");
+        QVERIFY(list);
+        list->setCurrentIndex(list->model()->index(list->claimModel()->rowOfId(1), 0));
+        QVERIFY(shown(screen, "submitButton"));
+        QVERIFY(screen->findChild<QPushButton *>("withdrawButton"));
+        QCOMPARE(child<QPushButton>(screen, "editButton")->text(), QStringLiteral("Edit"));
+        click(screen, "submitButton");
+        QVERIFY(m_backend->waitForRequests("POST", api("/1/submit/"), 1));
+        QVERIFY(m_fx.waitForSnack("Claim submitted for approval"));
+    }
+};
+
+NORVANE_TEST(TstReimbursementScreen)
+#include "tst_reimbursement_screen.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+// Expense claims of the development backend: one record of "reimbursement_claims" per claim.
+// The lists are views of it (the user's own claims, the approval queue, the whole record); the
+// writes move a claim along its road (draft, with the manager, with the admin, approved for
+// payout, paid; sent back, refused or withdrawn), and the figures the screens show (the claim's
+// amount, what is still payable) are worked out from its lines:
+//   amount      = the sum of the lines (a fuel line: km × rate, to the paisa);
+//   net_payable = (the approved amount, else the amount) − the advance, never below 0.
+
+#include "store_views.h"
+
+namespace norvane::devserver::reimbursement {
+
+stub::Response mine(const ViewContext &c);
+stub::Response queue(const ViewContext &c);
+stub::Response all(const ViewContext &c);
+stub::Response create(const ViewContext &c);
+stub::Response edit(const ViewContext &c);
+stub::Response submit(const ViewContext &c);
+stub::Response cancel(const ViewContext &c);
+stub::Response decide(const ViewContext &c);
+stub::Response amount(const ViewContext &c);
+stub::Response markPaid(const ViewContext &c);
+stub::Response markPaidBulk(const ViewContext &c);
+stub::Response savePolicy(const ViewContext &c);
+
+// The claim's figures from its lines (exposed for the story test).
+QJsonObject withFigures(QJsonObject claim);
+
+} // namespace norvane::devserver::reimbursement
