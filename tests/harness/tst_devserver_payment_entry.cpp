@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <memory>
 
 using namespace devserver_test;
@@ -93,6 +94,34 @@ private slots:
             QCOMPARE(full.value("status").toString(), QStringLiteral("APPROVED"));
             QCOMPARE(p.value("purchase_code").toString(), full.value("deal_code").toString());
         }
+    }
+
+    // The company banks are the bank book's banks: one added shows in both; one in use is
+    // hidden rather than deleted; one unused is deleted.
+    void companyBanksAreTheBankBooksBanks()
+    {
+        const auto ids = [this](const QString &path) {
+            QSet<int> out;
+            const QJsonDocument doc = QJsonDocument::fromJson(call(m_nam, *m_server, "crm.admin", "GET", path).body);
+            const QJsonArray rows = doc.isArray() ? doc.array() : doc.object().value("banks").toArray();
+            for (const QJsonValue &v : rows)
+                out.insert(v.toObject().value("id").toInt());
+            return out;
+        };
+        const QSet<int> banks = ids("/api/crm/company-banks/");
+        QVERIFY(banks.size() >= 2);
+        const Answer made = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/company-banks/",
+                                 {{"bank_name", "State Bank Of India"}, {"account_number", "30112345678"},
+                                  {"ifsc", "SBIN0000300"}, {"branch", "Mumbai Main"}, {"opening_balance", "0.00"}});
+        QCOMPARE(made.status, 201);
+        const int id = QJsonDocument::fromJson(made.body).object().value("id").toInt();
+        QVERIFY(ids("/api/crm/company-banks/").contains(id));
+        const Answer used = call(m_nam, *m_server, "crm.admin", "DELETE", "/api/crm/company-banks/1/");
+        QVERIFY(QJsonDocument::fromJson(used.body).object().value("retired").toBool());
+        QVERIFY(!ids("/api/crm/company-banks/").contains(1));
+        const Answer unused = call(m_nam, *m_server, "crm.admin", "DELETE", QStringLiteral("/api/crm/company-banks/%1/").arg(id));
+        QVERIFY(!QJsonDocument::fromJson(unused.body).object().value("retired").toBool());
+        QCOMPARE(call(m_nam, *m_server, "crm.admin", "DELETE", QStringLiteral("/api/crm/company-banks/%1/").arg(id)).status, 404);
     }
 };
 

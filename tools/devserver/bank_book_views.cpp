@@ -434,4 +434,29 @@ stub::Response parties(const ViewContext &c)
     return stub::Response::json(c.status, out);
 }
 
+stub::Response removeBank(const ViewContext &c)
+{
+    const std::optional<QJsonObject> bank = c.ids.isEmpty() ? std::nullopt : c.store.find(kBanks, c.ids.first());
+    if (!bank)
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Not found.")}});
+    int uses = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("bank_book_entries")))
+        uses += v.toObject().value(QLatin1String("bank_id")).toInteger() == c.ids.first();
+    for (const QJsonValue &v : c.store.all(QStringLiteral("payments")))
+        uses += v.toObject().value(QLatin1String("bank")).toInteger() == c.ids.first();
+    const QString name = bank->value(QLatin1String("bank_name")).toString();
+    if (uses > 0) {
+        c.store.update(kBanks, c.ids.first(), QJsonObject{{QStringLiteral("is_active"), false}});
+        return stub::Response::json(
+            200, QJsonObject{{QStringLiteral("retired"), true},
+                             {QStringLiteral("message"),
+                              QStringLiteral("%1 is used by %2 entries, so it was hidden from the list instead of deleted.")
+                                  .arg(name)
+                                  .arg(uses)}});
+    }
+    c.store.remove(kBanks, c.ids.first());
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("retired"), false},
+                                                 {QStringLiteral("message"), QStringLiteral("Bank account deleted")}});
+}
+
 } // namespace norvane::devserver::bank_book

@@ -19,4 +19,8 @@ stub::Response book(const ViewContext &c);
 // GET /crm/reports/bank-book/parties/ ?party_type&bank_id
 stub::Response parties(const ViewContext &c);
 
+// DELETE /crm/company-banks/{id}/: a bank that entries use is hidden from the list (is_active
+// false) rather than deleted; one no entry uses is removed.
+stub::Response removeBank(const ViewContext &c);
+
 } // namespace norvane::devserver::bank_book

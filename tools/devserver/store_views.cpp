@@ -1277,6 +1277,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("bank_book_banks"), bank_book::banks},
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},
+        {QStringLiteral("company_bank_remove"), bank_book::removeBank},
         {QStringLiteral("masters_vendor_list"), masters::vendorList},
         {QStringLiteral("masters_vendor_create"), masters::vendorCreate},
         {QStringLiteral("masters_vendor_update"), masters::vendorUpdate},
