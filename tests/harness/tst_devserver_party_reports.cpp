@@ -135,6 +135,20 @@ private slots:
         }
     }
 
+    // The CRM home's client count is the number of clients the entity list names.
+    void homeClientCountIsTheEntitiesClients()
+    {
+        QNetworkRequest entities(m_server->url(QStringLiteral("/api/crm/entities/")));
+        entities.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const Answer e = QCoro::waitFor(send(m_nam, entities, "GET", {}));
+        const qsizetype clients = QJsonDocument::fromJson(e.body).object().value("clients").toArray().size();
+        QVERIFY(clients > 0);
+        QNetworkRequest count(m_server->url(QStringLiteral("/api/crm/clients/?count=1")));
+        count.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const Answer c = QCoro::waitFor(send(m_nam, count, "GET", {}));
+        QCOMPARE(QJsonDocument::fromJson(c.body).object().value("count").toInteger(), qint64(clients));
+    }
+
     // The receivable of a client the sales hold is that client's approved sales still owed.
     void receivablesAgreeWithTheSales()
     {

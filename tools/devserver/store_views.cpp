@@ -797,6 +797,14 @@ stub::Response crmEntities(const ViewContext &c)
     return stub::Response::json(c.status, parties);
 }
 
+// GET clients/?count=1: {"count"} of the clients the entity list names (the CRM home's tile).
+stub::Response crmClientCount(const ViewContext &c)
+{
+    const stub::Response all = crmEntities(c);
+    const qsizetype n = QJsonDocument::fromJson(all.body).object().value(QLatin1String("clients")).toArray().size();
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("count"), n}});
+}
+
 // ---- People: one table serves the user directory, the impersonation directory and names.
 
 QString nameOf(const QJsonObject &person)
@@ -1211,6 +1219,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
         {QStringLiteral("crm_entities"), crmEntities},
+        {QStringLiteral("crm_client_count"), crmClientCount},
         {QStringLiteral("biometric_report"), biometricReport},
         {QStringLiteral("users_directory"), usersDirectory},
         {QStringLiteral("impersonation_directory"), impersonationDirectory},
