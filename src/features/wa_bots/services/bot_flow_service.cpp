@@ -61,18 +61,8 @@ QStringList botFailureMessages(const std::exception &error)
 
 void BotFlowService::fail(const net::Response &response, const QString &fallback)
 {
-    if (const std::optional<QJsonObject> o = wa_request::objectOf(response)) {
-        const QJsonValue errors = o->value(QStringLiteral("errors"));
-        if (errors.isArray() && !errors.toArray().isEmpty()) {
-            QStringList messages;
-            for (const QJsonValue &item : errors.toArray())
-                messages.append(wa_json::anyText(item));
-            throw BotFlowError(messages, response.status);
-        }
-        const QJsonValue detail = o->value(QStringLiteral("detail"));
-        if (!detail.isUndefined() && !detail.isNull())
-            throw BotFlowError({wa_json::anyText(detail)}, response.status);
-    }
+    if (const std::optional<QStringList> messages = wa_request::refusalMessages(response))
+        throw BotFlowError(*messages, response.status);
     throw BotFlowError({response.status == 403 ? only403Text() : fallback}, response.status);
 }
 

@@ -110,18 +110,8 @@ QString queryPath(const QString &path, const QString &key, const QString &value)
 
 void WaAutomationService::fail(const net::Response &response, const QString &fallback)
 {
-    if (const std::optional<QJsonObject> o = wa_request::objectOf(response)) {
-        const QJsonValue errors = o->value(QStringLiteral("errors"));
-        if (errors.isArray() && !errors.toArray().isEmpty()) {
-            QStringList messages;
-            for (const QJsonValue &item : errors.toArray())
-                messages.append(wa_json::anyText(item));
-            throw WaToolError(messages, response.status);
-        }
-        const QJsonValue detail = o->value(QStringLiteral("detail"));
-        if (!detail.isUndefined() && !detail.isNull())
-            throw WaToolError({wa_json::anyText(detail)}, response.status);
-    }
+    if (const std::optional<QStringList> messages = wa_request::refusalMessages(response))
+        throw WaToolError(*messages, response.status);
     throw WaToolError({QStringLiteral("%1 (%2)").arg(fallback).arg(response.status)},
                       response.status);
 }

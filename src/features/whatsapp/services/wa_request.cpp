@@ -4,7 +4,9 @@
 #include "core/net/multipart_request.h"
 #include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
+#include "features/whatsapp/models/wa_json.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -94,6 +96,24 @@ std::optional<QJsonObject> objectOf(const net::Response &response)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();
+}
+
+std::optional<QStringList> refusalMessages(const net::Response &response)
+{
+    const std::optional<QJsonObject> o = objectOf(response);
+    if (!o)
+        return std::nullopt;
+    const QJsonValue errors = o->value(QStringLiteral("errors"));
+    if (errors.isArray() && !errors.toArray().isEmpty()) {
+        QStringList messages;
+        for (const QJsonValue &item : errors.toArray())
+            messages.append(wa_json::anyText(item));
+        return messages;
+    }
+    const QJsonValue detail = o->value(QStringLiteral("detail"));
+    if (!detail.isUndefined() && !detail.isNull())
+        return QStringList{wa_json::anyText(detail)};
+    return std::nullopt;
 }
 
 } // namespace wa_request

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -48,5 +49,9 @@ QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QStr
 
 // The answer's body as a JSON object, or none when it is not one.
 std::optional<QJsonObject> objectOf(const net::Response &response);
+
+// A refusal's own messages: every entry of its "errors" list, else its "detail"; none when the
+// answer names neither.
+std::optional<QStringList> refusalMessages(const net::Response &response);
 
 } // namespace wa_request
