@@ -15,6 +15,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/tap_area.h"
 #include "features/campaigns/widgets/auto_assign_dialog.h"
 #include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
 #include "features/campaigns/widgets/people_picker.h"
@@ -52,22 +53,6 @@ void snack(QWidget *anchor, const QString &text, bool error = false)
 {
     SnackBar::show(anchor, text, error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
 }
-
-class TapRow : public QWidget
-{
-public:
-    explicit TapRow(std::function<void()> onTap) : m_onTap(std::move(onTap)) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (m_onTap && e->button() == Qt::LeftButton)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // "Move to another campaign": the picked target, or nothing.
 QCoro::Task<std::optional<Campaign>> pickTarget(QWidget *context, QList<Campaign> targets)
@@ -294,7 +279,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
 {
     QPointer<CampaignDetailScreen> self(this);
     const qint64 id = lead.id;
-    auto *row = new TapRow(m_canAssign ? std::function<void()>([self, id] {
+    auto *row = new TapArea(m_canAssign ? std::function<void()>([self, id] {
         if (self)
             self->toggle(id);
     })

@@ -1,5 +1,7 @@
 #include "features/hrms/widgets/open_positions.h"
 
+#include "core/widgets/tap_area.h"
+
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -49,26 +51,6 @@ int openings(const QJsonValue &value)
 }
 
 // A row that runs its action on a click.
-class TapRow : public QFrame
-{
-public:
-    TapRow(std::function<void()> action, QWidget *parent)
-        : QFrame(parent), m_action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
-            m_action();
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 QLabel *wrapped(const QString &value, QWidget *parent)
 {
     auto *label = new QLabel(value, parent);
@@ -130,7 +112,7 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
 QWidget *postingRow(const QJsonObject &posting, QWidget *parent)
 {
     QPointer<QWidget> anchor(parent);
-    auto *row = new TapRow([anchor, posting] { showJobPostingDetails(anchor, posting); }, parent);
+    auto *row = new TapArea([anchor, posting] { showJobPostingDetails(anchor, posting); }, parent);
     row->setObjectName(QStringLiteral("openPositionRow"));
     row->setStyleSheet(QStringLiteral("#openPositionRow { background: #F7F9FC; "
                                       "border: 1px solid #EDF1F7; border-radius: 12px; }"));

@@ -1,5 +1,7 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_list_screen.h"
 
+#include "core/widgets/tap_area.h"
+
 #include "features/wa_broadcasts/broadcasts/new_broadcast_dialog.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
@@ -37,26 +39,6 @@ using wa_broadcast::BroadcastService;
 namespace {
 
 // A card that opens its broadcast when clicked anywhere.
-class BroadcastCard : public QWidget
-{
-public:
-    BroadcastCard(std::function<void()> open, QWidget *parent)
-        : QWidget(parent), m_open(std::move(open))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
-};
-
 QLabel *plain(const QString &text, QWidget *parent, QRgb colour = grey)
 {
     auto *l = new QLabel(text, parent);
@@ -278,7 +260,7 @@ void BroadcastListScreen::showRows()
 QWidget *BroadcastListScreen::card(const Broadcast &b)
 {
     const qint64 id = b.id;
-    auto *c = new BroadcastCard([this, id] { detach(openBroadcast(id)); }, m_rows);
+    auto *c = new TapArea([this, id] { detach(openBroadcast(id)); }, m_rows);
     c->setObjectName(QStringLiteral("broadcastCard"));
     c->setAttribute(Qt::WA_StyledBackground, true);
     c->setStyleSheet(cardSheet(QStringLiteral("broadcastCard")));

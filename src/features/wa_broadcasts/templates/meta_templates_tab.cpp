@@ -1,5 +1,7 @@
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 
+#include "core/widgets/tap_area.h"
+
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
 #include "features/wa_broadcasts/widgets/meta_display.h"
 #include "features/wa_broadcasts/widgets/wa_bc_look.h"
@@ -30,25 +32,6 @@
 using namespace wa_bc_look;
 
 namespace {
-
-class ClickCard : public QWidget
-{
-public:
-    ClickCard(std::function<void()> open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
-};
 
 QLabel *textLabel(const QString &text, QWidget *parent, QRgb colour = grey)
 {
@@ -260,7 +243,7 @@ void MetaTemplatesTab::show()
         return;
     }
     for (const MetaTemplate &t : rows) {
-        auto *card = new ClickCard([this, t] { openDetail(t); }, m_rows);
+        auto *card = new TapArea([this, t] { openDetail(t); }, m_rows);
         card->setObjectName(QStringLiteral("metaTplRow"));
         card->setAttribute(Qt::WA_StyledBackground, true);
         card->setStyleSheet(cardSheet(QStringLiteral("metaTplRow")));
