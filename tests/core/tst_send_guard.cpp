@@ -220,6 +220,40 @@ private slots:
         QCOMPARE(k[0], k[1]);
     }
 
+    // After a timed-out save, another record's body (another deal picked) and a cleared form
+    // (reset) each send a new key; only the same body sends the same key again.
+    void keysAcrossRecordsAfterATimeout_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("sameKey");
+        QTest::newRow("same record") << "E" << false << true;
+        QTest::newRow("another record") << "F" << false << false;
+        QTest::newRow("form cleared") << "E" << true << false;
+    }
+    void keysAcrossRecordsAfterATimeout()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, reset);
+        QFETCH(bool, sameKey);
+        m_backend->on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"id", 5}}));
+        m_backend->hold("POST", kCreate); // no answer in time
+        m_backend->on("GET", kList, FakeBackend::json(200, QJsonArray{}));
+        QObject owner;
+        send::SendGuard *guard = makeGuard(&owner);
+        const QJsonObject first{{"name", "E"}};
+        const send::Outcome timedOut = await(guard->run(send::fingerprint(first), step(first), check("E")));
+        QCOMPARE(timedOut.kind, send::Outcome::Kind::NotDone);
+        m_backend->release("POST", kCreate);
+        if (reset)
+            guard->reset();
+        const QJsonObject second{{"name", next}};
+        QVERIFY(await(guard->run(send::fingerprint(second), step(second), check(next))).ok());
+        const QList<QByteArray> k = keys();
+        QCOMPARE(k.size(), 2);
+        QCOMPARE(k[0] == k[1], sameKey);
+    }
+
     // A time-out whose check fails: not confirmed, never a success or a plain failure.
     void timeoutThenCheckFails()
     {
