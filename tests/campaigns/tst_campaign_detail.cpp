@@ -1,8 +1,10 @@
 #include "campaigns_fixture.h"
 #include "support/fake_secure_store.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/widgets/loaded_state.h"
 #include "core/session/token_storage.h"
@@ -217,6 +219,27 @@ private slots:
         m_backend->release("PATCH", "/api/leads/700/");
         QVERIFY(waitUntil([&] { return screen->leads().size() == 2 && !screen->isBusy(); }));
         QVERIFY(rowOf(screen.get(), 701)->findChild<QToolButton *>("moveLead")->isEnabled());
+    }
+
+    // Of two loads of the pool, only the newer answer shows.
+    void newestLoadWins()
+    {
+        auto screen = open("TL");
+        // Shown now: three leads. The newer answer holds one, the older two.
+        const auto withLeads = [](int n) {
+            QJsonObject d = poolDetail();
+            QJsonArray leads = d.value("leads").toArray();
+            while (leads.size() > n)
+                leads.removeLast();
+            d.insert("leads", leads);
+            return d;
+        };
+        const QString failure = olderAnswerLoses(*m_backend, {
+            "GET", detailPath(7), FakeBackend::json(200, withLeads(2)), FakeBackend::json(200, withLeads(1)),
+            [&] { detach(screen->load()); },
+            [&] { return screen->leads().size() == 1; },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void moveShowsOnlyWithATarget()

@@ -1,8 +1,10 @@
 #include "campaigns_fixture.h"
 #include "support/fake_secure_store.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "features/campaigns/screens/campaign_management_screen.h"
@@ -168,6 +170,22 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("PATCH", rename).size(), 1);
         m_backend->release("PATCH", rename);
+    }
+
+    // Of two loads, only the newer answer shows, whatever order they come back in.
+    void newestLoadWins()
+    {
+        auto screen = open("ADMIN", true);
+        QJsonArray older = campaigns();
+        older.append(campaignJson(9, "Old one", 0));
+        QJsonArray newer = campaigns();
+        newer.append(campaignJson(10, "New one", 0));
+        const QString failure = olderAnswerLoses(*m_backend, {
+            "GET", kCampaignsApi, FakeBackend::json(200, older), FakeBackend::json(200, newer),
+            [&] { detach(screen->load()); },
+            [&] { return cardOf(screen.get(), 10) && !cardOf(screen.get(), 9); },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void refusedOwnerTickStaysUnticked()
