@@ -1,0 +1,130 @@
+#include "support/crm_service_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "tst_hub_support.h"
+
+#include "core/async.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
+#include "features/meetings/meetings_routes.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
+#include "features/meetings_hub/screens/campaign_screens.h"
+#include "features/meetings_hub/screens/client_connect_screen.h"
+
+#include <QPushButton>
+
+using namespace crm_test;
+using namespace hub_test;
+using norvane::test::WindowFixture;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::findChildWidget;
+using norvane::test::showsText;
+using norvane::test::waitForText;
+using norvane::test::waitUntil;
+
+// Every load of the hub's screens goes through the loaded-state block: loading while the
+// answer is held, the rows after it, a failed reload shows Retry and never the earlier rows,
+// and Retry brings them back.
+class TstHubLoadedStates : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> fx;
+
+    void open(int width = 1200)
+    {
+        fx = std::make_unique<WindowFixture>();
+        QVERIFY(fx->open(QSize(width, 800), [](Navigator &n) {
+            registerMeetingsRoutes(n);
+            registerMeetingsHubRoutes(n);
+        }));
+        fx->addBlankRoute("/home");
+        fx->pushRoute("/home");
+        QVERIFY(fx->waitForRoute("/home"));
+    }
+
+    static LoadedStateView *state(QWidget *root, const QString &name)
+    {
+        return findChildWidget<LoadedStateView>(root, name);
+    }
+
+    static bool phaseIs(LoadedStateView *s, LoadedStateView::Phase p) { return s && s->phase() == p; }
+
+    // path answers `good` once released; the reload meets a 500, then Retry gets `good` again.
+    // rowText is a text only the rows show.
+    void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
+                    const QString &rowText, const std::function<void()> &reload)
+    {
+        LoadedStateView *s = nullptr;
+        QVERIFY(waitUntil([&] { return (s = state(root, stateName)) && s->phase() == LoadedStateView::Phase::Loading; }));
+        QVERIFY(child<QWidget>(s, "loadedStateLoading")->isVisible());
+        QVERIFY(!showsText(root, rowText));
+        m_backend->on("GET", path, FakeBackend::json(200, good));
+        m_backend->release("GET", path);
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitForText(root, rowText));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        reload();
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        auto *error = child<ErrorRetryBlock>(s, "loadedStateError");
+        QVERIFY(error->isVisible());
+        QVERIFY(!showsText(root, rowText));
+
+        m_backend->on("GET", path, FakeBackend::json(200, good));
+        click(child<QPushButton>(error, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitForText(root, rowText));
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        startSession(*m_backend);
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{{"can_filter", false}, {"whole_org", false}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->onPrefix("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"count", 0}}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*$"), FakeBackend::json(200, QJsonArray{}));
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        m_backend->releaseAll();
+        endSession();
+        m_backend.reset();
+    }
+
+    void clientConnectCounts()
+    {
+        const QJsonObject gaps{{"total", QJsonObject{{"client", 40}, {"associate", 3}}},
+                               {"not_contacted", QJsonObject{{"client", 10}, {"associate", 1}}}};
+        m_backend->hold("GET", kGaps);
+        open();
+        auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
+        QVERIFY(screen);
+        walkPhases(screen, "connectState", kGaps, gaps, "75%", [&] { detach(screen->loadCounts()); });
+    }
+
+    void campaignDetail()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                            {"meeting_count", 6}, {"cancelled_count", 1}, {"completed_count", 2}, {"can_edit", true}};
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->hold("GET", path);
+        open();
+        auto *screen = fx->push<CrmCampaignDetailScreen>(meetings_hub_routes::campaignDetail(), {{"campaignId", 3}});
+        QVERIFY(screen);
+        walkPhases(screen, "campaignState", path, c, "2 of 5 held", [&] { detach(screen->refreshEverything()); });
+    }
+};
+
+NORVANE_TEST(TstHubLoadedStates)
+
+#include "tst_hub_loaded_states.moc"
