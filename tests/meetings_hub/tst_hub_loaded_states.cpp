@@ -11,9 +11,13 @@
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/screens/campaign_screens.h"
+#include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/screens/client_connect_screen.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
+#include "features/meetings_hub/widgets/party_rows.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace crm_test;
 using namespace hub_test;
@@ -58,29 +62,50 @@ class TstHubLoadedStates : public QObject
     void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
                     const QString &rowText, const std::function<void()> &reload)
     {
+        walkPhases(root, stateName, path, good, [root, rowText] { return showsText(root, rowText); }, reload);
+    }
+    void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
+                    const std::function<bool()> &rowsShown, const std::function<void()> &reload)
+    {
         LoadedStateView *s = nullptr;
         QVERIFY(waitUntil([&] { return (s = state(root, stateName)) && s->phase() == LoadedStateView::Phase::Loading; }));
         QVERIFY(child<QWidget>(s, "loadedStateLoading")->isVisible());
-        QVERIFY(!showsText(root, rowText));
+        QVERIFY(!rowsShown());
         m_backend->on("GET", path, FakeBackend::json(200, good));
         m_backend->release("GET", path);
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
-        QVERIFY(waitForText(root, rowText));
+        QVERIFY(waitUntil(rowsShown));
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
         reload();
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
         auto *error = child<ErrorRetryBlock>(s, "loadedStateError");
         QVERIFY(error->isVisible());
-        QVERIFY(!showsText(root, rowText));
+        QVERIFY(!rowsShown());
 
         m_backend->on("GET", path, FakeBackend::json(200, good));
         click(child<QPushButton>(error, "errorRetryButton"));
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
-        QVERIFY(waitForText(root, rowText));
+        QVERIFY(waitUntil(rowsShown));
     }
 
 private slots:
+    void partyList()
+    {
+        m_backend->hold("GET", kDirectory);
+        QWidget host;
+        auto *loader = new CrmPartyListLoader(CrmPartyListOptions{}, &host);
+        auto *body = new CrmPartyListBody(loader, &host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->addWidget(body);
+        host.resize(600, 600);
+        host.show();
+        walkPhases(&host, "partyListState", kDirectory, directoryPage({directoryRow(1, "Asha Rao")}),
+                   [body] { return body->view()->isVisible() && body->rowCount() == 1; },
+                   [loader] { detach(loader->reload()); });
+        loader->dispose();
+    }
+
     void init()
     {
         m_backend = std::make_unique<FakeBackend>();

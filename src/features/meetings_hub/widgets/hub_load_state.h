@@ -19,8 +19,13 @@ inline void follow(LoadedStateView *view, int &load, bool loading, const std::op
             load = view->begin();
         return;
     }
-    if (!view->isCurrent(load))
-        return;
+    if (!view->isCurrent(load)) {
+        if (view->phase() != LoadedStateView::Phase::Idle) {
+            view->setRowCount(rows); // a further page or an in-memory change
+            return;
+        }
+        load = view->begin(); // the view came after the loader's answer
+    }
     if (error)
         view->fail(load, *error);
     else
