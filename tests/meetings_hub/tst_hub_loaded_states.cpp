@@ -12,7 +12,9 @@
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/screens/campaign_screens.h"
 #include "features/meetings_hub/models/party_list_loader.h"
+#include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/screens/client_connect_screen.h"
+#include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
@@ -69,7 +71,7 @@ class TstHubLoadedStates : public QObject
     {
         LoadedStateView *s = nullptr;
         QVERIFY(waitUntil([&] { return (s = state(root, stateName)) && s->phase() == LoadedStateView::Phase::Loading; }));
-        QVERIFY(child<QWidget>(s, "loadedStateLoading")->isVisible());
+        QVERIFY(waitUntil([s] { return child<QWidget>(s, "loadedStateLoading")->isVisible(); }));
         QVERIFY(!rowsShown());
         m_backend->on("GET", path, FakeBackend::json(200, good));
         m_backend->release("GET", path);
@@ -123,6 +125,35 @@ private slots:
         m_backend->releaseAll();
         endSession();
         m_backend.reset();
+    }
+
+    void hubDueList()
+    {
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/meetings-followups/.*$"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("GET", kDashboard);
+        open();
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        hub->setTab(1);
+        walkPhases(hub, "hubDueState", kDashboard, dashboard({party("client", 42, "Asha Rao")}),
+                   [hub] { return hub->dueList()->isVisible() && hub->dueList()->rows()->rowCount() == 2; },
+                   [hub] { detach(hub->controller()->fetchDashboard(true)); });
+    }
+
+    // The desk's campaign panel.
+    void hubCampaignPanel()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"}, {"can_edit", true}};
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard, FakeBackend::json(200, dashboard({})));
+        m_backend->hold("GET", kCampaigns);
+        open();
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        walkPhases(hub, "panelState", kCampaigns, QJsonArray{c}, "Q3 reviews",
+                   [hub] { detach(hub->desk()->campaignsLoader()->reload()); });
     }
 
     void clientConnectCounts()
