@@ -320,7 +320,8 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/crm/reports/contact-views/").size(), 2);
         screen->setField("address");
         QVERIFY(waitForText(screen, "Audit is for admins"));
-        QVERIFY(showsText(screen, "Try again"));
+        QVERIFY(child<QWidget>(screen, "loadedStateError")->isVisible());
+        QVERIFY(!cards->isVisible());
         QCOMPARE(screen->viewerText(), QStringLiteral("Everyone"));
         screen->setRange(QDate(2026, 3, 5), QDate(2026, 3, 5));
         QCOMPARE(screen->rangeText(), QStringLiteral("5 Mar 2026"));

@@ -14,11 +14,13 @@
 #include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/screens/client_connect_screen.h"
+#include "features/meetings_hub/screens/contact_view_report_screen.h"
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace crm_test;
@@ -154,6 +156,22 @@ private slots:
         QVERIFY(hub);
         walkPhases(hub, "panelState", kCampaigns, QJsonArray{c}, "Q3 reviews",
                    [hub] { detach(hub->desk()->campaignsLoader()->reload()); });
+    }
+
+    void contactViewReport()
+    {
+        const QString path = QStringLiteral("/api/crm/reports/contact-views/");
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "Ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"mobile", 1}, {"total", 1}, {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        const QJsonObject report{{"totals", QJsonObject{{"views", 1}}}, {"rows", QJsonArray{row}}, {"count", 1}};
+        m_backend->hold("GET", path);
+        open();
+        CrmContactViewReportScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        walkPhases(&screen, "contactViewsState", path, report,
+                   [&] { return screen.table()->isVisible() && screen.table()->model()->rowCount() == 1; },
+                   [&] { detach(screen.load()); });
     }
 
     void clientConnectCounts()
