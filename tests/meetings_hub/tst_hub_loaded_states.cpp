@@ -13,6 +13,9 @@
 #include "features/meetings_hub/screens/campaign_screens.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/hub_controller.h"
+#include "features/meetings_hub/models/party_timeline_controller.h"
+#include "features/meetings_hub/screens/party_profile_pane.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
 #include "features/meetings_hub/screens/client_connect_screen.h"
 #include "features/meetings_hub/screens/contact_view_report_screen.h"
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
@@ -172,6 +175,34 @@ private slots:
         walkPhases(&screen, "contactViewsState", path, report,
                    [&] { return screen.table()->isVisible() && screen.table()->model()->rowCount() == 1; },
                    [&] { detach(screen.load()); });
+    }
+
+    void partyProfile()
+    {
+        const QString path = QStringLiteral("/api/crm/parties/client/5/profile/");
+        m_backend->hold("GET", path);
+        open();
+        CrmPartyProfilePane pane("client", 5, "Asha Rao", {}, std::nullopt, [] () -> QCoro::Task<> { co_return; });
+        pane.resize(500, 700);
+        pane.show();
+        walkPhases(&pane, "profileState", path, QJsonObject{{"id", 5}, {"type", "client"}, {"name", "Asha Rao"}},
+                   [&] { return findChildWidget<QWidget>(&pane, "profileName") &&
+                                findChildWidget<QWidget>(&pane, "profileName")->isVisible(); },
+                   [&] { detach(pane.load()); });
+    }
+
+    void partyTimeline()
+    {
+        const QString path = QStringLiteral("/api/crm/parties/client/5/timeline/");
+        const QJsonArray entries{QJsonObject{{"id", 1}, {"event_type", "NOTE"}, {"title", "Called about the renewal"},
+                                             {"description", ""}, {"created_at", "2026-03-05T05:00:00Z"}}};
+        m_backend->hold("GET", path);
+        open(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 5}, {"partyName", "Asha Rao"}, {"mayWork", false}});
+        QVERIFY(page);
+        walkPhases(page, "timelineState", path, entries, "Called about the renewal",
+                   [page] { detach(page->controller()->fetchAll()); });
     }
 
     void clientConnectCounts()
