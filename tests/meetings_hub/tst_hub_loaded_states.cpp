@@ -7,6 +7,8 @@
 
 #include "core/async.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/sheet_host.h"
+#include "features/meetings/widgets/meetings_look.h"
 #include "core/widgets/loaded_state.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
@@ -19,6 +21,8 @@
 #include "features/meetings_hub/screens/client_connect_screen.h"
 #include "features/meetings_hub/screens/contact_view_report_screen.h"
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
+#include "features/meetings_hub/widgets/ai_sheets.h"
+#include "features/meetings_hub/widgets/associate_clients.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
@@ -203,6 +207,33 @@ private slots:
         QVERIFY(page);
         walkPhases(page, "timelineState", path, entries, "Called about the renewal",
                    [page] { detach(page->controller()->fetchAll()); });
+    }
+
+    void briefingSheet()
+    {
+        const QString path = QStringLiteral("/api/crm/meetings-followups/ai-briefing/");
+        m_backend->hold("GET", path);
+        open();
+        auto *sheet = new CrmAiBriefingSheet({}, {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        walkPhases(sheet, "briefingState", path, QJsonObject{{"headline", "Two calls today"}, {"source", "ai"}},
+                   "Two calls today", [sheet] { detach(sheet->load(true)); });
+        SheetHost::of(sheet)->done({});
+    }
+
+    void associateClients()
+    {
+        m_backend->hold("GET", kDirectory);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *clients = new CrmAssociateClients(9, 3, &host);
+        layout->addWidget(clients);
+        host.resize(500, 500);
+        host.show();
+        walkPhases(&host, "associateClientsState", kDirectory, directoryPage({directoryRow(77, "Team client")}),
+                   [clients] { auto *row = findChildWidget<QWidget>(clients, "associateClientRow");
+                               return row && row->isVisible(); },
+                   [clients] { detach(clients->loader()->reload()); });
     }
 
     void clientConnectCounts()
