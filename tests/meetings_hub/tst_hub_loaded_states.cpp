@@ -23,9 +23,12 @@
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
+#include "features/meetings_hub/widgets/campaign_sheets.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -234,6 +237,32 @@ private slots:
                    [clients] { auto *row = findChildWidget<QWidget>(clients, "associateClientRow");
                                return row && row->isVisible(); },
                    [clients] { detach(clients->loader()->reload()); });
+    }
+
+    void campaignPicker()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"}};
+        m_backend->hold("GET", kCampaigns);
+        CrmCampaignPicker picker(std::nullopt);
+        picker.resize(500, 600);
+        picker.show();
+        walkPhases(&picker, "pickerState", kCampaigns, QJsonArray{c}, "Q3 reviews", [&] { detach(picker.load()); });
+    }
+
+    void addMeetingsSheet()
+    {
+        m_backend->hold("GET", kMeetings);
+        open();
+        CrmCampaign campaign;
+        campaign.id = 3;
+        campaign.name = QStringLiteral("Q3 reviews");
+        auto task = crm_campaign_sheets::addMeetingsToCampaign(fx->window.get(), campaign);
+        QDialog *dialog = norvane::test::waitForDialog("campaignDialog");
+        QVERIFY(dialog);
+        walkPhases(dialog, "addMeetingsState", kMeetings,
+                   QJsonObject{{"results", QJsonArray{meeting(11, "SCHEDULED", "Portfolio review")}}, {"count", 1}},
+                   "Portfolio review", [dialog] { child<QLineEdit>(dialog, "addMeetingsSearch")->setText("Portfolio"); });
+        dialog->reject();
     }
 
     void clientConnectCounts()
