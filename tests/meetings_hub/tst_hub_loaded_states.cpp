@@ -269,11 +269,17 @@ private slots:
     {
         const QJsonObject gaps{{"total", QJsonObject{{"client", 40}, {"associate", 3}}},
                                {"not_contacted", QJsonObject{{"client", 10}, {"associate", 1}}}};
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({directoryRow(1, "Asha")})));
         m_backend->hold("GET", kGaps);
         open();
         auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
         QVERIFY(screen);
         walkPhases(screen, "connectState", kGaps, gaps, "75%", [&] { detach(screen->loadCounts()); });
+        // The wide screen's list of the chosen gap, built with the counts, reaches its rows.
+        QVERIFY(waitUntil([&] {
+            auto *list = findChildWidget<CrmPartyListBody>(screen, "connectList");
+            return list && phaseIs(state(list, "partyListState"), LoadedStateView::Phase::Rows) && list->view()->isVisible();
+        }));
     }
 
     void campaignDetail()
