@@ -27,6 +27,7 @@
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,6 +264,42 @@ private slots:
                    QJsonObject{{"results", QJsonArray{meeting(11, "SCHEDULED", "Portfolio review")}}, {"count", 1}},
                    "Portfolio review", [dialog] { child<QLineEdit>(dialog, "addMeetingsSearch")->setText("Portfolio"); });
         dialog->reject();
+    }
+
+    // A row's log: loading while held, a failure with Retry, the taps after Retry.
+    void contactViewLog()
+    {
+        const QString path = QStringLiteral("/api/crm/reports/contact-views/");
+        const QString logPath = QStringLiteral("/api/crm/reports/contact-views/log/");
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "Ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"mobile", 1}, {"total", 1}, {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"totals", QJsonObject{{"views", 1}}}, {"rows", QJsonArray{row}}, {"count", 1}}));
+        m_backend->on("GET", logPath, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        m_backend->hold("GET", logPath);
+        open();
+        auto owned = std::make_unique<CrmContactViewReportScreen>();
+        CrmContactViewReportScreen *screen = owned.get();
+        screen->resize(1000, 700);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->rows().size() == 1; }));
+        detach(screen->openLog(0));
+        LoadedStateView *s = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if ((s = findChildWidget<LoadedStateView>(top, "contactLogState")))
+                    return s->isVisible() && s->phase() == LoadedStateView::Phase::Loading;
+            return false;
+        }));
+        m_backend->release("GET", logPath);
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(!showsText(s, "Viewed mobile"));
+        m_backend->on("GET", logPath, FakeBackend::json(200, QJsonObject{{"views", QJsonArray{QJsonObject{
+                                                                 {"field", "mobile"}, {"viewed_at", "2026-03-05T05:00:00Z"}}}}}));
+        click(child<QPushButton>(child<QWidget>(s, "loadedStateError"), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitForText(s, "Viewed mobile"));
+        if (SheetHost *host = SheetHost::of(s))
+            host->done({});
     }
 
     void clientConnectCounts()
