@@ -5,7 +5,6 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
-#include "core/widgets/snack_bar.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/models/meeting_ai.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
@@ -22,23 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace party_ui {
-
-void showErrorSnack(QWidget *anchor, const QString &text)
-{
-    SnackBar::Options options;
-    options.kind = SnackBar::Kind::Error;
-    options.title = QStringLiteral("Error");
-    options.background = QColor(mtg::redAccent);
-    options.foreground = Qt::white;
-    SnackBar::show(anchor, text, options);
-}
-
-} // namespace party_ui
 
 CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId,
                                                QString partyName, bool mayWork,
