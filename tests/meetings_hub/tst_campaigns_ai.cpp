@@ -28,10 +28,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <atomic>
+
 using namespace crm_test;
 using namespace hub_test;
 using norvane::test::WindowFixture;
 using norvane::test::child;
+using norvane::test::click;
 using norvane::test::findChildWidget;
 using norvane::test::showsText;
 using norvane::test::waitForText;
@@ -320,7 +323,8 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/crm/reports/contact-views/").size(), 2);
         screen->setField("address");
         QVERIFY(waitForText(screen, "Audit is for admins"));
-        QVERIFY(showsText(screen, "Try again"));
+        QVERIFY(child<QWidget>(screen, "loadedStateError")->isVisible());
+        QVERIFY(!cards->isVisible());
         QCOMPARE(screen->viewerText(), QStringLiteral("Everyone"));
         screen->setRange(QDate(2026, 3, 5), QDate(2026, 3, 5));
         QCOMPARE(screen->rangeText(), QStringLiteral("5 Mar 2026"));
@@ -462,22 +466,29 @@ private slots:
         SheetHost::of(sheet)->done({});
     }
 
-    // A failed refresh keeps the earlier briefing and says it is not current.
+    // A failed refresh shows the failure with Retry, never the earlier briefing; Retry asks for
+    // the refresh again.
     void failedBriefingRefreshSaysSo()
     {
-        m_backend->onHandler("GET", "/api/crm/meetings-followups/ai-briefing/", [](const RecordedRequest &r) {
-            if (r.query.hasQueryItem("refresh"))
+        std::atomic<int> refreshes = 0;
+        m_backend->onHandler("GET", "/api/crm/meetings-followups/ai-briefing/", [&refreshes](const RecordedRequest &r) {
+            if (r.query.hasQueryItem("refresh") && ++refreshes == 1)
                 return FakeBackend::json(500, QJsonObject{{"detail", "AI is busy"}});
-            return FakeBackend::json(200, QJsonObject{{"headline", "Two calls today"}, {"source", "ai"}});
+            return FakeBackend::json(200, QJsonObject{{"headline", r.query.hasQueryItem("refresh") ? "Three calls today" : "Two calls today"},
+                                                      {"source", "ai"}});
         });
         open();
         auto *sheet = new CrmAiBriefingSheet({}, {});
         auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
         QVERIFY(waitForText(sheet, "Two calls today"));
         await(sheet->load(true));
-        QVERIFY(waitForText(sheet, "Could not refresh"));
-        QVERIFY(showsText(sheet, "AI is busy"));
-        QVERIFY(showsText(sheet, "Two calls today"));
+        QVERIFY(waitForText(sheet, "AI is busy"));
+        auto *error = child<QWidget>(sheet, "loadedStateError");
+        QVERIFY(error->isVisible());
+        QVERIFY(!showsText(sheet, "Two calls today"));
+        click(child<QPushButton>(error, "errorRetryButton"));
+        QVERIFY(waitForText(sheet, "Three calls today"));
+        QCOMPARE(refreshes.load(), 2);
         SheetHost::of(sheet)->done({});
     }
 

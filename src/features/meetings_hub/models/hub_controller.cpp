@@ -161,8 +161,10 @@ QCoro::Task<> CrmMeetingsHubController::loadDashboardOnce(int request)
         m_today = partiesOf(*answer, QStringLiteral("today"), &m_todayCount);
         m_overdue = partiesOf(*answer, QStringLiteral("overdue"), &m_overdueCount);
         m_upcoming = partiesOf(*answer, QStringLiteral("upcoming"), &m_upcomingCount);
+        m_dashboardError.reset();
         emit changed();
     } else {
+        m_dashboardError = failure;
         emit errorRaised(failure);
     }
 }

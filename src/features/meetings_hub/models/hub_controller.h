@@ -29,6 +29,8 @@ public:
     void onClose();
 
     bool loading() const { return m_loading; }
+    // The newest dashboard load's failure, until a load succeeds.
+    std::optional<QString> dashboardError() const { return m_dashboardError; }
     const QList<QJsonObject> &today() const { return m_today; }
     const QList<QJsonObject> &overdue() const { return m_overdue; }
     const QList<QJsonObject> &upcoming() const { return m_upcoming; }
@@ -88,6 +90,7 @@ private:
     QCoro::Task<> loadEmployees();
 
     bool m_loading = true;
+    std::optional<QString> m_dashboardError;
     QList<QJsonObject> m_today, m_overdue, m_upcoming;
     int m_todayCount = 0, m_overdueCount = 0, m_upcomingCount = 0;
     QString m_searchText;

@@ -148,7 +148,9 @@ QCoro::Task<> CrmPartyTimelineController::loadOnce()
             if (m.status == QLatin1String("SCHEDULED") || m.status == QLatin1String("IN_PROGRESS"))
                 m_upcoming.append(m);
         }
+        m_error.reset();
     } else {
+        m_error = failure;
         emit errorRaised(failure);
     }
 }

@@ -38,6 +38,8 @@ public:
     qint64 partyId() const { return m_partyId; }
     QString partyName() const { return m_partyName; }
     bool loading() const { return m_loading; }
+    // The newest load's failure, until a load succeeds.
+    std::optional<QString> error() const { return m_error; }
     const QList<CrmTimelineEntry> &entries() const { return m_entries; }
     const QList<CrmMeeting> &upcoming() const { return m_upcoming; }
 
@@ -61,6 +63,7 @@ private:
     QString m_partyName;
     QString m_partyType;
     bool m_loading = true;
+    std::optional<QString> m_error;
     bool m_busy = false;
     bool m_again = false;
     QList<CrmTimelineEntry> m_entries;

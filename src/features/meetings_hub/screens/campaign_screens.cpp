@@ -10,7 +10,8 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
+#include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/screens/meeting_detail_screen.h"
 #include "features/meetings/screens/meetings_overview_header.h"
@@ -261,12 +262,7 @@ CrmCampaignPanel::CrmCampaignPanel(CrmDeskCampaignsLoader *loader, std::optional
         head->addWidget(hide);
     }
     col->addLayout(head);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
-    m_progress->setFixedHeight(2);
-    m_progress->setTextVisible(false);
-    col->addWidget(m_progress);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *inner = new QWidget;
@@ -274,7 +270,10 @@ CrmCampaignPanel::CrmCampaignPanel(CrmDeskCampaignsLoader *loader, std::optional
     m_rows->setContentsMargins(6, 0, 6, 12);
     m_rows->setSpacing(1);
     scroll->setWidget(inner);
-    col->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("panelState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_loader->reload()); });
+    col->addWidget(m_state, 1);
     pull_to_refresh::attach(scroll, [this] { detach(m_loader->reload()); });
     connect(m_loader, &CrmDeskCampaignsLoader::changed, this, &CrmCampaignPanel::rebuild);
     rebuild();
@@ -300,12 +299,14 @@ QStringList CrmCampaignPanel::lines() const
 void CrmCampaignPanel::rebuild()
 {
     m_status->setText(statusLabel(m_loader->status) + QStringLiteral(" ▾"));
-    m_progress->setVisible(m_loader->loading() && !m_loader->campaigns().isEmpty());
+    // The "All" tile is a row of its own: an answer without campaigns still shows it.
+    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), 1);
     clearLayout(m_rows);
+    if (m_state->phase() != LoadedStateView::Phase::Rows)
+        return;
     QWidget *host = m_rows->parentWidget();
-    const bool firstLoad = m_loader->loading() && m_loader->campaigns().isEmpty();
     auto *all = new PanelTile(QColor(mtg::brandBlue), QStringLiteral("contacts"), QStringLiteral("All clients & associates"),
-                              firstLoad ? std::nullopt : std::optional<int>(m_loader->counts().all), !m_chosen, false, host);
+                              std::optional<int>(m_loader->counts().all), !m_chosen, false, host);
     all->onTap = [this] {
         if (m_onPick)
             m_onPick(std::nullopt);
@@ -313,17 +314,7 @@ void CrmCampaignPanel::rebuild()
     m_rows->addWidget(all);
     const auto &list = m_loader->campaigns();
     if (list.isEmpty()) {
-        if (m_loader->loading()) {
-            m_rows->addSpacing(32);
-            m_rows->addWidget(new Spinner(host), 0, Qt::AlignHCenter);
-        } else if (m_loader->error()) {
-            m_rows->addWidget(crm_meetings_ui::plainLabel(*m_loader->error(), QStringLiteral("font-size:12px;color:#64748B;padding:8px;"),
-                                                          QStringLiteral("panelEmpty")));
-            auto *again = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 14), QStringLiteral("Try again"), host);
-            crm_meetings_ui::mtgTextButton(again, QColor(mtg::brandBlue));
-            connect(again, &QPushButton::clicked, this, [this] { detach(m_loader->reload()); });
-            m_rows->addWidget(again, 0, Qt::AlignLeft);
-        } else {
+        {
             m_rows->addWidget(crm_meetings_ui::plainLabel(CrmDeskCampaignsLoader::emptyText(m_loader->status),
                                                           QStringLiteral("font-size:12px;color:#64748B;padding:8px;"),
                                                           QStringLiteral("panelEmpty")));
@@ -848,9 +839,22 @@ CrmCampaignDetailScreen::CrmCampaignDetailScreen(qint64 campaignId, std::optiona
     m_live = new LiveState(this, this);
     // The campaign's own list; the hub's meetings list stays the registered one.
     m_meetings = std::make_shared<CrmMeetingsListController>(campaignId);
-    m_layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *barHost = new QWidget(this);
+    m_barLayout = new QVBoxLayout(barHost);
+    m_barLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(barHost);
+    auto *bodyHost = new QWidget;
+    m_layout = new QVBoxLayout(bodyHost);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    m_state = new LoadedStateView(bodyHost, this);
+    m_state->setObjectName(QStringLiteral("campaignState"));
+    m_state->setFailureTitle(QStringLiteral("Couldn't load campaign"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reloadCampaign()); });
+    outer->addWidget(m_state, 1);
     connect(m_meetings.get(), &CrmMeetingsListController::changed, this, [this] {
         if (width() >= 840 && m_meetings->selectedId() != m_shownMeeting)
             rebuild();
@@ -913,6 +917,7 @@ double CrmCampaignDetailScreen::progressFraction(const CrmCampaign &c)
 
 void CrmCampaignDetailScreen::rebuild()
 {
+    clearLayout(m_barLayout);
     clearLayout(m_layout);
     const bool wide = width() >= 840;
     m_lastWide = wide;
@@ -953,10 +958,9 @@ void CrmCampaignDetailScreen::rebuild()
                 [self] { if (self) detach(self->remove()); }, QStringLiteral("more_vert"));
     }
     const QString title = m_campaign ? m_campaign->name : QStringLiteral("Campaign");
-    m_layout->addWidget(crm_meetings_ui::mtgAppBar(title, m_campaign ? QStringLiteral("Campaign · ") + summaryText(*m_campaign) : QString(),
-                                                   back, actions));
+    m_barLayout->addWidget(crm_meetings_ui::mtgAppBar(title, m_campaign ? QStringLiteral("Campaign · ") + summaryText(*m_campaign) : QString(),
+                                                      back, actions));
     if (!m_campaign) {
-        m_layout->addWidget(new Spinner(this), 1, Qt::AlignCenter);
         return;
     }
     const CrmCampaign &c = *m_campaign;
@@ -1061,17 +1065,26 @@ void CrmCampaignDetailScreen::rebuild()
 QCoro::Task<> CrmCampaignDetailScreen::reloadCampaign()
 {
     QPointer<CrmCampaignDetailScreen> self(this);
+    const int load = m_state->begin();
     std::optional<CrmCampaign> got;
+    QString failure;
     try {
         auto task = CrmMeetingsService::fetchCampaign(m_id);
         CrmCampaign c = co_await std::move(task);
         got = std::move(c);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = crm_meetings_ui::errorText(e);
     }
-    if (!self || !m_live->isLive() || !got)
+    if (!self || !m_state->isCurrent(load))
         co_return;
+    if (!got) {
+        m_state->fail(load, failure);
+        co_return;
+    }
     m_campaign = got;
-    rebuild();
+    if (m_live->isLive())
+        rebuild();
+    m_state->succeed(load, 1);
 }
 
 QCoro::Task<> CrmCampaignDetailScreen::refreshEverything()

@@ -21,6 +21,7 @@ class CrmMeetingsListController;
 class CrmPartyListLoader;
 class CrmProductFilter;
 class LiveState;
+class LoadedStateView;
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
@@ -78,7 +79,8 @@ private:
     std::function<void(std::optional<qint64>)> m_onPick;
     std::function<void()> m_onCreate;
     QPushButton *m_status = nullptr;
-    QProgressBar *m_progress = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
     QVBoxLayout *m_rows = nullptr;
 };
 
@@ -181,7 +183,9 @@ private:
     std::optional<CrmCampaign> m_campaign;
     std::shared_ptr<CrmMeetingsListController> m_meetings;
     LiveState *m_live = nullptr;
+    QVBoxLayout *m_barLayout = nullptr;
     QVBoxLayout *m_layout = nullptr;
+    LoadedStateView *m_state = nullptr;
     bool m_lastWide = false;
     std::optional<qint64> m_shownMeeting;
 };

@@ -7,7 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -132,10 +132,14 @@ CrmClientConnectScreen::CrmClientConnectScreen(QWidget *parent) : QWidget(parent
     outer->addWidget(crm_meetings_ui::mtgAppBar(QStringLiteral("Client Connect"),
                                                 QStringLiteral("Who has been spoken to, and who has not"), back,
                                                 {refreshButton}));
-    auto *bodyHost = new QWidget(this);
+    auto *bodyHost = new QWidget;
     m_body = new QVBoxLayout(bodyHost);
     m_body->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(bodyHost, 1);
+    m_state = new LoadedStateView(bodyHost, this);
+    m_state->setObjectName(QStringLiteral("connectState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load the dashboard"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadCounts()); });
+    outer->addWidget(m_state, 1);
     m_lastWide = width() >= 840;
     rebuild();
     detach(loadCounts());
@@ -179,8 +183,7 @@ void CrmClientConnectScreen::ensureLoader()
 QCoro::Task<> CrmClientConnectScreen::loadCounts()
 {
     QPointer<CrmClientConnectScreen> self(this);
-    m_loading = true;
-    m_error.clear();
+    const int load = m_state->begin();
     std::optional<QMap<QString, QMap<QString, int>>> got;
     QString failure;
     try {
@@ -190,14 +193,15 @@ QCoro::Task<> CrmClientConnectScreen::loadCounts()
     } catch (const std::exception &e) {
         failure = crm_meetings_ui::errorText(e);
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (got)
-        m_counts = got;
-    else
-        m_error = failure;
-    m_loading = false;
+    if (!got) {
+        m_state->fail(load, failure);
+        co_return;
+    }
+    m_counts = got;
     rebuild();
+    m_state->succeed(load, 1);
 }
 
 QCoro::Task<> CrmClientConnectScreen::refresh()
@@ -319,24 +323,8 @@ void CrmClientConnectScreen::rebuild()
 {
     clearLayout(m_body);
     QWidget *host = m_body->parentWidget();
-    if (!m_counts) {
-        if (m_loading) {
-            m_body->addWidget(new Spinner(host), 1, Qt::AlignCenter);
-            return;
-        }
-        auto *w = new QWidget(host);
-        auto *c = new QVBoxLayout(w);
-        c->addStretch();
-        c->addWidget(new MtgEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load the dashboard"), m_error, w));
-        auto *again = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16), QStringLiteral("Try again"), w);
-        again->setObjectName(QStringLiteral("connectTryAgain"));
-        crm_meetings_ui::mtgOutlinedButton(again);
-        connect(again, &QPushButton::clicked, this, [this] { detach(loadCounts()); });
-        c->addWidget(again, 0, Qt::AlignHCenter);
-        c->addStretch();
-        m_body->addWidget(w, 1);
+    if (!m_counts)
         return;
-    }
     if (width() < 840) {
         auto *scroll = new QScrollArea(host);
         scroll->setFrameShape(QFrame::NoFrame);

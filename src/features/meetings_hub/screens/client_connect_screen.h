@@ -13,6 +13,7 @@
 
 class CrmPartyListLoader;
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 struct CrmGap
@@ -58,8 +59,6 @@ private:
     void ensureLoader();
 
     std::optional<QMap<QString, QMap<QString, int>>> m_counts;
-    QString m_error;
-    bool m_loading = true;
     QString m_gap = QStringLiteral("not_contacted");
     QString m_type = QStringLiteral("client");
     QStringList m_products;
@@ -74,6 +73,7 @@ private:
     std::optional<Party> m_party;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_body = nullptr;
+    LoadedStateView *m_state = nullptr;
     bool m_lastWide = false;
 };
 

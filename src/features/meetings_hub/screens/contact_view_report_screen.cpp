@@ -9,6 +9,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
@@ -89,6 +90,40 @@ public:
         h->addLayout(c, 1);
     }
 };
+
+// One viewer's taps of one party into body, shown through state.
+QCoro::Task<> loadLog(QPointer<LoadedStateView> state, QVBoxLayout *body, CrmContactViewLogQuery q)
+{
+    if (!state)
+        co_return;
+    const int load = state->begin();
+    std::optional<QList<CrmContactViewTap>> taps;
+    QString failure;
+    try {
+        auto task = CrmMeetingsService::fetchContactViewLog(q);
+        QList<CrmContactViewTap> t = co_await std::move(task);
+        taps = std::move(t);
+    } catch (const std::exception &e) {
+        failure = crm_meetings_ui::errorText(e);
+    }
+    if (!state || !state->isCurrent(load))
+        co_return;
+    if (!taps) {
+        state->fail(load, failure);
+        co_return;
+    }
+    while (QLayoutItem *item = body->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (const CrmContactViewTap &t : std::as_const(*taps))
+        body->addWidget(new LogRow(t, body->parentWidget()));
+    body->addStretch();
+    state->succeed(load, taps->size());
+}
 
 } // namespace
 
@@ -195,29 +230,11 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     col->addWidget(new MtgKpiGrid(tiles, 12, content));
 
     // Body.
-    m_stack = new QStackedWidget(content);
-    auto *spin = new QWidget(m_stack);
-    auto *sl = new QVBoxLayout(spin);
-    sl->addWidget(new Spinner(spin), 0, Qt::AlignCenter);
-    m_stack->addWidget(spin); // 0
-    m_errorCard = new MtgCard(16, m_stack);
-    auto *ec = new QVBoxLayout(m_errorCard);
-    auto *errEmpty = new MtgEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load the report"), QString(), m_errorCard);
-    errEmpty->setObjectName(QStringLiteral("contactViewsError"));
-    ec->addWidget(errEmpty);
-    m_errorText = errEmpty->messageLabel();
-    auto *again = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16), QStringLiteral("Try again"), m_errorCard);
-    again->setObjectName(QStringLiteral("contactViewsTryAgain"));
-    crm_meetings_ui::mtgOutlinedButton(again);
-    connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
-    ec->addWidget(again, 0, Qt::AlignHCenter);
-    m_stack->addWidget(m_errorCard); // 1
-    auto *empty = new MtgCard(16, m_stack);
+    auto *empty = new MtgCard(16);
     auto *emc = new QVBoxLayout(empty);
     emc->addWidget(new MtgEmpty(QStringLiteral("visibility_off"), QStringLiteral("No views yet"),
                                 QStringLiteral("Views of mobile, email or address show up here as soon as someone taps View."), empty));
-    m_stack->addWidget(empty); // 2
-    auto *rowsPage = new QWidget(m_stack);
+    auto *rowsPage = new QWidget;
     auto *rp = new QVBoxLayout(rowsPage);
     rp->setContentsMargins(0, 0, 0, 0);
     m_sectionTitle = crm_meetings_ui::plainLabel({}, QStringLiteral("font-size:11px;font-weight:700;color:#64748B;"),
@@ -270,8 +287,13 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     footer->addStretch();
     cc->addLayout(footer);
     rp->addWidget(card);
-    m_stack->addWidget(rowsPage); // 3
-    col->addWidget(m_stack);
+    m_state = new LoadedStateView(rowsPage, content);
+    m_state->setObjectName(QStringLiteral("contactViewsState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load the report"));
+    m_state->setEmptyWidget(empty);
+    m_state->setMinimumHeight(200);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    col->addWidget(m_state);
     col->addStretch();
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
@@ -357,7 +379,7 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
         m_loadingMore = true;
     } else {
         m_loading = true;
-        m_error.clear();
+        m_load = m_state->begin();
     }
     rebuild();
     CrmContactViewQuery q;
@@ -394,10 +416,14 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
         m_rows.append(got->rows);
     } else if (more) {
         crm_meetings_ui::snack(this, failure);
-    } else {
-        m_error = failure;
     }
     rebuild();
+    if (more)
+        co_return;
+    if (got)
+        m_state->succeed(m_load, m_rows.size());
+    else
+        m_state->fail(m_load, failure);
 }
 
 void CrmContactViewReportScreen::rebuild()
@@ -416,20 +442,8 @@ void CrmContactViewReportScreen::rebuild()
         else if (i <= 3)
             m_tiles[i]->setSelected(m_field == keys[i]);
     }
-    if (m_loading && m_rows.isEmpty()) {
-        m_stack->setCurrentIndex(0);
+    if (m_rows.isEmpty())
         return;
-    }
-    if (!m_error.isEmpty()) {
-        m_errorText->setText(m_error);
-        m_errorText->show();
-        m_stack->setCurrentIndex(1);
-        return;
-    }
-    if (m_rows.isEmpty()) {
-        m_stack->setCurrentIndex(2);
-        return;
-    }
     m_sectionTitle->setText(QStringLiteral("PERSON & CLIENT / ASSOCIATE") +
                             (m_rowCount ? QStringLiteral("  ") + QString::number(*m_rowCount) : QString()));
     m_model->setRowCount(0);
@@ -488,7 +502,6 @@ void CrmContactViewReportScreen::rebuild()
         m_cards->rows()->setItems(cards);
         m_cards->setMinimumHeight(std::min(600, 76 * int(m_rows.size()) + 8));
     }
-    m_stack->setCurrentIndex(3);
 }
 
 QCoro::Task<> CrmContactViewReportScreen::pickRange()
@@ -564,11 +577,12 @@ QCoro::Task<> CrmContactViewReportScreen::openLog(int row)
             s->done({});
     });
     col->addWidget(header);
-    auto *bodyHost = new QWidget(sheet);
+    auto *bodyHost = new QWidget;
     auto *body = new QVBoxLayout(bodyHost);
-    body->addWidget(new Spinner(bodyHost), 0, Qt::AlignCenter);
-    col->addWidget(bodyHost, 1);
-    QPointer<QWidget> guard(sheet);
+    auto *state = new LoadedStateView(bodyHost, sheet);
+    state->setObjectName(QStringLiteral("contactLogState"));
+    state->setFailureTitle(QStringLiteral("Could not load"));
+    col->addWidget(state, 1);
     auto done = crm_meetings_ui::showMtgSheet(this, sheet);
     CrmContactViewLogQuery q;
     q.field = m_field;
@@ -577,30 +591,8 @@ QCoro::Task<> CrmContactViewReportScreen::openLog(int row)
     q.partyId = r.partyId;
     q.partyType = r.partyType;
     q.viewerId = r.viewerId;
-    std::optional<QList<CrmContactViewTap>> taps;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchContactViewLog(q);
-        QList<CrmContactViewTap> t = co_await std::move(task);
-        taps = std::move(t);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (guard) {
-        while (QLayoutItem *item = body->takeAt(0)) {
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        if (taps) {
-            for (const CrmContactViewTap &t : std::as_const(*taps))
-                body->addWidget(new LogRow(t, bodyHost));
-        } else {
-            body->addWidget(new MtgEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load"), failure, bodyHost));
-        }
-        body->addStretch();
-    }
+    QPointer<LoadedStateView> guard(state);
+    connect(state, &LoadedStateView::retryRequested, state, [guard, body, q] { detach(loadLog(guard, body, q)); });
+    detach(loadLog(guard, body, q));
     co_await std::move(done);
 }

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class MtgKpiTile;
 class MtgPickerField;
 class MtgToggle;
@@ -65,8 +66,8 @@ private:
     std::optional<int> m_rowCount;
     bool m_loading = true;
     bool m_loadingMore = false;
-    QString m_error;
     int m_request = 0;
+    int m_load = 0;
 
     LiveState *m_live = nullptr;
     QToolButton *m_refresh = nullptr;
@@ -77,7 +78,7 @@ private:
     MtgPickerField *m_viewerField = nullptr;
     MtgToggle *m_typeToggle = nullptr;
     QList<MtgKpiTile *> m_tiles;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_sectionTitle = nullptr;
     QTableView *m_table = nullptr;
     class PartyRowsView *m_cards = nullptr;
@@ -85,6 +86,4 @@ private:
     QStandardItemModel *m_model = nullptr;
     QPushButton *m_more = nullptr;
     QWidget *m_moreSpinner = nullptr;
-    QWidget *m_errorCard = nullptr;
-    QLabel *m_errorText = nullptr;
 };

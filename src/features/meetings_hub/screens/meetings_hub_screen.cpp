@@ -8,7 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
+#include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_ai.h"
 #include "features/meetings/models/meeting_list_controller.h"
@@ -169,14 +169,6 @@ CrmMeetingsHubScreen::CrmMeetingsHubScreen(int initialTab, QString initialBucket
     connect(m_controller.get(), &CrmMeetingsHubController::selectionChanged, this, [this] {
         rebuildFollowUps();
         rebuildRightPane();
-    });
-    connect(m_controller.get(), &CrmMeetingsHubController::errorRaised, this, [this](const QString &text) {
-        SnackBar::Options options;
-        options.kind = SnackBar::Kind::Error;
-        options.title = QStringLiteral("Error");
-        options.background = QColor(mtg::redAccent);
-        options.foreground = Qt::white;
-        SnackBar::show(this, text, options);
     });
     connect(m_meetings.get(), &CrmMeetingsListController::changed, this, [this] {
         if (m_meetingDetail && m_meetings->selectedId() != m_shownMeeting)
@@ -448,11 +440,7 @@ QWidget *CrmMeetingsHubScreen::buildFollowUpsTab()
     col->addWidget(top);
 
     m_listStack = new QStackedWidget(m_listColumn);
-    auto *spinPage = new QWidget(m_listStack);
-    auto *sp = new QVBoxLayout(spinPage);
-    sp->addWidget(new Spinner(spinPage), 0, Qt::AlignCenter);
-    m_listStack->addWidget(spinPage); // 0
-    m_dueList = new PartyRowsView(m_listStack);
+    m_dueList = new PartyRowsView;
     m_dueList->setObjectName(QStringLiteral("hubDueList"));
 
     pull_to_refresh::attach(m_dueList, [this] { detach(m_controller->refreshAll()); });
@@ -460,8 +448,11 @@ QWidget *CrmMeetingsHubScreen::buildFollowUpsTab()
         const PartyRowItem &item = m_dueList->rows()->item(r);
         openParty(isWide(), item.partyType, item.partyId, item.name, item.canWork);
     });
-    m_listStack->addWidget(m_dueList); // 1
-    auto *emptyScroll = new QScrollArea(m_listStack);
+    m_dueState = new LoadedStateView(m_dueList, m_listStack);
+    m_dueState->setObjectName(QStringLiteral("hubDueState"));
+    connect(m_dueState, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->fetchDashboard(true)); });
+    m_listStack->addWidget(m_dueState);
+    auto *emptyScroll = new QScrollArea;
     emptyScroll->setFrameShape(QFrame::NoFrame);
     emptyScroll->setWidgetResizable(true);
     auto *emptyPage = new QWidget;
@@ -474,7 +465,7 @@ QWidget *CrmMeetingsHubScreen::buildFollowUpsTab()
     ep->addStretch();
     emptyScroll->setWidget(emptyPage);
     pull_to_refresh::attach(emptyScroll, [this] { detach(m_controller->refreshAll()); });
-    m_listStack->addWidget(emptyScroll); // 2
+    m_dueState->setEmptyWidget(emptyScroll);
     col->addWidget(m_listStack, 1);
     row->addWidget(m_listColumn);
 
@@ -583,10 +574,7 @@ void CrmMeetingsHubScreen::rebuildFollowUps()
         m_listStack->setCurrentWidget(m_gapBody);
         return;
     }
-    if (c->loading()) {
-        m_listStack->setCurrentIndex(0);
-        return;
-    }
+    m_listStack->setCurrentWidget(m_dueState);
     struct Section
     {
         QString title;
@@ -638,14 +626,11 @@ void CrmMeetingsHubScreen::rebuildFollowUps()
             items.append(item);
         }
     }
-    if (items.isEmpty()) {
-        m_listStack->setCurrentIndex(2);
-        return;
-    }
+    const qsizetype shown = items.size();
     const int scroll = m_dueList->verticalScrollBar()->value();
     m_dueList->rows()->setItems(std::move(items));
     m_dueList->verticalScrollBar()->setValue(scroll);
-    m_listStack->setCurrentIndex(1);
+    hub_load_state::follow(m_dueState, m_dueLoad, c->loading(), c->dashboardError(), shown);
 }
 
 void CrmMeetingsHubScreen::rebuildRightPane()

@@ -22,6 +22,7 @@ class PartyRowsView;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class LoadedStateView;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -109,6 +110,8 @@ private:
     MtgToggle *m_gapType = nullptr;
     QStackedWidget *m_listStack = nullptr;
     PartyRowsView *m_dueList = nullptr;
+    LoadedStateView *m_dueState = nullptr;
+    int m_dueLoad = 0;
     QWidget *m_dueEmpty = nullptr;
     CrmPartyListBody *m_gapBody = nullptr;
     QStackedWidget *m_right = nullptr;

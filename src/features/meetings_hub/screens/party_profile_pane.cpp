@@ -6,7 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -53,7 +53,7 @@ CrmPartyProfilePane::CrmPartyProfilePane(QString partyType, qint64 partyId, QStr
     m_controller = std::make_shared<CrmPartyTimelineController>(m_partyId, m_partyName, m_partyType);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     auto *content = new QWidget;
@@ -62,7 +62,11 @@ CrmPartyProfilePane::CrmPartyProfilePane(QString partyType, qint64 partyId, QStr
     m_column->setContentsMargins(16, 12, 16, 24);
     m_column->setSpacing(12);
     m_scroll->setWidget(content);
-    outer->addWidget(m_scroll);
+    m_state = new LoadedStateView(m_scroll, this);
+    m_state->setObjectName(QStringLiteral("profileState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load the details"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    outer->addWidget(m_state);
     pull_to_refresh::attach(m_scroll, [this] { detach(refresh()); });
     CrmPartyTimelineController::put(m_tag, m_controller);
     rebuild();
@@ -77,10 +81,7 @@ CrmPartyProfilePane::~CrmPartyProfilePane()
 QCoro::Task<> CrmPartyProfilePane::load()
 {
     QPointer<CrmPartyProfilePane> self(this);
-    m_loading = true;
-    m_error.clear();
-    if (!m_profile)
-        rebuild();
+    const int load = m_state->begin();
     std::optional<CrmPartyProfile> got;
     QString failure;
     try {
@@ -90,14 +91,15 @@ QCoro::Task<> CrmPartyProfilePane::load()
     } catch (const std::exception &e) {
         failure = crm_meetings_ui::errorText(e);
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    m_loading = false;
-    if (got)
-        m_profile = got;
-    else
-        m_error = failure;
+    if (!got) {
+        m_state->fail(load, failure);
+        co_return;
+    }
+    m_profile = got;
     rebuild();
+    m_state->succeed(load, 1);
 }
 
 QCoro::Task<> CrmPartyProfilePane::refresh()
@@ -229,21 +231,8 @@ void CrmPartyProfilePane::rebuild()
         delete item;
     }
     QWidget *host = m_column->parentWidget();
-    if (!m_profile) {
-        if (m_loading) {
-            m_column->addWidget(new Spinner(host), 0, Qt::AlignCenter);
-        } else {
-            m_column->addWidget(new MtgEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load the details"), m_error, host));
-            auto *again = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16),
-                                          QStringLiteral("Try again"), host);
-            again->setObjectName(QStringLiteral("profileTryAgain"));
-            crm_meetings_ui::mtgOutlinedButton(again);
-            connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
-            m_column->addWidget(again, 0, Qt::AlignHCenter);
-        }
-        m_column->addStretch();
+    if (!m_profile)
         return;
-    }
     const CrmPartyProfile &p = *m_profile;
     // Header.
     auto *header = new QWidget(host);

@@ -16,6 +16,7 @@
 
 class CrmPartyTimelineController;
 class LiveState;
+class LoadedStateView;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -61,8 +62,7 @@ private:
     QString m_tag;
     std::shared_ptr<CrmPartyTimelineController> m_controller;
     std::optional<CrmPartyProfile> m_profile;
-    bool m_loading = true;
-    QString m_error;
+    LoadedStateView *m_state = nullptr;
     QMap<QString, QString> m_revealed;
     std::optional<QString> m_revealing;
     LiveState *m_live = nullptr;

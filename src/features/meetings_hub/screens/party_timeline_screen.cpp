@@ -5,8 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
-#include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
+#include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/models/meeting_ai.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -22,23 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace party_ui {
-
-void showErrorSnack(QWidget *anchor, const QString &text)
-{
-    SnackBar::Options options;
-    options.kind = SnackBar::Kind::Error;
-    options.title = QStringLiteral("Error");
-    options.background = QColor(mtg::redAccent);
-    options.foreground = Qt::white;
-    SnackBar::show(anchor, text, options);
-}
-
-} // namespace party_ui
 
 CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId,
                                                QString partyName, bool mayWork,
@@ -110,12 +94,7 @@ CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId
                                                : QStringLiteral("Associate · follow-ups and meetings"),
         leading, actions));
 
-    m_stack = new QStackedWidget(this);
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *sp = new QVBoxLayout(spinnerPage);
-    sp->addWidget(new Spinner(spinnerPage), 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-    m_scroll = new QScrollArea(m_stack);
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("timelineScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -168,17 +147,14 @@ CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId
     col->addWidget(new CrmPartyActivity(m_controller, content));
     col->addStretch(1);
     m_scroll->setWidget(content);
-    m_stack->addWidget(m_scroll);
-    outer->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_scroll, this);
+    m_state->setObjectName(QStringLiteral("timelineState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->fetchAll()); });
+    outer->addWidget(m_state, 1);
     pull_to_refresh::attach(m_scroll, [this] { detach(m_controller->refreshAll()); });
 
     connect(m_controller.get(), &CrmPartyTimelineController::changed, this,
             &CrmPartyTimelineScreen::rebuild);
-    connect(m_controller.get(), &CrmPartyTimelineController::errorRaised, this,
-            [this](const QString &text) {
-                if (m_live->isLive())
-                    party_ui::showErrorSnack(this, text);
-            });
     CrmPartyTimelineController::put(m_tag, m_controller);
     rebuild();
 }
@@ -190,7 +166,7 @@ CrmPartyTimelineScreen::~CrmPartyTimelineScreen()
 
 void CrmPartyTimelineScreen::rebuild()
 {
-    m_stack->setCurrentIndex(m_controller->loading() ? 0 : 1);
+    hub_load_state::follow(m_state, m_load, m_controller->loading(), m_controller->error(), 1);
 }
 
 void CrmPartyTimelineScreen::openFollowUp()

@@ -10,6 +10,7 @@
 
 class CrmPartyTimelineController;
 class LiveState;
+class LoadedStateView;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -48,7 +49,8 @@ private:
     QString m_tag;
     std::shared_ptr<CrmPartyTimelineController> m_controller;
     LiveState *m_live = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_insight = nullptr;
     QWidget *m_clients = nullptr;

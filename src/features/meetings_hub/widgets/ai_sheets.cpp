@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
@@ -781,8 +782,13 @@ CrmAiBriefingSheet::CrmAiBriefingSheet(CrmOpenMeetingFn openMeeting, CrmOpenPart
     outer->addLayout(headRow);
     outer->addWidget(line(this));
     QVBoxLayout *col = nullptr;
-    outer->addWidget(crm_meetings_ui::sheetBody(&col, 8), 1);
+    QWidget *body = crm_meetings_ui::sheetBody(&col, 8);
     m_body = col;
+    m_state = new LoadedStateView(body, this);
+    m_state->setObjectName(QStringLiteral("briefingState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load(m_lastRefresh)); });
+    outer->addWidget(m_state, 1);
     setMinimumHeight(320);
     rebuild();
     detach(load(false));
@@ -794,8 +800,10 @@ QCoro::Task<> CrmAiBriefingSheet::load(bool refresh)
         co_return;
     QPointer<CrmAiBriefingSheet> self(this);
     m_loading = true;
+    m_lastRefresh = refresh;
     m_error.clear();
-    rebuild();
+    const int load = m_state->begin();
+    m_refresh->setEnabled(false);
     std::optional<CrmBriefing> got;
     QString failure;
     try {
@@ -805,14 +813,21 @@ QCoro::Task<> CrmAiBriefingSheet::load(bool refresh)
     } catch (const std::exception &e) {
         failure = crm_meetings_ui::errorText(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
-    if (got)
-        m_briefing = got;
-    else
-        m_error = failure;
     m_loading = false;
-    rebuild();
+    m_refresh->setEnabled(true);
+    if (!m_state->isCurrent(load))
+        co_return;
+    if (!got) {
+        m_error = failure;
+        m_state->fail(load, failure);
+        co_return;
+    }
+    m_briefing = got;
+    if (m_live->isLive())
+        rebuild();
+    m_state->succeed(load, 1);
 }
 
 void CrmAiBriefingSheet::rebuild()
@@ -820,25 +835,8 @@ void CrmAiBriefingSheet::rebuild()
     m_refresh->setEnabled(!m_loading);
     clearLayout(m_body);
     QWidget *host = m_body->parentWidget();
-    if (!m_briefing) {
-        if (m_loading)
-            m_body->addWidget(new Spinner(host), 0, Qt::AlignCenter);
-        else
-            m_body->addWidget(new MtgEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load"), m_error, host));
-        m_body->addStretch();
+    if (!m_briefing)
         return;
-    }
-    if (m_loading) {
-        auto *bar = thinBar(host);
-        bar->show();
-        m_body->addWidget(bar);
-    }
-    // A refresh that failed says so: what follows is the earlier briefing.
-    if (!m_error.isEmpty())
-        m_body->addWidget(crm_meetings_ui::plainLabel(QStringLiteral("Could not refresh: ") + m_error +
-                                                          QStringLiteral(" Showing the earlier briefing."),
-                                                      QStringLiteral("font-size:12px;color:#FF5252;"),
-                                                      QStringLiteral("briefingRefreshError")));
     const CrmBriefing &b = *m_briefing;
     m_body->addWidget(aiNote(b.headline, b.fromAi, host));
     auto meetingRows = [this, host](const QList<CrmBriefingMeeting> &list, const QString &pattern) {

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class MtgToggle;
 class QLabel;
 class QLineEdit;
@@ -148,10 +149,12 @@ private:
     CrmOpenPartyFn m_openParty;
     std::optional<CrmBriefing> m_briefing;
     bool m_loading = true;
+    bool m_lastRefresh = false;
     QString m_error;
     LiveState *m_live = nullptr;
     QPushButton *m_refresh = nullptr;
     QVBoxLayout *m_body = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
 
 class CrmAiAskSheet : public QWidget

@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
@@ -67,16 +68,15 @@ CrmAssociateClients::CrmAssociateClients(qint64 associateId, std::optional<int> 
     m_search = mtgSearchField(QStringLiteral("Search client by name, code, PAN or phone"), panel);
     m_search->setObjectName(QStringLiteral("associateClientsSearch"));
     pc->addWidget(m_search);
-    m_progress = new QProgressBar(panel);
-    m_progress->setRange(0, 0);
-    m_progress->setFixedHeight(2);
-    m_progress->setTextVisible(false);
-    pc->addWidget(m_progress);
-    m_body = new QWidget(panel);
+    m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(0);
-    pc->addWidget(m_body);
+    m_state = new LoadedStateView(m_body, panel);
+    m_state->setObjectName(QStringLiteral("associateClientsState"));
+    m_state->setMinimumHeight(72);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_loader->reload()); });
+    pc->addWidget(m_state);
     col->addWidget(panel);
     connect(m_search, &QLineEdit::textEdited, m_loader, &CrmPartyListLoader::onSearchChanged);
     connect(m_loader, &CrmPartyListLoader::changed, this, &CrmAssociateClients::rebuild);
@@ -107,7 +107,10 @@ void CrmAssociateClients::rebuild()
 {
     m_title->setText(titleText());
     m_search->setVisible((m_known && *m_known > 8) || !m_loader->query().isEmpty());
-    m_progress->setVisible(m_loader->loading() && !m_loader->rows().isEmpty());
+    const QString q = m_loader->query();
+    m_state->setEmptyText(q.isEmpty() ? QStringLiteral("No clients under this associate that you can see.")
+                                      : QStringLiteral("No clients match \"") + q + QStringLiteral("\"."));
+    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
@@ -173,30 +176,7 @@ void CrmAssociateClients::rebuild()
                 m_bodyLayout->addWidget(b, 0, Qt::AlignHCenter);
             }
         }
-        return;
     }
-    if (m_loader->loading()) {
-        auto *s = new Spinner(m_body);
-        m_bodyLayout->addWidget(s, 0, Qt::AlignCenter);
-        return;
-    }
-    if (m_loader->error()) {
-        m_bodyLayout->addWidget(crm_meetings_ui::plainLabel(*m_loader->error(),
-                                                            QStringLiteral("font-size:12px;color:#64748B;padding:12px;"),
-                                                            QStringLiteral("associateClientsError")));
-        auto *b = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16),
-                                  QStringLiteral("Try again"), m_body);
-        crm_meetings_ui::mtgTextButton(b, QColor(mtg::brandBlue));
-        connect(b, &QPushButton::clicked, this, [this] { detach(m_loader->reload()); });
-        m_bodyLayout->addWidget(b, 0, Qt::AlignLeft);
-        return;
-    }
-    const QString q = m_loader->query();
-    m_bodyLayout->addWidget(crm_meetings_ui::plainLabel(
-        q.isEmpty() ? QStringLiteral("No clients under this associate that you can see.")
-                    : QStringLiteral("No clients match \"") + q + QStringLiteral("\"."),
-        QStringLiteral("font-size:12px;color:#64748B;padding:12px;"),
-        QStringLiteral("associateClientsEmpty")));
 }
 
 CrmPartyPickerSheet::CrmPartyPickerSheet(const QString &title, QWidget *parent) : QWidget(parent)

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class CrmPartyListLoader;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -42,7 +43,8 @@ private:
     OpenFn m_onOpen;
     QLabel *m_title = nullptr;
     QLineEdit *m_search = nullptr;
-    QProgressBar *m_progress = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -375,16 +375,19 @@ CrmCampaignPicker::CrmCampaignPicker(std::optional<qint64> current, QWidget *par
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     sl->addWidget(m_search);
     outer->addWidget(sw);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(360);
     auto *inner = new QWidget;
     m_list = new QVBoxLayout(inner);
     m_list->setContentsMargins(12, 4, 12, 4);
     m_list->setSpacing(2);
     scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("pickerState"));
+    m_state->setFixedHeight(360);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    outer->addWidget(m_state);
     outer->addWidget(divider(this));
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(12, 8, 12, 8);
@@ -407,6 +410,7 @@ CrmCampaignPicker::CrmCampaignPicker(std::optional<qint64> current, QWidget *par
 QCoro::Task<> CrmCampaignPicker::load()
 {
     QPointer<CrmCampaignPicker> self(this);
+    const int load = m_state->begin();
     std::optional<QList<CrmCampaign>> got;
     QString failure;
     try {
@@ -418,11 +422,16 @@ QCoro::Task<> CrmCampaignPicker::load()
     }
     if (!self || !m_live->isLive())
         co_return;
-    if (got)
-        m_campaigns = got;
-    else
-        m_error = failure;
+    if (!m_state->isCurrent(load))
+        co_return;
+    if (!got) {
+        m_state->fail(load, failure);
+        co_return;
+    }
+    m_campaigns = got;
     rebuild();
+    // The empty answer is drawn among the rows ("No active campaigns yet" with the other tiles).
+    m_state->succeed(load, 1);
 }
 
 void CrmCampaignPicker::choose(std::optional<qint64> id, const QString &name)
@@ -445,15 +454,8 @@ void CrmCampaignPicker::rebuild()
 {
     clearLayout(m_list);
     QWidget *host = m_list->parentWidget();
-    if (!m_campaigns) {
-        if (m_error.isEmpty())
-            m_list->addWidget(new Spinner(host), 0, Qt::AlignCenter);
-        else
-            m_list->addWidget(crm_meetings_ui::plainLabel(m_error, QStringLiteral("font-size:11.5px;color:#64748B;"),
-                                                          QStringLiteral("pickerError")));
-        m_list->addStretch();
+    if (!m_campaigns)
         return;
-    }
     const QString q = m_search->text().trimmed().toLower();
     if (q.isEmpty() && m_current) {
         auto *tile = new Tile(QColor(mtg::muted), QStringLiteral("outlined_flag"), QStringLiteral("No campaign"),
@@ -708,16 +710,22 @@ public:
         });
         tl->addWidget(m_view, 0, Qt::AlignLeft);
         outer->addWidget(top);
-        auto *scroll = new QScrollArea(this);
+        auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setFixedHeight(420);
         auto *inner = new QWidget;
         m_list = new QVBoxLayout(inner);
         m_list->setContentsMargins(12, 0, 12, 0);
         m_list->setSpacing(0);
         scroll->setWidget(inner);
-        outer->addWidget(scroll);
+        m_state = new LoadedStateView(scroll, this);
+        m_state->setObjectName(QStringLiteral("addMeetingsState"));
+        m_state->setFixedHeight(420);
+        auto *empty = new MtgEmpty(QStringLiteral("event_busy"), QStringLiteral("Nothing to add"),
+                                   QStringLiteral("Every meeting here is already in this campaign."));
+        m_state->setEmptyWidget(empty);
+        connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+        outer->addWidget(m_state);
         outer->addWidget(divider(this));
         auto *footer = new QHBoxLayout;
         footer->setContentsMargins(16, 8, 16, 8);
@@ -743,6 +751,7 @@ public:
     {
         const int seq = ++m_seq;
         m_loading = true;
+        const int load = m_state->begin();
         rebuild();
         QPointer<AddMeetingsView> self(this);
         CrmMeetingQuery q;
@@ -760,16 +769,18 @@ public:
         if (!self || !m_live->isLive() || seq != m_seq)
             co_return;
         m_loading = false;
-        if (got) {
-            m_meetings.clear();
-            for (const CrmMeeting &m : got->meetings) {
-                if (m.campaign != m_campaign.id)
-                    m_meetings.append(m);
-            }
-        } else {
-            _snack(this, failure);
+        if (!got) {
+            rebuild();
+            m_state->fail(load, failure);
+            co_return;
+        }
+        m_meetings.clear();
+        for (const CrmMeeting &m : got->meetings) {
+            if (m.campaign != m_campaign.id)
+                m_meetings.append(m);
         }
         rebuild();
+        m_state->succeed(load, m_meetings.size());
     }
 
     QCoro::Task<> save()
@@ -806,12 +817,7 @@ private:
     {
         clearLayout(m_list);
         QWidget *host = m_list->parentWidget();
-        if (m_loading) {
-            m_list->addWidget(new Spinner(host), 0, Qt::AlignCenter);
-        } else if (m_meetings.isEmpty()) {
-            m_list->addWidget(new MtgEmpty(QStringLiteral("event_busy"), QStringLiteral("Nothing to add"),
-                                           QStringLiteral("Every meeting here is already in this campaign."), host));
-        } else {
+        if (!m_loading) {
             for (qsizetype i = 0; i < m_meetings.size(); ++i) {
                 const CrmMeeting &m = m_meetings.at(i);
                 if (i > 0)
@@ -871,6 +877,7 @@ private:
     int m_seq = 0;
     QLineEdit *m_search = nullptr;
     MtgToggle *m_view = nullptr;
+    LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_list = nullptr;
     QLabel *m_count = nullptr;
     QPushButton *m_cancel = nullptr;

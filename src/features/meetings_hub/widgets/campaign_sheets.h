@@ -17,6 +17,7 @@
 
 class LeaveGuard;
 class LiveState;
+class LoadedStateView;
 class MtgPickerField;
 class MtgToggle;
 class QLabel;
@@ -93,10 +94,10 @@ private:
     QCoro::Task<> create();
     std::optional<qint64> m_current;
     std::optional<QList<CrmCampaign>> m_campaigns;
-    QString m_error;
     LiveState *m_live = nullptr;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_list = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
 
 namespace crm_campaign_sheets {

@@ -4,6 +4,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
+#include "features/meetings_hub/widgets/hub_load_state.h"
 #include "core/theme/icons.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -125,19 +126,10 @@ CrmPartyListBody::CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent)
     setObjectName(QStringLiteral("crmPartyListBody"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
-
-    auto *rowsPage = new QWidget(m_stack);
+    auto *rowsPage = new QWidget;
     auto *rows = new QVBoxLayout(rowsPage);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    m_progress = new QProgressBar(rowsPage);
-    m_progress->setObjectName(QStringLiteral("partyListProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setFixedHeight(2);
-    m_progress->setTextVisible(false);
-    rows->addWidget(m_progress);
     m_view = new PartyRowsView(rowsPage);
     m_view->setObjectName(QStringLiteral("partyRows"));
     rows->addWidget(m_view, 1);
@@ -150,30 +142,21 @@ CrmPartyListBody::CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent)
     m_moreSpinner->setFixedSize(18, 18);
     rows->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
     rows->addSpacing(24);
-    m_stack->addWidget(rowsPage);
+    m_state = new LoadedStateView(rowsPage, this);
+    m_state->setObjectName(QStringLiteral("partyListState"));
+    outer->addWidget(m_state);
 
-    auto *loadingPage = new QWidget(m_stack);
-    auto *lp = new QVBoxLayout(loadingPage);
-    m_spinner = new Spinner(loadingPage);
-    lp->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingPage);
-
-    auto *emptyPage = new QWidget(m_stack);
+    auto *emptyPage = new QWidget;
     auto *ep = new QVBoxLayout(emptyPage);
     ep->setContentsMargins(16, 48, 16, 16);
     m_empty = new MtgEmpty(QStringLiteral("person"), QString(), QString(), emptyPage);
     m_empty->setObjectName(QStringLiteral("partyListEmpty"));
     ep->addWidget(m_empty);
-    m_tryAgain = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16),
-                                 QStringLiteral("Try again"), emptyPage);
-    m_tryAgain->setObjectName(QStringLiteral("partyTryAgain"));
-    crm_meetings_ui::mtgOutlinedButton(m_tryAgain);
-    ep->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     ep->addStretch(1);
-    m_stack->addWidget(emptyPage);
+    m_state->setEmptyWidget(emptyPage);
 
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_loader->reload()); });
     connect(m_retryMore, &QPushButton::clicked, this, [this] { detach(m_loader->retryMore()); });
-    connect(m_tryAgain, &QPushButton::clicked, this, [this] { detach(m_loader->reload()); });
     connect(m_view, &PartyRowsView::rowTapped, this, &CrmPartyListBody::openRow);
     connect(m_view, &PartyRowsView::trailingTapped, this, &CrmPartyListBody::tapTrailing);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -258,29 +241,14 @@ void CrmPartyListBody::refresh()
     const int scroll = m_view->verticalScrollBar()->value();
     m_view->rows()->setItems(std::move(items));
     m_view->verticalScrollBar()->setValue(scroll);
-    m_progress->setVisible(m_loader->loading());
     m_retryMore->setVisible(m_loader->loadMoreFailed());
     m_moreSpinner->setVisible(!m_loader->loadMoreFailed() &&
                               (m_loader->hasMore() || m_loader->loadingMore()));
-    if (!m_loader->rows().isEmpty()) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (m_loader->loading()) {
-        m_stack->setCurrentIndex(1);
-        return;
-    }
     const QString word = m_loader->clients() ? QStringLiteral("client") : QStringLiteral("associate");
-    if (m_loader->error()) {
-        m_empty->setTexts(QStringLiteral("Could not load ") + word + QStringLiteral("s"),
-                          *m_loader->error());
-        m_tryAgain->show();
-    } else {
-        const auto e = m_loader->emptyText();
-        m_empty->setTexts(e.title, e.message);
-        m_tryAgain->hide();
-    }
-    m_stack->setCurrentIndex(2);
+    m_state->setFailureTitle(QStringLiteral("Could not load ") + word + QStringLiteral("s"));
+    const auto e = m_loader->emptyText();
+    m_empty->setTexts(e.title, e.message);
+    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
 }
 
 CrmPartyListHeader::CrmPartyListHeader(CrmPartyListLoader *loader, bool autofocus, QWidget *parent)

@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class Spinner;
+class LoadedStateView;
 
 // The meta lines of a directory row (icon, text), in order.
 QList<QPair<QString, QString>> crmPartyRowMeta(const QJsonObject &row, bool clients,
@@ -59,14 +60,12 @@ private:
     SelectedFn m_isSelected;
     TrailingFn m_trailingLabel;
     TrailingTap m_trailingTap;
-    QStackedWidget *m_stack = nullptr;
     PartyRowsView *m_view = nullptr;
-    QProgressBar *m_progress = nullptr;
     QPushButton *m_retryMore = nullptr;
     Spinner *m_moreSpinner = nullptr;
-    Spinner *m_spinner = nullptr;
     MtgEmpty *m_empty = nullptr;
-    QPushButton *m_tryAgain = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
 };
 
 class CrmPartyListHeader : public QWidget

@@ -1,0 +1,338 @@
+#include "support/crm_service_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "tst_hub_support.h"
+
+#include "core/async.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/sheet_host.h"
+#include "features/meetings/widgets/meetings_look.h"
+#include "core/widgets/loaded_state.h"
+#include "features/meetings/meetings_routes.h"
+#include "features/meetings_hub/meetings_hub_routes.h"
+#include "features/meetings_hub/screens/campaign_screens.h"
+#include "features/meetings_hub/models/party_list_loader.h"
+#include "features/meetings_hub/models/hub_controller.h"
+#include "features/meetings_hub/models/party_timeline_controller.h"
+#include "features/meetings_hub/screens/party_profile_pane.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/screens/client_connect_screen.h"
+#include "features/meetings_hub/screens/contact_view_report_screen.h"
+#include "features/meetings_hub/screens/meetings_hub_screen.h"
+#include "features/meetings_hub/widgets/ai_sheets.h"
+#include "features/meetings_hub/widgets/associate_clients.h"
+#include "features/meetings_hub/widgets/campaign_sheets.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
+#include "features/meetings_hub/widgets/party_rows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace crm_test;
+using namespace hub_test;
+using norvane::test::WindowFixture;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::findChildWidget;
+using norvane::test::showsText;
+using norvane::test::waitForText;
+using norvane::test::waitUntil;
+
+// Every load of the hub's screens goes through the loaded-state block: loading while the
+// answer is held, the rows after it, a failed reload shows Retry and never the earlier rows,
+// and Retry brings them back.
+class TstHubLoadedStates : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> fx;
+
+    void open(int width = 1200)
+    {
+        fx = std::make_unique<WindowFixture>();
+        QVERIFY(fx->open(QSize(width, 800), [](Navigator &n) {
+            registerMeetingsRoutes(n);
+            registerMeetingsHubRoutes(n);
+        }));
+        fx->addBlankRoute("/home");
+        fx->pushRoute("/home");
+        QVERIFY(fx->waitForRoute("/home"));
+    }
+
+    static LoadedStateView *state(QWidget *root, const QString &name)
+    {
+        return findChildWidget<LoadedStateView>(root, name);
+    }
+
+    static bool phaseIs(LoadedStateView *s, LoadedStateView::Phase p) { return s && s->phase() == p; }
+
+    // path answers `good` once released; the reload meets a 500, then Retry gets `good` again.
+    // rowText is a text only the rows show.
+    void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
+                    const QString &rowText, const std::function<void()> &reload)
+    {
+        walkPhases(root, stateName, path, good, [root, rowText] { return showsText(root, rowText); }, reload);
+    }
+    void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
+                    const std::function<bool()> &rowsShown, const std::function<void()> &reload)
+    {
+        LoadedStateView *s = nullptr;
+        QVERIFY(waitUntil([&] { return (s = state(root, stateName)) && s->phase() == LoadedStateView::Phase::Loading; }));
+        QVERIFY(waitUntil([s] { return child<QWidget>(s, "loadedStateLoading")->isVisible(); }));
+        QVERIFY(!rowsShown());
+        m_backend->on("GET", path, FakeBackend::json(200, good));
+        m_backend->release("GET", path);
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitUntil(rowsShown));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        reload();
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        auto *error = child<ErrorRetryBlock>(s, "loadedStateError");
+        QVERIFY(error->isVisible());
+        QVERIFY(!rowsShown());
+
+        m_backend->on("GET", path, FakeBackend::json(200, good));
+        click(child<QPushButton>(error, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitUntil(rowsShown));
+    }
+
+private slots:
+    void partyList()
+    {
+        m_backend->hold("GET", kDirectory);
+        QWidget host;
+        auto *loader = new CrmPartyListLoader(CrmPartyListOptions{}, &host);
+        auto *body = new CrmPartyListBody(loader, &host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->addWidget(body);
+        host.resize(600, 600);
+        host.show();
+        walkPhases(&host, "partyListState", kDirectory, directoryPage({directoryRow(1, "Asha Rao")}),
+                   [body] { return body->view()->isVisible() && body->rowCount() == 1; },
+                   [loader] { detach(loader->reload()); });
+        loader->dispose();
+    }
+
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        startSession(*m_backend);
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{{"can_filter", false}, {"whole_org", false}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->onPrefix("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"count", 0}}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*$"), FakeBackend::json(200, QJsonArray{}));
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        m_backend->releaseAll();
+        endSession();
+        m_backend.reset();
+    }
+
+    void hubDueList()
+    {
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/meetings-followups/.*$"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("GET", kDashboard);
+        open();
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        hub->setTab(1);
+        walkPhases(hub, "hubDueState", kDashboard, dashboard({party("client", 42, "Asha Rao")}),
+                   [hub] { return hub->dueList()->isVisible() && hub->dueList()->rows()->rowCount() == 2; },
+                   [hub] { detach(hub->controller()->fetchDashboard(true)); });
+    }
+
+    // The desk's campaign panel.
+    void hubCampaignPanel()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"}, {"can_edit", true}};
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard, FakeBackend::json(200, dashboard({})));
+        m_backend->hold("GET", kCampaigns);
+        open();
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        walkPhases(hub, "panelState", kCampaigns, QJsonArray{c}, "Q3 reviews",
+                   [hub] { detach(hub->desk()->campaignsLoader()->reload()); });
+    }
+
+    void contactViewReport()
+    {
+        const QString path = QStringLiteral("/api/crm/reports/contact-views/");
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "Ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"mobile", 1}, {"total", 1}, {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        const QJsonObject report{{"totals", QJsonObject{{"views", 1}}}, {"rows", QJsonArray{row}}, {"count", 1}};
+        m_backend->hold("GET", path);
+        open();
+        CrmContactViewReportScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        walkPhases(&screen, "contactViewsState", path, report,
+                   [&] { return screen.table()->isVisible() && screen.table()->model()->rowCount() == 1; },
+                   [&] { detach(screen.load()); });
+    }
+
+    void partyProfile()
+    {
+        const QString path = QStringLiteral("/api/crm/parties/client/5/profile/");
+        m_backend->hold("GET", path);
+        open();
+        CrmPartyProfilePane pane("client", 5, "Asha Rao", {}, std::nullopt, [] () -> QCoro::Task<> { co_return; });
+        pane.resize(500, 700);
+        pane.show();
+        walkPhases(&pane, "profileState", path, QJsonObject{{"id", 5}, {"type", "client"}, {"name", "Asha Rao"}},
+                   [&] { return findChildWidget<QWidget>(&pane, "profileName") &&
+                                findChildWidget<QWidget>(&pane, "profileName")->isVisible(); },
+                   [&] { detach(pane.load()); });
+    }
+
+    void partyTimeline()
+    {
+        const QString path = QStringLiteral("/api/crm/parties/client/5/timeline/");
+        const QJsonArray entries{QJsonObject{{"id", 1}, {"event_type", "NOTE"}, {"title", "Called about the renewal"},
+                                             {"description", ""}, {"created_at", "2026-03-05T05:00:00Z"}}};
+        m_backend->hold("GET", path);
+        open(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 5}, {"partyName", "Asha Rao"}, {"mayWork", false}});
+        QVERIFY(page);
+        walkPhases(page, "timelineState", path, entries, "Called about the renewal",
+                   [page] { detach(page->controller()->fetchAll()); });
+    }
+
+    void briefingSheet()
+    {
+        const QString path = QStringLiteral("/api/crm/meetings-followups/ai-briefing/");
+        m_backend->hold("GET", path);
+        open();
+        auto *sheet = new CrmAiBriefingSheet({}, {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        walkPhases(sheet, "briefingState", path, QJsonObject{{"headline", "Two calls today"}, {"source", "ai"}},
+                   "Two calls today", [sheet] { detach(sheet->load(true)); });
+        SheetHost::of(sheet)->done({});
+    }
+
+    void associateClients()
+    {
+        m_backend->hold("GET", kDirectory);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *clients = new CrmAssociateClients(9, 3, &host);
+        layout->addWidget(clients);
+        host.resize(500, 500);
+        host.show();
+        walkPhases(&host, "associateClientsState", kDirectory, directoryPage({directoryRow(77, "Team client")}),
+                   [clients] { auto *row = findChildWidget<QWidget>(clients, "associateClientRow");
+                               return row && row->isVisible(); },
+                   [clients] { detach(clients->loader()->reload()); });
+    }
+
+    void campaignPicker()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"}};
+        m_backend->hold("GET", kCampaigns);
+        CrmCampaignPicker picker(std::nullopt);
+        picker.resize(500, 600);
+        picker.show();
+        walkPhases(&picker, "pickerState", kCampaigns, QJsonArray{c}, "Q3 reviews", [&] { detach(picker.load()); });
+    }
+
+    void addMeetingsSheet()
+    {
+        m_backend->hold("GET", kMeetings);
+        open();
+        CrmCampaign campaign;
+        campaign.id = 3;
+        campaign.name = QStringLiteral("Q3 reviews");
+        auto task = crm_campaign_sheets::addMeetingsToCampaign(fx->window.get(), campaign);
+        QDialog *dialog = norvane::test::waitForDialog("campaignDialog");
+        QVERIFY(dialog);
+        walkPhases(dialog, "addMeetingsState", kMeetings,
+                   QJsonObject{{"results", QJsonArray{meeting(11, "SCHEDULED", "Portfolio review")}}, {"count", 1}},
+                   "Portfolio review", [dialog] { child<QLineEdit>(dialog, "addMeetingsSearch")->setText("Portfolio"); });
+        dialog->reject();
+    }
+
+    // A row's log: loading while held, a failure with Retry, the taps after Retry.
+    void contactViewLog()
+    {
+        const QString path = QStringLiteral("/api/crm/reports/contact-views/");
+        const QString logPath = QStringLiteral("/api/crm/reports/contact-views/log/");
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "Ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"mobile", 1}, {"total", 1}, {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"totals", QJsonObject{{"views", 1}}}, {"rows", QJsonArray{row}}, {"count", 1}}));
+        m_backend->on("GET", logPath, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        m_backend->hold("GET", logPath);
+        open();
+        auto owned = std::make_unique<CrmContactViewReportScreen>();
+        CrmContactViewReportScreen *screen = owned.get();
+        screen->resize(1000, 700);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->rows().size() == 1; }));
+        detach(screen->openLog(0));
+        LoadedStateView *s = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if ((s = findChildWidget<LoadedStateView>(top, "contactLogState")))
+                    return s->isVisible() && s->phase() == LoadedStateView::Phase::Loading;
+            return false;
+        }));
+        m_backend->release("GET", logPath);
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(!showsText(s, "Viewed mobile"));
+        m_backend->on("GET", logPath, FakeBackend::json(200, QJsonObject{{"views", QJsonArray{QJsonObject{
+                                                                 {"field", "mobile"}, {"viewed_at", "2026-03-05T05:00:00Z"}}}}}));
+        click(child<QPushButton>(child<QWidget>(s, "loadedStateError"), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitForText(s, "Viewed mobile"));
+        if (SheetHost *host = SheetHost::of(s))
+            host->done({});
+    }
+
+    void clientConnectCounts()
+    {
+        const QJsonObject gaps{{"total", QJsonObject{{"client", 40}, {"associate", 3}}},
+                               {"not_contacted", QJsonObject{{"client", 10}, {"associate", 1}}}};
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({directoryRow(1, "Asha")})));
+        m_backend->hold("GET", kGaps);
+        open();
+        auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
+        QVERIFY(screen);
+        walkPhases(screen, "connectState", kGaps, gaps, "75%", [&] { detach(screen->loadCounts()); });
+        // The wide screen's list of the chosen gap, built with the counts, reaches its rows.
+        QVERIFY(waitUntil([&] {
+            auto *list = findChildWidget<CrmPartyListBody>(screen, "connectList");
+            return list && phaseIs(state(list, "partyListState"), LoadedStateView::Phase::Rows) && list->view()->isVisible();
+        }));
+    }
+
+    void campaignDetail()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                            {"meeting_count", 6}, {"cancelled_count", 1}, {"completed_count", 2}, {"can_edit", true}};
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->hold("GET", path);
+        open();
+        auto *screen = fx->push<CrmCampaignDetailScreen>(meetings_hub_routes::campaignDetail(), {{"campaignId", 3}});
+        QVERIFY(screen);
+        walkPhases(screen, "campaignState", path, c, "2 of 5 held", [&] { detach(screen->refreshEverything()); });
+    }
+};
+
+NORVANE_TEST(TstHubLoadedStates)
+
+#include "tst_hub_loaded_states.moc"
