@@ -8,6 +8,8 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lead_followups/models/followup_ai.h"
+#include "features/lead_followups/widgets/ai_result_sheet.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -188,6 +190,10 @@ FollowUpScreen::FollowUpScreen(Args args, QWidget *parent) : QWidget(parent)
         // No frame builder ran (no portal frame registered): the scroll view stands alone.
         root->addWidget(m_scroll);
     }
+    screen_openers::declare(this, QStringLiteral("AI day plan"), [this] {
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("followUpDayPlan")); b && b->isEnabled())
+            b->click();
+    });
     screen_openers::declare(this, QStringLiteral("follow-up form"), [this] {
         if (auto *card = findChild<FollowUpLeadCard *>())
             detach(card->openFollowUpForm());
@@ -293,7 +299,7 @@ void FollowUpScreen::refresh()
 
 QWidget *FollowUpScreen::banner(const QMap<QString, int> &counts,
                                 const QHash<MeetingState, int> &meetingCounts,
-                                const QList<QJsonObject> &)
+                                const QList<QJsonObject> &filtered)
 {
     QFrame *f = panel(m_body, QStringLiteral("followUpBanner"));
     f->setStyleSheet(QStringLiteral("QFrame#followUpBanner{background:qlineargradient(x1:0,y1:0,"
@@ -327,6 +333,18 @@ QWidget *FollowUpScreen::banner(const QMap<QString, int> &counts,
         texts->addWidget(link, 0, Qt::AlignLeft);
     }
     h->addLayout(texts, 1);
+    auto *plan = new QPushButton(QStringLiteral("✨ AI day plan"), f);
+    plan->setObjectName(QStringLiteral("followUpDayPlan"));
+    plan->setEnabled(!filtered.isEmpty());
+    plan->setStyleSheet(QStringLiteral("QPushButton{background:#004B93;color:white;border-radius:8px;"
+                                       "padding:8px 14px;font-weight:700;}"
+                                       "QPushButton:disabled{background:#94A3B8;}"));
+    connect(plan, &QPushButton::clicked, this, [this] {
+        const QString prompt = followup_ai::dayPlanPrompt(
+            m_controller->filteredLeads(), m_controller->counts(), m_controller->todayLabel());
+        detach(ai_result_sheet::open(this, QStringLiteral("AI day plan"), prompt));
+    });
+    h->addWidget(plan, 0, Qt::AlignVCenter);
     auto *refresh = new QToolButton(f);
     refresh->setObjectName(QStringLiteral("followUpRefresh"));
     refresh->setText(QStringLiteral("⟳"));
@@ -660,9 +678,13 @@ QCoro::Task<> FollowUpScreen::pickRange(bool meeting)
         m_controller->setDateRange(*from, *to);
 }
 
-void FollowUpScreen::aiBrief(const QJsonObject &)
+void FollowUpScreen::aiBrief(const QJsonObject &lead)
 {
-    SnackBar::show(this, QStringLiteral("AI brief is not available in this version yet"), 2000);
+    QString name = json::text(lead, QStringLiteral("name"));
+    if (name.isEmpty())
+        name = QStringLiteral("Lead");
+    detach(ai_result_sheet::open(this, QStringLiteral("AI brief · ") + name,
+                                 followup_ai::briefPrompt(lead, m_controller->todayLabel())));
 }
 
 void FollowUpScreen::scrollToList()
