@@ -428,7 +428,7 @@ QWidget *FollowUpScreen::filterRow()
     auto *flow = new FlowLayout(f, 8, 8);
     flow->setContentsMargins(12, 10, 12, 10);
     m_search->setParent(f);
-    m_search->setMinimumWidth(220);
+    m_search->setMinimumWidth(280);
     m_search->show();
     flow->addWidget(m_search);
     const QLocale c = QLocale::c();

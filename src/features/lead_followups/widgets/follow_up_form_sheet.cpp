@@ -58,7 +58,7 @@ FollowUpFormSheet::FollowUpFormSheet(const QString &leadName, SaveFn onSave, QWi
     for (QPushButton *b : {m_dateField, m_timeField})
         b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:8px 10px;"
                                         "border:1px solid #CBD5E1;border-radius:8px;"
-                                        "background:white;}"));
+                                        "background:white;color:#94A3B8;}"));
     connect(m_dateField, &QPushButton::clicked, this, [this] { detach(pickDate()); });
     connect(m_timeField, &QPushButton::clicked, this, [this] { detach(pickTime()); });
     pickers->addWidget(m_dateField, 3);
@@ -92,6 +92,14 @@ FollowUpFormSheet::FollowUpFormSheet(const QString &leadName, SaveFn onSave, QWi
 void FollowUpFormSheet::refreshFields()
 {
     const QLocale c = QLocale::c();
+    const auto look = [](QPushButton *b, bool value) {
+        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:8px 10px;"
+                                        "border:1px solid #CBD5E1;border-radius:8px;"
+                                        "background:white;color:%1;}")
+                             .arg(value ? QStringLiteral("#0F172A") : QStringLiteral("#94A3B8")));
+    };
+    look(m_dateField, m_date.has_value());
+    look(m_timeField, m_time.has_value());
     m_dateField->setText(QStringLiteral("📅  ") +
                          (m_date ? c.toString(*m_date, QStringLiteral("dd MMM yyyy"))
                                  : QStringLiteral("Select date")));

@@ -394,7 +394,7 @@ QWidget *FollowUpLeadCard::actionBar()
     icon(QStringLiteral("followUpEmail"), QStringLiteral("✉"), QStringLiteral("Email"), 0xFFEA580C,
          [this] { email(); });
     if (m_rights.editFollowUps)
-        text(QStringLiteral("followUpAdd"), QStringLiteral("＋ Follow-up"), true,
+        text(QStringLiteral("followUpAdd"), QStringLiteral("+ Follow-up"), true,
              [this] { detach(openFollowUpForm()); });
     if (m_rights.editMeetings)
         text(QStringLiteral("followUpMeeting"), QStringLiteral("📅 Meeting"), false,
