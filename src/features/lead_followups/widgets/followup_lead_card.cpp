@@ -9,6 +9,7 @@
 #include "features/lead_followups/models/followup_controller.h"
 #include "features/lead_followups/models/followup_insights.h"
 #include "features/lead_followups/widgets/follow_up_form_sheet.h"
+#include "features/lead_followups/widgets/whatsapp_send_sheet.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_meetings/lead_meetings_routes.h"
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
@@ -391,6 +392,8 @@ QWidget *FollowUpLeadCard::actionBar()
     };
     icon(QStringLiteral("followUpCall"), QStringLiteral("📞"), QStringLiteral("Call"), 0xFF004B93,
          [this] { call(); });
+    icon(QStringLiteral("followUpWhatsApp"), QStringLiteral("💬"), QStringLiteral("WhatsApp"),
+         0xFF00B853, [this] { whatsApp(); });
     icon(QStringLiteral("followUpEmail"), QStringLiteral("✉"), QStringLiteral("Email"), 0xFFEA580C,
          [this] { email(); });
     if (m_rights.editFollowUps)
@@ -507,6 +510,17 @@ void FollowUpLeadCard::call()
         return;
     }
     link_helper::callPhone(phone);
+}
+
+void FollowUpLeadCard::whatsApp()
+{
+    const QString phone = json::text(m_lead, QStringLiteral("phone"));
+    if (phone.trimmed().isEmpty()) {
+        toast(QStringLiteral("No phone number on this lead"));
+        return;
+    }
+    detach(whatsapp_send_sheet::open(this, json::text(m_lead, QStringLiteral("name")), phone,
+                                     whatsapp_send_sheet::mergeValuesOf(m_lead)));
 }
 
 void FollowUpLeadCard::email()

@@ -46,6 +46,7 @@ public:
 
     void call();
     void email();
+    void whatsApp();
     QCoro::Task<> openFollowUpForm();
     QCoro::Task<> openMeetingForm();
 
