@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/lead_followups/screens/followup_screen.h"
+#include "features/lead_followups/screens/whatsapp_template_screen.h"
 
 #include <QVariantMap>
 
@@ -26,4 +27,5 @@ void registerLeadFollowUpsRoutes(Navigator &navigator)
             return new FollowUpScreen(a);
         },
         Navigator::RouteKind::Page);
+    registerWhatsAppTemplateRoutes(navigator);
 }
