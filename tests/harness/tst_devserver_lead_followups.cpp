@@ -31,10 +31,11 @@ class TstDevServerLeadFollowUps : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
-    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                const QByteArray &user = "lms.officer")
     {
         QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("lms.officer"));
+        request.setRawHeader("Authorization", bearerFor(user));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         return QCoro::waitFor(send(m_nam, request, method,
                                    body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
@@ -112,6 +113,26 @@ private slots:
         QCOMPARE(reminders.status, 200);
         QCOMPARE(QJsonDocument::fromJson(reminders.body).array().size(),
                  dashboard().value("today").toInt());
+    }
+
+    void quickTextWritesNeedTheEditRight()
+    {
+        const QJsonObject text{{"name", "Thanks"}, {"content", "Thank you {{name}}"}};
+        QCOMPARE(call("POST", "/api/whatsapp-templates/", text).status, 403);
+        QCOMPARE(call("DELETE", "/api/whatsapp-templates/1/").status, 403);
+        const Answer made = call("POST", "/api/whatsapp-templates/", text, "root.admin");
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        const QJsonArray listed =
+            QJsonDocument::fromJson(call("GET", "/api/whatsapp-templates/").body).array();
+        bool found = false;
+        for (const QJsonValue &v : listed)
+            found = found || v.toObject().value("id").toInteger() == id;
+        QVERIFY(found);
+        QCOMPARE(call("DELETE", QString("/api/whatsapp-templates/%1/").arg(id), {}, "root.admin").status,
+                 204);
+        QCOMPARE(QJsonDocument::fromJson(call("GET", "/api/whatsapp-templates/").body).array().size(),
+                 listed.size() - 1);
     }
 };
 

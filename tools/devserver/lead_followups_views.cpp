@@ -127,4 +127,78 @@ stub::Response addFollowUp(const ViewContext &c)
     return stub::Response::json(201, entry);
 }
 
+namespace {
+
+const QString kQuickTexts = QStringLiteral("quick_texts");
+const QString kEditors = QStringLiteral("quick_text_editors");
+
+bool mayEditQuickTexts(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(kEditors))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            return true;
+    return false;
+}
+
+stub::Response noRight()
+{
+    return stub::Response::json(403, QJsonObject{
+        {"detail", QStringLiteral("You do not have permission to perform this action.")}});
+}
+
+std::optional<QJsonObject> quickTextBody(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString name = body.value(QLatin1String("name")).toString().trimmed();
+    const QString content = body.value(QLatin1String("content")).toString().trimmed();
+    if (name.isEmpty() || content.isEmpty())
+        return std::nullopt;
+    return QJsonObject{{"name", name}, {"content", content}};
+}
+
+} // namespace
+
+stub::Response quickTexts(const ViewContext &c)
+{
+    return stub::Response::json(200, c.store.all(kQuickTexts));
+}
+
+stub::Response quickTextCreate(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    std::optional<QJsonObject> body = quickTextBody(c);
+    if (!body)
+        return refused(400, QStringLiteral("Name and content are required"));
+    body->insert(QStringLiteral("created_by"), QJsonObject{{"username", c.creator}});
+    body->insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    return stub::Response::json(
+        201, c.store.create(kQuickTexts, *body, c.request.header("Idempotency-Key")));
+}
+
+stub::Response quickTextUpdate(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    const std::optional<QJsonObject> body = quickTextBody(c);
+    if (!body)
+        return refused(400, QStringLiteral("Name and content are required"));
+    const std::optional<QJsonObject> updated =
+        c.ids.isEmpty() ? std::nullopt : c.store.update(kQuickTexts, c.ids.first(), *body);
+    if (!updated)
+        return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
+    return stub::Response::json(200, *updated);
+}
+
+stub::Response quickTextDelete(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    if (c.ids.isEmpty() || !c.store.remove(kQuickTexts, c.ids.first()))
+        return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
+    stub::Response r;
+    r.status = 204;
+    return r;
+}
+
 } // namespace norvane::devserver::lead_followups

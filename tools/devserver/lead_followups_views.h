@@ -14,6 +14,12 @@ namespace norvane::devserver::lead_followups {
 stub::Response dashboard(const ViewContext &c);
 stub::Response reminders(const ViewContext &c);
 stub::Response addFollowUp(const ViewContext &c);
+// Quick texts: listed to everyone; written only by the users of "quick_text_editors" (the
+// holders of the templates' edit right), others get 403.
+stub::Response quickTexts(const ViewContext &c);
+stub::Response quickTextCreate(const ViewContext &c);
+stub::Response quickTextUpdate(const ViewContext &c);
+stub::Response quickTextDelete(const ViewContext &c);
 
 // The dashboard answer for the records on the India day today (for the story test).
 QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
