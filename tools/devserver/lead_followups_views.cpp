@@ -129,7 +129,6 @@ stub::Response addFollowUp(const ViewContext &c)
 
 namespace {
 
-const QString kQuickTexts = QStringLiteral("quick_texts");
 const QString kEditors = QStringLiteral("quick_text_editors");
 
 bool mayEditQuickTexts(const ViewContext &c)
@@ -153,14 +152,22 @@ std::optional<QJsonObject> quickTextBody(const ViewContext &c)
     const QString content = body.value(QLatin1String("content")).toString().trimmed();
     if (name.isEmpty() || content.isEmpty())
         return std::nullopt;
-    return QJsonObject{{"name", name}, {"content", content}};
+    QJsonObject out{{"name", name}, {"content", content}};
+    // E-mail templates carry a subject too.
+    if (c.collection == u"email_templates") {
+        const QString subject = body.value(QLatin1String("subject")).toString().trimmed();
+        if (subject.isEmpty())
+            return std::nullopt;
+        out.insert(QStringLiteral("subject"), subject);
+    }
+    return out;
 }
 
 } // namespace
 
 stub::Response quickTexts(const ViewContext &c)
 {
-    return stub::Response::json(200, c.store.all(kQuickTexts));
+    return stub::Response::json(200, c.store.all(c.collection));
 }
 
 stub::Response quickTextCreate(const ViewContext &c)
@@ -173,7 +180,7 @@ stub::Response quickTextCreate(const ViewContext &c)
     body->insert(QStringLiteral("created_by"), QJsonObject{{"username", c.creator}});
     body->insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     return stub::Response::json(
-        201, c.store.create(kQuickTexts, *body, c.request.header("Idempotency-Key")));
+        201, c.store.create(c.collection, *body, c.request.header("Idempotency-Key")));
 }
 
 stub::Response quickTextUpdate(const ViewContext &c)
@@ -184,7 +191,7 @@ stub::Response quickTextUpdate(const ViewContext &c)
     if (!body)
         return refused(400, QStringLiteral("Name and content are required"));
     const std::optional<QJsonObject> updated =
-        c.ids.isEmpty() ? std::nullopt : c.store.update(kQuickTexts, c.ids.first(), *body);
+        c.ids.isEmpty() ? std::nullopt : c.store.update(c.collection, c.ids.first(), *body);
     if (!updated)
         return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
     return stub::Response::json(200, *updated);
@@ -194,7 +201,7 @@ stub::Response quickTextDelete(const ViewContext &c)
 {
     if (!mayEditQuickTexts(c))
         return noRight();
-    if (c.ids.isEmpty() || !c.store.remove(kQuickTexts, c.ids.first()))
+    if (c.ids.isEmpty() || !c.store.remove(c.collection, c.ids.first()))
         return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
     stub::Response r;
     r.status = 204;
