@@ -5,6 +5,7 @@
 
 #include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/services/email_template_service.h"
+#include "features/lead_followups/widgets/email_send_sheet.h"
 
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -92,6 +93,38 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(m_backend->requests("POST", kApi).first().body).object(),
                  (QJsonObject{{"name", "Offer"}, {"subject", "Our offer"}, {"content", "Dear {{name}}"}}));
         QVERIFY(m_fx.waitForPage<EmailTemplateScreen>()); // a 200 closes the form
+    }
+
+    void sendSheetMergesAndReportsInline()
+    {
+        m_backend->on("GET", kApi,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 2}, {"name", "Offer"},
+                                                                    {"subject", "Offer for {{name}}"},
+                                                                    {"content", "{{name}} at {{company}}"}}}));
+        m_backend->on("POST", "/api/leads/5/send-email/",
+                      FakeBackend::json(400, QJsonObject{{"error", "Mailbox not connected"}}));
+        EmailSendSheet sheet(5, "Asha", "", {{"name", "Asha"}});
+        sheet.show();
+        QTRY_VERIFY(!sheet.isLoading());
+        QCOMPARE(sheet.messageField()->toPlainText(), QString("Hello Asha,\n\n"));
+        sheet.selectTemplate(sheet.templates().first());
+        QCOMPARE(sheet.subjectField()->text(), QString("Offer for Asha"));
+        QCOMPARE(sheet.messageField()->toPlainText(), QString("Asha at "));
+        sheet.selectTemplate(std::nullopt);
+        QVERIFY(sheet.subjectField()->text().isEmpty());
+        sheet.subjectField()->setText("Hi");
+        await(sheet.send());
+        QCOMPARE(sheet.errorText(), QString("To, subject and message are all required"));
+        QVERIFY(m_backend->requests("POST", "/api/leads/5/send-email/").isEmpty());
+        sheet.toField()->setText("asha@example.in");
+        await(sheet.send());
+        QCOMPARE(sheet.errorText(), QString("Mailbox not connected"));
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(QJsonDocument::fromJson(m_backend->requests("POST", "/api/leads/5/send-email/").first().body)
+                     .object()
+                     .value("message")
+                     .toString(),
+                 QString("Hello Asha,"));
     }
 };
 
