@@ -71,7 +71,9 @@ WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent
         {QStringLiteral("Quick texts"), QStringLiteral("Saved replies, sent as normal text")},
         {QStringLiteral("Meta approved"), QStringLiteral("For new leads & after 24 hours")}};
     for (int i = 0; i < tabTexts.size(); ++i) {
-        auto *b = new QPushButton(tabTexts[i].first + QLatin1Char('\n') + tabTexts[i].second, body);
+        QString label = tabTexts[i].first + QLatin1Char('\n') + tabTexts[i].second;
+        label.replace(QLatin1Char('&'), QStringLiteral("&&")); // a plain "&", not a shortcut mark
+        auto *b = new QPushButton(label, body);
         b->setObjectName(i == 0 ? QStringLiteral("quickTextsTab") : QStringLiteral("metaApprovedTab"));
         b->setMinimumHeight(52);
         connect(b, &QPushButton::clicked, this, [this, i] { setTab(i); });
