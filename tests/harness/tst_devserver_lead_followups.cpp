@@ -134,6 +134,16 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(call("GET", "/api/whatsapp-templates/").body).array().size(),
                  listed.size() - 1);
     }
+
+    void leadFromARecordingNeedsTheRight()
+    {
+        QCOMPARE(call("POST", "/api/call-recordings/2/create-lead/", {{"name", "Ravi"}}).status, 403);
+        QCOMPARE(call("POST", "/api/call-recordings/2/create-lead/", {{"name", "Ravi"}}, "root.admin").status,
+                 200);
+        for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", "/api/call-recordings/").body).array())
+            if (v.toObject().value("id").toInt() == 2)
+                QCOMPARE(v.toObject().value("lead_name").toString(), QString("Ravi"));
+    }
 };
 
 NORVANE_TEST(TstDevServerLeadFollowUps)

@@ -208,4 +208,23 @@ stub::Response quickTextDelete(const ViewContext &c)
     return r;
 }
 
+stub::Response recordings(const ViewContext &c)
+{
+    return stub::Response::json(200, c.store.all(c.collection));
+}
+
+stub::Response recordingLead(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    const QString name = c.request.json().toObject().value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return refused(400, QStringLiteral("A lead name is required"));
+    const std::optional<QJsonObject> updated =
+        c.ids.isEmpty() ? std::nullopt : c.store.update(c.collection, c.ids.first(), {{"lead_name", name}});
+    if (!updated)
+        return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
+    return stub::Response::json(200, QJsonObject{{"lead_name", name}});
+}
+
 } // namespace norvane::devserver::lead_followups

@@ -20,6 +20,9 @@ stub::Response quickTexts(const ViewContext &c);
 stub::Response quickTextCreate(const ViewContext &c);
 stub::Response quickTextUpdate(const ViewContext &c);
 stub::Response quickTextDelete(const ViewContext &c);
+// Call recordings and the lead made from one (editors only; the lead's name is kept on it).
+stub::Response recordings(const ViewContext &c);
+stub::Response recordingLead(const ViewContext &c);
 
 // The dashboard answer for the records on the India day today (for the story test).
 QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,

@@ -1268,6 +1268,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_quick_text_create"), lead_followups::quickTextCreate},
         {QStringLiteral("lead_followups_quick_text_update"), lead_followups::quickTextUpdate},
         {QStringLiteral("lead_followups_quick_text_delete"), lead_followups::quickTextDelete},
+        {QStringLiteral("lead_followups_recordings"), lead_followups::recordings},
+        {QStringLiteral("lead_followups_recording_lead"), lead_followups::recordingLead},
         {QStringLiteral("lead_meetings_dashboard"), lead_meetings::dashboard},
         {QStringLiteral("lead_meetings_for_lead"), lead_meetings::forLead},
         {QStringLiteral("lead_meetings_list"), lead_meetings::leadList},

@@ -1,6 +1,7 @@
 #include "features/lead_followups/lead_followups_routes.h"
 
 #include "core/navigator.h"
+#include "features/lead_followups/screens/call_recordings_screen.h"
 #include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/screens/followup_screen.h"
 #include "features/lead_followups/screens/whatsapp_template_screen.h"
@@ -30,4 +31,5 @@ void registerLeadFollowUpsRoutes(Navigator &navigator)
         Navigator::RouteKind::Page);
     registerWhatsAppTemplateRoutes(navigator);
     registerEmailTemplateRoutes(navigator);
+    registerCallRecordingRoutes(navigator);
 }
