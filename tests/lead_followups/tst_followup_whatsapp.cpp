@@ -4,11 +4,18 @@
 #include "support/norvane_test.h"
 
 #include "core/services/whatsapp_helper.h"
+#include "core/navigator.h"
+#include "core/widgets/sheet_host.h"
+#include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_followups/widgets/whatsapp_send_sheet.h"
+#include "features/lead_list/widgets/lead_contact_sheets.h"
+#include "features/leads/models/lead.h"
 
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
+#include "core/async.h"
 
 using namespace followups_test;
 using norvane::test::await;
@@ -107,6 +114,33 @@ private slots:
                  QString("Hello Asha"));
         QVERIFY(alive && alive->sentByBackend() == std::optional<bool>(false));
         QTRY_VERIFY(!alive || !alive->isVisible());
+    }
+
+    void leadPaneOpensTheSheets()
+    {
+        QStackedWidget stack;
+        auto *nav = new Navigator(&stack, &stack);
+        registerLeadFollowUpsRoutes(*nav);
+        QVERIFY(lead_contact_sheets::hasWhatsAppSheet());
+        QVERIFY(lead_contact_sheets::hasEmailSheet());
+        QWidget host;
+        host.resize(900, 700);
+        host.show();
+        Lead l;
+        l.id = 5;
+        l.name = "Asha";
+        l.phone = "98450 12345";
+        bool closed = false;
+        auto opening = [&]() -> QCoro::Task<> {
+            co_await lead_contact_sheets::openWhatsApp(&host, l);
+            closed = true;
+        };
+        detach(opening());
+        WhatsAppSendSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = host.findChild<WhatsAppSendSheet *>()) != nullptr);
+        QCOMPARE(sheet->message(), QString("Hello Asha"));
+        sheet->reject(); // its close button closes the bottom sheet around it
+        QTRY_VERIFY(closed);
     }
 };
 

@@ -1,6 +1,10 @@
 #include "features/lead_followups/lead_followups_routes.h"
 
 #include "core/navigator.h"
+#include "core/widgets/sheet_host.h"
+#include "features/lead_followups/widgets/email_send_sheet.h"
+#include "features/lead_followups/widgets/whatsapp_send_sheet.h"
+#include "features/lead_list/widgets/lead_contact_sheets.h"
 #include "features/lead_followups/screens/call_recordings_screen.h"
 #include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/screens/followup_screen.h"
@@ -8,8 +12,43 @@
 
 #include <QVariantMap>
 
+namespace {
+
+QHash<QString, QString> hashOf(const QMap<QString, QString> &map)
+{
+    QHash<QString, QString> out;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+// The sheet inside the lead pane's bottom sheet: closing it closes the sheet around it.
+QWidget *embedded(QDialog *sheet)
+{
+    sheet->setWindowFlags(Qt::Widget);
+    QObject::connect(sheet, &QDialog::finished, sheet, [sheet] {
+        for (QObject *p = sheet->parent(); p; p = p->parent())
+            if (auto *host = qobject_cast<SheetHost *>(p)) {
+                host->done();
+                return;
+            }
+    });
+    return sheet;
+}
+
+} // namespace
+
 void registerLeadFollowUpsRoutes(Navigator &navigator)
 {
+    lead_contact_sheets::setWhatsAppSheetFactory(
+        [](const QString &name, const QString &phone, const QMap<QString, QString> &merge) {
+            return embedded(new WhatsAppSendSheet(name, phone, hashOf(merge)));
+        });
+    lead_contact_sheets::setEmailSheetFactory([](qint64 leadId, const QString &name,
+                                                 const QString &email,
+                                                 const QMap<QString, QString> &merge) {
+        return embedded(new EmailSendSheet(leadId, name, email, hashOf(merge)));
+    });
     using namespace lead_followups_routes;
     navigator.registerRoute(
         followUps,
