@@ -51,8 +51,47 @@ FollowUpController::FollowUpController(Options options, QObject *parent)
     }
 }
 
+FollowUpController::Facts FollowUpController::factsOf(const QJsonObject &lead) const
+{
+    const QDate today = date_utils::todayIst();
+    if (today != m_factsDay) {
+        m_facts.clear();
+        m_factsDay = today;
+    }
+    const qint64 id = idOf(lead);
+    if (id > 0) {
+        const auto it = m_facts.constFind(id);
+        if (it != m_facts.constEnd())
+            return *it;
+    }
+    Facts f;
+    f.score = priorityScoreOf(lead);
+    f.state = followUpInsightOf(lead).state;
+    for (const QJsonValue &v : lead.value(QStringLiteral("meetings")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject m = v.toObject();
+        f.meetingStates.append(meetingStateOf(m));
+        const QDateTime t = istTime(m.value(QStringLiteral("scheduled_datetime")));
+        if (t.isValid())
+            f.meetingDays.append(t.date());
+    }
+    if (id > 0)
+        m_facts.insert(id, f);
+    return f;
+}
+
+void FollowUpController::forgetFacts(std::optional<qint64> leadId)
+{
+    if (leadId)
+        m_facts.remove(*leadId);
+    else
+        m_facts.clear();
+}
+
 void FollowUpController::setLeadsForTesting(QList<QJsonObject> leads, QList<QJsonObject> teams)
 {
+    forgetFacts();
     m_leads = std::move(leads);
     m_teams = std::move(teams);
     m_loading = false;
@@ -82,6 +121,7 @@ QCoro::Task<> FollowUpController::fetchData()
             const QJsonValue tl = m_teams.first().value(QStringLiteral("tl_id"));
             m_tlId = json::optInteger(tl);
         }
+        forgetFacts();
         m_leads = d.leads;
     } catch (const std::exception &e) {
         failure = cleanMessage(QString::fromUtf8(e.what()));
@@ -127,16 +167,16 @@ QList<QJsonObject> FollowUpController::leadsBeforeStatus(bool byMeetingStatus) c
             if (!meetings.isEmpty())
                 continue;
         } else if (m != u"ALL") {
-            const bool any = std::any_of(meetings.begin(), meetings.end(), [&](const QJsonValue &v) {
-                return v.isObject() && filterValue(meetingStateOf(v.toObject())) == m;
-            });
+            const Facts f = factsOf(lead);
+            const bool any = std::any_of(f.meetingStates.begin(), f.meetingStates.end(),
+                                         [&](MeetingState s) { return filterValue(s) == m; });
             if (!any)
                 continue;
         }
         if (m_meetingFrom.isValid() && m_meetingTo.isValid()) {
-            const bool any = std::any_of(meetings.begin(), meetings.end(), [&](const QJsonValue &v) {
-                const QDateTime t = istTime(v.toObject().value(QStringLiteral("scheduled_datetime")));
-                return v.isObject() && t.isValid() && inRange(t.date(), m_meetingFrom, m_meetingTo);
+            const Facts f = factsOf(lead);
+            const bool any = std::any_of(f.meetingDays.begin(), f.meetingDays.end(), [&](const QDate &d) {
+                return inRange(d, m_meetingFrom, m_meetingTo);
             });
             if (!any)
                 continue;
@@ -156,9 +196,12 @@ QList<QJsonObject> FollowUpController::leadsBeforeStatus(bool byMeetingStatus) c
 bool FollowUpController::matchesStatus(const QJsonObject &lead) const
 {
     const QString s = m_status;
+    if (s == u"ALL")
+        return true;
+    const Facts f = factsOf(lead);
     if (s == u"HOT")
-        return priorityScoreOf(lead) >= 80;
-    const FollowUpState st = followUpInsightOf(lead).state;
+        return f.score >= 80;
+    const FollowUpState st = f.state;
     if (s == u"TODAY")
         return st == FollowUpState::today;
     if (s == u"OVERDUE")
@@ -177,13 +220,14 @@ QMap<QString, int> FollowUpController::counts() const
                          {QStringLiteral("hot"), 0},     {QStringLiteral("total"), 0}};
     const QList<QJsonObject> leads = leadsBeforeStatus();
     for (const QJsonObject &lead : leads) {
-        switch (followUpInsightOf(lead).state) {
+        const Facts f = factsOf(lead);
+        switch (f.state) {
         case FollowUpState::today: ++c[QStringLiteral("today")]; break;
         case FollowUpState::overdue: ++c[QStringLiteral("overdue")]; break;
         case FollowUpState::upcoming: ++c[QStringLiteral("upcoming")]; break;
         case FollowUpState::fresh: ++c[QStringLiteral("fresh")]; break;
         }
-        if (priorityScoreOf(lead) >= 80)
+        if (f.score >= 80)
             ++c[QStringLiteral("hot")];
     }
     c[QStringLiteral("total")] = static_cast<int>(leads.size());
@@ -202,13 +246,9 @@ QHash<MeetingState, int> FollowUpController::meetingCounts() const
         std::set<int> states;
         if (meetings.isEmpty())
             states.insert(static_cast<int>(MeetingState::none));
-        for (const QJsonValue &v : meetings) {
-            if (!v.isObject())
-                continue;
-            const MeetingState s = meetingStateOf(v.toObject());
+        for (MeetingState s : factsOf(lead).meetingStates)
             if (s != MeetingState::none)
                 states.insert(static_cast<int>(s));
-        }
         for (int s : states)
             ++c[static_cast<MeetingState>(s)];
     }
@@ -233,7 +273,7 @@ QList<QJsonObject> FollowUpController::filteredLeads() const
     QList<Keyed> keyed;
     keyed.reserve(list.size());
     for (const QJsonObject &lead : list)
-        keyed.append({lead, idOf(lead), priorityScoreOf(lead),
+        keyed.append({lead, idOf(lead), factsOf(lead).score,
                       json::date(lead.value(QStringLiteral("next_follow_up"))),
                       json::text(lead, QStringLiteral("created_at")),
                       json::text(lead, QStringLiteral("name")).toLower()});
@@ -472,6 +512,7 @@ void FollowUpController::addFollowupLocally(const QString &date, const std::opti
                                  [&](const QJsonObject &l) { return idOf(l) == leadId; });
     if (it == m_leads.end())
         return;
+    forgetFacts(leadId);
     QJsonObject lead = *it;
     QJsonArray followups = lead.value(QStringLiteral("followups")).toArray();
     QJsonObject entry{{QStringLiteral("note"), note},

@@ -104,6 +104,17 @@ signals:
     void fetchFailed(const QString &message);
 
 private:
+    // What the filters and counts read of a lead, worked out once per lead and India day.
+    struct Facts
+    {
+        int score = 0;
+        followup_insights::FollowUpState state = followup_insights::FollowUpState::fresh;
+        QList<followup_insights::MeetingState> meetingStates; // of its meeting maps
+        QList<QDate> meetingDays;                              // India days of dated meetings
+    };
+    Facts factsOf(const QJsonObject &lead) const;
+    void forgetFacts(std::optional<qint64> leadId = std::nullopt);
+
     QList<QJsonObject> leadsBeforeStatus(bool byMeetingStatus = true) const;
     bool matchesStatus(const QJsonObject &lead) const;
     void filterChanged();
@@ -123,4 +134,6 @@ private:
     int m_pageSize = 10;
     QSet<qint64> m_expanded, m_meetingTab, m_saving;
     std::optional<qint64> m_focus;
+    mutable QHash<qint64, Facts> m_facts;
+    mutable QDate m_factsDay;
 };
