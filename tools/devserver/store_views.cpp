@@ -15,6 +15,7 @@
 #include "day_book_views.h"
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
+#include "lead_followups_views.h"
 #include "lead_meetings_views.h"
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
@@ -1307,6 +1308,15 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
+        {QStringLiteral("lead_followups_dashboard"), lead_followups::dashboard},
+        {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
+        {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},
+        {QStringLiteral("lead_followups_quick_texts"), lead_followups::quickTexts},
+        {QStringLiteral("lead_followups_quick_text_create"), lead_followups::quickTextCreate},
+        {QStringLiteral("lead_followups_quick_text_update"), lead_followups::quickTextUpdate},
+        {QStringLiteral("lead_followups_quick_text_delete"), lead_followups::quickTextDelete},
+        {QStringLiteral("lead_followups_recordings"), lead_followups::recordings},
+        {QStringLiteral("lead_followups_recording_lead"), lead_followups::recordingLead},
         {QStringLiteral("lead_meetings_dashboard"), lead_meetings::dashboard},
         {QStringLiteral("lead_meetings_for_lead"), lead_meetings::forLead},
         {QStringLiteral("lead_meetings_list"), lead_meetings::leadList},

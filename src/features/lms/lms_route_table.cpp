@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "features/auth/auth_routes.h"
 #include "features/lead_cases/lead_cases.h"
+#include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_list/lead_list_routes.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/lead_meetings/lead_meetings_routes.h"
@@ -142,6 +143,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerWaBotsRoutes(navigator);
     registerLeadMeetingsRoutes(navigator);
     registerWaBroadcastRoutes(navigator);
+    registerLeadFollowUpsRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();

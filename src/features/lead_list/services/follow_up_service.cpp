@@ -4,11 +4,13 @@
 #include "core/app_error.h"
 #include "core/net/error_text.h"
 #include "core/net/net.h"
+#include "core/net/query.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTime>
 
@@ -56,4 +58,74 @@ QString FollowUpService::timeParam(const QTime &time)
     return QStringLiteral("%1:%2")
         .arg(time.hour(), 2, 10, QLatin1Char('0'))
         .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+QList<QJsonObject> objectList(const QJsonValue &v, const QString &what)
+{
+    QList<QJsonObject> out;
+    if (v.isNull() || v.isUndefined())
+        return out;
+    if (!v.isArray())
+        throw AppError(QStringLiteral("The answer's %1 could not be read").arg(what));
+    for (const QJsonValue &item : v.toArray()) {
+        if (!item.isObject())
+            throw AppError(QStringLiteral("The answer's %1 could not be read").arg(what));
+        out.append(item.toObject());
+    }
+    return out;
+}
+
+int countOf(const QJsonObject &o, const QString &key)
+{
+    return static_cast<int>(o.value(key).toDouble());
+}
+
+QString refusal(const net::Response &r, const QString &fallback)
+{
+    const QString message = net::answerMessage(r.body);
+    return message.isEmpty() ? QStringLiteral("%1 (%2)").arg(fallback).arg(r.status) : message;
+}
+
+} // namespace
+
+QCoro::Task<FollowUpDashboard> FollowUpService::fetchDetailedFollowUps(std::optional<qint64> leadId)
+{
+    QString path = QStringLiteral("/followups/dashboard/");
+    if (leadId)
+        path = net::withQuery(path, {{QStringLiteral("lead"), QString::number(*leadId)}});
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    const net::Response r = co_await net::get(ApiConfig::api(path), headers);
+    if (!r.isSuccess())
+        throw AppError(refusal(r, QStringLiteral("Failed to load follow-up dashboard")), r.status);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        throw AppError(QStringLiteral("Failed to load follow-up dashboard (unreadable answer)"));
+    const QJsonObject o = doc.object();
+    FollowUpDashboard d;
+    d.today = countOf(o, QStringLiteral("today"));
+    d.overdue = countOf(o, QStringLiteral("overdue"));
+    d.upcoming = countOf(o, QStringLiteral("upcoming"));
+    d.total = countOf(o, QStringLiteral("total"));
+    d.leads = objectList(o.value(QStringLiteral("leads")), QStringLiteral("leads"));
+    d.teams = objectList(o.value(QStringLiteral("teams")), QStringLiteral("teams"));
+    co_return d;
+}
+
+QCoro::Task<QList<QJsonObject>> FollowUpService::fetchFollowUpReminders()
+{
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    const net::Response r =
+        co_await net::get(ApiConfig::api(QStringLiteral("/followups/reminders/")), headers);
+    if (!r.isSuccess())
+        throw AppError(refusal(r, QStringLiteral("Failed to load today's follow-ups")), r.status);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        throw AppError(QStringLiteral("Failed to load today's follow-ups (unreadable answer)"));
+    co_return objectList(doc.array(), QStringLiteral("reminders"));
 }

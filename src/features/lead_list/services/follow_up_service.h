@@ -4,11 +4,24 @@
 // LeadsService::fetchFollowUps.
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class QTime;
+
+// The follow-up dashboard: the backend's four counts (0 when omitted), the leads with their
+// follow-ups and meetings, and the team leaders with their users.
+struct FollowUpDashboard
+{
+    int today = 0;
+    int overdue = 0;
+    int upcoming = 0;
+    int total = 0;
+    QList<QJsonObject> leads;
+    QList<QJsonObject> teams;
+};
 
 class FollowUpService
 {
@@ -28,4 +41,12 @@ public:
 
     // "HH:mm", both parts two digits.
     static QString timeParam(const QTime &time);
+
+    // GET "/api/followups/dashboard/", with "lead=<id>" only for a lead. Refused: the answer's
+    // message, else "Failed to load follow-up dashboard (<status>)". A lead or team that is not
+    // an object fails the call.
+    static QCoro::Task<FollowUpDashboard> fetchDetailedFollowUps(std::optional<qint64> leadId =
+                                                                     std::nullopt);
+    // GET "/api/followups/reminders/": today's due follow-ups.
+    static QCoro::Task<QList<QJsonObject>> fetchFollowUpReminders();
 };

@@ -1,0 +1,239 @@
+#include "features/lead_followups/screens/call_recordings_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/lms_access.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/dialog_run.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/snack_bar.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CreateLeadDialog::CreateLeadDialog(qint64 recordingId, QWidget *parent)
+    : QDialog(parent), m_id(recordingId)
+{
+    setObjectName(QStringLiteral("createLeadDialog"));
+    setWindowTitle(QStringLiteral("Create Lead"));
+    setMinimumWidth(380);
+    auto *v = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Create Lead"), this);
+    title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;"));
+    v->addWidget(title);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("leadNameField"));
+    m_name->setPlaceholderText(QStringLiteral("Lead Name"));
+    v->addWidget(m_name);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("createLeadError"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    m_error->hide();
+    v->addWidget(m_error);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_create = new QPushButton(QStringLiteral("Create"), this);
+    m_create->setObjectName(QStringLiteral("createLeadButton"));
+    connect(m_create, &QPushButton::clicked, this, [this] { detach(create()); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_create);
+    v->addLayout(buttons);
+}
+
+QString CreateLeadDialog::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+QCoro::Task<> CreateLeadDialog::create()
+{
+    if (!m_create->isEnabled())
+        co_return;
+    QPointer<CreateLeadDialog> self(this);
+    // Disabled while it runs: one press, one lead.
+    m_create->setEnabled(false);
+    m_error->hide();
+    QString failure;
+    try {
+        auto creating = CallRecordingService::createLeadFromRecording(m_id, m_name->text().trimmed());
+        co_await std::move(creating);
+    } catch (const std::exception &e) {
+        failure = AppError::userText(QString::fromUtf8(e.what()));
+        failure.remove(QStringLiteral("Exception: "));
+        if (failure.trimmed().isEmpty())
+            failure = QStringLiteral("Lead creation failed");
+    }
+    if (!self)
+        co_return;
+    m_create->setEnabled(true);
+    if (failure.isEmpty()) {
+        accept();
+        co_return;
+    }
+    m_error->setText(failure);
+    m_error->show();
+}
+
+CallRecordingListScreen::CallRecordingListScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("callRecordingListScreen"));
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(16, 12, 16, 12);
+    m_listLayout->setSpacing(8);
+    scroll->setWidget(m_list);
+    m_state = new LoadedStateView(scroll);
+    m_state->setObjectName(QStringLiteral("callRecordingsState"));
+    m_state->setEmptyText(QStringLiteral("No recordings found"));
+    m_state->setFailureTitle(QStringLiteral("Couldn't load recordings"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reload()); });
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    PortalPageShell::Options options;
+    options.title = QStringLiteral("Call Recordings");
+    QPointer<LoadedStateView> state(m_state);
+    options.builder = [state](bool) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        if (state)
+            v->addWidget(state);
+        return holder;
+    };
+    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+    if (!m_state->parent())
+        root->addWidget(m_state);
+    detach(loadRight());
+    detach(reload());
+}
+
+QCoro::Task<> CallRecordingListScreen::loadRight()
+{
+    QPointer<CallRecordingListScreen> self(this);
+    auto asking = LmsAccess::canEditScreen(QStringLiteral("calls"));
+    const bool may = co_await std::move(asking);
+    if (!self)
+        co_return;
+    m_mayEdit = may;
+    rebuild();
+}
+
+QCoro::Task<> CallRecordingListScreen::reload()
+{
+    QPointer<CallRecordingListScreen> self(this);
+    m_loading = true;
+    const int load = m_state->begin();
+    try {
+        auto fetching = CallRecordingService::fetchRecordings();
+        QList<CallRecording> list = co_await std::move(fetching);
+        if (!self || !m_state->isCurrent(load))
+            co_return;
+        m_recordings = std::move(list);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        m_loading = false;
+        m_state->fail(load, e);
+        co_return;
+    }
+    m_loading = false;
+    rebuild();
+    m_state->succeed(load, m_recordings.size());
+}
+
+void CallRecordingListScreen::rebuild()
+{
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (const CallRecording &r : std::as_const(m_recordings)) {
+        auto *card = new QFrame(m_list);
+        card->setObjectName(QStringLiteral("callRecordingCard"));
+        card->setStyleSheet(QStringLiteral("QFrame#callRecordingCard{background:white;border:1px solid "
+                                           "#E2E8F0;border-radius:10px;}"));
+        auto *h = new QHBoxLayout(card);
+        auto *v = new QVBoxLayout;
+        auto *phone = new QLabel(r.phoneNumber, card);
+        phone->setTextFormat(Qt::PlainText);
+        phone->setStyleSheet(QStringLiteral("font-weight:700;"));
+        v->addWidget(phone);
+        for (const QString &line : {QStringLiteral("Type: ") + r.callType,
+                                    QStringLiteral("Date: ") + r.dateText(),
+                                    QStringLiteral("Duration: %1s").arg(r.durationSeconds)}) {
+            auto *l = new QLabel(line, card);
+            l->setTextFormat(Qt::PlainText);
+            l->setStyleSheet(QStringLiteral("color:#475569;"));
+            v->addWidget(l);
+        }
+        if (r.leadName) {
+            auto *lead = new QLabel(QStringLiteral("Lead: ") + *r.leadName, card);
+            lead->setTextFormat(Qt::PlainText);
+            v->addWidget(lead);
+        } else if (m_mayEdit) {
+            auto *create = new QPushButton(QStringLiteral("Create Lead"), card);
+            create->setObjectName(QStringLiteral("createLeadFromCall"));
+            create->setFlat(true);
+            connect(create, &QPushButton::clicked, this, [this, r] { detach(createLead(r)); });
+            v->addWidget(create, 0, Qt::AlignLeft);
+        }
+        h->addLayout(v, 1);
+        auto *play = new QToolButton(card);
+        play->setObjectName(QStringLiteral("playRecording"));
+        play->setText(QStringLiteral("▶"));
+        play->setToolTip(QStringLiteral("Play"));
+        connect(play, &QToolButton::clicked, this, [this, r] { detach(this->play(r)); });
+        h->addWidget(play, 0, Qt::AlignVCenter);
+        m_listLayout->addWidget(card);
+        card->show();
+    }
+    m_listLayout->addStretch(1);
+}
+
+QCoro::Task<> CallRecordingListScreen::play(CallRecording recording)
+{
+    // Only audio files go to the opener; anything else is refused here.
+    if (!CallRecordingService::isPlayableAudio(recording.audioUrl)) {
+        SnackBar::show(this, QStringLiteral("This recording is not an audio file that can be played"),
+                       SnackBar::Kind::Error, 3000);
+        co_return;
+    }
+    auto opening = media_auth::openRemoteDocument(this, recording.audioUrl);
+    co_await std::move(opening);
+}
+
+QCoro::Task<> CallRecordingListScreen::createLead(CallRecording recording)
+{
+    QPointer<CallRecordingListScreen> self(this);
+    auto *dialog = new CreateLeadDialog(recording.id, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto running = dialog_run::run(dialog, this);
+    const int result = co_await std::move(running);
+    if (self && result == QDialog::Accepted)
+        co_await reload();
+}
+
+void registerCallRecordingRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(call_recording_routes::calls, [](const QVariantMap &) -> QWidget * {
+        return new CallRecordingListScreen;
+    });
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The WhatsApp templates page: the shared quick texts (listed to all, written by those with
+// the edit right) and the approved templates' manager; and the form of one quick text.
+
+#include "features/whatsapp/services/whatsapp_template_service.h"
+
+#include <QList>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LoadedStateView;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+namespace send {
+class SendGuard;
+}
+
+namespace whatsapp_template_routes {
+inline const QString templates = QStringLiteral("/lms/whatsapp-templates");
+inline const QString form = QStringLiteral("/lms/whatsapp-template-form");
+inline const QString argId = QStringLiteral("id");
+inline const QString argName = QStringLiteral("name");
+inline const QString argContent = QStringLiteral("content");
+} // namespace whatsapp_template_routes
+
+class WhatsAppTemplateScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WhatsAppTemplateScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool mayEdit() const { return m_mayEdit; }
+    int tab() const { return m_tab; }
+    void setTab(int tab);
+    const QList<WhatsAppTemplate> &templates() const { return m_templates; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> openForm(std::optional<WhatsAppTemplate> tpl);
+    QCoro::Task<> remove(WhatsAppTemplate tpl);
+
+signals:
+    void loaded();
+
+private:
+    QCoro::Task<> loadRight();
+    void rebuildList();
+
+    QList<WhatsAppTemplate> m_templates;
+    bool m_loading = true;
+    bool m_mayEdit = false;
+    int m_tab = 0;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_metaHolder = nullptr;
+    QPushButton *m_add = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QList<QPushButton *> m_tabButtons;
+};
+
+class WhatsAppTemplateFormScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WhatsAppTemplateFormScreen(std::optional<WhatsAppTemplate> tpl, QWidget *parent = nullptr);
+
+    QLineEdit *nameField() const { return m_name; }
+    QPlainTextEdit *messageField() const { return m_message; }
+    QPushButton *saveButton() const { return m_save; }
+    void insertField(const QString &key);
+    QCoro::Task<> save();
+
+signals:
+    void saved();
+
+private:
+    std::optional<WhatsAppTemplate> m_template;
+    QLineEdit *m_name = nullptr;
+    QPlainTextEdit *m_message = nullptr;
+    QPushButton *m_save = nullptr;
+    send::SendGuard *m_send = nullptr;
+};
+
+void registerWhatsAppTemplateRoutes(class Navigator &navigator);

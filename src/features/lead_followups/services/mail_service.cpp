@@ -1,0 +1,177 @@
+#include "features/lead_followups/services/mail_service.h"
+
+#include "core/api_config.h"
+#include "core/app_error.h"
+#include "core/net/error_text.h"
+#include "core/net/net.h"
+#include "core/net/query.h"
+#include "core/net/record_path.h"
+#include "core/session/auth_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+
+QString refusal(const net::Response &r)
+{
+    const QString message = net::answerMessage(r.body);
+    return message.isEmpty() ? QStringLiteral("The mailbox answered %1").arg(r.status) : message;
+}
+
+QCoro::Task<net::Headers> headers()
+{
+    net::Headers h = co_await AuthService::requireAuthHeaders();
+    h.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    co_return h;
+}
+
+QList<QJsonObject> objectsOf(const QJsonArray &array)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : array) {
+        if (!v.isObject())
+            throw AppError(QStringLiteral("The mailbox's answer could not be read"));
+        out.append(v.toObject());
+    }
+    return out;
+}
+
+QString folderPath(MailService::Folder f)
+{
+    switch (f) {
+    case MailService::Folder::inbox: return QStringLiteral("/mailbox/inbox/");
+    case MailService::Folder::sent: return QStringLiteral("/mailbox/sent/");
+    case MailService::Folder::spam: return QStringLiteral("/mailbox/spam/");
+    case MailService::Folder::drafts: break;
+    }
+    return QStringLiteral("/mailbox/drafts/");
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> MailFilters::toQuery() const
+{
+    QList<QPair<QString, QString>> q{{QStringLiteral("portal"), portal}};
+    if (search && !search->isEmpty())
+        q.append({QStringLiteral("search"), *search});
+    if (isRead)
+        q.append({QStringLiteral("is_read"), *isRead ? QStringLiteral("true") : QStringLiteral("false")});
+    if (hasAttachment)
+        q.append({QStringLiteral("has_attachment"),
+                  *hasAttachment ? QStringLiteral("true") : QStringLiteral("false")});
+    if (dateFrom.isValid())
+        q.append({QStringLiteral("date_from"), dateFrom.toString(QStringLiteral("yyyy-MM-dd"))});
+    if (dateTo.isValid())
+        q.append({QStringLiteral("date_to"), dateTo.toString(QStringLiteral("yyyy-MM-dd"))});
+    return q;
+}
+
+QCoro::Task<MailList> MailService::fetchFolder(Folder folder, MailFilters filters, int page)
+{
+    auto query = filters.toQuery();
+    if (page > 1)
+        query.append({QStringLiteral("page"), QString::number(page)});
+    const QString url = ApiConfig::api(net::withQuery(folderPath(folder), query));
+    const net::Headers h = co_await headers();
+    auto getting = net::get(url, h);
+    const net::Response r = co_await std::move(getting);
+    if (!r.isSuccess())
+        throw AppError(refusal(r), r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    MailList list;
+    list.page = page;
+    if (doc.isObject()) {
+        const QJsonObject o = doc.object();
+        list.rows = objectsOf(o.value(QStringLiteral("results")).toArray());
+        const QJsonValue next = o.value(QStringLiteral("next"));
+        list.hasMore = (next.isString() && !next.toString().isEmpty()) || next.toBool();
+    } else if (doc.isArray()) {
+        list.rows = objectsOf(doc.array());
+    } else {
+        throw AppError(QStringLiteral("The mailbox's answer could not be read"));
+    }
+    co_return list;
+}
+
+QString MailService::threadPath(const QString &threadKey)
+{
+    if (threadKey.trimmed().isEmpty())
+        return {};
+    // One segment, whatever it holds ("a/../b" stays one).
+    return QStringLiteral("/mailbox/thread/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(threadKey)) + QLatin1Char('/');
+}
+
+QCoro::Task<QList<QJsonObject>> MailService::fetchThread(QString threadKey, QString portal)
+{
+    const QString path = threadPath(threadKey);
+    if (path.isEmpty())
+        throw AppError(QStringLiteral("This conversation cannot be opened"));
+    const QString url =
+        ApiConfig::api(net::withQuery(path, {{QStringLiteral("portal"), portal}}));
+    const net::Headers h = co_await headers();
+    auto getting = net::get(url, h);
+    const net::Response r = co_await std::move(getting);
+    if (!r.isSuccess())
+        throw AppError(refusal(r), r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isArray())
+        throw AppError(QStringLiteral("The mailbox's answer could not be read"));
+    co_return objectsOf(doc.array());
+}
+
+QCoro::Task<bool> MailService::markRead(qint64 mailId, QString portal)
+{
+    const QString url =
+        ApiConfig::api(net::recordPath(QStringLiteral("/mailbox/"), mailId, QStringLiteral("/read/")));
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("is_read"), true}, {QStringLiteral("portal"), portal}})
+            .toJson(QJsonDocument::Compact);
+    const net::Headers h = co_await headers();
+    auto patching = net::patch(url, body, h);
+    const net::Response r = co_await std::move(patching);
+    co_return r.isSuccess();
+}
+
+QCoro::Task<> MailService::sendMail(QString to, QString subject, QString message, QString portal)
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("to_email"), to},
+                                                      {QStringLiteral("subject"), subject},
+                                                      {QStringLiteral("message"), message},
+                                                      {QStringLiteral("portal"), portal}})
+                                .toJson(QJsonDocument::Compact);
+    const net::Headers h = co_await headers();
+    auto posting = net::post(ApiConfig::api(QStringLiteral("/mailbox/send/")), h, body);
+    const net::Response r = co_await std::move(posting);
+    if (!r.isSuccess())
+        throw AppError(refusal(r), r.status);
+}
+
+namespace mail_text {
+
+QString replySubject(const QString &subject)
+{
+    const QString s = subject.trimmed();
+    return s.left(3).compare(QStringLiteral("re:"), Qt::CaseInsensitive) == 0
+               ? s
+               : QStringLiteral("Re: ") + s;
+}
+
+QString fileSize(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg(bytes / 1024.0, 0, 'f', 1);
+    return QStringLiteral("%1 MB").arg(bytes / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+bool isOutgoing(const QJsonObject &mail)
+{
+    const QString d = mail.value(QStringLiteral("direction")).toString();
+    return d == u"SENT" || d == u"DRAFT";
+}
+
+} // namespace mail_text

@@ -1,0 +1,62 @@
+#pragma once
+
+// The mailbox of one portal ("LMS" or "CRM") on the backend: folder lists with filters, one
+// conversation, the read mark and sending. Mails travel as their JSON objects.
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct MailFilters
+{
+    std::optional<QString> search;
+    std::optional<bool> isRead;
+    std::optional<bool> hasAttachment;
+    QDate dateFrom;
+    QDate dateTo;
+    QString portal = QStringLiteral("CRM");
+
+    // portal, search (when not empty), is_read, has_attachment, date_from, date_to.
+    QList<QPair<QString, QString>> toQuery() const;
+};
+
+struct MailList
+{
+    QList<QJsonObject> rows;
+    bool hasMore = false; // the answer names a further page
+    int page = 1;
+};
+
+class MailService
+{
+public:
+    MailService() = delete;
+    enum class Folder { inbox, sent, spam, drafts };
+
+    // GET "/api/mailbox/<folder>/" with the filters' query (and "page" above 1). A paged
+    // answer gives its "results" and whether a "next" page exists.
+    static QCoro::Task<MailList> fetchFolder(Folder folder, MailFilters filters, int page = 1);
+    // GET "/api/mailbox/thread/<key>/?portal=": the key percent-encoded as one segment; a blank
+    // key throws before anything is sent.
+    static QCoro::Task<QList<QJsonObject>> fetchThread(QString threadKey, QString portal);
+    // PATCH "/api/mailbox/<id>/read/" {"is_read": true, portal}: true only for a 2xx answer.
+    static QCoro::Task<bool> markRead(qint64 mailId, QString portal);
+    // POST "/api/mailbox/send/" {to_email, subject, message, portal}; any 2xx is success.
+    static QCoro::Task<> sendMail(QString to, QString subject, QString message, QString portal);
+
+    // The thread path, for a key; empty for a blank key.
+    static QString threadPath(const QString &threadKey);
+};
+
+namespace mail_text {
+// "Re: " before the subject unless it already begins with "re:" in any case.
+QString replySubject(const QString &subject);
+// "1023 B", "1.0 KB", "1.5 KB", "1.0 MB".
+QString fileSize(qint64 bytes);
+// Drafts and Sent rows are the user's own.
+bool isOutgoing(const QJsonObject &mail);
+} // namespace mail_text

@@ -1,0 +1,163 @@
+#include "features/lead_followups/widgets/ai_result_sheet.h"
+
+#include "core/async.h"
+#include "core/services/assistant_service.h"
+#include "core/utils/link_helper.h"
+#include "core/widgets/dialog_run.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Markdown shown without fetching anything: images and other resources load as nothing.
+class InertBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+} // namespace
+
+AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidget *parent)
+    : QDialog(parent), m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("aiResultSheet"));
+    setWindowTitle(title);
+    setMinimumWidth(560);
+    setMaximumWidth(720);
+    if (parent && parent->window())
+        setMaximumHeight(static_cast<int>(parent->window()->height() * 0.82));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(18, 12, 18, 16);
+    auto *header = new QHBoxLayout;
+    auto *t = new QLabel(QStringLiteral("✨ ") + title, this);
+    t->setObjectName(QStringLiteral("aiResultTitle"));
+    t->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#004B93;"));
+    header->addWidget(t, 1);
+    auto *close = new QToolButton(this);
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(close);
+    root->addLayout(header);
+
+    m_pages = new QStackedWidget(this);
+    auto *waiting = new QLabel(QStringLiteral("⏳  Reading the lead history…"), m_pages);
+    waiting->setObjectName(QStringLiteral("aiWaiting"));
+    waiting->setAlignment(Qt::AlignCenter);
+    waiting->setMinimumHeight(160);
+    m_pages->addWidget(waiting);
+
+    auto *failed = new QWidget(m_pages);
+    auto *fv = new QVBoxLayout(failed);
+    fv->setAlignment(Qt::AlignCenter);
+    m_error = new QLabel(failed);
+    m_error->setObjectName(QStringLiteral("aiError"));
+    m_error->setWordWrap(true);
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    fv->addWidget(m_error);
+    auto *again = new QPushButton(QStringLiteral("Try again"), failed);
+    again->setObjectName(QStringLiteral("aiTryAgain"));
+    connect(again, &QPushButton::clicked, this, [this] { detach(ask()); });
+    fv->addWidget(again, 0, Qt::AlignCenter);
+    m_pages->addWidget(failed);
+
+    auto *done = new QWidget(m_pages);
+    auto *dv = new QVBoxLayout(done);
+    dv->setContentsMargins(0, 0, 0, 0);
+    auto *browser = new InertBrowser(done);
+    m_view = browser;
+    m_view->setObjectName(QStringLiteral("aiAnswer"));
+    m_view->setOpenLinks(false);
+    m_view->setOpenExternalLinks(false);
+    m_view->setMinimumHeight(260);
+    connect(m_view, &QTextBrowser::anchorClicked, this,
+            [](const QUrl &url) { link_helper::openWebLink(url); });
+    dv->addWidget(m_view, 1);
+    auto *note = new QLabel(QStringLiteral("AI can be wrong — check before you act."), done);
+    note->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
+    dv->addWidget(note);
+    auto *buttons = new QHBoxLayout;
+    auto *regen = new QPushButton(QStringLiteral("Regenerate"), done);
+    regen->setObjectName(QStringLiteral("aiRegenerate"));
+    connect(regen, &QPushButton::clicked, this, [this] { detach(ask()); });
+    auto *copyButton = new QPushButton(QStringLiteral("Copy"), done);
+    copyButton->setObjectName(QStringLiteral("aiCopy"));
+    connect(copyButton, &QPushButton::clicked, this, &AiResultSheet::copy);
+    buttons->addStretch(1);
+    buttons->addWidget(regen);
+    buttons->addWidget(copyButton);
+    dv->addLayout(buttons);
+    m_pages->addWidget(done);
+    root->addWidget(m_pages, 1);
+}
+
+QString AiResultSheet::errorText() const
+{
+    return m_pages->currentIndex() == 1 ? m_error->text() : QString();
+}
+
+bool AiResultSheet::isAsking() const
+{
+    return m_pages->currentIndex() == 0;
+}
+
+QCoro::Task<> AiResultSheet::ask()
+{
+    QPointer<AiResultSheet> self(this);
+    const int request = ++m_request;
+    m_pages->setCurrentIndex(0);
+    QString failure;
+    AssistantReply reply;
+    try {
+        auto asking = AssistantService::ask(m_prompt, {}, true);
+        AssistantReply answer = co_await std::move(asking);
+        reply = std::move(answer);
+    } catch (const std::exception &e) {
+        failure = AppError::userText(QString::fromUtf8(e.what()));
+        failure.remove(QStringLiteral("Exception: "));
+        if (failure.trimmed().isEmpty())
+            failure = QStringLiteral("Something went wrong. Please try again.");
+    }
+    // A replaced request's answer is no longer shown.
+    if (!self || request != m_request)
+        co_return;
+    if (!failure.isEmpty()) {
+        m_error->setText(failure);
+        m_pages->setCurrentIndex(1);
+        co_return;
+    }
+    m_answer = reply.text;
+    m_view->setMarkdown(reply.text);
+    m_pages->setCurrentIndex(2);
+}
+
+void AiResultSheet::copy()
+{
+    QApplication::clipboard()->setText(m_answer);
+    SnackBar::show(this, QStringLiteral("Copied"), 1000);
+}
+
+QCoro::Task<> ai_result_sheet::open(QWidget *context, QString title, QString prompt)
+{
+    auto *sheet = new AiResultSheet(title, prompt, context ? context->window() : nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    detach(sheet->ask());
+    auto running = dialog_run::run(sheet, context);
+    co_await std::move(running);
+}

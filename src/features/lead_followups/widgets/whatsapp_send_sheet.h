@@ -1,0 +1,74 @@
+#pragma once
+
+// Sending one lead a WhatsApp message: a quick text merged with the lead's values or free
+// text; with the user's WhatsApp features, a file or an approved template instead.
+
+#include "features/whatsapp/services/whatsapp_template_service.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class FlowLayout;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+class WhatsAppSendSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    WhatsAppSendSheet(const QString &name, const QString &phone,
+                      const QHash<QString, QString> &mergeValues, QWidget *parent = nullptr);
+
+    QString message() const;
+    void setMessage(const QString &text);
+    std::optional<qint64> selectedId() const { return m_selected; }
+    bool isLoading() const { return m_loading; }
+    const QList<WhatsAppTemplate> &templates() const { return m_templates; }
+    QPushButton *sendButton() const { return m_send; }
+    QPushButton *fileButton() const { return m_file; }
+    QPushButton *approvedButton() const { return m_approved; }
+    // The last plain send: whether the backend sent it (none before a send).
+    std::optional<bool> sentByBackend() const { return m_sentByBackend; }
+
+    void selectTemplate(std::optional<WhatsAppTemplate> tpl);
+    QCoro::Task<> load();
+    QCoro::Task<> send();
+
+signals:
+    void loaded();
+
+private:
+    QCoro::Task<> loadFlags();
+    QCoro::Task<> sendFile();
+    QCoro::Task<> sendApproved();
+    QCoro::Task<> manageTemplates();
+    void rebuildChips();
+
+    QString m_name;
+    QString m_phone;
+    QHash<QString, QString> m_values;
+    QList<WhatsAppTemplate> m_templates;
+    std::optional<qint64> m_selected;
+    bool m_loading = true;
+    bool m_sending = false;
+    bool m_canSchedule = false;
+    std::optional<bool> m_sentByBackend;
+    QWidget *m_chips = nullptr;
+    FlowLayout *m_chipFlow = nullptr;
+    QPlainTextEdit *m_message = nullptr;
+    QWidget *m_extraRow = nullptr;
+    QPushButton *m_approved = nullptr;
+    QPushButton *m_file = nullptr;
+    QPushButton *m_send = nullptr;
+};
+
+namespace whatsapp_send_sheet {
+// The merge values of a dashboard lead: name, phone, company, product (first), status code.
+QHash<QString, QString> mergeValuesOf(const QJsonObject &lead);
+QCoro::Task<> open(QWidget *context, QString name, QString phone, QHash<QString, QString> values);
+} // namespace whatsapp_send_sheet

@@ -1,0 +1,95 @@
+#include "followups_fixture.h"
+#include "support/fake_url_launcher.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "features/lead_followups/screens/call_recordings_screen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using norvane::test::await;
+using norvane::test::signedInBackend;
+
+// Call recordings: reading, playing only audio, and creating a lead.
+class TstFollowUpCalls : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    norvane::test::WindowFixture m_fx;
+    const QString kApi = QStringLiteral("/api/call-recordings/");
+
+    static QJsonObject rec(qint64 id, const QString &audio, const QJsonValue &lead = QJsonValue())
+    {
+        QJsonObject o{{"id", id}, {"phone_number", "+91 98450 12345"}, {"call_type", "INCOMING"},
+                      {"call_datetime", "2025-03-05T14:07:00Z"}, {"duration_seconds", 95},
+                      {"audio_url", audio}, {"status", "DONE"}};
+        if (!lead.isNull())
+            o.insert("lead_name", lead);
+        return o;
+    }
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void reading()
+    {
+        const CallRecording r = CallRecording::fromJson(rec(1, "/media/calls/1.mp3", ""));
+        QCOMPARE(r.dateText(), QString("05 Mar 2025, 02:07 PM"));
+        QVERIFY(r.leadName && r.leadName->isEmpty()); // linked, with an empty name
+        QJsonObject bad = rec(2, "/x.mp3");
+        bad.remove("status");
+        QVERIFY_THROWS_EXCEPTION(AppError, CallRecording::fromJson(bad));
+        QVERIFY(CallRecordingService::isPlayableAudio("/media/calls/1.MP3"));
+        QVERIFY(CallRecordingService::isPlayableAudio("https://cdn.example/a/b.m4a?sig=1"));
+        QVERIFY(!CallRecordingService::isPlayableAudio("/media/calls/x.exe"));
+        QVERIFY(!CallRecordingService::isPlayableAudio("file:///etc/passwd"));
+    }
+
+    void onlyAudioIsOpened()
+    {
+        m_backend->on("GET", kApi, FakeBackend::json(200, QJsonArray{rec(1, "/media/calls/x.exe")}));
+        m_fx.open(QSize(1200, 800), [](Navigator &n) { registerCallRecordingRoutes(n); });
+        auto *screen = m_fx.push<CallRecordingListScreen>(call_recording_routes::calls);
+        QVERIFY(screen);
+        m_backend->clear();
+        await(screen->play(screen->recordings().first()));
+        QVERIFY(m_fx.waitForSnack("not an audio file"));
+        QVERIFY(m_backend->requests().isEmpty());
+        QVERIFY(norvane::test::fakeUrlLauncher().opened.isEmpty());
+    }
+
+    void createLeadKeepsTheDialogOnRefusal()
+    {
+        m_backend->on("GET", kApi, FakeBackend::json(200, QJsonArray{rec(1, "/media/calls/1.mp3")}));
+        m_backend->on("POST", "/api/call-recordings/1/create-lead/",
+                      FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission to perform this action."}}));
+        m_backend->hold("POST", "/api/call-recordings/1/create-lead/");
+        CreateLeadDialog dialog(1);
+        dialog.show();
+        dialog.nameField()->setText("  Asha  ");
+        dialog.createButton()->click();
+        QVERIFY(m_backend->waitForHeld("POST", "/api/call-recordings/1/create-lead/", 1));
+        QVERIFY(!dialog.createButton()->isEnabled());
+        detach(dialog.create()); // a press while it runs sends nothing
+        m_backend->releaseAll();
+        QTRY_VERIFY(dialog.createButton()->isEnabled());
+        QCOMPARE(m_backend->requests("POST", "/api/call-recordings/1/create-lead/").size(), 1);
+        QCOMPARE(dialog.errorText(), QString("You do not have permission to perform this action."));
+        QVERIFY(dialog.isVisible());
+    }
+};
+
+NORVANE_TEST(TstFollowUpCalls)
+
+#include "tst_followup_calls.moc"

@@ -1,0 +1,268 @@
+#include "followups_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/net/net.h"
+#include "features/lead_followups/lead_followups_routes.h"
+#include "features/lead_followups/screens/followup_screen.h"
+#include "features/lead_followups/widgets/follow_up_form_sheet.h"
+#include "features/lead_followups/widgets/followup_lead_card.h"
+#include "features/lead_list/services/follow_up_service.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace followups_test;
+using norvane::test::await;
+using norvane::test::signedInBackend;
+
+// The dashboard service, the follow-up screen and the follow-up form against the fake backend.
+class TstFollowUpScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    norvane::test::WindowFixture m_fx;
+
+    static QJsonObject dashboard(const QJsonArray &leads)
+    {
+        return {{"today", 1}, {"overdue", 1}, {"upcoming", 0}, {"total", 2}, {"leads", leads},
+                {"teams", QJsonArray{}}};
+    }
+
+    FollowUpScreen *openScreen(const QVariantMap &args = {})
+    {
+        m_fx.open(QSize(1280, 900), [](Navigator &n) { registerLeadFollowUpsRoutes(n); });
+        auto *screen = m_fx.push<FollowUpScreen>(lead_followups_routes::followUps, args);
+        if (!screen)
+            return nullptr;
+        QTest::qWaitFor([&] { return !screen->controller()->isLoading(); }, 5000);
+        QTest::qWaitFor([&] { return screen->canEditFollowUps(); }, 3000);
+        return screen;
+    }
+
+    FollowUpLeadCard *card(FollowUpScreen *screen, qint64 id)
+    {
+        FollowUpLeadCard *found = nullptr;
+        QTest::qWaitFor([&] {
+            for (auto *c : screen->findChildren<FollowUpLeadCard *>())
+                if (c->leadId() == id && c->isVisible())
+                    found = c;
+            return found != nullptr;
+        }, 2000);
+        return found;
+    }
+
+    FollowUpFormSheet *openForm(FollowUpScreen *screen, qint64 id)
+    {
+        FollowUpLeadCard *c = card(screen, id);
+        if (!c)
+            return nullptr;
+        auto *add = c->findChild<QPushButton *>("followUpAdd");
+        if (!add)
+            return nullptr;
+        add->click();
+        FollowUpFormSheet *sheet = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *s = qobject_cast<FollowUpFormSheet *>(w); s && s->isVisible())
+                    sheet = s;
+            return sheet != nullptr;
+        }, 3000);
+        return sheet;
+    }
+
+private slots:
+    void initTestCase() { fixClock(); }
+    void cleanupTestCase() { date_utils::setClockForTesting({}); }
+    void init()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", kDashboardApi,
+                      FakeBackend::json(200, dashboard({lead(5, "Asha", day(-3)),
+                                                        lead(6, "Bala", day(2))})));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void dashboardQuery()
+    {
+        await(FollowUpService::fetchDetailedFollowUps());
+        auto sent = m_backend->requests("GET", kDashboardApi);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.last().query.isEmpty());
+        await(FollowUpService::fetchDetailedFollowUps(7));
+        sent = m_backend->requests("GET", kDashboardApi);
+        QCOMPARE(sent.last().query.toString(), QString("lead=7"));
+
+        m_backend->on("GET", kDashboardApi, FakeBackend::json(200, QJsonObject{}));
+        const FollowUpDashboard empty = await(FollowUpService::fetchDetailedFollowUps());
+        QCOMPARE(empty.total + empty.today + empty.overdue + empty.upcoming, 0);
+        QVERIFY(empty.leads.isEmpty() && empty.teams.isEmpty());
+
+        m_backend->on("GET", kDashboardApi,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}));
+        try {
+            await(FollowUpService::fetchDetailedFollowUps());
+            QFAIL("a 500 must fail");
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QString("Database down"));
+        }
+    }
+
+    void screenListsRankedLeads()
+    {
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        QVERIFY(card(screen, 5));
+        QVERIFY(card(screen, 6));
+        // Overdue (score 73) before upcoming (33).
+        QCOMPARE(screen->controller()->filteredLeads().first().value("id").toInt(), 5);
+        auto *results = screen->findChild<QLabel *>("followUpResultsText");
+        QVERIFY(results);
+        QCOMPARE(results->text(), QString("Showing 1–2 of 2 leads"));
+        norvane::test::click(screen, "tile_OVERDUE");
+        QTRY_COMPARE(screen->findChild<QLabel *>("followUpResultsText")->text(),
+                     QString("Showing 1–1 of 1 leads"));
+        QCOMPARE(m_backend->requests("GET", kDashboardApi).size(), 1); // filters stay local
+    }
+
+    void openedForOneLeadOnItsMeetings()
+    {
+        FollowUpScreen *screen = openScreen({{"leadId", 6}, {"openMeetings", true}});
+        QVERIFY(screen);
+        QCOMPARE(m_backend->requests("GET", kDashboardApi).last().query.toString(),
+                 QString("lead=6"));
+        QVERIFY(screen->controller()->isExpanded(6));
+        QVERIFY(screen->controller()->showsMeetings(6));
+        QCOMPARE(screen->controller()->filteredLeads().first().value("id").toInt(), 6);
+    }
+
+    void saveFollowUp_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("201 empty body") << 201 << QByteArray();
+        QTest::newRow("200 json") << 200 << QByteArray("{\"id\":3}");
+    }
+    void saveFollowUp()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        m_backend->on("POST", "/api/lead-followups/5/",
+                      FakeBackend::bytes(status, body, "application/json"));
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        FollowUpFormSheet *sheet = openForm(screen, 5);
+        QVERIFY(sheet);
+        // Nothing is sent without a note and a date.
+        sheet->saveButton()->click();
+        QTRY_COMPARE(sheet->errorText(), QString("Please enter a note and select a date."));
+        QVERIFY(m_backend->requests("POST", "/api/lead-followups/5/").isEmpty());
+        sheet->noteField()->setPlainText("Called, will visit");
+        QCOMPARE(sheet->errorText(), QString());
+        sheet->setDate(kToday);
+        sheet->setTime(QTime(9, 5));
+        sheet->saveButton()->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/lead-followups/5/", 1));
+        const auto sent = m_backend->requests("POST", "/api/lead-followups/5/").first();
+        const QJsonObject sentBody = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(sentBody.value("follow_up_time").toString(), QString("09:05"));
+        QCOMPARE(sentBody.value("follow_up_date").toString(), kToday.toString(Qt::ISODate));
+        QCOMPARE(sentBody.value("note").toString(), QString("Called, will visit"));
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        // Due today at once, without asking the dashboard again.
+        QTRY_VERIFY(card(screen, 5));
+        QTRY_VERIFY(card(screen, 5)->findChild<QLabel *>("followUpChip")->text().contains("Due today"));
+        QCOMPARE(m_backend->requests("GET", kDashboardApi).size(), 1);
+        QVERIFY(!screen->controller()->isSavingLead(5));
+    }
+
+    void secondPressSendsNothing()
+    {
+        m_backend->on("POST", "/api/lead-followups/5/", FakeBackend::json(201, QJsonObject{}));
+        m_backend->hold("POST", "/api/lead-followups/5/");
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        FollowUpFormSheet *sheet = openForm(screen, 5);
+        QVERIFY(sheet);
+        sheet->noteField()->setPlainText("Call back");
+        sheet->setDate(kToday.addDays(1));
+        sheet->saveButton()->click();
+        QVERIFY(m_backend->waitForHeld("POST", "/api/lead-followups/5/", 1));
+        QVERIFY(screen->controller()->isSavingLead(5));
+        sheet->saveButton()->click();
+        detach(sheet->save());
+        QTest::qWait(100);
+        m_backend->releaseAll();
+        QTRY_VERIFY(!screen->controller()->isSavingLead(5));
+        QCOMPARE(m_backend->requests("POST", "/api/lead-followups/5/").size(), 1);
+    }
+
+    void refusedSaveKeepsTheForm()
+    {
+        m_backend->on("POST", "/api/lead-followups/5/",
+                      FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission."}}));
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        FollowUpFormSheet *sheet = openForm(screen, 5);
+        QVERIFY(sheet);
+        sheet->noteField()->setPlainText("Call back");
+        sheet->setDate(kToday);
+        sheet->saveButton()->click();
+        QTRY_VERIFY(sheet->errorText().startsWith("Could not save the follow-up. Please try again."));
+        QVERIFY(sheet->errorText().contains("You do not have permission."));
+        QVERIFY(!sheet->errorText().contains("Exception"));
+        QVERIFY(sheet->isVisible());
+        QVERIFY(sheet->saveButton()->isEnabled());
+        QVERIFY(!screen->controller()->isSavingLead(5));
+        QCOMPARE(screen->controller()->leads().first().value("next_follow_up").toString(), day(-3));
+        sheet->reject();
+    }
+
+    void refreshDuringFetchFetchesOnceMore()
+    {
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        m_backend->clear();
+        m_backend->hold("GET", kDashboardApi);
+        FollowUpController *c = screen->controller();
+        detach(c->fetchData());
+        QVERIFY(m_backend->waitForHeld("GET", kDashboardApi, 1));
+        detach(c->fetchData());
+        detach(c->fetchData());
+        m_backend->release("GET", kDashboardApi);
+        QVERIFY(m_backend->waitForRequests("GET", kDashboardApi, 2));
+        QTest::qWait(200);
+        QCOMPARE(m_backend->requests("GET", kDashboardApi).size(), 2);
+        // Leads stay on screen during a refresh.
+        QCOMPARE(c->leads().size(), 2);
+    }
+
+    void failedLoadShowsRetry()
+    {
+        m_backend->on("GET", kDashboardApi,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}));
+        m_fx.open(QSize(1280, 900), [](Navigator &n) { registerLeadFollowUpsRoutes(n); });
+        auto *screen = m_fx.push<FollowUpScreen>(lead_followups_routes::followUps);
+        QVERIFY(screen);
+        QVERIFY(m_fx.waitForSnack("Database down"));
+        QVERIFY(norvane::test::waitForText(screen, "Database down"));
+        QVERIFY(!norvane::test::showsText(m_fx.window.get(), "Exception"));
+    }
+};
+
+NORVANE_TEST(TstFollowUpScreen)
+
+#include "tst_followup_screen.moc"

@@ -1,0 +1,120 @@
+#include "followups_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "features/lead_followups/screens/whatsapp_template_screen.h"
+#include "features/whatsapp/services/whatsapp_template_service.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using norvane::test::signedInBackend;
+
+// The quick-text page and form against the fake backend.
+class TstFollowUpTemplates : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    norvane::test::WindowFixture m_fx;
+    const QString kApi = QStringLiteral("/api/whatsapp-templates/");
+
+    WhatsAppTemplateScreen *open()
+    {
+        m_fx.open(QSize(1280, 900), [](Navigator &n) { registerWhatsAppTemplateRoutes(n); });
+        auto *screen = m_fx.push<WhatsAppTemplateScreen>(whatsapp_template_routes::templates);
+        if (screen)
+            QTest::qWaitFor([&] { return screen->mayEdit(); }, 3000);
+        return screen;
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", kApi,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "Intro"},
+                                                                    {"content", "Hi {{name}}"},
+                                                                    {"created_by", QJsonValue()}}}));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void mergeRules()
+    {
+        const QHash<QString, QString> v{{"name", "Asha {{phone}}"}, {"phone", "98"}, {"status", "{{name}}"}};
+        QCOMPARE(WhatsAppMergeFields::render("{{name}} {{name}} {{ name }} {{Name}} {name} {{city}} {{status}}", v),
+                 QString("Asha 98 Asha 98 {{ name }} {{Name}} {name} {{city}} {{name}}"));
+        QCOMPARE(WhatsAppMergeFields::render("{{name}} at {{company}}", {{"name", "Asha"}}),
+                 QString("Asha at "));
+    }
+
+    void createAnswered200ClosesTheForm()
+    {
+        m_backend->on("POST", kApi, FakeBackend::json(200, QJsonObject{{"id", 9}}));
+        WhatsAppTemplateScreen *screen = open();
+        QVERIFY(screen);
+        QVERIFY(screen->mayEdit());
+        norvane::test::click(screen, "newQuickText");
+        auto *form = m_fx.waitForPage<WhatsAppTemplateFormScreen>();
+        QVERIFY(form);
+        form->nameField()->setText("  Visit  ");
+        form->messageField()->setPlainText("See you");
+        form->insertField("company"); // never focused: at the end
+        QCOMPARE(form->messageField()->toPlainText(), QString("See you{{company}}"));
+        form->saveButton()->click();
+        QVERIFY(m_backend->waitForRequests("POST", kApi, 1));
+        const QJsonObject body =
+            QJsonDocument::fromJson(m_backend->requests("POST", kApi).first().body).object();
+        QCOMPARE(body.value("name").toString(), QString("Visit"));
+        QCOMPARE(body.value("content").toString(), QString("See you{{company}}"));
+        QVERIFY(m_fx.waitForPage<WhatsAppTemplateScreen>());
+        QTRY_COMPARE(m_backend->requests("GET", kApi).size(), 2); // reloaded after the save
+    }
+
+    void refusedWritesShowTheServersReason()
+    {
+        m_backend->on("POST", kApi,
+                      FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission to perform this action."}}));
+        m_backend->on("DELETE", "/api/whatsapp-templates/4/",
+                      FakeBackend::json(400, QJsonObject{{"detail", "Template is in use"}}));
+        WhatsAppTemplateScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        norvane::test::click(screen, "newQuickText");
+        auto *form = m_fx.waitForPage<WhatsAppTemplateFormScreen>();
+        QVERIFY(form);
+        form->saveButton()->click();
+        QVERIFY(m_fx.waitForSnack("Name and message are required"));
+        QVERIFY(m_backend->requests("POST", kApi).isEmpty());
+        form->nameField()->setText("A");
+        form->messageField()->setPlainText("B");
+        form->saveButton()->click();
+        QVERIFY(m_fx.waitForSnack("Save failed: You do not have permission to perform this action."));
+        QCOMPARE(m_fx.waitForPage<WhatsAppTemplateFormScreen>(), form); // stays open
+        m_fx.nav->pop();
+        auto *back = m_fx.waitForPage<WhatsAppTemplateScreen>();
+        QVERIFY(back);
+        detach(back->remove(back->templates().first()));
+        QDialog *confirm = norvane::test::waitForDialog();
+        QVERIFY(confirm);
+        for (auto *b : confirm->findChildren<QPushButton *>())
+            if (b->text() == "Delete")
+                b->click();
+        QVERIFY(m_fx.waitForSnack("Delete failed: Template is in use"));
+        QVERIFY(!m_fx.snackText().contains("Delete failed: Delete failed"));
+    }
+};
+
+NORVANE_TEST(TstFollowUpTemplates)
+
+#include "tst_followup_templates.moc"

@@ -1,0 +1,230 @@
+#include "lead_followups_views.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace norvane::devserver::lead_followups {
+
+namespace {
+
+const QString kLeads = QStringLiteral("followup_leads");
+const QString kMeetings = QStringLiteral("lead_meetings");
+const QString kTeams = QStringLiteral("followup_teams");
+
+QDate dueOf(const QJsonObject &lead)
+{
+    return QDate::fromString(lead.value(QLatin1String("next_follow_up")).toString().left(10),
+                             Qt::ISODate);
+}
+
+QJsonArray meetingsOf(qint64 leadId, const QJsonArray &meetings)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : meetings) {
+        const QJsonObject m = v.toObject();
+        if (m.value(QLatin1String("lead_id")).toInteger() != leadId)
+            continue;
+        out.append(QJsonObject{{"id", m.value(QLatin1String("id"))},
+                               {"status", m.value(QLatin1String("status"))},
+                               {"scheduled_datetime", m.value(QLatin1String("scheduled_datetime"))},
+                               {"meeting_type", m.value(QLatin1String("meeting_type"))},
+                               {"title", m.value(QLatin1String("title"))},
+                               {"notes", m.value(QLatin1String("notes"))},
+                               {"cancel_reason", m.value(QLatin1String("cancel_reason"))}});
+    }
+    return out;
+}
+
+stub::Response refused(int status, const QString &error)
+{
+    return stub::Response::json(status, QJsonObject{{"error", error}});
+}
+
+} // namespace
+
+QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
+                        const QJsonArray &teams, const QUrlQuery &query, const QDate &today)
+{
+    const QString only = query.queryItemValue(QStringLiteral("lead"));
+    QJsonArray out;
+    int dueToday = 0, overdue = 0, upcoming = 0;
+    for (const QJsonValue &v : leads) {
+        QJsonObject lead = v.toObject();
+        const qint64 id = lead.value(QLatin1String("id")).toInteger();
+        if (!only.isEmpty() && QString::number(id) != only)
+            continue;
+        lead.insert(QStringLiteral("meetings"), meetingsOf(id, meetings));
+        const QDate due = dueOf(lead);
+        if (due.isValid()) {
+            if (due == today)
+                ++dueToday;
+            else if (due < today)
+                ++overdue;
+            else
+                ++upcoming;
+        }
+        out.append(lead);
+    }
+    return {{"today", dueToday}, {"overdue", overdue}, {"upcoming", upcoming},
+            {"total", out.size()}, {"leads", out}, {"teams", teams}};
+}
+
+stub::Response dashboard(const ViewContext &c)
+{
+    return stub::Response::json(200, dashboardOf(c.store.all(kLeads), c.store.all(kMeetings),
+                                                 c.store.all(kTeams), c.request.query,
+                                                 c.store.today()));
+}
+
+stub::Response reminders(const ViewContext &c)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kLeads)) {
+        const QJsonObject lead = v.toObject();
+        if (dueOf(lead) != c.store.today())
+            continue;
+        out.append(QJsonObject{{"lead_id", lead.value(QLatin1String("id"))},
+                               {"name", lead.value(QLatin1String("name"))},
+                               {"phone", lead.value(QLatin1String("phone"))},
+                               {"note", lead.value(QLatin1String("last_note"))},
+                               {"follow_up_date", lead.value(QLatin1String("next_follow_up"))}});
+    }
+    return stub::Response::json(200, out);
+}
+
+// Each of the area's leads has its own route (other areas answer the other lead ids), so the
+// id is read from the path.
+stub::Response addFollowUp(const ViewContext &c)
+{
+    const QStringList segments = c.request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const qint64 id = segments.isEmpty() ? 0 : segments.last().toLongLong();
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        return refused(404, QStringLiteral("Lead not found"));
+    const QJsonObject body = c.request.json().toObject();
+    const QString note = body.value(QLatin1String("note")).toString().trimmed();
+    const QString date = body.value(QLatin1String("follow_up_date")).toString();
+    if (note.isEmpty() || !QDate::fromString(date, Qt::ISODate).isValid())
+        return refused(400, QStringLiteral("A note and a valid follow-up date are required"));
+    const QString scope = QStringLiteral("followup:%1").arg(id);
+    const QByteArray key = c.request.header("Idempotency-Key");
+    if (c.store.keyUsed(scope, key))
+        return stub::Response::json(201, QJsonObject{{"note", note}, {"follow_up_date", date}});
+    c.store.useKey(scope, key);
+    const QJsonValue time = body.value(QLatin1String("follow_up_time"));
+    QJsonObject entry{{"note", note},
+                      {"follow_up_date", date},
+                      {"follow_up_time", time.isString() ? QJsonValue(time.toString() + ":00")
+                                                         : QJsonValue()},
+                      {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                      {"created_by", QJsonObject{{"full_name", c.creator}, {"username", c.creator}}}};
+    QJsonArray followups = lead->value(QLatin1String("followups")).toArray();
+    followups.prepend(entry);
+    c.store.update(kLeads, id,
+                   {{"followups", followups}, {"last_note", note}, {"next_follow_up", date}});
+    return stub::Response::json(201, entry);
+}
+
+namespace {
+
+const QString kEditors = QStringLiteral("quick_text_editors");
+
+bool mayEditQuickTexts(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(kEditors))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            return true;
+    return false;
+}
+
+stub::Response noRight()
+{
+    return stub::Response::json(403, QJsonObject{
+        {"detail", QStringLiteral("You do not have permission to perform this action.")}});
+}
+
+std::optional<QJsonObject> quickTextBody(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString name = body.value(QLatin1String("name")).toString().trimmed();
+    const QString content = body.value(QLatin1String("content")).toString().trimmed();
+    if (name.isEmpty() || content.isEmpty())
+        return std::nullopt;
+    QJsonObject out{{"name", name}, {"content", content}};
+    // E-mail templates carry a subject too.
+    if (c.collection == u"email_templates") {
+        const QString subject = body.value(QLatin1String("subject")).toString().trimmed();
+        if (subject.isEmpty())
+            return std::nullopt;
+        out.insert(QStringLiteral("subject"), subject);
+    }
+    return out;
+}
+
+} // namespace
+
+stub::Response quickTexts(const ViewContext &c)
+{
+    return stub::Response::json(200, c.store.all(c.collection));
+}
+
+stub::Response quickTextCreate(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    std::optional<QJsonObject> body = quickTextBody(c);
+    if (!body)
+        return refused(400, QStringLiteral("Name and content are required"));
+    body->insert(QStringLiteral("created_by"), QJsonObject{{"username", c.creator}});
+    body->insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    return stub::Response::json(
+        201, c.store.create(c.collection, *body, c.request.header("Idempotency-Key")));
+}
+
+stub::Response quickTextUpdate(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    const std::optional<QJsonObject> body = quickTextBody(c);
+    if (!body)
+        return refused(400, QStringLiteral("Name and content are required"));
+    const std::optional<QJsonObject> updated =
+        c.ids.isEmpty() ? std::nullopt : c.store.update(c.collection, c.ids.first(), *body);
+    if (!updated)
+        return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
+    return stub::Response::json(200, *updated);
+}
+
+stub::Response quickTextDelete(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    if (c.ids.isEmpty() || !c.store.remove(c.collection, c.ids.first()))
+        return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
+    stub::Response r;
+    r.status = 204;
+    return r;
+}
+
+stub::Response recordings(const ViewContext &c)
+{
+    return stub::Response::json(200, c.store.all(c.collection));
+}
+
+stub::Response recordingLead(const ViewContext &c)
+{
+    if (!mayEditQuickTexts(c))
+        return noRight();
+    const QString name = c.request.json().toObject().value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return refused(400, QStringLiteral("A lead name is required"));
+    const std::optional<QJsonObject> updated =
+        c.ids.isEmpty() ? std::nullopt : c.store.update(c.collection, c.ids.first(), {{"lead_name", name}});
+    if (!updated)
+        return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
+    return stub::Response::json(200, QJsonObject{{"lead_name", name}});
+}
+
+} // namespace norvane::devserver::lead_followups

@@ -1,0 +1,31 @@
+#pragma once
+
+// The follow-up dashboard of the development backend, worked out from the "followup_leads"
+// records (each with its follow-ups), the "lead_meetings" of those leads and the
+// "followup_teams": the dashboard with its counts, today's reminders, and the write that logs
+// a follow-up on a lead.
+
+#include "store_views.h"
+
+#include <QDate>
+
+namespace norvane::devserver::lead_followups {
+
+stub::Response dashboard(const ViewContext &c);
+stub::Response reminders(const ViewContext &c);
+stub::Response addFollowUp(const ViewContext &c);
+// Quick texts and e-mail templates (the route's collection): listed to everyone; written only
+// by the users of "quick_text_editors" (the holders of the templates' edit right), others 403.
+stub::Response quickTexts(const ViewContext &c);
+stub::Response quickTextCreate(const ViewContext &c);
+stub::Response quickTextUpdate(const ViewContext &c);
+stub::Response quickTextDelete(const ViewContext &c);
+// Call recordings and the lead made from one (editors only; the lead's name is kept on it).
+stub::Response recordings(const ViewContext &c);
+stub::Response recordingLead(const ViewContext &c);
+
+// The dashboard answer for the records on the India day today (for the story test).
+QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
+                        const QJsonArray &teams, const QUrlQuery &query, const QDate &today);
+
+} // namespace norvane::devserver::lead_followups
