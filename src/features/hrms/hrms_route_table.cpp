@@ -14,6 +14,7 @@
 #include "features/leave/widgets/leave_approvals_card_panel.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/payroll/payroll_routes.h"
+#include "features/performance/performance_routes.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -155,6 +156,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerRoleManagementRoutes(navigator);
     registerEmailLinkRoutes(navigator);
     registerEmployeeRoutes(navigator);
+    registerPerformanceRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

@@ -1,0 +1,14 @@
+#include "features/performance/performance_routes.h"
+
+#include "core/navigator.h"
+#include "features/performance/screens/team_performance_screen.h"
+
+#include <QVariantMap>
+
+void registerPerformanceRoutes(Navigator &navigator)
+{
+    using namespace performance_routes;
+    navigator.registerRoute(teamPerformance(), [](const QVariantMap &) -> QWidget * {
+        return new TeamPerformanceScreen;
+    });
+}
