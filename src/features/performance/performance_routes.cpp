@@ -1,6 +1,7 @@
 #include "features/performance/performance_routes.h"
 
 #include "core/navigator.h"
+#include "features/performance/screens/my_reviews_screen.h"
 #include "features/performance/screens/team_performance_screen.h"
 
 #include <QVariantMap>
@@ -11,4 +12,6 @@ void registerPerformanceRoutes(Navigator &navigator)
     navigator.registerRoute(teamPerformance(), [](const QVariantMap &) -> QWidget * {
         return new TeamPerformanceScreen;
     });
+    navigator.registerRoute(myReviews(),
+                            [](const QVariantMap &) -> QWidget * { return new MyReviewsScreen; });
 }

@@ -9,6 +9,7 @@ class Navigator;
 namespace performance_routes {
 
 inline QString teamPerformance() { return QStringLiteral("/hrms/team-performance"); }
+inline QString myReviews() { return QStringLiteral("/hrms/my-reviews"); }
 
 } // namespace performance_routes
 
