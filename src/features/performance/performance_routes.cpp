@@ -2,8 +2,10 @@
 
 #include "core/navigator.h"
 #include "features/performance/screens/my_reviews_screen.h"
+#include "features/performance/screens/perf_screens.h"
 #include "features/performance/screens/team_performance_screen.h"
 
+#include <QJsonObject>
 #include <QVariantMap>
 
 void registerPerformanceRoutes(Navigator &navigator)
@@ -14,4 +16,21 @@ void registerPerformanceRoutes(Navigator &navigator)
     });
     navigator.registerRoute(myReviews(),
                             [](const QVariantMap &) -> QWidget * { return new MyReviewsScreen; });
+    navigator.registerRoute(performanceCycles(), [](const QVariantMap &) -> QWidget * {
+        return new PerformanceCycleScreen;
+    });
+    navigator.registerRoute(myGoals(), [](const QVariantMap &) -> QWidget * { return new MyGoalsScreen; });
+    navigator.registerRoute(myKra(), [](const QVariantMap &) -> QWidget * { return new MyKraScreen; });
+    navigator.registerRoute(kraTemplates(),
+                            [](const QVariantMap &) -> QWidget * { return new KraTemplateScreen; });
+    navigator.registerRoute(assignKra(), [](const QVariantMap &) -> QWidget * { return new AssignKraScreen; });
+    navigator.registerRoute(myPip(), [](const QVariantMap &) -> QWidget * { return new MyPipScreen; });
+    navigator.registerRoute(managePip(), [](const QVariantMap &) -> QWidget * { return new ManagePipScreen; });
+    navigator.registerRoute(pipDetail(), [](const QVariantMap &args) -> QWidget * {
+        const QVariant plan = args.value(QLatin1String(argPlan));
+        std::optional<QJsonObject> held;
+        if (plan.isValid())
+            held = QJsonObject::fromVariantMap(plan.toMap());
+        return new PipDetailScreen(args.value(QLatin1String(argPlanId)).toLongLong(), held);
+    });
 }

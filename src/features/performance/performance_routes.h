@@ -10,6 +10,18 @@ namespace performance_routes {
 
 inline QString teamPerformance() { return QStringLiteral("/hrms/team-performance"); }
 inline QString myReviews() { return QStringLiteral("/hrms/my-reviews"); }
+inline QString performanceCycles() { return QStringLiteral("/hrms/performance-cycles"); }
+inline QString myGoals() { return QStringLiteral("/hrms/my-goals"); }
+inline QString myKra() { return QStringLiteral("/hrms/my-kra"); }
+inline QString kraTemplates() { return QStringLiteral("/hrms/kra-templates"); }
+inline QString assignKra() { return QStringLiteral("/hrms/assign-kra"); }
+inline QString myPip() { return QStringLiteral("/hrms/my-pip"); }
+inline QString managePip() { return QStringLiteral("/hrms/manage-pip"); }
+// One plan: argPlanId (whole number), optionally argPlan (the record to show until loaded).
+inline QString pipDetail() { return QStringLiteral("/hrms/pip-detail"); }
+
+inline const char *const argPlanId = "planId";
+inline const char *const argPlan = "plan";
 
 } // namespace performance_routes
 
