@@ -20,6 +20,12 @@ inline QString managePip() { return QStringLiteral("/hrms/manage-pip"); }
 // One plan: argPlanId (whole number), optionally argPlan (the record to show until loaded).
 inline QString pipDetail() { return QStringLiteral("/hrms/pip-detail"); }
 
+// The KRA template editor: argTemplate (absent for a new one), argDepartments, argDesignations.
+inline QString kraTemplateEditor() { return QStringLiteral("/hrms/kra-template-editor"); }
+
+inline const char *const argTemplate = "template";
+inline const char *const argDepartments = "departments";
+inline const char *const argDesignations = "designations";
 inline const char *const argPlanId = "planId";
 inline const char *const argPlan = "plan";
 

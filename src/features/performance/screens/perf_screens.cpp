@@ -409,12 +409,46 @@ QWidget *KraTemplateScreen::content()
             total += pc::readRating(k.toObject().value(QStringLiteral("weight"))).value_or(0);
         QString scope = text(t, "scope") == u"DESIGNATION" ? text(t, "designation_name")
                                                            : text(t, "department_name");
+        QPointer<KraTemplateScreen> self(this);
         cards << card(text(t, "name"),
                       {scope, QStringLiteral("%1 KRA%2").arg(kras.size()).arg(kras.size() == 1 ? "" : "s")},
                       text(t, "scope"), QColor::fromRgba(0xFF004B93),
-                      {new WeightMeter(total, QStringLiteral("saved"), true)});
+                      {new WeightMeter(total, QStringLiteral("saved"), true)}, [self, t] {
+                          if (self)
+                              detach(self->openEditor(t));
+                      });
     }
     return column(cards);
+}
+
+QList<QWidget *> KraTemplateScreen::actions()
+{
+    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
+    add->setObjectName(QStringLiteral("newKraTemplate"));
+    add->setToolTip(QStringLiteral("New template"));
+    add->setEnabled(!isLoading());
+    QPointer<KraTemplateScreen> self(this);
+    connect(add, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            detach(self->openEditor(std::nullopt));
+    });
+    return {add};
+}
+
+QCoro::Task<> KraTemplateScreen::openEditor(std::optional<QJsonObject> tmpl)
+{
+    QPointer<KraTemplateScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QVariantMap args{{QLatin1String(performance_routes::argDepartments), m_departments.toVariantList()},
+                     {QLatin1String(performance_routes::argDesignations), m_designations.toVariantList()}};
+    if (tmpl)
+        args.insert(QLatin1String(performance_routes::argTemplate), tmpl->toVariantMap());
+    auto t = nav->push(performance_routes::kraTemplateEditor(), args);
+    const QVariant result = co_await std::move(t);
+    if (self && result.toBool())
+        co_await load();
 }
 
 QWidget *KraTemplateScreen::emptyView()

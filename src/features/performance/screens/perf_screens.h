@@ -83,8 +83,11 @@ class KraTemplateScreen : public PerfPage
 public:
     explicit KraTemplateScreen(QWidget *parent = nullptr);
     const QJsonArray &templates() const { return m_templates; }
+    // Opens the editor on a template (none: a new one); reloads when it saved.
+    QCoro::Task<> openEditor(std::optional<QJsonObject> tmpl);
 
 protected:
+    QList<QWidget *> actions() override;
     QCoro::Task<> fetch() override;
     bool hasContent() const override { return !m_templates.isEmpty(); }
     QWidget *content() override;
