@@ -4,6 +4,7 @@
 #include "features/performance/screens/kra_template_editor_screen.h"
 #include "features/performance/screens/my_reviews_screen.h"
 #include "features/performance/screens/perf_screens.h"
+#include "features/performance/screens/pip_editor_screen.h"
 #include "features/performance/screens/team_performance_screen.h"
 
 #include <QJsonArray>
@@ -36,6 +37,13 @@ void registerPerformanceRoutes(Navigator &navigator)
         return new KraTemplateEditorScreen(
             held, QJsonArray::fromVariantList(args.value(QLatin1String(argDepartments)).toList()),
             QJsonArray::fromVariantList(args.value(QLatin1String(argDesignations)).toList()));
+    });
+    navigator.registerRoute(pipEditor(), [](const QVariantMap &args) -> QWidget * {
+        const QVariant plan = args.value(QLatin1String(argPlan));
+        std::optional<QJsonObject> held;
+        if (plan.isValid())
+            held = QJsonObject::fromVariantMap(plan.toMap());
+        return new PipEditorScreen(held);
     });
     navigator.registerRoute(pipDetail(), [](const QVariantMap &args) -> QWidget * {
         const QVariant plan = args.value(QLatin1String(argPlan));

@@ -23,6 +23,9 @@ inline QString pipDetail() { return QStringLiteral("/hrms/pip-detail"); }
 // The KRA template editor: argTemplate (absent for a new one), argDepartments, argDesignations.
 inline QString kraTemplateEditor() { return QStringLiteral("/hrms/kra-template-editor"); }
 
+// The plan editor: argPlan (a draft's record; absent for a new plan). Closes with the status.
+inline QString pipEditor() { return QStringLiteral("/hrms/pip-editor"); }
+
 inline const char *const argTemplate = "template";
 inline const char *const argDepartments = "departments";
 inline const char *const argDesignations = "designations";

@@ -671,6 +671,35 @@ QWidget *ManagePipScreen::content()
     return column(cards);
 }
 
+QList<QWidget *> ManagePipScreen::actions()
+{
+    if (!m_mayEdit)
+        return {};
+    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
+    add->setObjectName(QStringLiteral("newPip"));
+    add->setToolTip(QStringLiteral("New PIP"));
+    QPointer<ManagePipScreen> self(this);
+    connect(add, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            detach(self->newPlan());
+    });
+    return {add};
+}
+
+QCoro::Task<> ManagePipScreen::newPlan()
+{
+    QPointer<ManagePipScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    auto t = nav->push(performance_routes::pipEditor());
+    const QVariant result = co_await std::move(t);
+    if (!self || result.toString().isEmpty())
+        co_return;
+    m_tab = result.toString() == u"ACTIVE" ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT");
+    co_await load();
+}
+
 QWidget *ManagePipScreen::emptyView()
 {
     return new WfEmpty(QStringLiteral("trending_up"), QStringLiteral("No plans here"),
@@ -706,7 +735,34 @@ QWidget *PipDetailScreen::content()
     }
     if (const auto progress = pip_ui::pipLastProgress(plan))
         parts << new WfNote(QStringLiteral("Last review: ") + *progress, WfTone::Info);
+    if (text(plan, "status") == u"DRAFT") {
+        auto *edit = new QPushButton(icons::icon(QStringLiteral("edit"), Qt::white, 18),
+                                     QStringLiteral("Edit draft"));
+        edit->setObjectName(QStringLiteral("editPipDraft"));
+        workforce_ui::wfPrimaryButton(edit);
+        QPointer<PipDetailScreen> self(this);
+        connect(edit, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->editDraft());
+        });
+        parts << edit;
+    }
     return column(parts);
+}
+
+QCoro::Task<> PipDetailScreen::editDraft()
+{
+    QPointer<PipDetailScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !m_plan)
+        co_return;
+    auto t = nav->push(performance_routes::pipEditor(),
+                       {{QLatin1String(performance_routes::argPlan), m_plan->toVariantMap()}});
+    const QVariant result = co_await std::move(t);
+    if (!self || result.toString().isEmpty())
+        co_return;
+    m_changed = true;
+    co_await load();
 }
 
 QWidget *PipDetailScreen::emptyView()

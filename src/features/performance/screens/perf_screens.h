@@ -158,8 +158,11 @@ public:
     // The plans of the tab and search, active ones by end date.
     QList<QJsonObject> shown() const;
     bool mayEdit() const { return m_mayEdit; }
+    // Opens the editor for a new plan; a plan issued there shows under Active.
+    QCoro::Task<> newPlan();
 
 protected:
+    QList<QWidget *> actions() override;
     QCoro::Task<> fetch() override;
     bool hasContent() const override { return !shown().isEmpty(); }
     QWidget *content() override;
@@ -181,6 +184,8 @@ public:
     PipDetailScreen(qint64 planId, std::optional<QJsonObject> plan = {}, QWidget *parent = nullptr);
     std::optional<QJsonObject> plan() const { return m_plan; }
     bool changed() const { return m_changed; }
+    // Opens the editor on the draft; reloads after a save.
+    QCoro::Task<> editDraft();
 
 protected:
     QCoro::Task<> fetch() override;
