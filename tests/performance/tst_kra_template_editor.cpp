@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/performance/screens/kra_template_editor_screen.h"
@@ -39,6 +40,8 @@ class TstKraTemplateEditor : public QObject
 private slots:
     void cleanup()
     {
+        // An editor left with changes must not ask while the window closes.
+        LeaveGuard::Bypass quiet;
         m_fx.reset();
         m_backend.reset();
     }
