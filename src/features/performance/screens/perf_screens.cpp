@@ -143,14 +143,20 @@ MyGoalsScreen::MyGoalsScreen(QWidget *parent)
 
 QCoro::Task<> MyGoalsScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto cyclesTask = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(cyclesTask);
+    if (!self)
+        co_return;
     m_cycles = cycles;
     m_cycle = perf_page::chooseCycle(m_cycles, false);
     m_goals = {};
     if (m_cycle) {
         auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
         const QJsonArray goals = co_await std::move(goalsTask);
+        if (!self)
+            co_return;
         m_goals = goals;
     }
 }
@@ -192,8 +198,12 @@ MyKraScreen::MyKraScreen(QWidget *parent)
 
 QCoro::Task<> MyKraScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto cyclesTask = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(cyclesTask);
+    if (!self)
+        co_return;
     m_cycles = cycles;
     m_cycle = perf_page::chooseCycle(m_cycles, false);
     m_kras = {};
@@ -202,6 +212,8 @@ QCoro::Task<> MyKraScreen::fetch()
         co_return;
     auto kraTask = HrmsService::fetchMyKra(m_cycle);
     const QJsonObject answer = co_await std::move(kraTask);
+    if (!self)
+        co_return;
     m_kras = answer.value(QStringLiteral("kras")).toArray();
     if (answer.value(QStringLiteral("score")).isDouble())
         m_score = answer.value(QStringLiteral("score")).toDouble();
@@ -266,8 +278,12 @@ QCoro::Task<> PerformanceCycleScreen::resolvePermissions()
 
 QCoro::Task<> PerformanceCycleScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto t = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(t);
+    if (!self)
+        co_return;
     m_cycles = cycles;
 }
 
@@ -387,12 +403,20 @@ KraTemplateScreen::KraTemplateScreen(QWidget *parent)
 
 QCoro::Task<> KraTemplateScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto d = HrmsService::fetchDepartments();
     const QJsonArray departments = co_await std::move(d);
+    if (!self)
+        co_return;
     auto g = HrmsService::fetchDesignations();
     const QJsonArray designations = co_await std::move(g);
+    if (!self)
+        co_return;
     auto t = HrmsService::fetchKraTemplates();
     const QJsonArray templates = co_await std::move(t);
+    if (!self)
+        co_return;
     m_departments = departments;
     m_designations = designations;
     m_templates = templates;
@@ -466,11 +490,17 @@ AssignKraScreen::AssignKraScreen(QWidget *parent)
 
 QCoro::Task<> AssignKraScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     if (m_cycles.isEmpty()) {
         auto c = HrmsService::fetchPerformanceCycles();
         const QJsonArray cycles = co_await std::move(c);
+        if (!self)
+            co_return;
         auto d = HrmsService::fetchDepartments();
         const QJsonArray departments = co_await std::move(d);
+        if (!self)
+            co_return;
         m_cycles = cycles;
         m_departments = departments;
         m_cycle = perf_page::chooseCycle(m_cycles, true);
@@ -479,6 +509,8 @@ QCoro::Task<> AssignKraScreen::fetch()
         co_return;
     auto s = HrmsService::fetchKraAssignStatus(*m_cycle, m_department);
     const QJsonObject status = co_await std::move(s);
+    if (!self)
+        co_return;
     m_rows = status.value(QStringLiteral("rows")).toArray();
     m_assigned = status.value(QStringLiteral("assigned_count")).toInt();
 }
@@ -522,8 +554,12 @@ MyPipScreen::MyPipScreen(QWidget *parent)
 
 QCoro::Task<> MyPipScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto t = HrmsService::fetchMyPips();
     const QJsonObject answer = co_await std::move(t);
+    if (!self)
+        co_return;
     m_mine = answer.value(QStringLiteral("mine")).toArray();
     m_reviewing = answer.value(QStringLiteral("reviewing")).toArray();
     if (m_firstLoad && m_mine.isEmpty() && !m_reviewing.isEmpty())
@@ -585,8 +621,12 @@ ManagePipScreen::ManagePipScreen(QWidget *parent)
 
 QCoro::Task<> ManagePipScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto t = HrmsService::fetchPips();
     const QJsonObject answer = co_await std::move(t);
+    if (!self)
+        co_return;
     m_plans = answer.value(QStringLiteral("results")).toArray();
     m_counts = answer.value(QStringLiteral("counts")).toObject();
     m_mayEdit = answer.value(QStringLiteral("can_edit")) == QJsonValue(true);
@@ -716,8 +756,12 @@ PipDetailScreen::PipDetailScreen(qint64 planId, std::optional<QJsonObject> plan,
 
 QCoro::Task<> PipDetailScreen::fetch()
 {
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
     auto t = HrmsService::fetchPip(m_id);
     const QJsonObject plan = co_await std::move(t);
+    if (!self)
+        co_return;
     m_plan = plan;
 }
 
