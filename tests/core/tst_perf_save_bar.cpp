@@ -72,6 +72,12 @@ private slots:
         QVERIFY(note >= 0 && middle > note && primary > middle);
     }
 
+    void ampersandIsShownNotAShortcut()
+    {
+        PerfSaveBar bar(QString(), QStringLiteral("Save & issue"), [] {});
+        QCOMPARE(bar.button()->text(), QStringLiteral("Save && issue"));
+    }
+
     void buttonColourDefaultsToBrandBlue()
     {
         PerfSaveBar plain(QString(), QStringLiteral("Save"), [] {});

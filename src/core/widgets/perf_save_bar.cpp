@@ -146,7 +146,8 @@ void PerfSaveBar::refresh()
         m_button->setIcon(QIcon());
         m_button->setEnabled(false);
     } else {
-        m_button->setText(m_label);
+        // A label is plain text: "&" is no shortcut marker.
+        m_button->setText(QString(m_label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         m_button->setIcon(icons::icon(QStringLiteral("check"), Qt::white, 18));
         m_button->setEnabled(bool(m_onSave));
     }
