@@ -28,6 +28,7 @@
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "reimbursement_views.h"
+#include "performance_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
 #include "stock_views.h"
@@ -1123,6 +1124,17 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("transaction_save"), deal_reports::transactionSave},
         {QStringLiteral("team_report"), deal_reports::teamReport},
         {QStringLiteral("buy_received_list"), deal_reports::buyReceivedList},
+        {QStringLiteral("perf_team_members"), performance::teamMembers},
+        {QStringLiteral("perf_team_goals"), performance::teamGoals},
+        {QStringLiteral("perf_team_goal_create"), performance::createTeamGoal},
+        {QStringLiteral("perf_goal_rate"), performance::rateGoal},
+        {QStringLiteral("perf_reviews_for"), performance::reviewsFor},
+        {QStringLiteral("perf_review_create"), performance::createReview},
+        {QStringLiteral("perf_review_update"), performance::updateReview},
+        {QStringLiteral("perf_kra_assign_status"), performance::assignStatus},
+        {QStringLiteral("perf_pip_list"), performance::pipList},
+        {QStringLiteral("perf_pip_mine"), performance::pipMine},
+        {QStringLiteral("perf_pip_create"), performance::pipCreate},
         {QStringLiteral("employees_directory"), employees::directory},
         {QStringLiteral("employees_update"), employees::update},
         {QStringLiteral("employees_docs_mine"), employees::documentsMine},

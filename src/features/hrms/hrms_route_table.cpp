@@ -16,6 +16,7 @@
 #include "features/payroll/payroll_routes.h"
 #include "features/tasks/tasks_routes.h"
 #include "features/reimbursement/screens/reimbursement_screen.h"
+#include "features/performance/performance_routes.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -160,6 +161,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerTaskRoutes(navigator);
     registerFormRoutes(navigator);
     registerReimbursementRoutes(navigator);
+    registerPerformanceRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

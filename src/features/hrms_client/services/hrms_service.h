@@ -396,6 +396,8 @@ public:
     static QCoro::Task<> deletePip(qint64 id);
     // The letter's address (sends nothing); open it with media_auth::openRemoteDocument.
     static QString pipLetterUrl(qint64 id);
+    // createPip sent with idempotencyKey as its Idempotency-Key (a resend makes no second plan).
+    static QCoro::Task<QJsonObject> createPipOnce(QJsonObject fields, QString idempotencyKey);
 
     // ---- Reimbursement
     static QCoro::Task<QJsonArray> fetchMyReimbursements();

@@ -310,3 +310,13 @@ QString HrmsService::pipLetterUrl(qint64 id)
 {
     return url(idPath(QStringLiteral("/pips/"), id, QStringLiteral("letter.pdf")));
 }
+
+QCoro::Task<QJsonObject> HrmsService::createPipOnce(QJsonObject fields, QString idempotencyKey)
+{
+    const QString path = QStringLiteral("/pips/");
+    const QByteArray method("POST");
+    const std::optional<QJsonObject> body = fields;
+    auto sending = exchange(method, path, body, idempotencyKey);
+    const QJsonValue answer = co_await std::move(sending);
+    co_return answer.toObject();
+}

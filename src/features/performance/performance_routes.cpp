@@ -1,0 +1,55 @@
+#include "features/performance/performance_routes.h"
+
+#include "core/navigator.h"
+#include "features/performance/screens/kra_template_editor_screen.h"
+#include "features/performance/screens/my_reviews_screen.h"
+#include "features/performance/screens/perf_screens.h"
+#include "features/performance/screens/pip_editor_screen.h"
+#include "features/performance/screens/team_performance_screen.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVariantMap>
+
+void registerPerformanceRoutes(Navigator &navigator)
+{
+    using namespace performance_routes;
+    navigator.registerRoute(teamPerformance(), [](const QVariantMap &) -> QWidget * {
+        return new TeamPerformanceScreen;
+    });
+    navigator.registerRoute(myReviews(),
+                            [](const QVariantMap &) -> QWidget * { return new MyReviewsScreen; });
+    navigator.registerRoute(performanceCycles(), [](const QVariantMap &) -> QWidget * {
+        return new PerformanceCycleScreen;
+    });
+    navigator.registerRoute(myGoals(), [](const QVariantMap &) -> QWidget * { return new MyGoalsScreen; });
+    navigator.registerRoute(myKra(), [](const QVariantMap &) -> QWidget * { return new MyKraScreen; });
+    navigator.registerRoute(kraTemplates(),
+                            [](const QVariantMap &) -> QWidget * { return new KraTemplateScreen; });
+    navigator.registerRoute(assignKra(), [](const QVariantMap &) -> QWidget * { return new AssignKraScreen; });
+    navigator.registerRoute(myPip(), [](const QVariantMap &) -> QWidget * { return new MyPipScreen; });
+    navigator.registerRoute(managePip(), [](const QVariantMap &) -> QWidget * { return new ManagePipScreen; });
+    navigator.registerRoute(kraTemplateEditor(), [](const QVariantMap &args) -> QWidget * {
+        const QVariant t = args.value(QLatin1String(argTemplate));
+        std::optional<QJsonObject> held;
+        if (t.isValid())
+            held = QJsonObject::fromVariantMap(t.toMap());
+        return new KraTemplateEditorScreen(
+            held, QJsonArray::fromVariantList(args.value(QLatin1String(argDepartments)).toList()),
+            QJsonArray::fromVariantList(args.value(QLatin1String(argDesignations)).toList()));
+    });
+    navigator.registerRoute(pipEditor(), [](const QVariantMap &args) -> QWidget * {
+        const QVariant plan = args.value(QLatin1String(argPlan));
+        std::optional<QJsonObject> held;
+        if (plan.isValid())
+            held = QJsonObject::fromVariantMap(plan.toMap());
+        return new PipEditorScreen(held);
+    });
+    navigator.registerRoute(pipDetail(), [](const QVariantMap &args) -> QWidget * {
+        const QVariant plan = args.value(QLatin1String(argPlan));
+        std::optional<QJsonObject> held;
+        if (plan.isValid())
+            held = QJsonObject::fromVariantMap(plan.toMap());
+        return new PipDetailScreen(args.value(QLatin1String(argPlanId)).toLongLong(), held);
+    });
+}

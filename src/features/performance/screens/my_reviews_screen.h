@@ -1,0 +1,45 @@
+#pragma once
+
+// The employee's reviews, one per cycle, each acknowledged once read.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+class MyReviewsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MyReviewsScreen(QWidget *parent = nullptr);
+
+    QCoro::Task<> load();
+    QCoro::Task<> acknowledge(QJsonObject review);
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const QJsonArray &reviews() const { return m_reviews; }
+    std::optional<qint64> acknowledging() const { return m_acknowledging; }
+
+signals:
+    void loaded();
+    void acknowledgeFinished();
+
+private:
+    void render();
+    QWidget *reviewCard(const QJsonObject &review);
+
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    WorkforceScaffold *m_page = nullptr;
+    QJsonArray m_reviews;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<qint64> m_acknowledging;
+};

@@ -1,0 +1,146 @@
+#include "features/performance/screens/perf_page.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/widgets/app_messages.h"
+#include "features/hrms_client/models/performance_common.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace perf_page {
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return AppError::userText(app->message());
+    return app_messages::describeApiError(e);
+}
+
+QString text(const QJsonObject &o, const char *key)
+{
+    return person_name::text(o.value(QLatin1String(key)));
+}
+
+std::optional<qint64> id(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return qint64(value.toDouble());
+    return std::nullopt;
+}
+
+std::optional<qint64> chooseCycle(const QJsonArray &cycles, bool runningFirst)
+{
+    namespace pc = performance_common;
+    if (runningFirst) {
+        for (const QJsonValue &v : cycles) {
+            const QJsonObject o = v.toObject();
+            if (pc::perfWhen(text(o, "start_date"), text(o, "end_date")) == pc::PerfWhen::Running)
+                return id(o.value(QStringLiteral("id")));
+        }
+    }
+    for (const QJsonValue &v : cycles)
+        if (text(v.toObject(), "status") == u"ACTIVE")
+            return id(v.toObject().value(QStringLiteral("id")));
+    if (!cycles.isEmpty())
+        return id(cycles.first().toObject().value(QStringLiteral("id")));
+    return std::nullopt;
+}
+
+} // namespace perf_page
+
+PerfPage::PerfPage(const QString &objectName, const QString &title, const QString &subtitle,
+                   QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this)), m_title(title), m_subtitle(subtitle)
+{
+    setObjectName(objectName);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    // The first drawing is the initial state; the load starts after it, only while shown.
+    QTimer::singleShot(0, this, [this] {
+        render();
+        if (m_live->isLive() && isVisible())
+            detach(load());
+    });
+}
+
+QCoro::Task<> PerfPage::load()
+{
+    QPointer<PerfPage> self(this);
+    m_loading = true;
+    m_error.reset();
+    render();
+    std::optional<QString> failure;
+    try {
+        auto t = fetch();
+        co_await std::move(t);
+    } catch (const std::exception &e) {
+        failure = perf_page::failureText(e);
+    }
+    if (!self)
+        co_return;
+    m_error = failure;
+    if (!m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loaded();
+}
+
+void PerfPage::render()
+{
+    QPointer<PerfPage> self(this);
+    QWidget *body = nullptr;
+    if (m_loading && !hasContent()) {
+        body = new WfSkeletonList(4, 96);
+    } else if (m_error && !hasContent()) {
+        body = new WfError(*m_error, [self] {
+            if (self)
+                detach(self->load());
+        });
+        body->setObjectName(QStringLiteral("perfPageError"));
+    } else {
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (QWidget *bar = toolbar()) {
+            auto *barHolder = new QWidget;
+            auto *bl = new QVBoxLayout(barHolder);
+            bl->setContentsMargins(16, 12, 16, 0);
+            bl->addWidget(bar);
+            column->addWidget(barHolder);
+        }
+        if (hasContent()) {
+            auto *scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            QWidget *inner = content();
+            inner->setContentsMargins(16, 16, 16, 32);
+            scroll->setWidget(inner);
+            column->addWidget(scroll, 1);
+        } else {
+            column->addWidget(emptyView(), 1);
+        }
+        body = holder;
+    }
+    WorkforceScaffold::Options o;
+    o.title = m_title;
+    o.subtitle = m_subtitle;
+    o.body = body;
+    o.actions = actions();
+    auto *page = new WorkforceScaffold(o, this);
+    if (m_page) {
+        m_root->replaceWidget(m_page, page);
+        m_page->hide();
+        m_page->deleteLater();
+    } else {
+        m_root->addWidget(page);
+    }
+    m_page = page;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The frame of the simpler performance screens: a workforce page that draws its initial state,
+// loads after the first frame while still shown, and shows placeholders, the failure (the
+// server's text) with a retry, an empty view or what the screen builds from its load.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+class PerfPage : public QWidget
+{
+    Q_OBJECT
+public:
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    // Runs the screen's load; failures keep what is held and set the error.
+    QCoro::Task<> load();
+
+signals:
+    void loaded();
+
+protected:
+    PerfPage(const QString &objectName, const QString &title, const QString &subtitle,
+             QWidget *parent = nullptr);
+
+    // Fetches and stores the screen's records; throws on failure.
+    virtual QCoro::Task<> fetch() = 0;
+    // True when there is something to show.
+    virtual bool hasContent() const = 0;
+    // The loaded body (inside a scroll area).
+    virtual QWidget *content() = 0;
+    virtual QWidget *emptyView() = 0;
+    virtual QList<QWidget *> actions() { return {}; }
+    // Controls over the content (pickers, tabs), also shown when it is empty.
+    virtual QWidget *toolbar() { return nullptr; }
+
+    void render();
+    LiveState *live() const { return m_live; }
+
+private:
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    WorkforceScaffold *m_page = nullptr;
+    QString m_title;
+    QString m_subtitle;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+};
+
+namespace perf_page {
+// The server's message alone.
+QString failureText(const std::exception &e);
+QString text(const QJsonObject &o, const char *key);
+std::optional<qint64> id(const QJsonValue &value);
+// The cycle chosen at opening: first running today (when runningFirst), else first ACTIVE,
+// else the first; none without cycles.
+std::optional<qint64> chooseCycle(const QJsonArray &cycles, bool runningFirst);
+} // namespace perf_page

@@ -1,0 +1,815 @@
+#include "features/performance/screens/perf_screens.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "features/performance/performance_routes.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/control_look.h"
+#include "core/widgets/header_icon_button.h"
+#include "features/hrms_client/models/hrms_permissions.h"
+#include "features/hrms_client/models/performance_common.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/performance/models/kra_format.h"
+#include "features/performance/models/pip_ui.h"
+#include "features/performance/widgets/perf_controls.h"
+#include "features/performance/widgets/perf_dialog.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using perf_page::id;
+using perf_page::text;
+
+namespace {
+
+namespace pc = performance_common;
+
+QLabel *label(const QString &t, QRgb color, qreal size, int weight)
+{
+    auto *l = new QLabel(t);
+    l->setFont(controls::textFont(size, weight));
+    l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(color)));
+    l->setWordWrap(true);
+    return l;
+}
+
+// A card: bold title, grey lines, an optional pill at the right and extra widgets below.
+QWidget *card(const QString &title, const QStringList &lines, const QString &pill = {},
+              const QColor &pillColor = {}, QList<QWidget *> extra = {},
+              std::function<void()> onTap = {})
+{
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("perfCard"));
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->addWidget(label(title, 0xFF0F172A, 14, theme::weightBold), 1);
+    if (!pill.isEmpty())
+        top->addWidget(new WfPill(pill, pillColor, {}, true), 0, Qt::AlignTop);
+    col->addLayout(top);
+    for (const QString &l : lines)
+        if (!l.isEmpty())
+            col->addWidget(label(l, 0xFF64748B, 12.5, theme::weightRegular));
+    for (QWidget *w : extra)
+        col->addWidget(w);
+    WfCard::Options o;
+    o.onTap = std::move(onTap);
+    return new WfCard(inner, o);
+}
+
+QWidget *column(const QList<QWidget *> &items)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setSpacing(10);
+    for (QWidget *i : items)
+        col->addWidget(i);
+    col->addStretch(1);
+    return w;
+}
+
+QString cycleName(const QJsonArray &cycles, std::optional<qint64> chosen)
+{
+    for (const QJsonValue &v : cycles)
+        if (id(v.toObject().value(QStringLiteral("id"))) == chosen)
+            return text(v.toObject(), "name");
+    return {};
+}
+
+QString goalStatusText(const QString &status)
+{
+    if (status == u"COMPLETED")
+        return QStringLiteral("Completed");
+    if (status == u"IN_PROGRESS")
+        return QStringLiteral("In progress");
+    return QStringLiteral("Not started");
+}
+
+QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void()> onTap)
+{
+    const pip_ui::PipState state = pip_ui::pipState(plan);
+    QStringList lines;
+    if (showEmployee) {
+        QString who = text(plan, "employee_name").trimmed();
+        if (!text(plan, "employee_code").trimmed().isEmpty())
+            who += QStringLiteral(" (%1)").arg(text(plan, "employee_code").trimmed());
+        lines << who;
+    }
+    lines << pc::perfSpan(text(plan, "start_date"), text(plan, "end_date"));
+    if (!text(plan, "reviewer_name").isEmpty())
+        lines << QStringLiteral("Reviewer: ") + text(plan, "reviewer_name");
+    lines << pip_ui::pipDaysLine(plan);
+    const QString title = text(plan, "title").isEmpty() ? QStringLiteral("Improvement plan")
+                                                        : text(plan, "title");
+    return card(title, lines, state.label, state.color, {}, std::move(onTap));
+}
+
+// Opens the plan's detail screen and reloads the list after it closes.
+QCoro::Task<> openPlan(QPointer<PerfPage> from, QJsonObject plan)
+{
+    const auto planId = id(plan.value(QStringLiteral("id")));
+    Navigator *nav = from ? Navigator::of(from) : nullptr;
+    if (!nav || !planId)
+        co_return;
+    auto t = nav->push(performance_routes::pipDetail(),
+                       {{QLatin1String(performance_routes::argPlanId), *planId},
+                        {QLatin1String(performance_routes::argPlan), plan.toVariantMap()}});
+    co_await std::move(t);
+    if (from)
+        co_await from->load();
+}
+
+} // namespace
+
+// ---- My goals
+
+MyGoalsScreen::MyGoalsScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("myGoalsScreen"), QStringLiteral("My Goals"),
+               QStringLiteral("What you are measured on this cycle"), parent)
+{}
+
+QCoro::Task<> MyGoalsScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto cyclesTask = HrmsService::fetchPerformanceCycles();
+    const QJsonArray cycles = co_await std::move(cyclesTask);
+    if (!self)
+        co_return;
+    m_cycles = cycles;
+    m_cycle = perf_page::chooseCycle(m_cycles, false);
+    m_goals = {};
+    if (m_cycle) {
+        auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
+        const QJsonArray goals = co_await std::move(goalsTask);
+        if (!self)
+            co_return;
+        m_goals = goals;
+    }
+}
+
+QWidget *MyGoalsScreen::content()
+{
+    QList<QWidget *> cards;
+    cards << label(cycleName(m_cycles, m_cycle), 0xFF004B93, 13, theme::weightBold);
+    for (const QJsonValue &v : m_goals) {
+        const QJsonObject g = v.toObject();
+        const int weight = pc::readRating(g.value(QStringLiteral("weight"))).value_or(0);
+        auto *badges = new QWidget;
+        auto *row = new QHBoxLayout(badges);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new RatingBadge(g.value(QStringLiteral("self_rating")), QStringLiteral("self")));
+        row->addWidget(new RatingBadge(g.value(QStringLiteral("manager_rating")), QStringLiteral("manager")));
+        row->addStretch(1);
+        cards << card(text(g, "title"),
+                      {text(g, "description"), QStringLiteral("%1% of the appraisal").arg(weight)},
+                      goalStatusText(text(g, "status")), QColor::fromRgba(0xFF004B93), {badges});
+    }
+    return column(cards);
+}
+
+QWidget *MyGoalsScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("flag"), QStringLiteral("No goals yet"),
+                       m_cycle ? QStringLiteral("Goals your manager sets for %1 appear here.")
+                                     .arg(cycleName(m_cycles, m_cycle))
+                               : QStringLiteral("No performance cycle is open yet."));
+}
+
+// ---- My KRA
+
+MyKraScreen::MyKraScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("myKraScreen"), QStringLiteral("My KRA"),
+               QStringLiteral("Your key result areas and their KPIs"), parent)
+{}
+
+QCoro::Task<> MyKraScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto cyclesTask = HrmsService::fetchPerformanceCycles();
+    const QJsonArray cycles = co_await std::move(cyclesTask);
+    if (!self)
+        co_return;
+    m_cycles = cycles;
+    m_cycle = perf_page::chooseCycle(m_cycles, false);
+    m_kras = {};
+    m_score.reset();
+    if (!m_cycle)
+        co_return;
+    auto kraTask = HrmsService::fetchMyKra(m_cycle);
+    const QJsonObject answer = co_await std::move(kraTask);
+    if (!self)
+        co_return;
+    m_kras = answer.value(QStringLiteral("kras")).toArray();
+    if (answer.value(QStringLiteral("score")).isDouble())
+        m_score = answer.value(QStringLiteral("score")).toDouble();
+}
+
+QWidget *MyKraScreen::content()
+{
+    QList<QWidget *> cards;
+    QString head = cycleName(m_cycles, m_cycle);
+    if (m_score)
+        head += QStringLiteral(" · score %1").arg(QString::number(*m_score, 'f', 1));
+    cards << label(head, 0xFF004B93, 13, theme::weightBold);
+    int total = 0;
+    for (const QJsonValue &v : m_kras)
+        total += pc::readRating(v.toObject().value(QStringLiteral("weight"))).value_or(0);
+    cards << new WeightMeter(total, QStringLiteral("complete"), true);
+    for (const QJsonValue &v : m_kras) {
+        const QJsonObject k = v.toObject();
+        QStringList lines{QStringLiteral("Weight %1%").arg(
+            pc::readRating(k.value(QStringLiteral("weight"))).value_or(0))};
+        for (const QJsonValue &kv : k.value(QStringLiteral("kpis")).toArray()) {
+            const QJsonObject kpi = kv.toObject();
+            const QString unit = text(kpi, "unit");
+            lines << QStringLiteral("%1: target %2, actual %3 · %4")
+                         .arg(text(kpi, "name"),
+                              kra_format::kraValueLabel(kpi.value(QStringLiteral("target")), unit),
+                              kra_format::kraValueLabel(kpi.value(QStringLiteral("actual")), unit),
+                              kra_format::kraDirectionLabel(text(kpi, "direction")));
+        }
+        cards << card(text(k, "title").isEmpty() ? text(k, "name") : text(k, "title"), lines);
+    }
+    return column(cards);
+}
+
+QWidget *MyKraScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("flag"), QStringLiteral("No KRAs assigned"),
+                       QStringLiteral("Your KRA scorecard appears here once HR assigns it."));
+}
+
+// ---- Performance cycles
+
+PerformanceCycleScreen::PerformanceCycleScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("performanceCycleScreen"), QStringLiteral("Performance Cycles"),
+               QStringLiteral("The periods goals, KRAs and reviews are filed against"), parent)
+{
+    // Starts before the first frame; the load runs independently.
+    detach(resolvePermissions());
+}
+
+QCoro::Task<> PerformanceCycleScreen::resolvePermissions()
+{
+    QPointer<PerformanceCycleScreen> self(this);
+    auto t = Hrms::canEdit(QStringLiteral("performance_cycles"));
+    const bool may = co_await std::move(t);
+    if (!self || !live()->isLive())
+        co_return;
+    m_mayEdit = may;
+    render();
+    emit permissionsResolved();
+}
+
+QCoro::Task<> PerformanceCycleScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto t = HrmsService::fetchPerformanceCycles();
+    const QJsonArray cycles = co_await std::move(t);
+    if (!self)
+        co_return;
+    m_cycles = cycles;
+}
+
+QWidget *PerformanceCycleScreen::newCycleButton()
+{
+    auto *b = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white, 18),
+                              QStringLiteral("New cycle"));
+    b->setObjectName(QStringLiteral("newCycle"));
+    workforce_ui::wfPrimaryButton(b);
+    QPointer<PerformanceCycleScreen> self(this);
+    connect(b, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->newCycle());
+    });
+    return b;
+}
+
+QList<QWidget *> PerformanceCycleScreen::actions()
+{
+    if (!m_mayEdit)
+        return {};
+    return {newCycleButton()};
+}
+
+QWidget *PerformanceCycleScreen::content()
+{
+    QList<QWidget *> cards;
+    for (const QJsonValue &v : m_cycles) {
+        const QJsonObject cy = v.toObject();
+        const pc::PerfWhen when = pc::perfWhen(text(cy, "start_date"), text(cy, "end_date"));
+        const QString state = when == pc::PerfWhen::Upcoming  ? QStringLiteral("Upcoming")
+                              : when == pc::PerfWhen::Running ? QStringLiteral("Running")
+                                                              : QStringLiteral("Over");
+        cards << card(text(cy, "name"),
+                      {pc::perfSpan(text(cy, "start_date"), text(cy, "end_date")),
+                       pc::perfWhenLine(text(cy, "start_date"), text(cy, "end_date")),
+                       text(cy, "status")},
+                      state,
+                      QColor::fromRgba(when == pc::PerfWhen::Running ? 0xFF0E9F6E : 0xFF64748B));
+    }
+    return column(cards);
+}
+
+QWidget *PerformanceCycleScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("event_repeat"), QStringLiteral("No cycles yet"),
+                       QStringLiteral("Goals and reviews are filed against a cycle."),
+                       m_mayEdit ? newCycleButton() : nullptr);
+}
+
+QCoro::Task<> PerformanceCycleScreen::newCycle()
+{
+    QPointer<PerformanceCycleScreen> self(this);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    const auto field = [&](const QString &caption, const QString &name, const QString &hint) {
+        col->addWidget(label(caption, 0xFF64748B, 12, theme::weightSemiBold));
+        auto *e = new QLineEdit;
+        e->setObjectName(name);
+        e->setPlaceholderText(hint);
+        col->addWidget(e);
+        return e;
+    };
+    QLineEdit *name = field(QStringLiteral("Name"), QStringLiteral("cycleName"),
+                            QStringLiteral("e.g. FY 2025-26"));
+    QLineEdit *start = field(QStringLiteral("Start date"), QStringLiteral("cycleStart"),
+                             QStringLiteral("yyyy-mm-dd"));
+    QLineEdit *end = field(QStringLiteral("End date"), QStringLiteral("cycleEnd"),
+                           QStringLiteral("yyyy-mm-dd"));
+    WfFormDialog *dialog = pc::perfDialog(this, {content, QStringLiteral("Create"),
+                                                 QStringLiteral("event_repeat"),
+                                                 QStringLiteral("New cycle")});
+    const auto check = [=] {
+        const QDate s = QDate::fromString(start->text().trimmed(), Qt::ISODate);
+        const QDate e = QDate::fromString(end->text().trimmed(), Qt::ISODate);
+        pc::setPerfDialogAction(dialog, QStringLiteral("Create"),
+                                !name->text().trimmed().isEmpty() && s.isValid() && e.isValid() &&
+                                    s <= e);
+    };
+    for (QLineEdit *e : {name, start, end})
+        connect(e, &QLineEdit::textChanged, dialog, check);
+    check();
+    QString n, s, e;
+    connect(dialog, &QDialog::accepted, dialog, [&] {
+        n = name->text().trimmed();
+        s = start->text().trimmed();
+        e = end->text().trimmed();
+    });
+    auto run = pc::runPerfDialog(dialog, this);
+    const bool yes = co_await std::move(run);
+    if (!self || !yes || n.isEmpty())
+        co_return;
+    std::optional<QString> failure;
+    try {
+        auto t = HrmsService::createPerformanceCycle(n, s, e);
+        co_await std::move(t);
+    } catch (const std::exception &ex) {
+        failure = perf_page::failureText(ex);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        workforce_ui::wfSnack(this, *failure, true);
+        co_return;
+    }
+    workforce_ui::wfSnack(this, QStringLiteral("Cycle created"));
+    co_await load();
+}
+
+// ---- KRA templates
+
+KraTemplateScreen::KraTemplateScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("kraTemplateScreen"), QStringLiteral("KRA Templates"),
+               QStringLiteral("Scorecards by department or designation"), parent)
+{}
+
+QCoro::Task<> KraTemplateScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto d = HrmsService::fetchDepartments();
+    const QJsonArray departments = co_await std::move(d);
+    if (!self)
+        co_return;
+    auto g = HrmsService::fetchDesignations();
+    const QJsonArray designations = co_await std::move(g);
+    if (!self)
+        co_return;
+    auto t = HrmsService::fetchKraTemplates();
+    const QJsonArray templates = co_await std::move(t);
+    if (!self)
+        co_return;
+    m_departments = departments;
+    m_designations = designations;
+    m_templates = templates;
+}
+
+QWidget *KraTemplateScreen::content()
+{
+    QList<QWidget *> cards;
+    for (const QJsonValue &v : m_templates) {
+        const QJsonObject t = v.toObject();
+        const QJsonArray kras = t.value(QStringLiteral("kras")).toArray();
+        int total = 0;
+        for (const QJsonValue &k : kras)
+            total += pc::readRating(k.toObject().value(QStringLiteral("weight"))).value_or(0);
+        QString scope = text(t, "scope") == u"DESIGNATION" ? text(t, "designation_name")
+                                                           : text(t, "department_name");
+        QPointer<KraTemplateScreen> self(this);
+        cards << card(text(t, "name"),
+                      {scope, QStringLiteral("%1 KRA%2").arg(kras.size()).arg(kras.size() == 1 ? "" : "s")},
+                      text(t, "scope"), QColor::fromRgba(0xFF004B93),
+                      {new WeightMeter(total, QStringLiteral("saved"), true)}, [self, t] {
+                          if (self)
+                              detach(self->openEditor(t));
+                      });
+    }
+    return column(cards);
+}
+
+QList<QWidget *> KraTemplateScreen::actions()
+{
+    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
+    add->setObjectName(QStringLiteral("newKraTemplate"));
+    add->setToolTip(QStringLiteral("New template"));
+    add->setEnabled(!isLoading());
+    QPointer<KraTemplateScreen> self(this);
+    connect(add, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            detach(self->openEditor(std::nullopt));
+    });
+    return {add};
+}
+
+QCoro::Task<> KraTemplateScreen::openEditor(std::optional<QJsonObject> tmpl)
+{
+    QPointer<KraTemplateScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QVariantMap args{{QLatin1String(performance_routes::argDepartments), m_departments.toVariantList()},
+                     {QLatin1String(performance_routes::argDesignations), m_designations.toVariantList()}};
+    if (tmpl)
+        args.insert(QLatin1String(performance_routes::argTemplate), tmpl->toVariantMap());
+    auto t = nav->push(performance_routes::kraTemplateEditor(), args);
+    const QVariant result = co_await std::move(t);
+    if (self && result.toBool())
+        co_await load();
+}
+
+QWidget *KraTemplateScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("dashboard_customize"), QStringLiteral("No KRA templates yet"),
+                       QStringLiteral("A template gives a department or designation its KRAs."));
+}
+
+// ---- KRA assignment
+
+AssignKraScreen::AssignKraScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("assignKraScreen"), QStringLiteral("Assign KRA"),
+               QStringLiteral("Who has a scorecard for the cycle"), parent)
+{}
+
+QCoro::Task<> AssignKraScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    if (m_cycles.isEmpty()) {
+        auto c = HrmsService::fetchPerformanceCycles();
+        const QJsonArray cycles = co_await std::move(c);
+        if (!self)
+            co_return;
+        auto d = HrmsService::fetchDepartments();
+        const QJsonArray departments = co_await std::move(d);
+        if (!self)
+            co_return;
+        m_cycles = cycles;
+        m_departments = departments;
+        m_cycle = perf_page::chooseCycle(m_cycles, true);
+    }
+    if (!m_cycle)
+        co_return;
+    auto s = HrmsService::fetchKraAssignStatus(*m_cycle, m_department);
+    const QJsonObject status = co_await std::move(s);
+    if (!self)
+        co_return;
+    m_rows = status.value(QStringLiteral("rows")).toArray();
+    m_assigned = status.value(QStringLiteral("assigned_count")).toInt();
+}
+
+QWidget *AssignKraScreen::content()
+{
+    QList<QWidget *> cards;
+    cards << label(QStringLiteral("%1 · %2 of %3 assigned")
+                       .arg(cycleName(m_cycles, m_cycle))
+                       .arg(m_assigned)
+                       .arg(m_rows.size()),
+                   0xFF004B93, 13, theme::weightBold);
+    for (const QJsonValue &v : m_rows) {
+        const QJsonObject r = v.toObject();
+        QString name = text(r, "display_name").trimmed();
+        if (name.isEmpty())
+            name = text(r, "full_name").trimmed();
+        if (name.isEmpty())
+            name = text(r, "employee_code");
+        const bool assigned = r.value(QStringLiteral("assigned")).toBool();
+        cards << card(name, {text(r, "employee_code"), text(r, "department_name")},
+                      assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
+                      QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309));
+    }
+    return column(cards);
+}
+
+QWidget *AssignKraScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("assignment_ind"), QStringLiteral("Nobody to assign"),
+                       m_cycle ? QStringLiteral("No employees match this cycle and department.")
+                               : QStringLiteral("No performance cycle exists yet."));
+}
+
+// ---- My PIP
+
+MyPipScreen::MyPipScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("myPipScreen"), QStringLiteral("My PIP"),
+               QStringLiteral("Improvement plans for you and the ones you review"), parent)
+{}
+
+QCoro::Task<> MyPipScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto t = HrmsService::fetchMyPips();
+    const QJsonObject answer = co_await std::move(t);
+    if (!self)
+        co_return;
+    m_mine = answer.value(QStringLiteral("mine")).toArray();
+    m_reviewing = answer.value(QStringLiteral("reviewing")).toArray();
+    if (m_firstLoad && m_mine.isEmpty() && !m_reviewing.isEmpty())
+        m_tab = QStringLiteral("reviewing");
+    if (m_reviewing.isEmpty())
+        m_tab = QStringLiteral("mine");
+    m_firstLoad = false;
+}
+
+void MyPipScreen::setTab(const QString &tab)
+{
+    m_tab = tab;
+    render();
+}
+
+bool MyPipScreen::hasContent() const
+{
+    return !(m_tab == u"reviewing" ? m_reviewing : m_mine).isEmpty();
+}
+
+QWidget *MyPipScreen::toolbar()
+{
+    if (m_reviewing.isEmpty())
+        return nullptr;
+    QPointer<MyPipScreen> self(this);
+    return new WfTabs({WfTab{QStringLiteral("mine"), QStringLiteral("Mine"), {}, {}, int(m_mine.size())},
+                       WfTab{QStringLiteral("reviewing"), QStringLiteral("Reviewing"), {}, {},
+                             int(m_reviewing.size())}},
+                      m_tab, [self](const QString &key) {
+                          if (self)
+                              self->setTab(key);
+                      });
+}
+
+QWidget *MyPipScreen::content()
+{
+    QList<QWidget *> cards;
+    const bool reviewing = m_tab == u"reviewing";
+    QPointer<PerfPage> self(this);
+    for (const QJsonValue &v : reviewing ? m_reviewing : m_mine) {
+        const QJsonObject plan = v.toObject();
+        cards << planCard(plan, reviewing, [self, plan] { detach(openPlan(self, plan)); });
+    }
+    return column(cards);
+}
+
+QWidget *MyPipScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("trending_up"), QStringLiteral("No improvement plans"),
+                       QStringLiteral("Nothing is open for you right now."));
+}
+
+// ---- Manage PIP
+
+ManagePipScreen::ManagePipScreen(QWidget *parent)
+    : PerfPage(QStringLiteral("managePipScreen"), QStringLiteral("Improvement Plans"),
+               QStringLiteral("Every performance improvement plan"), parent)
+{}
+
+QCoro::Task<> ManagePipScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto t = HrmsService::fetchPips();
+    const QJsonObject answer = co_await std::move(t);
+    if (!self)
+        co_return;
+    m_plans = answer.value(QStringLiteral("results")).toArray();
+    m_counts = answer.value(QStringLiteral("counts")).toObject();
+    m_mayEdit = answer.value(QStringLiteral("can_edit")) == QJsonValue(true);
+}
+
+void ManagePipScreen::setTab(const QString &tab)
+{
+    m_tab = tab;
+    render();
+}
+
+void ManagePipScreen::setSearch(const QString &search)
+{
+    m_search = search;
+    render();
+}
+
+QList<QJsonObject> ManagePipScreen::shown() const
+{
+    const QString q = m_search.trimmed().toLower();
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : m_plans) {
+        const QJsonObject p = v.toObject();
+        if (m_tab != u"ALL" && text(p, "status") != m_tab)
+            continue;
+        if (!q.isEmpty()) {
+            bool hit = false;
+            for (const char *key : {"employee_name", "employee_code", "username", "department_name",
+                                    "reviewer_name"})
+                hit = hit || text(p, key).toLower().contains(q);
+            if (!hit)
+                continue;
+        }
+        out << p;
+    }
+    if (m_tab == u"ACTIVE")
+        std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            const QString ea = text(a, "end_date");
+            const QString eb = text(b, "end_date");
+            if (ea.isEmpty() != eb.isEmpty())
+                return eb.isEmpty();
+            return ea < eb;
+        });
+    return out;
+}
+
+QWidget *ManagePipScreen::toolbar()
+{
+    QPointer<ManagePipScreen> self(this);
+    const auto count = [this](const char *key) -> std::optional<int> {
+        const QJsonValue v = m_counts.value(QLatin1String(key));
+        return v.isDouble() ? std::optional<int>(v.toInt()) : std::nullopt;
+    };
+    auto *bar = new QWidget;
+    auto *col = new QVBoxLayout(bar);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
+                               WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
+                               WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
+                               WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, {}}},
+                              m_tab, [self](const QString &key) {
+                                  if (self)
+                                      self->setTab(key);
+                              }));
+    auto *search = new QLineEdit(m_search);
+    search->setObjectName(QStringLiteral("pipSearch"));
+    search->setPlaceholderText(QStringLiteral("Search by name, code, department or reviewer"));
+    connect(search, &QLineEdit::editingFinished, this, [self, search] {
+        if (self && search->text() != self->m_search)
+            self->setSearch(search->text());
+    });
+    col->addWidget(search);
+    return bar;
+}
+
+QWidget *ManagePipScreen::content()
+{
+    QList<QWidget *> cards;
+    QPointer<PerfPage> self(this);
+    for (const QJsonObject &plan : shown())
+        cards << planCard(plan, true, [self, plan] { detach(openPlan(self, plan)); });
+    return column(cards);
+}
+
+QList<QWidget *> ManagePipScreen::actions()
+{
+    if (!m_mayEdit)
+        return {};
+    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
+    add->setObjectName(QStringLiteral("newPip"));
+    add->setToolTip(QStringLiteral("New PIP"));
+    QPointer<ManagePipScreen> self(this);
+    connect(add, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            detach(self->newPlan());
+    });
+    return {add};
+}
+
+QCoro::Task<> ManagePipScreen::newPlan()
+{
+    QPointer<ManagePipScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    auto t = nav->push(performance_routes::pipEditor());
+    const QVariant result = co_await std::move(t);
+    if (!self || result.toString().isEmpty())
+        co_return;
+    m_tab = result.toString() == u"ACTIVE" ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT");
+    co_await load();
+}
+
+QWidget *ManagePipScreen::emptyView()
+{
+    return new WfEmpty(QStringLiteral("trending_up"), QStringLiteral("No plans here"),
+                       m_search.trimmed().isEmpty() ? QStringLiteral("No plans in this tab.")
+                                                    : QStringLiteral("No plan matches the search."));
+}
+
+// ---- One plan
+
+PipDetailScreen::PipDetailScreen(qint64 planId, std::optional<QJsonObject> plan, QWidget *parent)
+    : PerfPage(QStringLiteral("pipDetailScreen"), QStringLiteral("Improvement Plan"), {}, parent),
+      m_id(planId), m_plan(std::move(plan))
+{}
+
+QCoro::Task<> PipDetailScreen::fetch()
+{
+    // The screen may close while an answer is on its way.
+    QPointer<QObject> self(this);
+    auto t = HrmsService::fetchPip(m_id);
+    const QJsonObject plan = co_await std::move(t);
+    if (!self)
+        co_return;
+    m_plan = plan;
+}
+
+QWidget *PipDetailScreen::content()
+{
+    const QJsonObject plan = *m_plan;
+    QList<QWidget *> parts;
+    parts << planCard(plan, true, {});
+    const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
+    for (const QJsonValue &v : items) {
+        const QJsonObject item = v.toObject();
+        const QString status = text(item, "status");
+        parts << card(text(item, "title"), {text(item, "description"), text(item, "measure")},
+                      status.isEmpty() ? QStringLiteral("Open") : status, pip_ui::pipItemTint(status));
+    }
+    if (const auto progress = pip_ui::pipLastProgress(plan))
+        parts << new WfNote(QStringLiteral("Last review: ") + *progress, WfTone::Info);
+    if (text(plan, "status") == u"DRAFT") {
+        auto *edit = new QPushButton(icons::icon(QStringLiteral("edit"), Qt::white, 18),
+                                     QStringLiteral("Edit draft"));
+        edit->setObjectName(QStringLiteral("editPipDraft"));
+        workforce_ui::wfPrimaryButton(edit);
+        QPointer<PipDetailScreen> self(this);
+        connect(edit, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->editDraft());
+        });
+        parts << edit;
+    }
+    return column(parts);
+}
+
+QCoro::Task<> PipDetailScreen::editDraft()
+{
+    QPointer<PipDetailScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !m_plan)
+        co_return;
+    auto t = nav->push(performance_routes::pipEditor(),
+                       {{QLatin1String(performance_routes::argPlan), m_plan->toVariantMap()}});
+    const QVariant result = co_await std::move(t);
+    if (!self || result.toString().isEmpty())
+        co_return;
+    m_changed = true;
+    co_await load();
+}
+
+QWidget *PipDetailScreen::emptyView()
+{
+    return new WfError(error().value_or(QStringLiteral("PIP not found")));
+}

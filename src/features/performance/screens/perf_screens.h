@@ -1,0 +1,200 @@
+#pragma once
+
+// The other performance screens: own goals, own KRAs, cycles, KRA templates, KRA assignment,
+// own plans, all plans and one plan.
+
+#include "features/performance/screens/perf_page.h"
+
+#include <QString>
+
+class MyGoalsScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit MyGoalsScreen(QWidget *parent = nullptr);
+    std::optional<qint64> chosenCycle() const { return m_cycle; }
+    const QJsonArray &goals() const { return m_goals; }
+
+protected:
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return !m_goals.isEmpty(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+
+private:
+    QJsonArray m_cycles;
+    std::optional<qint64> m_cycle;
+    QJsonArray m_goals;
+};
+
+class MyKraScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit MyKraScreen(QWidget *parent = nullptr);
+    std::optional<qint64> chosenCycle() const { return m_cycle; }
+    const QJsonArray &kras() const { return m_kras; }
+    std::optional<double> score() const { return m_score; }
+
+protected:
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return !m_kras.isEmpty(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+
+private:
+    QJsonArray m_cycles;
+    std::optional<qint64> m_cycle;
+    QJsonArray m_kras;
+    std::optional<double> m_score;
+};
+
+class PerformanceCycleScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit PerformanceCycleScreen(QWidget *parent = nullptr);
+    bool mayEdit() const { return m_mayEdit; }
+    const QJsonArray &cycles() const { return m_cycles; }
+    // The plain name-and-dates form; creates the cycle and reloads.
+    QCoro::Task<> newCycle();
+
+signals:
+    void permissionsResolved();
+
+protected:
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return !m_cycles.isEmpty(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+    QList<QWidget *> actions() override;
+
+private:
+    QCoro::Task<> resolvePermissions();
+    QWidget *newCycleButton();
+
+    bool m_mayEdit = false;
+    QJsonArray m_cycles;
+};
+
+class KraTemplateScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit KraTemplateScreen(QWidget *parent = nullptr);
+    const QJsonArray &templates() const { return m_templates; }
+    // Opens the editor on a template (none: a new one); reloads when it saved.
+    QCoro::Task<> openEditor(std::optional<QJsonObject> tmpl);
+
+protected:
+    QList<QWidget *> actions() override;
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return !m_templates.isEmpty(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+
+private:
+    QJsonArray m_departments;
+    QJsonArray m_designations;
+    QJsonArray m_templates;
+};
+
+class AssignKraScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit AssignKraScreen(QWidget *parent = nullptr);
+    std::optional<qint64> chosenCycle() const { return m_cycle; }
+    const QJsonArray &rows() const { return m_rows; }
+    int assignedCount() const { return m_assigned; }
+
+protected:
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return !m_rows.isEmpty(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+
+private:
+    QJsonArray m_cycles;
+    QJsonArray m_departments;
+    std::optional<qint64> m_cycle;
+    std::optional<qint64> m_department;
+    QJsonArray m_rows;
+    int m_assigned = 0;
+};
+
+class MyPipScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit MyPipScreen(QWidget *parent = nullptr);
+    QString tab() const { return m_tab; }
+    void setTab(const QString &tab);
+    const QJsonArray &mine() const { return m_mine; }
+    const QJsonArray &reviewing() const { return m_reviewing; }
+
+protected:
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override;
+    QWidget *content() override;
+    QWidget *emptyView() override;
+    QWidget *toolbar() override;
+
+private:
+    QJsonArray m_mine;
+    QJsonArray m_reviewing;
+    QString m_tab = QStringLiteral("mine");
+    bool m_firstLoad = true;
+};
+
+class ManagePipScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    explicit ManagePipScreen(QWidget *parent = nullptr);
+    QString tab() const { return m_tab; }
+    void setTab(const QString &tab);
+    void setSearch(const QString &search);
+    // The plans of the tab and search, active ones by end date.
+    QList<QJsonObject> shown() const;
+    bool mayEdit() const { return m_mayEdit; }
+    // Opens the editor for a new plan; a plan issued there shows under Active.
+    QCoro::Task<> newPlan();
+
+protected:
+    QList<QWidget *> actions() override;
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return !shown().isEmpty(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+    QWidget *toolbar() override;
+
+private:
+    QJsonArray m_plans;
+    QJsonObject m_counts;
+    bool m_mayEdit = false;
+    QString m_tab = QStringLiteral("ACTIVE");
+    QString m_search;
+};
+
+class PipDetailScreen : public PerfPage
+{
+    Q_OBJECT
+public:
+    PipDetailScreen(qint64 planId, std::optional<QJsonObject> plan = {}, QWidget *parent = nullptr);
+    std::optional<QJsonObject> plan() const { return m_plan; }
+    bool changed() const { return m_changed; }
+    // Opens the editor on the draft; reloads after a save.
+    QCoro::Task<> editDraft();
+
+protected:
+    QCoro::Task<> fetch() override;
+    bool hasContent() const override { return m_plan.has_value(); }
+    QWidget *content() override;
+    QWidget *emptyView() override;
+
+private:
+    qint64 m_id;
+    std::optional<QJsonObject> m_plan;
+    bool m_changed = false;
+};

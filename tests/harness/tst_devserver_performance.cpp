@@ -1,0 +1,118 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+// The performance records of the development backend: a manager sees and changes only their
+// team's goals and reviews, a submitted review is not edited, acknowledging moves it on, the
+// plan counts agree with the plans, and a plan's reviewer is never its employee.
+class TstDevServerPerformance : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer call(const QByteArray &user, const QByteArray &method, const QString &path,
+                const QJsonObject &body = {}, const QByteArray &key = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor(user));
+        if (!key.isEmpty())
+            request.setRawHeader("Idempotency-Key", key);
+        const QByteArray bytes =
+            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    QJsonDocument get(const QByteArray &user, const QString &path)
+    {
+        const Answer a = call(user, "GET", path);
+        return a.status == 200 ? QJsonDocument::fromJson(a.body) : QJsonDocument();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void managerSeesOnlyTheTeam()
+    {
+        const QJsonArray team = get("hrms.user", "/api/hrms/employees/team/").array();
+        QCOMPARE(team.size(), 2);
+        const QJsonArray goals = get("hrms.user", "/api/hrms/goals/team/?employee=9101&cycle=9001").array();
+        int weight = 0;
+        for (const QJsonValue &g : goals)
+            weight += g.toObject().value("weight").toInt();
+        QCOMPARE(goals.size(), 3);
+        QCOMPARE(weight, 100);
+        QCOMPARE(call("hrms.user", "GET", "/api/hrms/goals/team/?employee=9103").status, 403);
+        QCOMPARE(call("hrms.user", "GET", "/api/hrms/performance-reviews/?employee=9103").status, 403);
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/goals/team/",
+                      {{"employee", 9103}, {"cycle", 9001}, {"title", "x"}, {"weight", 10}}).status,
+                 403);
+        // A new goal shows in the team's list.
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/goals/team/",
+                      {{"employee", 9102}, {"cycle", 9001}, {"title", "Book demos"}, {"description", ""}, {"weight", 30}}).status,
+                 201);
+        QCOMPARE(get("hrms.user", "/api/hrms/goals/team/?employee=9102&cycle=9001").array().size(), 2);
+    }
+
+    void submittedReviewIsNotEditedAndIsAcknowledged()
+    {
+        QCOMPARE(call("hrms.user", "PUT", "/api/hrms/performance-reviews/9302/",
+                      {{"overall_rating", 3}, {"strengths", "a"}, {"improvement_areas", "b"}}).status, 200);
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/performance-reviews/9302/submit/").status, 200);
+        QCOMPARE(call("hrms.user", "PUT", "/api/hrms/performance-reviews/9302/", {{"overall_rating", 1}}).status, 400);
+        // The employee's own list holds only submitted or acknowledged reviews.
+        const QJsonArray mine = get("hrms.user", "/api/hrms/performance-reviews/me/").array();
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/performance-reviews/9303/acknowledge/").status, 200);
+        QCOMPARE(get("hrms.user", "/api/hrms/performance-reviews/me/").array().first().toObject().value("status").toString(),
+                 QStringLiteral("ACKNOWLEDGED"));
+        QVERIFY(call("hrms.user", "POST", "/api/hrms/performance-reviews/9303/acknowledge/").status >= 400);
+    }
+
+    void planCountsAgreeAndReviewerIsNotTheEmployee()
+    {
+        const QJsonObject list = get("hrms.user", "/api/hrms/pips/").object();
+        const QJsonArray plans = list.value("results").toArray();
+        QHash<QString, int> counted;
+        int overdue = 0;
+        for (const QJsonValue &v : plans) {
+            counted[v.toObject().value("status").toString()] += 1;
+            overdue += v.toObject().value("days_left").toInt(0) < 0 ? 1 : 0;
+        }
+        const QJsonObject counts = list.value("counts").toObject();
+        QCOMPARE(counts.value("ACTIVE").toInt(), counted.value("ACTIVE"));
+        QCOMPARE(counts.value("DRAFT").toInt(), counted.value("DRAFT"));
+        QCOMPARE(counts.value("CLOSED").toInt(), counted.value("CLOSED"));
+        QCOMPARE(counts.value("overdue").toInt(), overdue);
+        QVERIFY(overdue >= 1);
+        QCOMPARE(call("crm.admin", "GET", "/api/hrms/pips/").status, 403);
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 9102}, {"reviewer", 9102}}).status, 400);
+        const Answer first = call("hrms.user", "POST", "/api/hrms/pips/",
+                                  {{"employee", 9102}, {"reviewer", 9104}, {"issue", true},
+                                   {"start_date", "2026-01-01"}, {"end_date", "2026-03-01"}}, "pip-key-1");
+        QCOMPARE(first.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(first.body).object().value("status").toString(), QStringLiteral("ACTIVE"));
+        const Answer again = call("hrms.user", "POST", "/api/hrms/pips/",
+                                  {{"employee", 9102}, {"reviewer", 9104}, {"issue", true}}, "pip-key-1");
+        QCOMPARE(QJsonDocument::fromJson(again.body).object().value("id"),
+                 QJsonDocument::fromJson(first.body).object().value("id"));
+        QCOMPARE(get("hrms.user", "/api/hrms/pips/").object().value("results").toArray().size(), plans.size() + 1);
+    }
+};
+
+NORVANE_TEST(TstDevServerPerformance)
+#include "tst_devserver_performance.moc"

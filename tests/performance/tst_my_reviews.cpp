@@ -1,0 +1,124 @@
+#include "performance/performance_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "features/performance/screens/my_reviews_screen.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using perf_test::hrms;
+
+namespace {
+
+QJsonObject review(int id, const QString &status, const QJsonObject &extra = {})
+{
+    QJsonObject o{{"id", id}, {"status", status}, {"cycle_name", QStringLiteral("FY %1").arg(id)},
+                  {"overall_rating", 4}, {"strengths", "Steady"}, {"improvement_areas", ""}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+} // namespace
+
+class TstMyReviews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void acknowledgingAsksAndLocksEveryButton()
+    {
+        m_backend = perf_test::backend();
+        m_backend->onSequence(
+            "GET", hrms("/performance-reviews/me/"),
+            {FakeBackend::json(200, QJsonArray{review(1, "SUBMITTED"), review(2, "SUBMITTED")}),
+             FakeBackend::json(200, QJsonArray{review(1, "ACKNOWLEDGED",
+                                                      {{"acknowledged_on", "2025-03-05T06:00:00Z"}}),
+                                               review(2, "SUBMITTED")})});
+        m_backend->on("POST", hrms("/performance-reviews/1/acknowledge/"),
+                      FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", hrms("/performance-reviews/1/acknowledge/"));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "2 reviews are waiting for you to read and acknowledge."));
+        QList<QPushButton *> buttons = screen->findChildren<QPushButton *>("acknowledgeReview");
+        QCOMPARE(buttons.size(), 2);
+        click(buttons.first());
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "This records that you have read the review for FY 1."));
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/performance-reviews/1/acknowledge/"), 1));
+        QVERIFY(waitUntil([&] {
+            const auto now = screen->findChildren<QPushButton *>("acknowledgeReview");
+            int shown = 0;
+            for (QPushButton *b : now) {
+                if (!b->isVisible())
+                    continue;
+                ++shown;
+                if (b->isEnabled())
+                    return false;
+            }
+            return shown == 2;
+        }));
+        QSignalSpy done(screen, &MyReviewsScreen::acknowledgeFinished);
+        m_backend->release("POST", hrms("/performance-reviews/1/acknowledge/"));
+        QVERIFY(done.wait());
+        QCOMPARE(m_backend->requests("POST", hrms("/performance-reviews/1/acknowledge/")).first().json(),
+                 QJsonValue(QJsonObject{}));
+        QVERIFY(waitForText(screen, "You acknowledged this on 5 Mar 2025."));
+        QVERIFY(waitForText(screen, "One review is waiting for you to read and acknowledge."));
+        QVERIFY(!screen->acknowledging());
+    }
+
+    void cardTextsAndEmptyList()
+    {
+        m_backend = perf_test::backend();
+        m_backend->onSequence(
+            "GET", hrms("/performance-reviews/me/"),
+            {FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"status", "SUBMITTED"},
+                                                           {"reviewer_name", " "},
+                                                           {"reviewer_username", "  lead@x.in "}}}),
+             FakeBackend::json(200, QJsonArray{})});
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(waitForText(screen, "Performance review"));
+        QCOMPARE(child<QLabel>(screen, "myReviewBy")->text(), QStringLiteral("By lead@x.in"));
+        QVERIFY(showsText(screen, "Nothing written."));
+        QSignalSpy loaded(screen, &MyReviewsScreen::loaded);
+        click(screen, "myReviewsReload");
+        QVERIFY(loaded.wait());
+        QVERIFY(waitForText(screen, "No reviews yet"));
+    }
+
+    void failedLoadShowsTheServersText()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/performance-reviews/me/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Reviews are offline."}}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(waitForText(screen, "Reviews are offline."));
+        QVERIFY(!showsText(screen, "Exception: "));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstMyReviews)
+#include "tst_my_reviews.moc"

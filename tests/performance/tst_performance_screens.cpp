@@ -1,0 +1,178 @@
+#include "performance/performance_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "features/performance/models/kra_format.h"
+#include "features/performance/models/pip_ui.h"
+#include "features/performance/screens/perf_screens.h"
+#include "features/performance/screens/my_reviews_screen.h"
+#include "features/performance/screens/team_performance_screen.h"
+#include "features/shell/models/notification_targets.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using perf_test::hrms;
+
+namespace {
+
+const QJsonArray kScreenCycles{QJsonObject{{"id", 4}, {"name", "FY 2025"}, {"status", "ACTIVE"},
+                                     {"start_date", perf_test::day(-30)},
+                                     {"end_date", perf_test::day(30)}}};
+
+QJsonObject planOf(int id, const QString &status, const QString &name, QJsonValue daysLeft = {},
+                 const QString &end = {})
+{
+    return {{"id", id}, {"status", status}, {"employee_name", name}, {"title", "Plan " + name},
+            {"days_left", daysLeft}, {"end_date", end}, {"start_date", "2025-01-01"}};
+}
+
+} // namespace
+
+class TstPerformanceScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void formatters()
+    {
+        QCOMPARE(kra_format::kraValueLabel(QJsonValue(), "AMOUNT"), QStringLiteral("--"));
+        QCOMPARE(kra_format::kraValueLabel(1500, "AMOUNT"), QStringLiteral("₹1500"));
+        QCOMPARE(kra_format::kraValueLabel("12.5", "PERCENT"), QStringLiteral("12.50%"));
+        QCOMPARE(kra_format::kraValueLabel(3, "DAYS"), QStringLiteral("3 d"));
+        QCOMPARE(kra_format::kraValueLabel("abc", "HOURS"), QStringLiteral("abc"));
+        QCOMPARE(kra_format::kraDirectionLabel("LOWER"), QStringLiteral("Lower is better"));
+        QCOMPARE(kra_format::kraDirectionLabel("x"), QStringLiteral("Higher is better"));
+
+        QCOMPARE(pip_ui::pipDaysLine(planOf(1, "ACTIVE", "a", 1)), QStringLiteral("1 day left"));
+        QCOMPARE(pip_ui::pipDaysLine(planOf(1, "ACTIVE", "a", 0)), QStringLiteral("Ends today"));
+        QCOMPARE(pip_ui::pipDaysLine(planOf(1, "ACTIVE", "a", -3)), QStringLiteral("3 days past the end date"));
+        QCOMPARE(pip_ui::pipDaysLine(planOf(1, "DRAFT", "a", 4)), QString());
+        QCOMPARE(pip_ui::pipState(planOf(1, "ACTIVE", "a", -1)).label, QStringLiteral("Overdue"));
+        QCOMPARE(pip_ui::pipState(planOf(1, "ACTIVE", "a", 2)).label, QStringLiteral("Active"));
+        QJsonObject closed = planOf(1, "CLOSED", "a");
+        closed["outcome"] = "SUCCESSFUL";
+        QCOMPARE(pip_ui::pipState(closed).label, QStringLiteral("Completed"));
+        closed["outcome"] = "WITHDRAWN";
+        QCOMPARE(pip_ui::pipState(closed).label, QStringLiteral("Withdrawn"));
+        QJsonObject withCheckIns = planOf(1, "ACTIVE", "a");
+        withCheckIns["check_ins"] = QJsonArray{QJsonObject{{"kind", "NOTE"}, {"progress", "x"}},
+                                               QJsonObject{{"kind", "REVIEW"}, {"progress", ""}},
+                                               QJsonObject{{"kind", "REVIEW"}, {"progress", "Halfway"}}};
+        QCOMPARE(pip_ui::pipLastProgress(withCheckIns), std::optional<QString>("Halfway"));
+    }
+
+    void everyRouteOpensAndLoads_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("cycles") << performance_routes::performanceCycles() << "/performance-cycles/" << "FY 2025";
+        QTest::newRow("team") << performance_routes::teamPerformance() << "/employees/team/" << "Pick a team member";
+        QTest::newRow("my goals") << performance_routes::myGoals() << "/goals/me/" << "Hit the target";
+        QTest::newRow("my kra") << performance_routes::myKra() << "/kra/me/" << "Sales";
+        QTest::newRow("templates") << performance_routes::kraTemplates() << "/kra-templates/" << "Sales template";
+        QTest::newRow("assign") << performance_routes::assignKra() << "/kra/assign/status/" << "Ravi Kumar";
+        QTest::newRow("my reviews") << performance_routes::myReviews() << "/performance-reviews/me/" << "No reviews yet";
+        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/" << "Plan Mine";
+        QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Plan Asha";
+    }
+    void everyRouteOpensAndLoads()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, request);
+        QFETCH(QString, shows);
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_fx = perf_test::window();
+        m_fx->pushRoute(route);
+        QVERIFY(m_backend->waitForRequests("GET", hrms(request), 1));
+        QVERIFY2(waitForText(m_fx->window.get(), shows), qPrintable(visibleTexts(m_fx->window.get()).join(" | ")));
+        QVERIFY(!showsText(m_fx->window.get(), "Exception: "));
+    }
+
+    void pipNoticeOpensThePlan()
+    {
+        const NotificationTarget *t = notification_targets::find("HRMS_PIP_ISSUED");
+        QVERIFY(t);
+        QCOMPARE(t->objectRoute, performance_routes::pipDetail());
+        QCOMPARE(t->objectArg, QString::fromLatin1(performance_routes::argPlanId));
+        QCOMPARE(t->route, performance_routes::myPip());
+        QCOMPARE(notification_targets::find("HRMS_KRA_ASSIGNED")->route, performance_routes::myKra());
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/pips/5/"), FakeBackend::json(200, planOf(5, "ACTIVE", "Fetched", 3)));
+        m_backend->hold("GET", hrms("/pips/5/"));
+        m_fx = perf_test::window();
+        m_fx->pushRoute(t->objectRoute,
+                        {{t->objectArg, 5},
+                         {QLatin1String(performance_routes::argPlan), planOf(5, "ACTIVE", "Handed", 3).toVariantMap()}});
+        PipDetailScreen *screen = nullptr;
+        QVERIFY(waitUntil([&] { return (screen = qobject_cast<PipDetailScreen *>(m_fx->nav->currentPage())); }));
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/pips/5/"), 1));
+        QVERIFY(waitForText(screen, "Plan Handed"));
+        m_backend->release("GET", hrms("/pips/5/"));
+        QVERIFY(waitForText(screen, "Plan Fetched"));
+        QVERIFY(waitForText(screen, "3 days left"));
+    }
+
+    void managePipTabsAndSearch()
+    {
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<ManagePipScreen>(performance_routes::managePip());
+        QVERIFY(screen);
+        QList<QJsonObject> shown = screen->shown();
+        QCOMPARE(shown.size(), 3);
+        // Active plans by end date, undated last.
+        QCOMPARE(shown[0].value("employee_name").toString(), QStringLiteral("Asha"));
+        QCOMPARE(shown[2].value("employee_name").toString(), QStringLiteral("Undated"));
+        screen->setSearch("  BEN ");
+        QCOMPARE(screen->shown().size(), 1);
+        screen->setTab("ALL");
+        screen->setSearch("");
+        QCOMPARE(screen->shown().size(), 4);
+    }
+
+private:
+    void answerEverything()
+    {
+        m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, kScreenCycles));
+        m_backend->on("GET", hrms("/employees/team/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"full_name", "Arjun"}}}));
+        m_backend->on("GET", hrms("/goals/me/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", "Hit the target"}, {"weight", 100}}}));
+        m_backend->on("GET", hrms("/kra/me/"),
+                      FakeBackend::json(200, QJsonObject{{"kras", QJsonArray{QJsonObject{{"title", "Sales"}, {"weight", 100}}}}, {"score", 3.5}}));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/designations/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/kra-templates/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Sales template"}, {"scope", "DEPARTMENT"}}}));
+        m_backend->on("GET", hrms("/kra/assign/status/"),
+                      FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{QJsonObject{{"employee", 9}, {"full_name", "Ravi Kumar"}}}}, {"assigned_count", 0}}));
+        m_backend->on("GET", hrms("/performance-reviews/me/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/pips/me/"),
+                      FakeBackend::json(200, QJsonObject{{"mine", QJsonArray{planOf(2, "ACTIVE", "Mine", 5)}}, {"reviewing", QJsonArray{}}}));
+        m_backend->on("GET", hrms("/pips/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{planOf(3, "ACTIVE", "Undated", 1),
+                                                                                planOf(4, "ACTIVE", "Ben", 9, "2025-06-30"),
+                                                                                planOf(5, "ACTIVE", "Asha", 2, "2025-05-01"),
+                                                                                planOf(6, "DRAFT", "Drafty")}},
+                                                         {"counts", QJsonObject{{"ACTIVE", 3}, {"DRAFT", 1}}},
+                                                         {"can_edit", true}}));
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstPerformanceScreens)
+#include "tst_performance_screens.moc"

@@ -1,0 +1,130 @@
+#include "performance/performance_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/perf_save_bar.h"
+#include "features/performance/screens/perf_screens.h"
+#include "features/performance/screens/pip_editor_screen.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using perf_test::hrms;
+
+namespace {
+
+const QJsonArray kEmployees{
+    QJsonObject{{"id", 1}, {"user", 11}, {"full_name", "Zoya Khan"}, {"reporting_manager", 2}},
+    QJsonObject{{"id", 2}, {"user", 12}, {"full_name", "Meera Iyer"}},
+    QJsonObject{{"id", 3}, {"user", 13}, {"full_name", "Kabir Sen"}, {"reporting_manager", 99}},
+};
+
+} // namespace
+
+class TstPipEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        // An editor left with changes must not ask while the window closes.
+        LeaveGuard::Bypass quiet;
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void newPlanDefaultsAndRules()
+    {
+        auto *editor = open();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(editor->startDate(), today.toString(Qt::ISODate));
+        QCOMPARE(editor->endDate(), today.addDays(60).toString(Qt::ISODate));
+        QCOMPARE(editor->length(), std::optional<int>(60));
+        QVERIFY(child<QPushButton>(editor, "pipPreset60")->isChecked());
+        QCOMPARE(editor->interval(), 7);
+        QVERIFY(showsText(editor, "Every week"));
+        QCOMPARE(editor->items().size(), 1);
+        QCOMPARE(editor->blocker(), QStringLiteral("Pick the employee this plan is for."));
+
+        editor->chooseReviewer(13);
+        editor->chooseEmployee(1);
+        QCOMPARE(editor->reviewer(), std::optional<qint64>(12)); // the reporting manager's user
+        editor->chooseEmployee(3);
+        QVERIFY(!editor->reviewer()); // no manager in the list: emptied
+        editor->chooseEmployee(1);
+        editor->setReason(" Missed targets ");
+        editor->setItem(0, {"Log calls", "90%", {}});
+        QVERIFY(editor->blocker().isEmpty());
+        editor->chooseReviewer(11);
+        QCOMPARE(editor->blocker(), QStringLiteral("Nobody can review their own PIP."));
+        editor->chooseReviewer(12);
+        editor->setStart(today.addDays(5).toString(Qt::ISODate));
+        QCOMPARE(editor->endDate(), today.addDays(65).toString(Qt::ISODate));
+        QVERIFY(editor->isChanged());
+    }
+
+    void issuingAsksSendsIssueAndManageShowsActive()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, kEmployees));
+        m_backend->on("GET", hrms("/pips/"), FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"can_edit", true}}));
+        m_backend->on("POST", hrms("/pips/"), FakeBackend::json(201, QJsonObject{{"id", 77}, {"status", "ACTIVE"}}));
+        m_fx = perf_test::window();
+        auto *manage = m_fx->push<ManagePipScreen>(performance_routes::managePip());
+        QVERIFY(manage);
+        manage->setTab("CLOSED");
+        detach(manage->newPlan());
+        PipEditorScreen *editor = nullptr;
+        QVERIFY(waitUntil([&] {
+            editor = qobject_cast<PipEditorScreen *>(m_fx->nav->currentPage());
+            return editor && !editor->isLoading();
+        }));
+        editor->chooseEmployee(1);
+        editor->setReason("Missed targets");
+        editor->setItem(0, {"Log calls", "", {}});
+        QTest::qWait(20);
+        auto *bar = editor->findChild<PerfSaveBar *>();
+        QVERIFY(bar && bar->button()->isEnabled());
+        click(bar->button());
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Zoya Khan will see it in Performance > My PIP and get it by mail, and so will Meera Iyer as reviewer."));
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/pips/"), 1));
+        const RecordedRequest sent = m_backend->requests("POST", hrms("/pips/")).first();
+        QCOMPARE(sent.json().toObject().value("issue"), QJsonValue(true));
+        QCOMPARE(sent.json().toObject().value("employee").toInt(), 1);
+        QCOMPARE(sent.json().toObject().value("reviewer").toInt(), 12);
+        QVERIFY(!sent.header("Idempotency-Key").isEmpty());
+        QVERIFY(waitUntil([&] { return m_fx->nav->currentPage() == manage && manage->tab() == "ACTIVE"; }));
+    }
+
+private:
+    PipEditorScreen *open()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, kEmployees));
+        m_fx = perf_test::window();
+        m_fx->pushRoute(performance_routes::pipEditor());
+        PipEditorScreen *editor = nullptr;
+        waitUntil([&] {
+            editor = qobject_cast<PipEditorScreen *>(m_fx->nav->currentPage());
+            return editor && !editor->isLoading();
+        });
+        QTest::qWait(20);
+        return editor;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstPipEditor)
+#include "tst_pip_editor.moc"

@@ -1,0 +1,224 @@
+#include "performance/performance_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/performance/screens/team_performance_screen.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using perf_test::hrms;
+
+namespace {
+
+QJsonObject person(int id, const QString &name)
+{
+    return {{"id", id}, {"full_name", name}, {"username", name.toLower() + "@x.in"},
+            {"employee_code", QStringLiteral("E%1").arg(id)}};
+}
+
+QJsonObject goal(int id, const QString &title, QJsonValue weight, QJsonValue rating = {})
+{
+    return {{"id", id}, {"title", title}, {"status", "IN_PROGRESS"}, {"weight", weight},
+            {"manager_rating", rating}};
+}
+
+const QJsonArray kCycles{
+    QJsonObject{{"id", 1}, {"name", "FY 2023"}, {"status", "ACTIVE"},
+                {"start_date", "2023-04-01"}, {"end_date", "2024-03-31"}},
+    QJsonObject{{"id", 2}, {"name", "H2 now"}, {"status", "PLANNED"},
+                {"start_date", perf_test::day(-20)}, {"end_date", perf_test::day(40)}},
+};
+
+} // namespace
+
+class TstTeamPerformance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        if (QWidget *d = QApplication::activeModalWidget())
+            d->close();
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void runningCycleWinsAndTilesAddUp()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 40, 4), goal(12, "Renewals", 30, 3.0),
+                                       goal(13, "Training", 30)});
+        QCOMPARE(screen->chosenCycle(), std::optional<qint64>(2));
+        QVERIFY(!screen->chosenPerson());
+        QVERIFY(screen->tiles().isEmpty());
+        pick(screen, 7);
+        const auto goals = m_backend->requests("GET", hrms("/goals/team/"));
+        QCOMPARE(goals.last().query.queryItemValue("employee"), QStringLiteral("7"));
+        QCOMPARE(goals.last().query.queryItemValue("cycle"), QStringLiteral("2"));
+        const QList<TeamPerformanceScreen::Tile> t = screen->tiles();
+        QCOMPARE(t.size(), 4);
+        QCOMPARE(t[0].value + " " + t[0].label, QStringLiteral("3 goals"));
+        QVERIFY(!t[0].highlighted);
+        QCOMPARE(t[1].value + " " + t[1].label, QStringLiteral("2 rated"));
+        QVERIFY(t[1].highlighted);
+        QCOMPARE(t[2].value + " " + t[2].label, QStringLiteral("100% weight"));
+        QVERIFY(!t[2].highlighted);
+        QCOMPARE(t[3].value + " " + t[3].label, QStringLiteral("— no review"));
+        QVERIFY(waitForText(screen, "2 of 3 rated · weights total 100%"));
+    }
+
+    void goalDialogFillsTheRestAndWarnsPastHundred()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 40), goal(12, "Renewals", 30)});
+        pick(screen, 7);
+        m_backend->on("POST", hrms("/goals/team/"), FakeBackend::json(201, QJsonObject{{"id", 99}}));
+        detach(screen->addGoal());
+        QDialog *dialog = waitForDialog("perfDialog");
+        QVERIFY(dialog);
+        auto *weight = child<QLineEdit>(dialog, "goalWeight");
+        QCOMPARE(weight->text(), QStringLiteral("30"));
+        auto *submit = static_cast<WfFormDialog *>(dialog)->submitButton();
+        QVERIFY(!submit->isEnabled()); // no goal text yet
+        typeText(dialog, "goalTitle", "   ");
+        QVERIFY(!submit->isEnabled());
+        child<QLineEdit>(dialog, "goalTitle")->setText(QStringLiteral("  Close 12 new mandates "));
+        weight->setText(QStringLiteral("50"));
+        QVERIFY(waitForText(dialog, "70% is already set across 2 goals — this one takes it to 120%."));
+        QCOMPARE(findChildWidget<WfNote>(dialog, "goalWeightNote")->tone(), WfTone::Warn);
+        QVERIFY(submit->isEnabled());
+        click(submit);
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/goals/team/"), 1));
+        const QJsonObject body = m_backend->requests("POST", hrms("/goals/team/")).first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"employee", 7}, {"cycle", 2}, {"title", "Close 12 new mandates"},
+                                    {"description", ""}, {"weight", 50}}));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/team/"), 2));
+    }
+
+    void submittingAsksFirst()
+    {
+        const QJsonArray reviews{QJsonObject{{"id", 31}, {"cycle", 2}, {"overall_rating", 4}}};
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 100, 4)}, reviews);
+        pick(screen, 7);
+        m_backend->on("POST", hrms("/performance-reviews/31/submit/"), FakeBackend::json(200, QJsonObject{}));
+        click(screen, "submitReview");
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Submit this review?"));
+        click(ask, "wfCancel");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("POST", hrms("/performance-reviews/31/submit/")).size(), 0);
+        click(screen, "submitReview");
+        ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/performance-reviews/31/submit/"), 1));
+        QCOMPARE(m_backend->requests("POST", hrms("/performance-reviews/31/submit/")).first().json(),
+                 QJsonValue(QJsonObject{}));
+    }
+
+    void laterPickOwnsThePage()
+    {
+        auto *screen = open({});
+        m_backend->on("GET", hrms("/goals/team/"), [](const RecordedRequest &r) {
+            const QString who = r.query.queryItemValue("employee");
+            return FakeBackend::json(200, QJsonArray{goal(who.toInt() * 10, "Goal of " + who, 100)});
+        });
+        m_backend->hold("GET", hrms("/goals/team/"),
+                        [](const RecordedRequest &r) { return r.query.queryItemValue("employee") == "7"; });
+        detach(screen->choosePerson(7));
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/goals/team/"), 1));
+        QSignalSpy done(screen, &TeamPerformanceScreen::selectionLoaded);
+        detach(screen->choosePerson(8));
+        QVERIFY(done.wait());
+        m_backend->release("GET", hrms("/goals/team/"));
+        QVERIFY(m_backend->waitForReplies("GET", hrms("/goals/team/"), 2));
+        QTest::qWait(100);
+        QCOMPARE(screen->goals().size(), 1);
+        QCOMPARE(screen->goals().first().toObject().value("title").toString(), QStringLiteral("Goal of 8"));
+        QCOMPARE(screen->chosenPerson(), std::optional<qint64>(8));
+        QVERIFY(!screen->isBusy());
+    }
+
+    void failedUpdateThenSaveUpdatesTheSameReview()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 100, 4)});
+        pick(screen, 7);
+        m_backend->on("POST", hrms("/performance-reviews/"), FakeBackend::json(201, QJsonObject{{"id", 55}, {"cycle", 2}}));
+        m_backend->onSequence("PUT", hrms("/performance-reviews/55/"),
+                              {FakeBackend::json(400, QJsonObject{{"detail", "Strengths are too long."}}),
+                               FakeBackend::json(200, QJsonObject{{"id", 55}})});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            click(screen, "writeReview");
+            QDialog *dialog = waitForDialog("perfDialog");
+            QVERIFY(dialog);
+            click(dialog, "ratingCell3");
+            child<QPlainTextEdit>(dialog, "reviewStrengths")->setPlainText(QStringLiteral(" Calm "));
+            click(static_cast<WfFormDialog *>(dialog)->submitButton());
+            QVERIFY(m_backend->waitForRequests("PUT", hrms("/performance-reviews/55/"), attempt + 1));
+            if (attempt == 0)
+                QVERIFY(waitForText(screen->window(), "Strengths are too long."));
+            QVERIFY(!showsText(screen->window(), "Exception: "));
+        }
+        QCOMPARE(m_backend->requests("POST", hrms("/performance-reviews/")).size(), 1);
+        const QJsonObject put = m_backend->requests("PUT", hrms("/performance-reviews/55/")).last().json().toObject();
+        QCOMPARE(put, (QJsonObject{{"overall_rating", 3}, {"strengths", "Calm"}, {"improvement_areas", ""}}));
+    }
+
+    void openingFailureShowsTheServersText()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/employees/team/"),
+                      FakeBackend::json(403, QJsonObject{{"detail", "Managers only."}}));
+        m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, kCycles));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<TeamPerformanceScreen>(performance_routes::teamPerformance());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Managers only."));
+        QVERIFY(!showsText(screen, "Exception: "));
+        QVERIFY(findChildWidget<QWidget>(screen, "teamError"));
+    }
+
+private:
+    TeamPerformanceScreen *open(const QJsonArray &goals, const QJsonArray &reviews = {})
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/employees/team/"),
+                      FakeBackend::json(200, QJsonArray{person(8, "Zoya Khan"), person(7, "Arjun Rao")}));
+        m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, kCycles));
+        m_backend->on("GET", hrms("/goals/team/"), FakeBackend::json(200, goals));
+        m_backend->on("GET", hrms("/performance-reviews/"), FakeBackend::json(200, reviews));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<TeamPerformanceScreen>(performance_routes::teamPerformance());
+        if (!screen)
+            return nullptr;
+        QSignalSpy loaded(screen, &TeamPerformanceScreen::loaded);
+        if (screen->isLoading())
+            loaded.wait();
+        return screen;
+    }
+
+    void pick(TeamPerformanceScreen *screen, qint64 id)
+    {
+        QSignalSpy done(screen, &TeamPerformanceScreen::selectionLoaded);
+        detach(screen->choosePerson(id));
+        QVERIFY(done.wait());
+        // The page's new widgets show on the next turn of the event loop.
+        QTest::qWait(30);
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstTeamPerformance)
+#include "tst_team_performance.moc"

@@ -1,0 +1,272 @@
+#include "performance_views.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace norvane::devserver::performance {
+
+namespace {
+
+const QString kPeople = QStringLiteral("perf_people");
+const QString kGoals = QStringLiteral("perf_goals");
+const QString kReviews = QStringLiteral("perf_reviews");
+const QString kAssignments = QStringLiteral("perf_kra_assignments");
+const QString kPlans = QStringLiteral("perf_pips");
+const QString kRights = QStringLiteral("perf_rights");
+
+stub::Response refuse(int status, const QString &text)
+{
+    return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), text}});
+}
+
+QJsonObject body(const ViewContext &c)
+{
+    return QJsonDocument::fromJson(c.request.body).object();
+}
+
+qint64 idOf(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toInteger();
+    return v.toString().toLongLong();
+}
+
+bool isHr(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(kRights))
+        for (const QJsonValue &u : v.toObject().value(QLatin1String("hr")).toArray())
+            if (!c.creator.isEmpty() && u.toString() == c.creator)
+                return true;
+    return false;
+}
+
+bool inTeam(const ViewContext &c, qint64 employee)
+{
+    const auto person = c.store.find(kPeople, employee);
+    return person && !c.creator.isEmpty() &&
+           person->value(QLatin1String("manager_username")).toString() == c.creator;
+}
+
+QString nameOf(const ViewContext &c, qint64 employee)
+{
+    const auto person = c.store.find(kPeople, employee);
+    return person ? person->value(QLatin1String("full_name")).toString() : QString();
+}
+
+const QString kNotTeam = QStringLiteral("That employee does not report to you.");
+
+} // namespace
+
+stub::Response teamMembers(const ViewContext &c)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kPeople))
+        if (v.toObject().value(QLatin1String("manager_username")).toString() == c.creator &&
+            !c.creator.isEmpty())
+            out.append(v);
+    return stub::Response::json(200, out);
+}
+
+stub::Response teamGoals(const ViewContext &c)
+{
+    const qint64 employee = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
+    if (!inTeam(c, employee))
+        return refuse(403, kNotTeam);
+    const QString cycle = c.request.query.queryItemValue(QStringLiteral("cycle"));
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kGoals)) {
+        const QJsonObject g = v.toObject();
+        if (idOf(g.value(QLatin1String("employee"))) != employee)
+            continue;
+        if (!cycle.isEmpty() && idOf(g.value(QLatin1String("cycle"))) != cycle.toLongLong())
+            continue;
+        out.append(g);
+    }
+    return stub::Response::json(200, out);
+}
+
+stub::Response createTeamGoal(const ViewContext &c)
+{
+    QJsonObject b = body(c);
+    if (!inTeam(c, idOf(b.value(QLatin1String("employee")))))
+        return refuse(403, kNotTeam);
+    const int weight = b.value(QLatin1String("weight")).toInt(-1);
+    if (b.value(QLatin1String("title")).toString().trimmed().isEmpty() || weight <= 0)
+        return refuse(400, QStringLiteral("A goal needs a title and a positive weight."));
+    b.insert(QStringLiteral("status"), QStringLiteral("NOT_STARTED"));
+    b.insert(QStringLiteral("self_rating"), QJsonValue::Null);
+    b.insert(QStringLiteral("manager_rating"), QJsonValue::Null);
+    return stub::Response::json(201, c.store.create(kGoals, b, c.request.header("Idempotency-Key")));
+}
+
+stub::Response rateGoal(const ViewContext &c)
+{
+    const auto goal = c.ids.isEmpty() ? std::nullopt : c.store.find(kGoals, c.ids.first());
+    if (!goal)
+        return refuse(404, QStringLiteral("Not found."));
+    if (!inTeam(c, idOf(goal->value(QLatin1String("employee")))))
+        return refuse(403, kNotTeam);
+    const int rating = body(c).value(QLatin1String("manager_rating")).toInt(0);
+    if (rating < 1 || rating > 5)
+        return refuse(400, QStringLiteral("A rating is a whole number from 1 to 5."));
+    return stub::Response::json(
+        200, *c.store.update(kGoals, goal->value(QLatin1String("id")).toInteger(),
+                             QJsonObject{{QStringLiteral("manager_rating"), rating}}));
+}
+
+stub::Response reviewsFor(const ViewContext &c)
+{
+    const qint64 employee = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
+    if (!inTeam(c, employee))
+        return refuse(403, kNotTeam);
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kReviews))
+        if (idOf(v.toObject().value(QLatin1String("employee"))) == employee)
+            out.append(v);
+    return stub::Response::json(200, out);
+}
+
+stub::Response createReview(const ViewContext &c)
+{
+    const QJsonObject b = body(c);
+    const qint64 employee = idOf(b.value(QLatin1String("employee")));
+    const qint64 cycle = idOf(b.value(QLatin1String("cycle")));
+    if (!inTeam(c, employee))
+        return refuse(403, kNotTeam);
+    for (const QJsonValue &v : c.store.all(kReviews)) {
+        const QJsonObject r = v.toObject();
+        if (idOf(r.value(QLatin1String("employee"))) == employee &&
+            idOf(r.value(QLatin1String("cycle"))) == cycle)
+            return refuse(400, QStringLiteral("This person already has a review for the cycle."));
+    }
+    const auto person = c.store.find(kPeople, employee);
+    QJsonObject record{{QStringLiteral("employee"), employee},
+                       {QStringLiteral("employee_username"),
+                        person ? person->value(QLatin1String("username")) : QJsonValue()},
+                       {QStringLiteral("cycle"), cycle},
+                       {QStringLiteral("status"), QStringLiteral("DRAFT")},
+                       {QStringLiteral("reviewer_name"), c.creator},
+                       {QStringLiteral("reviewer_username"), c.creator},
+                       {QStringLiteral("overall_rating"), QJsonValue::Null},
+                       {QStringLiteral("strengths"), QString()},
+                       {QStringLiteral("improvement_areas"), QString()}};
+    return stub::Response::json(201, c.store.create(kReviews, record, c.request.header("Idempotency-Key")));
+}
+
+stub::Response updateReview(const ViewContext &c)
+{
+    const auto review = c.ids.isEmpty() ? std::nullopt : c.store.find(kReviews, c.ids.first());
+    if (!review)
+        return refuse(404, QStringLiteral("Not found."));
+    if (!inTeam(c, idOf(review->value(QLatin1String("employee")))))
+        return refuse(403, kNotTeam);
+    if (review->value(QLatin1String("status")).toString() != u"DRAFT")
+        return refuse(400, QStringLiteral("A submitted review can no longer be edited."));
+    const QJsonObject b = body(c);
+    QJsonObject changes;
+    for (const char *key : {"overall_rating", "strengths", "improvement_areas"})
+        if (b.contains(QLatin1String(key)))
+            changes.insert(QLatin1String(key), b.value(QLatin1String(key)));
+    return stub::Response::json(
+        200, *c.store.update(kReviews, review->value(QLatin1String("id")).toInteger(), changes));
+}
+
+stub::Response assignStatus(const ViewContext &c)
+{
+    const qint64 cycle = c.request.query.queryItemValue(QStringLiteral("cycle")).toLongLong();
+    const QString department = c.request.query.queryItemValue(QStringLiteral("department"));
+    QJsonArray rows;
+    int assigned = 0;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if (!department.isEmpty() && idOf(p.value(QLatin1String("department"))) != department.toLongLong())
+            continue;
+        bool has = false;
+        for (const QJsonValue &a : c.store.all(kAssignments)) {
+            const QJsonObject o = a.toObject();
+            has = has || (idOf(o.value(QLatin1String("employee"))) == p.value(QLatin1String("id")).toInteger() &&
+                          idOf(o.value(QLatin1String("cycle"))) == cycle);
+        }
+        assigned += has ? 1 : 0;
+        rows.append(QJsonObject{{QStringLiteral("employee"), p.value(QLatin1String("id"))},
+                                {QStringLiteral("full_name"), p.value(QLatin1String("full_name"))},
+                                {QStringLiteral("employee_code"), p.value(QLatin1String("employee_code"))},
+                                {QStringLiteral("department_name"), p.value(QLatin1String("department_name"))},
+                                {QStringLiteral("assigned"), has}});
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("rows"), rows},
+                                                 {QStringLiteral("assigned_count"), assigned}});
+}
+
+stub::Response pipList(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR sees every improvement plan."));
+    QJsonArray results;
+    int active = 0, drafts = 0, closed = 0, overdue = 0;
+    const QDate today = c.store.today();
+    for (const QJsonValue &v : c.store.all(kPlans)) {
+        QJsonObject p = v.toObject();
+        const QString status = p.value(QLatin1String("status")).toString();
+        const QDate end = QDate::fromString(p.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
+        if (status == u"ACTIVE" && end.isValid()) {
+            const qint64 left = today.daysTo(end);
+            p.insert(QStringLiteral("days_left"), left);
+            overdue += left < 0 ? 1 : 0;
+        }
+        active += status == u"ACTIVE";
+        drafts += status == u"DRAFT";
+        closed += status == u"CLOSED";
+        results.append(p);
+    }
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("results"), results},
+                         {QStringLiteral("counts"), QJsonObject{{QStringLiteral("ACTIVE"), active},
+                                                                {QStringLiteral("DRAFT"), drafts},
+                                                                {QStringLiteral("CLOSED"), closed},
+                                                                {QStringLiteral("overdue"), overdue}}},
+                         {QStringLiteral("can_edit"), true}});
+}
+
+stub::Response pipMine(const ViewContext &c)
+{
+    QJsonArray mine, reviewing;
+    const QDate today = c.store.today();
+    for (const QJsonValue &v : c.store.all(kPlans)) {
+        QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("status")).toString() == u"DRAFT")
+            continue;
+        const QDate end = QDate::fromString(p.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
+        if (p.value(QLatin1String("status")).toString() == u"ACTIVE" && end.isValid())
+            p.insert(QStringLiteral("days_left"), today.daysTo(end));
+        if (!c.creator.isEmpty() && p.value(QLatin1String("employee_username")).toString() == c.creator)
+            mine.append(p);
+        else if (!c.creator.isEmpty() && p.value(QLatin1String("reviewer_username")).toString() == c.creator)
+            reviewing.append(p);
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("mine"), mine},
+                                                 {QStringLiteral("reviewing"), reviewing}});
+}
+
+stub::Response pipCreate(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR starts improvement plans."));
+    QJsonObject b = body(c);
+    const qint64 employee = idOf(b.value(QLatin1String("employee")));
+    const qint64 reviewer = idOf(b.value(QLatin1String("reviewer")));
+    if (employee <= 0 || !c.store.find(kPeople, employee))
+        return refuse(400, QStringLiteral("Pick the employee this plan is for."));
+    if (reviewer == employee)
+        return refuse(400, QStringLiteral("The reviewer cannot be the plan's own employee."));
+    const bool issue = b.value(QLatin1String("issue")).toBool();
+    b.remove(QStringLiteral("issue"));
+    b.insert(QStringLiteral("status"), issue ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT"));
+    const auto person = c.store.find(kPeople, employee);
+    b.insert(QStringLiteral("employee_name"), person->value(QLatin1String("full_name")));
+    b.insert(QStringLiteral("employee_code"), person->value(QLatin1String("employee_code")));
+    b.insert(QStringLiteral("employee_username"), person->value(QLatin1String("username")));
+    return stub::Response::json(201, c.store.create(kPlans, b, c.request.header("Idempotency-Key")));
+}
+
+} // namespace norvane::devserver::performance

@@ -1,0 +1,25 @@
+#pragma once
+
+// Goals, reviews, KRA assignment and improvement plans of the development backend. A manager
+// sees and changes only the goals and reviews of the people whose manager they are
+// ("perf_people" records with their "manager_username"); a submitted review is not edited; a
+// plan's reviewer is never its employee, and only HR ("perf_rights".hr) lists or creates
+// plans for others.
+
+#include "store_views.h"
+
+namespace norvane::devserver::performance {
+
+stub::Response teamMembers(const ViewContext &c);
+stub::Response teamGoals(const ViewContext &c);
+stub::Response createTeamGoal(const ViewContext &c);
+stub::Response rateGoal(const ViewContext &c);
+stub::Response reviewsFor(const ViewContext &c);
+stub::Response createReview(const ViewContext &c);
+stub::Response updateReview(const ViewContext &c);
+stub::Response assignStatus(const ViewContext &c);
+stub::Response pipList(const ViewContext &c);
+stub::Response pipMine(const ViewContext &c);
+stub::Response pipCreate(const ViewContext &c);
+
+} // namespace norvane::devserver::performance
