@@ -7,6 +7,10 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/employees/org/person_sheet.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/org_guide_sheet.h"
 #include "features/hrms_client/models/person_name.h"
@@ -17,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +105,31 @@ QWidget *avatar(const QJsonObject &person, const QColor &color)
                          .arg(fill.alphaF()));
     return l;
 }
+
+// Opens a person when the widget is clicked.
+class PersonTap : public QObject
+{
+public:
+    PersonTap(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
+    {
+        w->installEventFilter(this);
+        w->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            m_onTap();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
 
 // The guide lines left of a nested row.
 class GuideLines : public QWidget
@@ -330,11 +360,180 @@ void OrgChartScreen::collapseAll()
     render();
 }
 
+// ---- People and changes
+
+void OrgChartScreen::openPerson(const QJsonObject &given)
+{
+    QJsonObject person = given;
+    if (const auto uid = person_sheet::intOf(given, QStringLiteral("user_id")); uid && m_indexes.byUser.contains(*uid))
+        person = m_indexes.byUser.value(*uid);
+    PersonSheetInput in;
+    in.person = person;
+    in.byEmployee = m_indexes.byEmployee;
+    in.canManage = m_payload.canManage;
+    in.hrmsRoles = m_roles;
+    QPointer<OrgChartScreen> self(this);
+    in.onSetManager = [self, person](std::optional<qint64> id) {
+        if (self)
+            detach(self->setManager(person, id));
+    };
+    in.onSetRole = [self, person](std::optional<qint64> id, QString name) {
+        if (self)
+            detach(self->setRole(person, id, name));
+    };
+    in.onOpenPerson = [self](QJsonObject p) {
+        if (self && self->m_live->isLive())
+            self->openPerson(p);
+    };
+    in.onShowGuide = [self] {
+        if (self && self->m_live->isLive())
+            detach(OrgGuideSheet::show(self));
+    };
+    SheetOptions o;
+    o.heightFactor = 0.66;
+    SheetHost::open(this, new PersonSheet(std::move(in)), o);
+}
+
+QCoro::Task<bool> OrgChartScreen::confirm(QString title, QString body, QString confirmLabel)
+{
+    if (!m_live->isLive())
+        co_return false;
+    workforce_ui::ConfirmOptions o;
+    o.title = title;
+    o.message = body;
+    o.confirmLabel = confirmLabel;
+    co_return co_await workforce_ui::wfConfirm(this, o);
+}
+
+void OrgChartScreen::snack(const QString &message, bool error)
+{
+    if (!m_live->isLive())
+        return;
+    SnackBar::hideCurrent(this);
+    SnackBar::Options o;
+    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
+    if (!error)
+        o.background = QColor::fromRgba(0xFF00B853);
+    o.foreground = Qt::white;
+    SnackBar::show(this, message, o);
+}
+
+QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint64> managerId)
+{
+    QPointer<OrgChartScreen> self(this);
+    const std::optional<qint64> employee = person_sheet::intOf(person, QStringLiteral("employee_id"));
+    if (!employee) {
+        snack(QStringLiteral("This person has no employee record to place on a team."), true);
+        co_return;
+    }
+    QString name = person_name::text(person.value(QStringLiteral("name")));
+    if (!person.contains(QStringLiteral("name")) || person.value(QStringLiteral("name")).isNull())
+        name = QStringLiteral("this person");
+    const QString manager = managerId ? person_name::text(m_indexes.byEmployee.value(*managerId).value(QStringLiteral("name")))
+                                      : QString();
+    if (managerId && (*managerId == *employee || person_sheet::inBranchOf(*managerId, person, m_indexes.byEmployee))) {
+        snack(*managerId == *employee
+                  ? QStringLiteral("Nobody reports to themselves.")
+                  : manager + QStringLiteral(" already reports to ") + name +
+                        QStringLiteral(", so this move would make a loop."),
+              true);
+        co_return;
+    }
+    bool ok = false;
+    if (managerId)
+        ok = co_await confirm(QStringLiteral("Move ") + name + QLatin1Char('?'),
+                              manager + QStringLiteral(" -- and everyone above ") + manager +
+                                  QStringLiteral(" -- will approve ") + name +
+                                  QStringLiteral("'s leave, expenses, asset requests and missed check-outs. "
+                                                 "Their previous manager stops seeing them."),
+                              QStringLiteral("Move"));
+    else
+        ok = co_await confirm(QStringLiteral("Take ") + name + QStringLiteral(" off their team?"),
+                              QStringLiteral("Their leave, expenses, asset requests and missed check-outs will "
+                                             "reach nobody until they have a reporting manager again."),
+                              QStringLiteral("Take off"));
+    if (!self || !ok)
+        co_return;
+    m_busy = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        auto call = HrmsService::setReportingManager(*employee, managerId);
+        co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        snack(managerId ? name + QStringLiteral(" now reports to ") + manager + QLatin1Char('.')
+                        : name + QStringLiteral(" is no longer on a team."));
+    } else {
+        snack(*failure, true);
+    }
+    m_busy = false;
+    if (m_live->isLive())
+        render();
+}
+
+QCoro::Task<> OrgChartScreen::setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName)
+{
+    QPointer<OrgChartScreen> self(this);
+    const std::optional<qint64> user = person_sheet::intOf(person, QStringLiteral("user_id"));
+    if (!user)
+        co_return;
+    QString name = person_name::text(person.value(QStringLiteral("name")));
+    if (!person.contains(QStringLiteral("name")) || person.value(QStringLiteral("name")).isNull())
+        name = QStringLiteral("this person");
+    bool ok = false;
+    if (roleId)
+        ok = co_await confirm(QStringLiteral("Give ") + name + QStringLiteral(" the ") + roleName + QStringLiteral(" role?"),
+                              QStringLiteral("They get everything that role's permissions carry, and the HRMS portal "
+                                             "is opened for them if it was not already. Leading a team is separate "
+                                             "-- it is the \"Own Team\" permissions on the role that decide what "
+                                             "they can approve."),
+                              QStringLiteral("Give role"));
+    else
+        ok = co_await confirm(QStringLiteral("Remove ") + name + QStringLiteral(" from HRMS?"),
+                              QStringLiteral("They keep their other portals, but every HRMS screen closes to them."),
+                              QStringLiteral("Remove"));
+    if (!self || !ok)
+        co_return;
+    m_busy = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        auto call = HrmsService::setHrmsRoleId(*user, roleId);
+        co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        snack(roleId ? name + QStringLiteral(" is now ") + roleName + QStringLiteral(" in HRMS.")
+                     : name + QStringLiteral(" has no HRMS role now."));
+    } else {
+        snack(*failure, true);
+    }
+    m_busy = false;
+    if (m_live->isLive())
+        render();
+}
+
 // ---- Drawing
 
 void OrgChartScreen::renderHeader()
 {
-    m_refresh->setEnabled(!m_loading);
+    m_refresh->setEnabled(!m_loading && !m_busy);
     clearLayout(m_figuresBox);
     auto *line = new QHBoxLayout;
     line->setSpacing(7);
@@ -601,6 +800,14 @@ QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
                     continue;
                 auto *pc = new QWidget;
                 pc->setObjectName(QStringLiteral("orgPersonChip"));
+                {
+                    QPointer<OrgChartScreen> self(this);
+                    const QJsonObject who = p.toObject();
+                    new PersonTap(pc, [self, who] {
+                        if (self)
+                            QTimer::singleShot(0, self, [self, who] { self->openPerson(who); });
+                    });
+                }
                 auto *pr = new QHBoxLayout(pc);
                 pr->setContentsMargins(4, 3, 10, 3);
                 pr->setSpacing(7);
@@ -643,6 +850,13 @@ QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
     cardBox->setObjectName(QStringLiteral("orgRowCard"));
     cardBox->setStyleSheet(QStringLiteral("#orgRowCard{background:white;border-radius:12px;border-left:3px solid %1;}")
                                .arg(color.name()));
+    if (!levels) {
+        QPointer<OrgChartScreen> self(this);
+        new PersonTap(cardBox, [self, node] {
+            if (self)
+                QTimer::singleShot(0, self, [self, node] { self->openPerson(node); });
+        });
+    }
     auto *cardRow = new QHBoxLayout(cardBox);
     cardRow->setContentsMargins(8, 8, 6, 8);
     cardRow->setSpacing(8);

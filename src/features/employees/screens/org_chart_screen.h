@@ -45,10 +45,20 @@ public:
 
     QCoro::Task<> load();
 
+    bool isBusy() const { return m_busy; }
+    // The person's sheet, with the freshest record of that user.
+    void openPerson(const QJsonObject &person);
+    // Ask, send, reload the chart and report; a manager from the person's own branch is
+    // refused before anything is sent.
+    QCoro::Task<> setManager(QJsonObject person, std::optional<qint64> managerId);
+    QCoro::Task<> setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName);
+
 signals:
     void loadFinished();
 
 private:
+    QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel);
+    void snack(const QString &message, bool error = false);
     void render();
     void renderHeader();
     QWidget *filterBar(int count);
@@ -74,6 +84,7 @@ private:
     org_chart::Filters m_filters;
     QJsonArray m_roles;
     bool m_loading = true;
+    bool m_busy = false;
     bool m_seeded = false;
     std::optional<QString> m_error;
 };
