@@ -9,6 +9,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "features/employees/org/org_hierarchy_chart.h"
 #include "features/employees/org/person_sheet.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -350,12 +351,24 @@ void OrgChartScreen::toggleFold(const QString &rowKey)
 
 void OrgChartScreen::expandAll()
 {
+    if (m_filters.view == View::Chart) {
+        OrgHierarchyChart::collectKeys(org_chart::source(m_payload, m_filters), m_filters.chartExpanded);
+        ++m_chartEpoch;
+        render();
+        return;
+    }
     m_filters.collapsed.clear();
     render();
 }
 
 void OrgChartScreen::collapseAll()
 {
+    if (m_filters.view == View::Chart) {
+        m_filters.chartExpanded.clear();
+        ++m_chartEpoch;
+        render();
+        return;
+    }
     m_filters.collapsed.unite(org_chart::collectKeys(org_chart::source(m_payload, m_filters), m_filters.view));
     render();
 }
@@ -568,14 +581,17 @@ void OrgChartScreen::renderHeader()
     clearLayout(m_switchesBox);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    // The hierarchy chart joins the view switch with its own release; until then the screen
-    // opens on Teams.
-    const QString view = m_filters.view == View::Levels ? QStringLiteral("levels") : QStringLiteral("teams");
-    row->addWidget(segmented({{QStringLiteral("teams"), QStringLiteral("Teams")},
+    const QString view = m_filters.view == View::Levels  ? QStringLiteral("levels")
+                         : m_filters.view == View::Teams ? QStringLiteral("teams")
+                                                         : QStringLiteral("chart");
+    row->addWidget(segmented({{QStringLiteral("chart"), QStringLiteral("Hierarchy")},
+                              {QStringLiteral("teams"), QStringLiteral("Teams")},
                               {QStringLiteral("levels"), QStringLiteral("Levels")}},
                              view,
                              [this](const QString &v) {
-                                 setView(v == u"levels" ? View::Levels : View::Teams);
+                                 setView(v == u"levels"  ? View::Levels
+                                         : v == u"teams" ? View::Teams
+                                                         : View::Chart);
                              },
                              false, QStringLiteral("orgView")),
                    1);
@@ -630,6 +646,10 @@ QWidget *OrgChartScreen::segmented(const QList<QPair<QString, QString>> &options
 void OrgChartScreen::render()
 {
     renderHeader();
+    if (m_chart) {
+        m_body->removeWidget(m_chart);
+        m_chart->hide();
+    }
     clearLayout(m_body);
     if (m_loading) {
         auto *spin = label(QStringLiteral("Loading…"), 13, QColor::fromRgba(kSlate));
@@ -655,6 +675,10 @@ void OrgChartScreen::render()
         col->addWidget(again, 0, Qt::AlignHCenter);
         col->addStretch();
         m_body->addWidget(box, 1);
+        return;
+    }
+    if (m_filters.view == View::Chart) {
+        renderChart();
         return;
     }
     const QList<org_chart::Row> list = rows();
@@ -683,6 +707,49 @@ void OrgChartScreen::render()
             detach(load());
     });
     m_body->addWidget(grid, 1);
+}
+
+void OrgChartScreen::renderChart()
+{
+    const QJsonArray forest = org_chart::source(m_payload, m_filters);
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(10, 12, 10, 0);
+    barRow->addStretch(1);
+    barRow->addWidget(filterBar(org_chart::chartVisibleCount(forest, m_filters)), 100);
+    barRow->addStretch(1);
+    m_body->addLayout(barRow);
+    if (forest.isEmpty()) {
+        m_body->addWidget(emptyState(), 1);
+        return;
+    }
+    if (!m_chart) {
+        m_chart = new OrgHierarchyChart(this);
+        m_chart->hide();
+    }
+    QPointer<OrgChartScreen> self(this);
+    OrgHierarchyInputs in;
+    in.roots = forest;
+    in.organisationName = QStringLiteral("Brevanta Capital");
+    in.expandedKeys = &m_filters.chartExpanded;
+    in.onToggle = [self] {
+        if (self)
+            QTimer::singleShot(0, self, [self] { self->render(); });
+    };
+    in.onOpen = [self](QJsonObject p) {
+        if (self)
+            self->openPerson(p);
+    };
+    in.colorOf = [](QJsonObject p) { return personColor(p); };
+    in.searching = m_filters.searching();
+    const org_chart::Filters filters = m_filters;
+    in.isShown = [filters](QJsonObject p) { return org_chart::shown(p, filters); };
+    in.frameKey = QStringLiteral("chart-%1-%2-%3-%4")
+                      .arg(m_filters.portal.value_or(QStringLiteral("all")), m_filters.search,
+                           m_filters.offTeam ? QStringLiteral("true") : QStringLiteral("false"))
+                      .arg(m_chartEpoch);
+    m_body->addWidget(m_chart, 1);
+    m_chart->show();
+    m_chart->setInputs(std::move(in));
 }
 
 QWidget *OrgChartScreen::filterBar(int count)

@@ -18,6 +18,7 @@ class QLineEdit;
 class QVariantAnimation;
 class QVBoxLayout;
 class HeaderIconButton;
+class OrgHierarchyChart;
 
 class OrgChartScreen : public QWidget
 {
@@ -44,6 +45,7 @@ public:
     void collapseAll();
 
     QCoro::Task<> load();
+    OrgHierarchyChart *chart() const { return m_chart; }
 
     bool isBusy() const { return m_busy; }
     // The person's sheet, with the freshest record of that user.
@@ -61,6 +63,7 @@ private:
     void snack(const QString &message, bool error = false);
     void render();
     void renderHeader();
+    void renderChart();
     QWidget *filterBar(int count);
     QWidget *rowWidget(const org_chart::Row &row);
     QWidget *unplacedCard(const QJsonArray &people);
@@ -85,6 +88,8 @@ private:
     QJsonArray m_roles;
     bool m_loading = true;
     bool m_busy = false;
+    int m_chartEpoch = 0;
+    OrgHierarchyChart *m_chart = nullptr;
     bool m_seeded = false;
     std::optional<QString> m_error;
 };
