@@ -30,7 +30,6 @@ QJsonArray roots(int n)
 
 } // namespace org_hierarchy_test
 
-using namespace org_hierarchy_test;
 
 class TstOrgHierarchy : public QObject
 {
@@ -64,7 +63,7 @@ private slots:
         QFETCH(QList<QPointF>, cards);
         QFETCH(QSizeF, size);
         QFETCH(QList<QLineF>, lines);
-        const auto tree = hierarchy::buildTree(roots(people));
+        const auto tree = hierarchy::buildTree(org_hierarchy_test::roots(people));
         const hierarchy::Layout l = hierarchy::computeLayout(*tree, {}, false);
         QList<QPointF> got;
         for (const auto &p : l.placed)
@@ -77,8 +76,8 @@ private slots:
     void wideLeftChildPushesTheSpine()
     {
         // A left child whose own two-column subtree is 520 wide.
-        const QJsonArray grand{node(11), node(12)};
-        QJsonArray top{node(1, grand), node(2)};
+        const QJsonArray grand{org_hierarchy_test::node(11), org_hierarchy_test::node(12)};
+        QJsonArray top{org_hierarchy_test::node(1, grand), org_hierarchy_test::node(2)};
         const auto tree = hierarchy::buildTree(top);
         const hierarchy::Layout l = hierarchy::computeLayout(*tree, {"e1"}, false);
         // Root box: spine at 28 + 520 from its left edge (40).
@@ -121,7 +120,7 @@ private slots:
     void expandingKeepsTheCardStill()
     {
         m_backend = employees_test::backendWith({});
-        const QJsonArray deep{node(1, {node(2, {node(3), node(4)}), node(5)}), node(6)};
+        const QJsonArray deep{org_hierarchy_test::node(1, {org_hierarchy_test::node(2, {org_hierarchy_test::node(3), org_hierarchy_test::node(4)}), org_hierarchy_test::node(5)}), org_hierarchy_test::node(6)};
         m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, QJsonObject{{"teams", deep}}));
         m_fx = employees_test::window();
         auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());

@@ -47,7 +47,6 @@ QJsonArray roles()
 
 } // namespace org_person_test
 
-using namespace org_person_test;
 
 class TstOrgPerson : public QObject
 {
