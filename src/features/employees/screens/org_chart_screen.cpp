@@ -273,6 +273,12 @@ QCoro::Task<> OrgChartScreen::load()
         m_roles = roles;
         m_payload = org_chart::readPayload(answer);
         m_indexes = org_chart::indexPeople(m_payload);
+        {
+            QList<QJsonObject> people;
+            for (qint64 uid : m_indexes.userOrder)
+                people << m_indexes.byUser.value(uid);
+            m_insights = org_insights::buildOrgInsights(people, int(m_payload.unplaced.size()));
+        }
         if (!m_seeded) {
             m_seeded = true;
             for (const QJsonValue &v : m_payload.hierarchy)
@@ -296,7 +302,21 @@ QCoro::Task<> OrgChartScreen::load()
 
 QList<org_chart::Row> OrgChartScreen::rows() const
 {
+    if (m_filters.view == View::Teams && m_filters.offTeam) {
+        // Exactly the people the "on no team" finding counts.
+        QJsonArray list;
+        for (const QJsonValue &v : m_insights.offTeam)
+            if (org_chart::shown(v.toObject(), m_filters))
+                list.append(v);
+        return org_chart::flatten(list, m_filters);
+    }
     return org_chart::flatten(org_chart::source(m_payload, m_filters), m_filters);
+}
+
+void OrgChartScreen::toggleInsights()
+{
+    m_insightsOpen = !m_insightsOpen;
+    render();
 }
 
 int OrgChartScreen::viewCount() const
@@ -695,6 +715,26 @@ void OrgChartScreen::render()
     barRow->addWidget(filterBar(int(list.size())), 100);
     barRow->addStretch(1);
     headCol->addLayout(barRow);
+    if (m_filters.view == View::Teams && !m_filters.offTeam && !m_insights.isEmpty()) {
+        QPointer<OrgChartScreen> self(this);
+        auto *card = new OrgInsightCard(
+            m_insights, m_insightsOpen,
+            [self] {
+                if (self)
+                    QTimer::singleShot(0, self, [self] { self->toggleInsights(); });
+            },
+            [self](OrgSignal) {
+                if (self)
+                    QTimer::singleShot(0, self, [self] { self->setOffTeam(true); });
+            });
+        card->setMaximumWidth(960);
+        auto *cardRow = new QHBoxLayout;
+        cardRow->setContentsMargins(0, 0, 0, 10);
+        cardRow->addStretch(1);
+        cardRow->addWidget(card, 100);
+        cardRow->addStretch(1);
+        headCol->addLayout(cardRow);
+    }
     if (list.isEmpty())
         headCol->addWidget(emptyState());
     QWidget *footer = unplaced.isEmpty() ? nullptr : unplacedCard(unplaced);

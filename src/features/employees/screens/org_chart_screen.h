@@ -5,6 +5,7 @@
 // no team, folding, figures, and empty and error states.
 
 #include "features/employees/models/org_chart_model.h"
+#include "features/employees/org/org_insights.h"
 
 #include <QWidget>
 
@@ -48,6 +49,9 @@ public:
     OrgHierarchyChart *chart() const { return m_chart; }
 
     bool isBusy() const { return m_busy; }
+    const OrgInsights &insights() const { return m_insights; }
+    bool insightsOpen() const { return m_insightsOpen; }
+    void toggleInsights();
     // The person's sheet, with the freshest record of that user.
     void openPerson(const QJsonObject &person);
     // Ask, send, reload the chart and report; a manager from the person's own branch is
@@ -89,6 +93,8 @@ private:
     bool m_loading = true;
     bool m_busy = false;
     int m_chartEpoch = 0;
+    OrgInsights m_insights;
+    bool m_insightsOpen = false;
     OrgHierarchyChart *m_chart = nullptr;
     bool m_seeded = false;
     std::optional<QString> m_error;
