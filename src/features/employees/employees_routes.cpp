@@ -1,6 +1,7 @@
 #include "features/employees/employees_routes.h"
 
 #include "core/navigator.h"
+#include "features/employees/masters/master_screens.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
@@ -27,6 +28,12 @@ void registerEmployeeRoutes(Navigator &navigator)
             args.value(QLatin1String(argCanEdit)).toBool());
     });
     navigator.registerRoute(org(), [](const QVariantMap &) -> QWidget * { return new OrgChartScreen; });
+    navigator.registerRoute(departments(), [](const QVariantMap &) -> QWidget * {
+        return new MasterScreen(MasterScreen::Kind::Departments);
+    });
+    navigator.registerRoute(designations(), [](const QVariantMap &) -> QWidget * {
+        return new MasterScreen(MasterScreen::Kind::Designations);
+    });
     navigator.registerRoute(loginAccess(),
                             [](const QVariantMap &) -> QWidget * { return new LoginAccessScreen; });
 }
