@@ -67,21 +67,21 @@ private slots:
         by.insert(3, org_person_test::person(3, "c", 1));
         by.insert(4, org_person_test::person(4, "D", 1));
         // A cycle gives a finite line that stops at the first repeated id.
-        const QList<QJsonObject> line = person_sheet::chain(by.value(1), by);
+        const QList<QJsonObject> line = org_person::chain(by.value(1), by);
         QCOMPARE(line.size(), 2);
         QCOMPARE(line.first().value("name").toString(), QStringLiteral("A"));
         // Capitals sort before small letters.
         QStringList names;
-        for (const QJsonObject &p : person_sheet::team(by.value(1), by))
+        for (const QJsonObject &p : org_person::team(by.value(1), by))
             names << p.value("name").toString();
         QCOMPARE(names, (QStringList{"B", "D", "c"}));
-        QVERIFY(person_sheet::inBranchOf(3, by.value(1), by));
-        QVERIFY(!person_sheet::inBranchOf(3, by.value(3), by));
+        QVERIFY(org_person::inBranchOf(3, by.value(1), by));
+        QVERIFY(!org_person::inBranchOf(3, by.value(3), by));
         // An unknown manager ends the line.
-        QVERIFY(person_sheet::chain(org_person_test::person(5, "E", 99), by).isEmpty());
+        QVERIFY(org_person::chain(org_person_test::person(5, "E", 99), by).isEmpty());
         // The later role of the same name is preselected.
-        QCOMPARE(PersonSheet::currentRole(org_person_test::person(1, "A"), org_person_test::roles()), std::optional<qint64>(9));
-        QCOMPARE(PersonSheet::roleName(std::nullopt, org_person_test::roles()), QStringLiteral("No HRMS access"));
+        QCOMPARE(OrgPersonSheet::currentRole(org_person_test::person(1, "A"), org_person_test::roles()), std::optional<qint64>(9));
+        QCOMPARE(OrgPersonSheet::roleName(std::nullopt, org_person_test::roles()), QStringLiteral("No HRMS access"));
     }
 
     void sheetShowsTheTeamAndItsChips()
@@ -89,7 +89,7 @@ private slots:
         auto *screen = open();
         QVERIFY(screen);
         screen->openPerson(screen->indexes().byEmployee.value(2));
-        PersonSheet *sheet = waitSheet();
+        OrgPersonSheet *sheet = waitSheet();
         QVERIFY(sheet);
         QVERIFY(showsText(sheet, "TEAM LEAD · 1 report", TextMatch::Exact));
         QVERIFY(showsText(sheet, "THEIR TEAM (1)", TextMatch::Exact));
@@ -112,7 +112,7 @@ private slots:
         m_backend->on("POST", hrms("/org-chart/set-manager/"), FakeBackend::json(200, QJsonObject{}));
         m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, org_person_test::chart(true)));
         screen->openPerson(screen->indexes().byEmployee.value(4));
-        PersonSheet *sheet = waitSheet();
+        OrgPersonSheet *sheet = waitSheet();
         QVERIFY(sheet);
         emit child<SearchableDropdown>(sheet, "personManagerPicker")->changed(QVariant::fromValue(qint64(1)));
         QDialog *ask = waitForDialog("wfConfirmDialog");
@@ -186,11 +186,11 @@ private:
             return nullptr;
         return screen;
     }
-    PersonSheet *waitSheet()
+    OrgPersonSheet *waitSheet()
     {
-        PersonSheet *sheet = nullptr;
+        OrgPersonSheet *sheet = nullptr;
         waitUntil([&] {
-            for (PersonSheet *s : m_fx->window->findChildren<PersonSheet *>())
+            for (OrgPersonSheet *s : m_fx->window->findChildren<OrgPersonSheet *>())
                 if (s->isVisible() && SheetHost::of(s) && SheetHost::of(s)->isOpen())
                     sheet = s;
             return sheet != nullptr;

@@ -17,7 +17,7 @@
 using employee_ui::iconLabel;
 using employee_ui::label;
 using person_name::text;
-using person_sheet::intOf;
+using org_person::intOf;
 
 namespace {
 

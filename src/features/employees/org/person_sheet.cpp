@@ -91,7 +91,7 @@ private:
 
 } // namespace
 
-namespace person_sheet {
+namespace org_person {
 
 std::optional<qint64> intOf(const QJsonObject &o, const QString &key)
 {
@@ -157,11 +157,11 @@ bool inBranchOf(qint64 candidate, const QJsonObject &person,
     return false;
 }
 
-} // namespace person_sheet
+} // namespace org_person
 
-using namespace person_sheet;
+using namespace org_person;
 
-std::optional<qint64> PersonSheet::currentRole(const QJsonObject &person, const QJsonArray &roles)
+std::optional<qint64> OrgPersonSheet::currentRole(const QJsonObject &person, const QJsonArray &roles)
 {
     const QString own = text(person.value(QStringLiteral("hrms_role")));
     std::optional<qint64> found;
@@ -173,7 +173,7 @@ std::optional<qint64> PersonSheet::currentRole(const QJsonObject &person, const 
     return found;
 }
 
-QString PersonSheet::roleName(std::optional<qint64> id, const QJsonArray &roles)
+QString OrgPersonSheet::roleName(std::optional<qint64> id, const QJsonArray &roles)
 {
     if (!id)
         return QStringLiteral("No HRMS access");
@@ -185,7 +185,7 @@ QString PersonSheet::roleName(std::optional<qint64> id, const QJsonArray &roles)
     return {};
 }
 
-PersonSheet::PersonSheet(PersonSheetInput input, QWidget *parent) : QWidget(parent), m_in(std::move(input))
+OrgPersonSheet::OrgPersonSheet(OrgPersonInput input, QWidget *parent) : QWidget(parent), m_in(std::move(input))
 {
     setObjectName(QStringLiteral("personSheet"));
     setAttribute(Qt::WA_StyledBackground);
@@ -253,7 +253,7 @@ PersonSheet::PersonSheet(PersonSheetInput input, QWidget *parent) : QWidget(pare
     outer->addWidget(scroll);
 }
 
-void PersonSheet::closeThen(std::function<void()> next)
+void OrgPersonSheet::closeThen(std::function<void()> next)
 {
     SheetHost *host = SheetHost::of(this);
     QObject *anchor = host ? static_cast<QObject *>(host->parentWidget()) : nullptr;
@@ -266,7 +266,7 @@ void PersonSheet::closeThen(std::function<void()> next)
         QTimer::singleShot(0, std::move(next));
 }
 
-QWidget *PersonSheet::header()
+QWidget *OrgPersonSheet::header()
 {
     const QJsonObject &p = m_in.person;
     auto *band = new AuroraBand;
@@ -337,7 +337,7 @@ QWidget *PersonSheet::header()
     return band;
 }
 
-QWidget *PersonSheet::details()
+QWidget *OrgPersonSheet::details()
 {
     const QJsonObject &p = m_in.person;
     const QString dash = QStringLiteral("—");
@@ -375,7 +375,7 @@ QWidget *PersonSheet::details()
     return whiteCard(col, QStringLiteral("personDetails"));
 }
 
-QWidget *PersonSheet::teamCard(const QList<QJsonObject> &members)
+QWidget *OrgPersonSheet::teamCard(const QList<QJsonObject> &members)
 {
     auto *col = new QVBoxLayout;
     col->setContentsMargins(10, 6, 10, 6);
@@ -409,7 +409,7 @@ QWidget *PersonSheet::teamCard(const QList<QJsonObject> &members)
     return whiteCard(col, QStringLiteral("personTeam"));
 }
 
-QWidget *PersonSheet::changeSection()
+QWidget *OrgPersonSheet::changeSection()
 {
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);

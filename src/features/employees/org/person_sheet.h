@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace person_sheet {
+namespace org_person {
 
 // The managers above person, top-most first; stops at a repeated or unknown id.
 QList<QJsonObject> chain(const QJsonObject &person, const QHash<qint64, QJsonObject> &byEmployee);
@@ -24,9 +24,9 @@ bool inBranchOf(qint64 candidate, const QJsonObject &person,
 // The integer value of key, or none.
 std::optional<qint64> intOf(const QJsonObject &o, const QString &key);
 
-} // namespace person_sheet
+} // namespace org_person
 
-struct PersonSheetInput
+struct OrgPersonInput
 {
     QJsonObject person;
     QHash<qint64, QJsonObject> byEmployee;
@@ -38,11 +38,11 @@ struct PersonSheetInput
     std::function<void()> onShowGuide;
 };
 
-class PersonSheet : public QWidget
+class OrgPersonSheet : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PersonSheet(PersonSheetInput input, QWidget *parent = nullptr);
+    explicit OrgPersonSheet(OrgPersonInput input, QWidget *parent = nullptr);
 
     // The role preselected for the person (the last role of that name), or none.
     static std::optional<qint64> currentRole(const QJsonObject &person, const QJsonArray &roles);
@@ -56,5 +56,5 @@ private:
     QWidget *teamCard(const QList<QJsonObject> &members);
     QWidget *changeSection();
 
-    PersonSheetInput m_in;
+    OrgPersonInput m_in;
 };

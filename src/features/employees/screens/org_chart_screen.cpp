@@ -398,9 +398,9 @@ void OrgChartScreen::collapseAll()
 void OrgChartScreen::openPerson(const QJsonObject &given)
 {
     QJsonObject person = given;
-    if (const auto uid = person_sheet::intOf(given, QStringLiteral("user_id")); uid && m_indexes.byUser.contains(*uid))
+    if (const auto uid = org_person::intOf(given, QStringLiteral("user_id")); uid && m_indexes.byUser.contains(*uid))
         person = m_indexes.byUser.value(*uid);
-    PersonSheetInput in;
+    OrgPersonInput in;
     in.person = person;
     in.byEmployee = m_indexes.byEmployee;
     in.canManage = m_payload.canManage;
@@ -424,7 +424,7 @@ void OrgChartScreen::openPerson(const QJsonObject &given)
     };
     SheetOptions o;
     o.heightFactor = 0.66;
-    SheetHost::open(this, new PersonSheet(std::move(in)), o);
+    SheetHost::open(this, new OrgPersonSheet(std::move(in)), o);
 }
 
 QCoro::Task<bool> OrgChartScreen::confirm(QString title, QString body, QString confirmLabel)
@@ -454,7 +454,7 @@ void OrgChartScreen::snack(const QString &message, bool error)
 QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint64> managerId)
 {
     QPointer<OrgChartScreen> self(this);
-    const std::optional<qint64> employee = person_sheet::intOf(person, QStringLiteral("employee_id"));
+    const std::optional<qint64> employee = org_person::intOf(person, QStringLiteral("employee_id"));
     if (!employee) {
         snack(QStringLiteral("This person has no employee record to place on a team."), true);
         co_return;
@@ -464,7 +464,7 @@ QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint6
         name = QStringLiteral("this person");
     const QString manager = managerId ? person_name::text(m_indexes.byEmployee.value(*managerId).value(QStringLiteral("name")))
                                       : QString();
-    if (managerId && (*managerId == *employee || person_sheet::inBranchOf(*managerId, person, m_indexes.byEmployee))) {
+    if (managerId && (*managerId == *employee || org_person::inBranchOf(*managerId, person, m_indexes.byEmployee))) {
         snack(*managerId == *employee
                   ? QStringLiteral("Nobody reports to themselves.")
                   : manager + QStringLiteral(" already reports to ") + name +
@@ -516,7 +516,7 @@ QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint6
 QCoro::Task<> OrgChartScreen::setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName)
 {
     QPointer<OrgChartScreen> self(this);
-    const std::optional<qint64> user = person_sheet::intOf(person, QStringLiteral("user_id"));
+    const std::optional<qint64> user = org_person::intOf(person, QStringLiteral("user_id"));
     if (!user)
         co_return;
     QString name = person_name::text(person.value(QStringLiteral("name")));
