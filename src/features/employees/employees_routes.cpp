@@ -1,6 +1,7 @@
 #include "features/employees/employees_routes.h"
 
 #include "core/navigator.h"
+#include "features/employees/library/company_documents_screen.h"
 #include "features/employees/masters/master_screens.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_documents_screen.h"
@@ -34,6 +35,7 @@ void registerEmployeeRoutes(Navigator &navigator)
     navigator.registerRoute(designations(), [](const QVariantMap &) -> QWidget * {
         return new MasterScreen(MasterScreen::Kind::Designations);
     });
+    navigator.registerRoute(documents(), [](const QVariantMap &) -> QWidget * { return new CompanyDocumentsScreen; });
     navigator.registerRoute(loginAccess(),
                             [](const QVariantMap &) -> QWidget * { return new LoginAccessScreen; });
 }

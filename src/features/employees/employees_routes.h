@@ -19,6 +19,7 @@ inline QString org() { return QStringLiteral("/hrms/org"); }
 inline QString loginAccess() { return QStringLiteral("/hrms/login-access"); }
 inline QString departments() { return QStringLiteral("/hrms/departments"); }
 inline QString designations() { return QStringLiteral("/hrms/designations"); }
+inline QString documents() { return QStringLiteral("/hrms/documents"); }
 
 inline const char *const argEmployeeId = "employeeId";
 inline const char *const argName = "name";
