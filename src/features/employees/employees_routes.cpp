@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/employees/library/company_documents_screen.h"
+#include "features/employees/library/document_upload_screen.h"
 #include "features/employees/masters/master_screens.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_documents_screen.h"
@@ -36,6 +37,7 @@ void registerEmployeeRoutes(Navigator &navigator)
         return new MasterScreen(MasterScreen::Kind::Designations);
     });
     navigator.registerRoute(documents(), [](const QVariantMap &) -> QWidget * { return new CompanyDocumentsScreen; });
+    navigator.registerRoute(documentUpload(), [](const QVariantMap &) -> QWidget * { return new DocumentUploadScreen; });
     navigator.registerRoute(loginAccess(),
                             [](const QVariantMap &) -> QWidget * { return new LoginAccessScreen; });
 }

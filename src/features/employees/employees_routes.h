@@ -20,6 +20,7 @@ inline QString loginAccess() { return QStringLiteral("/hrms/login-access"); }
 inline QString departments() { return QStringLiteral("/hrms/departments"); }
 inline QString designations() { return QStringLiteral("/hrms/designations"); }
 inline QString documents() { return QStringLiteral("/hrms/documents"); }
+inline QString documentUpload() { return QStringLiteral("/hrms/document-upload"); }
 
 inline const char *const argEmployeeId = "employeeId";
 inline const char *const argName = "name";

@@ -1,6 +1,8 @@
 #include "features/employees/library/company_documents_screen.h"
 
 #include "core/async.h"
+#include "core/navigator.h"
+#include "features/employees/employees_routes.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
@@ -131,6 +133,12 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
     o.subtitle = QStringLiteral("Company policies, manuals and forms — open to everyone");
     o.body = body;
     o.actions = {m_reload};
+    m_uploadButton = new QPushButton(QStringLiteral("Upload document"));
+    m_uploadButton->setObjectName(QStringLiteral("libraryUpload"));
+    workforce_ui::wfPrimaryButton(m_uploadButton, QColor::fromRgba(kBrand));
+    m_uploadButton->setVisible(false);
+    connect(m_uploadButton, &QPushButton::clicked, this, [this] { detach(upload()); });
+    o.floatingAction = m_uploadButton;
     m_scaffold = new WorkforceScaffold(o, this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -240,10 +248,26 @@ QCoro::Task<> CompanyDocumentsScreen::remove(QJsonObject doc)
         emit removed();
 }
 
+QCoro::Task<> CompanyDocumentsScreen::upload()
+{
+    QPointer<CompanyDocumentsScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    auto pushed = nav->push(employees_routes::documentUpload());
+    const QVariant result = co_await std::move(pushed);
+    if (!self || result != QVariant(true))
+        co_return;
+    message(QStringLiteral("Document published."), false);
+    auto reload = load();
+    co_await std::move(reload);
+}
+
 void CompanyDocumentsScreen::render()
 {
     clearLayout(m_body);
     m_reload->setEnabled(!m_loading);
+    m_uploadButton->setVisible(m_edit && !m_docs.isEmpty());
     QList<WfStat> stats;
     if (!m_docs.isEmpty()) {
         stats << WfStat{QString::number(m_docs.size()), m_docs.size() == 1 ? QStringLiteral("document") : QStringLiteral("documents"), {}};
@@ -275,6 +299,16 @@ void CompanyDocumentsScreen::render()
                                          : QStringLiteral("When HR publishes the company's policies, manuals and forms, "
                                                           "they will be here to open and download."));
         empty->setObjectName(QStringLiteral("libraryEmpty"));
+        if (m_edit) {
+            auto *first = new QPushButton(QStringLiteral("Upload the first document"));
+            first->setObjectName(QStringLiteral("libraryUploadFirst"));
+            workforce_ui::wfPrimaryButton(first, QColor::fromRgba(kBrand));
+            connect(first, &QPushButton::clicked, this, [this] { detach(upload()); });
+            m_body->addWidget(empty, 1);
+            m_body->addWidget(first, 0, Qt::AlignHCenter);
+            m_body->addSpacing(24);
+            return;
+        }
         m_body->addWidget(empty, 1);
         return;
     }

@@ -43,6 +43,7 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> remove(QJsonObject doc);
+    QCoro::Task<> upload();
 
 signals:
     void loaded();
@@ -56,6 +57,7 @@ private:
     LiveState *m_live = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
+    class QPushButton *m_uploadButton = nullptr;
     QVBoxLayout *m_body = nullptr;
     QList<QJsonObject> m_docs;
     std::optional<QString> m_error;
