@@ -52,6 +52,17 @@ private slots:
         QCOMPARE(a.status, 403);
     }
 
+    void advisorOffersAFix()
+    {
+        const QJsonObject in = QJsonDocument::fromJson(call("root.admin", "GET", "/api/auth/login-access/insights/").body).object();
+        bool fix = false;
+        for (const QJsonValue &f : in.value("findings").toArray())
+            fix = fix || f.toObject().value("action").toObject().value("mac_rules").toArray().size() == 2;
+        QVERIFY(fix);
+        // The company library lists its documents, one of them without a file.
+        QCOMPARE(QJsonDocument::fromJson(call("hrms.user", "GET", "/api/hrms/documents/").body).array().size(), 3);
+    }
+
     void correctionsAndExits()
     {
         // Meera (hrms.user) may not decide; HR rejects with a reason.
