@@ -232,9 +232,9 @@ private slots:
         QCOMPARE(m_backend->requests("GET", hrms("/employees/7/")).size(), 1);
     }
 
-    void exitStatusesAreInertForNow()
+    void exitStatusesNeedTheExitRight()
     {
-        auto *screen = open({"hrms_employees_edit", "hrms_offboarding_edit"}, record(), "x@x.in");
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
         screen->setStatus("RESIGNED");
         QCOMPARE(screen->form().status, QStringLiteral("ACTIVE"));
         screen->setStatus("ON_LEAVE");

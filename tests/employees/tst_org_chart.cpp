@@ -140,7 +140,8 @@ private slots:
         QCOMPARE(m_backend->requests("GET", hrms("/org-chart/hrms-roles/")).size(), canManage ? 1 : 0);
         QVERIFY(screen->roles().isEmpty());
         QVERIFY(!screen->error());
-        QCOMPARE(screen->filters().view, View::Teams);
+        QCOMPARE(screen->filters().view, View::Chart);
+        screen->setView(View::Teams);
         QCOMPARE(bool(findChildWidget<QWidget>(screen, "orgCanEdit")), canManage);
         QVERIFY(waitForText(screen, "4 people shown"));
         QVERIFY(waitForText(screen, "NO TEAM"));

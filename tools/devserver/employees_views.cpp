@@ -407,6 +407,20 @@ stub::Response loginAccessList(const ViewContext &c)
                                                  {QStringLiteral("can_edit"), canEdit}});
 }
 
+// The ready fix of an open account: lock it to the machines it has used (none known: no fix).
+QJsonValue lockToKnown(const QJsonObject &account)
+{
+    QJsonArray rules;
+    for (const QJsonValue &m : account.value(QLatin1String("machines")).toArray())
+        rules.append(QJsonObject{{QStringLiteral("mac"), m.toObject().value(QLatin1String("mac"))},
+                                 {QStringLiteral("label"), m.toObject().value(QLatin1String("label"))},
+                                 {QStringLiteral("portals"), QJsonArray{}}});
+    if (rules.isEmpty())
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("label"), QStringLiteral("Lock to its %1 machine(s)").arg(rules.size())},
+                       {QStringLiteral("mac_rules"), rules}};
+}
+
 stub::Response loginAccessInsights(const ViewContext &c)
 {
     if (!mayViewAccess(c))
@@ -430,7 +444,8 @@ stub::Response loginAccessInsights(const ViewContext &c)
                                         {QStringLiteral("user_id"), a.value(QLatin1String("id"))},
                                         {QStringLiteral("user"), a.value(QLatin1String("display_name"))},
                                         {QStringLiteral("title"), QStringLiteral("Logs in from a phone with no machine lock")},
-                                        {QStringLiteral("detail"), QStringLiteral("Any phone with the password gets in.")}});
+                                        {QStringLiteral("detail"), QStringLiteral("Any phone with the password gets in.")},
+                                        {QStringLiteral("action"), lockToKnown(a)}});
         }
     }
     const int score = accounts.isEmpty() ? 100 : std::max(0, 100 - 20 * high);

@@ -2,6 +2,7 @@
 
 #include "deal_reports_views.h"
 #include "employees_views.h"
+#include "employees_b_views.h"
 #include "org_views.h"
 #include "iepf_views.h"
 #include "leave_record_views.h"
@@ -1148,6 +1149,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("login_access_list"), employees::loginAccessList},
         {QStringLiteral("login_access_insights"), employees::loginAccessInsights},
         {QStringLiteral("login_access_save"), employees::loginAccessSave},
+        {QStringLiteral("employees_set_manager"), employees_b::setManager},
+        {QStringLiteral("employees_set_hrms_role"), employees_b::setHrmsRole},
+        {QStringLiteral("employees_decide_correction"), employees_b::decideCorrection},
+        {QStringLiteral("employees_offboard"), employees_b::offboard},
+        {QStringLiteral("employees_revise_exit"), employees_b::reviseExit},
         {QStringLiteral("org_ladder"), org::ladder},
         {QStringLiteral("org_people"), org::people},
         {QStringLiteral("org_chart"), org::chart},

@@ -1,6 +1,9 @@
 #include "features/employees/employees_routes.h"
 
 #include "core/navigator.h"
+#include "features/employees/library/company_documents_screen.h"
+#include "features/employees/library/document_upload_screen.h"
+#include "features/employees/masters/master_screens.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
@@ -27,6 +30,14 @@ void registerEmployeeRoutes(Navigator &navigator)
             args.value(QLatin1String(argCanEdit)).toBool());
     });
     navigator.registerRoute(org(), [](const QVariantMap &) -> QWidget * { return new OrgChartScreen; });
+    navigator.registerRoute(departments(), [](const QVariantMap &) -> QWidget * {
+        return new MasterScreen(MasterScreen::Kind::Departments);
+    });
+    navigator.registerRoute(designations(), [](const QVariantMap &) -> QWidget * {
+        return new MasterScreen(MasterScreen::Kind::Designations);
+    });
+    navigator.registerRoute(documents(), [](const QVariantMap &) -> QWidget * { return new CompanyDocumentsScreen; });
+    navigator.registerRoute(documentUpload(), [](const QVariantMap &) -> QWidget * { return new DocumentUploadScreen; });
     navigator.registerRoute(loginAccess(),
                             [](const QVariantMap &) -> QWidget * { return new LoginAccessScreen; });
 }

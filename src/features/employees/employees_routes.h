@@ -17,6 +17,10 @@ inline QString employeeDocuments() { return QStringLiteral("/hrms/employee-docum
 inline QString employeeFile() { return QStringLiteral("/hrms/employee-file"); }
 inline QString org() { return QStringLiteral("/hrms/org"); }
 inline QString loginAccess() { return QStringLiteral("/hrms/login-access"); }
+inline QString departments() { return QStringLiteral("/hrms/departments"); }
+inline QString designations() { return QStringLiteral("/hrms/designations"); }
+inline QString documents() { return QStringLiteral("/hrms/documents"); }
+inline QString documentUpload() { return QStringLiteral("/hrms/document-upload"); }
 
 inline const char *const argEmployeeId = "employeeId";
 inline const char *const argName = "name";

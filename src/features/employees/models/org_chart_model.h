@@ -48,7 +48,7 @@ Indexes indexPeople(const Payload &payload);
 
 struct Filters
 {
-    View view = View::Teams;
+    View view = View::Chart;
     QString search; // as typed
     std::optional<QString> portal;
     bool offTeam = false;

@@ -1,5 +1,8 @@
 #include "features/employees/screens/employee_detail_screen.h"
 
+#include "features/employees/exit/exit_dialogs.h"
+#include "features/employees/exit/notice_card.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
@@ -184,6 +187,9 @@ QCoro::Task<> EmployeeDetailScreen::load()
         m_hr = co_await Hrms::canEdit(QStringLiteral("employees"));
         if (!self)
             co_return;
+        m_exit = co_await Hrms::canEdit(QStringLiteral("offboarding"));
+        if (!self)
+            co_return;
         m_edit = m_hr || m_own;
         m_readFailed = false;
         EmployeeForm form;
@@ -225,11 +231,83 @@ void EmployeeDetailScreen::setDesignation(std::optional<qint64> id)
 
 void EmployeeDetailScreen::setStatus(const QString &status)
 {
-    // The exit statuses start the exit flow, which this page does not run yet: the choice is
-    // put back to the status in the form.
-    if (!isExitStatus(status) || status == m_form.status)
+    if (status.isEmpty() || status == m_form.status)
+        return;
+    if (!isExitStatus(status)) {
         m_form.status = status;
+        render();
+        return;
+    }
+    // An exit is recorded with the server at once, and only with the exit right.
+    if (!m_exit || m_saving) {
+        render();
+        return;
+    }
+    detach(startExit(status));
+}
+
+QCoro::Task<> EmployeeDetailScreen::startExit(QString status)
+{
+    QPointer<EmployeeDetailScreen> self(this);
+    const QString before = m_form.status;
+    m_form.status = status;
     render();
+    const person_name::Person person = m_record.isEmpty() ? person_name::Person{} : m_record;
+    const QString name = person_name::personName(person, QStringLiteral("full_name"), QStringLiteral("username"),
+                                                 QStringLiteral("This employee"));
+    auto ask = offboard_dialog::showOffboardDialog(this, name, status);
+    const std::optional<OffboardDetails> details = co_await std::move(ask);
+    if (!self)
+        co_return;
+    if (!details) {
+        m_form.status = before;
+        render();
+        co_return;
+    }
+    m_saving = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        auto call = HrmsService::offboardEmployee(m_id, details->status, details->reason, details->noticeDays,
+                                                  details->noticeStart.toString(QStringLiteral("yyyy-MM-dd")));
+        co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        message(QStringLiteral("Notice recorded - last working day ") +
+                    details->lastWorkingDay().toString(QStringLiteral("d MMM yyyy")),
+                false);
+        m_saving = false;
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+    } else {
+        message(*failure, true);
+        m_form.status = before;
+    }
+    m_saving = false;
+    if (m_live->isLive())
+        render();
+    emit exitFinished();
+}
+
+QCoro::Task<> EmployeeDetailScreen::reviseExit()
+{
+    QPointer<EmployeeDetailScreen> self(this);
+    const person_name::Person person = m_record.isEmpty() ? person_name::Person{} : m_record;
+    const QString name = person_name::personName(person, QStringLiteral("full_name"), QStringLiteral("username"),
+                                                 QStringLiteral("This employee"));
+    auto ask = revise_exit_dialog::showReviseExitDialog(this, m_id, name);
+    const std::optional<QString> done = co_await std::move(ask);
+    if (!self || !done || !m_live->isLive())
+        co_return;
+    message(*done, false);
+    auto reload = load();
+    co_await std::move(reload);
 }
 
 void EmployeeDetailScreen::setShift(const QString &hhmm)
@@ -316,6 +394,8 @@ void EmployeeDetailScreen::render()
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
     col->addWidget(identityCard());
+    if (QWidget *notice = notice_card::build(m_record, m_exit && !m_saving, [this] { detach(reviseExit()); }))
+        col->addWidget(notice);
     if (QWidget *note = onboardingNote())
         col->addWidget(note);
 
@@ -383,7 +463,7 @@ void EmployeeDetailScreen::render()
         statuses.push_back({c.code, c.label});
     posting << pair(choice(QStringLiteral("status"), QStringLiteral("Status"),
                            QStringLiteral("toggle_on"), statuses, m_form.status,
-                           ownOnly ? nullptr
+                           ownOnly || m_saving ? nullptr
                                    : std::function<void(const QVariant &)>(
                                          [this](const QVariant &v) { setStatus(v.toString()); }),
                            QStringLiteral("Resigned or Terminated records the exit")),

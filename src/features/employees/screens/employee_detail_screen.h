@@ -48,12 +48,16 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> save();
+    bool canRecordExit() const { return m_exit; }
+    QCoro::Task<> reviseExit();
 
 signals:
     void loadFinished();
     void saveFinished();
+    void exitFinished();
 
 private:
+    QCoro::Task<> startExit(QString status);
     void render();
     void readFields();
     QWidget *identityCard();
@@ -92,6 +96,7 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     bool m_hr = false;
+    bool m_exit = false;
     bool m_edit = false;
     bool m_own = false;
     bool m_readFailed = false;

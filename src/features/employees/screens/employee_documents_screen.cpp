@@ -1,5 +1,8 @@
 #include "features/employees/screens/employee_documents_screen.h"
 
+#include "features/employees/vault/correction_queue.h"
+#include "features/employees/vault/roster_tab.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/screen_openers.h"
@@ -232,6 +235,11 @@ void EmployeeDocumentsScreen::render()
     // The board lives as long as the screen; it is taken out before the body is cleared.
     m_body->removeWidget(m_board);
     m_board->hide();
+    for (QWidget *tab : {static_cast<QWidget *>(m_rosterTab), static_cast<QWidget *>(m_queueTab)})
+        if (tab) {
+            m_body->removeWidget(tab);
+            tab->hide();
+        }
     clearLayout(m_body);
     // Tabs.
     QList<WfTab> tabs{WfTab{QStringLiteral("mine"), QStringLiteral("My documents"),
@@ -271,27 +279,50 @@ void EmployeeDocumentsScreen::render()
     }
     m_scaffold->setStats(stats);
 
-    if (m_tab == u"all" || m_tab == u"corrections") {
-        // The roster and the queue open here with the next release; their counts are live.
-        const bool all = m_tab == u"all";
-        const std::optional<QString> error = all ? m_rosterError : m_queueError;
-        if ((all ? m_rosterLoading : m_queueLoading) && (all ? m_roster.isEmpty() : m_queue.isEmpty())) {
-            m_body->addWidget(new WfSkeletonList(4, 110), 1);
-            return;
-        }
-        if (error && (all ? m_roster.isEmpty() : m_queue.isEmpty())) {
-            auto *e = new WfError(*error, [this, all] { detach(all ? loadRoster() : loadQueue()); });
-            e->setObjectName(QStringLiteral("documentsTabError"));
-            m_body->addWidget(e, 1);
-            return;
-        }
-        const QString text = all ? QStringLiteral("%1 employees on the roster").arg(m_roster.size())
-                                 : QStringLiteral("%1 corrections waiting").arg(pendingInQueue());
-        auto *panel = new WfEmpty(all ? QStringLiteral("groups") : QStringLiteral("fact_check"),
-                                  all ? QStringLiteral("All employees") : QStringLiteral("Corrections"),
-                                  text);
-        panel->setObjectName(QStringLiteral("documentsTabCounts"));
-        m_body->addWidget(panel, 1);
+    if (m_tab == u"all") {
+        if (!m_rosterTab)
+            m_rosterTab = new RosterTab(this);
+        QPointer<EmployeeDocumentsScreen> self(this);
+        RosterTab::Inputs in;
+        in.rows = m_roster;
+        in.loading = m_rosterLoading;
+        in.error = m_rosterError;
+        in.canEdit = m_edit;
+        in.refresh = [self] {
+            if (self)
+                detach(self->loadRoster());
+        };
+        m_body->addWidget(m_rosterTab, 1);
+        m_rosterTab->show();
+        m_rosterTab->setInputs(std::move(in));
+        return;
+    }
+    if (m_tab == u"corrections") {
+        if (!m_queueTab)
+            m_queueTab = new CorrectionQueue(this);
+        QPointer<EmployeeDocumentsScreen> self(this);
+        CorrectionQueue::Inputs in;
+        in.requests = m_queue;
+        in.status = m_queueStatus;
+        in.loading = m_queueLoading;
+        in.error = m_queueError;
+        in.onStatus = [self](QString status) {
+            if (!self)
+                return;
+            self->m_queueStatus = status;
+            detach(self->loadQueue());
+        };
+        in.afterDecision = [self] {
+            if (!self)
+                return;
+            detach(self->loadQueue());
+            if (self->m_view)
+                detach(self->loadRoster());
+            detach(self->loadMine());
+        };
+        m_body->addWidget(m_queueTab, 1);
+        m_queueTab->show();
+        m_queueTab->setInputs(std::move(in));
         return;
     }
     QWidget *mine = mineTab();

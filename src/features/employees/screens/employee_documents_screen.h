@@ -11,7 +11,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class CorrectionQueue;
 class DocumentBoard;
+class RosterTab;
 class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -36,6 +38,8 @@ public:
     const QList<QJsonObject> &queue() const { return m_queue; }
     int pendingInQueue() const;
     DocumentBoard *board() const { return m_board; }
+    RosterTab *rosterTab() const { return m_rosterTab; }
+    CorrectionQueue *queueTab() const { return m_queueTab; }
 
     QCoro::Task<> start();
     QCoro::Task<> loadMine();
@@ -54,6 +58,8 @@ private:
     WorkforceScaffold *m_scaffold = nullptr;
     QVBoxLayout *m_body = nullptr;
     DocumentBoard *m_board = nullptr;
+    RosterTab *m_rosterTab = nullptr;
+    CorrectionQueue *m_queueTab = nullptr;
     QString m_tab = QStringLiteral("mine");
     bool m_rightsKnown = false;
     bool m_view = false;

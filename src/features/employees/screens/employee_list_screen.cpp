@@ -11,6 +11,8 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/employees/employees_routes.h"
+#include "features/employees/masters/master_export.h"
+#include "core/widgets/header_icon_button.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
@@ -102,6 +104,12 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     o.title = QStringLiteral("Employee Directory");
     o.subtitle = QStringLiteral("Everyone on the roster");
     o.body = body;
+    m_download = new HeaderIconButton(QStringLiteral("download"), Qt::white);
+    m_download->setObjectName(QStringLiteral("employeesDownload"));
+    m_download->setToolTip(QStringLiteral("Download the master list"));
+    m_download->setVisible(false);
+    connect(m_download, &QAbstractButton::clicked, this, [this] { detach(exportShown()); });
+    o.actions = {m_download};
     m_scaffold = new WorkforceScaffold(o, this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -188,6 +196,7 @@ QCoro::Task<> EmployeeListScreen::load()
     if (editor != m_editor || username != m_username)
         dropCards(); // a card's pill and opening follow the right and the login
     m_editor = editor;
+    m_download->setVisible(editor);
     m_username = username;
     if (failure) {
         // The rows of the last good load stay.
@@ -457,4 +466,43 @@ bool EmployeeListScreen::eventFilter(QObject *watched, QEvent *event)
                 render();
         });
     return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> EmployeeListScreen::exportShown()
+{
+    if (m_exporting || !m_editor)
+        co_return;
+    QPointer<EmployeeListScreen> self(this);
+    QList<QJsonObject> rows;
+    for (int i : shownRows())
+        rows << m_rows.at(i);
+    const bool filtering = !m_query.trimmed().isEmpty() || m_slice != employee_rules::Slice::All;
+    if (rows.isEmpty()) {
+        workforce_ui::wfSnack(this, filtering ? QStringLiteral("No employees match the current filter.")
+                                              : QStringLiteral("No employees to export."),
+                              true);
+        co_return;
+    }
+    m_exporting = true;
+    m_download->setEnabled(false);
+    const QString query = m_query;
+    std::optional<QString> failure;
+    try {
+        auto writing = master_export::master(this, rows);
+        co_await std::move(writing);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_exporting = false;
+    m_download->setEnabled(true);
+    if (!m_live->isLive())
+        co_return;
+    if (failure)
+        workforce_ui::wfSnack(this, QStringLiteral("Export failed: ") + *failure, true);
+    else
+        workforce_ui::wfSnack(this, master_export::summary(int(rows.size()), query,
+                                                           master_export::inServiceCount(rows, date_utils::todayIst())));
+    emit exportFinished();
 }

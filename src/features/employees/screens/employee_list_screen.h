@@ -43,9 +43,13 @@ public:
     static int columnsFor(int width);
 
     QCoro::Task<> load();
+    // The shown rows as the employee master workbook.
+    QCoro::Task<> exportShown();
+    bool isExporting() const { return m_exporting; }
 
 signals:
     void loadFinished();
+    void exportFinished();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -75,6 +79,8 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     bool m_editor = false;
+    bool m_exporting = false;
+    class HeaderIconButton *m_download = nullptr;
     std::optional<QString> m_username;
     QString m_query;
     employee_rules::Slice m_slice = employee_rules::Slice::All;

@@ -1,5 +1,7 @@
 #include "features/employees/screens/login_access_screen.h"
 
+#include "features/employees/access/access_advisor.h"
+
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
@@ -116,7 +118,9 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     o.title = QStringLiteral("Login Access");
     o.subtitle = QStringLiteral("Who gets in, and from where");
     o.body = body;
-    o.actions = {m_badge, m_reload};
+    m_advisor = new AdvisorButton;
+    connect(m_advisor, &QAbstractButton::clicked, this, [this] { detach(openAdvisor()); });
+    o.actions = {m_badge, m_advisor, m_reload};
     m_scaffold = new WorkforceScaffold(o, this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -301,6 +305,7 @@ void LoginAccessScreen::render()
 {
     m_badge->setVisible(!m_loading && !m_data.canEdit);
     m_reload->setEnabled(!m_loading);
+    m_advisor->setInputs(m_insights ? m_insights->count(QStringLiteral("high")) : 0, m_insights.has_value(), !m_loading);
     QList<WfStat> stats;
     if (!m_loading && !m_error) {
         int blocked = 0, limited = 0, locked = 0;
@@ -518,4 +523,17 @@ QWidget *LoginAccessScreen::portalChip(const LoginAccessUser &u, const QString &
     }
     chip->setToolTip(tip.join(QLatin1Char('\n')));
     return chip;
+}
+
+QCoro::Task<> LoginAccessScreen::openAdvisor()
+{
+    QPointer<LoginAccessScreen> self(this);
+    auto opening = AdvisorSheet::open(this, m_data.canEdit, m_data.users);
+    const std::optional<SaveResult> result = co_await std::move(opening);
+    if (!self || !result || !m_live->isLive())
+        co_return;
+    apply(*result);
+    SnackBar::Options o;
+    o.kind = SnackBar::Kind::Success;
+    SnackBar::show(this, QStringLiteral("Applied to ") + result->user.displayName, o);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AdvisorButton;
 class HeaderIconButton;
 class LiveState;
 class QVBoxLayout;
@@ -43,6 +44,7 @@ public:
     QCoro::Task<> edit(LoginAccessUser account);
     // Puts a saved account in the list, shows its warnings and reloads the insights.
     void apply(const SaveResult &result);
+    QCoro::Task<> openAdvisor();
 
 signals:
     void loadFinished();
@@ -62,6 +64,7 @@ private:
     LoadGuard m_insightLoads;
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
+    AdvisorButton *m_advisor = nullptr;
     QWidget *m_badge = nullptr;
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipsBox = nullptr;

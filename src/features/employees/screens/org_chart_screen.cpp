@@ -7,6 +7,11 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/employees/org/org_hierarchy_chart.h"
+#include "features/employees/org/person_sheet.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/org_guide_sheet.h"
 #include "features/hrms_client/models/person_name.h"
@@ -17,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +106,31 @@ QWidget *avatar(const QJsonObject &person, const QColor &color)
                          .arg(fill.alphaF()));
     return l;
 }
+
+// Opens a person when the widget is clicked.
+class PersonTap : public QObject
+{
+public:
+    PersonTap(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
+    {
+        w->installEventFilter(this);
+        w->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            m_onTap();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
 
 // The guide lines left of a nested row.
 class GuideLines : public QWidget
@@ -242,6 +273,12 @@ QCoro::Task<> OrgChartScreen::load()
         m_roles = roles;
         m_payload = org_chart::readPayload(answer);
         m_indexes = org_chart::indexPeople(m_payload);
+        {
+            QList<QJsonObject> people;
+            for (qint64 uid : m_indexes.userOrder)
+                people << m_indexes.byUser.value(uid);
+            m_insights = org_insights::buildOrgInsights(people, int(m_payload.unplaced.size()));
+        }
         if (!m_seeded) {
             m_seeded = true;
             for (const QJsonValue &v : m_payload.hierarchy)
@@ -265,7 +302,21 @@ QCoro::Task<> OrgChartScreen::load()
 
 QList<org_chart::Row> OrgChartScreen::rows() const
 {
+    if (m_filters.view == View::Teams && m_filters.offTeam) {
+        // Exactly the people the "on no team" finding counts.
+        QJsonArray list;
+        for (const QJsonValue &v : m_insights.offTeam)
+            if (org_chart::shown(v.toObject(), m_filters))
+                list.append(v);
+        return org_chart::flatten(list, m_filters);
+    }
     return org_chart::flatten(org_chart::source(m_payload, m_filters), m_filters);
+}
+
+void OrgChartScreen::toggleInsights()
+{
+    m_insightsOpen = !m_insightsOpen;
+    render();
 }
 
 int OrgChartScreen::viewCount() const
@@ -320,21 +371,202 @@ void OrgChartScreen::toggleFold(const QString &rowKey)
 
 void OrgChartScreen::expandAll()
 {
+    if (m_filters.view == View::Chart) {
+        OrgHierarchyChart::collectKeys(org_chart::source(m_payload, m_filters), m_filters.chartExpanded);
+        ++m_chartEpoch;
+        render();
+        return;
+    }
     m_filters.collapsed.clear();
     render();
 }
 
 void OrgChartScreen::collapseAll()
 {
+    if (m_filters.view == View::Chart) {
+        m_filters.chartExpanded.clear();
+        ++m_chartEpoch;
+        render();
+        return;
+    }
     m_filters.collapsed.unite(org_chart::collectKeys(org_chart::source(m_payload, m_filters), m_filters.view));
     render();
+}
+
+// ---- People and changes
+
+void OrgChartScreen::openPerson(const QJsonObject &given)
+{
+    QJsonObject person = given;
+    if (const auto uid = org_person::intOf(given, QStringLiteral("user_id")); uid && m_indexes.byUser.contains(*uid))
+        person = m_indexes.byUser.value(*uid);
+    OrgPersonInput in;
+    in.person = person;
+    in.byEmployee = m_indexes.byEmployee;
+    in.canManage = m_payload.canManage;
+    in.hrmsRoles = m_roles;
+    QPointer<OrgChartScreen> self(this);
+    in.onSetManager = [self, person](std::optional<qint64> id) {
+        if (self)
+            detach(self->setManager(person, id));
+    };
+    in.onSetRole = [self, person](std::optional<qint64> id, QString name) {
+        if (self)
+            detach(self->setRole(person, id, name));
+    };
+    in.onOpenPerson = [self](QJsonObject p) {
+        if (self && self->m_live->isLive())
+            self->openPerson(p);
+    };
+    in.onShowGuide = [self] {
+        if (self && self->m_live->isLive())
+            detach(OrgGuideSheet::show(self));
+    };
+    SheetOptions o;
+    o.heightFactor = 0.66;
+    SheetHost::open(this, new OrgPersonSheet(std::move(in)), o);
+}
+
+QCoro::Task<bool> OrgChartScreen::confirm(QString title, QString body, QString confirmLabel)
+{
+    if (!m_live->isLive())
+        co_return false;
+    workforce_ui::ConfirmOptions o;
+    o.title = title;
+    o.message = body;
+    o.confirmLabel = confirmLabel;
+    co_return co_await workforce_ui::wfConfirm(this, o);
+}
+
+void OrgChartScreen::snack(const QString &message, bool error)
+{
+    if (!m_live->isLive())
+        return;
+    SnackBar::hideCurrent(this);
+    SnackBar::Options o;
+    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
+    if (!error)
+        o.background = QColor::fromRgba(0xFF00B853);
+    o.foreground = Qt::white;
+    SnackBar::show(this, message, o);
+}
+
+QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint64> managerId)
+{
+    QPointer<OrgChartScreen> self(this);
+    const std::optional<qint64> employee = org_person::intOf(person, QStringLiteral("employee_id"));
+    if (!employee) {
+        snack(QStringLiteral("This person has no employee record to place on a team."), true);
+        co_return;
+    }
+    QString name = person_name::text(person.value(QStringLiteral("name")));
+    if (!person.contains(QStringLiteral("name")) || person.value(QStringLiteral("name")).isNull())
+        name = QStringLiteral("this person");
+    const QString manager = managerId ? person_name::text(m_indexes.byEmployee.value(*managerId).value(QStringLiteral("name")))
+                                      : QString();
+    if (managerId && (*managerId == *employee || org_person::inBranchOf(*managerId, person, m_indexes.byEmployee))) {
+        snack(*managerId == *employee
+                  ? QStringLiteral("Nobody reports to themselves.")
+                  : manager + QStringLiteral(" already reports to ") + name +
+                        QStringLiteral(", so this move would make a loop."),
+              true);
+        co_return;
+    }
+    bool ok = false;
+    if (managerId)
+        ok = co_await confirm(QStringLiteral("Move ") + name + QLatin1Char('?'),
+                              manager + QStringLiteral(" -- and everyone above ") + manager +
+                                  QStringLiteral(" -- will approve ") + name +
+                                  QStringLiteral("'s leave, expenses, asset requests and missed check-outs. "
+                                                 "Their previous manager stops seeing them."),
+                              QStringLiteral("Move"));
+    else
+        ok = co_await confirm(QStringLiteral("Take ") + name + QStringLiteral(" off their team?"),
+                              QStringLiteral("Their leave, expenses, asset requests and missed check-outs will "
+                                             "reach nobody until they have a reporting manager again."),
+                              QStringLiteral("Take off"));
+    if (!self || !ok)
+        co_return;
+    m_busy = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        auto call = HrmsService::setReportingManager(*employee, managerId);
+        co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        snack(managerId ? name + QStringLiteral(" now reports to ") + manager + QLatin1Char('.')
+                        : name + QStringLiteral(" is no longer on a team."));
+    } else {
+        snack(*failure, true);
+    }
+    m_busy = false;
+    if (m_live->isLive())
+        render();
+}
+
+QCoro::Task<> OrgChartScreen::setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName)
+{
+    QPointer<OrgChartScreen> self(this);
+    const std::optional<qint64> user = org_person::intOf(person, QStringLiteral("user_id"));
+    if (!user)
+        co_return;
+    QString name = person_name::text(person.value(QStringLiteral("name")));
+    if (!person.contains(QStringLiteral("name")) || person.value(QStringLiteral("name")).isNull())
+        name = QStringLiteral("this person");
+    bool ok = false;
+    if (roleId)
+        ok = co_await confirm(QStringLiteral("Give ") + name + QStringLiteral(" the ") + roleName + QStringLiteral(" role?"),
+                              QStringLiteral("They get everything that role's permissions carry, and the HRMS portal "
+                                             "is opened for them if it was not already. Leading a team is separate "
+                                             "-- it is the \"Own Team\" permissions on the role that decide what "
+                                             "they can approve."),
+                              QStringLiteral("Give role"));
+    else
+        ok = co_await confirm(QStringLiteral("Remove ") + name + QStringLiteral(" from HRMS?"),
+                              QStringLiteral("They keep their other portals, but every HRMS screen closes to them."),
+                              QStringLiteral("Remove"));
+    if (!self || !ok)
+        co_return;
+    m_busy = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        auto call = HrmsService::setHrmsRoleId(*user, roleId);
+        co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        snack(roleId ? name + QStringLiteral(" is now ") + roleName + QStringLiteral(" in HRMS.")
+                     : name + QStringLiteral(" has no HRMS role now."));
+    } else {
+        snack(*failure, true);
+    }
+    m_busy = false;
+    if (m_live->isLive())
+        render();
 }
 
 // ---- Drawing
 
 void OrgChartScreen::renderHeader()
 {
-    m_refresh->setEnabled(!m_loading);
+    m_refresh->setEnabled(!m_loading && !m_busy);
     clearLayout(m_figuresBox);
     auto *line = new QHBoxLayout;
     line->setSpacing(7);
@@ -369,14 +601,17 @@ void OrgChartScreen::renderHeader()
     clearLayout(m_switchesBox);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    // The hierarchy chart joins the view switch with its own release; until then the screen
-    // opens on Teams.
-    const QString view = m_filters.view == View::Levels ? QStringLiteral("levels") : QStringLiteral("teams");
-    row->addWidget(segmented({{QStringLiteral("teams"), QStringLiteral("Teams")},
+    const QString view = m_filters.view == View::Levels  ? QStringLiteral("levels")
+                         : m_filters.view == View::Teams ? QStringLiteral("teams")
+                                                         : QStringLiteral("chart");
+    row->addWidget(segmented({{QStringLiteral("chart"), QStringLiteral("Hierarchy")},
+                              {QStringLiteral("teams"), QStringLiteral("Teams")},
                               {QStringLiteral("levels"), QStringLiteral("Levels")}},
                              view,
                              [this](const QString &v) {
-                                 setView(v == u"levels" ? View::Levels : View::Teams);
+                                 setView(v == u"levels"  ? View::Levels
+                                         : v == u"teams" ? View::Teams
+                                                         : View::Chart);
                              },
                              false, QStringLiteral("orgView")),
                    1);
@@ -431,6 +666,10 @@ QWidget *OrgChartScreen::segmented(const QList<QPair<QString, QString>> &options
 void OrgChartScreen::render()
 {
     renderHeader();
+    if (m_chart) {
+        m_body->removeWidget(m_chart);
+        m_chart->hide();
+    }
     clearLayout(m_body);
     if (m_loading) {
         auto *spin = label(QStringLiteral("Loading…"), 13, QColor::fromRgba(kSlate));
@@ -458,6 +697,10 @@ void OrgChartScreen::render()
         m_body->addWidget(box, 1);
         return;
     }
+    if (m_filters.view == View::Chart) {
+        renderChart();
+        return;
+    }
     const QList<org_chart::Row> list = rows();
     QJsonArray unplaced;
     if (m_filters.view == View::Levels)
@@ -472,6 +715,26 @@ void OrgChartScreen::render()
     barRow->addWidget(filterBar(int(list.size())), 100);
     barRow->addStretch(1);
     headCol->addLayout(barRow);
+    if (m_filters.view == View::Teams && !m_filters.offTeam && !m_insights.isEmpty()) {
+        QPointer<OrgChartScreen> self(this);
+        auto *card = new OrgInsightCard(
+            m_insights, m_insightsOpen,
+            [self] {
+                if (self)
+                    QTimer::singleShot(0, self, [self] { self->toggleInsights(); });
+            },
+            [self](OrgSignal) {
+                if (self)
+                    QTimer::singleShot(0, self, [self] { self->setOffTeam(true); });
+            });
+        card->setMaximumWidth(960);
+        auto *cardRow = new QHBoxLayout;
+        cardRow->setContentsMargins(0, 0, 0, 10);
+        cardRow->addStretch(1);
+        cardRow->addWidget(card, 100);
+        cardRow->addStretch(1);
+        headCol->addLayout(cardRow);
+    }
     if (list.isEmpty())
         headCol->addWidget(emptyState());
     QWidget *footer = unplaced.isEmpty() ? nullptr : unplacedCard(unplaced);
@@ -484,6 +747,49 @@ void OrgChartScreen::render()
             detach(load());
     });
     m_body->addWidget(grid, 1);
+}
+
+void OrgChartScreen::renderChart()
+{
+    const QJsonArray forest = org_chart::source(m_payload, m_filters);
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(10, 12, 10, 0);
+    barRow->addStretch(1);
+    barRow->addWidget(filterBar(org_chart::chartVisibleCount(forest, m_filters)), 100);
+    barRow->addStretch(1);
+    m_body->addLayout(barRow);
+    if (forest.isEmpty()) {
+        m_body->addWidget(emptyState(), 1);
+        return;
+    }
+    if (!m_chart) {
+        m_chart = new OrgHierarchyChart(this);
+        m_chart->hide();
+    }
+    QPointer<OrgChartScreen> self(this);
+    OrgHierarchyInputs in;
+    in.roots = forest;
+    in.organisationName = QStringLiteral("Brevanta Capital");
+    in.expandedKeys = &m_filters.chartExpanded;
+    in.onToggle = [self] {
+        if (self)
+            QTimer::singleShot(0, self, [self] { self->render(); });
+    };
+    in.onOpen = [self](QJsonObject p) {
+        if (self)
+            self->openPerson(p);
+    };
+    in.colorOf = [](QJsonObject p) { return personColor(p); };
+    in.searching = m_filters.searching();
+    const org_chart::Filters filters = m_filters;
+    in.isShown = [filters](QJsonObject p) { return org_chart::shown(p, filters); };
+    in.frameKey = QStringLiteral("chart-%1-%2-%3-%4")
+                      .arg(m_filters.portal.value_or(QStringLiteral("all")), m_filters.search,
+                           m_filters.offTeam ? QStringLiteral("true") : QStringLiteral("false"))
+                      .arg(m_chartEpoch);
+    m_body->addWidget(m_chart, 1);
+    m_chart->show();
+    m_chart->setInputs(std::move(in));
 }
 
 QWidget *OrgChartScreen::filterBar(int count)
@@ -601,6 +907,14 @@ QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
                     continue;
                 auto *pc = new QWidget;
                 pc->setObjectName(QStringLiteral("orgPersonChip"));
+                {
+                    QPointer<OrgChartScreen> self(this);
+                    const QJsonObject who = p.toObject();
+                    new PersonTap(pc, [self, who] {
+                        if (self)
+                            QTimer::singleShot(0, self, [self, who] { self->openPerson(who); });
+                    });
+                }
                 auto *pr = new QHBoxLayout(pc);
                 pr->setContentsMargins(4, 3, 10, 3);
                 pr->setSpacing(7);
@@ -643,6 +957,13 @@ QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
     cardBox->setObjectName(QStringLiteral("orgRowCard"));
     cardBox->setStyleSheet(QStringLiteral("#orgRowCard{background:white;border-radius:12px;border-left:3px solid %1;}")
                                .arg(color.name()));
+    if (!levels) {
+        QPointer<OrgChartScreen> self(this);
+        new PersonTap(cardBox, [self, node] {
+            if (self)
+                QTimer::singleShot(0, self, [self, node] { self->openPerson(node); });
+        });
+    }
     auto *cardRow = new QHBoxLayout(cardBox);
     cardRow->setContentsMargins(8, 8, 6, 8);
     cardRow->setSpacing(8);

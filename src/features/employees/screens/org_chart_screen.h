@@ -5,6 +5,7 @@
 // no team, folding, figures, and empty and error states.
 
 #include "features/employees/models/org_chart_model.h"
+#include "features/employees/org/org_insights.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class QLineEdit;
 class QVariantAnimation;
 class QVBoxLayout;
 class HeaderIconButton;
+class OrgHierarchyChart;
 
 class OrgChartScreen : public QWidget
 {
@@ -44,13 +46,28 @@ public:
     void collapseAll();
 
     QCoro::Task<> load();
+    OrgHierarchyChart *chart() const { return m_chart; }
+
+    bool isBusy() const { return m_busy; }
+    const OrgInsights &insights() const { return m_insights; }
+    bool insightsOpen() const { return m_insightsOpen; }
+    void toggleInsights();
+    // The person's sheet, with the freshest record of that user.
+    void openPerson(const QJsonObject &person);
+    // Ask, send, reload the chart and report; a manager from the person's own branch is
+    // refused before anything is sent.
+    QCoro::Task<> setManager(QJsonObject person, std::optional<qint64> managerId);
+    QCoro::Task<> setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName);
 
 signals:
     void loadFinished();
 
 private:
+    QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel);
+    void snack(const QString &message, bool error = false);
     void render();
     void renderHeader();
+    void renderChart();
     QWidget *filterBar(int count);
     QWidget *rowWidget(const org_chart::Row &row);
     QWidget *unplacedCard(const QJsonArray &people);
@@ -74,6 +91,11 @@ private:
     org_chart::Filters m_filters;
     QJsonArray m_roles;
     bool m_loading = true;
+    bool m_busy = false;
+    int m_chartEpoch = 0;
+    OrgInsights m_insights;
+    bool m_insightsOpen = false;
+    OrgHierarchyChart *m_chart = nullptr;
     bool m_seeded = false;
     std::optional<QString> m_error;
 };

@@ -1,5 +1,7 @@
 #include "features/employees/widgets/login_access_dialog.h"
 
+#include "features/employees/access/machine_lock.h"
+
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
@@ -250,18 +252,14 @@ void LoginAccessDialog::render()
     for (const QString &p : m_portals)
         col->addWidget(portalRow(p));
 
-    col->addWidget(sectionTitle(QStringLiteral("memory"), QStringLiteral("Machine lock"),
-                                m_rules.isEmpty() ? QStringLiteral("Not locked to any machine.")
-                                                  : QStringLiteral("Kept as they are when you save.")));
-    if (!m_rules.isEmpty()) {
-        auto *wrap = new QWidget;
-        wrap->setObjectName(QStringLiteral("accessRules"));
-        auto *flow = new FlowLayout(wrap, 6, 6);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const MacRule &r : m_rules)
-            flow->addWidget(new WfMetaChip(r.label.isEmpty() ? r.mac : r.label + QStringLiteral(" · ") + r.mac,
-                                           QStringLiteral("memory"), QColor::fromRgba(kViolet)));
-        col->addWidget(wrap);
+    {
+        QPointer<LoginAccessDialog> self(this);
+        auto *lock = new MachineLockSection(m_account, m_portals, m_rules, m_editable && !m_saving,
+                                            [self](QList<MacRule> rules) {
+                                                if (self)
+                                                    self->m_rules = rules;
+                                            });
+        col->addWidget(lock);
     }
 
     col->addWidget(sectionTitle(QStringLiteral("campaign"), QStringLiteral("Refusal message"),

@@ -1,7 +1,7 @@
 #pragma once
 
 // One account's login policy: may it log in at all, which portals from which kinds of device,
-// its machine lock rules (kept as they are here) and the message shown when a login is refused.
+// the machines it is locked to and the message shown when a login is refused.
 // "Save changes" sends the whole policy in one request; the dialog closes with the saved
 // account and the server's warnings. A viewer who may not edit, or an account the server
 // marks not editable, gets every control disabled and only "Close".
@@ -43,6 +43,7 @@ public:
     // Turns device on or off for portal.
     void toggle(const QString &portal, const QString &device, bool on);
     QList<QPair<QString, QStringList>> access() const { return m_access; }
+    const QList<MacRule> &rules() const { return m_rules; }
     std::optional<QString> error() const { return m_error; }
     std::optional<SaveResult> result() const { return m_result; }
     bool isSaving() const { return m_saving; }

@@ -309,6 +309,8 @@ public:
     static QCoro::Task<QJsonObject> setHrmsRole(qint64 userId, std::optional<QString> role);
     static QCoro::Task<QJsonObject> setReportingManager(qint64 employeeId,
                                                         std::optional<qint64> managerId);
+    // The role by its id (null takes the HRMS role away).
+    static QCoro::Task<QJsonObject> setHrmsRoleId(qint64 userId, std::optional<qint64> roleId);
     static QCoro::Task<QJsonArray> fetchDepartments();
     static QCoro::Task<> createDepartment(QString name, QString code);
     static QCoro::Task<> deleteDepartment(qint64 id);

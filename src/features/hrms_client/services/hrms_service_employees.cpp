@@ -67,6 +67,15 @@ QCoro::Task<QJsonObject> HrmsService::setReportingManager(qint64 employeeId,
     co_return co_await postObject(path, body);
 }
 
+QCoro::Task<QJsonObject> HrmsService::setHrmsRoleId(qint64 userId, std::optional<qint64> roleId)
+{
+    net::requireId(userId);
+    const QString path = QStringLiteral("/org-chart/set-hrms-role/");
+    const QJsonObject body{{QStringLiteral("user"), userId},
+                           {QStringLiteral("role"), orNull(roleId)}};
+    co_return co_await postObject(path, body);
+}
+
 QCoro::Task<QJsonArray> HrmsService::fetchDepartments()
 {
     const QString path = QStringLiteral("/departments/");

@@ -1,0 +1,354 @@
+#include "features/employees/access/access_advisor.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/employees/services/login_access_service.h"
+#include "features/employees/widgets/employee_ui.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace employee_ui;
+
+namespace {
+
+QColor severityColor(const QString &s)
+{
+    if (s == u"high")
+        return QColor(0xDC2626);
+    if (s == u"medium")
+        return QColor(0xD97706);
+    return QColor(0x64748B);
+}
+
+QString severityIcon(const QString &s)
+{
+    if (s == u"high")
+        return QStringLiteral("error");
+    if (s == u"medium")
+        return QStringLiteral("warning");
+    return QStringLiteral("lightbulb");
+}
+
+class ScoreRing : public QWidget
+{
+public:
+    explicit ScoreRing(qint64 score) : m_score(score) { setFixedSize(62, 62); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+        p.setPen(QPen(QColor(0xF1F5F9), 6));
+        p.drawEllipse(r);
+        const QColor c = access_advisor::bandColor(m_score);
+        p.setPen(QPen(c, 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(r, 90 * 16, -int(std::clamp<qint64>(m_score, 0, 100) * 360 * 16 / 100));
+        QFont f = font();
+        f.setPixelSize(16);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_score));
+    }
+
+private:
+    qint64 m_score;
+};
+
+QWidget *pill(const QString &icon, const QString &t, const QColor &c)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("advisorPill"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#advisorPill{background:rgba(%1,%2,%3,0.1);border-radius:10px;}")
+                         .arg(c.red()).arg(c.green()).arg(c.blue()));
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(4);
+    row->addWidget(iconLabel(icon, 13, c));
+    row->addWidget(label(t, 11, c, 700));
+    return w;
+}
+
+QWidget *boxed(QLayout *content, const QString &name, const QString &style)
+{
+    auto *w = new QWidget;
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1{%2}").arg(name, style));
+    w->setLayout(content);
+    return w;
+}
+
+} // namespace
+
+namespace access_advisor {
+
+QColor bandColor(qint64 score)
+{
+    if (score >= 85)
+        return QColor(0x00B853);
+    if (score >= 60)
+        return QColor(0xD97706);
+    return QColor(0xDC2626);
+}
+
+QString rulesText(const QList<MacRule> &rules)
+{
+    if (rules.isEmpty())
+        return QStringLiteral("none — every machine lock is removed");
+    QStringList out;
+    for (const MacRule &r : rules)
+        out << (r.label.isEmpty() ? r.mac : r.mac + QStringLiteral(" (") + r.label + QLatin1Char(')'));
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace access_advisor
+
+AdvisorButton::AdvisorButton(QWidget *parent) : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("accessAdvisor"));
+    setToolTip(QStringLiteral("Access Advisor"));
+    setAutoRaise(true);
+    setIcon(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 22));
+    setFixedSize(40, 40);
+    m_badge = new QLabel(this);
+    m_badge->setObjectName(QStringLiteral("accessAdvisorBadge"));
+    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setStyleSheet(QStringLiteral("background:#DC2626;color:white;font-weight:700;font-size:10px;"
+                                          "border-radius:7px;padding:0 4px;"));
+    m_badge->hide();
+}
+
+void AdvisorButton::setInputs(qint64 high, bool loaded, bool enabled)
+{
+    setEnabled(enabled);
+    m_badge->setVisible(loaded && high > 0);
+    m_badge->setText(QString::number(high));
+    m_badge->adjustSize();
+    resizeEvent(nullptr);
+}
+
+void AdvisorButton::resizeEvent(QResizeEvent *)
+{
+    m_badge->move(width() - 6 - m_badge->width() + 6, 6 - 6);
+}
+
+AdvisorSheet::AdvisorSheet(bool canEdit, QList<LoginAccessUser> accounts, QWidget *parent)
+    : QWidget(parent), m_canEdit(canEdit), m_accounts(std::move(accounts)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("advisorSheet"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#advisorSheet{background:#F8FAFC;}"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget;
+    m_body = new QVBoxLayout(page);
+    m_body->setContentsMargins(16, 12, 16, 16);
+    m_body->setSpacing(10);
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    render();
+    QTimer::singleShot(0, this, [this] { detach(load()); });
+}
+
+QCoro::Task<> AdvisorSheet::load()
+{
+    QPointer<AdvisorSheet> self(this);
+    m_insights.reset();
+    m_error.reset();
+    render();
+    std::optional<AccessInsights> got;
+    std::optional<QString> failure;
+    try {
+        auto call = LoginAccessService::insights(true);
+        got = co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_insights = got;
+    m_error = failure;
+    render();
+    emit loaded();
+}
+
+QCoro::Task<> AdvisorSheet::apply(AccessFinding finding)
+{
+    if (m_running || !finding.actionRules || !m_canEdit)
+        co_return;
+    QPointer<AdvisorSheet> self(this);
+    QList<MacRule> current;
+    for (const LoginAccessUser &u : m_accounts)
+        if (u.id == finding.userId)
+            current = u.macRules;
+    workforce_ui::ConfirmOptions o;
+    o.title = finding.actionLabel.value_or(QStringLiteral("Apply")) + QStringLiteral(" for ") + finding.user + QLatin1Char('?');
+    o.message = QStringLiteral("Machine lock now: ") + access_advisor::rulesText(current) +
+                QStringLiteral("\nAfter this fix: ") + access_advisor::rulesText(*finding.actionRules);
+    o.confirmLabel = QStringLiteral("Apply");
+    o.icon = QStringLiteral("bolt");
+    o.tint = QColor(0x6D28D9);
+    m_running = finding.userId; // one fix at a time, the question included
+    render();
+    auto ask = workforce_ui::wfConfirm(this, o);
+    const bool ok = co_await std::move(ask);
+    if (!self)
+        co_return;
+    if (!ok) {
+        m_running.reset();
+        render();
+        co_return;
+    }
+    std::optional<SaveResult> saved;
+    std::optional<QString> failure;
+    try {
+        auto call = LoginAccessService::save(finding.userId, *finding.actionRules);
+        saved = co_await std::move(call);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    if (saved) {
+        if (SheetHost *host = SheetHost::of(this))
+            host->done(QVariant::fromValue(true));
+        m_result = saved;
+        co_return;
+    }
+    m_running.reset();
+    SnackBar::Options so;
+    so.kind = SnackBar::Kind::Error;
+    SnackBar::show(this, *failure, so);
+    render();
+}
+
+QCoro::Task<std::optional<SaveResult>> AdvisorSheet::open(QWidget *context, bool canEdit, QList<LoginAccessUser> accounts)
+{
+    auto *sheet = new AdvisorSheet(canEdit, std::move(accounts));
+    SheetOptions o;
+    o.heightFactor = 0.85;
+    SheetHost *host = SheetHost::open(context, sheet, o);
+    QPointer<AdvisorSheet> guard(sheet);
+    co_await host->result();
+    // The sheet is deleted only after this resumes.
+    std::optional<SaveResult> result = guard ? guard->m_result : std::nullopt;
+    co_return result;
+}
+
+void AdvisorSheet::render()
+{
+    clearLayout(m_body);
+    auto *head = new QHBoxLayout;
+    head->addWidget(iconLabel(QStringLiteral("auto_awesome"), 20, QColor(0x6D28D9)));
+    head->addWidget(label(QStringLiteral("Access Advisor"), 16, QColor(0x0F172A), 700), 1);
+    auto *rerun = new QToolButton;
+    rerun->setObjectName(QStringLiteral("advisorRerun"));
+    rerun->setToolTip(QStringLiteral("Re-run"));
+    rerun->setAutoRaise(true);
+    rerun->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x475569), 20));
+    rerun->setEnabled(m_insights || m_error);
+    connect(rerun, &QToolButton::clicked, this, [this] { detach(load()); });
+    head->addWidget(rerun);
+    m_body->addLayout(head);
+    if (!m_insights && !m_error) {
+        auto *wait = label(QStringLiteral("Reading every account's policy…"), 12, QColor::fromRgba(kSlate));
+        wait->setObjectName(QStringLiteral("advisorLoading"));
+        wait->setAlignment(Qt::AlignCenter);
+        m_body->addWidget(wait);
+        m_body->addStretch();
+        return;
+    }
+    if (m_error) {
+        auto *e = label(*m_error, 13, QColor::fromRgba(kRed), 400, true);
+        e->setObjectName(QStringLiteral("advisorError"));
+        e->setAlignment(Qt::AlignCenter);
+        m_body->addWidget(e);
+        auto *retry = new QPushButton(QStringLiteral("Retry"));
+        retry->setObjectName(QStringLiteral("advisorRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
+        m_body->addWidget(retry, 0, Qt::AlignHCenter);
+        m_body->addStretch();
+        return;
+    }
+    const AccessInsights &in = *m_insights;
+    auto *score = new QHBoxLayout;
+    score->setContentsMargins(14, 12, 14, 12);
+    score->setSpacing(14);
+    auto *ring = new ScoreRing(in.score);
+    ring->setObjectName(QStringLiteral("advisorScore"));
+    ring->setProperty("bandColor", access_advisor::bandColor(in.score));
+    score->addWidget(ring);
+    auto *right = new QVBoxLayout;
+    right->addWidget(label(QStringLiteral("Access posture"), 14, QColor(0x0F172A), 700));
+    auto *pills = new QHBoxLayout;
+    pills->addWidget(pill(QStringLiteral("error"), QStringLiteral("%1 urgent").arg(in.count("high")), severityColor("high")));
+    pills->addWidget(pill(QStringLiteral("warning"), QStringLiteral("%1 review").arg(in.count("medium")), severityColor("medium")));
+    pills->addWidget(pill(QStringLiteral("info"), QStringLiteral("%1 minor").arg(in.count("low")), severityColor("low")));
+    pills->addStretch();
+    right->addLayout(pills);
+    right->addWidget(label(QStringLiteral("%1 accounts · %2 machine-locked · %3 device-restricted")
+                               .arg(in.stats.value("users", 0))
+                               .arg(in.stats.value("machine_locked", 0))
+                               .arg(in.stats.value("device_restricted", 0)),
+                           11.5, QColor::fromRgba(kSlate)));
+    score->addLayout(right, 1);
+    m_body->addWidget(boxed(score, QStringLiteral("advisorScoreCard"), QStringLiteral("background:white;border:1px solid #E2E8F0;border-radius:12px;")));
+    auto *summary = new QVBoxLayout;
+    summary->setContentsMargins(14, 10, 14, 12);
+    auto *sh = new QHBoxLayout;
+    sh->addWidget(iconLabel(in.byAi() ? QStringLiteral("auto_awesome") : QStringLiteral("rule_folder"), 16, QColor(0x6D28D9)));
+    sh->addWidget(label(in.byAi() ? QStringLiteral("AI summary") : QStringLiteral("Rule-based summary"), 12, QColor(0x6D28D9), 700), 1);
+    summary->addLayout(sh);
+    summary->addWidget(label(in.summary, 12.5, QColor(0x1E293B), 400, true));
+    m_body->addWidget(boxed(summary, QStringLiteral("advisorSummary"),
+                            QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #F5F3FF,stop:1 #EFF6FF);"
+                                           "border:1px solid #DDD6FE;border-radius:12px;")));
+    if (in.findings.isEmpty()) {
+        auto *none = label(QStringLiteral("Nothing to flag."), 12.5, QColor::fromRgba(kSlate));
+        none->setAlignment(Qt::AlignCenter);
+        m_body->addWidget(none);
+    } else {
+        m_body->addWidget(label(QStringLiteral("%1 finding(s)").arg(in.findings.size()), 12.5, QColor::fromRgba(kSlate), 700));
+    }
+    for (const AccessFinding &f : in.findings) {
+        auto *col = new QVBoxLayout;
+        col->setContentsMargins(14, 10, 14, 10);
+        auto *top = new QHBoxLayout;
+        top->addWidget(iconLabel(severityIcon(f.severity), 18, severityColor(f.severity)), 0, Qt::AlignTop);
+        auto *names = new QVBoxLayout;
+        names->addWidget(label(f.title, 13, severityColor(f.severity), 700, true));
+        names->addWidget(label(f.user, 11.5, QColor::fromRgba(kSlate)));
+        top->addLayout(names, 1);
+        col->addLayout(top);
+        col->addWidget(label(f.detail, 12, QColor::fromRgba(kSlate), 400, true));
+        if (f.actionRules && m_canEdit) {
+            auto *go = new QPushButton(icons::icon(QStringLiteral("bolt"), QColor(0x6D28D9), 16),
+                                       m_running == f.userId ? QStringLiteral("Applying…") : f.actionLabel.value_or(QStringLiteral("Apply")));
+            go->setObjectName(QStringLiteral("advisorApply"));
+            go->setEnabled(!m_running);
+            go->setStyleSheet(QStringLiteral("QPushButton{background:#EDE9FE;color:#6D28D9;border:none;border-radius:8px;padding:5px 12px;font-weight:600;}"));
+            connect(go, &QPushButton::clicked, this, [this, f] { detach(apply(f)); });
+            col->addWidget(go, 0, Qt::AlignRight);
+        }
+        m_body->addWidget(boxed(col, QStringLiteral("advisorFinding"), QStringLiteral("background:white;border:1px solid #E2E8F0;border-radius:12px;")));
+    }
+    m_body->addStretch();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The access advisor: the server's assessment of the login policy (posture score, counts by
+// severity, summary, findings) in a sheet, and a finding's ready machine-lock fix applied
+// after asking, one at a time.
+
+#include "features/employees/models/login_access.h"
+
+#include <QToolButton>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QLabel;
+class QVBoxLayout;
+
+namespace access_advisor {
+// Green from 85, amber from 60, red below.
+QColor bandColor(qint64 score);
+// The rules of a fix as a line ("none — every machine lock is removed" for an empty list).
+QString rulesText(const QList<MacRule> &rules);
+} // namespace access_advisor
+
+class AdvisorButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit AdvisorButton(QWidget *parent = nullptr);
+    // The badge shows the count of urgent findings once insights are loaded.
+    void setInputs(qint64 high, bool loaded, bool enabled);
+    QLabel *badge() const { return m_badge; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_badge = nullptr;
+};
+
+class AdvisorSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    AdvisorSheet(bool canEdit, QList<LoginAccessUser> accounts, QWidget *parent = nullptr);
+
+    std::optional<AccessInsights> insights() const { return m_insights; }
+    std::optional<qint64> running() const { return m_running; }
+    QCoro::Task<> load();
+    QCoro::Task<> apply(AccessFinding finding);
+
+    // Opens the sheet over context; the saved result of a fix, or none.
+    static QCoro::Task<std::optional<SaveResult>> open(QWidget *context, bool canEdit,
+                                                       QList<LoginAccessUser> accounts);
+
+signals:
+    void loaded();
+
+private:
+    void render();
+
+    bool m_canEdit;
+    QList<LoginAccessUser> m_accounts;
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    std::optional<AccessInsights> m_insights;
+    std::optional<QString> m_error;
+    std::optional<qint64> m_running;
+    std::optional<SaveResult> m_result;
+};

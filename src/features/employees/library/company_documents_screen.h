@@ -1,0 +1,68 @@
+#pragma once
+
+// "Documents & Compliance": the company's published policies, manuals and forms, searched and
+// filtered by category, opened by everyone; HR deletes them and publishes new ones.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class HeaderIconButton;
+class LiveState;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+namespace company_documents {
+
+// "POLICY", "MANUAL", "FORM", else "OTHER".
+QString categoryOf(const QJsonObject &doc);
+// Published less than 14 India calendar days before today (or later than now).
+bool isNew(const QJsonObject &doc, const QDateTime &now);
+// The latest upload time, compared as moments; invalid when none reads.
+QDateTime lastAdded(const QList<QJsonObject> &docs);
+QList<QJsonObject> visible(const QList<QJsonObject> &docs, const QString &category, const QString &search);
+
+} // namespace company_documents
+
+class CompanyDocumentsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CompanyDocumentsScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool canEdit() const { return m_edit; }
+    const QList<QJsonObject> &documents() const { return m_docs; }
+    QString category() const { return m_category; }
+    void setCategory(const QString &c);
+    void setSearch(const QString &s);
+
+    QCoro::Task<> load();
+    QCoro::Task<> remove(QJsonObject doc);
+    QCoro::Task<> upload();
+
+signals:
+    void loaded();
+    void removed();
+
+private:
+    void render();
+    QWidget *card(const QJsonObject &doc);
+    void message(const QString &text, bool error);
+
+    LiveState *m_live = nullptr;
+    WorkforceScaffold *m_scaffold = nullptr;
+    HeaderIconButton *m_reload = nullptr;
+    class QPushButton *m_uploadButton = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QList<QJsonObject> m_docs;
+    std::optional<QString> m_error;
+    QString m_category = QStringLiteral("ALL");
+    QString m_search;
+    bool m_loading = true;
+    bool m_edit = false;
+};

@@ -1,0 +1,522 @@
+#include "features/employees/masters/master_screens.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/employees/widgets/employee_ui.h"
+#include "features/hrms_client/models/hrms_permissions.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace employee_ui;
+using person_name::text;
+
+namespace masters {
+
+QHash<QString, int> headcount(const QJsonArray &employees, const QString &key)
+{
+    QHash<QString, int> out;
+    for (const QJsonValue &v : employees) {
+        if (!v.isObject())
+            continue;
+        const QString name = text(v.toObject().value(key)).trimmed();
+        if (!name.isEmpty())
+            out[name] += 1;
+    }
+    return out;
+}
+
+QString deleteDepartmentMessage(std::optional<int> count)
+{
+    if (!count)
+        return QStringLiteral("How many people are posted here is not known right now. The department and every "
+                              "designation under it are removed. This cannot be undone from here.");
+    if (*count < 1)
+        return QStringLiteral("The department and every designation under it are removed. This cannot be undone from here.");
+    return QStringLiteral("%1 %2 posted to %3. Deleting the department leaves them without one, and every designation "
+                          "under it goes with it.")
+        .arg(*count)
+        .arg(*count == 1 ? QStringLiteral("person is") : QStringLiteral("people are"));
+}
+
+QString deleteDesignationMessage(int count, const QString &department)
+{
+    if (count < 1)
+        return QStringLiteral("The designation is removed from %1. This cannot be undone from here.")
+            .arg(department.isEmpty() ? QStringLiteral("its department") : department);
+    return QStringLiteral("%1 %2 this title across every department. Deleting it leaves them without a job title on "
+                          "their record.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("person holds") : QStringLiteral("people hold"));
+}
+
+QList<Group> groupDesignations(const QList<QJsonObject> &rows, const QString &query)
+{
+    const QString q = query.trimmed().toLower();
+    QList<Group> groups;
+    for (const QJsonObject &r : rows) {
+        const QString dep = text(r.value(QStringLiteral("department_name")));
+        if (!q.isEmpty() && !(text(r.value(QStringLiteral("name"))) + QLatin1Char(' ') + dep).toLower().contains(q))
+            continue;
+        QString key = dep.trimmed();
+        if (key.isEmpty())
+            key = QStringLiteral("No department");
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.key == key; });
+        if (it == groups.end())
+            groups << Group{key, {r}};
+        else
+            it->rows << r;
+    }
+    for (Group &g : groups)
+        std::stable_sort(g.rows.begin(), g.rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return text(a.value(QStringLiteral("name"))).toLower() < text(b.value(QStringLiteral("name"))).toLower();
+        });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group &a, const Group &b) { return a.key.toLower() < b.key.toLower(); });
+    return groups;
+}
+
+} // namespace masters
+
+namespace {
+
+bool deps(MasterScreen::Kind k)
+{
+    return k == MasterScreen::Kind::Departments;
+}
+
+} // namespace
+
+MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), m_live(new LiveState(this, this))
+{
+    setObjectName(deps(kind) ? QStringLiteral("departmentScreen") : QStringLiteral("designationScreen"));
+    auto *body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    WorkforceScaffold::Options o;
+    o.title = deps(kind) ? QStringLiteral("Departments") : QStringLiteral("Designations");
+    o.subtitle = deps(kind) ? QStringLiteral("How the company is divided up")
+                            : QStringLiteral("Job titles, under the department they belong to");
+    o.body = body;
+    m_scaffold = new WorkforceScaffold(o, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_scaffold);
+    render();
+    QPointer<MasterScreen> self(this);
+    detach([](QPointer<MasterScreen> self, QString module) -> QCoro::Task<> {
+        auto asking = Hrms::canEdit(module);
+        const bool editor = co_await std::move(asking);
+        if (self && self->m_live->isLive()) {
+            self->m_editor = editor;
+            self->render();
+        }
+    }(self, deps(kind) ? QStringLiteral("departments") : QStringLiteral("designations")));
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            detach(load());
+    });
+}
+
+void MasterScreen::message(const QString &t, bool error)
+{
+    if (m_live->isLive())
+        workforce_ui::wfSnack(this, t, error);
+}
+
+void MasterScreen::setQuery(const QString &q)
+{
+    m_query = q;
+    render();
+}
+
+void MasterScreen::setDepartment(std::optional<qint64> id)
+{
+    m_department = id;
+    render();
+}
+
+QCoro::Task<> MasterScreen::load()
+{
+    QPointer<MasterScreen> self(this);
+    m_loading = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        if (deps(m_kind)) {
+            const QJsonArray rows = co_await HrmsService::fetchDepartments();
+            QList<QJsonObject> list;
+            for (const QJsonValue &v : rows)
+                if (v.isObject())
+                    list << v.toObject();
+            if (self)
+                m_rows = list;
+        } else {
+            auto a = HrmsService::fetchDesignations();
+            auto b = HrmsService::fetchDepartments();
+            std::exception_ptr first;
+            QJsonArray rows, departments;
+            try { rows = co_await std::move(a); } catch (...) { first = std::current_exception(); }
+            try { departments = co_await std::move(b); } catch (...) { if (!first) first = std::current_exception(); }
+            if (first)
+                std::rethrow_exception(first);
+            if (self) {
+                m_rows.clear();
+                m_departments.clear();
+                for (const QJsonValue &v : rows)
+                    if (v.isObject())
+                        m_rows << v.toObject();
+                for (const QJsonValue &v : departments)
+                    if (v.isObject())
+                        m_departments << v.toObject();
+            }
+        }
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_error = failure;
+    if (failure && !m_rows.isEmpty())
+        message(*failure, true);
+    std::optional<QHash<QString, int>> counts;
+    try {
+        const QJsonArray employees = co_await HrmsService::fetchEmployees();
+        counts = masters::headcount(employees, deps(m_kind) ? QStringLiteral("department_name")
+                                                            : QStringLiteral("designation_name"));
+    } catch (...) {
+        counts.reset(); // unknown, not zero
+    }
+    if (!self)
+        co_return;
+    m_counts = counts;
+    m_loading = false;
+    if (m_live->isLive())
+        render();
+    emit loaded();
+}
+
+QCoro::Task<> MasterScreen::add()
+{
+    if (m_saving)
+        co_return;
+    QPointer<MasterScreen> self(this);
+    const QString name = m_name.trimmed();
+    const QString code = m_code.trimmed();
+    if (deps(m_kind) ? (name.isEmpty() || code.isEmpty()) : (name.isEmpty() || !m_department)) {
+        message(deps(m_kind) ? QStringLiteral("A department needs both a name and a code.")
+                             : QStringLiteral("A designation needs a name and a department."),
+                true);
+        co_return;
+    }
+    m_saving = true;
+    render();
+    std::optional<QString> failure;
+    try {
+        if (deps(m_kind)) {
+            auto call = HrmsService::createDepartment(name, code);
+            co_await std::move(call);
+        } else {
+            auto call = HrmsService::createDesignation(name, m_department);
+            co_await std::move(call);
+        }
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        m_name.clear();
+        m_code.clear();
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        message(name + QStringLiteral(" added."), false);
+    } else {
+        message(*failure, true);
+    }
+    m_saving = false;
+    if (m_live->isLive())
+        render();
+    emit changed();
+}
+
+QCoro::Task<> MasterScreen::remove(QJsonObject row)
+{
+    QPointer<MasterScreen> self(this);
+    const QString name = text(row.value(QStringLiteral("name")));
+    QString body;
+    if (deps(m_kind)) {
+        std::optional<int> count;
+        if (m_counts)
+            count = m_counts->value(name, 0);
+        body = masters::deleteDepartmentMessage(count);
+    } else {
+        body = masters::deleteDesignationMessage(m_counts ? m_counts->value(name, 0) : 0,
+                                                 text(row.value(QStringLiteral("department_name"))).trimmed());
+    }
+    auto ask = workforce_ui::wfConfirmDelete(this, QStringLiteral("Delete ") + name + QLatin1Char('?'), body,
+                                             deps(m_kind) ? QStringLiteral("Delete department")
+                                                          : QStringLiteral("Delete designation"));
+    const bool ok = co_await std::move(ask);
+    if (!self || !ok)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        const qint64 id = qint64(row.value(QStringLiteral("id")).toDouble());
+        if (deps(m_kind)) {
+            auto call = HrmsService::deleteDepartment(id);
+            co_await std::move(call);
+        } else {
+            auto call = HrmsService::deleteDesignation(id);
+            co_await std::move(call);
+        }
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        auto reload = load();
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        message(name + QStringLiteral(" deleted."), false);
+    } else {
+        message(*failure, true);
+    }
+    emit changed();
+}
+
+void MasterScreen::render()
+{
+    clearLayout(m_body);
+    const bool d = deps(m_kind);
+    QList<WfStat> stats;
+    if (!m_loading && !(m_error && m_rows.isEmpty())) {
+        stats << WfStat{QString::number(m_rows.size()), d ? QStringLiteral("departments") : QStringLiteral("designations"), {}};
+        if (d && m_counts) {
+            int placed = 0;
+            for (int n : *m_counts)
+                placed += n;
+            stats << WfStat{QString::number(placed), QStringLiteral("people placed"), {}};
+        } else if (!d) {
+            stats << WfStat{QString::number(m_departments.size()), QStringLiteral("departments"), {}};
+        }
+    }
+    m_scaffold->setStats(stats);
+    if (m_loading) {
+        m_body->addWidget(new WfSkeletonList(5, 72), 1);
+        return;
+    }
+    if (m_error && m_rows.isEmpty()) {
+        auto *e = new WfError(*m_error, [this] { detach(load()); });
+        e->setObjectName(QStringLiteral("masterError"));
+        m_body->addWidget(e, 1);
+        return;
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 16, 16, 32);
+    col->setSpacing(10);
+    if (m_editor)
+        col->addWidget(addPanel());
+    if (m_rows.size() > (d ? 6 : 8)) {
+        auto *search = new QLineEdit(m_query);
+        search->setObjectName(QStringLiteral("masterSearch"));
+        search->setPlaceholderText(d ? QStringLiteral("Find a department") : QStringLiteral("Find a designation"));
+        connect(search, &QLineEdit::textChanged, this, [this](const QString &t) {
+            m_query = t;
+            QTimer::singleShot(0, this, [this] { render(); });
+        });
+        col->addWidget(search);
+    }
+    const QString q = m_query.trimmed().toLower();
+    int shown = 0;
+    if (d) {
+        QList<QJsonObject> list;
+        for (const QJsonObject &r : m_rows)
+            if (q.isEmpty() || (text(r.value(QStringLiteral("name"))) + QLatin1Char(' ') + text(r.value(QStringLiteral("code"))))
+                                   .toLower()
+                                   .contains(q))
+                list << r;
+        shown = int(list.size());
+        col->addWidget(new WfSectionLabel(QStringLiteral("Departments"), QString::number(list.size())));
+        for (const QJsonObject &r : list)
+            col->addWidget(card(r));
+    } else {
+        const QList<masters::Group> groups = masters::groupDesignations(m_rows, m_query);
+        for (const masters::Group &g : groups) {
+            auto *caption = new WfSectionLabel(g.key, QString::number(g.rows.size()), Wf::tint(g.key));
+            caption->setObjectName(QStringLiteral("designationGroup"));
+            caption->setProperty("groupKey", g.key);
+            col->addWidget(caption);
+            for (const QJsonObject &r : g.rows)
+                col->addWidget(card(r));
+            shown += int(g.rows.size());
+            col->addSpacing(8);
+        }
+    }
+    if (shown == 0) {
+        WfEmpty *empty = nullptr;
+        if (m_rows.isEmpty())
+            empty = new WfEmpty(d ? QStringLiteral("apartment") : QStringLiteral("badge"),
+                                d ? QStringLiteral("No departments yet") : QStringLiteral("No designations yet"),
+                                m_editor ? (d ? QStringLiteral("Add the first one above. Designations, the org chart and the "
+                                                               "employee master list all hang off this list.")
+                                              : QStringLiteral("Add the first job title above. Employees are given one "
+                                                               "when their record is created."))
+                                         : (d ? QStringLiteral("Nobody has set the company's departments up yet.")
+                                              : QStringLiteral("Nobody has set the company's job titles up yet.")));
+        else
+            empty = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nothing matches that"),
+                                (d ? QStringLiteral("No department is called \"") : QStringLiteral("No designation or department is called \"")) +
+                                    m_query.trimmed() + QStringLiteral("\"."));
+        empty->setObjectName(QStringLiteral("masterEmpty"));
+        col->addWidget(empty);
+    }
+    col->addStretch();
+    scroll->setWidget(page);
+    pull_to_refresh::attach(scroll, [this] { detach(load()); });
+    m_body->addWidget(scroll, 1);
+}
+
+QWidget *MasterScreen::addPanel()
+{
+    const bool d = deps(m_kind);
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    col->addWidget(label(d ? QStringLiteral("Add a department") : QStringLiteral("Add a designation"), 14,
+                         QColor(0x0F172A), 700));
+    col->addWidget(label(d ? QStringLiteral("The code is what payroll and the master list print.")
+                           : QStringLiteral("A job title always belongs to one department."),
+                         12, QColor::fromRgba(kSlate)));
+    if (!d && m_departments.isEmpty()) {
+        col->addWidget(new WfNote(QStringLiteral("There are no departments yet. Create one under Workforce > Departments "
+                                                 "first -- a designation has nowhere to sit without it."),
+                                  WfTone::Warn, QStringLiteral("info_outline")));
+    } else {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(10);
+        auto *name = new QLineEdit(m_name);
+        name->setObjectName(QStringLiteral("masterName"));
+        name->setPlaceholderText(d ? QStringLiteral("Department name (e.g. Operations)")
+                                   : QStringLiteral("Designation name (e.g. Relationship Manager)"));
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { m_name = t; });
+        line->addWidget(name, 3);
+        if (d) {
+            auto *code = new QLineEdit(m_code);
+            code->setObjectName(QStringLiteral("masterCode"));
+            code->setPlaceholderText(QStringLiteral("Code (e.g. OPS)"));
+            connect(code, &QLineEdit::textChanged, this, [this](const QString &t) { m_code = t; });
+            connect(code, &QLineEdit::returnPressed, this, [this] {
+                if (!m_saving)
+                    detach(add());
+            });
+            line->addWidget(code, 2);
+        } else {
+            auto *picker = new SearchableDropdown;
+            picker->setObjectName(QStringLiteral("masterDepartment"));
+            picker->setLabel(QStringLiteral("Department"));
+            QList<DropdownItem> items;
+            for (const QJsonObject &dep : m_departments)
+                items << DropdownItem{QVariant::fromValue(qint64(dep.value(QStringLiteral("id")).toDouble())),
+                                      text(dep.value(QStringLiteral("name"))), {}, {}};
+            picker->setItems(items);
+            if (m_department)
+                picker->setValue(QVariant::fromValue(*m_department));
+            connect(picker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+                m_department = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+            });
+            connect(name, &QLineEdit::returnPressed, this, [this] {
+                if (!m_saving)
+                    detach(add());
+            });
+            line->addWidget(picker, 2);
+        }
+        auto *go = new QPushButton(m_saving ? QStringLiteral("Adding…") : QStringLiteral("Add"));
+        go->setObjectName(QStringLiteral("masterAdd"));
+        workforce_ui::wfPrimaryButton(go, QColor::fromRgba(kBrand));
+        go->setEnabled(!m_saving);
+        connect(go, &QPushButton::clicked, this, [this] { detach(add()); });
+        line->addWidget(go);
+        col->addLayout(line);
+    }
+    WfCard::Options o;
+    return new WfCard(box, o);
+}
+
+QWidget *MasterScreen::card(const QJsonObject &r)
+{
+    const bool d = deps(m_kind);
+    const QString name = text(r.value(QStringLiteral("name")));
+    auto *content = new QWidget;
+    auto *line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    if (d) {
+        const QString code = text(r.value(QStringLiteral("code")));
+        const QColor tint = Wf::tint(code.isEmpty() ? name : code);
+        auto *badge = label(code.isEmpty() ? QStringLiteral("—") : code.toUpper(), code.size() >= 5 ? 10 : 12.5, tint, 800);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setFixedSize(44, 44);
+        badge->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,0.12);border-radius:10px;")
+                                 .arg(tint.red()).arg(tint.green()).arg(tint.blue()));
+        line->addWidget(badge);
+    } else {
+        line->addWidget(iconLabel(QStringLiteral("badge"), 20, QColor::fromRgba(kBrand)));
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(label(name, 14, QColor(0x0F172A), 700));
+    if (m_counts) {
+        const int n = m_counts->value(name, 0);
+        auto *count = n > 0 ? static_cast<QWidget *>(new WfMetaChip(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "person" : "people"),
+                                                                   QStringLiteral("groups")))
+                            : static_cast<QWidget *>(label(d ? QStringLiteral("Nobody posted here")
+                                                             : QStringLiteral("Nobody holds this yet"),
+                                                           12, QColor(0x94A3B8)));
+        count->setObjectName(QStringLiteral("masterCount"));
+        texts->addWidget(count, 0, Qt::AlignLeft);
+    } else if (d) {
+        auto *code = label(QStringLiteral("Code ") + text(r.value(QStringLiteral("code"))), 12, QColor::fromRgba(kSlate));
+        code->setObjectName(QStringLiteral("masterCount"));
+        texts->addWidget(code);
+    }
+    line->addLayout(texts, 1);
+    if (m_editor) {
+        auto *del = new QToolButton;
+        del->setObjectName(QStringLiteral("masterDelete"));
+        del->setToolTip(QStringLiteral("Delete ") + name);
+        del->setAutoRaise(true);
+        del->setText(QStringLiteral("🗑"));
+        connect(del, &QToolButton::clicked, this, [this, r] { detach(remove(r)); });
+        line->addWidget(del);
+    }
+    WfCard::Options o;
+    auto *c = new WfCard(content, o);
+    c->setObjectName(QStringLiteral("masterCard"));
+    return c;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The company's masters: departments (name and code, with how many are posted to each) and
+// designations (job titles grouped under their departments, with how many hold each).
+// Editors add and delete; everybody else reads.
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QLineEdit;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+namespace masters {
+
+// Name -> employees whose trimmed value of key is that name (exact, case kept).
+QHash<QString, int> headcount(const QJsonArray &employees, const QString &key);
+QString deleteDepartmentMessage(std::optional<int> count);
+QString deleteDesignationMessage(int count, const QString &department);
+struct Group
+{
+    QString key;
+    QList<QJsonObject> rows;
+};
+QList<Group> groupDesignations(const QList<QJsonObject> &rows, const QString &query);
+
+} // namespace masters
+
+class MasterScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { Departments, Designations };
+    explicit MasterScreen(Kind kind, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isEditor() const { return m_editor; }
+    const QList<QJsonObject> &rows() const { return m_rows; }
+    std::optional<QHash<QString, int>> counts() const { return m_counts; }
+    void setQuery(const QString &q);
+    void setDepartment(std::optional<qint64> id);
+
+    QCoro::Task<> load();
+    QCoro::Task<> add();
+    QCoro::Task<> remove(QJsonObject row);
+
+signals:
+    void loaded();
+    void changed();
+
+private:
+    void render();
+    QWidget *addPanel();
+    QWidget *card(const QJsonObject &row);
+    void message(const QString &text, bool error);
+
+    Kind m_kind;
+    LiveState *m_live = nullptr;
+    WorkforceScaffold *m_scaffold = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QList<QJsonObject> m_rows;
+    QList<QJsonObject> m_departments;
+    std::optional<QHash<QString, int>> m_counts;
+    std::optional<QString> m_error;
+    QString m_query;
+    QString m_name;
+    QString m_code;
+    std::optional<qint64> m_department;
+    bool m_loading = true;
+    bool m_saving = false;
+    bool m_editor = false;
+};

@@ -1,0 +1,76 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/employees/library/company_documents_screen.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using employees_test::hrms;
+
+class TstCompanyDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void rules()
+    {
+        // Now: 20 Dec 2026, 00:30 India time.
+        const QDateTime now(QDate(2026, 12, 19), QTime(19, 0), Qt::UTC);
+        auto at = [](const QString &t) { return QJsonObject{{"uploaded_at", t}}; };
+        QVERIFY(company_documents::isNew(at("2026-12-07T10:00:00+05:30"), now));  // 13 India days
+        QVERIFY(!company_documents::isNew(at("2026-12-06T10:00:00+05:30"), now)); // 14
+        QVERIFY(company_documents::isNew(at("2027-01-01T10:00:00Z"), now));       // future
+        // Later by the clock although earlier as text.
+        const QDateTime last = company_documents::lastAdded(
+            {at("2026-12-10T09:00:00+05:30"), at("2026-12-10T05:00:00Z"), at("")});
+        QCOMPARE(last.toUTC(), QDateTime(QDate(2026, 12, 10), QTime(5, 0), Qt::UTC));
+        QCOMPARE(company_documents::categoryOf(QJsonObject{{"category", "policy"}}), QStringLiteral("POLICY"));
+        QCOMPARE(company_documents::categoryOf(QJsonObject{{"category", "memo"}}), QStringLiteral("OTHER"));
+        const QList<QJsonObject> docs{QJsonObject{{"title", "Leave"}, {"category", "POLICY"}},
+                                      QJsonObject{{"title", "X"}, {"description", "travel claims"}, {"category", "FORM"}}};
+        QCOMPARE(company_documents::visible(docs, "ALL", " TRAVEL ").size(), 1);
+        QCOMPARE(company_documents::visible(docs, "POLICY", "").size(), 1);
+    }
+
+    void deleteAnsweredWith204ReadsAsDeleted()
+    {
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_backend->on("GET", hrms("/documents/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"title", "Leave policy"}, {"category", "POLICY"},
+                                                                    {"document", "/media/leave.pdf"}}}));
+        m_backend->on("DELETE", hrms("/documents/4/"), FakeBackend::empty(204));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<CompanyDocumentsScreen>(employees_routes::documents());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading() && screen->canEdit(); }));
+        QSignalSpy removed(screen, &CompanyDocumentsScreen::removed);
+        screen->setCategory("POLICY");
+        detach(screen->remove(screen->documents().first()));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        m_backend->on("GET", hrms("/documents/"), FakeBackend::json(200, QJsonArray{}));
+        click(ask, "wfConfirmButton");
+        QVERIFY(removed.wait(5000));
+        QVERIFY(m_fx->waitForSnack("Document deleted."));
+        QCOMPARE(screen->category(), QStringLiteral("ALL"));
+        QVERIFY(waitForText(screen, "No documents published yet"));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstCompanyDocuments)
+#include "tst_company_documents.moc"

@@ -1,0 +1,220 @@
+#include "employees/employees_test_support.h"
+#include "support/fake_file_saver.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/employees/screens/employee_documents_screen.h"
+#include "features/employees/vault/correction_queue.h"
+#include "features/employees/vault/roster_tab.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using employees_test::hrms;
+
+namespace document_roster_test {
+
+QJsonObject row(int id, const QString &name, int docs, int pending = 0, const QString &status = "ACTIVE")
+{
+    return QJsonObject{{"id", id}, {"full_name", name}, {"doc_count", docs}, {"pending_count", pending},
+                       {"status", status}, {"department", id % 2 ? "Sales" : "Operations"}};
+}
+
+QJsonArray rows(bool pending = true)
+{
+    return QJsonArray{row(1, "Asha Rao", 2, pending ? 1 : 0), row(2, "Ravi Menon", 0),
+                      row(3, "Kim Lee", 3, 0, "RESIGNED"), row(4, "Bea Sen", 1, 0, "ON_LEAVE")};
+}
+
+QJsonObject request(int id, const QString &status = "PENDING")
+{
+    return QJsonObject{{"id", id}, {"status", status}, {"full_name", "Asha Rao"}, {"doc_label", "PAN Card"},
+                       {"doc_type", "PAN"}, {"reason", "Blurred scan"}, {"file", "/media/new.pdf"},
+                       {"current_file", "/media/old.pdf"}};
+}
+
+} // namespace document_roster_test
+
+namespace document_roster_test {
+
+// The shown widget of that name (earlier renders leave hidden ones until they are deleted).
+template <typename T = QWidget> T *shown(QWidget *root, const QString &name)
+{
+    T *found = nullptr;
+    waitUntil([&] {
+        for (T *w : root->findChildren<T *>(name))
+            if (w->isVisible())
+                found = w;
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace document_roster_test
+
+class TstDocumentRoster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void filtersAndSelectAll()
+    {
+        QList<QJsonObject> list;
+        for (const QJsonValue &v : document_roster_test::rows())
+            list << v.toObject();
+        QCOMPARE(roster::countOf(list, "ACTIVE"), 3);
+        QCOMPARE(roster::countOf(list, "NONE"), 1);
+        QCOMPARE(roster::countOf(list, "PENDING"), 1);
+        QCOMPARE(roster::visible(list, "ALL", "  SALES ").size(), 2);
+        // Select all takes the visible rows with files; a second press clears them only.
+        const QList<QJsonObject> sales = roster::visible(list, "ALL", "sales");
+        QList<qint64> sel = roster::toggleAll({4}, sales);
+        QCOMPARE(sel, (QList<qint64>{4, 1, 3}));
+        QCOMPARE(roster::toggleAll(sel, sales), (QList<qint64>{4}));
+    }
+
+    void selectionSurvivesFiltersAndZipsEveryone()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("all");
+        RosterTab *tab = screen->rosterTab();
+        QVERIFY(waitUntil([&] { return tab && tab->isVisible() && findChildWidget<QWidget>(tab, "rosterGrid"); }));
+        m_backend->on("POST", hrms("/employee-documents/download/"),
+                      FakeBackend::bytes(200, "PK", "application/zip"));
+        click(document_roster_test::shown(tab, "rosterSelect"));
+        QVERIFY(waitForText(tab, "0 employees selected"));
+        tab->toggle(1);
+        tab->setFilter("NONE");
+        tab->setSearch("zzz");
+        tab->toggle(3);
+        QVERIFY(waitForText(tab, "2 employees selected"));
+        auto *go = document_roster_test::shown<QPushButton>(tab, "rosterDownload");
+        QCOMPARE(go->text(), QStringLiteral("Download (2)"));
+        click(go);
+        QVERIFY(waitUntil([&] { return !tab->isDownloading() && !tab->isSelecting(); }));
+        const auto posts = m_backend->requests("POST", hrms("/employee-documents/download/"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(posts.first().body).object(),
+                 (QJsonObject{{"ids", QJsonArray{}}, {"employee_ids", QJsonArray{1, 3}}}));
+        QVERIFY(tab->selected().isEmpty());
+    }
+
+    void pendingChipGoneFallsBackToAll()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("all");
+        RosterTab *tab = screen->rosterTab();
+        tab->setFilter("PENDING");
+        m_backend->on("GET", hrms("/employee-documents/employees/"),
+                      FakeBackend::json(200, QJsonObject{{"employees", document_roster_test::rows(false)}}));
+        auto reload = screen->loadRoster();
+        await(std::move(reload));
+        QCOMPARE(tab->filter(), QStringLiteral("ALL"));
+        QVERIFY(!findChildWidget<QWidget>(tab, "rosterEmpty"));
+    }
+
+    void decisionsSendTheirNoteAndReloadEverything_data()
+    {
+        QTest::addColumn<bool>("approve");
+        QTest::newRow("approve") << true;
+        QTest::newRow("reject") << false;
+    }
+    void decisionsSendTheirNoteAndReloadEverything()
+    {
+        QFETCH(bool, approve);
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("corrections");
+        CorrectionQueue *queue = screen->queueTab();
+        QVERIFY(waitUntil([&] { return queue && findChildWidget<QWidget>(queue, "queueApprove"); }));
+        m_backend->on("POST", hrms("/employee-documents/corrections/9/decide/"), FakeBackend::json(200, QJsonObject{}));
+        const int mine = int(m_backend->requests("GET", hrms("/employee-documents/mine/")).size());
+        const int roster = int(m_backend->requests("GET", hrms("/employee-documents/employees/")).size());
+        const int corrections = int(m_backend->requests("GET", hrms("/employee-documents/corrections/")).size());
+        QSignalSpy decided(queue, &CorrectionQueue::decided);
+        click(document_roster_test::shown(queue, approve ? "queueApprove" : "queueReject"));
+        if (approve) {
+            QDialog *ask = waitForDialog("wfConfirmDialog");
+            QVERIFY(ask);
+            QVERIFY(showsText(ask, "Asha Rao's PAN Card is replaced with the file they sent."));
+            click(ask, "wfConfirmButton");
+        } else {
+            QDialog *ask = waitForDialog("rejectDialog");
+            QVERIFY(ask);
+            auto *reason = child<QPlainTextEdit>(ask, "rejectReason");
+            reason->setPlainText("   ");
+            QVERIFY(!child<QPushButton>(ask, "rejectConfirm")->isEnabled());
+            reason->setPlainText("  Still unreadable ");
+            click(ask, "rejectConfirm");
+        }
+        QVERIFY(decided.wait(5000));
+        const auto posts = m_backend->requests("POST", hrms("/employee-documents/corrections/9/decide/"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(posts.first().body).object(),
+                 (QJsonObject{{"action", approve ? "approve" : "reject"}, {"note", approve ? "" : "Still unreadable"}}));
+        QVERIFY(m_fx->waitForSnack(approve ? "Document replaced." : "Correction rejected."));
+        QVERIFY(waitUntil([&] {
+            return m_backend->requests("GET", hrms("/employee-documents/mine/")).size() > mine &&
+                   m_backend->requests("GET", hrms("/employee-documents/employees/")).size() > roster &&
+                   m_backend->requests("GET", hrms("/employee-documents/corrections/")).size() > corrections;
+        }));
+    }
+
+    void ownRequestRefusalIsShown()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("corrections");
+        CorrectionQueue *queue = screen->queueTab();
+        QVERIFY(waitUntil([&] { return queue && findChildWidget<QWidget>(queue, "queueApprove"); }));
+        m_backend->on("POST", hrms("/employee-documents/corrections/9/decide/"),
+                      FakeBackend::json(403, QJsonObject{{"error", "You cannot decide your own correction request."}}));
+        QSignalSpy decided(queue, &CorrectionQueue::decided);
+        click(document_roster_test::shown(queue, "queueApprove"));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(decided.wait(5000));
+        QVERIFY(m_fx->waitForSnack("You cannot decide your own correction request."));
+        QVERIFY(!queue->isSending(9));
+        QVERIFY(waitUntil([&] { auto *b = document_roster_test::shown<QPushButton>(queue, "queueApprove"); return b && b->isEnabled(); }));
+    }
+
+private:
+    EmployeeDocumentsScreen *open()
+    {
+        m_backend = employees_test::backendWith({}, "hr@norvane.test", true);
+        m_backend->on("GET", hrms("/employee-documents/mine/"),
+                      FakeBackend::json(200, QJsonObject{{"documents", QJsonArray{}}, {"types", QJsonArray{}}}));
+        m_backend->on("GET", hrms("/employee-documents/employees/"),
+                      FakeBackend::json(200, QJsonObject{{"employees", document_roster_test::rows()}}));
+        m_backend->on("GET", hrms("/employee-documents/corrections/"),
+                      FakeBackend::json(200, QJsonArray{document_roster_test::request(9)}));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<EmployeeDocumentsScreen>(employees_routes::employeeDocuments());
+        if (!screen || !waitUntil([&] { return screen->canView() && !screen->roster().isEmpty() && !screen->queue().isEmpty(); }))
+            return nullptr;
+        return screen;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstDocumentRoster)
+#include "tst_document_roster.moc"

@@ -1,0 +1,131 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/employees/masters/master_screens.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using employees_test::hrms;
+
+namespace masters_test {
+
+QJsonArray departments(int n)
+{
+    QJsonArray out;
+    for (int i = 1; i <= n; ++i)
+        out.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Dept %1").arg(i)}, {"code", QStringLiteral("D%1").arg(i)}});
+    return out;
+}
+
+} // namespace masters_test
+
+class TstMasters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void countsGroupsAndMessages()
+    {
+        const QJsonArray emps{QJsonObject{{"department_name", " Sales "}}, QJsonObject{{"department_name", "sales"}},
+                              QJsonObject{{"department_name", QJsonValue::Null}}, QJsonValue(3)};
+        const QHash<QString, int> c = masters::headcount(emps, "department_name");
+        QCOMPARE(c.value("Sales"), 1);
+        QCOMPARE(c.value("sales"), 1);
+        QCOMPARE(c.size(), 2);
+        QList<QJsonObject> rows{QJsonObject{{"name", "Rep"}, {"department_name", "Sales"}},
+                                QJsonObject{{"name", "Clerk"}, {"department_name", "operations"}},
+                                QJsonObject{{"name", "Intern"}, {"department_name", "   "}}};
+        QStringList keys;
+        for (const masters::Group &g : masters::groupDesignations(rows, {}))
+            keys << g.key;
+        QCOMPARE(keys, (QStringList{"No department", "operations", "Sales"}));
+        QVERIFY(masters::deleteDepartmentMessage(std::nullopt).contains("not known"));
+        QVERIFY(masters::deleteDepartmentMessage(1).startsWith("1 person is posted to"));
+        QVERIFY(masters::deleteDesignationMessage(2, "Sales").contains("across every department"));
+        QVERIFY(masters::deleteDesignationMessage(0, "").contains("its department"));
+    }
+
+    void searchShowsFromSevenDepartments_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("six") << 6;
+        QTest::newRow("seven") << 7;
+    }
+    void searchShowsFromSevenDepartments()
+    {
+        QFETCH(int, count);
+        auto *screen = open(masters_test::departments(count));
+        QVERIFY(screen);
+        QCOMPARE(bool(findChildWidget<QLineEdit>(screen, "masterSearch")), count == 7);
+    }
+
+    void deleteAnsweredWith204ReadsAsDeleted()
+    {
+        auto *screen = open(masters_test::departments(2));
+        QVERIFY(screen);
+        m_backend->on("DELETE", hrms("/departments/2/"), FakeBackend::empty(204));
+        QSignalSpy changed(screen, &MasterScreen::changed);
+        detach(screen->remove(screen->rows().at(1)));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Delete Dept 2?"));
+        click(ask, "wfConfirmButton");
+        QVERIFY(changed.wait(5000));
+        QVERIFY(m_fx->waitForSnack("Dept 2 deleted."));
+        QCOMPARE(m_backend->requests("DELETE", hrms("/departments/2/")).size(), 1);
+    }
+
+    void addNeedsNameAndCode()
+    {
+        auto *screen = open(masters_test::departments(1));
+        QVERIFY(screen);
+        auto visible = [&](const QString &name) {
+            QLineEdit *found = nullptr;
+            waitUntil([&] {
+                for (QLineEdit *e : screen->findChildren<QLineEdit *>(name))
+                    if (e->isVisible())
+                        found = e;
+                return found != nullptr;
+            });
+            return found;
+        };
+        typeText(visible("masterName"), "Ops");
+        typeText(visible("masterCode"), "   ");
+        detach(screen->add());
+        QVERIFY(m_fx->waitForSnack("A department needs both a name and a code."));
+        QVERIFY(m_backend->requests("POST", hrms("/departments/")).isEmpty());
+    }
+
+private:
+    MasterScreen *open(const QJsonArray &deps)
+    {
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, deps));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = employees_test::window(QSize(1200, 900));
+        auto *screen = m_fx->push<MasterScreen>(employees_routes::departments());
+        if (!screen || !waitUntil([&] { return !screen->isLoading() && screen->isEditor(); }))
+            return nullptr;
+        return screen;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstMasters)
+#include "tst_masters.moc"

@@ -1,0 +1,206 @@
+#include "employees/employees_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_host.h"
+#include "features/employees/org/person_sheet.h"
+#include "features/employees/screens/org_chart_screen.h"
+#include "core/async.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace norvane::test;
+using employees_test::hrms;
+
+namespace org_person_test {
+
+QJsonObject person(int emp, const QString &name, const QJsonValue &manager = QJsonValue::Null,
+                   const QJsonArray &reports = {})
+{
+    return QJsonObject{{"user_id", 100 + emp}, {"employee_id", emp}, {"name", name},
+                       {"portals", QJsonArray{"HRMS"}}, {"reports", reports},
+                       {"reporting_manager_id", manager}, {"designation", "Officer"},
+                       {"employee_code", QStringLiteral("E%1").arg(emp)}, {"hrms_role", "Officer"}};
+}
+
+// Asha leads Ravi; Ravi leads Kim; Bea stands alone.
+QJsonObject chart(bool bea = false)
+{
+    const QJsonObject kim = org_person_test::person(3, "Kim Lee", 2);
+    const QJsonObject ravi = org_person_test::person(2, "Ravi Menon", 1, {kim});
+    QJsonObject b = org_person_test::person(4, "Bea Sen", bea ? QJsonValue(1) : QJsonValue::Null);
+    QJsonArray teams{org_person_test::person(1, "Asha Rao", QJsonValue::Null, bea ? QJsonArray{ravi, b} : QJsonArray{ravi})};
+    if (!bea)
+        teams.append(b);
+    return QJsonObject{{"can_manage", true}, {"headcount", 4}, {"teams", teams}};
+}
+
+QJsonArray roles()
+{
+    return QJsonArray{QJsonObject{{"id", 7}, {"name", "Officer"}}, QJsonObject{{"id", 9}, {"name", "Officer"}},
+                      QJsonObject{{"id", 11}, {"name", "HR Manager"}}};
+}
+
+} // namespace org_person_test
+
+
+class TstOrgPerson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void chainTeamAndBranchRules()
+    {
+        QHash<qint64, QJsonObject> by;
+        by.insert(1, org_person_test::person(1, "A", 2));
+        by.insert(2, org_person_test::person(2, "B", 1));
+        by.insert(3, org_person_test::person(3, "c", 1));
+        by.insert(4, org_person_test::person(4, "D", 1));
+        // A cycle gives a finite line that stops at the first repeated id.
+        const QList<QJsonObject> line = org_person::chain(by.value(1), by);
+        QCOMPARE(line.size(), 2);
+        QCOMPARE(line.first().value("name").toString(), QStringLiteral("A"));
+        // Capitals sort before small letters.
+        QStringList names;
+        for (const QJsonObject &p : org_person::team(by.value(1), by))
+            names << p.value("name").toString();
+        QCOMPARE(names, (QStringList{"B", "D", "c"}));
+        QVERIFY(org_person::inBranchOf(3, by.value(1), by));
+        QVERIFY(!org_person::inBranchOf(3, by.value(3), by));
+        // An unknown manager ends the line.
+        QVERIFY(org_person::chain(org_person_test::person(5, "E", 99), by).isEmpty());
+        // The later role of the same name is preselected.
+        QCOMPARE(OrgPersonSheet::currentRole(org_person_test::person(1, "A"), org_person_test::roles()), std::optional<qint64>(9));
+        QCOMPARE(OrgPersonSheet::roleName(std::nullopt, org_person_test::roles()), QStringLiteral("No HRMS access"));
+    }
+
+    void sheetShowsTheTeamAndItsChips()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->openPerson(screen->indexes().byEmployee.value(2));
+        OrgPersonSheet *sheet = waitSheet();
+        QVERIFY(sheet);
+        QVERIFY(showsText(sheet, "TEAM LEAD · 1 report", TextMatch::Exact));
+        QVERIFY(showsText(sheet, "THEIR TEAM (1)", TextMatch::Exact));
+        QVERIFY(showsText(sheet, "REPORTING LINE", TextMatch::Exact));
+        QCOMPARE(child<QLabel>(sheet, "personFact_Reports to")->text(), QStringLiteral("Asha Rao"));
+        QVERIFY(findChildWidget<SearchableDropdown>(sheet, "personRolePicker"));
+        SheetHost::of(sheet)->dismiss();
+        screen->openPerson(screen->indexes().byEmployee.value(4));
+        sheet = waitSheet();
+        QVERIFY(showsText(sheet, "ON NO TEAM", TextMatch::Exact));
+        QCOMPARE(child<QLabel>(sheet, "personFact_Reports to")->text(), QStringLiteral("—"));
+        QCOMPARE(child<QLabel>(sheet, "personFact_Direct reports")->text(), QStringLiteral("0"));
+        QVERIFY(!showsText(sheet, "REPORTING LINE"));
+    }
+
+    void moveAsksPostsReloadsAndReports()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        m_backend->on("POST", hrms("/org-chart/set-manager/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, org_person_test::chart(true)));
+        screen->openPerson(screen->indexes().byEmployee.value(4));
+        OrgPersonSheet *sheet = waitSheet();
+        QVERIFY(sheet);
+        emit child<SearchableDropdown>(sheet, "personManagerPicker")->changed(QVariant::fromValue(qint64(1)));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Move Bea Sen?"));
+        QVERIFY(showsText(ask, "Asha Rao -- and everyone above Asha Rao -- will approve Bea Sen's leave"));
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_fx->waitForSnack("Bea Sen now reports to Asha Rao."));
+        const auto posts = m_backend->requests("POST", hrms("/org-chart/set-manager/"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(posts.first().body).object(),
+                 (QJsonObject{{"employee", 4}, {"reporting_manager", 1}}));
+        QCOMPARE(m_backend->requests("GET", hrms("/org-chart/")).size(), 2);
+        QCOMPARE(screen->indexes().byEmployee.value(4).value("reporting_manager_id").toInt(), 1);
+        QVERIFY(!screen->isBusy());
+    }
+
+    void ownReportAsManagerIsRefusedUnsent()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        // Kim stands below Asha through Ravi.
+        detach(screen->setManager(screen->indexes().byEmployee.value(1), 3));
+        QVERIFY(m_fx->waitForSnack("Kim Lee already reports to Asha Rao"));
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_backend->requests("POST", hrms("/org-chart/set-manager/")).isEmpty());
+    }
+
+    void refusedChangeLeavesTheChart_data()
+    {
+        QTest::addColumn<bool>("role");
+        QTest::newRow("manager") << false;
+        QTest::newRow("role") << true;
+    }
+    void refusedChangeLeavesTheChart()
+    {
+        QFETCH(bool, role);
+        auto *screen = open();
+        QVERIFY(screen);
+        m_backend->on("POST", hrms(role ? "/org-chart/set-hrms-role/" : "/org-chart/set-manager/"),
+                      FakeBackend::json(403, QJsonObject{{"error", "You cannot change your own reporting line."}}));
+        const QJsonObject bea = screen->indexes().byEmployee.value(4);
+        if (role)
+            detach(screen->setRole(bea, 11, "HR Manager"));
+        else
+            detach(screen->setManager(bea, std::nullopt));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, role ? "Give Bea Sen the HR Manager role?" : "Take Bea Sen off their team?"));
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_fx->waitForSnack("You cannot change your own reporting line."));
+        QVERIFY(!showsText(m_fx->window.get(), "Exception"));
+        QCOMPARE(m_backend->requests("GET", hrms("/org-chart/")).size(), 1);
+        QVERIFY(waitUntil([&] { return !screen->isBusy(); }));
+        if (role)
+            QCOMPARE(QJsonDocument::fromJson(m_backend->requests("POST", hrms("/org-chart/set-hrms-role/")).first().body).object(),
+                     (QJsonObject{{"user", 104}, {"role", 11}}));
+    }
+
+private:
+    OrgChartScreen *open()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, org_person_test::chart()));
+        m_backend->on("GET", hrms("/org-chart/hrms-roles/"), FakeBackend::json(200, org_person_test::roles()));
+        m_fx = employees_test::window();
+        if (!m_fx)
+            return nullptr;
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        if (!screen || !waitUntil([&] { return !screen->isLoading(); }))
+            return nullptr;
+        return screen;
+    }
+    OrgPersonSheet *waitSheet()
+    {
+        OrgPersonSheet *sheet = nullptr;
+        waitUntil([&] {
+            for (OrgPersonSheet *s : m_fx->window->findChildren<OrgPersonSheet *>())
+                if (s->isVisible() && SheetHost::of(s) && SheetHost::of(s)->isOpen())
+                    sheet = s;
+            return sheet != nullptr;
+        });
+        return sheet;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstOrgPerson)
+#include "tst_org_person.moc"
