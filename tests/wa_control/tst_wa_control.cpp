@@ -1,3 +1,4 @@
+#include "wa_control_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
@@ -31,16 +32,6 @@ using norvane::test::waitUntil;
 using Show = WhatsAppControlScreen::Show;
 
 namespace {
-
-QJsonObject jobj(const char *singleQuoted)
-{
-    QByteArray text(singleQuoted);
-    text.replace('\'', '"');
-    const QJsonDocument doc = QJsonDocument::fromJson(text);
-    if (!doc.isObject())
-        qFatal("bad test JSON: %s", singleQuoted);
-    return doc.object();
-}
 
 const QString kAdmin = QStringLiteral("/api/whatsapp/features/admin/");
 const QString kPeople = QStringLiteral("/api/whatsapp/features/people/");
