@@ -25,12 +25,6 @@ namespace {
 const QString kInbox = QStringLiteral("/api/whatsapp/inbox/");
 const QString kInsights = QStringLiteral("/api/whatsapp/insights/");
 
-QString labelText(QWidget *root, const QString &name)
-{
-    auto *l = root->findChild<QLabel *>(name);
-    return l ? l->text() : QStringLiteral("<missing %1>").arg(name);
-}
-
 } // namespace
 
 class TstWaInsights : public QObject

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QWidget>
 
 inline QJsonObject jobj(const char *singleQuoted)
 {
@@ -13,4 +15,11 @@ inline QJsonObject jobj(const char *singleQuoted)
     if (!doc.isObject())
         qFatal("bad test JSON: %s", singleQuoted);
     return doc.object();
+}
+
+// The text of the label named name under root, or a marker naming it when there is none.
+inline QString labelText(QWidget *root, const QString &name)
+{
+    auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QStringLiteral("<missing %1>").arg(name);
 }
