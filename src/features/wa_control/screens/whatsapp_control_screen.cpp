@@ -1,5 +1,6 @@
 #include "features/wa_control/screens/whatsapp_control_screen.h"
 
+#include "features/wa_control/welcome/wa_welcome.h"
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
 #include "core/async.h"
@@ -599,6 +600,10 @@ void WhatsAppControlScreen::renderFeatures()
     m_chipRow->addStretch();
 
     // Sections
+    if (m_welcome) {
+        m_welcome->hide();
+        m_welcome->setParent(this);
+    }
     const int scrollY = m_featureScroll->verticalScrollBar()->value();
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("waControlFeatureList"));
@@ -740,6 +745,13 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
                          card, note(QStringLiteral("#92400E"), QStringLiteral("#FEF3C7")));
         n->setObjectName(QStringLiteral("waControlNotBuilt_") + f.key);
         v->addWidget(n);
+    }
+    if (f.key == u"lms_auto_welcome_lead") {
+        if (!m_welcome)
+            m_welcome = new WaWelcomeSetting(card);
+        m_welcome->setParent(card);
+        v->addWidget(m_welcome);
+        m_welcome->show();
     }
     if (f.is_active && f.isSystemWide()) {
         QLabel *n = text(QStringLiteral("One switch for the whole business -- roles and people "

@@ -8,6 +8,7 @@
 #include "features/wa_control/models/wa_feature_model.h"
 #include "features/wa_control/services/whatsapp_control_service.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -23,6 +24,7 @@ class QStackedWidget;
 class QTabWidget;
 class QHBoxLayout;
 class QVBoxLayout;
+class WaWelcomeSetting;
 
 class WhatsAppControlScreen : public QWidget
 {
@@ -88,4 +90,6 @@ private:
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
     QScrollArea *m_featureScroll = nullptr;
+    // Kept across redraws so it loads once.
+    QPointer<WaWelcomeSetting> m_welcome;
 };
