@@ -15,6 +15,7 @@
 #include "day_book_views.h"
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
+#include "wa_control_views.h"
 #include "lead_meetings_views.h"
 #include "wa_broadcasts_views.h"
 #include "bank_book_views.h"
@@ -1260,6 +1261,18 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
+        {QStringLiteral("wa_ctl_admin"), wa_control::admin},
+        {QStringLiteral("wa_ctl_patch"), wa_control::patch},
+        {QStringLiteral("wa_ctl_people"), wa_control::people},
+        {QStringLiteral("wa_ctl_person"), wa_control::person},
+        {QStringLiteral("wa_ctl_person_action"), wa_control::personAction},
+        {QStringLiteral("wa_ctl_owner_only"), wa_control::ownerOnly},
+        {QStringLiteral("wa_ctl_insights"), wa_control::insights},
+        {QStringLiteral("wa_ctl_ads"), wa_control::ads},
+        {QStringLiteral("wa_ctl_meta_refresh"), wa_control::metaRefresh},
+        {QStringLiteral("wa_ctl_welcome"), wa_control::welcome},
+        {QStringLiteral("wa_ctl_welcome_save"), wa_control::welcomeSave},
+        {QStringLiteral("wa_ctl_no_right"), wa_control::noRight},
         {QStringLiteral("lead_meetings_dashboard"), lead_meetings::dashboard},
         {QStringLiteral("lead_meetings_for_lead"), lead_meetings::forLead},
         {QStringLiteral("lead_meetings_list"), lead_meetings::leadList},
