@@ -1,5 +1,6 @@
 #include "features/wa_control/screens/whatsapp_control_screen.h"
 
+#include "features/wa_control/people/wa_control_people_tab.h"
 #include "features/wa_control/welcome/wa_welcome.h"
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
@@ -181,6 +182,17 @@ QWidget *WhatsAppControlScreen::buildBody()
     m_featureScroll->setWidgetResizable(true);
     fv->addWidget(m_featureScroll, 1);
     m_tabs->addTab(features, QStringLiteral("Features"));
+    m_peopleTab = new WaControlPeopleTab(
+        [this]() -> const WaAdminData * { return m_data.get(); },
+        [this] {
+            // Person lists on the Features tab wait for the data read after this change.
+            ++m_peopleChanges;
+            m_peopleStale = true;
+            render();
+            detach(load(true));
+        },
+        m_tabs);
+    m_tabs->addTab(m_peopleTab, QStringLiteral("People"));
     m_pages->addWidget(content);
 
     m_errorPage = new QWidget(m_pages);
@@ -308,12 +320,15 @@ QCoro::Task<> WhatsAppControlScreen::load(bool quiet)
         m_error.reset();
         render();
     }
+    const quint64 changes = m_peopleChanges;
     try {
         auto loaded = std::make_unique<WaAdminData>(co_await WhatsAppControlService::fetchAdmin());
         if (!self || !m_live->isLive())
             co_return;
         m_data = std::move(loaded);
         m_loading = false;
+        if (changes == m_peopleChanges)
+            m_peopleStale = false;
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
@@ -369,7 +384,7 @@ void WhatsAppControlScreen::toggleRole(const WaFeature &f, const QString &token)
 
 QCoro::Task<> WhatsAppControlScreen::addPerson(WaFeature f, bool block)
 {
-    if (m_saving.contains(f.key))
+    if (m_saving.contains(f.key) || m_peopleStale)
         co_return;
     QPointer<WhatsAppControlScreen> self(this);
     QSet<qint64> exclude;
@@ -385,7 +400,7 @@ QCoro::Task<> WhatsAppControlScreen::addPerson(WaFeature f, bool block)
                                : QStringLiteral("They get ") + quoted +
                                      QStringLiteral(" whatever their role.");
     const std::optional<WaPerson> picked = co_await pickPerson(this, title, line, exclude);
-    if (!self || !picked || !m_data)
+    if (!self || !picked || !m_data || m_peopleStale || m_saving.contains(f.key))
         co_return;
     // The lists as they stand now: another change may have landed while the picker was open.
     const WaFeature *now = m_data->find(f.key);
@@ -403,7 +418,7 @@ QCoro::Task<> WhatsAppControlScreen::addPerson(WaFeature f, bool block)
 
 void WhatsAppControlScreen::removePerson(const WaFeature &f, qint64 personId, bool blocked)
 {
-    if (m_saving.contains(f.key))
+    if (m_saving.contains(f.key) || m_peopleStale)
         return;
     QList<qint64> ids;
     for (const WaPerson &p : blocked ? f.blocked_users : f.allowed_users)
@@ -528,7 +543,8 @@ void WhatsAppControlScreen::renderHeader()
          [this] { m_tabs->setCurrentIndex(0); m_filter = Show::attention; render(); },
          attention > 0 ? QStringLiteral("#B45309") : QStringLiteral("#94A3B8")},
         {QStringLiteral("people"), QString::number(d.people_overrides),
-         QStringLiteral("person grants/blocks"), nullptr, QStringLiteral("#6D4AA0")},
+         QStringLiteral("person grants/blocks"), [this] { m_tabs->setCurrentIndex(1); },
+         QStringLiteral("#6D4AA0")},
     };
     auto *ask = new QPushButton(QStringLiteral("Ask AI\nWhich switch do I need?"), strip);
     ask->setObjectName(QStringLiteral("waControlAskAi"));
@@ -810,6 +826,7 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
                 peopleHolder);
             chip->setToolTip((blocked ? QStringLiteral("Blocked") : QStringLiteral("Granted")) +
                              QStringLiteral(": ") + p.subtitle());
+            chip->setEnabled(!m_peopleStale && !saving);
             const WaFeature copy = f;
             const qint64 id = p.id;
             connect(chip, &QPushButton::clicked, this,
@@ -827,6 +844,7 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
                 block ? QStringLiteral("background: transparent; color: #B91C1C; border: 1px solid #FCA5A5;")
                       : QStringLiteral("background: transparent; color: #15803D; border: 1px solid #86EFAC;"),
                 peopleHolder);
+            action->setEnabled(!m_peopleStale && !saving);
             const WaFeature copy = f;
             connect(action, &QPushButton::clicked, this,
                     [this, copy, block] { detach(addPerson(copy, block)); });

@@ -25,6 +25,7 @@ class QTabWidget;
 class QHBoxLayout;
 class QVBoxLayout;
 class WaWelcomeSetting;
+class WaControlPeopleTab;
 
 class WhatsAppControlScreen : public QWidget
 {
@@ -40,6 +41,9 @@ public:
     void setFilter(Show filter);
     QString focusedKey() const { return m_focused; }
     bool isSaving(const QString &key) const { return m_saving.contains(key); }
+    // A People-tab change has not been read back yet: person lists are not sent till it is.
+    bool peopleStale() const { return m_peopleStale; }
+    WaControlPeopleTab *peopleTab() const { return m_peopleTab; }
     // The features the Features tab lists, module by module.
     QStringList shownKeys() const;
     // Opens one feature's card: Features tab, filter All, its name searched, its module open.
@@ -80,12 +84,15 @@ private:
     QSet<QString> m_collapsed;
     QSet<QString> m_saving;
     bool m_wideHeader = true;
+    bool m_peopleStale = false;
+    quint64 m_peopleChanges = 0;
 
     LiveState *m_live = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_errorPage = nullptr;
     QWidget *m_header = nullptr;
     QTabWidget *m_tabs = nullptr;
+    WaControlPeopleTab *m_peopleTab = nullptr;
     QLineEdit *m_searchField = nullptr;
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
