@@ -284,6 +284,33 @@ private slots:
         QVERIFY(waitUntil([s] { return s->adminData()->people_overrides == 2; }));
     }
 
+    void askAiOpensARelatedSwitch()
+    {
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        QCOMPARE(wa_control_widgets::relatedChipText(*s->adminData(), QStringLiteral("lms_inbox")),
+                 QStringLiteral("Inbox  \u00B7  ON"));
+        QCOMPARE(wa_control_widgets::relatedChipText(*s->adminData(), QStringLiteral("gone")),
+                 QStringLiteral("gone"));
+        const QString ask = QStringLiteral("/api/whatsapp/features/ask/");
+        f.backend->on("POST", ask, FakeBackend::json(200, jobj(
+            "{'answer':'Switch on the inbox.','engine':'ai','features':['lms_planned']}")));
+        click(s, QStringLiteral("waControlAskAi"));
+        QDialog *d = waitForDialog(QStringLiteral("waAskAiDialog"));
+        QVERIFY(d);
+        child<QLineEdit>(d, QStringLiteral("waAskQuestion"))->setText(QStringLiteral("   "));
+        click(d, QStringLiteral("waAskSend"));
+        QTest::qWait(30);
+        QCOMPARE(f.backend->requests("POST", ask).size(), 0); // blank asks nothing
+        child<QLineEdit>(d, QStringLiteral("waAskQuestion"))->setText(QStringLiteral("  Which?  "));
+        click(d, QStringLiteral("waAskSend"));
+        QVERIFY(waitUntil([d] { return d->findChild<QPushButton *>(QStringLiteral("waAskRelated_lms_planned")); }));
+        QCOMPARE(f.backend->requests("POST", ask).first().json().toObject(), jobj("{'question':'Which?'}"));
+        click(d, QStringLiteral("waAskRelated_lms_planned"));
+        QVERIFY(waitUntil([s] { return s->focusedKey() == QStringLiteral("lms_planned"); }));
+        QCOMPARE(s->filter(), Show::all);
+    }
+
     void ownerOnlyAndOpenFeature()
     {
         f.backend->on("GET", kAdmin, FakeBackend::json(403, jobj("{'detail':'Forbidden'}")));

@@ -548,8 +548,15 @@ void WhatsAppControlScreen::renderHeader()
     };
     auto *ask = new QPushButton(QStringLiteral("Ask AI\nWhich switch do I need?"), strip);
     ask->setObjectName(QStringLiteral("waControlAskAi"));
-    ask->setEnabled(false); // the Ask AI dialog is not in this build
-    ask->setToolTip(QStringLiteral("Not available in this version"));
+    connect(ask, &QPushButton::clicked, this, [this] {
+        if (!m_data)
+            return;
+        QPointer<WhatsAppControlScreen> self(this);
+        detach(showAskAi(this, *m_data, [self](const QString &key) {
+            if (self)
+                self->openFeature(key);
+        }));
+    });
     ask->setFixedWidth(m_wideHeader ? 190 : 150);
     if (!m_wideHeader)
         h->addWidget(ask);

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QJsonArray>
 #include <memory>
 
 namespace wa_control_widgets {
@@ -394,6 +395,151 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
     (*loadRef)(false);
     co_await wa_dialog_kit::exec(context, dialog);
     *loadRef = nullptr;
+}
+
+QString relatedChipText(const WaAdminData &data, const QString &key)
+{
+    const std::optional<WaFeature> f = data.byKey(key);
+    if (!f)
+        return key;
+    return f->name + (f->is_active ? QStringLiteral("  \u00B7  ON") : QStringLiteral("  \u00B7  OFF"));
+}
+
+QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(QString)> openFeature)
+{
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("waAskAiDialog"));
+    dialog->setWindowTitle(QStringLiteral("Ask AI about WhatsApp"));
+    dialog->setMaximumWidth(560);
+    dialog->resize(540, 520);
+    auto *outer = new QVBoxLayout(dialog);
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(label(QStringLiteral("Ask AI about WhatsApp"), dialog,
+                            QStringLiteral("font-weight: 700;")));
+    titles->addWidget(label(QStringLiteral("English or Hinglish -- it knows every switch on this "
+                                           "screen."),
+                            dialog, kGrey));
+    head->addLayout(titles, 1);
+    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
+    close->setFlat(true);
+    close->setToolTip(QStringLiteral("Close"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    head->addWidget(close, 0, Qt::AlignTop);
+    outer->addLayout(head);
+    auto *row = new QHBoxLayout;
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("waAskQuestion"));
+    field->setPlaceholderText(QStringLiteral("e.g. How do I give the inbox to Managers only?"));
+    row->addWidget(field, 1);
+    auto *askButton = new QPushButton(QStringLiteral("Ask"), dialog);
+    askButton->setObjectName(QStringLiteral("waAskSend"));
+    askButton->setToolTip(QStringLiteral("Ask"));
+    row->addWidget(askButton);
+    outer->addLayout(row);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+
+    struct State
+    {
+        bool busy = false;
+        std::optional<QJsonObject> answer;
+        std::optional<QString> error;
+        std::optional<QString> picked;
+    };
+    auto st = std::make_shared<State>();
+    QPointer<QDialog> guard(dialog);
+    auto askRef = std::make_shared<std::function<void(QString)>>();
+    const auto render = [=] {
+        askButton->setEnabled(!st->busy);
+        askButton->setText(st->busy ? QStringLiteral("...") : QStringLiteral("Ask"));
+        auto *body = new QWidget;
+        auto *b = new QVBoxLayout(body);
+        if (!st->answer && !st->busy) {
+            for (const QString &q :
+                 {QStringLiteral("Which features actually work today?"),
+                  QStringLiteral("What do I switch on so an RM can read a client's WhatsApp chat?"),
+                  QStringLiteral("How do I let only one Executive use the inbox?"),
+                  QStringLiteral("How do I start the bot?")}) {
+                auto *chip = new QPushButton(q, body);
+                chip->setObjectName(QStringLiteral("waAskSuggestion"));
+                QObject::connect(chip, &QPushButton::clicked, body, [askRef, q] { (*askRef)(q); });
+                b->addWidget(chip, 0, Qt::AlignLeft);
+            }
+        }
+        if (st->error) {
+            QLabel *e = label(*st->error, body, kRed);
+            e->setObjectName(QStringLiteral("waAskError"));
+            b->addWidget(e);
+        }
+        if (st->answer) {
+            auto *card = new QFrame(body);
+            card->setStyleSheet(QStringLiteral("background: #EEF4FB; border-radius: 10px;"));
+            auto *cv = new QVBoxLayout(card);
+            const QJsonValue engine = st->answer->value(QStringLiteral("engine"));
+            cv->addWidget(engineTag(engine.isString() ? engine.toString() : QStringLiteral("rules"), card));
+            QLabel *text = label(st->answer->value(QStringLiteral("answer")).toString(), card);
+            text->setObjectName(QStringLiteral("waAskAnswer"));
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cv->addWidget(text);
+            b->addWidget(card);
+            const QJsonArray keys = st->answer->value(QStringLiteral("features")).toArray();
+            if (!keys.isEmpty()) {
+                b->addWidget(label(QStringLiteral("RELATED SWITCHES -- TAP TO OPEN"), body,
+                                   kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;")));
+                for (const QJsonValue &k : keys) {
+                    const QString key = k.toString();
+                    auto *chip = new QPushButton(relatedChipText(data, key), body);
+                    chip->setObjectName(QStringLiteral("waAskRelated_") + key);
+                    QObject::connect(chip, &QPushButton::clicked, body, [st, key, guard] {
+                        st->picked = key;
+                        if (guard)
+                            guard->accept();
+                    });
+                    b->addWidget(chip, 0, Qt::AlignLeft);
+                }
+            }
+        }
+        b->addStretch();
+        scroll->setWidget(body);
+    };
+    // Captureless: the dialog may go before the answer comes.
+    const auto run = [](QPointer<QDialog> guard, std::shared_ptr<State> st,
+                        std::function<void()> render, QString question) -> QCoro::Task<> {
+        try {
+            const QJsonObject a = co_await WhatsAppControlService::ask(question);
+            if (!guard)
+                co_return;
+            st->answer = a;
+        } catch (const std::exception &e) {
+            if (!guard)
+                co_return;
+            st->error = waError(e);
+        }
+        st->busy = false;
+        render();
+    };
+    *askRef = [=](QString given) {
+        const QString q = (given.isEmpty() ? field->text() : given).trimmed();
+        if (q.isEmpty() || st->busy)
+            return;
+        field->setText(q);
+        st->busy = true;
+        st->error.reset();
+        render();
+        QCoro::connect(run(guard, st, render, q), dialog, [] {});
+    };
+    QObject::connect(askButton, &QPushButton::clicked, dialog, [askRef] { (*askRef)(QString()); });
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, [askRef] { (*askRef)(QString()); });
+    render();
+    field->setFocus();
+    auto shown = wa_dialog_kit::exec(context, dialog);
+    co_await std::move(shown);
+    *askRef = nullptr;
+    if (st->picked && openFeature)
+        openFeature(*st->picked);
 }
 
 } // namespace wa_control_widgets

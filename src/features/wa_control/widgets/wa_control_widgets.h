@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -43,6 +44,13 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
 
 // The server's guide to one feature, in English or Hinglish.
 QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature);
+
+// The owner's free question about the features; a related switch's chip closes the dialog and
+// hands its key to openFeature.
+QCoro::Task<> showAskAi(QWidget *context, WaAdminData data,
+                        std::function<void(QString)> openFeature);
+// A related switch's chip text: the name with "  ·  ON" or "  ·  OFF", or the key alone.
+QString relatedChipText(const WaAdminData &data, const QString &key);
 
 } // namespace wa_control_widgets
 
