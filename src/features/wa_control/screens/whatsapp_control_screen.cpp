@@ -1,6 +1,7 @@
 #include "features/wa_control/screens/whatsapp_control_screen.h"
 
 #include "features/wa_control/people/wa_control_people_tab.h"
+#include "features/wa_control/report/wa_control_report_tab.h"
 #include "features/wa_control/welcome/wa_welcome.h"
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
@@ -193,6 +194,14 @@ QWidget *WhatsAppControlScreen::buildBody()
         },
         m_tabs);
     m_tabs->addTab(m_peopleTab, QStringLiteral("People"));
+    QPointer<WhatsAppControlScreen> self(this);
+    m_reportTab = new WaControlReportTab(
+        [self](const QString &key) {
+            if (self)
+                self->openFeature(key);
+        },
+        m_tabs);
+    m_tabs->addTab(m_reportTab, QStringLiteral("Report && AI"));
     m_pages->addWidget(content);
 
     m_errorPage = new QWidget(m_pages);
@@ -340,7 +349,11 @@ QCoro::Task<> WhatsAppControlScreen::load(bool quiet)
 
 QCoro::Task<> WhatsAppControlScreen::refreshAll()
 {
+    QPointer<WhatsAppControlScreen> self(this);
     co_await load();
+    // The report tab reloads once it has been shown.
+    if (self && m_reportTab && m_reportTab->report())
+        co_await m_reportTab->reload();
 }
 
 QCoro::Task<> WhatsAppControlScreen::save(QString key, WaFeaturePatch values)

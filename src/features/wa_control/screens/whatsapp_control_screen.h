@@ -26,6 +26,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class WaWelcomeSetting;
 class WaControlPeopleTab;
+class WaControlReportTab;
 
 class WhatsAppControlScreen : public QWidget
 {
@@ -44,6 +45,7 @@ public:
     // A People-tab change has not been read back yet: person lists are not sent till it is.
     bool peopleStale() const { return m_peopleStale; }
     WaControlPeopleTab *peopleTab() const { return m_peopleTab; }
+    WaControlReportTab *reportTab() const { return m_reportTab; }
     // The features the Features tab lists, module by module.
     QStringList shownKeys() const;
     // Opens one feature's card: Features tab, filter All, its name searched, its module open.
@@ -93,6 +95,7 @@ private:
     QWidget *m_header = nullptr;
     QTabWidget *m_tabs = nullptr;
     WaControlPeopleTab *m_peopleTab = nullptr;
+    WaControlReportTab *m_reportTab = nullptr;
     QLineEdit *m_searchField = nullptr;
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
