@@ -73,6 +73,16 @@ private slots:
         QCOMPARE(object(call("GET", "/api/whatsapp/features/people/?q=kab"))
                      .value("people").toArray().size(), 1);
 
+        // The report's figures are the records': modules and person-wise counts.
+        const QJsonObject report = object(call("GET", "/api/whatsapp/features/report/"));
+        int moduleTotal = 0;
+        for (const QJsonValue &m : report.value("modules").toArray())
+            moduleTotal += m.toObject().value("total").toInt();
+        QCOMPARE(moduleTotal, total);
+        QVERIFY(!report.value("recent_changes").toArray().isEmpty());
+        QVERIFY(object(call("POST", "/api/whatsapp/features/report/", {{"lang", "hi"}}))
+                    .value("insight").toObject().contains("headline"));
+
         // Everyone but root is refused.
         QCOMPARE(call("GET", admin, {}, "lms.officer").status, 403);
         QCOMPARE(call("GET", "/api/whatsapp/insights/?days=7", {}, "lms.officer").status, 403);

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <cmath>
 
 namespace norvane::devserver::wa_control {
 
@@ -335,6 +336,133 @@ stub::Response welcomeSave(const ViewContext &c)
     changes.insert(QStringLiteral("template"), tpl);
     c.store.update(kWelcome, all.first().toObject().value(QLatin1String("id")).toInteger(), changes);
     return welcome(c);
+}
+
+stub::Response report(const ViewContext &c)
+{
+    // Usage is the 30-day insight; every other figure comes from the feature records.
+    QJsonObject usage;
+    for (const QJsonValue &v : c.store.all(kInsights))
+        if (v.toObject().value(QLatin1String("days")).toInt() == 30) {
+            const QJsonObject i = v.toObject();
+            const QJsonObject d = i.value(QLatin1String("delivery")).toObject();
+            const int sent = d.value(QLatin1String("SENT")).toInt() + d.value(QLatin1String("DELIVERED")).toInt() +
+                             d.value(QLatin1String("READ")).toInt() + d.value(QLatin1String("FAILED")).toInt();
+            const int failed = d.value(QLatin1String("FAILED")).toInt();
+            QJsonArray trend;
+            for (const QJsonValue &day : i.value(QLatin1String("series")).toArray())
+                trend.append(QJsonObject{{QStringLiteral("date"), day.toObject().value(QLatin1String("date"))},
+                                         {QStringLiteral("in"), day.toObject().value(QLatin1String("in"))},
+                                         {QStringLiteral("out"), day.toObject().value(QLatin1String("team"))}});
+            usage = {{QStringLiteral("days"), 30}, {QStringLiteral("sent"), sent},
+                     {QStringLiteral("by_bot"), i.value(QLatin1String("bot")).toObject().value(QLatin1String("started"))},
+                     {QStringLiteral("received"), i.value(QLatin1String("messages")).toObject().value(QLatin1String("in"))},
+                     {QStringLiteral("contacts"), i.value(QLatin1String("chats")).toObject().value(QLatin1String("total"))},
+                     {QStringLiteral("read_rate"), sent ? d.value(QLatin1String("READ")).toInt() * 100 / sent : 0},
+                     {QStringLiteral("delivered"), d.value(QLatin1String("DELIVERED"))},
+                     {QStringLiteral("failed"), failed},
+                     {QStringLiteral("failed_rate"), sent ? std::round(failed * 1000.0 / sent) / 10 : 0.0},
+                     {QStringLiteral("bot_started"), i.value(QLatin1String("bot")).toObject().value(QLatin1String("started"))},
+                     {QStringLiteral("bot_qualified"), i.value(QLatin1String("bot")).toObject().value(QLatin1String("qualified"))},
+                     {QStringLiteral("trend"), trend}};
+        }
+    QJsonArray attention, live;
+    QHash<QString, QJsonObject> modules;
+    QStringList order;
+    int granted = 0, blocked = 0, withPeople = 0;
+    for (const QJsonValue &v : c.store.all(kFeatures)) {
+        const QJsonObject f = featureOf(c.store, v.toObject());
+        const bool on = f.value(QLatin1String("is_active")).toBool();
+        const bool built = f.value(QLatin1String("live")).toBool();
+        const bool system = f.value(QLatin1String("scope")).toString() == u"system";
+        const int reach = f.value(QLatin1String("reach")).toInt();
+        if (on && !built)
+            attention.append(QJsonObject{{QStringLiteral("level"), QStringLiteral("warn")}, {QStringLiteral("key"), f.value(QLatin1String("key"))},
+                                         {QStringLiteral("title"), f.value(QLatin1String("name")).toString() + QStringLiteral(" is on but not built")},
+                                         {QStringLiteral("detail"), QStringLiteral("Nothing in the app reads this switch yet.")}});
+        else if (on && !system && reach == 0)
+            attention.append(QJsonObject{{QStringLiteral("level"), QStringLiteral("danger")}, {QStringLiteral("key"), f.value(QLatin1String("key"))},
+                                         {QStringLiteral("title"), f.value(QLatin1String("name")).toString() + QStringLiteral(" reaches nobody")},
+                                         {QStringLiteral("detail"), QStringLiteral("Tick a role or grant a person.")}});
+        if (built)
+            live.append(QJsonObject{{QStringLiteral("key"), f.value(QLatin1String("key"))}, {QStringLiteral("name"), f.value(QLatin1String("name"))},
+                                    {QStringLiteral("is_active"), on}, {QStringLiteral("scope"), f.value(QLatin1String("scope"))},
+                                    {QStringLiteral("reach"), reach}});
+        const QString m = f.value(QLatin1String("module")).toString(QStringLiteral("CORE"));
+        if (!order.contains(m))
+            order.append(m);
+        QJsonObject &mo = modules[m];
+        mo.insert(QStringLiteral("module"), m);
+        mo.insert(QStringLiteral("total"), mo.value(QLatin1String("total")).toInt() + 1);
+        mo.insert(QStringLiteral("active"), mo.value(QLatin1String("active")).toInt() + (on ? 1 : 0));
+        mo.insert(QStringLiteral("live"), mo.value(QLatin1String("live")).toInt() + (built ? 1 : 0));
+        const int g = f.value(QLatin1String("allowed_users")).toArray().size();
+        const int b = f.value(QLatin1String("blocked_users")).toArray().size();
+        granted += g;
+        blocked += b;
+        withPeople += (g + b) > 0;
+    }
+    QJsonArray moduleList;
+    for (const QString &m : order)
+        moduleList.append(modules.value(m));
+    QJsonObject out{{QStringLiteral("usage"), usage},
+                    {QStringLiteral("attention"), attention},
+                    {QStringLiteral("config"), c.store.all(QStringLiteral("wa_ctl_config"))},
+                    {QStringLiteral("live_features"), live},
+                    {QStringLiteral("modules"), moduleList},
+                    {QStringLiteral("people"), QJsonObject{{QStringLiteral("granted"), granted},
+                                                           {QStringLiteral("blocked"), blocked},
+                                                           {QStringLiteral("features_with_people"), withPeople}}},
+                    {QStringLiteral("recent_changes"), c.store.all(QStringLiteral("wa_ctl_changes"))}};
+    if (c.request.method == "POST") {
+        const bool hi = body(c).value(QLatin1String("lang")).toString() == u"hi";
+        out.insert(QStringLiteral("insight"),
+                   QJsonObject{{QStringLiteral("engine"), QStringLiteral("rules")},
+                               {QStringLiteral("headline"),
+                                QString::number(attention.size()) +
+                                    (hi ? QStringLiteral(" cheezein dekhni hain.") : QStringLiteral(" things need a look."))},
+                               {QStringLiteral("recommendations"),
+                                QJsonArray{hi ? QStringLiteral("Jo switch banaya nahi gaya, use band karein.")
+                                              : QStringLiteral("Switch off what is not built yet."),
+                                           hi ? QStringLiteral("Har feature par ek role tick karein.")
+                                              : QStringLiteral("Tick a role on every feature that is on.")}}});
+    }
+    return stub::Response::json(200, out);
+}
+
+stub::Response ask(const ViewContext &c)
+{
+    const QString q = body(c).value(QLatin1String("question")).toString().toLower();
+    QJsonArray keys;
+    for (const QJsonValue &v : c.store.all(kFeatures)) {
+        const QJsonObject f = v.toObject();
+        const QString name = f.value(QLatin1String("name")).toString().toLower();
+        if (q.contains(QStringLiteral("bot")) ? name.contains(QStringLiteral("bot")) : name.contains(QStringLiteral("inbox")))
+            keys.append(f.value(QLatin1String("key")));
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("engine"), QStringLiteral("rules")},
+                                                 {QStringLiteral("answer"), QStringLiteral("Open the switch below, turn it on and tick the roles that should get it.")},
+                                                 {QStringLiteral("features"), keys}});
+}
+
+stub::Response explain(const ViewContext &c)
+{
+    const QJsonObject b = body(c);
+    const std::optional<QJsonObject> f = featureByKey(c.store, b.value(QLatin1String("key")).toString());
+    if (!f)
+        return detail(400, QStringLiteral("Unknown feature"));
+    const bool hi = b.value(QLatin1String("lang")).toString() == u"hi";
+    const bool built = f->value(QLatin1String("live")).toBool();
+    return stub::Response::json(200, QJsonObject{
+        {QStringLiteral("summary"), f->value(QLatin1String("name"))},
+        {QStringLiteral("what_it_does"), f->value(QLatin1String("description"))},
+        {QStringLiteral("who_should_get_it"), hi ? QStringLiteral("Jo log leads se baat karte hain.") : QStringLiteral("The people who talk to leads.")},
+        {QStringLiteral("when_to_use"), QString()},
+        {QStringLiteral("example"), QString()},
+        {QStringLiteral("cost_and_risk"), hi ? QStringLiteral("Har message ka Meta charge lagta hai.") : QStringLiteral("Meta charges for each template message.")},
+        {QStringLiteral("status_note"), built ? QStringLiteral("The app acts on this switch.") : QStringLiteral("Saved, but nothing uses it yet.")},
+        {QStringLiteral("live"), built},
+        {QStringLiteral("engine"), QStringLiteral("rules")}});
 }
 
 } // namespace norvane::devserver::wa_control

@@ -22,5 +22,8 @@ stub::Response metaRefresh(const ViewContext &c);
 stub::Response welcome(const ViewContext &c);
 stub::Response welcomeSave(const ViewContext &c);
 stub::Response noRight(const ViewContext &c);
+stub::Response report(const ViewContext &c);
+stub::Response ask(const ViewContext &c);
+stub::Response explain(const ViewContext &c);
 
 } // namespace norvane::devserver::wa_control
