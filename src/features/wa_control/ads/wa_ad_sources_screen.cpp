@@ -122,6 +122,7 @@ WaAdSourcesScreen::WaAdSourcesScreen(QWidget *parent) : QWidget(parent)
     root->addWidget(bar);
     root->addWidget(centredColumn(this, 1000, &m_column, QStringLiteral("waAdsScroll")), 1);
     m_periods = new QButtonGroup(this);
+    m_column->addStretch();
     m_periods->setExclusive(true);
     connect(m_periods, &QButtonGroup::idClicked, this, [this](int days) { setPeriod(days); });
     render();
@@ -529,8 +530,8 @@ void WaAdSourcesScreen::render()
             b->setCheckable(true);
             b->setChecked(days == m_period);
             b->setStyleSheet(QStringLiteral(
-                "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; }"
-                "QPushButton:checked { background: #D9FDD3; border-color: #008069; }"));
+                "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; color: #111B21; }"
+                "QPushButton:checked { background: #D9FDD3; border-color: #008069; color: #111B21; }"));
             m_periods->addButton(b, days);
             h->addWidget(b);
         }

@@ -209,13 +209,14 @@ WaInsightsScreen::WaInsightsScreen(QWidget *parent) : QWidget(parent)
         b->setCheckable(true);
         b->setChecked(days == m_period);
         b->setStyleSheet(QStringLiteral(
-            "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; }"
-            "QPushButton:checked { background: #D9FDD3; border-color: #008069; }"));
+            "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; color: #111B21; }"
+            "QPushButton:checked { background: #D9FDD3; border-color: #008069; color: #111B21; }"));
         m_periods->addButton(b, days);
         h->addWidget(b);
     }
     connect(m_periods, &QButtonGroup::idClicked, this, [this](int days) { setPeriod(days); });
     m_column->addWidget(header);
+    m_column->addStretch();
     render();
     detach(checkAndLoad());
 }

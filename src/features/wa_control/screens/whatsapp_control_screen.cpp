@@ -559,8 +559,24 @@ void WhatsAppControlScreen::renderHeader()
          QStringLiteral("person grants/blocks"), [this] { m_tabs->setCurrentIndex(1); },
          QStringLiteral("#6D4AA0")},
     };
-    auto *ask = new QPushButton(QStringLiteral("Ask AI\nWhich switch do I need?"), strip);
+    auto *ask = new QPushButton(strip);
     ask->setObjectName(QStringLiteral("waControlAskAi"));
+    ask->setCursor(Qt::PointingHandCursor);
+    ask->setMinimumHeight(60);
+    ask->setStyleSheet(QStringLiteral("QPushButton { background: #E1EAF3; border: 1px solid #C7D7EA; "
+                                      "border-radius: 12px; }"));
+    {
+        auto *al = new QVBoxLayout(ask);
+        al->setContentsMargins(10, 6, 10, 6);
+        QLabel *t = text(QStringLiteral("\u2728 Ask AI"), ask,
+                         QStringLiteral("font-weight: 700; color: #004B93;"));
+        QLabel *l = text(QStringLiteral("Which switch do I need?"), ask,
+                         QStringLiteral("color: #334155; font-size: 11px;"));
+        for (QLabel *x : {t, l})
+            x->setAttribute(Qt::WA_TransparentForMouseEvents);
+        al->addWidget(t);
+        al->addWidget(l);
+    }
     connect(ask, &QPushButton::clicked, this, [this] {
         if (!m_data)
             return;
@@ -577,6 +593,8 @@ void WhatsAppControlScreen::renderHeader()
         auto *b = new QPushButton(strip);
         b->setObjectName(QStringLiteral("waControlTile_") + t.name);
         b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; "
+                                        "border-radius: 12px; } QPushButton:hover { border-color: #94A3B8; }"));
         auto *bl = new QVBoxLayout(b);
         QLabel *fig = text(t.figure, b,
                            QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(t.colour));
@@ -764,6 +782,9 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
     }
     auto *explain = new QPushButton(QStringLiteral("\u2728 Explain"), card);
     explain->setObjectName(QStringLiteral("waControlExplain_") + f.key);
+    explain->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #004B93; "
+                                          "border: 1px solid #C7D7EA; border-radius: 12px; "
+                                          "padding: 3px 10px; }"));
     connect(explain, &QPushButton::clicked, this,
             [this, f] { detach(showFeatureGuide(this, f)); });
     right->addWidget(explain, 0, Qt::AlignRight);
