@@ -479,6 +479,7 @@ QWidget *WhatsAppControlScreen::errorView(QWidget *parent)
 {
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("waControlError"));
+    w->setFixedWidth(480); // a fixed width lets the wrapped lines take their full height
     auto *v = new QVBoxLayout(w);
     QLabel *lock = text(QStringLiteral("\U0001F512"), w, QStringLiteral("font-size: 36px;"));
     lock->setAlignment(Qt::AlignCenter);
