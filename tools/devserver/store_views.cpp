@@ -17,6 +17,7 @@
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
 #include "lead_followups_views.h"
+#include "wa_control_views.h"
 #include "lead_meetings_views.h"
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
@@ -1335,6 +1336,21 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_quick_text_delete"), lead_followups::quickTextDelete},
         {QStringLiteral("lead_followups_recordings"), lead_followups::recordings},
         {QStringLiteral("lead_followups_recording_lead"), lead_followups::recordingLead},
+        {QStringLiteral("wa_ctl_admin"), wa_control::admin},
+        {QStringLiteral("wa_ctl_patch"), wa_control::patch},
+        {QStringLiteral("wa_ctl_people"), wa_control::people},
+        {QStringLiteral("wa_ctl_person"), wa_control::person},
+        {QStringLiteral("wa_ctl_person_action"), wa_control::personAction},
+        {QStringLiteral("wa_ctl_owner_only"), wa_control::ownerOnly},
+        {QStringLiteral("wa_ctl_insights"), wa_control::insights},
+        {QStringLiteral("wa_ctl_ads"), wa_control::ads},
+        {QStringLiteral("wa_ctl_meta_refresh"), wa_control::metaRefresh},
+        {QStringLiteral("wa_ctl_welcome"), wa_control::welcome},
+        {QStringLiteral("wa_ctl_welcome_save"), wa_control::welcomeSave},
+        {QStringLiteral("wa_ctl_no_right"), wa_control::noRight},
+        {QStringLiteral("wa_ctl_report"), wa_control::report},
+        {QStringLiteral("wa_ctl_ask"), wa_control::ask},
+        {QStringLiteral("wa_ctl_explain"), wa_control::explain},
         {QStringLiteral("lead_meetings_dashboard"), lead_meetings::dashboard},
         {QStringLiteral("lead_meetings_for_lead"), lead_meetings::forLead},
         {QStringLiteral("lead_meetings_list"), lead_meetings::leadList},

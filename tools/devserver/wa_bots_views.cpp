@@ -367,6 +367,8 @@ stub::Response adminInbox(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("me"), 1},
                                                  {QStringLiteral("can_manage_bot"), true},
                                                  {QStringLiteral("can_automate"), true},
+                                                 {QStringLiteral("can_insights"), true},
+                                                 {QStringLiteral("can_ads"), true},
                                                  {QStringLiteral("labels"), c.store.all(kLabels)},
                                                  {QStringLiteral("conversations"), QJsonArray()}});
 }

@@ -13,6 +13,7 @@
 #include "features/leads/leads_routes.h"
 #include "features/wa_bots/wa_bots_routes.h"
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
+#include "features/wa_control/wa_control_routes.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/shell/models/crm_nav.h"
 
@@ -144,6 +145,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerLeadMeetingsRoutes(navigator);
     registerWaBroadcastRoutes(navigator);
     registerLeadFollowUpsRoutes(navigator);
+    registerWaControlRoutes(navigator);
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();

@@ -1,0 +1,73 @@
+#pragma once
+
+// Which advertisement each WhatsApp chat came from over 7, 30 or 90 days: totals, campaigns,
+// the tracking codes (made, switched, copied, deleted) and the Meta ads with their names.
+// Opened from the inbox's tools for holders of its ads right. The server counts everything;
+// only the answer of the newest load is shown.
+
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QButtonGroup;
+class QVBoxLayout;
+class QPushButton;
+
+class WaAdSourcesScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WaAdSourcesScreen(QWidget *parent = nullptr);
+
+    int period() const { return m_period; }
+    void setPeriod(int days);
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const QJsonObject &reply() const { return m_reply; }
+    // Codes and ads whose switch, delete or naming is on its way.
+    bool isBusy(qint64 id) const { return m_busy.contains(id); }
+
+    // "1 chat", "0 chats", "3 link clicks".
+    static QString countText(const QJsonValue &value, const QString &unit);
+    // The snack bar text of "Get names from Meta" and whether it is a failure.
+    static QPair<QString, bool> metaRefreshText(const QJsonObject &answer);
+    static int tileColumns(int width);
+
+    QCoro::Task<> load(bool quiet = false);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> checkAndLoad();
+    void render();
+    QWidget *tiles(QWidget *parent);
+    QWidget *campaignCard(QWidget *parent);
+    QWidget *codesCard(QWidget *parent);
+    QWidget *metaCard(QWidget *parent);
+    QCoro::Task<> refreshMeta();
+    QCoro::Task<> nameAd(QJsonObject ad);
+    QCoro::Task<> setActive(qint64 id, bool on);
+    QCoro::Task<> deleteCode(QJsonObject code);
+    QCoro::Task<> editCode(std::optional<QJsonObject> code);
+    void copy(const QString &link, const QString &name);
+    void toast(const QString &text, bool failure);
+
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_content = nullptr;
+    QButtonGroup *m_periods = nullptr;
+    int m_period = 30;
+    bool m_loading = true;
+    bool m_allowed = false;
+    bool m_metaRefreshing = false;
+    std::optional<QString> m_error;
+    QJsonObject m_reply;
+    QSet<qint64> m_busy;
+    quint64 m_request = 0;
+    int m_lastColumns = 0;
+};

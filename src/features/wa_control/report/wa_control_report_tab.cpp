@@ -1,0 +1,558 @@
+#include "features/wa_control/report/wa_control_report_tab.h"
+
+#include "features/wa_control/services/whatsapp_control_service.h"
+#include "features/wa_control/widgets/wa_control_widgets.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/pill.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace wa_control_widgets;
+
+namespace {
+
+constexpr int kTwoColumns = 900;
+
+QLabel *label(const QString &t, QWidget *parent, const QString &style = {}, const QString &name = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QString shown(const QJsonValue &v, const QString &fallback = QStringLiteral("0"))
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == std::floor(d) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    if (v.isString())
+        return v.toString();
+    return fallback;
+}
+
+QList<QJsonObject> objects(const QJsonObject &o, const char *key)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : o.value(QString::fromLatin1(key)).toArray())
+        if (v.isObject())
+            out.append(v.toObject());
+    return out;
+}
+
+// A row that runs its action when clicked.
+class TapRow : public QFrame
+{
+public:
+    TapRow(std::function<void()> tap, QWidget *parent) : QFrame(parent), m_tap(std::move(tap))
+    {
+        if (m_tap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (m_tap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            m_tap();
+    }
+
+private:
+    std::function<void()> m_tap;
+};
+
+QFrame *cardFrame(QWidget *parent, const QString &name, const QString &title, QWidget **body,
+                  QWidget *trailing = nullptr)
+{
+    auto *c = new QFrame(parent);
+    c->setObjectName(name);
+    c->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }").arg(name));
+    auto *v = new QVBoxLayout(c);
+    auto *head = new QHBoxLayout;
+    head->addWidget(label(title, c, QStringLiteral("font-weight: 700; color: #0F172A;"),
+                          name + QStringLiteral("Title")), 1);
+    if (trailing) {
+        trailing->setParent(c);
+        head->addWidget(trailing);
+    }
+    v->addLayout(head);
+    *body = new QWidget(c);
+    v->addWidget(*body);
+    return c;
+}
+
+} // namespace
+
+WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature, QWidget *parent)
+    : QWidget(parent), m_openFeature(std::move(openFeature))
+{
+    setObjectName(QStringLiteral("waControlReportTab"));
+    m_live = new LiveState(this, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("waReportScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    m_column = new QVBoxLayout(inner);
+    m_column->addStretch();
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+}
+
+void WaControlReportTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        detach(reload());
+    }
+}
+
+void WaControlReportTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() >= kTwoColumns) != m_twoColumns && m_started)
+        render();
+}
+
+QString WaControlReportTab::when(const QJsonValue &value)
+{
+    if (!value.isString() || value.toString().trimmed().isEmpty())
+        return {};
+    const QDateTime at = QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+    if (!at.isValid())
+        return {};
+    // A naive time is the server's UTC; shown, like every business time, in India time.
+    const QDateTime utc = at.timeSpec() == Qt::LocalTime
+                              ? QDateTime(at.date(), at.time(), Qt::UTC)
+                              : at;
+    const QDateTime ist = date_utils::toIst(utc);
+    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int h = ist.time().hour();
+    return QString::number(ist.date().day()) + QLatin1Char(' ') +
+           QLatin1String(months[ist.date().month() - 1]) + QStringLiteral(", ") +
+           QString::number(h % 12 == 0 ? 12 : h % 12) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(ist.time().minute(), 2, 10, QLatin1Char('0')) +
+           (h >= 12 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+}
+
+bool WaControlReportTab::failedIsRed(const QJsonValue &failedRate)
+{
+    return failedRate.isDouble() && failedRate.toDouble() >= 10;
+}
+
+void WaControlReportTab::setLanguage(const QString &lang)
+{
+    if (m_insightLoading || lang == m_lang)
+        return;
+    m_lang = lang;
+    detach(loadInsight());
+}
+
+QCoro::Task<> WaControlReportTab::reload()
+{
+    QPointer<WaControlReportTab> self(this);
+    const quint64 request = ++m_request;
+    m_loading = !m_report;
+    m_error.reset();
+    render();
+    try {
+        const QJsonObject r = co_await WhatsAppControlService::report();
+        if (!self || !m_live->isLive() || request != m_request)
+            co_return;
+        m_report = r;
+        m_loading = false;
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive() || request != m_request)
+            co_return;
+        m_error = waError(e);
+        m_loading = false;
+        m_insightLoading = false; // an insight on its way was superseded by this reload
+        render();
+        co_return;
+    }
+    render();
+    detach(loadInsight());
+}
+
+QCoro::Task<> WaControlReportTab::loadInsight()
+{
+    QPointer<WaControlReportTab> self(this);
+    const quint64 request = ++m_request;
+    m_insightLoading = true;
+    m_insightError.reset();
+    render();
+    try {
+        const QJsonObject r = co_await WhatsAppControlService::report(m_lang, true);
+        if (!self || !m_live->isLive())
+            co_return;
+        if (request != m_request) {
+            // A newer report or insight call answers instead; this one only ends its spinner
+            // when it was the last insight asked for.
+            co_return;
+        }
+        m_report = r;
+        m_insight = r.value(QStringLiteral("insight")).toObject();
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive() || request != m_request)
+            co_return;
+        m_insightError = waError(e);
+    }
+    m_insightLoading = false;
+    render();
+}
+
+void WaControlReportTab::render()
+{
+    m_twoColumns = width() >= kTwoColumns;
+    if (m_content) {
+        m_column->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("waReportContent"));
+    auto *v = new QVBoxLayout(m_content);
+    v->setContentsMargins(0, 8, 0, 0);
+    if (m_loading) {
+        auto *spin = new QProgressBar(m_content);
+        spin->setRange(0, 0);
+        spin->setMaximumWidth(160);
+        spin->setTextVisible(false);
+        v->addWidget(spin, 0, Qt::AlignCenter);
+    } else if (m_error) {
+        QLabel *e = label(*m_error, m_content, QStringLiteral("color: #DC2626;"), QStringLiteral("waReportError"));
+        e->setAlignment(Qt::AlignCenter);
+        v->addWidget(e);
+        auto *retry = new QPushButton(QStringLiteral("Retry"), m_content);
+        retry->setObjectName(QStringLiteral("waReportRetry"));
+        retry->setFlat(true);
+        connect(retry, &QPushButton::clicked, this, [this] { detach(reload()); });
+        v->addWidget(retry, 0, Qt::AlignCenter);
+    } else if (m_report) {
+        auto *columns = new QWidget(m_content);
+        columns->setObjectName(QStringLiteral("waReportColumns"));
+        auto *grid = new QHBoxLayout(columns);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(12);
+        auto *left = new QVBoxLayout;
+        auto *right = m_twoColumns ? new QVBoxLayout : left;
+        left->addWidget(insightCard(columns));
+        left->addWidget(usageCard(columns));
+        left->addWidget(attentionCard(columns));
+        right->addWidget(configCard(columns));
+        right->addWidget(liveCard(columns));
+        right->addWidget(modulesCard(columns));
+        right->addWidget(changesCard(columns));
+        left->addStretch();
+        grid->addLayout(left, 3);
+        if (m_twoColumns) {
+            right->addStretch();
+            grid->addLayout(right, 2);
+        }
+        v->addWidget(columns);
+    }
+    m_column->insertWidget(0, m_content);
+    m_content->show();
+}
+
+QWidget *WaControlReportTab::insightCard(QWidget *parent)
+{
+    auto *c = new QFrame(parent);
+    c->setObjectName(QStringLiteral("waReportInsight"));
+    c->setStyleSheet(QStringLiteral("#waReportInsight { border: 1px solid #D6E4F0; border-radius: 12px; "
+                                    "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #EEF4FB, stop:1 #EAF7EF); }"));
+    auto *v = new QVBoxLayout(c);
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(label(QStringLiteral("AI Insight"), c, QStringLiteral("font-weight: 700;")));
+    titles->addWidget(label(QStringLiteral("Your WhatsApp setup, read from the facts below"), c,
+                            QStringLiteral("color: #64748B;")));
+    head->addLayout(titles, 1);
+    if (m_insight) {
+        const QJsonValue e = m_insight->value(QStringLiteral("engine"));
+        head->addWidget(engineTag(e.isString() ? e.toString() : QStringLiteral("rules"), c));
+    }
+    v->addLayout(head);
+    auto *controls = new QHBoxLayout;
+    auto *group = new QButtonGroup(c);
+    for (const auto &[value, text] : {std::pair{QStringLiteral("en"), QStringLiteral("English")},
+                                      std::pair{QStringLiteral("hi"), QStringLiteral("Hinglish")}}) {
+        auto *b = new QPushButton(text, c);
+        b->setObjectName(QStringLiteral("waReportLang_") + value);
+        b->setCheckable(true);
+        b->setChecked(m_lang == value);
+        b->setEnabled(!m_insightLoading);
+        group->addButton(b);
+        const QString lang = value;
+        connect(b, &QPushButton::clicked, this, [this, lang] { setLanguage(lang); });
+        controls->addWidget(b);
+    }
+    controls->addStretch();
+    auto *again = new QPushButton(QStringLiteral("\u21BB"), c);
+    again->setObjectName(QStringLiteral("waReportAskAgain"));
+    again->setToolTip(QStringLiteral("Ask the AI again"));
+    again->setEnabled(!m_insightLoading);
+    connect(again, &QPushButton::clicked, this, [this] { detach(loadInsight()); });
+    controls->addWidget(again);
+    v->addLayout(controls);
+    if (m_insightLoading) {
+        v->addWidget(label(QStringLiteral("AI is reading the report..."), c, QStringLiteral("color: #64748B;")));
+    } else if (m_insightError) {
+        v->addWidget(label(*m_insightError, c, QStringLiteral("color: #DC2626;"), QStringLiteral("waReportInsightError")));
+    } else if (m_insight) {
+        v->addWidget(label(m_insight->value(QStringLiteral("headline")).toString(), c,
+                           QStringLiteral("font-weight: 600;"), QStringLiteral("waReportHeadline")));
+        const QJsonArray recs = m_insight->value(QStringLiteral("recommendations")).toArray();
+        if (!recs.isEmpty()) {
+            v->addWidget(label(QStringLiteral("DO NEXT"), c, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
+            int i = 1;
+            for (const QJsonValue &r : recs)
+                v->addWidget(label(QStringLiteral("(%1) ").arg(i++) + r.toString(), c));
+        }
+    }
+    return c;
+}
+
+QWidget *WaControlReportTab::usageCard(QWidget *parent)
+{
+    const QJsonObject u = m_report->value(QStringLiteral("usage")).toObject();
+    const QString days = shown(u.value(QStringLiteral("days")), QStringLiteral("30"));
+    QWidget *body = nullptr;
+    QFrame *c = cardFrame(parent, QStringLiteral("waReportUsage"),
+                          QStringLiteral("Usage -- last ") + days + QStringLiteral(" days"), &body);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *tiles = new QGridLayout;
+    struct Tile { QString name, label, value, line; bool red = false; };
+    const auto f = [&u](const char *k) { return shown(u.value(QString::fromLatin1(k))); };
+    const QList<Tile> list{
+        {QStringLiteral("sent"), QStringLiteral("Sent"), f("sent"), f("by_bot") + QStringLiteral(" by the bot")},
+        {QStringLiteral("received"), QStringLiteral("Received"), f("received"), f("contacts") + QStringLiteral(" numbers")},
+        {QStringLiteral("read"), QStringLiteral("Read rate"), f("read_rate") + QLatin1Char('%'), f("delivered") + QStringLiteral(" delivered")},
+        {QStringLiteral("failed"), QStringLiteral("Failed"), f("failed"), f("failed_rate") + QStringLiteral("% of sent"),
+         failedIsRed(u.value(QStringLiteral("failed_rate")))},
+        {QStringLiteral("bot"), QStringLiteral("Bot chats"), f("bot_started"), f("bot_qualified") + QStringLiteral(" qualified")},
+    };
+    int i = 0;
+    for (const Tile &t : list) {
+        auto *box = new QVBoxLayout;
+        box->addWidget(label(t.label, body, QStringLiteral("color: #64748B;")));
+        QLabel *value = label(t.value, body, QStringLiteral("font-size: 18px; font-weight: 800;") +
+                                                 (t.red ? QStringLiteral(" color: #DC2626;") : QString()),
+                              QStringLiteral("waReportUsage_") + t.name);
+        value->setProperty("red", t.red);
+        box->addWidget(value);
+        box->addWidget(label(t.line, body, QStringLiteral("color: #64748B; font-size: 11px;")));
+        tiles->addLayout(box, i / 3, i % 3);
+        ++i;
+    }
+    v->addLayout(tiles);
+    const QList<QJsonObject> trend = objects(u, "trend");
+    bool any = false;
+    double scale = 1;
+    for (const QJsonObject &d : trend) {
+        const double in = d.value(QStringLiteral("in")).toDouble(), out = d.value(QStringLiteral("out")).toDouble();
+        any = any || in != 0 || out != 0;
+        scale = std::max({scale, in, out});
+    }
+    if (!any) {
+        v->addWidget(label(QStringLiteral("No WhatsApp messages in the last 14 days."), body,
+                           QStringLiteral("color: #64748B;"), QStringLiteral("waReportNoTrend")));
+        return c;
+    }
+    v->addWidget(label(QStringLiteral("Messages per day   \u25A0 Sent   \u25A0 Received"), body,
+                       QStringLiteral("color: #64748B;")));
+    auto *chart = new QWidget(body);
+    chart->setObjectName(QStringLiteral("waReportTrend"));
+    auto *ch = new QHBoxLayout(chart);
+    ch->setContentsMargins(0, 0, 0, 0);
+    ch->setSpacing(2);
+    for (const QJsonObject &d : trend) {
+        auto *col = new QWidget(chart);
+        auto *cv = new QVBoxLayout(col);
+        cv->setContentsMargins(0, 0, 0, 0);
+        cv->setSpacing(0);
+        auto *bars = new QHBoxLayout;
+        bars->setSpacing(2);
+        for (const auto &[key, colour] : {std::pair{"out", "#1D6FBF"}, std::pair{"in", "#00A884"}}) {
+            const double n = d.value(QString::fromLatin1(key)).toDouble();
+            const int h = n == 0 ? 0 : int(std::clamp(n * 64 / scale, 2.0, 64.0));
+            auto *bar = new QFrame(col);
+            bar->setFixedSize(5, h);
+            bar->setStyleSheet(QStringLiteral("background: %1; border-top-left-radius: 2px; border-top-right-radius: 2px;").arg(QLatin1String(colour)));
+            bars->addWidget(bar, 0, Qt::AlignBottom);
+        }
+        auto *barHolder = new QWidget(col);
+        barHolder->setFixedHeight(64);
+        barHolder->setLayout(bars);
+        cv->addWidget(barHolder);
+        const QDate date = QDate::fromString(d.value(QStringLiteral("date")).toString().left(10), Qt::ISODate);
+        static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const QString day = date.isValid() ? QString::number(date.day()) : QString();
+        cv->addWidget(label(day, col, QStringLiteral("color: #94A3B8; font-size: 9px;")), 0, Qt::AlignHCenter);
+        col->setToolTip((date.isValid() ? day + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) : QString()) +
+                        QStringLiteral("\nSent ") + shown(d.value(QStringLiteral("out"))) +
+                        QStringLiteral(" \u00B7 Received ") + shown(d.value(QStringLiteral("in"))));
+        ch->addWidget(col, 1);
+    }
+    v->addWidget(chart);
+    return c;
+}
+
+QWidget *WaControlReportTab::attentionCard(QWidget *parent)
+{
+    const QList<QJsonObject> items = objects(*m_report, "attention");
+    QWidget *body = nullptr;
+    QFrame *c = cardFrame(parent, QStringLiteral("waReportAttention"), QStringLiteral("Needs attention"), &body,
+                          neutralBadge(QString::number(items.size()), nullptr));
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (items.isEmpty()) {
+        v->addWidget(label(QStringLiteral("All good -- nothing to fix."), body, QStringLiteral("color: #00B853;")));
+        return c;
+    }
+    int i = 0;
+    for (const QJsonObject &item : items) {
+        if (i == 20)
+            break;
+        const QString level = item.value(QStringLiteral("level")).toString();
+        const QString fg = level == u"danger" ? QStringLiteral("#DC2626") : level == u"warn" ? QStringLiteral("#B45309") : QStringLiteral("#0369A1");
+        const QString bg = level == u"danger" ? QStringLiteral("#FBE1E1") : level == u"warn" ? QStringLiteral("#FCEED3") : QStringLiteral("#E0F0F9");
+        const QString key = item.value(QStringLiteral("key")).toString();
+        auto *box = new TapRow(key.isEmpty() ? std::function<void()>() : [this, key] { if (m_openFeature) m_openFeature(key); }, body);
+        box->setObjectName(QStringLiteral("waReportAttention_%1").arg(i++));
+        box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }").arg(box->objectName(), bg));
+        auto *h = new QHBoxLayout(box);
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(label(item.value(QStringLiteral("title")).toString(), box, QStringLiteral("font-weight: 700; color: %1;").arg(fg)));
+        texts->addWidget(label(item.value(QStringLiteral("detail")).toString(), box, QStringLiteral("color: %1;").arg(fg)));
+        h->addLayout(texts, 1);
+        if (!key.isEmpty())
+            h->addWidget(label(QStringLiteral("\u203A"), box, QStringLiteral("color: %1; font-size: 18px;").arg(fg)));
+        v->addWidget(box);
+    }
+    if (items.size() > 20)
+        v->addWidget(label(QStringLiteral("+") + QString::number(items.size() - 20) + QStringLiteral(" more"), body,
+                           QStringLiteral("color: #64748B;"), QStringLiteral("waReportAttentionMore")));
+    return c;
+}
+
+QWidget *WaControlReportTab::configCard(QWidget *parent)
+{
+    QWidget *body = nullptr;
+    QFrame *c = cardFrame(parent, QStringLiteral("waReportConfig"), QStringLiteral("Settings health"), &body);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    for (const QJsonObject &item : objects(*m_report, "config")) {
+        const bool ok = item.value(QStringLiteral("ok")) == QJsonValue(true);
+        v->addWidget(label((ok ? QStringLiteral("\u2714 ") : QStringLiteral("\u2716 ")) +
+                               item.value(QStringLiteral("label")).toString() + QStringLiteral("  \u00B7  ") +
+                               (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
+                           body, ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;")));
+        v->addWidget(label(item.value(QStringLiteral("hint")).toString(), body, QStringLiteral("color: #64748B; font-size: 11px;")));
+    }
+    return c;
+}
+
+QWidget *WaControlReportTab::liveCard(QWidget *parent)
+{
+    QWidget *body = nullptr;
+    QFrame *c = cardFrame(parent, QStringLiteral("waReportLive"), QStringLiteral("Built features & who they reach"), &body);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    for (const QJsonObject &item : objects(*m_report, "live_features")) {
+        const QString key = item.value(QStringLiteral("key")).toString();
+        const bool on = item.value(QStringLiteral("is_active")) == QJsonValue(true);
+        const bool system = item.value(QStringLiteral("scope")).toString() == u"system";
+        const QString reach = shown(item.value(QStringLiteral("reach")));
+        const QString status = !on ? QStringLiteral("Off") : system ? QStringLiteral("Whole business") : reach + QStringLiteral(" people");
+        const bool red = on && !system && item.value(QStringLiteral("reach")).toDouble() == 0;
+        auto *row = new TapRow([this, key] { if (m_openFeature) m_openFeature(key); }, body);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 2, 0, 2);
+        h->addWidget(label(on ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB"), row,
+                           on ? QStringLiteral("color: #00B853;") : QStringLiteral("color: #94A3B8;")));
+        h->addWidget(label(item.value(QStringLiteral("name")).toString(), row), 1);
+        QLabel *s = label(status, row, red ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #64748B;"),
+                          QStringLiteral("waReportLiveStatus_") + key);
+        s->setProperty("red", red);
+        h->addWidget(s);
+        v->addWidget(row);
+    }
+    return c;
+}
+
+QWidget *WaControlReportTab::modulesCard(QWidget *parent)
+{
+    QWidget *body = nullptr;
+    QFrame *c = cardFrame(parent, QStringLiteral("waReportModules"), QStringLiteral("Switched on, by module"), &body);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    for (const QJsonObject &m : objects(*m_report, "modules")) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(label(m.value(QStringLiteral("module")).toString(), body, QStringLiteral("font-weight: 700;")), 1);
+        h->addWidget(label(shown(m.value(QStringLiteral("active"))) + QStringLiteral(" of ") + shown(m.value(QStringLiteral("total"))) +
+                               QStringLiteral(" on  \u00B7  ") + shown(m.value(QStringLiteral("live"))) + QStringLiteral(" built"),
+                           body, QStringLiteral("color: #64748B;")));
+        v->addLayout(h);
+        auto *bar = new QProgressBar(body);
+        bar->setTextVisible(false);
+        bar->setFixedHeight(6);
+        const double total = m.value(QStringLiteral("total")).toDouble();
+        bar->setRange(0, 1000);
+        bar->setValue(total > 0 ? int(std::clamp(m.value(QStringLiteral("active")).toDouble() / total, 0.0, 1.0) * 1000) : 0);
+        v->addWidget(bar);
+    }
+    const QJsonObject p = m_report->value(QStringLiteral("people")).toObject();
+    v->addWidget(label(QStringLiteral("Person-wise: ") + shown(p.value(QStringLiteral("granted"))) + QStringLiteral(" grants and ") +
+                           shown(p.value(QStringLiteral("blocked"))) + QStringLiteral(" blocks on ") +
+                           shown(p.value(QStringLiteral("features_with_people"))) + QStringLiteral(" features."),
+                       body, QStringLiteral("color: #64748B;"), QStringLiteral("waReportPeople")));
+    return c;
+}
+
+QWidget *WaControlReportTab::changesCard(QWidget *parent)
+{
+    QWidget *body = nullptr;
+    QFrame *c = cardFrame(parent, QStringLiteral("waReportChanges"), QStringLiteral("Recent changes"), &body);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    const QList<QJsonObject> items = objects(*m_report, "recent_changes");
+    if (items.isEmpty())
+        v->addWidget(label(QStringLiteral("No changes recorded yet."), body, QStringLiteral("color: #64748B;")));
+    int i = 0;
+    for (const QJsonObject &item : items) {
+        v->addWidget(label(QStringLiteral("\u2022 ") + item.value(QStringLiteral("feature")).toString() + QStringLiteral(" -- ") +
+                               item.value(QStringLiteral("summary")).toString(),
+                           body));
+        const QString actor = item.value(QStringLiteral("actor")).toString();
+        v->addWidget(label(actor + (actor.isEmpty() ? QString() : QStringLiteral("  \u00B7  ")) + when(item.value(QStringLiteral("at"))),
+                           body, QStringLiteral("color: #64748B; font-size: 11px;"), QStringLiteral("waReportChangeWhen_%1").arg(i++)));
+    }
+    return c;
+}

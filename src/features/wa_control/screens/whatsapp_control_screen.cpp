@@ -1,0 +1,906 @@
+#include "features/wa_control/screens/whatsapp_control_screen.h"
+
+#include "features/wa_control/people/wa_control_people_tab.h"
+#include "features/wa_control/report/wa_control_report_tab.h"
+#include "features/wa_control/welcome/wa_welcome.h"
+#include "features/wa_control/widgets/wa_control_widgets.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/snack_bar.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace wa_control_widgets;
+using Show = WhatsAppControlScreen::Show;
+
+namespace {
+
+const QStringList kModules{QStringLiteral("LMS"), QStringLiteral("CRM"), QStringLiteral("HRMS"),
+                           QStringLiteral("CORE")};
+const QList<Show> kShows{Show::useful, Show::live,      Show::planned, Show::on,
+                         Show::off,    Show::attention, Show::all};
+constexpr int kWideHeader = 720;
+
+QString moduleTitle(const QString &key)
+{
+    if (key == u"LMS")
+        return QStringLiteral("LMS \u2192 WhatsApp messages to leads");
+    if (key == u"CRM")
+        return QStringLiteral("CRM \u2192 WhatsApp messages to clients");
+    if (key == u"HRMS")
+        return QStringLiteral("HRMS \u2192 WhatsApp messages to employees");
+    if (key == u"CORE")
+        return QStringLiteral("Core \u2192 the WhatsApp engine");
+    return key;
+}
+
+// The four known modules first, then every other module key in the answer's order.
+QStringList moduleOrder(const WaAdminData &data)
+{
+    QStringList out = kModules;
+    for (const auto &m : data.modules)
+        if (!out.contains(m.first))
+            out.append(m.first);
+    return out;
+}
+
+QLabel *text(const QString &t, QWidget *parent, const QString &style = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+QString note(const QString &fg, const QString &bg)
+{
+    return QStringLiteral("color: %1; background: %2; padding: 6px 8px; border-radius: 8px;")
+        .arg(fg, bg);
+}
+
+QPushButton *chipButton(const QString &label, const QString &name, const QString &style,
+                        QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    b->setObjectName(name);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 12px; padding: 3px 10px; }")
+                         .arg(style));
+    return b;
+}
+
+} // namespace
+
+WhatsAppControlScreen::WhatsAppControlScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("waControlScreen"));
+    m_live = new LiveState(this, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    PortalPageShell::Options options;
+    options.title = QStringLiteral("WhatsApp Control");
+    options.showCategoryBar = false;
+    QPointer<WhatsAppControlScreen> self(this);
+    options.onRefresh = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshAll();
+    };
+    QWidget *body = buildBody();
+    QPointer<QWidget> bodyGuard(body);
+    options.builder = [bodyGuard](bool) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        if (bodyGuard)
+            v->addWidget(bodyGuard);
+        return holder;
+    };
+    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+    render();
+    detach(load());
+}
+
+WhatsAppControlScreen::~WhatsAppControlScreen() = default;
+
+QWidget *WhatsAppControlScreen::buildBody()
+{
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("waControlBody"));
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(body);
+    v->addWidget(m_pages);
+
+    auto *loading = new QWidget(m_pages);
+    auto *lv = new QVBoxLayout(loading);
+    auto *spin = new QProgressBar(loading);
+    spin->setObjectName(QStringLiteral("waControlSpinner"));
+    spin->setRange(0, 0);
+    spin->setMaximumWidth(160);
+    spin->setTextVisible(false);
+    lv->addStretch();
+    lv->addWidget(spin, 0, Qt::AlignCenter);
+    lv->addStretch();
+    m_pages->addWidget(loading);
+
+    auto *content = new QWidget(m_pages);
+    auto *cv = new QVBoxLayout(content);
+    cv->setContentsMargins(16, 12, 16, 0);
+    m_header = new QWidget(content);
+    m_header->setObjectName(QStringLiteral("waControlHeader"));
+    new QHBoxLayout(m_header);
+    cv->addWidget(m_header);
+    m_tabs = new QTabWidget(content);
+    m_tabs->setObjectName(QStringLiteral("waControlTabs"));
+    cv->addWidget(m_tabs, 1);
+
+    auto *features = new QWidget(m_tabs);
+    auto *fv = new QVBoxLayout(features);
+    m_searchField = new QLineEdit(features);
+    m_searchField->setObjectName(QStringLiteral("waControlSearch"));
+    m_searchField->setPlaceholderText(
+        QStringLiteral("Search features (name, benefit, category)..."));
+    m_searchField->setClearButtonEnabled(true);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_search = t;
+        m_focused.clear();
+        renderFeatures();
+    });
+    fv->addWidget(m_searchField);
+    auto *chipScroll = new QScrollArea(features);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setFixedHeight(44);
+    m_chips = new QWidget(chipScroll);
+    m_chipRow = new QHBoxLayout(m_chips);
+    m_chipRow->setContentsMargins(0, 4, 0, 4);
+    chipScroll->setWidget(m_chips);
+    fv->addWidget(chipScroll);
+    m_featureScroll = new QScrollArea(features);
+    m_featureScroll->setObjectName(QStringLiteral("waControlFeatures"));
+    m_featureScroll->setFrameShape(QFrame::NoFrame);
+    m_featureScroll->setWidgetResizable(true);
+    fv->addWidget(m_featureScroll, 1);
+    m_tabs->addTab(features, QStringLiteral("Features"));
+    m_peopleTab = new WaControlPeopleTab(
+        [this]() -> const WaAdminData * { return m_data.get(); },
+        [this] {
+            // Person lists on the Features tab wait for the data read after this change.
+            ++m_peopleChanges;
+            m_peopleStale = true;
+            render();
+            detach(load(true));
+        },
+        m_tabs);
+    m_tabs->addTab(m_peopleTab, QStringLiteral("People"));
+    QPointer<WhatsAppControlScreen> self(this);
+    m_reportTab = new WaControlReportTab(
+        [self](const QString &key) {
+            if (self)
+                self->openFeature(key);
+        },
+        m_tabs);
+    m_tabs->addTab(m_reportTab, QStringLiteral("Report && AI"));
+    m_pages->addWidget(content);
+
+    m_errorPage = new QWidget(m_pages);
+    new QVBoxLayout(m_errorPage);
+    m_pages->addWidget(m_errorPage);
+    return body;
+}
+
+// ---- state ----
+
+bool WhatsAppControlScreen::needsLook(const WaFeature &f, const WaAdminData &data)
+{
+    if (f.onButUnreachable() || (f.is_active && !f.live))
+        return true;
+    for (const WaRoleOption &legacy : data.legacy_role_options)
+        if (f.allowed_roles.contains(legacy.token))
+            return true;
+    return false;
+}
+
+QString WhatsAppControlScreen::chipLabel(Show filter)
+{
+    switch (filter) {
+    case Show::useful: return QStringLiteral("Built or on");
+    case Show::live: return QStringLiteral("Built (live)");
+    case Show::planned: return QStringLiteral("Planned (not built)");
+    case Show::on: return QStringLiteral("On");
+    case Show::off: return QStringLiteral("Off");
+    case Show::attention: return QStringLiteral("Needs a look");
+    case Show::all: return QStringLiteral("All");
+    }
+    return {};
+}
+
+qint64 WhatsAppControlScreen::chipCount(Show filter, const WaAdminData &data)
+{
+    const QList<WaFeature> all = data.all();
+    const auto countIf = [&all](auto pred) {
+        return qint64(std::count_if(all.cbegin(), all.cend(), pred));
+    };
+    switch (filter) {
+    case Show::useful: return countIf([](const WaFeature &f) { return f.live || f.is_active; });
+    case Show::live: return data.live;
+    case Show::planned: return countIf([](const WaFeature &f) { return !f.live; });
+    case Show::on: return data.active;
+    case Show::off: return data.total - data.active;
+    case Show::attention:
+        return countIf([&data](const WaFeature &f) { return needsLook(f, data); });
+    case Show::all: return data.total;
+    }
+    return 0;
+}
+
+QString WhatsAppControlScreen::reachText(qint64 reach)
+{
+    return QString::number(reach) + QLatin1Char(' ') +
+           (reach == 1 ? QStringLiteral("person") : QStringLiteral("people")) +
+           QStringLiteral(" can use this (root always can).");
+}
+
+bool WhatsAppControlScreen::matches(const WaFeature &f) const
+{
+    const QString q = m_search.trimmed().toLower();
+    Show show = m_filter;
+    if (show == Show::useful && !q.isEmpty())
+        show = Show::all;
+    bool pass = true;
+    switch (show) {
+    case Show::useful: pass = f.live || f.is_active; break;
+    case Show::live: pass = f.live; break;
+    case Show::planned: pass = !f.live; break;
+    case Show::on: pass = f.is_active; break;
+    case Show::off: pass = !f.is_active; break;
+    case Show::attention: pass = m_data && needsLook(f, *m_data); break;
+    case Show::all: break;
+    }
+    if (!pass || q.isEmpty())
+        return pass;
+    return f.name.toLower().contains(q) || f.description.toLower().contains(q) ||
+           f.category.toLower().contains(q) || f.key.toLower().contains(q);
+}
+
+QStringList WhatsAppControlScreen::shownKeys() const
+{
+    QStringList out;
+    if (!m_data)
+        return out;
+    for (const QString &module : moduleOrder(*m_data))
+        for (const WaFeature &f : m_data->moduleFeatures(module))
+            if (matches(f))
+                out << f.key;
+    return out;
+}
+
+void WhatsAppControlScreen::setFilter(Show filter)
+{
+    m_filter = filter;
+    m_focused.clear();
+    render();
+}
+
+void WhatsAppControlScreen::openFeature(const QString &key)
+{
+    if (!m_data)
+        return;
+    const std::optional<WaFeature> f = m_data->byKey(key);
+    if (!f)
+        return;
+    m_tabs->setCurrentIndex(0);
+    m_filter = Show::all;
+    m_searchField->setText(f->name); // clears the focus; set again below
+    m_search = f->name;
+    m_collapsed.remove(f->module);
+    m_focused = key;
+    render();
+}
+
+// ---- loading and saving ----
+
+QCoro::Task<> WhatsAppControlScreen::load(bool quiet)
+{
+    QPointer<WhatsAppControlScreen> self(this);
+    if (!quiet) {
+        m_loading = !m_data;
+        m_error.reset();
+        render();
+    }
+    const quint64 changes = m_peopleChanges;
+    try {
+        auto loaded = std::make_unique<WaAdminData>(co_await WhatsAppControlService::fetchAdmin());
+        if (!self || !m_live->isLive())
+            co_return;
+        m_data = std::move(loaded);
+        m_loading = false;
+        if (changes == m_peopleChanges)
+            m_peopleStale = false;
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        m_error = waError(e);
+        m_loading = false;
+    }
+    render();
+}
+
+QCoro::Task<> WhatsAppControlScreen::refreshAll()
+{
+    QPointer<WhatsAppControlScreen> self(this);
+    co_await load();
+    // The report tab reloads once it has been shown.
+    if (self && m_reportTab && m_reportTab->report())
+        co_await m_reportTab->reload();
+}
+
+QCoro::Task<> WhatsAppControlScreen::save(QString key, WaFeaturePatch values)
+{
+    if (m_saving.contains(key))
+        co_return;
+    QPointer<WhatsAppControlScreen> self(this);
+    m_saving.insert(key);
+    render();
+    try {
+        const WaFeature answer = co_await WhatsAppControlService::patch(key, values);
+        if (!self || !m_live->isLive())
+            co_return;
+        if (m_data) {
+            if (WaFeature *f = m_data->find(key))
+                f->absorb(answer);
+            m_data->recount();
+        }
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        snack(QStringLiteral("Save failed: ") + waError(e));
+    }
+    m_saving.remove(key);
+    render();
+}
+
+void WhatsAppControlScreen::toggleRole(const WaFeature &f, const QString &token)
+{
+    if (m_saving.contains(f.key))
+        return;
+    QStringList roles = f.allowed_roles;
+    if (roles.contains(token))
+        roles.removeAll(token);
+    else
+        roles.append(token);
+    WaFeaturePatch p;
+    p.allowedRoles = roles;
+    detach(save(f.key, p));
+}
+
+QCoro::Task<> WhatsAppControlScreen::addPerson(WaFeature f, bool block)
+{
+    if (m_saving.contains(f.key) || m_peopleStale)
+        co_return;
+    QPointer<WhatsAppControlScreen> self(this);
+    QSet<qint64> exclude;
+    for (const WaPerson &p : f.allowed_users)
+        exclude.insert(p.id);
+    for (const WaPerson &p : f.blocked_users)
+        exclude.insert(p.id);
+    const QString quoted = QLatin1Char('"') + f.name + QLatin1Char('"');
+    const QString title =
+        block ? QStringLiteral("Block a person") : QStringLiteral("Grant to a person");
+    const QString line = block ? QStringLiteral("They won't get ") + quoted +
+                                     QStringLiteral(" even if their role is ticked.")
+                               : QStringLiteral("They get ") + quoted +
+                                     QStringLiteral(" whatever their role.");
+    const std::optional<WaPerson> picked = co_await pickPerson(this, title, line, exclude);
+    if (!self || !picked || !m_data || m_peopleStale || m_saving.contains(f.key))
+        co_return;
+    // The lists as they stand now: another change may have landed while the picker was open.
+    const WaFeature *now = m_data->find(f.key);
+    if (!now)
+        co_return;
+    QList<qint64> ids;
+    for (const WaPerson &p : block ? now->blocked_users : now->allowed_users)
+        ids.append(p.id);
+    if (!ids.contains(picked->id))
+        ids.append(picked->id);
+    WaFeaturePatch patch;
+    (block ? patch.blockedUsers : patch.allowedUsers) = ids;
+    co_await save(f.key, patch);
+}
+
+void WhatsAppControlScreen::removePerson(const WaFeature &f, qint64 personId, bool blocked)
+{
+    if (m_saving.contains(f.key) || m_peopleStale)
+        return;
+    QList<qint64> ids;
+    for (const WaPerson &p : blocked ? f.blocked_users : f.allowed_users)
+        if (p.id != personId)
+            ids.append(p.id);
+    WaFeaturePatch patch;
+    (blocked ? patch.blockedUsers : patch.allowedUsers) = ids;
+    detach(save(f.key, patch));
+}
+
+void WhatsAppControlScreen::snack(const QString &t)
+{
+    if (isVisible())
+        SnackBar::show(this, t, SnackBar::Kind::Error);
+}
+
+// ---- showing the state ----
+
+void WhatsAppControlScreen::render()
+{
+    if (m_loading) {
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    if (!m_error || m_data) {
+        renderHeader();
+        renderFeatures();
+        m_pages->setCurrentIndex(1);
+        return;
+    }
+    QVBoxLayout *v = qobject_cast<QVBoxLayout *>(m_errorPage->layout());
+    while (QLayoutItem *item = v->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QWidget *view = errorView(m_errorPage);
+    v->addStretch();
+    v->addWidget(view, 0, Qt::AlignCenter);
+    v->addStretch();
+    m_pages->setCurrentIndex(2);
+}
+
+QWidget *WhatsAppControlScreen::errorView(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("waControlError"));
+    w->setFixedWidth(480); // a fixed width lets the wrapped lines take their full height
+    auto *v = new QVBoxLayout(w);
+    QLabel *lock = text(QStringLiteral("\U0001F512"), w, QStringLiteral("font-size: 36px;"));
+    lock->setAlignment(Qt::AlignCenter);
+    v->addWidget(lock);
+    const QString error = m_error.value_or(QString());
+    if (error.toLower().contains(QStringLiteral("root"))) {
+        QLabel *title = text(QStringLiteral("Owner-only screen"), w,
+                             QStringLiteral("font-weight: 700; font-size: 16px;"));
+        title->setObjectName(QStringLiteral("waControlErrorTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        v->addWidget(title);
+        QLabel *why = text(QStringLiteral("Turning WhatsApp features on/off and choosing who gets "
+                                          "them is done only from the owner (root) account."),
+                           w, QStringLiteral("color: #64748B;"));
+        why->setAlignment(Qt::AlignCenter);
+        v->addWidget(why);
+    } else {
+        QLabel *title = text(error.isEmpty() ? QStringLiteral("Error") : error, w);
+        title->setObjectName(QStringLiteral("waControlErrorTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        v->addWidget(title);
+    }
+    auto *retry = new QPushButton(QStringLiteral("Retry"), w);
+    retry->setObjectName(QStringLiteral("waControlRetry"));
+    retry->setFlat(true);
+    connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
+    v->addWidget(retry, 0, Qt::AlignCenter);
+    return w;
+}
+
+void WhatsAppControlScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = m_header && m_header->width() >= kWideHeader;
+    if (wide != m_wideHeader && m_data) {
+        m_wideHeader = wide;
+        renderHeader();
+    }
+}
+
+void WhatsAppControlScreen::renderHeader()
+{
+    if (!m_data)
+        return;
+    const WaAdminData &d = *m_data;
+    m_wideHeader = m_header->width() >= kWideHeader || m_header->width() == 0 ||
+                   width() >= kWideHeader + 32;
+    QLayout *old = m_header->layout();
+    while (QLayoutItem *item = old->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    auto *row = qobject_cast<QHBoxLayout *>(old);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *strip = new QWidget;
+    auto *h = new QHBoxLayout(strip);
+    h->setContentsMargins(0, 0, 0, 0);
+    const qint64 attention = chipCount(Show::attention, d);
+    struct Tile
+    {
+        QString name, figure, line;
+        std::function<void()> tap;
+        QString colour;
+    };
+    const QList<Tile> tiles{
+        {QStringLiteral("switches"), QString::number(d.active),
+         QStringLiteral("of ") + QString::number(d.total) + QStringLiteral(" switched on"),
+         [this] { m_tabs->setCurrentIndex(0); m_filter = Show::on; render(); }, QStringLiteral("#004B93")},
+        {QStringLiteral("built"),
+         QString::number(d.live_active) + QLatin1Char('/') + QString::number(d.live),
+         QStringLiteral("built features live"),
+         [this] { m_tabs->setCurrentIndex(0); m_filter = Show::live; render(); }, QStringLiteral("#00B853")},
+        {QStringLiteral("attention"), QString::number(attention), QStringLiteral("need a look"),
+         [this] { m_tabs->setCurrentIndex(0); m_filter = Show::attention; render(); },
+         attention > 0 ? QStringLiteral("#B45309") : QStringLiteral("#94A3B8")},
+        {QStringLiteral("people"), QString::number(d.people_overrides),
+         QStringLiteral("person grants/blocks"), [this] { m_tabs->setCurrentIndex(1); },
+         QStringLiteral("#6D4AA0")},
+    };
+    auto *ask = new QPushButton(strip);
+    ask->setObjectName(QStringLiteral("waControlAskAi"));
+    ask->setCursor(Qt::PointingHandCursor);
+    ask->setMinimumHeight(60);
+    ask->setStyleSheet(QStringLiteral("QPushButton { background: #E1EAF3; border: 1px solid #C7D7EA; "
+                                      "border-radius: 12px; }"));
+    {
+        auto *al = new QVBoxLayout(ask);
+        al->setContentsMargins(10, 6, 10, 6);
+        QLabel *t = text(QStringLiteral("\u2728 Ask AI"), ask,
+                         QStringLiteral("font-weight: 700; color: #004B93;"));
+        QLabel *l = text(QStringLiteral("Which switch do I need?"), ask,
+                         QStringLiteral("color: #334155; font-size: 11px;"));
+        for (QLabel *x : {t, l})
+            x->setAttribute(Qt::WA_TransparentForMouseEvents);
+        al->addWidget(t);
+        al->addWidget(l);
+    }
+    connect(ask, &QPushButton::clicked, this, [this] {
+        if (!m_data)
+            return;
+        QPointer<WhatsAppControlScreen> self(this);
+        detach(showAskAi(this, *m_data, [self](const QString &key) {
+            if (self)
+                self->openFeature(key);
+        }));
+    });
+    ask->setFixedWidth(m_wideHeader ? 190 : 150);
+    if (!m_wideHeader)
+        h->addWidget(ask);
+    for (const Tile &t : tiles) {
+        auto *b = new QPushButton(strip);
+        b->setObjectName(QStringLiteral("waControlTile_") + t.name);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; "
+                                        "border-radius: 12px; } QPushButton:hover { border-color: #94A3B8; }"));
+        auto *bl = new QVBoxLayout(b);
+        QLabel *fig = text(t.figure, b,
+                           QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(t.colour));
+        fig->setObjectName(QStringLiteral("waControlFigure_") + t.name);
+        fig->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QLabel *line = text(t.line, b, QStringLiteral("color: #64748B; font-size: 11px;"));
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bl->addWidget(fig);
+        bl->addWidget(line);
+        b->setMinimumHeight(60);
+        if (!m_wideHeader)
+            b->setFixedWidth(150);
+        if (t.tap)
+            connect(b, &QPushButton::clicked, this, t.tap);
+        else
+            b->setCursor(Qt::ArrowCursor);
+        h->addWidget(b, m_wideHeader ? 1 : 0);
+    }
+    if (m_wideHeader) {
+        h->addWidget(ask);
+        row->addWidget(strip);
+    } else {
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedHeight(76);
+        scroll->setWidget(strip);
+        row->addWidget(scroll);
+    }
+}
+
+void WhatsAppControlScreen::renderFeatures()
+{
+    if (!m_data)
+        return;
+    const WaAdminData &d = *m_data;
+    // Chips
+    while (QLayoutItem *item = m_chipRow->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (int i = 0; i < kShows.size(); ++i) {
+        const Show s = kShows[i];
+        const bool on = s == m_filter;
+        QPushButton *chip = chipButton(
+            chipLabel(s) + QStringLiteral("  ") + QString::number(chipCount(s, d)),
+            QStringLiteral("waControlChip_%1").arg(i),
+            on ? QStringLiteral("background: #004B93; color: white; border: none;")
+               : QStringLiteral("background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0;"),
+            m_chips);
+        chip->setCheckable(true);
+        chip->setChecked(on);
+        connect(chip, &QPushButton::clicked, this, [this, s] { setFilter(s); });
+        m_chipRow->addWidget(chip);
+    }
+    m_chipRow->addStretch();
+
+    // Sections
+    if (m_welcome) {
+        m_welcome->hide();
+        m_welcome->setParent(this);
+    }
+    const int scrollY = m_featureScroll->verticalScrollBar()->value();
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("waControlFeatureList"));
+    auto *v = new QVBoxLayout(list);
+    v->setSpacing(8);
+    bool any = false;
+    for (const QString &module : moduleOrder(d)) {
+        const QList<WaFeature> features = d.moduleFeatures(module);
+        QList<WaFeature> shown;
+        for (const WaFeature &f : features)
+            if (matches(f))
+                shown.append(f);
+        if (shown.isEmpty())
+            continue;
+        any = true;
+        const bool collapsed = m_collapsed.contains(module);
+        auto *head = new QPushButton(list);
+        head->setObjectName(QStringLiteral("waControlModule_") + module);
+        head->setFlat(true);
+        head->setCursor(Qt::PointingHandCursor);
+        auto *hh = new QHBoxLayout(head);
+        hh->setContentsMargins(4, 2, 4, 2);
+        QLabel *title = text((collapsed ? QStringLiteral("\u25B8  ") : QStringLiteral("\u25BE  ")) +
+                                 moduleTitle(module),
+                             head, QStringLiteral("font-weight: 700; font-size: 14px;"));
+        title->setWordWrap(false);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hh->addWidget(title);
+        const qint64 on = std::count_if(features.cbegin(), features.cend(),
+                                        [](const WaFeature &f) { return f.is_active; });
+        PillLabel *count = neutralBadge(QString::number(on) + QLatin1Char('/') +
+                                            QString::number(features.size()) + QStringLiteral(" on"),
+                                        head);
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hh->addWidget(count);
+        if (shown.size() != features.size()) {
+            PillLabel *n = emphasisBadge(QString::number(shown.size()) + QStringLiteral(" shown"), head);
+            n->setAttribute(Qt::WA_TransparentForMouseEvents);
+            hh->addWidget(n);
+        }
+        hh->addStretch();
+        head->setMinimumHeight(32);
+        connect(head, &QPushButton::clicked, this, [this, module] {
+            if (!m_collapsed.remove(module))
+                m_collapsed.insert(module);
+            renderFeatures();
+        });
+        v->addWidget(head);
+        if (!collapsed)
+            for (const WaFeature &f : shown)
+                v->addWidget(featureCard(f, list));
+    }
+    if (!any) {
+        const QString msg = m_search.trimmed().isEmpty() && m_search.isEmpty()
+                                ? QStringLiteral("Nothing here.")
+                                : QStringLiteral("No features match \"") + m_search +
+                                      QLatin1Char('"');
+        QLabel *none = text(m_search.isEmpty() ? QStringLiteral("Nothing here.") : msg, list,
+                            QStringLiteral("color: #64748B;"));
+        none->setObjectName(QStringLiteral("waControlNothing"));
+        none->setAlignment(Qt::AlignCenter);
+        v->addStretch();
+        v->addWidget(none);
+    }
+    v->addStretch();
+    QWidget *old = m_featureScroll->takeWidget();
+    m_featureScroll->setWidget(list);
+    if (old)
+        old->deleteLater();
+    QTimer::singleShot(0, m_featureScroll, [scroll = QPointer<QScrollArea>(m_featureScroll), scrollY] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scrollY);
+    });
+}
+
+QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
+{
+    const bool saving = m_saving.contains(f.key);
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("waControlCard_") + f.key);
+    const QString border = f.key == m_focused ? QStringLiteral("3px solid #7C3AED")
+                           : f.is_active      ? QStringLiteral("1px solid #004B93")
+                                              : QStringLiteral("1px solid #E2E8F0");
+    card->setStyleSheet(QStringLiteral("#%1 { background: white; border: %2; border-radius: 12px; }")
+                            .arg(card->objectName(), border));
+    auto *v = new QVBoxLayout(card);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(text(f.name, card, QStringLiteral("font-weight: 700;")));
+    auto *badges = new QHBoxLayout;
+    badges->addWidget(f.live ? liveBadge(card) : plannedBadge(card));
+    badges->addWidget(neutralBadge(QStringLiteral("P") + QString::number(f.phase), card));
+    if (!f.category.isEmpty())
+        badges->addWidget(neutralBadge(f.category, card));
+    if (f.isSystemWide())
+        badges->addWidget(wholeBusinessBadge(card));
+    badges->addStretch();
+    left->addLayout(badges);
+    if (!f.description.isEmpty())
+        left->addWidget(text(f.description, card, QStringLiteral("color: #475569;")));
+    top->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    if (saving) {
+        auto *spin = new QProgressBar(card);
+        spin->setObjectName(QStringLiteral("waControlSaving_") + f.key);
+        spin->setRange(0, 0);
+        spin->setFixedSize(44, 6);
+        spin->setTextVisible(false);
+        right->addWidget(spin, 0, Qt::AlignRight);
+    } else {
+        auto *sw = new QCheckBox(card);
+        sw->setObjectName(QStringLiteral("waControlSwitch_") + f.key);
+        sw->setChecked(f.is_active);
+        sw->setToolTip(f.is_active ? QStringLiteral("On") : QStringLiteral("Off"));
+        const QString key = f.key;
+        connect(sw, &QCheckBox::toggled, this, [this, key](bool on) {
+            WaFeaturePatch p;
+            p.isActive = on;
+            detach(save(key, p));
+        });
+        right->addWidget(sw, 0, Qt::AlignRight);
+    }
+    auto *explain = new QPushButton(QStringLiteral("\u2728 Explain"), card);
+    explain->setObjectName(QStringLiteral("waControlExplain_") + f.key);
+    explain->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #004B93; "
+                                          "border: 1px solid #C7D7EA; border-radius: 12px; "
+                                          "padding: 3px 10px; }"));
+    connect(explain, &QPushButton::clicked, this,
+            [this, f] { detach(showFeatureGuide(this, f)); });
+    right->addWidget(explain, 0, Qt::AlignRight);
+    right->addStretch();
+    top->addLayout(right);
+    v->addLayout(top);
+
+    if (f.is_active && !f.live) {
+        QLabel *n = text(f.server_setting.isEmpty()
+                             ? QStringLiteral("Not built yet -- this switch is saved, but nothing "
+                                              "in the app uses it and no message goes out.")
+                             : QStringLiteral("This switch isn't read by the app -- the behaviour "
+                                              "is controlled on the server by ") +
+                                   f.server_setting + QLatin1Char('.'),
+                         card, note(QStringLiteral("#92400E"), QStringLiteral("#FEF3C7")));
+        n->setObjectName(QStringLiteral("waControlNotBuilt_") + f.key);
+        v->addWidget(n);
+    }
+    if (f.key == u"lms_auto_welcome_lead") {
+        if (!m_welcome)
+            m_welcome = new WaWelcomeSetting(card);
+        m_welcome->setParent(card);
+        v->addWidget(m_welcome);
+        m_welcome->show();
+    }
+    if (f.is_active && f.isSystemWide()) {
+        QLabel *n = text(QStringLiteral("One switch for the whole business -- roles and people "
+                                        "don't apply here."),
+                         card, note(QStringLiteral("#6D4AA0"), QStringLiteral("#EDE5F5")));
+        n->setObjectName(QStringLiteral("waControlWholeNote_") + f.key);
+        v->addWidget(n);
+    }
+    if (f.is_active && !f.isSystemWide() && m_data) {
+        v->addWidget(text(QStringLiteral("ROLES"), card,
+                          QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
+        auto *roleHolder = new QWidget(card);
+        auto *roles = new FlowLayout(roleHolder, 6, 6);
+        const auto roleChip = [&](const WaRoleOption &r, bool legacy) {
+            const bool ticked = f.allowed_roles.contains(r.token);
+            const QString style = legacy ? QStringLiteral("background: #FEF3C7; color: #92400E; "
+                                                          "border: 1px solid #F59E0B;")
+                                  : ticked ? QStringLiteral("background: #004B93; color: white; "
+                                                            "border: none;")
+                                           : QStringLiteral("background: #F1F5F9; color: #334155; "
+                                                            "border: 1px solid #E2E8F0;");
+            QString label = r.label.isEmpty() ? r.token : r.label;
+            if (ticked && !legacy)
+                label = QStringLiteral("\u2713 ") + label;
+            if (legacy)
+                label += QStringLiteral("  \u2715");
+            QPushButton *chip = chipButton(label, QStringLiteral("waControlRole_") + r.token,
+                                           style, roleHolder);
+            if (legacy)
+                chip->setToolTip(QStringLiteral("Old role name from before roles became levels -- "
+                                                "nobody holds it now. Tap to remove."));
+            const WaFeature copy = f;
+            const QString token = r.token;
+            connect(chip, &QPushButton::clicked, this,
+                    [this, copy, token] { toggleRole(copy, token); });
+            roles->addWidget(chip);
+        };
+        for (const WaRoleOption &r : m_data->role_options)
+            roleChip(r, false);
+        for (const WaRoleOption &r : m_data->legacy_role_options)
+            if (f.allowed_roles.contains(r.token))
+                roleChip(r, true);
+        v->addWidget(roleHolder);
+
+        v->addWidget(text(QStringLiteral("PEOPLE  \u00B7  ON TOP OF ROLES"), card,
+                          QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
+        auto *peopleHolder = new QWidget(card);
+        auto *people = new FlowLayout(peopleHolder, 6, 6);
+        const auto personChip = [&](const WaPerson &p, bool blocked) {
+            QPushButton *chip = chipButton(
+                (blocked ? QStringLiteral("\u26D4 ") : QStringLiteral("\u2713 ")) + p.name +
+                    QStringLiteral("  \u2715"),
+                QStringLiteral("waControlPerson_%1_%2").arg(blocked ? "blocked" : "granted").arg(p.id),
+                blocked ? QStringLiteral("background: #FEE2E2; color: #B91C1C; border: none;")
+                        : QStringLiteral("background: #DCFCE7; color: #15803D; border: none;"),
+                peopleHolder);
+            chip->setToolTip((blocked ? QStringLiteral("Blocked") : QStringLiteral("Granted")) +
+                             QStringLiteral(": ") + p.subtitle());
+            chip->setEnabled(!m_peopleStale && !saving);
+            const WaFeature copy = f;
+            const qint64 id = p.id;
+            connect(chip, &QPushButton::clicked, this,
+                    [this, copy, id, blocked] { removePerson(copy, id, blocked); });
+            people->addWidget(chip);
+        };
+        for (const WaPerson &p : f.allowed_users)
+            personChip(p, false);
+        for (const WaPerson &p : f.blocked_users)
+            personChip(p, true);
+        for (const bool block : {false, true}) {
+            QPushButton *action = chipButton(
+                block ? QStringLiteral("\u2212 Block person") : QStringLiteral("+ Grant person"),
+                QStringLiteral("waControl%1_").arg(block ? "Block" : "Grant") + f.key,
+                block ? QStringLiteral("background: transparent; color: #B91C1C; border: 1px solid #FCA5A5;")
+                      : QStringLiteral("background: transparent; color: #15803D; border: 1px solid #86EFAC;"),
+                peopleHolder);
+            action->setEnabled(!m_peopleStale && !saving);
+            const WaFeature copy = f;
+            connect(action, &QPushButton::clicked, this,
+                    [this, copy, block] { detach(addPerson(copy, block)); });
+            people->addWidget(action);
+        }
+        v->addWidget(peopleHolder);
+        QLabel *reach = f.reach >= 1
+                            ? text(QStringLiteral("\U0001F465 ") + reachText(f.reach), card,
+                                   QStringLiteral("color: #334155;"))
+                            : text(QStringLiteral("\u26A0 Nobody can use this yet -- tick a role "
+                                                  "or grant a person."),
+                                   card, QStringLiteral("color: #DC2626; font-weight: 700;"));
+        reach->setObjectName(QStringLiteral("waControlReach_") + f.key);
+        v->addWidget(reach);
+    }
+    return card;
+}

@@ -1,0 +1,566 @@
+#include "features/wa_control/widgets/wa_control_widgets.h"
+
+#include "features/wa_control/services/whatsapp_control_service.h"
+
+#include "core/app_error.h"
+#include "core/widgets/pill.h"
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QJsonArray>
+#include <memory>
+
+namespace wa_control_widgets {
+
+QString stripException(QString text)
+{
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+QString waError(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&error)) {
+        if (app->isTimeout())
+            return kAiTooLong;
+        return stripException(app->message());
+    }
+    return stripException(QString::fromUtf8(error.what()));
+}
+
+PillLabel *badge(const QString &text, QColor fg, QColor bg, QWidget *parent)
+{
+    pill::Style s;
+    s.foreground = fg;
+    s.background = bg;
+    s.radius = 6;
+    s.height = 20;
+    s.padding = 6;
+    auto *p = new PillLabel(text, s, parent);
+    QFont f = p->font();
+    f.setBold(true);
+    f.setPixelSize(10);
+    p->setFont(f);
+    return p;
+}
+
+PillLabel *liveBadge(QWidget *parent)
+{
+    return badge(QStringLiteral("LIVE"), QColor(0x00B853), QColor(0xDFF7E9), parent);
+}
+
+PillLabel *plannedBadge(QWidget *parent)
+{
+    return badge(QStringLiteral("PLANNED"), QColor(0xB45309), QColor(0xFCEED3), parent);
+}
+
+PillLabel *wholeBusinessBadge(QWidget *parent)
+{
+    return badge(QStringLiteral("WHOLE BUSINESS"), QColor(0x6D4AA0), QColor(0xEDE5F5), parent);
+}
+
+PillLabel *neutralBadge(const QString &text, QWidget *parent)
+{
+    return badge(text, QColor(0x64748B), QColor(0xF1F5F9), parent);
+}
+
+PillLabel *emphasisBadge(const QString &text, QWidget *parent)
+{
+    return badge(text, QColor(0x004B93), QColor(0xE1EAF3), parent);
+}
+
+PillLabel *engineTag(const QString &engine, QWidget *parent)
+{
+    PillLabel *p = engine == u"ai"
+                       ? badge(QStringLiteral("AI"), QColor(0x004B93), QColor(0xE1EAF3), parent)
+                       : badge(QStringLiteral("RULES"), QColor(0x64748B), QColor(0xF1F5F9), parent);
+    p->setToolTip(engine == u"ai"
+                      ? QStringLiteral("Written by AI from the facts on this screen")
+                      : QStringLiteral("AI unavailable right now -- written from the same facts "
+                                       "by rules"));
+    return p;
+}
+
+QString initials(const QString &name)
+{
+    const QStringList parts =
+        name.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QStringLiteral("?");
+    QString out = parts.first().left(1);
+    if (parts.size() > 1)
+        out += parts.last().left(1);
+    return out.toUpper();
+}
+
+namespace {
+
+QLabel *label(const QString &text, QWidget *parent, const QString &style = {})
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+const QString kRed = QStringLiteral("color: #DC2626;");
+const QString kGrey = QStringLiteral("color: #64748B;");
+
+} // namespace
+
+QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title, QString subtitle,
+                                                QSet<qint64> exclude)
+{
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("waPersonPicker"));
+    dialog->setWindowTitle(title);
+    dialog->setMaximumSize(460, 560);
+    dialog->resize(440, 520);
+    auto *v = new QVBoxLayout(dialog);
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    QLabel *t = label(title, dialog, QStringLiteral("font-weight: 700;"));
+    titles->addWidget(t);
+    titles->addWidget(label(subtitle, dialog, kGrey));
+    head->addLayout(titles, 1);
+    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
+    close->setObjectName(QStringLiteral("waPickerClose"));
+    close->setFlat(true);
+    close->setToolTip(QStringLiteral("Close"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    head->addWidget(close, 0, Qt::AlignTop);
+    v->addLayout(head);
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("waPickerSearch"));
+    field->setPlaceholderText(QStringLiteral("Search by name or username"));
+    v->addWidget(field);
+    auto *bar = new QProgressBar(dialog);
+    bar->setObjectName(QStringLiteral("waPickerLoading"));
+    bar->setRange(0, 0);
+    bar->setMaximumHeight(3);
+    bar->setTextVisible(false);
+    v->addWidget(bar);
+    QLabel *error = label(QString(), dialog, kRed);
+    error->setObjectName(QStringLiteral("waPickerError"));
+    error->hide();
+    v->addWidget(error);
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("waPickerList"));
+    v->addWidget(list, 1);
+    QLabel *none = label(QStringLiteral("No one matches."), dialog, kGrey);
+    none->setObjectName(QStringLiteral("waPickerNone"));
+    none->setAlignment(Qt::AlignCenter);
+    none->hide();
+    v->addWidget(none);
+
+    auto results = std::make_shared<QList<WaPerson>>();
+    auto chosen = std::make_shared<std::optional<WaPerson>>();
+    auto loading = std::make_shared<bool>(true);
+    QPointer<QDialog> guard(dialog);
+
+    const auto show = [=] {
+        bar->setVisible(*loading);
+        list->clear();
+        for (const WaPerson &p : *results) {
+            const bool added = exclude.contains(p.id);
+            auto *item = new QListWidgetItem(
+                p.name + QLatin1Char('\n') + p.subtitle() +
+                    (added ? QStringLiteral("\nAdded") : QString()),
+                list);
+            item->setData(Qt::UserRole, p.id);
+            if (added)
+                item->setFlags(Qt::NoItemFlags);
+        }
+        none->setVisible(results->isEmpty() && !*loading);
+    };
+    // Captureless: the dialog may go before the answer comes.
+    const auto search = [](QPointer<QDialog> guard, QLineEdit *field, QLabel *error,
+                           std::shared_ptr<QList<WaPerson>> results, std::shared_ptr<bool> loading,
+                           std::function<void()> show, QString text) -> QCoro::Task<> {
+        *loading = true;
+        show();
+        try {
+            const QList<WaPerson> people = co_await WhatsAppControlService::searchPeople(text);
+            if (!guard || field->text() != text)
+                co_return; // a newer search is on its way
+            *results = people;
+            *loading = false;
+            error->hide();
+        } catch (const std::exception &e) {
+            if (!guard)
+                co_return;
+            error->setText(waError(e));
+            error->show();
+            *loading = false;
+        }
+        show();
+    };
+    auto *timer = new QTimer(dialog);
+    timer->setSingleShot(true);
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, dialog, [=] {
+        QCoro::connect(search(guard, field, error, results, loading, show, field->text()), dialog,
+                       [] {});
+    });
+    QObject::connect(field, &QLineEdit::textChanged, dialog, [timer] { timer->start(); });
+    QObject::connect(list, &QListWidget::itemClicked, dialog, [=](QListWidgetItem *item) {
+        const qint64 id = item->data(Qt::UserRole).toLongLong();
+        if (exclude.contains(id))
+            return;
+        for (const WaPerson &p : *results)
+            if (p.id == id)
+                *chosen = p;
+        dialog->accept();
+    });
+    QCoro::connect(search(guard, field, error, results, loading, show, QString()), dialog, [] {});
+    field->setFocus();
+    co_await wa_dialog_kit::exec(context, dialog);
+    co_return *chosen;
+}
+
+QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
+{
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("waGuideSheet"));
+    dialog->setWindowTitle(feature.name);
+    dialog->setMaximumWidth(640);
+    dialog->resize(600, 560);
+    auto *v = new QVBoxLayout(dialog);
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(label(feature.name, dialog, QStringLiteral("font-weight: 700;")));
+    auto *badges = new QHBoxLayout;
+    badges->addWidget(feature.live ? liveBadge(dialog) : plannedBadge(dialog));
+    badges->addWidget(neutralBadge(feature.module, dialog));
+    if (!feature.category.isEmpty())
+        badges->addWidget(neutralBadge(feature.category, dialog));
+    auto *engineHolder = new QHBoxLayout;
+    badges->addLayout(engineHolder);
+    badges->addStretch();
+    titles->addLayout(badges);
+    head->addLayout(titles, 1);
+    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
+    close->setFlat(true);
+    close->setToolTip(QStringLiteral("Close"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    head->addWidget(close, 0, Qt::AlignTop);
+    v->addLayout(head);
+
+    auto *langRow = new QHBoxLayout;
+    auto *en = new QPushButton(QStringLiteral("English"), dialog);
+    auto *hi = new QPushButton(QStringLiteral("Hinglish"), dialog);
+    en->setObjectName(QStringLiteral("waGuideEn"));
+    hi->setObjectName(QStringLiteral("waGuideHi"));
+    for (QPushButton *b : {en, hi})
+        b->setCheckable(true);
+    en->setChecked(true);
+    auto *group = new QButtonGroup(dialog);
+    group->addButton(en);
+    group->addButton(hi);
+    group->setExclusive(true);
+    auto *rewrite = new QPushButton(QStringLiteral("Rewrite"), dialog);
+    rewrite->setObjectName(QStringLiteral("waGuideRewrite"));
+    rewrite->hide();
+    langRow->addWidget(en);
+    langRow->addWidget(hi);
+    langRow->addStretch();
+    langRow->addWidget(rewrite);
+    v->addLayout(langRow);
+
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    v->addWidget(scroll, 1);
+
+    struct State
+    {
+        QString lang = QStringLiteral("en");
+        std::optional<WaGuide> guide;
+        std::optional<QString> error;
+        bool loading = true;
+    };
+    auto st = std::make_shared<State>();
+    QPointer<QDialog> guard(dialog);
+    auto loadRef = std::make_shared<std::function<void(bool)>>();
+
+    const auto render = [=] {
+        en->setEnabled(!st->loading);
+        hi->setEnabled(!st->loading);
+        rewrite->setVisible(!st->loading && st->guide && st->guide->engine == u"ai");
+        while (QLayoutItem *item = engineHolder->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (st->guide)
+            engineHolder->addWidget(engineTag(st->guide->engine, dialog));
+        auto *body = new QWidget;
+        auto *b = new QVBoxLayout(body);
+        if (st->loading) {
+            b->addWidget(label(QStringLiteral("AI is reading this feature..."), body, kGrey),
+                         0, Qt::AlignCenter);
+        } else if (st->error) {
+            QLabel *e = label(*st->error, body, kRed);
+            e->setObjectName(QStringLiteral("waGuideError"));
+            e->setAlignment(Qt::AlignCenter);
+            b->addWidget(e);
+            auto *again = new QPushButton(QStringLiteral("Try again"), body);
+            again->setObjectName(QStringLiteral("waGuideTryAgain"));
+            QObject::connect(again, &QPushButton::clicked, body, [loadRef] { (*loadRef)(false); });
+            b->addWidget(again, 0, Qt::AlignCenter);
+        } else if (st->guide) {
+            const WaGuide &g = *st->guide;
+            const bool hinglish = st->lang == u"hi";
+            if (!g.summary.isEmpty())
+                b->addWidget(label(g.summary, body, QStringLiteral("font-weight: 700;")));
+            QLabel *banner = label(
+                (g.live ? QStringLiteral("Works in the app today")
+                        : QStringLiteral("Not built yet")) +
+                    QLatin1Char('\n') + g.status_note,
+                body,
+                g.live ? QStringLiteral("color: #00B853; background: #DFF7E9; padding: 8px; "
+                                        "border-radius: 8px;")
+                       : QStringLiteral("color: #B45309; background: #FCEED3; padding: 8px; "
+                                        "border-radius: 8px;"));
+            banner->setObjectName(QStringLiteral("waGuideStatus"));
+            b->addWidget(banner);
+            const QList<std::tuple<QString, QString, QString>> sections{
+                {QStringLiteral("WHAT IT DOES"), QStringLiteral("YE KYA KARTA HAI"), g.what_it_does},
+                {QStringLiteral("WHO SHOULD GET IT"), QStringLiteral("KISE DENA CHAHIYE"),
+                 g.who_should_get_it},
+                {QStringLiteral("WHEN TO USE IT"), QStringLiteral("KAB USE KAREIN"), g.when_to_use},
+                {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE"), g.example},
+                {QStringLiteral("COST & RISK"), QStringLiteral("COST AUR RISK"), g.cost_and_risk},
+            };
+            for (const auto &[enCap, hiCap, text] : sections) {
+                if (text.trimmed().isEmpty())
+                    continue;
+                b->addWidget(label(hinglish ? hiCap : enCap, body,
+                                   kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;")));
+                b->addWidget(label(text, body));
+            }
+        }
+        b->addStretch();
+        scroll->setWidget(body);
+    };
+    // Captureless: the sheet may go before the answer comes.
+    const auto load = [](QPointer<QDialog> guard, std::shared_ptr<State> st,
+                         std::function<void()> render, QString key,
+                         bool refresh) -> QCoro::Task<> {
+        st->loading = true;
+        st->error.reset();
+        render();
+        try {
+            const WaGuide g = co_await WhatsAppControlService::explain(key, st->lang, refresh);
+            if (!guard)
+                co_return;
+            st->guide = g;
+        } catch (const std::exception &e) {
+            if (!guard)
+                co_return;
+            st->error = waError(e);
+        }
+        st->loading = false;
+        render();
+    };
+    *loadRef = [=](bool refresh) {
+        QCoro::connect(load(guard, st, render, feature.key, refresh), dialog, [] {});
+    };
+    QObject::connect(en, &QPushButton::clicked, dialog, [=] {
+        if (st->lang != u"en") {
+            st->lang = QStringLiteral("en");
+            (*loadRef)(false);
+        }
+    });
+    QObject::connect(hi, &QPushButton::clicked, dialog, [=] {
+        if (st->lang != u"hi") {
+            st->lang = QStringLiteral("hi");
+            (*loadRef)(false);
+        }
+    });
+    QObject::connect(rewrite, &QPushButton::clicked, dialog, [=] { (*loadRef)(true); });
+    (*loadRef)(false);
+    co_await wa_dialog_kit::exec(context, dialog);
+    *loadRef = nullptr;
+}
+
+QString relatedChipText(const WaAdminData &data, const QString &key)
+{
+    const std::optional<WaFeature> f = data.byKey(key);
+    if (!f)
+        return key;
+    return f->name + (f->is_active ? QStringLiteral("  \u00B7  ON") : QStringLiteral("  \u00B7  OFF"));
+}
+
+QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(QString)> openFeature)
+{
+    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("waAskAiDialog"));
+    dialog->setWindowTitle(QStringLiteral("Ask AI about WhatsApp"));
+    dialog->setMaximumWidth(560);
+    dialog->resize(540, 520);
+    auto *outer = new QVBoxLayout(dialog);
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(label(QStringLiteral("Ask AI about WhatsApp"), dialog,
+                            QStringLiteral("font-weight: 700;")));
+    titles->addWidget(label(QStringLiteral("English or Hinglish -- it knows every switch on this "
+                                           "screen."),
+                            dialog, kGrey));
+    head->addLayout(titles, 1);
+    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
+    close->setFlat(true);
+    close->setToolTip(QStringLiteral("Close"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    head->addWidget(close, 0, Qt::AlignTop);
+    outer->addLayout(head);
+    auto *row = new QHBoxLayout;
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("waAskQuestion"));
+    field->setPlaceholderText(QStringLiteral("e.g. How do I give the inbox to Managers only?"));
+    row->addWidget(field, 1);
+    auto *askButton = new QPushButton(QStringLiteral("Ask"), dialog);
+    askButton->setObjectName(QStringLiteral("waAskSend"));
+    askButton->setToolTip(QStringLiteral("Ask"));
+    row->addWidget(askButton);
+    outer->addLayout(row);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+
+    struct State
+    {
+        bool busy = false;
+        std::optional<QJsonObject> answer;
+        std::optional<QString> error;
+        std::optional<QString> picked;
+    };
+    auto st = std::make_shared<State>();
+    QPointer<QDialog> guard(dialog);
+    auto askRef = std::make_shared<std::function<void(QString)>>();
+    const auto render = [=] {
+        askButton->setEnabled(!st->busy);
+        askButton->setText(st->busy ? QStringLiteral("...") : QStringLiteral("Ask"));
+        auto *body = new QWidget;
+        auto *b = new QVBoxLayout(body);
+        if (!st->answer && !st->busy) {
+            for (const QString &q :
+                 {QStringLiteral("Which features actually work today?"),
+                  QStringLiteral("What do I switch on so an RM can read a client's WhatsApp chat?"),
+                  QStringLiteral("How do I let only one Executive use the inbox?"),
+                  QStringLiteral("How do I start the bot?")}) {
+                auto *chip = new QPushButton(q, body);
+                chip->setObjectName(QStringLiteral("waAskSuggestion"));
+                QObject::connect(chip, &QPushButton::clicked, body, [askRef, q] { (*askRef)(q); });
+                b->addWidget(chip, 0, Qt::AlignLeft);
+            }
+        }
+        if (st->error) {
+            QLabel *e = label(*st->error, body, kRed);
+            e->setObjectName(QStringLiteral("waAskError"));
+            b->addWidget(e);
+        }
+        if (st->answer) {
+            auto *card = new QFrame(body);
+            card->setStyleSheet(QStringLiteral("background: #EEF4FB; border-radius: 10px;"));
+            auto *cv = new QVBoxLayout(card);
+            const QJsonValue engine = st->answer->value(QStringLiteral("engine"));
+            cv->addWidget(engineTag(engine.isString() ? engine.toString() : QStringLiteral("rules"), card));
+            QLabel *text = label(st->answer->value(QStringLiteral("answer")).toString(), card);
+            text->setObjectName(QStringLiteral("waAskAnswer"));
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cv->addWidget(text);
+            b->addWidget(card);
+            const QJsonArray keys = st->answer->value(QStringLiteral("features")).toArray();
+            if (!keys.isEmpty()) {
+                b->addWidget(label(QStringLiteral("RELATED SWITCHES -- TAP TO OPEN"), body,
+                                   kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;")));
+                for (const QJsonValue &k : keys) {
+                    const QString key = k.toString();
+                    auto *chip = new QPushButton(relatedChipText(data, key), body);
+                    chip->setObjectName(QStringLiteral("waAskRelated_") + key);
+                    QObject::connect(chip, &QPushButton::clicked, body, [st, key, guard] {
+                        st->picked = key;
+                        if (guard)
+                            guard->accept();
+                    });
+                    b->addWidget(chip, 0, Qt::AlignLeft);
+                }
+            }
+        }
+        b->addStretch();
+        scroll->setWidget(body);
+    };
+    // Captureless: the dialog may go before the answer comes.
+    const auto run = [](QPointer<QDialog> guard, std::shared_ptr<State> st,
+                        std::function<void()> render, QString question) -> QCoro::Task<> {
+        try {
+            const QJsonObject a = co_await WhatsAppControlService::ask(question);
+            if (!guard)
+                co_return;
+            st->answer = a;
+        } catch (const std::exception &e) {
+            if (!guard)
+                co_return;
+            st->error = waError(e);
+        }
+        st->busy = false;
+        render();
+    };
+    *askRef = [=](QString given) {
+        const QString q = (given.isEmpty() ? field->text() : given).trimmed();
+        if (q.isEmpty() || st->busy)
+            return;
+        field->setText(q);
+        st->busy = true;
+        st->error.reset();
+        render();
+        QCoro::connect(run(guard, st, render, q), dialog, [] {});
+    };
+    QObject::connect(askButton, &QPushButton::clicked, dialog, [askRef] { (*askRef)(QString()); });
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, [askRef] { (*askRef)(QString()); });
+    render();
+    field->setFocus();
+    auto shown = wa_dialog_kit::exec(context, dialog);
+    co_await std::move(shown);
+    *askRef = nullptr;
+    if (st->picked && openFeature)
+        openFeature(*st->picked);
+}
+
+} // namespace wa_control_widgets
+
+PersonAvatar::PersonAvatar(const QString &name, int size, QWidget *parent)
+    : QWidget(parent), m_initials(wa_control_widgets::initials(name)), m_size(size)
+{
+    setFixedSize(size, size);
+}
+
+void PersonAvatar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE1EAF3));
+    p.drawEllipse(rect());
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(qMax(6, int(m_size * 0.36)));
+    p.setFont(f);
+    p.setPen(QColor(0x004B93));
+    p.drawText(rect(), Qt::AlignCenter, m_initials);
+}

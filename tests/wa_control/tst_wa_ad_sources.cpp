@@ -1,0 +1,174 @@
+#include "wa_control_fixture.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/widgets/snack_bar.h"
+#include "features/wa_control/ads/wa_ad_sources_screen.h"
+#include "features/wa_control/wa_control_routes.h"
+#include "features/whatsapp/whatsapp_routes.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::waitForDialog;
+using norvane::test::waitUntil;
+
+namespace {
+
+const QString kAdsInbox = QStringLiteral("/api/whatsapp/inbox/");
+const QString kAds = QStringLiteral("/api/whatsapp/ads/");
+
+const char *kAdsJson = R"({'report':{'total':{'chats':5,'leads':2,'converted':1},
+   'google':{'chats':1,'leads':1},'clicks':1,
+   'campaigns':[{'channel':'GOOGLE','channel_label':'Google Ads','code':'G-101',
+                 'campaign':'Delhi','named':true,'chats':1,'leads':1},
+                {'channel':'META','campaign':'Spring','leads':2,'clicks':4}]},
+ 'codes':[{'id':3,'is_active':false,'channel':'GOOGLE','code':'G-101','campaign':'Delhi',
+           'ready_text':'Hi (Ref: G-101)','link':'https://t.example/g101','clicks':1,'chats':0}],
+ 'meta_ads':[{'id':8,'ad_id':'999','chats':1,'error':''},
+             {'id':9,'ad_id':'998','campaign_name':'Spring','error':'Token expired'}],
+ 'channels':[]})";
+
+} // namespace
+
+class TstWaAdSources : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    norvane::test::WindowFixture window;
+
+    WaAdSourcesScreen *open(bool allowed = true)
+    {
+        backend->on("GET", kAdsInbox,
+                    FakeBackend::json(200, QJsonObject{{QStringLiteral("can_ads"), allowed}}));
+        backend->on("GET", kAds, FakeBackend::json(200, jobj(kAdsJson)));
+        auto *s = window.push<WaAdSourcesScreen>(whatsapp_routes::adSources);
+        if (s && allowed)
+            waitUntil([s] { return !s->isLoading(); });
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        backend = norvane::test::signedInBackend();
+        window.open(QSize(1100, 900), [](Navigator &n) { registerWaControlRoutes(n); });
+    }
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        window.close();
+        backend.reset();
+    }
+
+    void readingRules()
+    {
+        QCOMPARE(WaAdSourcesScreen::countText(1, QStringLiteral("chat")), QStringLiteral("1 chat"));
+        QCOMPARE(WaAdSourcesScreen::countText(QStringLiteral("x"), QStringLiteral("chat")),
+                 QStringLiteral("0 chats"));
+        QCOMPARE(WaAdSourcesScreen::countText(3, QStringLiteral("link click")),
+                 QStringLiteral("3 link clicks"));
+        struct M { const char *answer; QString text; bool failure; };
+        for (const M &m : QList<M>{
+                 {"{'ads_named':0,'unnamed':2}", QStringLiteral("0 named, 2 still without a name"), true},
+                 {"{'ads_named':3,'unnamed':1}", QStringLiteral("3 named, 1 still without a name"), false},
+                 {"{}", QStringLiteral("All ads have names"), false}}) {
+            const auto got = WaAdSourcesScreen::metaRefreshText(jobj(m.answer));
+            QCOMPARE(got.first, m.text);
+            QCOMPARE(got.second, m.failure);
+        }
+    }
+
+    void reportRowsAndCopy()
+    {
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        QCOMPARE(backend->requests("GET", kAds).first().query.queryItemValue("days"), QStringLiteral("30"));
+        QCOMPARE(labelText(s, "waAdsLine_google"), QStringLiteral("1 leads \u00B7 1 link clicks"));
+        QCOMPARE(labelText(s, "waAdsLine_meta"), QStringLiteral("0 leads \u00B7 0 converted"));
+        // Missing chats read "-", missing clicks stay blank.
+        QCOMPARE(labelText(s, "waAdsCampaign_1_chats"), QStringLiteral("-"));
+        QCOMPARE(labelText(s, "waAdsCampaign_0_clicks"), QString());
+        QCOMPARE(labelText(s, "waAdsCampaign_1_clicks"), QStringLiteral("4"));
+        QCOMPARE(labelText(s, "waAdsMetaError"), QStringLiteral("Token expired"));
+        auto *sw = child<QCheckBox>(s, QStringLiteral("waAdsCodeSwitch_3"));
+        QCOMPARE(sw->toolTip(), QStringLiteral("Off: the code is ignored"));
+        QVERIFY(child<QWidget>(s, QStringLiteral("waAdsCode_3"))->property("dimmed").toBool());
+        QVERIFY(!s->findChild<QPushButton *>(QStringLiteral("waAdsCopyDirect_3")));
+        QGuiApplication::clipboard()->clear();
+        click(s, QStringLiteral("waAdsCopyLink_3"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://t.example/g101"));
+        QVERIFY(window.waitForSnack(QStringLiteral("Tracking link copied")));
+
+        // The switch is disabled while its request runs, then the list reloads quietly.
+        const QString codePath = QStringLiteral("/api/whatsapp/ads/codes/3/");
+        backend->on("PATCH", codePath, FakeBackend::json(200, jobj("{'id':3}")));
+        backend->hold("PATCH", codePath);
+        sw->click();
+        QVERIFY(backend->waitForHeld("PATCH", codePath, 1));
+        QVERIFY(s->isBusy(3));
+        QVERIFY(waitUntil([s] {
+            auto *now = s->findChild<QCheckBox *>(QStringLiteral("waAdsCodeSwitch_3"));
+            return now && !now->isEnabled();
+        }));
+        backend->release("PATCH", codePath);
+        QVERIFY(backend->waitForRequests("GET", kAds, 2));
+        QVERIFY(waitUntil([s] { return !s->isBusy(3); }));
+        QCOMPARE(backend->requests("PATCH", codePath).first().json().toObject(),
+                 jobj("{'is_active':true}"));
+    }
+
+    void newCodeAndNamesFromMeta()
+    {
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        backend->on("POST", QStringLiteral("/api/whatsapp/ads/codes/"),
+                    FakeBackend::json(400, jobj("{'detail':'Exception: Campaign needed'}")));
+        click(s, QStringLiteral("waAdsNewCode"));
+        QDialog *d = waitForDialog(QStringLiteral("waAdCodeDialog"));
+        QVERIFY(d);
+        auto *channel = child<QComboBox>(d, QStringLiteral("waAdCodeChannel"));
+        QCOMPARE(channel->count(), 3); // no channels in the reply: the three defaults
+        QCOMPARE(channel->currentData().toString(), QStringLiteral("GOOGLE"));
+        QCOMPARE(child<QPlainTextEdit>(d, QStringLiteral("waAdCodeMessage"))->toPlainText(),
+                 QStringLiteral("Hi, I want to know more"));
+        click(d, QStringLiteral("waAdCodeSave"));
+        QVERIFY(waitUntil([d] {
+            auto *e = d->findChild<QLabel *>(QStringLiteral("waAdCodeError"));
+            return e && e->text() == QStringLiteral("Campaign needed");
+        }));
+        QCOMPARE(backend->requests("POST", QStringLiteral("/api/whatsapp/ads/codes/")).first().json().toObject(),
+                 jobj("{'channel':'GOOGLE','campaign':'','message':'Hi, I want to know more','code':''}"));
+        d->reject();
+
+        backend->on("POST", QStringLiteral("/api/whatsapp/ads/meta/refresh/"),
+                    FakeBackend::json(200, jobj("{'ads_named':0,'unnamed':2}")));
+        click(s, QStringLiteral("waAdsMetaRefresh"));
+        QVERIFY(window.waitForSnack(QStringLiteral("0 named, 2 still without a name")));
+    }
+
+    void withoutTheRightNothingLoads()
+    {
+        WaAdSourcesScreen *s = open(false);
+        QVERIFY(waitUntil([s] { return s->error().has_value(); }));
+        QCOMPARE(*s->error(), QStringLiteral("Ad sources are not enabled for you."));
+        QCOMPARE(backend->requests("GET", kAds).size(), 0);
+    }
+};
+
+NORVANE_TEST(TstWaAdSources)
+#include "tst_wa_ad_sources.moc"
