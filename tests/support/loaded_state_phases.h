@@ -16,9 +16,11 @@
 
 namespace norvane::test {
 
-inline void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method, const QString &path,
-                                  LoadedStateView *state, QWidget *rows, const FakeBackend::Response &rowsAnswer,
-                                  const std::function<void()> &reload)
+// rowsAnswer: a FakeBackend::Response or a FakeBackend::Handler, put back before Retry.
+template <typename Answer>
+void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method, const QString &path,
+                           LoadedStateView *state, QWidget *rows, const Answer &rowsAnswer,
+                           const std::function<void()> &reload)
 {
     QVERIFY(state);
     QVERIFY(backend.waitForHeld(method, path, 1));
@@ -27,20 +29,21 @@ inline void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method
     QVERIFY(!rows->isVisible());
     backend.release(method, path);
     QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
-    QVERIFY(rows->isVisible());
+    QVERIFY(waitUntil([&] { return rows->isVisible(); })); // a rebuilt page shows on the next pass
 
     backend.on(method, path, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
     reload();
     QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
     QVERIFY(!rows->isVisible());
     QWidget *error = findChildWidget(state, QStringLiteral("loadedStateError"));
-    QVERIFY(error && error->isVisible());
+    QVERIFY(error);
+    QVERIFY(waitUntil([&] { return error->isVisible(); }));
     QVERIFY(!state->message().isEmpty());
 
     backend.on(method, path, rowsAnswer);
     click(error, QStringLiteral("errorRetryButton"));
     QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
-    QVERIFY(rows->isVisible());
+    QVERIFY(waitUntil([&] { return rows->isVisible(); })); // a rebuilt page shows on the next pass
 }
 
 } // namespace norvane::test
