@@ -313,17 +313,24 @@ private slots:
         QCOMPARE(cards.at(2)->meeting().id, 3);
         QCOMPARE(label(card, "summaryScope"),
                  QStringLiteral("Your team's meetings in March · 12 in all"));
-        // A reload keeps the figures on screen, no loader.
+        // A reload shows the block's loading; the month turns before the answer: the figures
+        // name the month they were asked for.
         fx.backend->hold("GET", kApi);
         QCoro::connect(card->load(), card, [] {});
         QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
-        QVERIFY(!card->findChild<QWidget *>("summaryLoader"));
-        // The month turns before the answer: the figures keep naming the month they are of.
+        QCOMPARE(card->state()->phase(), LoadedStateView::Phase::Loading);
+        QVERIFY(waitVisible(card, "loadedStateLoading"));
         fixClock(ist(2025, 4, 1, 9, 0));
-        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{}));
         fx.backend->releaseAll();
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QVERIFY(waitUntil([&] { return label(card, "summaryScope").contains("in March"); }));
+        // A failed reload never shows March's figures as its own.
+        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{}));
+        QCoro::connect(card->load(), card, [] {});
+        QVERIFY(waitUntil([&] { return card->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitVisible(card, "loadedStateError"));
+        QVERIFY(!visibleChild(card, "summaryScope"));
+        QVERIFY(card->findChildren<DashboardMeetingCard *>().isEmpty());
     }
 
     void aFailedFirstLoadOffersRetry()
@@ -331,11 +338,11 @@ private slots:
         MeetingsFixture fx;
         fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{{"error", "down"}}));
         auto *card = fx.show(new MeetingsSummaryCard);
-        QVERIFY(
-            waitUntil([&] { return !card->isLoading() && visibleChild(card, "summaryRetry"); }));
-        QCOMPARE(label(card, "summaryError"), QStringLiteral("Could not load meetings"));
+        QVERIFY(waitUntil(
+            [&] { return !card->isLoading() && visibleChild(card, "errorRetryButton"); }));
+        QVERIFY(showsText(card, "Could not load meetings"));
         fx.backend->on("GET", kApi, FakeBackend::json(200, dashboardAnswer({{"total", 0}})));
-        click(waitVisible(card, "summaryRetry"));
+        click(waitVisible(card, "errorRetryButton"));
         QVERIFY(waitUntil([&] {
             return label(card, "summaryNoUpcoming") == "No upcoming meetings this month.";
         }));
