@@ -270,6 +270,21 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(detail->actionTexts(), (QStringList{"Start", "Mark done"}));
+        m_fx.nav->back();
+        QTRY_VERIFY(m_fx.nav->currentRoute() == tasks_routes::tasks);
+
+        const QString digest = QStringLiteral("/api/tasks/ai/digest/");
+        const auto text = FakeBackend::json(200, QJsonObject{{"digest", "Two tasks are due today."}});
+        m_backend->on("GET", digest, text);
+        m_backend->hold("GET", digest);
+        screen->openDigest();
+        TaskDigestSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_fx.window->findChild<TaskDigestSheet *>()));
+        walkLoadedStatePhases(*m_backend, "GET", digest, sheet->state(), sheet->state()->content(), text,
+                              [sheet] { detach(sheet->load()); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(sheet->shownText(), QStringLiteral("Two tasks are due today."));
     }
 
     void cardFacts()

@@ -5,7 +5,6 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/tasks/common/tasks_look.h"
@@ -136,28 +135,30 @@ TaskDigestSheet::TaskDigestSheet(QWidget *parent) : QWidget(parent)
     head->addWidget(look::text(QStringLiteral("Your AI digest"), 16, true, look::ink, this), 1);
     m_refresh = look::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), look::violet, this);
     m_refresh->setObjectName(QStringLiteral("digestRefresh"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] {
-        m_loading = true;
-        showState();
-        detach(load());
-    });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(load()); });
     head->addWidget(m_refresh);
     col->addLayout(head);
-    m_spinner = new AppLoader(28, QColor::fromRgba(look::violet), this);
-    col->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_body = look::text(QString(), 14, false, look::ink, this);
+    m_body = look::text(QString(), 14, false, look::ink);
     m_body->setObjectName(QStringLiteral("digestText"));
     m_body->setWordWrap(true);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    col->addWidget(m_body);
+    m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; line-height: 150%;")
+                              .arg(QColor::fromRgba(look::ink).name()));
+    m_state = new LoadedStateView(m_body, this);
+    m_state->setObjectName(QStringLiteral("digestState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        m_refresh->setVisible(phase != LoadedStateView::Phase::Loading);
+    });
+    col->addWidget(m_state);
     col->addStretch(1);
-    showState();
     detach(load());
 }
 
 QCoro::Task<> TaskDigestSheet::load()
 {
     QPointer<TaskDigestSheet> self(this);
+    const int loadNo = m_state->begin();
     QString digest;
     QString error;
     try {
@@ -167,33 +168,24 @@ QCoro::Task<> TaskDigestSheet::load()
     } catch (...) {
         error = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(loadNo))
         co_return;
-    m_loading = false;
-    m_error = error;
-    if (error.isEmpty())
-        m_digest = digest;
-    showState();
+    if (!error.isEmpty()) {
+        m_state->fail(loadNo, error);
+        co_return;
+    }
+    m_body->setText(digest);
+    m_state->succeed(loadNo, 1);
+}
+
+bool TaskDigestSheet::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QString TaskDigestSheet::shownText() const
 {
-    return m_body->isVisible() ? m_body->text() : QString();
-}
-
-void TaskDigestSheet::showState()
-{
-    m_refresh->setVisible(!m_loading);
-    m_spinner->setVisible(m_loading);
-    m_body->setVisible(!m_loading);
-    if (!m_error.isEmpty()) {
-        m_body->setText(m_error);
-        m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(QColor::fromRgba(look::rose).name()));
-    } else {
-        m_body->setText(m_digest);
-        m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; line-height: 150%;")
-                                  .arg(QColor::fromRgba(look::ink).name()));
-    }
+    return m_state->phase() == LoadedStateView::Phase::Rows ? m_body->text() : QString();
 }
 
 TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_portal(std::move(portal))

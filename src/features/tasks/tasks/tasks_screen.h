@@ -51,18 +51,14 @@ class TaskDigestSheet : public QWidget
 public:
     explicit TaskDigestSheet(QWidget *parent = nullptr);
     QCoro::Task<> load();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     QString shownText() const;
 
 private:
-    void showState();
-
-    bool m_loading = true;
-    QString m_error;
-    QString m_digest;
     QToolButton *m_refresh = nullptr;
     QLabel *m_body = nullptr;
-    QWidget *m_spinner = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
 
 class TasksScreen : public QWidget
