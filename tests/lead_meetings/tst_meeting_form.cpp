@@ -1,7 +1,9 @@
 #include "meetings_fixture.h"
 #include "support/norvane_test.h"
 
+#include "core/async.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "support/loaded_state_phases.h"
 #include "features/lead_meetings/widgets/meeting_form_modal.h"
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
 
@@ -173,6 +175,35 @@ private slots:
                                           {{"start_address", "MG Road"}, {"location", ""}})));
         QCOMPARE(lines, (QStringList{"Type: OFFLINE", "Scheduled: 08 Mar 2025, 10:30 AM",
                                      "📌 Start Location: MG Road"}));
+    }
+
+    // The lead's list loads through the loaded-state block: a failure is never "No meetings
+    // yet" nor the earlier cards; an empty answer is.
+    void listLoadsThroughTheLoadedStateBlock()
+    {
+        MeetingsFixture fx;
+        const QString path = QStringLiteral("/api/lead-meetings/41/");
+        const auto rows =
+            FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T05:00:00Z")});
+        fx.backend->on("GET", path, rows);
+        fx.backend->hold("GET", path);
+        auto *list = fx.show(new MeetingListWidget(41));
+        walkLoadedStatePhases(*fx.backend, "GET", path, list->state(), list->state()->content(), rows,
+                              [list] { detach(list->reload()); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(list->findChildren<QWidget *>("leadMeetingCard").size(), 1);
+
+        fx.backend->on("GET", path, FakeBackend::json(500, QJsonObject{}));
+        detach(list->reload());
+        QVERIFY(waitUntil([&] { return list->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!list->findChild<QWidget *>("meetingListEmpty")->isVisible());
+        QVERIFY(list->meetings().isEmpty());
+
+        fx.backend->on("GET", path, FakeBackend::json(200, QJsonArray{}));
+        detach(list->reload());
+        QVERIFY(waitUntil([&] { return list->state()->phase() == LoadedStateView::Phase::Empty; }));
+        QVERIFY(waitUntil([&] { return list->findChild<QWidget *>("meetingListEmpty")->isVisible(); }));
     }
 
     void listWithoutTheEditRightHasNoButtons()

@@ -1,6 +1,8 @@
 #include "meetings_fixture.h"
 #include "support/norvane_test.h"
+#include "support/loaded_state_phases.h"
 
+#include "core/async.h"
 #include "features/lead_meetings/screens/meetings_dashboard_screen.h"
 #include "features/lead_meetings/widgets/meetings_dashboard_figures.h"
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
@@ -109,30 +111,58 @@ private slots:
         QVERIFY(label(screen, "meetingsHeaderSubtitle").startsWith("February 2025 · 2 meetings"));
     }
 
-    // From January 2025 "Previous month" asks for 2024-12; a failed reload keeps naming the
-    // month that was loaded.
+    // From January 2025 "Previous month" asks for 2024-12; a failed reload shows the failure
+    // with Retry, names the month asked for and never January's rows; Retry loads December.
     void previousMonthAndAFailedReload()
     {
         MeetingsFixture fx;
         fixClock(ist(2025, 1, 15, 12, 0));
-        fx.backend->on("GET", kApi, [](const RecordedRequest &r) {
-            if (r.query.queryItemValue("month") == "2024-12")
+        bool down = true;
+        fx.backend->on("GET", kApi, [&down](const RecordedRequest &r) {
+            if (down && r.query.queryItemValue("month") == "2024-12")
                 return FakeBackend::json(500, QJsonObject{{"error", "Report server down"}});
             return answerFor(r);
         });
         auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
         QVERIFY(screen);
+        QVERIFY(visibleChild(screen, "kpiTile_upcoming") || waitVisible(screen, "kpiTile_upcoming"));
         click(waitVisible(screen, "prevMonthButton"));
         QVERIFY(waitUntil([&] { return !screen->isLoading() && screen->month() == 12; }));
         QCOMPARE(fx.backend->requests("GET", kApi).last().query.toString(),
                  QStringLiteral("month=2024-12"));
         QCOMPARE(screen->year(), 2024);
-        QVERIFY(waitUntil([&] { return visibleChild(screen, "errorBanner") != nullptr; }));
-        QCOMPARE(label(screen, "errorBannerText"),
-                 QStringLiteral("Report server down Showing January 2025 as loaded before."));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitVisible(screen, "loadedStateError"));
+        QVERIFY(showsText(screen, "Report server down"));
+        QVERIFY(!visibleChild(screen, "kpiTile_upcoming"));
         QCOMPARE(label(screen, "monthLabel"), QStringLiteral("Dec 2024"));
-        QVERIFY(label(screen, "meetingsHeaderSubtitle").startsWith("January 2025 · 1 meeting ·"));
+        QCOMPARE(label(screen, "meetingsHeaderSubtitle"), QStringLiteral("December 2024"));
         QVERIFY(visibleChild(screen, "thisMonthButton"));
+
+        down = false;
+        click(waitVisible(screen, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+        QVERIFY(label(screen, "meetingsHeaderSubtitle").startsWith("December 2024 ·"));
+    }
+
+    // The first load: the block's loading while the answer is held, then the rows; a failed
+    // reload hides them behind the failure with Retry.
+    void loadsGoThroughTheLoadedStateBlock()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 15, 12, 0));
+        fx.backend->on("GET", kApi, [](const RecordedRequest &r) { return answerFor(r); });
+        fx.backend->hold("GET", kApi);
+        fx.window.pushRoute(lead_meetings_routes::dashboard);
+        MeetingsDashboardScreen *screen = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (screen = qobject_cast<MeetingsDashboardScreen *>(fx.window.nav->currentPage()));
+        }));
+        QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
+        QVERIFY(waitVisible(screen, "loadedStateLoading"));
+        walkLoadedStatePhases(*fx.backend, "GET", kApi, screen->state(), screen->state()->content(),
+                              FakeBackend::Handler(answerFor), [screen] { detach(screen->load()); });
     }
 
     // Completing from a card shows Previous with "Completed" chosen and reloads.
@@ -283,17 +313,24 @@ private slots:
         QCOMPARE(cards.at(2)->meeting().id, 3);
         QCOMPARE(label(card, "summaryScope"),
                  QStringLiteral("Your team's meetings in March · 12 in all"));
-        // A reload keeps the figures on screen, no loader.
+        // A reload shows the block's loading; the month turns before the answer: the figures
+        // name the month they were asked for.
         fx.backend->hold("GET", kApi);
         QCoro::connect(card->load(), card, [] {});
         QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
-        QVERIFY(!card->findChild<QWidget *>("summaryLoader"));
-        // The month turns before the answer: the figures keep naming the month they are of.
+        QCOMPARE(card->state()->phase(), LoadedStateView::Phase::Loading);
+        QVERIFY(waitVisible(card, "loadedStateLoading"));
         fixClock(ist(2025, 4, 1, 9, 0));
-        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{}));
         fx.backend->releaseAll();
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QVERIFY(waitUntil([&] { return label(card, "summaryScope").contains("in March"); }));
+        // A failed reload never shows March's figures as its own.
+        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{}));
+        QCoro::connect(card->load(), card, [] {});
+        QVERIFY(waitUntil([&] { return card->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitVisible(card, "loadedStateError"));
+        QVERIFY(!visibleChild(card, "summaryScope"));
+        QVERIFY(card->findChildren<DashboardMeetingCard *>().isEmpty());
     }
 
     void aFailedFirstLoadOffersRetry()
@@ -301,11 +338,11 @@ private slots:
         MeetingsFixture fx;
         fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{{"error", "down"}}));
         auto *card = fx.show(new MeetingsSummaryCard);
-        QVERIFY(
-            waitUntil([&] { return !card->isLoading() && visibleChild(card, "summaryRetry"); }));
-        QCOMPARE(label(card, "summaryError"), QStringLiteral("Could not load meetings"));
+        QVERIFY(waitUntil(
+            [&] { return !card->isLoading() && visibleChild(card, "errorRetryButton"); }));
+        QVERIFY(showsText(card, "Could not load meetings"));
         fx.backend->on("GET", kApi, FakeBackend::json(200, dashboardAnswer({{"total", 0}})));
-        click(waitVisible(card, "summaryRetry"));
+        click(waitVisible(card, "errorRetryButton"));
         QVERIFY(waitUntil([&] {
             return label(card, "summaryNoUpcoming") == "No upcoming meetings this month.";
         }));

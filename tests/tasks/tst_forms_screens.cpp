@@ -13,6 +13,7 @@
 #include "features/tasks/tasks_routes.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/loaded_state_phases.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
@@ -329,6 +330,27 @@ private slots:
         QVERIFY(m_backend->requests("GET", "/api/forms/submissions/all/").isEmpty());
         QVERIFY(!hub->newFormButton()->isVisible());
         QVERIFY(!findChildWidget<QWidget>(hub, "manageForm"));
+    }
+
+    // The hub loads through the loaded-state block: a failed reload hides the earlier tabs.
+    void hubLoadsThroughTheLoadedStateBlock()
+    {
+        const QString templates = QStringLiteral("/api/forms/templates/");
+        const auto rows = FakeBackend::json(200, QJsonArray{templateJson("sick", {})});
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", false}}));
+        m_backend->on("GET", templates, rows);
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->hold("GET", templates);
+        QVERIFY(openWindow());
+        m_fx.pushRoute(tasks_routes::formsHub);
+        FormsHubScreen *hub = nullptr;
+        QTRY_VERIFY((hub = qobject_cast<FormsHubScreen *>(m_fx.nav->currentPage())));
+        walkLoadedStatePhases(*m_backend, "GET", templates, hub->state(), hub->state()->content(), rows,
+                              [hub] { detach(hub->load()); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(hub->visibleTemplates().size(), 1);
+        QVERIFY(hub->error().isEmpty());
     }
 
     // With the right: the queue failing leaves the catalogue as it is.

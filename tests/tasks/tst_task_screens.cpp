@@ -11,6 +11,7 @@
 #include "features/tasks/tasks/tasks_screen.h"
 #include "features/tasks/tasks_routes.h"
 #include "support/fake_backend.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "tasks_test_support.h"
 #include "support/signed_in_backend.h"
@@ -226,6 +227,64 @@ private slots:
         QCOMPARE(screen->error(), QStringLiteral("Loading tasks failed (502)"));
         QVERIFY(!screen->digestButton()->isVisible());
         QVERIFY(showsText(screen, "Loading tasks failed (502)"));
+    }
+
+    // The tasks page, its All tasks tab and a task's detail each load through the loaded-state
+    // block: loading while held, rows, a failed reload without the earlier rows, Retry.
+    void loadsGoThroughTheLoadedStateBlock()
+    {
+        const QString list = QStringLiteral("/api/tasks/tasks/");
+        const auto mine = FakeBackend::json(200, listOf(false, {task(1)}));
+        m_backend->on("GET", list, mine);
+        m_backend->hold("GET", list);
+        QVERIFY(openWindow());
+        m_fx.pushRoute(tasks_routes::tasks, {{tasks_routes::argPortal, "hrms"}});
+        TasksScreen *screen = nullptr;
+        QTRY_VERIFY((screen = qobject_cast<TasksScreen *>(m_fx.nav->currentPage())));
+        walkLoadedStatePhases(*m_backend, "GET", list, screen->state(), screen->receivedList(), mine,
+                              [screen] { detach(screen->load()); });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(screen->digestButton()->isVisible());
+
+        const auto all = FakeBackend::json(200, listOf(true, {task(2)}));
+        m_backend->on("GET", list, all);
+        m_backend->hold("GET", list, [](const RecordedRequest &r) { return r.query.queryItemValue("scope") == "all"; });
+        detach(screen->load());
+        QTRY_VERIFY(screen->allTab());
+        screen->tabBar()->setCurrentIndex(2);
+        AllTasksTab *tab = screen->allTab();
+        walkLoadedStatePhases(*m_backend, "GET", list, tab->state(), tab->list(), all, [tab] { detach(tab->load()); });
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString one = QStringLiteral("/api/tasks/tasks/7/");
+        const auto seven = FakeBackend::json(200, task(7, {{"is_assignee", true}, {"status", "PENDING"}}));
+        m_backend->on("GET", one, seven);
+        m_backend->hold("GET", one);
+        m_fx.pushRoute(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        TaskDetailScreen *detail = nullptr;
+        QTRY_VERIFY((detail = qobject_cast<TaskDetailScreen *>(m_fx.nav->currentPage())));
+        walkLoadedStatePhases(*m_backend, "GET", one, detail->state(), findChildWidget(detail, "taskDetailContent"),
+                              seven, [detail] { detach(detail->load()); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(detail->actionTexts(), (QStringList{"Start", "Mark done"}));
+        m_fx.nav->back();
+        QTRY_VERIFY(m_fx.nav->currentRoute() == tasks_routes::tasks);
+
+        const QString digest = QStringLiteral("/api/tasks/ai/digest/");
+        const auto text = FakeBackend::json(200, QJsonObject{{"digest", "Two tasks are due today."}});
+        m_backend->on("GET", digest, text);
+        m_backend->hold("GET", digest);
+        screen->openDigest();
+        TaskDigestSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_fx.window->findChild<TaskDigestSheet *>()));
+        walkLoadedStatePhases(*m_backend, "GET", digest, sheet->state(), sheet->state()->content(), text,
+                              [sheet] { detach(sheet->load()); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(sheet->shownText(), QStringLiteral("Two tasks are due today."));
     }
 
     void cardFacts()

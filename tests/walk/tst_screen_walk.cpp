@@ -18,6 +18,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/shell/services/notification_store.h"
 
@@ -67,6 +68,18 @@ void settle()
             const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
             return std::none_of(replies.cbegin(), replies.cend(),
                                 [](QNetworkReply *r) { return r->isRunning(); });
+        },
+        4000);
+    // A shown loaded-state block that still loads (a load of several requests in turn) ends first.
+    QTest::qWaitFor(
+        [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                const auto states = top->findChildren<LoadedStateView *>();
+                for (const LoadedStateView *s : states)
+                    if (s->isVisible() && s->phase() == LoadedStateView::Phase::Loading)
+                        return false;
+            }
+            return true;
         },
         4000);
     // Entrance fades and slides end before the picture is taken.

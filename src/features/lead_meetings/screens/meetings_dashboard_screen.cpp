@@ -5,7 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/lms_section_card.h"
 #include "core/widgets/pill.h"
@@ -208,6 +208,15 @@ MeetingsDashboardScreen::MeetingsDashboardScreen(QWidget *parent) : QWidget(pare
         refreshLists();
     });
 
+    m_rows = new QWidget;
+    auto *rowsCol = new QVBoxLayout(m_rows);
+    rowsCol->setContentsMargins(0, 0, 0, 0);
+    rowsCol->setSpacing(16);
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("meetingsState"));
+    m_state->hide();
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     PortalPageShell::Options options;
@@ -223,6 +232,8 @@ MeetingsDashboardScreen::MeetingsDashboardScreen(QWidget *parent) : QWidget(pare
             // The frame builds a new holder when the width class changes.
             self->m_search->setParent(self);
             self->m_search->hide();
+            self->m_state->setParent(self);
+            self->m_state->hide();
         }
         self->m_holder = holder;
         self->m_wide = wide;
@@ -263,8 +274,7 @@ int MeetingsDashboardScreen::kpiColumns(int width)
 
 QCoro::Task<> MeetingsDashboardScreen::load()
 {
-    const int request = ++m_request;
-    m_loading = true;
+    const int request = m_state->begin();
     m_error.clear();
     rebuild();
     QPointer<MeetingsDashboardScreen> self(this);
@@ -282,19 +292,26 @@ QCoro::Task<> MeetingsDashboardScreen::load()
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || !m_live->isLive() || request != m_request)
+    if (!self || !m_live->isLive() || !m_state->isCurrent(request))
         co_return;
-    m_loading = false;
     if (answer) {
         m_dashboard = std::move(answer);
         m_loadedYear = year;
         m_loadedMonth = month;
         m_loadedTl = tl;
         m_loadedUser = user;
+        // The tiles and sections show their own empty states.
+        m_state->succeed(request, 1);
     } else {
         m_error = failure.isEmpty() ? QStringLiteral("Could not load meetings") : failure;
+        m_state->fail(request, m_error);
     }
     emit changed();
+}
+
+bool MeetingsDashboardScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 void MeetingsDashboardScreen::changeMonth(int delta)
@@ -501,15 +518,20 @@ void MeetingsDashboardScreen::rebuild()
     const bool searchFocused = m_search->hasFocus();
     m_search->setParent(this);
     m_search->hide();
-    QLayout *layout = m_holder->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+    // The block outlives every body built around it.
+    m_state->setParent(this);
+    m_state->hide();
+    for (QLayout *layout : {m_holder->layout(), m_rows->layout()}) {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *w = item->widget(); w && w != m_state) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
         }
-        delete item;
     }
+    QLayout *layout = m_holder->layout();
     m_scroll = nullptr;
     m_cardHost = nullptr;
     m_pendingCards.clear();
@@ -525,16 +547,11 @@ void MeetingsDashboardScreen::rebuild()
 
 QWidget *MeetingsDashboardScreen::buildBody(bool wide)
 {
-    if (!m_dashboard && m_loading) {
-        auto *box = new QWidget;
-        auto *v = new QVBoxLayout(box);
-        auto *loader = new AppLoader(40);
-        loader->setObjectName(QStringLiteral("meetingsLoader"));
-        v->addWidget(loader, 1, Qt::AlignCenter);
-        return box;
+    // Before a first answer the block is the whole body.
+    if (!m_dashboard) {
+        m_state->show();
+        return m_state;
     }
-    if (!m_dashboard)
-        return errorState();
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("meetingsScroll"));
     scroll->setWidgetResizable(true);
@@ -548,18 +565,16 @@ QWidget *MeetingsDashboardScreen::buildBody(bool wide)
     col->setSpacing(16);
     col->addWidget(header());
     col->addWidget(filterBar(wide));
-    if (m_loading) {
-        auto *line = new QProgressBar(page);
-        line->setObjectName(QStringLiteral("loadProgress"));
-        line->setRange(0, 0);
-        line->setFixedHeight(2);
-        line->setTextVisible(false);
-        col->addWidget(line);
-    }
-    if (!m_error.isEmpty())
-        col->addWidget(errorBanner());
+    col->addWidget(m_state);
+    m_state->show();
+    // The rows of the answer, behind the block while a load runs or after one failed.
+    auto *body = new QWidget(m_rows);
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(16);
+    m_rows->layout()->addWidget(body);
     m_tiles = kpiTiles();
-    col->addWidget(m_tiles);
+    rows->addWidget(m_tiles);
     const bool team = m_dashboard->canFilterUsers && !m_dashboard->selectedUser;
     if (wide) {
         auto *row = new QHBoxLayout;
@@ -573,13 +588,13 @@ QWidget *MeetingsDashboardScreen::buildBody(bool wide)
             side2->addWidget(teamSection());
         side2->addStretch(1);
         row->addLayout(side2, 2);
-        col->addLayout(row);
+        rows->addLayout(row);
     } else {
         if (team)
-            col->addWidget(teamSection());
+            rows->addWidget(teamSection());
         m_section = meetingsSection();
-        col->addWidget(m_section);
-        col->addWidget(glanceSection());
+        rows->addWidget(m_section);
+        rows->addWidget(glanceSection());
     }
     col->addStretch(1);
     scroll->setWidget(page);
@@ -611,10 +626,13 @@ QWidget *MeetingsDashboardScreen::header()
         title =
             d.canFilterTl ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
     const int total = d.summary.total;
-    const QString subtitle = monthLabel(m_loadedYear, m_loadedMonth) + QStringLiteral(" · ") +
-                             QString::number(total) + QStringLiteral(" meeting") +
-                             (total == 1 ? QString() : QStringLiteral("s")) +
-                             QStringLiteral(" · who it's with, why and where");
+    // Counts only for the answer shown; a load that runs or failed names the month asked for.
+    const QString subtitle = m_state->phase() != LoadedStateView::Phase::Rows
+        ? monthLabel(m_year, m_month)
+        : monthLabel(m_loadedYear, m_loadedMonth) + QStringLiteral(" · ") +
+              QString::number(total) + QStringLiteral(" meeting") +
+              (total == 1 ? QString() : QStringLiteral("s")) +
+              QStringLiteral(" · who it's with, why and where");
     auto *box = new QWidget;
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
@@ -1048,73 +1066,6 @@ QWidget *MeetingsDashboardScreen::teamSection()
     const QString title =
         d.canFilterTl && !m_loadedTl ? QStringLiteral("People") : QStringLiteral("Team Breakdown");
     return new LmsSectionCard(title, QStringLiteral("groups"), body);
-}
-
-QWidget *MeetingsDashboardScreen::errorBanner()
-{
-    auto *banner = new QFrame;
-    banner->setObjectName(QStringLiteral("errorBanner"));
-    banner->setStyleSheet(QStringLiteral("QFrame#errorBanner{background:%1;border-radius:10px;}")
-                              .arg(lm_look::css(lm_look::red, 0.08)));
-    auto *h = new QHBoxLayout(banner);
-    h->setContentsMargins(12, 8, 8, 8);
-    auto *glyph = new QLabel(banner);
-    glyph->setPixmap(
-        icons::icon(QStringLiteral("error_outline"), QColor::fromRgba(lm_look::red), 18)
-            .pixmap(18, 18));
-    h->addWidget(glyph);
-    const QString shown = QStringLiteral(" Showing ") + monthLabel(m_loadedYear, m_loadedMonth) +
-                          QStringLiteral(" as loaded before.");
-    auto *text = lm_look::label(m_error + shown, lm_look::ui(12.5, 500), lm_look::red, banner,
-                                QStringLiteral("errorBannerText"));
-    text->setWordWrap(true);
-    h->addWidget(text, 1);
-    const bool people = m_tl || m_user;
-    auto *b =
-        lm_look::textButton(people ? QStringLiteral("Show everyone") : QStringLiteral("Retry"),
-                            lm_look::red, banner, QStringLiteral("errorBannerButton"));
-    connect(b, &QPushButton::clicked, this, [this, people] {
-        if (people)
-            clearPeopleFilters();
-        else
-            detach(load());
-    });
-    h->addWidget(b);
-    return banner;
-}
-
-QWidget *MeetingsDashboardScreen::errorState()
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("errorState"));
-    auto *v = new QVBoxLayout(box);
-    v->addStretch(1);
-    auto *glyph = new QLabel(box);
-    glyph->setPixmap(icons::icon(QStringLiteral("cloud_off"), QColor::fromRgba(lm_look::faint), 40)
-                         .pixmap(40, 40));
-    v->addWidget(glyph, 0, Qt::AlignHCenter);
-    auto *text =
-        lm_look::label(m_error.isEmpty() ? QStringLiteral("Could not load meetings") : m_error,
-                       lm_look::ui(13.5, 500), lm_look::ink, box, QStringLiteral("errorStateText"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    v->addWidget(text);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *again = lm_look::button(QStringLiteral("Try again"), QStringLiteral("refresh"),
-                                  lm_look::brandBlue, false, box, QStringLiteral("tryAgainButton"));
-    connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
-    row->addWidget(again);
-    if (m_tl || m_user) {
-        auto *all = lm_look::textButton(QStringLiteral("Show everyone"), lm_look::brandBlue, box,
-                                        QStringLiteral("showEveryoneButton"));
-        connect(all, &QPushButton::clicked, this, [this] { clearPeopleFilters(); });
-        row->addWidget(all);
-    }
-    row->addStretch(1);
-    v->addLayout(row);
-    v->addStretch(1);
-    return box;
 }
 
 void MeetingsDashboardScreen::appendCards(int count)

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLineEdit;
 class QVBoxLayout;
 class QScrollArea;
@@ -39,7 +40,8 @@ public:
     std::optional<QString> outcome() const { return m_outcome; }
     bool todayOnly() const { return m_todayOnly; }
     QString mode() const { return m_mode; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     const std::optional<MeetingsDashboard> &dashboard() const { return m_dashboard; }
 
     void changeMonth(int delta);
@@ -78,8 +80,6 @@ private:
     QWidget *meetingsSection();
     QWidget *glanceSection();
     QWidget *teamSection();
-    QWidget *errorBanner();
-    QWidget *errorState();
     bool hasListFilters() const;
     QList<MeetingMember> pickablePeople() const;
     QString nameFor(qint64 id) const;
@@ -95,6 +95,8 @@ private:
     QWidget *m_holder = nullptr;
     QPointer<QScrollArea> m_scroll;
     QLineEdit *m_search = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;
     QPointer<QWidget> m_cardHost;
     QPointer<QWidget> m_tiles;
     QPointer<QWidget> m_section;
@@ -111,9 +113,7 @@ private:
     int m_loadedMonth = 0;
     std::optional<qint64> m_loadedTl;
     std::optional<qint64> m_loadedUser;
-    bool m_loading = true;
     QString m_error;
-    int m_request = 0;
     Tab m_tab = Tab::Upcoming;
     std::optional<Tab> m_drawnTab; // the tab the list was last drawn for
     std::optional<QString> m_outcome;

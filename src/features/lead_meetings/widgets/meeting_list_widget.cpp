@@ -1,12 +1,13 @@
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/lms_access.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/lead_meetings/services/meeting_service.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lead_meetings/widgets/meeting_actions.h"
@@ -45,10 +46,18 @@ MeetingListWidget::MeetingListWidget(qint64 leadId, QWidget *parent)
     setObjectName(QStringLiteral("meetingListWidget"));
     m_live = new LiveState(this, this);
     m_send = meeting_actions::makeGuard(this);
-    m_column = new QVBoxLayout(this);
+    m_rows = new QWidget;
+    m_column = new QVBoxLayout(m_rows);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
-    rebuild();
+    m_state = new LoadedStateView(m_rows, this);
+    m_state->setObjectName(QStringLiteral("meetingListState"));
+    m_state->setEmptyWidget(lm_look::label(QStringLiteral("No meetings yet"), lm_look::ui(13, 500),
+                                           lm_look::muted, nullptr, QStringLiteral("meetingListEmpty")));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reload()); });
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_state);
     detach(reload());
     detach(askRight());
 }
@@ -73,23 +82,36 @@ void MeetingListWidget::setLeadId(qint64 leadId)
 
 QCoro::Task<> MeetingListWidget::reload()
 {
-    const int request = ++m_request;
-    m_loading = true;
-    rebuild();
+    const int request = m_state->begin();
     QPointer<MeetingListWidget> self(this);
     QList<Meeting> meetings;
+    QString failure;
+    bool failed = false;
     try {
         QCoro::Task<QList<Meeting>> loading = MeetingService::fetchMeetings(m_leadId);
         meetings = co_await std::move(loading);
-    } catch (...) {
-        meetings.clear();
+    } catch (const AppError &e) {
+        failed = true;
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failed = true;
+        failure = QString::fromUtf8(e.what());
     }
-    if (!self || request != m_request)
+    if (!self || !m_state->isCurrent(request))
         co_return;
-    m_meetings = meetings;
-    m_loading = false;
+    // A failure is never shown as "No meetings yet".
+    m_meetings = failed ? QList<Meeting>{} : meetings;
     rebuild();
+    if (failed)
+        m_state->fail(request, failure.isEmpty() ? QStringLiteral("Could not load meetings") : failure);
+    else
+        m_state->succeed(request, m_meetings.size());
     emit reloaded();
+}
+
+bool MeetingListWidget::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 bool MeetingListWidget::startsToday(const Meeting &meeting)
@@ -133,25 +155,13 @@ void MeetingListWidget::rebuild()
         }
         delete item;
     }
-    if (m_loading) {
-        auto *spinner = new Spinner(this);
-        spinner->setObjectName(QStringLiteral("meetingListSpinner"));
-        m_column->addWidget(spinner, 0, Qt::AlignHCenter);
-        return;
-    }
-    if (m_meetings.isEmpty()) {
-        m_column->addWidget(lm_look::label(QStringLiteral("No meetings yet"), lm_look::ui(13, 500),
-                                           lm_look::muted, this,
-                                           QStringLiteral("meetingListEmpty")));
-        return;
-    }
     for (const Meeting &m : std::as_const(m_meetings))
         m_column->addWidget(card(m));
 }
 
 QWidget *MeetingListWidget::card(const Meeting &m)
 {
-    auto *box = new QFrame(this);
+    auto *box = new QFrame(m_rows);
     box->setObjectName(QStringLiteral("leadMeetingCard"));
     box->setStyleSheet(QStringLiteral("QFrame#leadMeetingCard{background:white;border:1px solid %1;"
                                       "border-radius:10px;}")

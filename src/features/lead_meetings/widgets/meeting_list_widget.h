@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 namespace send {
 class SendGuard;
@@ -25,7 +26,8 @@ public:
     void setLeadId(qint64 leadId);
     qint64 leadId() const { return m_leadId; }
     bool canEdit() const { return m_canEdit; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     const QList<Meeting> &meetings() const { return m_meetings; }
 
     QCoro::Task<> reload();
@@ -50,9 +52,9 @@ private:
     qint64 m_leadId;
     LiveState *m_live = nullptr;
     send::SendGuard *m_send = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;
     QVBoxLayout *m_column = nullptr;
     bool m_canEdit = false;
-    bool m_loading = true;
-    int m_request = 0;
     QList<Meeting> m_meetings;
 };

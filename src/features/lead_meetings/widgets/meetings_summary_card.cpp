@@ -4,8 +4,9 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_loader.h"
+#include "core/app_error.h"
 #include "core/widgets/lms_kpi_stat.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
 #include "features/lead_meetings/lead_meetings_routes.h"
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
@@ -25,12 +26,16 @@ MeetingsSummaryCard::MeetingsSummaryCard(QWidget *parent) : QWidget(parent)
     m_live = new LiveState(this, this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *holder = new QWidget(this);
+    auto *holder = new QWidget;
     m_content = new QVBoxLayout(holder);
     m_content->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(holder, this);
+    m_state->setObjectName(QStringLiteral("summaryState"));
+    m_state->setMinimumHeight(120);
+    m_state->setFailureTitle(QStringLiteral("Could not load meetings"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     root->addWidget(new LmsSectionCard(QStringLiteral("Meetings This Month"),
-                                       QStringLiteral("event_note"), holder));
-    rebuild();
+                                       QStringLiteral("event_note"), m_state));
     detach(load());
 }
 
@@ -46,29 +51,40 @@ QString MeetingsSummaryCard::scopeLine(const MeetingsDashboard &d, int month)
 
 QCoro::Task<> MeetingsSummaryCard::load()
 {
-    const int request = ++m_request;
-    m_loading = true;
-    rebuild();
+    const int request = m_state->begin();
     QPointer<MeetingsSummaryCard> self(this);
     const QDate today = date_utils::todayIst();
     std::optional<MeetingsDashboard> answer;
+    QString failure;
     try {
         QCoro::Task<MeetingsDashboard> fetching =
             MeetingsDashboardService::fetch(today.year(), today.month());
         MeetingsDashboard got = co_await std::move(fetching);
         answer = std::move(got);
-    } catch (...) {
-        answer.reset();
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
-    if (!self || !m_live->isLive() || request != m_request)
+    if (!self || !m_live->isLive() || !m_state->isCurrent(request))
         co_return;
-    m_loading = false;
     if (answer) {
         m_dashboard = std::move(answer);
         m_loadedMonth = today.month();
+        rebuild();
+        // The counts always show, with their own "no upcoming" line.
+        m_state->succeed(request, 1);
+    } else {
+        m_dashboard.reset();
+        rebuild();
+        m_state->fail(request, failure.isEmpty() ? QStringLiteral("Could not load meetings") : failure);
     }
-    rebuild();
     emit loaded();
+}
+
+bool MeetingsSummaryCard::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QCoro::Task<> MeetingsSummaryCard::openDashboard()
@@ -102,26 +118,8 @@ QWidget *MeetingsSummaryCard::body()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    if (!m_dashboard && m_loading) {
-        box->setMinimumHeight(120);
-        auto *loader = new AppLoader(40);
-        loader->setObjectName(QStringLiteral("summaryLoader"));
-        col->addWidget(loader, 1, Qt::AlignCenter);
+    if (!m_dashboard)
         return box;
-    }
-    if (!m_dashboard) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(lm_look::label(QStringLiteral("Could not load meetings"),
-                                      lm_look::ui(13, 500), lm_look::muted, box,
-                                      QStringLiteral("summaryError")),
-                       1);
-        auto *retry = lm_look::textButton(QStringLiteral("Retry"), lm_look::brandBlue, box,
-                                          QStringLiteral("summaryRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
-        row->addWidget(retry);
-        col->addLayout(row);
-        return box;
-    }
     const MeetingsDashboard &d = *m_dashboard;
     auto *scope = lm_look::label(scopeLine(d, m_loadedMonth), lm_look::ui(12.5, 500),
                                  lm_look::muted, box, QStringLiteral("summaryScope"));

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 class MeetingsSummaryCard : public QWidget
@@ -21,7 +22,8 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> openDashboard();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     const std::optional<MeetingsDashboard> &dashboard() const { return m_dashboard; }
 
     // "Your meetings in March · 12 in all".
@@ -35,9 +37,8 @@ private:
     QWidget *body();
 
     LiveState *m_live = nullptr;
+    LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_content = nullptr;
     std::optional<MeetingsDashboard> m_dashboard;
     int m_loadedMonth = 0;
-    bool m_loading = true;
-    int m_request = 0;
 };

@@ -5,7 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
@@ -75,20 +75,13 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
                                          "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; font-weight: 600; }")
                               .arg(QColor::fromRgba(look::slate).name(), QColor::fromRgba(look::primary).name()));
     col->addWidget(m_tabs);
-    auto *body = new QWidget(this);
-    m_body = new QStackedLayout(body);
-    auto *spinner = new QWidget(body);
-    auto *scol = new QVBoxLayout(spinner);
-    scol->addStretch(1);
-    scol->addWidget(new AppLoader(36, QColor::fromRgba(look::primary), spinner), 0, Qt::AlignCenter);
-    scol->addStretch(1);
-    m_body->addWidget(spinner);
-    m_errorPage = new QWidget(body);
-    m_errorLayout = new QVBoxLayout(m_errorPage);
-    m_body->addWidget(m_errorPage);
-    m_pages = new QStackedWidget(body);
-    m_body->addWidget(m_pages);
-    col->addWidget(body, 1);
+    m_pages = new QStackedWidget;
+    m_state = new LoadedStateView(m_pages, this);
+    m_state->setObjectName(QStringLiteral("formsHubState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load forms"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { placeNewForm(); });
+    col->addWidget(m_state, 1);
 
     // Forms tab.
     auto *catalogue = new QWidget(m_pages);
@@ -241,10 +234,8 @@ QStringList FormsHubScreen::tabTexts() const
 QCoro::Task<> FormsHubScreen::load()
 {
     QPointer<FormsHubScreen> self(this);
-    const int generation = ++m_generation;
-    m_loading = true;
+    const int generation = m_state->begin();
     m_error.clear();
-    redraw();
     auto metaCall = FormsService::meta();
     auto templatesCall = FormsService::fetchTemplates();
     auto mineCall = FormsService::fetchMySubmissions();
@@ -272,7 +263,7 @@ QCoro::Task<> FormsHubScreen::load()
         if (!failure)
             failure = std::current_exception();
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_state->isCurrent(generation))
         co_return;
     // The approval lists only for an approver; their failure stays inside their tabs.
     QList<FormSubmission> queue, all;
@@ -293,13 +284,12 @@ QCoro::Task<> FormsHubScreen::load()
             if (approverError.isEmpty())
                 approverError = look::errorText(std::current_exception());
         }
-        if (!self || generation != m_generation)
+        if (!self || !m_state->isCurrent(generation))
             co_return;
     }
-    m_loading = false;
     if (failure) {
         m_error = look::errorText(failure);
-        redraw();
+        m_state->fail(generation, m_error);
         co_return;
     }
     m_meta = meta;
@@ -319,6 +309,13 @@ QCoro::Task<> FormsHubScreen::load()
     }
     syncTabs();
     redraw();
+    // The tabs show their own empty states.
+    m_state->succeed(generation, 1);
+}
+
+bool FormsHubScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 void FormsHubScreen::syncTabs()
@@ -360,18 +357,7 @@ void FormsHubScreen::syncTabs()
 
 void FormsHubScreen::redraw()
 {
-    if (m_loading)
-        m_body->setCurrentIndex(0);
-    else if (!m_error.isEmpty()) {
-        look::clearLayout(m_errorLayout);
-        auto *retry = look::filledButton(QStringLiteral("Retry"), look::redAccent, QStringLiteral("refresh"));
-        retry->setObjectName(QStringLiteral("hubRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
-        m_errorLayout->addWidget(new FormsEmptyState(QStringLiteral("wifi_off"), QStringLiteral("Could not load forms"),
-                                                     m_error, look::redAccent, retry, m_errorPage));
-        m_body->setCurrentIndex(1);
-    } else {
-        m_body->setCurrentIndex(2);
+    {
         rebuildCatalogue();
         m_mine->setRows(m_mineRows);
         m_queueError->setText(m_approverError);
@@ -825,7 +811,7 @@ QCoro::Task<> FormsHubScreen::openSubmission(FormSubmission submission)
 
 void FormsHubScreen::placeNewForm()
 {
-    const bool shown = m_meta.canApprove && !m_loading && m_error.isEmpty() && m_tabs->currentIndex() == 0;
+    const bool shown = m_meta.canApprove && m_state->phase() == LoadedStateView::Phase::Rows && m_tabs->currentIndex() == 0;
     m_newForm->setVisible(shown);
     const QSize s = m_newForm->sizeHint().expandedTo(QSize(130, 44));
     m_newForm->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -34,7 +35,8 @@ public:
     QCoro::Task<> openSubmission(FormSubmission submission);
     QCoro::Task<> pickPerson();
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     QString error() const { return m_error; }
     const FormsMeta &meta() const { return m_meta; }
     QTabBar *tabBar() const { return m_tabs; }
@@ -68,17 +70,13 @@ private:
     QList<FormSubmission> m_mineRows;
     QList<FormSubmission> m_queue;
     QList<FormSubmission> m_all;
-    bool m_loading = true;
     QString m_error;
     QString m_approverError; // the queue or all requests could not be loaded
     QString m_category;
     all_requests::Filters m_filters;
-    int m_generation = 0;
 
     QTabBar *m_tabs = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_errorPage = nullptr;
-    QVBoxLayout *m_errorLayout = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_pages = nullptr;
     SmartSearchField *m_search = nullptr;
     QWidget *m_chips = nullptr;

@@ -5,9 +5,9 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/tasks/edit_task_sheet.h"
@@ -129,7 +129,12 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     m_contentLayout->setContentsMargins(20, 16, 20, 16);
     m_contentLayout->setSpacing(12);
     scroll->setWidget(m_content);
-    col->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("taskDetailState"));
+    m_state->setFailureTitle(QStringLiteral("Couldn't load task"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { rebuild(); });
+    col->addWidget(m_state, 1);
 
     // The review composer, fixed at the bottom.
     m_composer = new QWidget(this);
@@ -184,6 +189,7 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
 QCoro::Task<> TaskDetailScreen::load()
 {
     QPointer<TaskDetailScreen> self(this);
+    const int loadNo = m_state->begin();
     std::exception_ptr failure;
     std::optional<TaskItem> got;
     try {
@@ -193,16 +199,20 @@ QCoro::Task<> TaskDetailScreen::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(loadNo))
         co_return;
-    m_loading = false;
-    if (failure)
-        m_error = look::errorText(failure);
-    else {
-        m_error.clear();
-        m_task = got;
+    if (failure) {
+        m_task.reset();
+        m_state->fail(loadNo, look::errorText(failure));
+        co_return;
     }
-    rebuild();
+    m_task = got;
+    m_state->succeed(loadNo, 1);
+}
+
+bool TaskDetailScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QStringList TaskDetailScreen::actionTexts() const
@@ -227,25 +237,12 @@ void TaskDetailScreen::rebuild()
     look::clearLayout(m_contentLayout);
     m_actions.clear();
     m_summaryButton = nullptr;
-    m_menu->setVisible(m_task && m_task->canManage);
     m_menu->setEnabled(!m_busy);
-    m_composer->setVisible(m_task.has_value() && m_error.isEmpty());
-    if (m_loading) {
-        m_contentLayout->addStretch(1);
-        m_contentLayout->addWidget(new AppLoader(36, QColor::fromRgba(look::indigo), m_content), 0, Qt::AlignCenter);
-        m_contentLayout->addStretch(1);
+    const bool shown = m_state->phase() == LoadedStateView::Phase::Rows && m_task;
+    m_menu->setVisible(shown && m_task->canManage);
+    m_composer->setVisible(shown);
+    if (!shown)
         return;
-    }
-    if (!m_error.isEmpty() || !m_task) {
-        auto *l = look::text(m_error, 14, false, look::rose, m_content);
-        l->setObjectName(QStringLiteral("taskLoadError"));
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-        m_contentLayout->addStretch(1);
-        m_contentLayout->addWidget(l);
-        m_contentLayout->addStretch(1);
-        return;
-    }
     const TaskItem &t = *m_task;
     // Header card.
     QFrame *header = look::card(m_content);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,7 +33,8 @@ public:
     QCoro::Task<> edit();
     void tapStar(int star);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     bool isBusy() const { return m_busy; }
     std::optional<TaskItem> task() const { return m_task; }
     int rating() const { return m_rating; }
@@ -49,8 +51,6 @@ private:
 
     qint64 m_id = 0;
     std::optional<TaskItem> m_task;
-    bool m_loading = true;
-    QString m_error;
     bool m_busy = false;
     int m_rating = 0;
     std::optional<QString> m_summary;
@@ -58,6 +58,7 @@ private:
 
     TasksPageBar *m_bar = nullptr;
     QToolButton *m_menu = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QList<QPushButton *> m_actions;

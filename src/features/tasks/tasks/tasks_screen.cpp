@@ -5,8 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/tasks/task_list.h"
@@ -47,16 +46,6 @@ QString failureText(std::exception_ptr error)
     }
 }
 
-QWidget *spinnerPage(QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *col = new QVBoxLayout(page);
-    col->addStretch(1);
-    col->addWidget(new AppLoader(36, QColor::fromRgba(look::indigo), page), 0, Qt::AlignCenter);
-    col->addStretch(1);
-    return page;
-}
-
 } // namespace
 
 AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
@@ -73,43 +62,31 @@ AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open
                                            "border-radius: 8px; padding: 7px 8px; }")
                                 .arg(QColor::fromRgba(look::border).name()));
     col->addWidget(m_search);
-    connect(m_search, &QLineEdit::returnPressed, this, [this] {
-        m_loading = true;
-        showState();
-        detach(load());
-    });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(load()); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
         // The clear button empties the field: search everything again.
-        if (t.isEmpty() && !m_loading) {
-            m_loading = true;
-            showState();
+        if (t.isEmpty() && !isLoading())
             detach(load());
-        }
     });
-    auto *body = new QWidget(this);
-    m_stack = new QStackedLayout(body);
-    m_stack->addWidget(spinnerPage(body));
-    m_errorView = new ErrorRetryBlock(QString(), body);
-    m_errorView->setObjectName(QStringLiteral("allTasksError"));
-    connect(m_errorView, &ErrorRetryBlock::retryRequested, this, [this] {
-        m_loading = true;
-        showState();
-        detach(load());
-    });
-    m_stack->addWidget(m_errorView);
-    m_list = new TaskListView(TaskListModel::Party::Both, QStringLiteral("No tasks anywhere yet."), body);
+    m_list = new TaskListView(TaskListModel::Party::Both, QStringLiteral("No tasks anywhere yet."));
     connect(m_list, &TaskListView::taskOpened, this, [this](const TaskItem &t) { detach(openTask(t)); });
     connect(m_list, &TaskListView::refreshRequested, this, [this] { detach(load()); });
-    m_stack->addWidget(m_list);
-    col->addWidget(body, 1);
-    showState();
+    m_state = new LoadedStateView(m_list, this);
+    m_state->setObjectName(QStringLiteral("allTasksState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    col->addWidget(m_state, 1);
     detach(load());
+}
+
+bool AllTasksTab::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QCoro::Task<> AllTasksTab::load()
 {
     QPointer<AllTasksTab> self(this);
-    const int generation = ++m_generation;
+    const int generation = m_state->begin();
     const QString q = m_search->text();
     std::exception_ptr failure;
     TaskListAnswer answer;
@@ -120,18 +97,20 @@ QCoro::Task<> AllTasksTab::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_state->isCurrent(generation))
         co_return;
-    m_loading = false;
     if (failure) {
         m_error = failureText(failure);
-    } else {
-        m_error.clear();
-        m_list->setEmptyText(q.trimmed().isEmpty() ? QStringLiteral("No tasks anywhere yet.")
-                                                   : QStringLiteral("Nothing matches that search."));
-        m_list->setTasks(answer.tasks);
+        m_state->fail(generation, m_error);
+        co_return;
     }
-    showState();
+    m_error.clear();
+    const QString empty = q.trimmed().isEmpty() ? QStringLiteral("No tasks anywhere yet.")
+                                                : QStringLiteral("Nothing matches that search.");
+    m_list->setEmptyText(empty);
+    m_state->setEmptyText(empty);
+    m_list->setTasks(answer.tasks);
+    m_state->succeed(generation, answer.tasks.size());
 }
 
 QCoro::Task<> AllTasksTab::openTask(TaskItem task)
@@ -141,17 +120,6 @@ QCoro::Task<> AllTasksTab::openTask(TaskItem task)
         co_await m_open(task);
     if (self)
         co_await self->load();
-}
-
-void AllTasksTab::showState()
-{
-    if (m_loading)
-        m_stack->setCurrentIndex(0);
-    else if (!m_error.isEmpty()) {
-        m_errorView->setMessage(m_error);
-        m_stack->setCurrentIndex(1);
-    } else
-        m_stack->setCurrentIndex(2);
 }
 
 TaskDigestSheet::TaskDigestSheet(QWidget *parent) : QWidget(parent)
@@ -167,28 +135,30 @@ TaskDigestSheet::TaskDigestSheet(QWidget *parent) : QWidget(parent)
     head->addWidget(look::text(QStringLiteral("Your AI digest"), 16, true, look::ink, this), 1);
     m_refresh = look::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), look::violet, this);
     m_refresh->setObjectName(QStringLiteral("digestRefresh"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] {
-        m_loading = true;
-        showState();
-        detach(load());
-    });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(load()); });
     head->addWidget(m_refresh);
     col->addLayout(head);
-    m_spinner = new AppLoader(28, QColor::fromRgba(look::violet), this);
-    col->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_body = look::text(QString(), 14, false, look::ink, this);
+    m_body = look::text(QString(), 14, false, look::ink);
     m_body->setObjectName(QStringLiteral("digestText"));
     m_body->setWordWrap(true);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    col->addWidget(m_body);
+    m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; line-height: 150%;")
+                              .arg(QColor::fromRgba(look::ink).name()));
+    m_state = new LoadedStateView(m_body, this);
+    m_state->setObjectName(QStringLiteral("digestState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        m_refresh->setVisible(phase != LoadedStateView::Phase::Loading);
+    });
+    col->addWidget(m_state);
     col->addStretch(1);
-    showState();
     detach(load());
 }
 
 QCoro::Task<> TaskDigestSheet::load()
 {
     QPointer<TaskDigestSheet> self(this);
+    const int loadNo = m_state->begin();
     QString digest;
     QString error;
     try {
@@ -198,33 +168,24 @@ QCoro::Task<> TaskDigestSheet::load()
     } catch (...) {
         error = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(loadNo))
         co_return;
-    m_loading = false;
-    m_error = error;
-    if (error.isEmpty())
-        m_digest = digest;
-    showState();
+    if (!error.isEmpty()) {
+        m_state->fail(loadNo, error);
+        co_return;
+    }
+    m_body->setText(digest);
+    m_state->succeed(loadNo, 1);
+}
+
+bool TaskDigestSheet::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QString TaskDigestSheet::shownText() const
 {
-    return m_body->isVisible() ? m_body->text() : QString();
-}
-
-void TaskDigestSheet::showState()
-{
-    m_refresh->setVisible(!m_loading);
-    m_spinner->setVisible(m_loading);
-    m_body->setVisible(!m_loading);
-    if (!m_error.isEmpty()) {
-        m_body->setText(m_error);
-        m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(QColor::fromRgba(look::rose).name()));
-    } else {
-        m_body->setText(m_digest);
-        m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; line-height: 150%;")
-                                  .arg(QColor::fromRgba(look::ink).name()));
-    }
+    return m_state->phase() == LoadedStateView::Phase::Rows ? m_body->text() : QString();
 }
 
 TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_portal(std::move(portal))
@@ -251,19 +212,7 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
                                          "border-bottom: 2px solid %2; font-weight: 600; }")
                               .arg(QColor::fromRgba(look::slate).name(), QColor::fromRgba(look::indigo).name()));
     col->addWidget(m_tabs);
-    auto *body = new QWidget(this);
-    m_body = new QStackedLayout(body);
-    m_spinnerPage = spinnerPage(body);
-    m_body->addWidget(m_spinnerPage);
-    m_errorView = new ErrorRetryBlock(QString(), body);
-    m_errorView->setObjectName(QStringLiteral("tasksError"));
-    connect(m_errorView, &ErrorRetryBlock::retryRequested, this, [this] {
-        m_loading = true;
-        redraw();
-        detach(load());
-    });
-    m_body->addWidget(m_errorView);
-    m_pages = new QStackedWidget(body);
+    m_pages = new QStackedWidget;
     m_received = new TaskListView(TaskListModel::Party::From, QStringLiteral("No tasks assigned to you yet."), m_pages);
     m_received->setObjectName(QStringLiteral("receivedTasks"));
     m_assigned = new TaskListView(TaskListModel::Party::To, QStringLiteral("You haven't assigned any tasks yet."), m_pages);
@@ -274,8 +223,12 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
     }
     m_pages->addWidget(m_received);
     m_pages->addWidget(m_assigned);
-    m_body->addWidget(m_pages);
-    col->addWidget(body, 1);
+    m_state = new LoadedStateView(m_pages, this);
+    m_state->setObjectName(QStringLiteral("tasksState"));
+    m_state->setEmptyText(QStringLiteral("No tasks assigned to you yet."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { redraw(); });
+    col->addWidget(m_state, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, [this](int i) {
         if (i >= 0 && i < m_pages->count())
             m_pages->setCurrentIndex(i);
@@ -296,6 +249,7 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
 QCoro::Task<> TasksScreen::load()
 {
     QPointer<TasksScreen> self(this);
+    const int loadNo = m_state->begin();
     std::exception_ptr failure;
     TaskListAnswer received;
     QList<TaskItem> assigned;
@@ -311,12 +265,11 @@ QCoro::Task<> TasksScreen::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(loadNo))
         co_return;
-    m_loading = false;
     if (failure) {
         m_error = failureText(failure);
-        redraw();
+        m_state->fail(loadNo, m_error);
         co_return;
     }
     if (received.canAssign && m_tabs->count() == 0) {
@@ -333,7 +286,13 @@ QCoro::Task<> TasksScreen::load()
     m_error.clear();
     m_received->setTasks(received.tasks);
     m_assigned->setTasks(assigned);
-    redraw();
+    // With tabs the pages are always shown: each tab has its own empty text.
+    m_state->succeed(loadNo, m_canAssign ? std::max<qsizetype>(1, received.tasks.size()) : received.tasks.size());
+}
+
+bool TasksScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Idle || m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QCoro::Task<> TasksScreen::openTask(TaskItem task)
@@ -370,19 +329,14 @@ void TasksScreen::openDigest()
 
 void TasksScreen::redraw()
 {
-    const bool tabs = !m_loading && m_canAssign && m_tabs->count() > 0;
-    m_digest->setVisible(!m_loading && m_error.isEmpty());
+    const LoadedStateView::Phase phase = m_state->phase();
+    const bool shown = phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Empty;
+    const bool tabs = shown && m_canAssign && m_tabs->count() > 0;
+    m_digest->setVisible(shown);
     m_tabs->setVisible(tabs);
-    m_assign->setVisible(!m_loading && m_canAssign);
-    if (m_loading) {
-        m_body->setCurrentIndex(0);
-    } else if (!m_error.isEmpty()) {
-        m_errorView->setMessage(m_error);
-        m_body->setCurrentIndex(1);
-    } else {
-        m_body->setCurrentIndex(2);
+    m_assign->setVisible(shown && m_canAssign);
+    if (shown)
         m_pages->setCurrentIndex(tabs ? std::max(0, m_tabs->currentIndex()) : 0);
-    }
     placeAssign();
 }
 

@@ -9,11 +9,10 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class QTabBar;
 class QStackedWidget;
 class QToolButton;
@@ -29,23 +28,20 @@ public:
     explicit AllTasksTab(Opener open, QWidget *parent = nullptr);
 
     QCoro::Task<> load();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     QLineEdit *searchField() const { return m_search; }
     TaskListView *list() const { return m_list; }
     QString error() const { return m_error; }
 
 private:
-    void showState();
     QCoro::Task<> openTask(TaskItem task);
 
     Opener m_open;
     QLineEdit *m_search = nullptr;
-    QStackedLayout *m_stack = nullptr;
-    ErrorRetryBlock *m_errorView = nullptr;
+    LoadedStateView *m_state = nullptr;
     TaskListView *m_list = nullptr;
-    bool m_loading = true;
     QString m_error;
-    int m_generation = 0;
 };
 
 // The AI digest sheet's content.
@@ -55,18 +51,14 @@ class TaskDigestSheet : public QWidget
 public:
     explicit TaskDigestSheet(QWidget *parent = nullptr);
     QCoro::Task<> load();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     QString shownText() const;
 
 private:
-    void showState();
-
-    bool m_loading = true;
-    QString m_error;
-    QString m_digest;
     QToolButton *m_refresh = nullptr;
     QLabel *m_body = nullptr;
-    QWidget *m_spinner = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
 
 class TasksScreen : public QWidget
@@ -80,7 +72,8 @@ public:
     QCoro::Task<> openAssign();
     void openDigest();
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     QString error() const { return m_error; }
     bool canAssign() const { return m_canAssign; }
     QTabBar *tabBar() const { return m_tabs; }
@@ -98,15 +91,12 @@ private:
     void placeAssign();
 
     QString m_portal;
-    bool m_loading = true;
     QString m_error;
     bool m_canAssign = false;
     TasksPageBar *m_bar = nullptr;
     QToolButton *m_digest = nullptr;
     QTabBar *m_tabs = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_spinnerPage = nullptr;
-    ErrorRetryBlock *m_errorView = nullptr;
+    LoadedStateView *m_state = nullptr;
     QStackedWidget *m_pages = nullptr;
     TaskListView *m_received = nullptr;
     TaskListView *m_assigned = nullptr;

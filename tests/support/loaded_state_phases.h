@@ -1,0 +1,49 @@
+#pragma once
+
+// Walks a screen's loaded-state block through its phases against the fake backend. The caller
+// has held method + path and opened the screen; the held answer is the rows' answer:
+//   loading while the answer is held, the rows once it comes; a failed reload shows the
+//   failure with Retry and never the earlier rows; Retry brings the rows back.
+// Failures are reported through QTest (check QTest::currentTestFailed() afterwards).
+
+#include "core/widgets/loaded_state.h"
+#include "support/fake_backend.h"
+#include "support/widget_helpers.h"
+
+#include <QJsonObject>
+#include <QTest>
+#include <functional>
+
+namespace norvane::test {
+
+// rowsAnswer: a FakeBackend::Response or a FakeBackend::Handler, put back before Retry.
+template <typename Answer>
+void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method, const QString &path,
+                           LoadedStateView *state, QWidget *rows, const Answer &rowsAnswer,
+                           const std::function<void()> &reload)
+{
+    QVERIFY(state);
+    QVERIFY(backend.waitForHeld(method, path, 1));
+    QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+    QVERIFY(findChildWidget(state, QStringLiteral("loadedStateLoading"))->isVisible());
+    QVERIFY(!rows->isVisible());
+    backend.release(method, path);
+    QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+    QVERIFY(waitUntil([&] { return rows->isVisible(); })); // a rebuilt page shows on the next pass
+
+    backend.on(method, path, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+    reload();
+    QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+    QVERIFY(!rows->isVisible());
+    QWidget *error = findChildWidget(state, QStringLiteral("loadedStateError"));
+    QVERIFY(error);
+    QVERIFY(waitUntil([&] { return error->isVisible(); }));
+    QVERIFY(!state->message().isEmpty());
+
+    backend.on(method, path, rowsAnswer);
+    click(error, QStringLiteral("errorRetryButton"));
+    QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+    QVERIFY(waitUntil([&] { return rows->isVisible(); })); // a rebuilt page shows on the next pass
+}
+
+} // namespace norvane::test
