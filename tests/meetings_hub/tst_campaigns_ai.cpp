@@ -494,6 +494,20 @@ private slots:
 
     // A failed first reading replaces the prompt with the failure; a failed re-read keeps the
     // reading with the failure under it.
+    // A failed load of the last reading says so instead of offering the first reading.
+    void failedInsightLoadSaysSo()
+    {
+        m_backend->on("GET", "/api/crm/parties/client/42/ai-insight/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Insights are down"}}));
+        open();
+        auto *card = new CrmPartyInsightCard("client", 42, fx->window.get());
+        card->show();
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QVERIFY2(waitForText(card, "Insights are down"), qPrintable(norvane::test::visibleTexts(card).join("|")));
+        QVERIFY(!showsText(card, "See how this relationship stands"));
+        delete card;
+    }
+
     void failedInsightReadSaysSo()
     {
         m_backend->on("GET", "/api/crm/parties/client/42/ai-insight/", FakeBackend::json(200, QJsonObject{}));

@@ -68,15 +68,19 @@ QCoro::Task<> CrmPartyInsightCard::reload()
 {
     QPointer<CrmPartyInsightCard> self(this);
     std::optional<CrmPartyInsight> got;
+    QString failure;
     try {
         auto task = CrmMeetingsService::fetchPartyInsight(m_partyType, m_partyId);
         std::optional<CrmPartyInsight> answer = co_await std::move(task);
         got = std::move(answer);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = crm_meetings_ui::errorText(e);
     }
     if (!self)
         co_return;
     m_insight = got;
+    // A failed load says so: the prompt would pass "no reading yet" off as current.
+    m_error = failure.isEmpty() ? QString() : QStringLiteral("Could not load the last reading: ") + failure;
     m_loading = false;
     rebuild();
 }
