@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/tap_area.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/campaigns/campaigns_routes.h"
@@ -28,7 +29,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -38,25 +38,6 @@
 #include <qcoro/qcorosignal.h>
 
 namespace {
-
-class ManagedCard : public QWidget
-{
-public:
-    explicit ManagedCard(std::function<void()> onTap) : m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 void redSnack(QWidget *anchor, const QString &text)
 {
@@ -219,7 +200,7 @@ QCoro::Task<> CampaignManagementScreen::load()
 QWidget *CampaignManagementScreen::card(const Campaign &campaign)
 {
     QPointer<CampaignManagementScreen> self(this);
-    auto *card = new ManagedCard([self, campaign] {
+    auto *card = new TapArea([self, campaign] {
         if (!self)
             return;
         Navigator *nav = Navigator::of(self);

@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/tap_area.h"
 #include "features/campaigns/campaigns_routes.h"
 #include "features/campaigns/widgets/campaign_search_bar.h"
 #include "features/leads/services/campaign_service.h"
@@ -18,32 +19,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-class CardWidget : public QWidget
-{
-public:
-    explicit CardWidget(std::function<void()> onTap) : m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-} // namespace
 
 CampaignsScreen::CampaignsScreen(QWidget *parent) : QWidget(parent)
 {
@@ -135,7 +112,7 @@ QCoro::Task<> CampaignsScreen::load()
 QWidget *CampaignsScreen::card(const Campaign &campaign)
 {
     QPointer<CampaignsScreen> self(this);
-    auto *card = new CardWidget([self, campaign] {
+    auto *card = new TapArea([self, campaign] {
         if (self)
             detach(self->open(campaign));
     });
