@@ -1401,6 +1401,70 @@ private slots:
     }
 
     // The biometric report of a day lists that day's rows only, and its summary counts them.
+    // HR names its people from the employee master: payroll, attendance, the biometric report,
+    // the home and the own profile give each person the directory's name and code.
+    void hrPeopleCarryTheDirectorysNames()
+    {
+        m_user = "crm.admin";
+        QHash<qint64, QPair<QString, QString>> byId;
+        QHash<QString, QString> codeOf;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/hrms/employees/"))) {
+            const QJsonObject e = v.toObject();
+            byId.insert(e.value("id").toInteger(), {e.value("full_name").toString(), e.value("employee_code").toString()});
+            codeOf.insert(e.value("full_name").toString(), e.value("employee_code").toString());
+        }
+        QVERIFY(byId.size() >= 6);
+        const auto sameAsDirectory = [&](const QString &where, qint64 id, const QJsonObject &row) {
+            const auto person = byId.value(id);
+            QVERIFY2(!person.first.isEmpty(), qPrintable(where + QStringLiteral(": no employee %1").arg(id)));
+            QCOMPARE(row.value("full_name").toString(), person.first);
+            QCOMPARE(row.value("employee_code").toString(), person.second);
+        };
+        const auto knownCode = [&](const QString &where, const QJsonObject &row) {
+            const QString name = row.value("full_name").toString();
+            QVERIFY2(codeOf.contains(name), qPrintable(where + QStringLiteral(": ") + name));
+            QCOMPARE(row.value("employee_code").toString(), codeOf.value(name));
+        };
+
+        m_user = "hrms.user";
+        const QJsonArray staff = listAt(QStringLiteral("/api/hrms/employees/"));
+        QVERIFY(staff.size() >= 5);
+        for (const QJsonValue &v : staff)
+            sameAsDirectory(QStringLiteral("employees"), v.toObject().value("id").toInteger(), v.toObject());
+        const QJsonArray slips =
+            QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body).array();
+        QVERIFY(slips.size() >= 5);
+        for (const QJsonValue &v : slips) {
+            const QJsonObject slip =
+                object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+            sameAsDirectory(QStringLiteral("payslip"), slip.value("employee").toInteger(), slip);
+        }
+        const QJsonObject preview = object("GET", QStringLiteral("/api/hrms/payroll/preview/?employee=13"));
+        QVERIFY(!preview.isEmpty());
+        const QJsonObject previewed = preview.contains("employee") && preview.value("employee").isObject()
+                                          ? preview.value("employee").toObject() : preview;
+        sameAsDirectory(QStringLiteral("preview"), 13, previewed);
+        const QJsonObject me = object("GET", QStringLiteral("/api/hrms/employees/me/"));
+        sameAsDirectory(QStringLiteral("me"), me.value("id").toInteger(), me);
+        QCOMPARE(me.value("username").toString(), QStringLiteral("hrms.user"));
+        QCOMPARE(me.value("onboarding_status").toString(), QStringLiteral("APPROVED"));
+        const QJsonObject home = object("GET", QStringLiteral("/api/hrms/dashboard/"));
+        knownCode(QStringLiteral("home"), home.value("me").toObject());
+        const QJsonObject announcements = home.value("announcements").toObject();
+        for (const char *list : {"birthdays", "work_anniversaries"})
+            for (const QJsonValue &v : announcements.value(QLatin1String(list)).toArray())
+                knownCode(QLatin1String(list), v.toObject());
+        const QString day = storyToday().addDays(-3).toString(Qt::ISODate);
+        const QJsonArray punches =
+            object("GET", QStringLiteral("/api/hrms/attendance/biometric-report/?from_date=%1&to_date=%1").arg(day))
+                .value("results").toArray();
+        QVERIFY(!punches.isEmpty());
+        for (const QJsonValue &v : punches)
+            knownCode(QStringLiteral("biometric"), v.toObject());
+        m_user = "crm.admin";
+        QCOMPARE(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("full_name").toString(), byId.value(11).first);
+    }
+
     void biometricReportKeepsToItsDays()
     {
         m_user = "hrms.user";

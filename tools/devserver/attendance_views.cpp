@@ -1,5 +1,7 @@
 #include "attendance_views.h"
 
+#include "employees_views.h"
+
 #include <QJsonArray>
 #include <QMap>
 #include <QTimeZone>
@@ -28,7 +30,10 @@ QMap<qint64, QJsonObject> identities(const RecordStore &store)
     QMap<qint64, QJsonObject> out;
     for (const QJsonValue &v : store.all(kEmployees)) {
         const QJsonObject e = v.toObject();
-        const QJsonObject identity = e.value(QLatin1String("identity")).toObject();
+        QJsonObject identity = e.value(QLatin1String("identity")).toObject();
+        const QJsonObject person = employees::personFields(store, e.value(QLatin1String("id")).toInteger());
+        for (auto it = person.begin(); it != person.end(); ++it)
+            identity.insert(it.key(), it.value());
         out.insert(e.value(QLatin1String("id")).toInteger(),
                    QJsonObject{{QStringLiteral("full_name"), identity.value(QLatin1String("full_name"))},
                                {QStringLiteral("username"), identity.value(QLatin1String("username"))},

@@ -182,6 +182,18 @@ QJsonObject accountOut(const QJsonObject &a, bool canEdit)
 
 } // namespace
 
+QJsonObject personFields(const RecordStore &store, qint64 id)
+{
+    const std::optional<QJsonObject> r = store.find(kRecords, id);
+    QJsonObject out;
+    if (!r)
+        return out;
+    for (const char *key : {"full_name", "username", "employee_code", "designation_name", "department_name",
+                            "organisation_name", "date_of_joining"})
+        out.insert(QLatin1String(key), r->value(QLatin1String(key)));
+    return out;
+}
+
 stub::Response directory(const ViewContext &c)
 {
     static const QStringList keys{"id", "username", "full_name", "email", "phone", "employee_code",
@@ -202,6 +214,21 @@ stub::Response directory(const ViewContext &c)
         rows.append(row);
     }
     return stub::Response::json(200, rows);
+}
+
+stub::Response me(const ViewContext &c)
+{
+    const QHash<qint64, QJsonObject> all = records(c);
+    for (const QJsonValue &v : c.store.all(kRecords)) {
+        QJsonObject r = v.toObject();
+        if (c.creator.isEmpty() || r.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        const QJsonValue m = r.value(QLatin1String("reporting_manager"));
+        r.insert(QStringLiteral("reporting_manager_name"),
+                 m.isDouble() ? QJsonValue(nameOf(all.value(m.toInteger()))) : QJsonValue(QJsonValue::Null));
+        return stub::Response::json(200, r);
+    }
+    return refuse(404, QStringLiteral("No employee profile."));
 }
 
 stub::Response update(const ViewContext &c)

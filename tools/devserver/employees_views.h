@@ -11,7 +11,14 @@
 
 namespace norvane::devserver::employees {
 
+// The person fields of one employee master record (name, sign-in, code, designation,
+// department, company, joining day): every other area names its people from these.
+// Empty when there is no record with that id.
+QJsonObject personFields(const RecordStore &store, qint64 id);
+
 stub::Response directory(const ViewContext &c);
+// The signed-in user's own record ("employees/me/"), its manager named.
+stub::Response me(const ViewContext &c);
 stub::Response update(const ViewContext &c);
 stub::Response documentsMine(const ViewContext &c);
 stub::Response documentsOf(const ViewContext &c);

@@ -1,5 +1,7 @@
 #include "payroll_views.h"
 
+#include "employees_views.h"
+
 #include <QJsonArray>
 #include <QUrlQuery>
 #include <cmath>
@@ -61,13 +63,24 @@ Figures figuresOf(const QJsonObject &e)
 // Every month of every employee as the payslip reads it: the employee's own month, and each
 // record of "<collection>_months" (another month's days, lines and slip) over the employee's
 // identity and structure. A month record's id is kept under "month_record".
+// A payroll record named from its employee master record.
+QJsonObject withPerson(const RecordStore &store, QJsonObject e)
+{
+    QJsonObject identity = e.value(QLatin1String("identity")).toObject();
+    const QJsonObject person = employees::personFields(store, e.value(QLatin1String("id")).toInteger());
+    for (auto it = person.begin(); it != person.end(); ++it)
+        identity.insert(it.key(), it.value());
+    e.insert(QStringLiteral("identity"), identity);
+    return e;
+}
+
 QList<QJsonObject> employeeMonths(const RecordStore &store, const QString &collection)
 {
     QList<QJsonObject> months;
     const QJsonArray employees = store.all(collection);
     const QJsonArray others = store.all(collection + QStringLiteral("_months"));
     for (const QJsonValue &v : employees) {
-        const QJsonObject e = v.toObject();
+        const QJsonObject e = withPerson(store, v.toObject());
         months.append(e);
         for (const QJsonValue &m : others) {
             const QJsonObject month = m.toObject();
@@ -256,9 +269,10 @@ stub::Response myPayslips(const ViewContext &c)
 stub::Response preview(const ViewContext &c)
 {
     const qint64 id = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
-    const std::optional<QJsonObject> e = c.store.find(c.collection, id);
+    std::optional<QJsonObject> e = c.store.find(c.collection, id);
     if (!e)
         return notFound();
+    e = withPerson(c.store, *e);
     const Figures f = figuresOf(*e);
     const QJsonObject identity = e->value(QLatin1String("identity")).toObject();
     const QJsonObject meta = e->value(QLatin1String("slip")).toObject();

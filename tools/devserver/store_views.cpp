@@ -1138,6 +1138,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("perf_pip_mine"), performance::pipMine},
         {QStringLiteral("perf_pip_create"), performance::pipCreate},
         {QStringLiteral("employees_directory"), employees::directory},
+        {QStringLiteral("employee_me"), employees::me},
         {QStringLiteral("employees_update"), employees::update},
         {QStringLiteral("employees_docs_mine"), employees::documentsMine},
         {QStringLiteral("employees_docs_of"), employees::documentsOf},
