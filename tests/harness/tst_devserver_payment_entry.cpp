@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QSet>
 #include <memory>
 
@@ -72,6 +73,44 @@ private slots:
         QCOMPARE(mine.value("vendor_name").toString(), QStringLiteral("Kiran Traders"));
         QCOMPARE(mine.value("payment_amount").toDouble(), 12500.0);
         QCOMPARE(record({{"payment_amount", "0"}, {"payment_type", "PAY"}}, "key-2").status, 400);
+    }
+
+    // A party's payable sales are its sales of the register, with what is still open on them:
+    // a receipt recorded for one is pending on it; an associate's are the sales it brought.
+    void payableSalesAreTheRegistersSales()
+    {
+        const auto payable = [this](const QString &query) {
+            QHash<int, QJsonObject> out;
+            const QJsonArray rows = QJsonDocument::fromJson(
+                call(m_nam, *m_server, "crm.admin", "GET", QStringLiteral("/api/crm/share-sales/?payable=1&") + query).body).array();
+            for (const QJsonValue &v : rows)
+                out.insert(v.toObject().value("id").toInt(), v.toObject());
+            return out;
+        };
+        const QHash<int, QJsonObject> client = payable(QStringLiteral("client_id=45"));
+        QCOMPARE(QSet<int>(client.keyBegin(), client.keyEnd()), (QSet<int>{351, 352, 353}));
+        for (const int id : client.keys()) {
+            const QJsonObject full = QJsonDocument::fromJson(
+                call(m_nam, *m_server, "crm.admin", "GET", QStringLiteral("/api/crm/share-sales/%1/").arg(id)).body).object();
+            QCOMPARE(full.value("sale_code").toString(), client.value(id).value("sale_code").toString());
+            QCOMPARE(full.value("client").toInt(), 45);
+        }
+        QCOMPARE(client.value(351).value("already_received").toDouble(), 25000.0);
+        QCOMPARE(client.value(352).value("pending_approval_amount").toDouble(), 8250.75);
+        QCOMPARE(client.value(351).value("remaining_stamp").toDouble(), 18.75);
+        QVERIFY(payable(QStringLiteral("client_id=44")).isEmpty()); // its only sale was rejected
+
+        const Answer made = record({{"payment_amount", "30000"}, {"payment_type", "RECEIVE"},
+                                    {"payment_date", "2026-12-18"}, {"payment_mode", "NEFT"},
+                                    {"utr_no", "UTR9"}, {"group_code", "TEMP_9"}, {"sale", "351"},
+                                    {"client", "45"}}, "key-r");
+        QCOMPARE(made.status, 201);
+        QCOMPARE(payable(QStringLiteral("client_id=45")).value(351).value("pending_approval_amount").toDouble(), 30000.0);
+
+        const QHash<int, QJsonObject> ba = payable(QStringLiteral("ba_id=31"));
+        QCOMPARE(ba.keys(), QList<int>{361});
+        QCOMPARE(ba.value(361).value("remaining_ba").toDouble(), 3500.0);
+        QCOMPARE(ba.value(361).value("already_received").toDouble(), 52000.0);
     }
 
     // The approval screen's deal look-ups are the approved deals of the registers.

@@ -87,7 +87,9 @@ class TstCompanyBankManager : public QObject
     // The first (or only) row's button named name.
     QAbstractButton *rowButton(int row, const char *name) const
     {
-        return rows().at(row)->findChild<QAbstractButton *>(QLatin1String(name));
+        // None while the list is being rebuilt.
+        const auto list = rows();
+        return row < list.size() ? list.at(row)->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
     }
 
 private slots:
@@ -547,13 +549,13 @@ private slots:
         click(ask, "confirmAccept");
         QVERIFY(m_session.backend->waitForHeld("DELETE", kBankOne, 1));
         // No second removal of the same account while one is on its way.
-        QTRY_VERIFY(!rowButton(0, "companyBankRemove")->isEnabled());
+        QTRY_VERIFY(rowButton(0, "companyBankRemove") && !rowButton(0, "companyBankRemove")->isEnabled());
         m_session.backend->release("DELETE", kBankOne);
 
         const bool ok = status < 300;
         QTRY_COMPARE(m_session.backend->requests("GET", kBanks).size(), loads + (ok ? 1 : 0));
         if (snack.isEmpty()) {
-            QTRY_VERIFY(rowButton(0, "companyBankRemove")->isEnabled());
+            QTRY_VERIFY(rowButton(0, "companyBankRemove") && rowButton(0, "companyBankRemove")->isEnabled());
             QCOMPARE(m_fx.snackText(), QString());
         } else {
             QVERIFY(m_fx.waitForSnack(snack));

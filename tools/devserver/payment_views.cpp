@@ -309,6 +309,61 @@ stub::Response create(const ViewContext &c)
                                                  {QStringLiteral("status"), QStringLiteral("PENDING")}});
 }
 
+stub::Response payableSales(const ViewContext &c)
+{
+    const QString clientId = c.request.query.queryItemValue(QStringLiteral("client_id"));
+    const QString baId = c.request.query.queryItemValue(QStringLiteral("ba_id"));
+    const bool forBa = clientId.isEmpty();
+    const qint64 party = (forBa ? baId : clientId).toLongLong();
+    const QJsonArray payments = c.store.all(QStringLiteral("payments"));
+    QJsonArray rows;
+    if (party <= 0)
+        return stub::Response::json(c.status, rows);
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject sale = v.toObject();
+        const QString status = text(sale, "status");
+        if (sale.value(QLatin1String("is_deleted")).toBool() ||
+            (status != QLatin1String("APPROVED") && status != QLatin1String("PENDING")) ||
+            sale.value(QLatin1String(forBa ? "ba" : "client")).toInteger() != party)
+            continue;
+        const qint64 id = sale.value(QLatin1String("id")).toInteger();
+        double received = 0, pending = 0, stampPaid = 0, baPaid = 0;
+        for (const QJsonValue &pv : payments) {
+            const QJsonObject pay = pv.toObject();
+            if (pay.value(QLatin1String("sale")).toInteger() != id)
+                continue;
+            const QString state = text(pay, "status");
+            const bool approved = state == QLatin1String("APPROVED");
+            const bool waiting = state == QLatin1String("PENDING");
+            const bool stamp = text(pay, "pay_to_category") == QLatin1String("STAMP_DUTY");
+            const bool ba = text(pay, "payment_type") == QLatin1String("PAY") &&
+                            text(pay, "pay_to_category") == QLatin1String("BA");
+            const bool receipt = text(pay, "payment_type") == QLatin1String("RECEIVE");
+            if (stamp && (approved || waiting))
+                stampPaid += amountOf(pay);
+            else if (receipt && approved)
+                received += amountOf(pay);
+            else if (ba && approved)
+                baPaid += amountOf(pay);
+            if (waiting && ((forBa && ba) || (!forBa && receipt)))
+                pending += amountOf(pay);
+        }
+        const double stamp = sale.value(QLatin1String("stamp_duty_value")).toDouble();
+        sale.insert(QStringLiteral("already_received"),
+                    rounded(sale.value(QLatin1String("opening_received")).toDouble() + received));
+        sale.insert(QStringLiteral("pending_approval_amount"), rounded(pending));
+        sale.insert(QStringLiteral("remaining_stamp"), rounded(std::max(0.0, stamp - stampPaid)));
+        sale.insert(QStringLiteral("remaining_ba"),
+                    rounded(std::max(0.0, sale.value(QLatin1String("associate_commission")).toDouble() -
+                                              sale.value(QLatin1String("ba_tds_amount")).toDouble() -
+                                              sale.value(QLatin1String("opening_ba_paid")).toDouble() - baPaid)));
+        sale.remove(QStringLiteral("opening_received"));
+        sale.remove(QStringLiteral("opening_ba_paid"));
+        rows.append(sale);
+    }
+    return stub::Response::json(c.status, rows);
+}
+
 QJsonArray pendingGroupRequests(const RecordStore &store, const QString &collection)
 {
     QMap<QString, QJsonObject> items; // "group#type" -> request

@@ -18,6 +18,11 @@ stub::Response reverse(const ViewContext &c);
 // Idempotency-Key answers the first payment again. 400 without an amount above 0.
 stub::Response create(const ViewContext &c);
 
+// GET share-sales/?payable=1&client_id=N (or &ba_id=N): the party's approved and pending sales
+// with what is still open on them; a receipt (or, for an associate, a payout) waiting for
+// approval counts as pending, an approved one as received.
+stub::Response payableSales(const ViewContext &c);
+
 // One approvals inbox request per pending group and payment type (a client's stamp duty
 // counts with the receipt it came with).
 QJsonArray pendingGroupRequests(const RecordStore &store, const QString &collection);

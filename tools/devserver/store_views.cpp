@@ -1107,6 +1107,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
         {QStringLiteral("payment_create"), payments::create},
+        {QStringLiteral("payable_sales"), payments::payableSales},
         {QStringLiteral("signups"), recovery::signUps},
         {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
         {QStringLiteral("tracking_save"), recovery::trackingSave},
