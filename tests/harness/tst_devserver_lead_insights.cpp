@@ -50,12 +50,14 @@ class TstDevServerLeadInsights : public QObject
         return get(QStringLiteral("/api/leads/insights/?") + query, user).toObject();
     }
     // The readable leads of the user's lead list.
+    // The user's leads: the lead list and the lost leads, which the list leaves out.
     QList<QJsonObject> listed(const QByteArray &user)
     {
         QList<QJsonObject> out;
-        for (const QJsonValue &v : get("/api/leads/?month=ALL", user).toArray())
-            if (v.toObject().value("id").isDouble())
-                out.append(v.toObject());
+        for (const char *path : {"/api/leads/?month=ALL", "/api/leads/lost/"})
+            for (const QJsonValue &v : get(path, user).toArray())
+                if (v.toObject().value("id").isDouble())
+                    out.append(v.toObject());
         return out;
     }
     // Every lead of every page of the query.

@@ -338,6 +338,56 @@ private slots:
     // A lead's onboarding form opens with that lead as My Leads shows it (lead 802 is new, not
     // a won lead of the fixtures), with the prefill kept for it; a lead that is not there has
     // none, and choosing the type and submitting are remembered on the lead.
+    // A lead's writes change the lead: a status edit and seen show in My Leads, a note joins
+    // its timeline, marked lost it moves to the lost leads with its reason, restored it is back.
+    void leadWritesChangeTheLead()
+    {
+        m_user = "lms.officer";
+        const auto mine = [&] {
+            QHash<qint64, QJsonObject> out;
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
+                out.insert(v.toObject().value("id").toInteger(), v.toObject());
+            return out;
+        };
+        const auto lostIds = [&] { return idsOf(listAt(QStringLiteral("/api/leads/lost/"))); };
+        QVERIFY(mine().contains(801));
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/801/"), QJsonObject{{"status", "INTERESTED"}}).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/801/seen/")).status, 200);
+        QCOMPARE(mine().value(801).value("status").toString(), QStringLiteral("INTERESTED"));
+        QCOMPARE(mine().value(801).value("is_new").toBool(), false);
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/lead-notes/801/"), QJsonObject{{"note", "Call after lunch"}}).status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/lead-notes/801/"), QJsonObject{{"note", " "}}).status, 400);
+        QStringList titles, texts;
+        for (const QJsonValue &e : object("GET", QStringLiteral("/api/lead-detail/801/")).value("timeline").toArray()) {
+            titles << e.toObject().value("title").toString();
+            texts << e.toObject().value("description").toString();
+        }
+        QVERIFY2(titles.contains(QStringLiteral("Lead created")), qPrintable(titles.join(", ")));
+        QVERIFY(texts.contains(QStringLiteral("Call after lunch")));
+        QVERIFY(titles.contains(QStringLiteral("Status changed")));
+
+        QVERIFY(!lostIds().contains(804));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/804/lost/"), QJsonObject{{"product", "IEPF"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/804/lost/"),
+                       QJsonObject{{"product", "IEPF"}, {"detail", "OTHER"}, {"note", "Sold elsewhere"}}).status, 201);
+        QVERIFY(!mine().contains(804));
+        QVERIFY(lostIds().contains(804));
+        QJsonObject lostLead;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/lost/")))
+            if (v.toObject().value("id").toInteger() == 804)
+                lostLead = v.toObject();
+        QCOMPARE(lostLead.value("lost_notes").toObject().value("IEPF").toString(), QStringLiteral("Sold elsewhere"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/804/restore/")).status, 200);
+        QVERIFY(mine().contains(804));
+        QVERIFY(!lostIds().contains(804));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/804/restore/")).status, 400);
+        // The refusals kept on purpose still refuse, and change nothing.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/805/lost/"),
+                       QJsonObject{{"product", "IEPF"}, {"detail", "OTHER"}}).status, 403);
+        QVERIFY(mine().contains(805));
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

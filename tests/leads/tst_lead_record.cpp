@@ -332,8 +332,14 @@ private slots:
                                    .toObject()
                                    .value(QStringLiteral("leads"))
                                    .toArray();
+        QJsonArray lostOnes;
         for (const QJsonValue &v : all) {
-            if (v.toObject().value(QStringLiteral("list_owner")).toString() != QLatin1String("lms.officer"))
+            if (v.toObject().value(QStringLiteral("list_owner")).toString() == QLatin1String("lms.officer"))
+                continue;
+            // The lost leads are served apart from the list.
+            if (v.toObject().value(QStringLiteral("status")).toString() == QLatin1String("LOST"))
+                lostOnes.append(v);
+            else
                 others.append(v);
         }
         const json::ListResult<Lead> read = json::readList<Lead>(others);
@@ -347,12 +353,9 @@ private slots:
         QCOMPARE(lead_model::phoneDigits(read.items.at(1).phone), QStringLiteral("9988776655"));
         QVERIFY(!read.items.at(3).isEditable());
 
-        QFile lost(QStringLiteral(
-            NORVANE_FIXTURES_DIR "/../../tools/devserver/fixtures/lms/leads/core_lost_leads.json"));
-        QVERIFY(lost.open(QIODevice::ReadOnly));
-        const json::ListResult<Lead> lostRead =
-            json::readList<Lead>(QJsonDocument::fromJson(lost.readAll()).array());
+        const json::ListResult<Lead> lostRead = json::readList<Lead>(lostOnes);
         QCOMPARE(lostRead.skipped, 0);
+        QCOMPARE(lostRead.items.size(), 1);
         QCOMPARE(lostRead.items.first().lostNotesHeld().size(), 2);
     }
 };

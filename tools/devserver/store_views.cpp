@@ -21,6 +21,7 @@
 #include "lead_meetings_views.h"
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
+#include "lead_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -383,7 +384,10 @@ stub::Response leadTimeline(const ViewContext &c)
         e.remove(QStringLiteral("lead"));
         events.append(e);
     }
-    if (events.isEmpty()) {
+    bool created = false;
+    for (const QJsonValue &e : events)
+        created = created || e.toObject().value(QLatin1String("title")).toString() == QLatin1String("Lead created");
+    if (!created) {
         const QString campaign = lead->value(QLatin1String("campaign_name")).toString();
         QString description =
             QStringLiteral("Source: ") + lead->value(QLatin1String("source")).toString();
@@ -1195,6 +1199,14 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_thread"), waThread},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
+        {QStringLiteral("lead_update"), leads::update},
+        {QStringLiteral("lead_seen"), leads::seen},
+        {QStringLiteral("lead_lost"), leads::lost},
+        {QStringLiteral("lead_prospect"), leads::prospect},
+        {QStringLiteral("lead_restore"), leads::restore},
+        {QStringLiteral("lead_note"), leads::addNote},
+        {QStringLiteral("lead_claim"), leads::claim},
+        {QStringLiteral("lead_primary_phone"), leads::primaryPhone},
         {QStringLiteral("lead_onboarding"), leadOnboarding},
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},

@@ -1,0 +1,208 @@
+#include "lead_views.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace norvane::devserver::leads {
+
+namespace {
+
+const QString kLeads = QStringLiteral("leads");
+const QString kEvents = QStringLiteral("leads_events");
+
+stub::Response error(int status, const QString &text)
+{
+    return stub::Response::json(status, QJsonObject{{QStringLiteral("error"), text}});
+}
+
+stub::Response notFound()
+{
+    return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+}
+
+// The lead a path names: leads/{id}/... or lead-notes/{id}/.
+qint64 leadOf(const ViewContext &c)
+{
+    return c.ids.isEmpty() ? 0 : c.ids.first();
+}
+
+QJsonObject caller(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == c.creator)
+            return QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("username"), c.creator},
+                               {QStringLiteral("full_name"), p.value(QLatin1String("full_name"))}};
+    }
+    return QJsonObject{{QStringLiteral("username"), c.creator}, {QStringLiteral("full_name"), c.creator}};
+}
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+void addEvent(const ViewContext &c, qint64 lead, const QString &type, const QString &title,
+              const QString &description)
+{
+    c.store.create(kEvents, QJsonObject{{QStringLiteral("lead"), lead},
+                                        {QStringLiteral("event_type"), type},
+                                        {QStringLiteral("title"), title},
+                                        {QStringLiteral("description"), description},
+                                        {QStringLiteral("reference_id"), QJsonValue::Null},
+                                        {QStringLiteral("created_by"), caller(c)},
+                                        {QStringLiteral("created_at"), now()}});
+}
+
+// A status step's product and detail, both required.
+std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
+{
+    const QString product = body.value(QLatin1String("product")).toString().trimmed();
+    const QString detail = body.value(QLatin1String("detail")).toString().trimmed();
+    if (product.isEmpty() || detail.isEmpty())
+        return std::nullopt;
+    return QPair<QString, QString>{product, detail};
+}
+
+} // namespace
+
+stub::Response update(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    const std::optional<QJsonObject> before = c.store.find(kLeads, id);
+    if (!before)
+        return notFound();
+    const QJsonObject body = c.request.json().toObject();
+    const std::optional<QJsonObject> saved = c.store.update(kLeads, id, body);
+    const QString status = body.value(QLatin1String("status")).toString();
+    if (!status.isEmpty() && status != before->value(QLatin1String("status")).toString())
+        addEvent(c, id, QStringLiteral("STATUS"), QStringLiteral("Status changed"),
+                 before->value(QLatin1String("status")).toString() + QStringLiteral(" → ") + status);
+    return stub::Response::json(200, *saved);
+}
+
+stub::Response seen(const ViewContext &c)
+{
+    if (!c.store.update(kLeads, leadOf(c), QJsonObject{{QStringLiteral("is_new"), false}}))
+        return notFound();
+    return stub::Response::json(200, QJsonObject{});
+}
+
+stub::Response lost(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    if (!c.store.find(kLeads, id))
+        return notFound();
+    const QJsonObject body = c.request.json().toObject();
+    const auto step = stepOf(body);
+    if (!step)
+        return error(400, QStringLiteral("Pick a product and a reason"));
+    const QString note = body.value(QLatin1String("note")).toString();
+    const QJsonObject saved = *c.store.update(
+        kLeads, id,
+        QJsonObject{{QStringLiteral("status"), QStringLiteral("LOST")},
+                    {QStringLiteral("lost_product"), step->first},
+                    {QStringLiteral("lost_detail"), step->second},
+                    {QStringLiteral("lost_note"), note},
+                    {QStringLiteral("lost_items"), QJsonObject{{step->first, step->second}}},
+                    {QStringLiteral("lost_notes"), QJsonObject{{step->first, note}}},
+                    {QStringLiteral("closed_by_name"), caller(c).value(QLatin1String("full_name"))}});
+    addEvent(c, id, QStringLiteral("STATUS"), QStringLiteral("Marked lost"),
+             step->first + QStringLiteral(": ") + step->second + (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
+    return stub::Response::json(201, saved);
+}
+
+stub::Response prospect(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    if (!c.store.find(kLeads, id))
+        return notFound();
+    const auto step = stepOf(c.request.json().toObject());
+    if (!step)
+        return error(400, QStringLiteral("Pick a product and a stage"));
+    const QJsonObject saved = *c.store.update(
+        kLeads, id,
+        QJsonObject{{QStringLiteral("status"), QStringLiteral("FOLLOW_UP")},
+                    {QStringLiteral("prospect_product"), step->first},
+                    {QStringLiteral("prospect_detail"), step->second},
+                    {QStringLiteral("prospect_items"), QJsonObject{{step->first, step->second}}}});
+    addEvent(c, id, QStringLiteral("STATUS"), QStringLiteral("Prospect"), step->first + QStringLiteral(": ") + step->second);
+    return stub::Response::json(201, saved);
+}
+
+stub::Response restore(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        return notFound();
+    if (lead->value(QLatin1String("status")).toString() != QLatin1String("LOST"))
+        return error(400, QStringLiteral("Only a lost lead can be restored"));
+    c.store.update(kLeads, id,
+                   QJsonObject{{QStringLiteral("status"), QStringLiteral("NEW")},
+                               {QStringLiteral("lost_product"), QString()},
+                               {QStringLiteral("lost_detail"), QString()},
+                               {QStringLiteral("lost_note"), QString()},
+                               {QStringLiteral("lost_items"), QJsonObject{}},
+                               {QStringLiteral("lost_notes"), QJsonObject{}},
+                               {QStringLiteral("closed_by_name"), QJsonValue::Null}});
+    addEvent(c, id, QStringLiteral("STATUS"), QStringLiteral("Restored"), QStringLiteral("LOST → NEW"));
+    return stub::Response::json(200, QJsonObject{});
+}
+
+stub::Response addNote(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    if (!c.store.find(kLeads, id))
+        return notFound();
+    const QString note = c.request.json().toObject().value(QLatin1String("note")).toString().trimmed();
+    if (note.isEmpty())
+        return error(400, QStringLiteral("Write a note"));
+    const QString scope = QStringLiteral("lead-note:%1").arg(id);
+    const QByteArray key = c.request.header("Idempotency-Key");
+    if (!c.store.keyUsed(scope, key)) {
+        c.store.useKey(scope, key);
+        addEvent(c, id, QStringLiteral("NOTE"), QStringLiteral("Note added"), note);
+    }
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("note"), note}});
+}
+
+stub::Response claim(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        return notFound();
+    const QJsonObject me = caller(c);
+    const QJsonObject owner = lead->value(QLatin1String("assigned_to")).toObject();
+    if (!owner.isEmpty() && owner.value(QLatin1String("username")).toString() != c.creator)
+        return stub::Response::json(409, QJsonObject{{QStringLiteral("detail"),
+            QStringLiteral("This lead is already assigned to %1.").arg(owner.value(QLatin1String("username")).toString())}});
+    QJsonObject changes{{QStringLiteral("assigned_to"),
+                         QJsonObject{{QStringLiteral("id"), me.value(QLatin1String("id"))},
+                                     {QStringLiteral("username"), c.creator}}}};
+    const QJsonValue campaign = c.request.json().toObject().value(QLatin1String("campaign"));
+    if (campaign.isDouble())
+        changes.insert(QStringLiteral("campaign"), campaign);
+    c.store.update(kLeads, id, changes);
+    return stub::Response::json(200, QJsonObject{});
+}
+
+stub::Response primaryPhone(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        return notFound();
+    const QString alternate = lead->value(QLatin1String("alternate_phone")).toString();
+    if (alternate.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("phone"), QStringLiteral("There is no alternate number")}});
+    const QJsonObject changes{{QStringLiteral("phone"), alternate},
+                              {QStringLiteral("alternate_phone"), lead->value(QLatin1String("phone"))},
+                              {QStringLiteral("alternate_is_primary"), !lead->value(QLatin1String("alternate_is_primary")).toBool()}};
+    c.store.update(kLeads, id, changes);
+    return stub::Response::json(200, changes);
+}
+
+} // namespace norvane::devserver::leads

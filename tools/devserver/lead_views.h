@@ -1,0 +1,21 @@
+#pragma once
+
+// The lead records' own writes (data/leads.json, collection "leads"): an edit, seen, the
+// status steps (lost, prospect, restore), notes, a claim and the primary number. Each changes
+// the record, so the lists, the lost leads and the timeline show it afterwards; status steps
+// and notes add an event to the lead's timeline ("leads_events").
+
+#include "store_views.h"
+
+namespace norvane::devserver::leads {
+
+stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
+stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
+stub::Response lost(const ViewContext &c);        // POST leads/{id}/lost/ {product, detail, note}
+stub::Response prospect(const ViewContext &c);    // POST leads/{id}/prospect/ {product, detail}
+stub::Response restore(const ViewContext &c);     // POST leads/{id}/restore/: a lost lead is NEW again
+stub::Response addNote(const ViewContext &c);     // POST lead-notes/{id}/ {note}
+stub::Response claim(const ViewContext &c);       // POST leads/{id}/claim/: assigned to the caller
+stub::Response primaryPhone(const ViewContext &c); // POST leads/{id}/primary-phone/
+
+} // namespace norvane::devserver::leads
