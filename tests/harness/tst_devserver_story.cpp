@@ -388,6 +388,38 @@ private slots:
         QVERIFY(mine().contains(805));
     }
 
+    // Each logged attempt counts on the lead: a number not in service loses it, an invalid one
+    // waits for the team leader's check, the sixth unanswered attempt moves it to nurture.
+    void contactAttemptsFollowTheirRules()
+    {
+        m_user = "lms.officer";
+        const auto log = [&](qint64 id, const char *outcome) {
+            return object("POST", QStringLiteral("/api/leads/%1/contact-outcome/").arg(id),
+                          QJsonObject{{"outcome", outcome}});
+        };
+        const QJsonObject first = log(802, "BUSY");
+        QCOMPARE(first.value("result").toString(), QStringLiteral("RETRY"));
+        QCOMPARE(first.value("status").toString(), QStringLiteral("NOT_CONNECTED"));
+        QVERIFY(!first.value("next_attempt_at").toString().isEmpty());
+        const int attempts = first.value("contact_attempts").toInt();
+        QJsonObject last;
+        for (int i = attempts; i < 6; ++i)
+            last = log(802, "NO_RESPONSE");
+        QCOMPARE(last.value("result").toString(), QStringLiteral("NURTURE"));
+        QCOMPARE(last.value("contact_attempts").toInt(), 6);
+        QVERIFY(last.value("is_nurture").toBool());
+
+        const QJsonObject verify = log(801, "INVALID_NUMBER");
+        QCOMPARE(verify.value("result").toString(), QStringLiteral("VERIFY"));
+        QVERIFY(verify.value("number_check_pending").toBool());
+        QCOMPARE(object("POST", QStringLiteral("/api/leads/801/number-check/"), QJsonObject{{"decision", "VALID"}})
+                     .value("contact_attempts").toInt(), 0);
+
+        QCOMPARE(log(808, "NOT_IN_SERVICE").value("result").toString(), QStringLiteral("LOST"));
+        QVERIFY(idsOf(listAt(QStringLiteral("/api/leads/lost/"))).contains(808));
+        QVERIFY(!idsOf(listAt(QStringLiteral("/api/leads/?month=ALL"))).contains(808));
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

@@ -205,4 +205,68 @@ stub::Response primaryPhone(const ViewContext &c)
     return stub::Response::json(200, changes);
 }
 
+stub::Response contactOutcome(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        return notFound();
+    const QString outcome = c.request.json().toObject().value(QLatin1String("outcome")).toString();
+    if (outcome.isEmpty())
+        return error(400, QStringLiteral("Pick what happened on the call"));
+    const int attempts = lead->value(QLatin1String("contact_attempts")).toInt() + 1;
+    QString status = lead->value(QLatin1String("status")).toString();
+    if (status.isEmpty() || status == QLatin1String("NEW"))
+        status = QStringLiteral("NOT_CONNECTED");
+    QString result = QStringLiteral("RETRY");
+    bool nurture = false, check = false;
+    QJsonValue next = QJsonValue::Null;
+    if (outcome == QLatin1String("NOT_IN_SERVICE")) {
+        result = status = QStringLiteral("LOST");
+    } else if (outcome == QLatin1String("INVALID_NUMBER")) {
+        result = QStringLiteral("VERIFY");
+        check = true;
+    } else if (attempts >= 6) {
+        result = QStringLiteral("NURTURE");
+        nurture = true;
+    } else {
+        next = QDateTime::currentDateTimeUtc().addSecs(2 * 3600).toString(Qt::ISODate);
+    }
+    const QJsonObject changes{{QStringLiteral("status"), status},
+                              {QStringLiteral("contact_outcome"), outcome},
+                              {QStringLiteral("contact_attempts"), attempts},
+                              {QStringLiteral("is_nurture"), nurture},
+                              {QStringLiteral("number_check_pending"), check},
+                              {QStringLiteral("next_attempt_at"), next}};
+    c.store.update(kLeads, id, changes);
+    addEvent(c, id, QStringLiteral("CALL"), QStringLiteral("Contact attempt"),
+             QStringLiteral("%1 (attempt %2)").arg(outcome).arg(attempts));
+    QJsonObject answer = changes;
+    answer.insert(QStringLiteral("result"), result);
+    return stub::Response::json(201, answer);
+}
+
+stub::Response numberCheck(const ViewContext &c)
+{
+    const qint64 id = leadOf(c);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        return notFound();
+    const QString decision = c.request.json().toObject().value(QLatin1String("decision")).toString();
+    QJsonObject changes{{QStringLiteral("number_check_pending"), false}, {QStringLiteral("next_attempt_at"), QJsonValue::Null}};
+    if (decision == QLatin1String("VALID")) {
+        changes.insert(QStringLiteral("contact_outcome"), QJsonValue::Null);
+        changes.insert(QStringLiteral("contact_attempts"), 0);
+        changes.insert(QStringLiteral("status"), lead->value(QLatin1String("status")));
+    } else if (decision == QLatin1String("INVALID")) {
+        changes.insert(QStringLiteral("contact_outcome"), QStringLiteral("INVALID_NUMBER"));
+        changes.insert(QStringLiteral("contact_attempts"), lead->value(QLatin1String("contact_attempts")));
+        changes.insert(QStringLiteral("status"), QStringLiteral("LOST"));
+    } else {
+        return error(400, QStringLiteral("The decision is VALID or INVALID"));
+    }
+    c.store.update(kLeads, id, changes);
+    return stub::Response::json(201, changes);
+}
+
 } // namespace norvane::devserver::leads

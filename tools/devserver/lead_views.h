@@ -17,5 +17,11 @@ stub::Response restore(const ViewContext &c);     // POST leads/{id}/restore/: a
 stub::Response addNote(const ViewContext &c);     // POST lead-notes/{id}/ {note}
 stub::Response claim(const ViewContext &c);       // POST leads/{id}/claim/: assigned to the caller
 stub::Response primaryPhone(const ViewContext &c); // POST leads/{id}/primary-phone/
+// POST leads/{id}/contact-outcome/ {outcome}: one more attempt. "Number not in service" loses
+// the lead, an invalid number goes to the team leader's number check, the sixth unanswered
+// attempt moves the lead to nurture; any other is retried two hours later.
+stub::Response contactOutcome(const ViewContext &c);
+// POST leads/{id}/number-check/ {decision: VALID | INVALID}: the team leader's answer.
+stub::Response numberCheck(const ViewContext &c);
 
 } // namespace norvane::devserver::leads

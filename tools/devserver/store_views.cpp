@@ -1207,6 +1207,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_note"), leads::addNote},
         {QStringLiteral("lead_claim"), leads::claim},
         {QStringLiteral("lead_primary_phone"), leads::primaryPhone},
+        {QStringLiteral("lead_contact_outcome"), leads::contactOutcome},
+        {QStringLiteral("lead_number_check"), leads::numberCheck},
         {QStringLiteral("lead_onboarding"), leadOnboarding},
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
