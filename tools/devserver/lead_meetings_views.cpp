@@ -74,6 +74,38 @@ QJsonObject personById(const QJsonArray &people, qint64 id)
     return {};
 }
 
+// A meeting's lead as the lead records read now: its name, company and contacts, and the
+// names of its assignee and team leader.
+QJsonObject joined(const RecordStore &store, QJsonObject m)
+{
+    const std::optional<QJsonObject> record = store.find(QStringLiteral("leads"), num(m, "lead_id"));
+    if (!record)
+        return m;
+    QJsonObject lead = m.value(QLatin1String("lead")).toObject();
+    lead.insert(QStringLiteral("id"), record->value(QLatin1String("id")));
+    for (const char *key : {"name", "company_name", "phone", "email", "address"})
+        lead.insert(QLatin1String(key), record->value(QLatin1String(key)).toString());
+    const auto nameOf = [&](const char *key) {
+        const QString username = record->value(QLatin1String(key)).toObject().value(QLatin1String("username")).toString();
+        for (const QJsonValue &v : store.all(QStringLiteral("people")))
+            if (v.toObject().value(QLatin1String("username")).toString() == username)
+                return v.toObject().value(QLatin1String("full_name")).toString();
+        return username;
+    };
+    lead.insert(QStringLiteral("assigned_to"), nameOf("assigned_to"));
+    lead.insert(QStringLiteral("assigned_tl"), nameOf("assigned_tl"));
+    m.insert(QStringLiteral("lead"), lead);
+    return m;
+}
+
+QJsonArray meetingsOf(const RecordStore &store)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(kMeetings))
+        out.append(joined(store, v.toObject()));
+    return out;
+}
+
 // The meeting in the dashboard's shape, with the viewer's actions.
 QJsonObject dashboardShape(const QJsonObject &m, const QJsonArray &people, const QDateTime &now)
 {
@@ -280,7 +312,7 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
 
 stub::Response dashboard(const ViewContext &c)
 {
-    return stub::Response::json(200, dashboardOf(c.store.all(kMeetings), c.store.all(kPeople),
+    return stub::Response::json(200, dashboardOf(meetingsOf(c.store), c.store.all(kPeople),
                                                  c.creator, c.request.query, nowUtc()));
 }
 
@@ -288,7 +320,7 @@ stub::Response forLead(const ViewContext &c)
 {
     QJsonArray out;
     const QJsonArray people = c.store.all(kPeople);
-    for (const QJsonValue &v : c.store.all(kMeetings))
+    for (const QJsonValue &v : meetingsOf(c.store))
         if (!c.ids.isEmpty() && num(v.toObject(), "lead_id") == c.ids.first())
             out.append(dashboardShape(v.toObject(), people, nowUtc()));
     return stub::Response::json(200, QJsonObject{{"meetings", out}});
@@ -298,7 +330,7 @@ stub::Response leadList(const ViewContext &c)
 {
     QJsonArray out;
     const QJsonArray people = c.store.all(kPeople);
-    for (const QJsonValue &v : c.store.all(kMeetings))
+    for (const QJsonValue &v : meetingsOf(c.store))
         if (!c.ids.isEmpty() && num(v.toObject(), "lead_id") == c.ids.first())
             out.append(leadShape(v.toObject(), people));
     return stub::Response::json(200, out);
@@ -317,7 +349,7 @@ stub::Response create(const ViewContext &c)
     // The lead's texts from one of its meetings, when it has one.
     QJsonObject lead{{"id", c.ids.first()},
                      {"name", QStringLiteral("Lead #%1").arg(c.ids.first())}};
-    for (const QJsonValue &v : c.store.all(kMeetings))
+    for (const QJsonValue &v : meetingsOf(c.store))
         if (num(v.toObject(), "lead_id") == c.ids.first())
             lead = v.toObject().value(QLatin1String("lead")).toObject();
     QJsonObject record = body;
@@ -328,7 +360,7 @@ stub::Response create(const ViewContext &c)
     record.insert(QStringLiteral("scheduled_by"), str(personOf(people, c.creator), "name"));
     record.insert(QStringLiteral("lead"), lead);
     const QJsonObject made = c.store.create(kMeetings, record, c.request.header("Idempotency-Key"));
-    return stub::Response::json(201, leadShape(made, people));
+    return stub::Response::json(201, leadShape(joined(c.store, made), people));
 }
 
 namespace {
@@ -354,7 +386,7 @@ stub::Response changed(const ViewContext &c, const QJsonObject &changes)
 {
     const std::optional<QJsonObject> after = c.store.update(kMeetings, c.ids.first(), changes);
     return stub::Response::json(200,
-                                leadShape(after.value_or(QJsonObject()), c.store.all(kPeople)));
+                                leadShape(joined(c.store, after.value_or(QJsonObject())), c.store.all(kPeople)));
 }
 
 } // namespace
