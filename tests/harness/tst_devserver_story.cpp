@@ -420,6 +420,50 @@ private slots:
         QVERIFY(!idsOf(listAt(QStringLiteral("/api/leads/?month=ALL"))).contains(808));
     }
 
+    // The product catalogue remembers its edits: each write answers the tree with its version
+    // raised, and a product in use is refused deletion, as its usage says.
+    void productCatalogueRemembersItsEdits()
+    {
+        const QJsonObject before = object("GET", QStringLiteral("/api/product-catalog/"));
+        const int version = before.value("version").toInt();
+        QVERIFY(!before.value("categories").toArray().isEmpty());
+        const QJsonObject afterCategory = object("POST", QStringLiteral("/api/product-catalog/categories/"),
+                                                 QJsonObject{{"code", "BONDS"}, {"label", "Bonds"}});
+        QCOMPARE(afterCategory.value("version").toInt(), version + 1);
+        qint64 category = 0;
+        for (const QJsonValue &c : afterCategory.value("categories").toArray())
+            if (c.toObject().value("code") == QJsonValue("BONDS"))
+                category = c.toObject().value("id").toInteger();
+        QVERIFY(category > 0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/product-catalog/categories/"),
+                       QJsonObject{{"code", "BONDS"}, {"label", "Again"}}).status, 400);
+        const QJsonObject withPlatform = object("POST", QStringLiteral("/api/product-catalog/platforms/"),
+                                                QJsonObject{{"category", category}, {"code", "GSEC"}, {"label", "G-Sec"}});
+        qint64 platform = 0;
+        for (const QJsonValue &c : withPlatform.value("categories").toArray())
+            for (const QJsonValue &p : c.toObject().value("platforms").toArray())
+                if (p.toObject().value("code") == QJsonValue("GSEC"))
+                    platform = p.toObject().value("id").toInteger();
+        QVERIFY(platform > 0);
+        const QJsonObject withProduct = object("POST", QStringLiteral("/api/product-catalog/products/"),
+                                               QJsonObject{{"platform", platform}, {"code", "GSEC_10Y"}, {"label", "10 year"}, {"field_flag", ""}});
+        qint64 product = 0;
+        for (const QJsonValue &c : withProduct.value("categories").toArray())
+            for (const QJsonValue &p : c.toObject().value("platforms").toArray())
+                for (const QJsonValue &q : p.toObject().value("products").toArray())
+                    if (q.toObject().value("code") == QJsonValue("GSEC_10Y"))
+                        product = q.toObject().value("id").toInteger();
+        QVERIFY(product > 0);
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/product-catalog/products/%1/").arg(product),
+                       QJsonObject{{"label", "Ten year"}}).status, 200);
+        QVERIFY(QJsonDocument(object("GET", QStringLiteral("/api/product-catalog/"))).toJson().contains("Ten year"));
+        QCOMPARE(object("GET", QStringLiteral("/api/product-catalog/products/%1/usage/").arg(product)).value("can_delete").toBool(), true);
+        QCOMPARE(object("GET", QStringLiteral("/api/product-catalog/products/101/usage/")).value("can_delete").toBool(), false);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/product-catalog/products/101/")).status, 400);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/product-catalog/products/%1/").arg(product)).status, 200);
+        QVERIFY(!QJsonDocument(object("GET", QStringLiteral("/api/product-catalog/"))).toJson().contains("Ten year"));
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

@@ -22,6 +22,7 @@
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
+#include "catalog_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
 #include "attendance_views.h"
@@ -1200,6 +1201,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
         {QStringLiteral("lead_update"), leads::update},
+        {QStringLiteral("catalog_tree"), catalog::tree},
+        {QStringLiteral("catalog_create"), catalog::create},
+        {QStringLiteral("catalog_update"), catalog::update},
+        {QStringLiteral("catalog_remove"), catalog::remove},
+        {QStringLiteral("catalog_usage"), catalog::usage},
         {QStringLiteral("lead_seen"), leads::seen},
         {QStringLiteral("lead_lost"), leads::lost},
         {QStringLiteral("lead_prospect"), leads::prospect},
