@@ -355,6 +355,12 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/leads/801/seen/")).status, 200);
         QCOMPARE(mine().value(801).value("status").toString(), QStringLiteral("INTERESTED"));
         QCOMPARE(mine().value(801).value("is_new").toBool(), false);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/bulk-label/"),
+                       QJsonObject{{"lead_ids", QJsonArray{801, 802}}, {"label_color", "GREEN"}}).status, 200);
+        QCOMPARE(mine().value(802).value("label_color").toString(), QStringLiteral("GREEN"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/bulk-label/"),
+                       QJsonObject{{"lead_ids", QJsonArray{801}}, {"label_color", QJsonValue::Null}}).status, 200);
+        QVERIFY(mine().value(801).value("label_color").isNull());
 
         QCOMPARE(fetch("POST", QStringLiteral("/api/lead-notes/801/"), QJsonObject{{"note", "Call after lunch"}}).status, 201);
         QCOMPARE(fetch("POST", QStringLiteral("/api/lead-notes/801/"), QJsonObject{{"note", " "}}).status, 400);

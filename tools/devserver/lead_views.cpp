@@ -246,6 +246,20 @@ stub::Response contactOutcome(const ViewContext &c)
     return stub::Response::json(201, answer);
 }
 
+stub::Response bulkLabel(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QJsonArray ids = body.value(QLatin1String("lead_ids")).toArray();
+    if (ids.isEmpty())
+        return error(400, QStringLiteral("Pick the leads to label"));
+    int updated = 0;
+    for (const QJsonValue &id : ids)
+        updated += c.store.update(kLeads, id.toInteger(),
+                                  QJsonObject{{QStringLiteral("label_color"), body.value(QLatin1String("label_color"))}})
+                       .has_value();
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("updated"), updated}});
+}
+
 stub::Response numberCheck(const ViewContext &c)
 {
     const qint64 id = leadOf(c);

@@ -21,6 +21,8 @@ stub::Response primaryPhone(const ViewContext &c); // POST leads/{id}/primary-ph
 // the lead, an invalid number goes to the team leader's number check, the sixth unanswered
 // attempt moves the lead to nurture; any other is retried two hours later.
 stub::Response contactOutcome(const ViewContext &c);
+// POST leads/bulk-label/ {lead_ids, label_color}: the label (or none) on every lead named.
+stub::Response bulkLabel(const ViewContext &c);
 // POST leads/{id}/number-check/ {decision: VALID | INVALID}: the team leader's answer.
 stub::Response numberCheck(const ViewContext &c);
 

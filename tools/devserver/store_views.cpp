@@ -1215,6 +1215,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_primary_phone"), leads::primaryPhone},
         {QStringLiteral("lead_contact_outcome"), leads::contactOutcome},
         {QStringLiteral("lead_number_check"), leads::numberCheck},
+        {QStringLiteral("lead_bulk_label"), leads::bulkLabel},
         {QStringLiteral("lead_onboarding"), leadOnboarding},
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
