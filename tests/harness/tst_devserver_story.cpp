@@ -470,6 +470,45 @@ private slots:
         QVERIFY(!QJsonDocument(object("GET", QStringLiteral("/api/product-catalog/"))).toJson().contains("Ten year"));
     }
 
+    // The LMS team is the people table: every lead's assignee and team leader is one of its
+    // people, under the same id; a lead handed to someone else names that person.
+    void leadsNameTheirPeopleFromThePeopleTable()
+    {
+        m_user = "root.admin";
+        QHash<QString, qint64> idOf;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/auth/users-management/")).body).array())
+            idOf.insert(v.toObject().value("username").toString(), v.toObject().value("id").toInteger());
+        m_user = "lms.officer";
+        QHash<qint64, QString> assignable, leaders;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/lms-assignees/")))
+            assignable.insert(v.toObject().value("id").toInteger(), v.toObject().value("username").toString());
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/tls/")))
+            leaders.insert(v.toObject().value("id").toInteger(), v.toObject().value("username").toString());
+        QVERIFY(assignable.size() >= 3);
+        QVERIFY(leaders.size() >= 2);
+        for (auto it = assignable.begin(); it != assignable.end(); ++it)
+            QCOMPARE(idOf.value(it.value()), it.key());
+        bool me = false;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/auth/team/"))) {
+            QCOMPARE(idOf.value(v.toObject().value("username").toString()), v.toObject().value("id").toInteger());
+            me = me || (v.toObject().value("is_me").toBool() && v.toObject().value("username") == QJsonValue("lms.officer"));
+        }
+        QVERIFY(me);
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
+            for (const char *key : {"assigned_to", "assigned_tl"}) {
+                const QJsonObject who = v.toObject().value(QLatin1String(key)).toObject();
+                if (!who.isEmpty())
+                    QCOMPARE(idOf.value(who.value("username").toString()), who.value("id").toInteger());
+            }
+        }
+        const qint64 priya = idOf.value(QStringLiteral("priya.exec"));
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"assigned_user_id_write", priya}}).status, 200);
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
+            if (v.toObject().value("id").toInteger() == 802)
+                QCOMPARE(v.toObject().value("assigned_to").toObject().value("username").toString(), QStringLiteral("priya.exec"));
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"assigned_user_id_write", 999}}).status, 400);
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

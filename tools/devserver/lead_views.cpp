@@ -73,7 +73,22 @@ stub::Response update(const ViewContext &c)
     const std::optional<QJsonObject> before = c.store.find(kLeads, id);
     if (!before)
         return notFound();
-    const QJsonObject body = c.request.json().toObject();
+    QJsonObject body = c.request.json().toObject();
+    // The write-only ids name people: the lead keeps them as {id, username}.
+    for (const auto &[write, field] : {std::pair{"assigned_user_id_write", "assigned_to"},
+                                       std::pair{"assigned_tl_id_write", "assigned_tl"}}) {
+        if (!body.contains(QLatin1String(write)))
+            continue;
+        const QJsonValue who = body.take(QLatin1String(write));
+        QJsonValue person = QJsonValue::Null;
+        for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+            if (who.isDouble() && v.toObject().value(QLatin1String("id")).toInteger() == who.toInteger())
+                person = QJsonObject{{QStringLiteral("id"), who.toInteger()},
+                                     {QStringLiteral("username"), v.toObject().value(QLatin1String("username"))}};
+        if (who.isDouble() && person.isNull())
+            return error(400, QStringLiteral("No such person"));
+        body.insert(QLatin1String(field), person);
+    }
     const std::optional<QJsonObject> saved = c.store.update(kLeads, id, body);
     const QString status = body.value(QLatin1String("status")).toString();
     if (!status.isEmpty() && status != before->value(QLatin1String("status")).toString())
@@ -281,6 +296,76 @@ stub::Response numberCheck(const ViewContext &c)
     }
     c.store.update(kLeads, id, changes);
     return stub::Response::json(201, changes);
+}
+
+namespace {
+
+struct TeamMember
+{
+    qint64 id = 0;
+    QString username, name, role;
+    QJsonValue leader = QJsonValue::Null;
+};
+
+QList<TeamMember> lmsTeam(const RecordStore &store)
+{
+    QHash<QString, qint64> idOf;
+    const QJsonArray people = store.all(QStringLiteral("people"));
+    for (const QJsonValue &v : people)
+        idOf.insert(v.toObject().value(QLatin1String("username")).toString(), v.toObject().value(QLatin1String("id")).toInteger());
+    QList<TeamMember> out;
+    for (const QJsonValue &v : people) {
+        const QJsonObject p = v.toObject();
+        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+        if (role.isEmpty() || !p.value(QLatin1String("is_active")).toBool(true) ||
+            !p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS"))))
+            continue;
+        TeamMember m;
+        m.id = p.value(QLatin1String("id")).toInteger();
+        m.username = p.value(QLatin1String("username")).toString();
+        m.name = p.value(QLatin1String("full_name")).toString();
+        m.role = role;
+        const QString leader = p.value(QLatin1String("lms_team_leader")).toString();
+        if (idOf.contains(leader))
+            m.leader = idOf.value(leader);
+        out.append(m);
+    }
+    return out;
+}
+
+} // namespace
+
+stub::Response team(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const TeamMember &m : lmsTeam(c.store))
+        rows.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("username"), m.username},
+                                {QStringLiteral("full_name"), m.name}, {QStringLiteral("lms_role"), m.role},
+                                {QStringLiteral("team_leader_id"), m.leader},
+                                {QStringLiteral("is_me"), m.username == c.creator}});
+    return stub::Response::json(200, rows);
+}
+
+stub::Response teamLeaders(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const TeamMember &m : lmsTeam(c.store))
+        if (m.role == QLatin1String("TL"))
+            rows.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
+                                    {QStringLiteral("username"), m.username}});
+    return stub::Response::json(200, rows);
+}
+
+stub::Response assignees(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const TeamMember &m : lmsTeam(c.store))
+        if (m.role != QLatin1String("ADMIN"))
+            rows.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
+                                    {QStringLiteral("username"), m.username},
+                                    {QStringLiteral("team_leader_id"), m.leader},
+                                    {QStringLiteral("lms_role"), m.role}});
+    return stub::Response::json(200, rows);
 }
 
 } // namespace norvane::devserver::leads

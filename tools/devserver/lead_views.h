@@ -26,4 +26,11 @@ stub::Response bulkLabel(const ViewContext &c);
 // POST leads/{id}/number-check/ {decision: VALID | INVALID}: the team leader's answer.
 stub::Response numberCheck(const ViewContext &c);
 
+// The LMS team from the people table (each person's LMS role and team leader):
+// auth/team/ (everyone, the caller marked), tls/ (the team leaders), lms-assignees/ (who can
+// hold a lead).
+stub::Response team(const ViewContext &c);
+stub::Response teamLeaders(const ViewContext &c);
+stub::Response assignees(const ViewContext &c);
+
 } // namespace norvane::devserver::leads
