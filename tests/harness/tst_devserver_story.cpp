@@ -509,6 +509,22 @@ private slots:
         QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"assigned_user_id_write", 999}}).status, 400);
     }
 
+    // Every lead's case forms are records: what a lead's case holds opens again for it, and
+    // a form saved for another lead is kept for that lead.
+    void leadCaseFormsAreKeptPerLead()
+    {
+        m_user = "lms.officer";
+        QCOMPARE(object("GET", QStringLiteral("/api/recovery/804/")).value("case").toObject().value("lead").toInteger(), 804);
+        QCOMPARE(object("GET", QStringLiteral("/api/unlisted-case/801/")).value("case_form").toObject()
+                     .value("company_share_name").toString(), QStringLiteral("Northwind Foods"));
+        QVERIFY(object("GET", QStringLiteral("/api/unlisted-case/808/")).value("case_form").toObject().isEmpty());
+        const QJsonObject form{{"company_share_name", "Lakeview Pharma"}, {"quantity", "40"}, {"city", "Nagpur"}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/unlisted-case/808/"), QJsonObject{{"case_form", form}}).status, 200);
+        QCOMPARE(object("GET", QStringLiteral("/api/unlisted-case/808/")).value("case_form").toObject()
+                     .value("company_share_name").toString(), QStringLiteral("Lakeview Pharma"));
+        QVERIFY(object("GET", QStringLiteral("/api/recovery/808/")).value("case").isNull());
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";
