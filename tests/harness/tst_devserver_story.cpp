@@ -525,6 +525,24 @@ private slots:
         QVERIFY(object("GET", QStringLiteral("/api/recovery/808/")).value("case").isNull());
     }
 
+    // A departed person's open leads are counted from the leads, and handed over together.
+    void departedLeadsAreHandedOver()
+    {
+        const QJsonArray before = listAt(QStringLiteral("/api/leads/departed-handover/"));
+        QCOMPARE(before.size(), 1);
+        const qint64 who = before.first().toObject().value("id").toInteger();
+        const int open = before.first().toObject().value("open_leads").toInt();
+        int counted = 0;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
+            counted += v.toObject().value("assigned_to").toObject().value("id").toInteger() == who;
+        QCOMPARE(counted, open);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/departed-handover/%1/").arg(who), QJsonObject{{"to_user_id", who}}).status, 400);
+        const QJsonObject done = object("POST", QStringLiteral("/api/leads/departed-handover/%1/").arg(who),
+                                        QJsonObject{{"to_user_id", 18}});
+        QCOMPARE(done.value("updated").toInt(), open);
+        QVERIFY(listAt(QStringLiteral("/api/leads/departed-handover/")).isEmpty());
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

@@ -349,7 +349,8 @@ private slots:
             names << l.name;
         QCOMPARE(names,
                  QStringList({"Meera Iyer", "Arjun Nair", "Sunita Deshpande", "Vikram Shah",
-                              "Meera Iyer", "Arjun Nair", "Farah Khan"}));
+                              "Meera Iyer", "Arjun Nair", "Farah Khan", "Suresh Pai", "Lalita Rao",
+                              "Imran Sheikh"}));
         QCOMPARE(lead_model::phoneDigits(read.items.at(1).phone), QStringLiteral("9988776655"));
         QVERIFY(!read.items.at(3).isEditable());
 

@@ -335,6 +335,58 @@ QList<TeamMember> lmsTeam(const RecordStore &store)
 
 } // namespace
 
+bool isOpen(const QJsonObject &lead)
+{
+    const QString status = lead.value(QLatin1String("status")).toString();
+    return status != QLatin1String("LOST") && status != QLatin1String("WON") && status != QLatin1String("CONVERTED");
+}
+
+stub::Response departed(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("is_active")).toBool(true))
+            continue;
+        int open = 0;
+        for (const QJsonValue &l : c.store.all(kLeads))
+            open += isOpen(l.toObject()) &&
+                    l.toObject().value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")) ==
+                        p.value(QLatin1String("username"));
+        if (open > 0)
+            rows.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                    {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                                    {QStringLiteral("employee_code"), p.value(QLatin1String("employee_code"))},
+                                    {QStringLiteral("open_leads"), open}});
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response handOver(const ViewContext &c)
+{
+    const qint64 from = leadOf(c);
+    const qint64 to = c.request.json().toObject().value(QLatin1String("to_user_id")).toInteger();
+    const std::optional<QJsonObject> left = c.store.find(QStringLiteral("people"), from);
+    const std::optional<QJsonObject> next = c.store.find(QStringLiteral("people"), to);
+    if (!left || left->value(QLatin1String("is_active")).toBool(true))
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No departed user with that id.")}});
+    if (!next || !next->value(QLatin1String("is_active")).toBool(true))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Pick an active user to hand over to.")}});
+    int updated = 0;
+    for (const QJsonValue &v : c.store.all(kLeads)) {
+        const QJsonObject l = v.toObject();
+        if (!isOpen(l) || l.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")) !=
+                              left->value(QLatin1String("username")))
+            continue;
+        c.store.update(kLeads, l.value(QLatin1String("id")).toInteger(),
+                       QJsonObject{{QStringLiteral("assigned_to"),
+                                    QJsonObject{{QStringLiteral("id"), to},
+                                                {QStringLiteral("username"), next->value(QLatin1String("username"))}}}});
+        ++updated;
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("updated"), updated}});
+}
+
 stub::Response team(const ViewContext &c)
 {
     QJsonArray rows;

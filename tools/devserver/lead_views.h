@@ -33,4 +33,9 @@ stub::Response team(const ViewContext &c);
 stub::Response teamLeaders(const ViewContext &c);
 stub::Response assignees(const ViewContext &c);
 
+// GET leads/departed-handover/: the people who left with open leads still in their name;
+// POST leads/departed-handover/{id}/ {to_user_id}: those leads handed to an active person.
+stub::Response departed(const ViewContext &c);
+stub::Response handOver(const ViewContext &c);
+
 } // namespace norvane::devserver::leads
