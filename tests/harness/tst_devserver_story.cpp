@@ -543,6 +543,35 @@ private slots:
         QVERIFY(listAt(QStringLiteral("/api/leads/departed-handover/")).isEmpty());
     }
 
+    // Associates are the CRM party list's: the lead forms' search and the client master's list
+    // name them alike, and a lead's associate is one of them.
+    void associatesAreThePartyListsAssociates()
+    {
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/entities/")).value("associates").toArray())
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("name").toString());
+        QVERIFY(names.size() >= 3);
+        for (const QString &path : {QStringLiteral("/api/associates/search/?q="), QStringLiteral("/api/crm/associates/"),
+                                    QStringLiteral("/api/crm/reonboard/associates/")}) {
+            const QJsonArray rows = listAt(path);
+            QVERIFY2(!rows.isEmpty(), qPrintable(path));
+            for (const QJsonValue &v : rows)
+                QCOMPARE(v.toObject().value("name").toString(), names.value(v.toObject().value("id").toInteger()));
+        }
+        const QJsonArray found = listAt(QStringLiteral("/api/associates/search/?q=prak"));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().toObject().value("ba_code").toString(), QStringLiteral("BA007"));
+        int named = 0;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
+            const QJsonObject a = v.toObject().value("associate").toObject();
+            if (a.isEmpty())
+                continue;
+            ++named;
+            QCOMPARE(v.toObject().value("associate_name").toString(), names.value(a.value("id").toInteger()));
+        }
+        QVERIFY(named >= 1);
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

@@ -387,6 +387,32 @@ stub::Response handOver(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("updated"), updated}});
 }
 
+stub::Response associates(const ViewContext &c)
+{
+    const QString q = c.request.query.queryItemValue(QStringLiteral("q")).trimmed();
+    const bool codedOnly = c.request.path.contains(QLatin1String("reonboard"));
+    const QJsonArray parties = c.store.all(QStringLiteral("crm_entities"));
+    QJsonArray rows;
+    for (const QJsonValue &v : parties.isEmpty() ? QJsonArray() : parties.first().toObject().value(QLatin1String("associates")).toArray()) {
+        const QJsonObject a = v.toObject();
+        const QString name = a.value(QLatin1String("name")).toString();
+        const QString code = a.value(QLatin1String("code")).toString();
+        if ((codedOnly && code.isEmpty()) ||
+            (!q.isEmpty() && !name.contains(q, Qt::CaseInsensitive) && !code.contains(q, Qt::CaseInsensitive)))
+            continue;
+        if (c.request.path.endsWith(QLatin1String("/crm/associates/")))
+            rows.append(QJsonObject{{QStringLiteral("id"), a.value(QLatin1String("id"))},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("code"), code},
+                                    {QStringLiteral("is_associate_as_client"), a.value(QLatin1String("is_associate_as_client")).toBool()}});
+        else
+            rows.append(QJsonObject{{QStringLiteral("id"), a.value(QLatin1String("id"))},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("ba_code"), code}});
+    }
+    return stub::Response::json(200, rows);
+}
+
 stub::Response team(const ViewContext &c)
 {
     QJsonArray rows;

@@ -38,4 +38,9 @@ stub::Response assignees(const ViewContext &c);
 stub::Response departed(const ViewContext &c);
 stub::Response handOver(const ViewContext &c);
 
+// The associates of the CRM's party list as a lead names them ({id, name, ba_code}):
+// associates/search/?q= (name or code holding q), crm/reonboard/associates/ (those with a code)
+// and crm/associates/ ({id, name, code, is_associate_as_client}).
+stub::Response associates(const ViewContext &c);
+
 } // namespace norvane::devserver::leads

@@ -1217,6 +1217,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_number_check"), leads::numberCheck},
         {QStringLiteral("lead_bulk_label"), leads::bulkLabel},
         {QStringLiteral("lms_team"), leads::team},
+        {QStringLiteral("lead_associates"), leads::associates},
         {QStringLiteral("lead_departed"), leads::departed},
         {QStringLiteral("lead_hand_over"), leads::handOver},
         {QStringLiteral("lms_team_leaders"), leads::teamLeaders},
