@@ -1179,6 +1179,41 @@ private slots:
                  byUser.value(QStringLiteral("hrms.user")).second);
     }
 
+    // Every person of the user directory opens in the edit form under the same name; the
+    // managers offered are people of the directory; an update is read back; a super user is
+    // changed only by another super user; a deleted user leaves both directories.
+    void userAccountsAreTheDirectorysPeople()
+    {
+        m_user = "root.admin";
+        const QJsonArray users =
+            QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/auth/users-management/")).body).array();
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : users)
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("full_name").toString());
+        for (const qint64 id : names.keys()) {
+            const QJsonObject d = object("GET", QStringLiteral("/api/auth/users-management/%1/").arg(id));
+            QCOMPARE(d.value("user").toObject().value("full_name").toString(), names.value(id));
+            for (const QJsonValue &m : d.value("dropdowns").toObject().value("managers").toArray())
+                QCOMPARE(m.toObject().value("name").toString(), names.value(m.toObject().value("id").toInteger()));
+            const QJsonValue up = d.value("user").toObject().value("reports_to");
+            if (up.isDouble())
+                QVERIFY(names.contains(up.toInteger()));
+        }
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/update-user/"),
+                       QJsonObject{{"user_id", 9}, {"allowed_portals", QJsonArray{"LMS"}}, {"is_active", true},
+                                   {"lms_role", "USER"}, {"reports_to", 6}}).status, 200);
+        const QJsonObject after = object("GET", QStringLiteral("/api/auth/users-management/9/")).value("user").toObject();
+        QCOMPARE(after.value("allowed_portals").toArray(), QJsonArray{"LMS"});
+        QCOMPARE(after.value("reports_to").toInteger(), 6);
+        m_user = "crm.admin";
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/auth/delete-user/13/")).status, 403);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/auth/delete-user/10/")).status, 204);
+        m_user = "root.admin";
+        QCOMPARE(fetch("GET", QStringLiteral("/api/auth/users-management/10/")).status, 404);
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("users").toArray())
+            QVERIFY(v.toObject().value("id").toInteger() != 10);
+    }
+
     QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();

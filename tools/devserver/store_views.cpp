@@ -22,6 +22,7 @@
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
+#include "user_account_views.h"
 #include "catalog_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
@@ -1201,6 +1202,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
         {QStringLiteral("lead_update"), leads::update},
+        {QStringLiteral("user_detail"), users::detail},
+        {QStringLiteral("user_update"), users::update},
+        {QStringLiteral("user_delete"), users::remove},
         {QStringLiteral("catalog_tree"), catalog::tree},
         {QStringLiteral("catalog_create"), catalog::create},
         {QStringLiteral("catalog_update"), catalog::update},

@@ -1,0 +1,126 @@
+#include "user_account_views.h"
+
+#include <QJsonArray>
+
+namespace norvane::devserver::users {
+
+namespace {
+
+const QString kPeople = QStringLiteral("people");
+
+stub::Response refuse(int status, const QString &text)
+{
+    return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), text}});
+}
+
+std::optional<QJsonObject> personNamed(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(kPeople))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return v.toObject();
+    return std::nullopt;
+}
+
+bool isSuper(const std::optional<QJsonObject> &p)
+{
+    return p && p->value(QLatin1String("is_superuser")).toBool();
+}
+
+QString levelOf(const QJsonObject &p)
+{
+    return p.value(QLatin1String("directory")).toObject().value(QLatin1String("level")).toString();
+}
+
+} // namespace
+
+stub::Response detail(const ViewContext &c)
+{
+    const std::optional<QJsonObject> p = c.store.find(kPeople, c.ids.value(0));
+    if (!p)
+        return refuse(404, QStringLiteral("Not found."));
+    QJsonObject account = p->value(QLatin1String("account")).toObject();
+    const QJsonValue canEdit = account.take(QStringLiteral("can_edit_permissions"));
+    QJsonObject user{{QStringLiteral("username"), p->value(QLatin1String("username"))},
+                     {QStringLiteral("full_name"), p->value(QLatin1String("full_name"))},
+                     {QStringLiteral("allowed_portals"), p->value(QLatin1String("portals"))},
+                     {QStringLiteral("is_active"), p->value(QLatin1String("is_active"))},
+                     {QStringLiteral("level"), levelOf(*p).isEmpty() ? QJsonValue() : QJsonValue(levelOf(*p))}};
+    for (const char *key : {"organisation", "managed_product", "reports_to", "department", "designation", "sub_role"})
+        user.insert(QLatin1String(key), account.value(QLatin1String(key)).isUndefined() ? QJsonValue() : account.value(QLatin1String(key)));
+    for (const char *key : {"additional_departments", "data_scopes", "extra_permissions", "revoked_permissions"})
+        user.insert(QLatin1String(key), account.value(QLatin1String(key)).toArray());
+    if (account.contains(QLatin1String("crm_role")))
+        user.insert(QStringLiteral("crm_role"), account.value(QLatin1String("crm_role")));
+    const QJsonArray lists = c.store.all(QStringLiteral("user_dropdowns"));
+    QJsonObject dropdowns = lists.isEmpty() ? QJsonObject() : lists.first().toObject();
+    dropdowns.remove(QStringLiteral("id"));
+    // Managers: the people who manage (everyone but executives and people without a level).
+    QJsonArray managers;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject m = v.toObject();
+        const QString level = levelOf(m);
+        if (level.isEmpty() || level == QLatin1String("Executive") || level == QLatin1String("USER") ||
+            !m.value(QLatin1String("is_active")).toBool(true) || m.value(QLatin1String("id")) == p->value(QLatin1String("id")))
+            continue;
+        QJsonObject row{{QStringLiteral("id"), m.value(QLatin1String("id"))},
+                        {QStringLiteral("name"), m.value(QLatin1String("full_name"))},
+                        {QStringLiteral("username"), m.value(QLatin1String("username"))},
+                        {QStringLiteral("level"), level}};
+        const QJsonValue up = m.value(QLatin1String("account")).toObject().value(QLatin1String("reports_to"));
+        if (up.isDouble())
+            row.insert(QStringLiteral("reports_to_id"), up);
+        managers.append(row);
+    }
+    dropdowns.insert(QStringLiteral("managers"), managers);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("user"), user},
+                                                 {QStringLiteral("dropdowns"), dropdowns},
+                                                 {QStringLiteral("can_edit_permissions"),
+                                                  canEdit.isObject() ? canEdit
+                                                                     : QJsonObject{{QStringLiteral("CRM"), true},
+                                                                                   {QStringLiteral("HRMS"), true},
+                                                                                   {QStringLiteral("LMS"), true}}}});
+}
+
+stub::Response update(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const std::optional<QJsonObject> p = c.store.find(kPeople, body.value(QLatin1String("user_id")).toInteger());
+    if (!p)
+        return refuse(404, QStringLiteral("Not found."));
+    if (isSuper(p) && !isSuper(personNamed(c.store, c.creator)))
+        return refuse(403, QStringLiteral("A super user can only be changed by another super user."));
+    QJsonObject changes;
+    if (body.contains(QLatin1String("allowed_portals")))
+        changes.insert(QStringLiteral("portals"), body.value(QLatin1String("allowed_portals")));
+    if (body.contains(QLatin1String("is_active")))
+        changes.insert(QStringLiteral("is_active"), body.value(QLatin1String("is_active")));
+    QJsonObject directory = p->value(QLatin1String("directory")).toObject();
+    if (body.contains(QLatin1String("level")))
+        directory.insert(QStringLiteral("level"), body.value(QLatin1String("level")));
+    if (body.contains(QLatin1String("lms_role")))
+        directory.insert(QStringLiteral("lms_role"), body.value(QLatin1String("lms_role")));
+    changes.insert(QStringLiteral("directory"), directory);
+    QJsonObject account = p->value(QLatin1String("account")).toObject();
+    for (const char *key : {"reports_to", "department", "designation", "additional_departments", "sub_role",
+                            "data_scopes", "managed_product", "crm_role", "assigned_tl_id"})
+        if (body.contains(QLatin1String(key)))
+            account.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    changes.insert(QStringLiteral("account"), account);
+    c.store.update(kPeople, p->value(QLatin1String("id")).toInteger(), changes);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("User updated")}});
+}
+
+stub::Response remove(const ViewContext &c)
+{
+    const std::optional<QJsonObject> p = c.store.find(kPeople, c.ids.value(0));
+    if (!p)
+        return refuse(404, QStringLiteral("Not found."));
+    if (isSuper(p) && !isSuper(personNamed(c.store, c.creator)))
+        return refuse(403, QStringLiteral("A super user can only be changed by another super user."));
+    if (p->value(QLatin1String("username")).toString() == c.creator)
+        return refuse(400, QStringLiteral("You cannot delete your own account."));
+    c.store.remove(kPeople, p->value(QLatin1String("id")).toInteger());
+    return stub::Response::bytes(204, {}, "application/json");
+}
+
+} // namespace norvane::devserver::users
