@@ -257,6 +257,81 @@ private slots:
         }
     }
 
+    // The inbox is its chats: each names its lead as the lead records do, shows its last
+    // message, and follows what is done to it (schedule, notes, labels and status, opt-out,
+    // a conversion to a lead, a file sent).
+    void whatsAppInboxFollowsItsChats()
+    {
+        m_user = "lms.officer";
+        const auto conversation = [&](const QString &phone) {
+            for (const QJsonValue &v : object("GET", QStringLiteral("/api/whatsapp/inbox/")).value("conversations").toArray())
+                if (v.toObject().value("phone").toString() == phone)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const auto thread = [&](const QString &phone) {
+            return object("GET", QStringLiteral("/api/whatsapp/thread/?phone=") + phone);
+        };
+        const QString asha = QStringLiteral("919876543210");
+        m_user = "crm.admin";
+        QString leadName;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
+            if (v.toObject().value("id").toInteger() == 412)
+                leadName = v.toObject().value("name").toString();
+        m_user = "lms.officer";
+        QVERIFY(!leadName.isEmpty());
+        QCOMPARE(conversation(asha).value("lead_name").toString(), leadName);
+        QCOMPARE(thread(asha).value("lead").toObject().value("name").toString(), leadName);
+        QCOMPARE(conversation(asha).value("last_message").toString(), QStringLiteral("Is the NSE pre-IPO lot still open?"));
+
+        const QString later = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODateWithMs);
+        const qint64 scheduled = object("POST", QStringLiteral("/api/whatsapp/scheduled/"),
+                                        QJsonObject{{"phone", asha}, {"kind", "TEXT"}, {"text", "Reminder"}, {"send_at", later}})
+                                     .value("id").toInteger();
+        QVERIFY(scheduled > 0);
+        QVERIFY(QJsonDocument(thread(asha).value("scheduled").toArray()).toJson().contains("Reminder"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/whatsapp/scheduled/%1/cancel/").arg(scheduled)).status, 200);
+        QVERIFY(!QJsonDocument(thread(asha).value("scheduled").toArray()).toJson().contains("Reminder"));
+
+        const qint64 note = object("POST", QStringLiteral("/api/whatsapp/notes/"), QJsonObject{{"phone", asha}, {"text", "Call at 6"}})
+                                .value("id").toInteger();
+        QVERIFY(note > 0);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/whatsapp/notes/%1/").arg(note)).status, 204);
+        QVERIFY(!QJsonDocument(thread(asha).value("notes").toArray()).toJson().contains("Call at 6"));
+
+        const QJsonObject team = object("PATCH", QStringLiteral("/api/whatsapp/chat/"),
+                                        QJsonObject{{"phone", asha}, {"labels", QJsonArray{3}}, {"status", "RESOLVED"}});
+        QCOMPARE(team.value("status").toString(), QStringLiteral("RESOLVED"));
+        QCOMPARE(conversation(asha).value("status").toString(), QStringLiteral("RESOLVED"));
+        QCOMPARE(conversation(asha).value("labels").toArray().first().toObject().value("name").toString(), QStringLiteral("Callback"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/whatsapp/opt-out/"), QJsonObject{{"phone", asha}, {"action", "out"}}).status, 200);
+        QVERIFY(conversation(asha).value("opted_out").toBool());
+
+        const QString vikram = QStringLiteral("918123456789");
+        QVERIFY(!conversation(vikram).value("is_lead").toBool());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/whatsapp/convert-to-lead/"),
+                       QJsonObject{{"phone", asha}, {"name", "Again"}, {"assigned_to", 3}, {"assigned_tl", 16}}).status, 400);
+        const qint64 lead = object("POST", QStringLiteral("/api/whatsapp/convert-to-lead/"),
+                                   QJsonObject{{"phone", vikram}, {"name", "Vikram Rao"}, {"assigned_to", 3}, {"assigned_tl", 16}})
+                                .value("lead_id").toInteger();
+        QVERIFY(lead > 0);
+        QVERIFY(conversation(vikram).value("is_lead").toBool());
+        QVERIFY(idsOf(listAt(QStringLiteral("/api/leads/?month=ALL"))).contains(lead));
+
+        const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"phone\"\r\n\r\n" + asha.toUtf8() +
+                                "\r\n--b\r\nContent-Disposition: form-data; name=\"caption\"\r\n\r\nPrice sheet\r\n"
+                                "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"prices.pdf\"\r\n"
+                                "Content-Type: application/pdf\r\n\r\n%PDF-1.4\r\n--b--\r\n";
+        QNetworkRequest request(m_server->url(QStringLiteral("/api/whatsapp/send-media/")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=b"));
+        request.setRawHeader("Authorization", bearerFor(m_user));
+        QCOMPARE(QCoro::waitFor(send(m_nam, request, "POST", body)).status, 200);
+        const QJsonArray messages = thread(asha).value("messages").toArray();
+        const QJsonObject last = messages.last().toObject();
+        QCOMPARE(last.value("message").toString(), QStringLiteral("Price sheet"));
+        QCOMPARE(fetch("GET", last.value("media_url").toString()).status, 200);
+    }
+
     // Every document or image an answer or record names under /media/ is served as its type.
     void everyMediaPathIsServed()
     {

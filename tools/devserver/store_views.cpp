@@ -22,6 +22,7 @@
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
+#include "whatsapp_views.h"
 #include "user_account_views.h"
 #include "catalog_views.h"
 #include "bank_book_views.h"
@@ -311,35 +312,6 @@ stub::Response deletedSales(const ViewContext &c)
                                 {QStringLiteral("deleted_at"), s.value(QLatin1String("deleted_at"))}});
     }
     return stub::Response::json(c.status, enveloped(rows, c.envelope));
-}
-
-// A WhatsApp thread: the chat record of the phone (the one without a phone for a new chat)
-// with its messages, oldest first. The chats live in the route's collection, the messages in
-// "<collection>_messages".
-stub::Response waThread(const ViewContext &c)
-{
-    const QString phone = c.request.query.queryItemValue(QStringLiteral("phone"));
-    QJsonObject thread;
-    for (const QJsonValue &v : c.store.all(c.collection)) {
-        const QJsonObject chat = v.toObject();
-        const QString of = chat.value(QLatin1String("phone")).toString();
-        if (of == phone || (of.isEmpty() && thread.isEmpty()))
-            thread = chat;
-        if (of == phone)
-            break;
-    }
-    QJsonArray messages;
-    for (const QJsonValue &v : c.store.all(c.collection + QStringLiteral("_messages"))) {
-        QJsonObject m = v.toObject();
-        if (m.value(QLatin1String("phone")).toString() != phone)
-            continue;
-        m.remove(QStringLiteral("phone"));
-        messages.append(m);
-    }
-    thread.remove(QStringLiteral("id"));
-    thread.remove(QStringLiteral("phone"));
-    thread.insert(QStringLiteral("messages"), messages);
-    return stub::Response::json(c.status, thread);
 }
 
 // A text sent to a thread: appended to its messages as sent now.
@@ -1198,7 +1170,18 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("iepf_export"), iepf::exportWorkbook},
         {QStringLiteral("iepf_upload"), iepf::upload},
         {QStringLiteral("iepf_progress"), iepf::progress},
-        {QStringLiteral("wa_thread"), waThread},
+        {QStringLiteral("wa_thread"), whatsapp::thread},
+        {QStringLiteral("wa_inbox"), whatsapp::inbox},
+        {QStringLiteral("wa_schedule"), whatsapp::schedule},
+        {QStringLiteral("wa_schedule_cancel"), whatsapp::cancelScheduled},
+        {QStringLiteral("wa_opt_out"), whatsapp::optOut},
+        {QStringLiteral("wa_bot_stop"), whatsapp::stopBot},
+        {QStringLiteral("wa_convert"), whatsapp::convert},
+        {QStringLiteral("wa_note_add"), whatsapp::addNote},
+        {QStringLiteral("wa_note_delete"), whatsapp::deleteNote},
+        {QStringLiteral("wa_chat"), whatsapp::setChat},
+        {QStringLiteral("wa_send_media"), whatsapp::sendMedia},
+        {QStringLiteral("wa_assignable"), whatsapp::assignable},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
         {QStringLiteral("lead_update"), leads::update},
