@@ -1289,6 +1289,38 @@ private slots:
             QVERIFY(v.toObject().value("id").toInteger() != 10);
     }
 
+    // A user created joins the people: both directories list it, it opens in the edit form,
+    // a second user of that name is refused, and the password is not given back.
+    void createdUserJoinsThePeople()
+    {
+        m_user = "root.admin";
+        const QJsonObject form = object("GET", QStringLiteral("/api/auth/create-user/"));
+        QVERIFY(!form.value("people").toArray().isEmpty());
+        const QJsonObject body{{"username", "neha.new"}, {"password", "S3cret!pass"}, {"organisation", 1},
+                               {"allowed_portals", QJsonArray{"LMS"}}, {"level", "Executive"}, {"full_name", "Neha New"},
+                               {"lms_role", "USER"}, {"assigned_tl_id", 16}};
+        const Answer made = fetch("POST", QStringLiteral("/api/auth/create-user/"), body, "user-1");
+        QCOMPARE(made.status, 201);
+        QVERIFY(!made.body.contains("S3cret"));
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        QCOMPARE(QJsonDocument::fromJson(fetch("POST", QStringLiteral("/api/auth/create-user/"), body, "user-1").body)
+                     .object().value("id").toInteger(), id);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/create-user/"), body, "user-2").status, 400);
+        QCOMPARE(object("GET", QStringLiteral("/api/auth/users-management/%1/").arg(id)).value("user").toObject()
+                     .value("full_name").toString(), QStringLiteral("Neha New"));
+        QVERIFY(!fetch("GET", QStringLiteral("/api/auth/users-management/%1/").arg(id)).body.contains("S3cret"));
+        bool listed = false;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("users").toArray())
+            listed = listed || v.toObject().value("id").toInteger() == id;
+        QVERIFY(listed);
+        m_user = "lms.officer";
+        bool assignable = false;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/lms-assignees/")))
+            assignable = assignable || (v.toObject().value("id").toInteger() == id &&
+                                        v.toObject().value("team_leader_id").toInteger() == 16);
+        QVERIFY(assignable);
+    }
+
     QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();

@@ -123,4 +123,102 @@ stub::Response remove(const ViewContext &c)
     return stub::Response::bytes(204, {}, "application/json");
 }
 
+namespace {
+
+bool manages(const QJsonObject &p)
+{
+    const QString level = levelOf(p);
+    return p.value(QLatin1String("is_active")).toBool(true) && !level.isEmpty() &&
+           level != QLatin1String("Executive") && level != QLatin1String("USER");
+}
+
+QJsonValue reportsTo(const QJsonObject &p)
+{
+    const QJsonValue up = p.value(QLatin1String("account")).toObject().value(QLatin1String("reports_to"));
+    return up.isDouble() ? up : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+stub::Response createForm(const ViewContext &c)
+{
+    QJsonArray people;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if (!manages(p))
+            continue;
+        people.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                  {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                                  {QStringLiteral("level"), levelOf(p)},
+                                  {QStringLiteral("reports_to_id"), reportsTo(p)}});
+    }
+    const std::optional<QJsonObject> me = personNamed(c.store, c.creator);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("me"), me ? me->value(QLatin1String("id")) : QJsonValue()},
+                                                 {QStringLiteral("people"), people}});
+}
+
+stub::Response orgPeople(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool(true) || levelOf(p).isEmpty())
+            continue;
+        const bool admin = levelOf(p) == QLatin1String("ADMIN");
+        const QString name = p.value(QLatin1String("full_name")).toString();
+        rows.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                {QStringLiteral("name"), name.isEmpty() ? QJsonValue() : QJsonValue(name)},
+                                {QStringLiteral("username"), p.value(QLatin1String("username"))},
+                                {QStringLiteral("is_admin_tier"), admin},
+                                {QStringLiteral("level_name"), admin ? QJsonValue() : QJsonValue(levelOf(p))},
+                                {QStringLiteral("reports_to_id"), reportsTo(p)}});
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response create(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString username = body.value(QLatin1String("username")).toString().trimmed();
+    if (username.isEmpty() || body.value(QLatin1String("password")).toString().isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Username and password are required")}});
+    if (personNamed(c.store, username) && c.store.keyUsed(QStringLiteral("create-user"), c.request.header("Idempotency-Key")) == false)
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Username already exists")}});
+    const QString lmsRole = body.value(QLatin1String("lms_role")).toString();
+    QString leader;
+    if (const QJsonValue tl = body.value(QLatin1String("assigned_tl_id")); tl.isDouble())
+        if (const std::optional<QJsonObject> p = c.store.find(kPeople, tl.toInteger()))
+            leader = p->value(QLatin1String("username")).toString();
+    QJsonObject account;
+    for (const char *key : {"organisation", "reports_to", "department", "designation", "additional_departments",
+                            "sub_role", "managed_product", "crm_role"})
+        if (body.contains(QLatin1String(key)))
+            account.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    QJsonObject person{{QStringLiteral("username"), username},
+                       {QStringLiteral("full_name"), body.value(QLatin1String("full_name")).toString()},
+                       {QStringLiteral("email"), body.value(QLatin1String("email")).toString()},
+                       {QStringLiteral("portals"), body.value(QLatin1String("allowed_portals")).toArray()},
+                       {QStringLiteral("is_active"), true},
+                       {QStringLiteral("is_superuser"), false},
+                       {QStringLiteral("directory"),
+                        QJsonObject{{QStringLiteral("level"), body.value(QLatin1String("level")).toString()},
+                                    {QStringLiteral("lms_role"), lmsRole.isEmpty() ? QJsonValue() : QJsonValue(lmsRole)}}},
+                       {QStringLiteral("impersonation"),
+                        QJsonObject{{QStringLiteral("organisation"), QStringLiteral("Head Office")},
+                                    {QStringLiteral("crm_role"), body.value(QLatin1String("crm_role"))},
+                                    {QStringLiteral("hrms_role"), body.value(QLatin1String("hrms_role"))},
+                                    {QStringLiteral("lms_role"), lmsRole.isEmpty() ? QJsonValue() : QJsonValue(lmsRole)},
+                                    {QStringLiteral("last_login"), QJsonValue::Null},
+                                    {QStringLiteral("can_impersonate"), true},
+                                    {QStringLiteral("blocked_reason"), QJsonValue::Null}}},
+                       {QStringLiteral("account"), account}};
+    if (!leader.isEmpty())
+        person.insert(QStringLiteral("lms_team_leader"), leader);
+    c.store.useKey(QStringLiteral("create-user"), c.request.header("Idempotency-Key"));
+    const QJsonObject made = c.store.create(kPeople, person, c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), made.value(QLatin1String("id"))},
+                                                 {QStringLiteral("username"), username},
+                                                 {QStringLiteral("message"), QStringLiteral("User created")}});
+}
+
 } // namespace norvane::devserver::users

@@ -11,5 +11,10 @@ namespace norvane::devserver::users {
 stub::Response detail(const ViewContext &c);
 stub::Response update(const ViewContext &c);
 stub::Response remove(const ViewContext &c);
+// GET create-user/ ({me, people}: who a new user may report to), GET org/people/ (the same
+// people in the picker's shape) and POST create-user/ (a person added; the password is not kept).
+stub::Response createForm(const ViewContext &c);
+stub::Response orgPeople(const ViewContext &c);
+stub::Response create(const ViewContext &c);
 
 } // namespace norvane::devserver::users
