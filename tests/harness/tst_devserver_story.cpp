@@ -1321,6 +1321,49 @@ private slots:
         QVERIFY(assignable);
     }
 
+    // Settling stamp duty or TDS pays the desk's row: part of it leaves the rest pending, an
+    // amount above what is due is refused, and the totals follow.
+    void settlementsPayTheirRows()
+    {
+        const auto stampRow = [&](qint64 deal) {
+            for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/stamp/pending/?scope=all&include_zero=1")).value("results").toArray())
+                if (v.toObject().value("deal_id").toInteger() == deal && v.toObject().value("deal_type") == QJsonValue("SALE"))
+                    return v.toObject();
+            return QJsonObject();
+        };
+        QCOMPARE(stampRow(351).value("pending_stamp").toDouble(), 18.75);
+        const Answer over = fetch("POST", QStringLiteral("/api/crm/stamp/settle/"),
+                                  QJsonObject{{"sale_id", 351}, {"paid_by", "CLIENT"}, {"amount", 100}});
+        QCOMPARE(over.status, 400);
+        QVERIFY(over.body.contains("exceeds"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stamp/settle/"),
+                       QJsonObject{{"sale_id", 351}, {"paid_by", "CLIENT"}, {"amount", 10}}).status, 200);
+        QCOMPARE(stampRow(351).value("pending_stamp").toDouble(), 8.75);
+
+        // The list's total is the sum of its rows, or -1.
+        const auto tds = [&](const char *path, const char *total) {
+            const QJsonObject o = object("GET", QLatin1String(path));
+            double sum = 0;
+            for (const QJsonValue &v : o.value("results").toArray())
+                sum += v.toObject().value("pending_tds").toDouble();
+            const double shown = o.value(QLatin1String(total)).toDouble();
+            return QJsonObject{{QLatin1String(total), std::abs(shown - sum) < 0.005 ? shown : -1.0}};
+        };
+        const double before = tds("/api/crm/tds/pending/?scope=all&include_zero=1", "total_pending").value("total_pending").toDouble();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/tds/settle/"),
+                       QJsonObject{{"deal_type", "BUY"}, {"deal_id", 1041}, {"amount", 1000}, {"utr_no", "UTR1"},
+                                   {"payment_date", "2026-12-18"}, {"remarks", ""}}).status, 200);
+        QCOMPARE(tds("/api/crm/tds/pending/?scope=all&include_zero=1", "total_pending").value("total_pending").toDouble(), before - 1000);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/tds/settle/"),
+                       QJsonObject{{"deal_type", "BUY"}, {"deal_id", 1041}, {"amount", 600}, {"utr_no", "UTR2"},
+                                   {"payment_date", "2026-12-18"}, {"remarks", ""}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/tds/client-settle/"),
+                       QJsonObject{{"deal_id", 2210}, {"ref", "CERT-9"}, {"settled_date", "2026-12-18"}, {"remarks", ""}}).status, 200);
+        QCOMPARE(tds("/api/crm/tds/client-report/", "total_pending_client_tds").value("total_pending_client_tds").toDouble(), 0.0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/tds/client-settle/"),
+                       QJsonObject{{"deal_id", 2210}, {"ref", "CERT-9"}, {"settled_date", "2026-12-18"}, {"remarks", ""}}).status, 400);
+    }
+
     QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();

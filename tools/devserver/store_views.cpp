@@ -22,6 +22,7 @@
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
+#include "settle_views.h"
 #include "whatsapp_views.h"
 #include "user_account_views.h"
 #include "catalog_views.h"
@@ -1257,6 +1258,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("hrms_dashboard"), hrmsDashboard},
         {QStringLiteral("crm_stats"), crmStats},
         {QStringLiteral("stamp_settle"), stampSettle},
+        {QStringLiteral("stamp_settle_one"), settle::stampOne},
+        {QStringLiteral("tds_pending"), settle::tdsPending},
+        {QStringLiteral("tds_client_report"), settle::tdsClientReport},
+        {QStringLiteral("tds_settle"), settle::tdsSettle},
+        {QStringLiteral("tds_client_settle"), settle::tdsClientSettle},
         {QStringLiteral("crm_entities"), crmEntities},
         {QStringLiteral("crm_client_count"), crmClientCount},
         {QStringLiteral("biometric_report"), biometricReport},
