@@ -1364,6 +1364,42 @@ private slots:
                        QJsonObject{{"deal_id", 2210}, {"ref", "CERT-9"}, {"settled_date", "2026-12-18"}, {"remarks", ""}}).status, 400);
     }
 
+    // The transfer desk's rows are the register's approved sales with a transfer request: a
+    // delivery is recorded on the sale (the rest stays pending), a sale whose CML is not
+    // verified is refused, and a sale's payments are its receipts in the payment register.
+    void transferDeskRecordsDeliveries()
+    {
+        const auto row = [&](qint64 id) {
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/crm/transfer-shares/")))
+                if (v.toObject().value("id").toInteger() == id)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QJsonArray rows = listAt(QStringLiteral("/api/crm/transfer-shares/"));
+        QVERIFY(rows.size() >= 3);
+        for (const QJsonValue &v : rows)
+            QCOMPARE(object("GET", QStringLiteral("/api/crm/share-sales/%1/").arg(v.toObject().value("id").toInteger()))
+                         .value("sale_code").toString(), v.toObject().value("sale_code").toString());
+        QCOMPARE(row(901).value("remaining_quantity").toDouble(), 60.0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/901/update_delivery/"),
+                       QJsonObject{{"delivery_status", "DELIVERED"}, {"quantity", 20}, {"delivery_date", "2026-12-18"}}).status, 200);
+        QCOMPARE(row(901).value("remaining_quantity").toDouble(), 40.0);
+        QCOMPARE(row(901).value("delivery_status").toString(), QStringLiteral("PARTIAL"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/901/update_delivery/"),
+                       QJsonObject{{"delivery_status", "DELIVERED"}, {"quantity", 41}, {"delivery_date", "2026-12-18"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/901/update_delivery/"),
+                       QJsonObject{{"delivery_status", "DELIVERED"}, {"quantity", 40}, {"delivery_date", "2026-12-18"}}).status, 200);
+        QCOMPARE(row(901).value("delivery_status").toString(), QStringLiteral("DELIVERED"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/903/update_delivery/"),
+                       QJsonObject{{"delivery_status", "IN_PROCESS"}}).status, 400);
+        const QJsonArray paid = listAt(QStringLiteral("/api/crm/share-sales/901/payments/"));
+        QCOMPARE(paid.size(), 2);
+        int inRegister = 0;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/payments/?status=APPROVED")).body).array())
+            inRegister += v.toObject().value("sale").toInteger() == 901;
+        QCOMPARE(inRegister, 2);
+    }
+
     QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();

@@ -1,5 +1,6 @@
 #include "settle_views.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <cmath>
 
@@ -153,6 +154,106 @@ stub::Response tdsClientSettle(const ViewContext &c)
                                {QStringLiteral("ref"), body.value(QLatin1String("ref"))},
                                {QStringLiteral("settled_date"), body.value(QLatin1String("settled_date"))}});
     return stub::Response::json(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("Client TDS recorded")}});
+}
+
+namespace {
+
+const QString kSales = QStringLiteral("share_sales");
+
+QString deliveryLabel(const QString &status)
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("PENDING"), QStringLiteral("Pending")},
+                                                {QStringLiteral("IN_PROCESS"), QStringLiteral("In Process")},
+                                                {QStringLiteral("PARTIAL"), QStringLiteral("Partially Delivered")},
+                                                {QStringLiteral("DELIVERED"), QStringLiteral("Delivered")},
+                                                {QStringLiteral("RE_PUNCH"), QStringLiteral("Re-punch")}};
+    return labels.value(status, status);
+}
+
+stub::Response failed(const QString &text)
+{
+    return stub::Response::json(400, QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("error"), text}});
+}
+
+} // namespace
+
+stub::Response transferRows(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(kSales)) {
+        const QJsonObject sale = v.toObject();
+        if (sale.value(QLatin1String("transfer_request")).toBool() && !sale.value(QLatin1String("is_deleted")).toBool() &&
+            sale.value(QLatin1String("status")).toString() == QLatin1String("APPROVED"))
+            rows.append(sale);
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response delivery(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    const std::optional<QJsonObject> sale = c.store.find(kSales, id);
+    if (!sale)
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    if (sale->value(QLatin1String("transfer_request")).toBool() &&
+        sale->value(QLatin1String("cml_verified")).toString() != QLatin1String("Verified"))
+        return failed(QStringLiteral("Delivery cannot be changed for a sale awaiting CML verification"));
+    const QJsonObject body = c.request.json().toObject();
+    const QString status = body.value(QLatin1String("delivery_status")).toString();
+    if (status.isEmpty())
+        return failed(QStringLiteral("Pick a delivery status"));
+    QJsonObject changes{{QStringLiteral("delivery_status"), status}};
+    if (status == QLatin1String("DELIVERED") && body.contains(QLatin1String("quantity"))) {
+        const double total = num(sale->value(QLatin1String("quantity")));
+        const double before = num(sale->value(QLatin1String("delivered_quantity")));
+        const double now = num(body.value(QLatin1String("quantity")));
+        if (!(now > 0) || before + now > total)
+            return failed(QStringLiteral("Deliver between 1 and %1 shares").arg(total - before));
+        const double delivered = before + now;
+        changes.insert(QStringLiteral("delivered_quantity"), delivered);
+        changes.insert(QStringLiteral("remaining_quantity"), total - delivered);
+        changes.insert(QStringLiteral("delivery_status"), delivered >= total ? QStringLiteral("DELIVERED") : QStringLiteral("PARTIAL"));
+        changes.insert(QStringLiteral("delivery_date"), body.value(QLatin1String("delivery_date")));
+    }
+    changes.insert(QStringLiteral("delivery_status_display"), deliveryLabel(changes.value(QLatin1String("delivery_status")).toString()));
+    c.store.update(kSales, id, changes);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("invoice"), QJsonValue::Null}});
+}
+
+stub::Response deliveryProof(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    if (!c.store.find(kSales, id))
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    QJsonObject changes;
+    for (const auto &[part, field] : {std::pair{"delivery_attachment", "delivery_proof_url"},
+                                      std::pair{"consideration_copy", "consideration_copy_url"},
+                                      std::pair{"signed_deal_note", "signed_deal_note_url"}}) {
+        const stub::Part *file = c.request.part(QLatin1String(part));
+        if (file && !file->data.isEmpty())
+            changes.insert(QLatin1String(field), QStringLiteral("/media/sales/%1_%2").arg(id).arg(file->filename));
+    }
+    if (changes.isEmpty())
+        return failed(QStringLiteral("Attach a file"));
+    c.store.update(kSales, id, changes);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}});
+}
+
+stub::Response salePayments(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("payments"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("sale")).toInteger() != id || p.value(QLatin1String("payment_type")).toString() != QLatin1String("RECEIVE"))
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("payment_date"), p.value(QLatin1String("payment_date"))},
+                                {QStringLiteral("payment_amount"), p.value(QLatin1String("payment_amount"))},
+                                {QStringLiteral("payment_mode"), p.value(QLatin1String("payment_mode"))},
+                                {QStringLiteral("utr_no"), p.value(QLatin1String("utr_no"))},
+                                {QStringLiteral("status"), p.value(QLatin1String("status"))}});
+    }
+    return stub::Response::json(200, rows);
 }
 
 } // namespace norvane::devserver::settle

@@ -18,4 +18,13 @@ stub::Response tdsSettle(const ViewContext &c);
 // POST tds/client-settle/ {deal_id, ref, settled_date, remarks, settled_by}.
 stub::Response tdsClientSettle(const ViewContext &c);
 
+// The share transfer desk: the approved sales with a transfer request. A delivery update
+// records what was delivered (the rest stays pending) unless the client's CML is not verified;
+// a proof or consideration copy uploaded is kept on the sale; a sale's payments are its
+// receipts of the payment register.
+stub::Response transferRows(const ViewContext &c);
+stub::Response delivery(const ViewContext &c);     // POST share-sales/{id}/update_delivery/
+stub::Response deliveryProof(const ViewContext &c); // POST share-sales/{id}/upload_delivery_proof/
+stub::Response salePayments(const ViewContext &c);  // GET share-sales/{id}/payments/
+
 } // namespace norvane::devserver::settle
