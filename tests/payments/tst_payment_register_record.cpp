@@ -165,7 +165,7 @@ private slots:
         int skipped = -1;
         const QList<SharePayment> payments = SharePayment::fromJsonList(rows, &skipped);
         QCOMPARE(skipped, 0);
-        QCOMPARE(payments.size(), 9);
+        QCOMPARE(payments.size(), 11);
         QStringList kinds;
         qint64 total = 0;
         for (const SharePayment &p : payments) {
@@ -175,8 +175,9 @@ private slots:
         QCOMPARE(kinds,
                  QStringList({"Vendor Payment", "Vendor Payment", "Vendor Payment",
                               "Associate Payment", "TDS Payment", "Stamp Duty", "Client Receipt",
-                              "Stamp Duty", "Associate Payment"}));
-        QCOMPARE(total, qint64(40150301 + 5000000 + 7372620));
+                              "Stamp Duty", "Associate Payment", "Client Receipt", "Client Receipt"}));
+        // The two receipts of the transfer desk's sale: 1,00,000 and 23,456.70.
+        QCOMPARE(total, qint64(40150301 + 5000000 + 7372620 + 10000000 + 2345670));
     }
 };
 
