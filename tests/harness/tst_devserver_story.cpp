@@ -784,6 +784,46 @@ private slots:
     // Each leave balance uses what the approved requests of its type took; a request applied
     // for is listed as pending and shows in nobody else's approval queue but the approver's,
     // and once approved the balance and the home's days left follow it.
+    // The home's to-dos and breaks are records: a to-do added shows on its day, ticked and
+    // deleted it follows; a break started shows the home on break until it ends.
+    void homeTodosAndBreaksRemember()
+    {
+        m_user = "hrms.user";
+        const QString today = storyToday().toString(Qt::ISODate);
+        const auto todos = [&] { return listAt(QStringLiteral("/api/hrms/todos/?date=") + today); };
+        const qsizetype before = todos().size();
+        QVERIFY(before >= 1);
+        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/todos/"), QJsonObject{{"text", "Send the slip"}, {"date", today}}, "todo-1");
+        const qint64 id = made.value("id").toInteger();
+        QVERIFY(id > 0);
+        QCOMPARE(todos().size(), before + 1);
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/hrms/todos/%1/").arg(id), QJsonObject{{"is_done", true}}).status, 200);
+        bool done = false;
+        for (const QJsonValue &v : todos())
+            done = done || (v.toObject().value("id").toInteger() == id && v.toObject().value("is_done").toBool());
+        QVERIFY(done);
+        QVERIFY(fetch("DELETE", QStringLiteral("/api/hrms/todos/%1/").arg(id)).status < 300);
+        QCOMPARE(todos().size(), before);
+        m_user = "crm.admin";
+        QVERIFY(listAt(QStringLiteral("/api/hrms/todos/?date=") + today).isEmpty()); // another person's list
+        m_user = "hrms.user";
+
+        const auto onBreak = [&] {
+            return object("GET", QStringLiteral("/api/hrms/dashboard/")).value("me").toObject().value("attendance").toObject()
+                .value("on_break").toBool();
+        };
+        if (fetch("POST", QStringLiteral("/api/hrms/attendance/break/start/"), QJsonObject{{"break_type", "SHORT"}}).status == 400)
+            QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/check-in/"), QJsonObject{}).status, 200);
+        else
+            QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/break/end/")).status, 200);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/break/start/"), QJsonObject{{"break_type", "SHORT"}}).status, 200);
+        QVERIFY(onBreak());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/break/start/"), QJsonObject{{"break_type", "SHORT"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/break/end/")).status, 200);
+        QVERIFY(!onBreak());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/break/end/")).status, 400);
+    }
+
     void leaveBalancesFollowTheRequests()
     {
         m_user = "hrms.user";

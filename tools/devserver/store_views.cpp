@@ -611,6 +611,54 @@ stub::Response holidaysBulk(const ViewContext &c)
                                                       {QStringLiteral("deleted"), deleted}});
 }
 
+bool onBreak(const QJsonObject &day)
+{
+    for (const QJsonValue &b : day.value(QLatin1String("breaks")).toArray())
+        if (b.toObject().value(QLatin1String("end")).isNull())
+            return true;
+    return false;
+}
+
+// POST attendance/break/start/ {break_type, note} and break/end/: a break of today's open
+// day, one at a time; the home reads it as on break.
+stub::Response breakStart(const ViewContext &c)
+{
+    const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
+    if (!day || !day->value(QLatin1String("check_out")).isNull())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Check in first.")}});
+    QJsonArray breaks = day->value(QLatin1String("breaks")).toArray();
+    for (const QJsonValue &b : breaks)
+        if (b.toObject().value(QLatin1String("end")).isNull())
+            return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You are already on a break.")}});
+    const QJsonObject body = c.request.json().toObject();
+    const QString type = body.value(QLatin1String("break_type")).toString(QStringLiteral("SHORT"));
+    breaks.append(QJsonObject{{QStringLiteral("type"), type},
+                              {QStringLiteral("note"), body.value(QLatin1String("note"))},
+                              {QStringLiteral("start"), indiaNowText()},
+                              {QStringLiteral("end"), QJsonValue::Null}});
+    c.store.update(c.collection, day->value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("breaks"), breaks}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                                                 {QStringLiteral("on_break"), true},
+                                                 {QStringLiteral("active_break_type"), type},
+                                                 {QStringLiteral("active_break_note"), body.value(QLatin1String("note"))}});
+}
+
+stub::Response breakEnd(const ViewContext &c)
+{
+    const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
+    QJsonArray breaks = day ? day->value(QLatin1String("breaks")).toArray() : QJsonArray();
+    for (qsizetype i = 0; i < breaks.size(); ++i) {
+        QJsonObject b = breaks.at(i).toObject();
+        if (!b.value(QLatin1String("end")).isNull())
+            continue;
+        b.insert(QStringLiteral("end"), indiaNowText());
+        breaks.replace(i, b);
+        c.store.update(c.collection, day->value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("breaks"), breaks}});
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("on_break"), false}});
+    }
+    return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You are not on a break.")}});
+}
+
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
 // from the days and the balances ("<collection>" holds the home, "attendance_days" and
 // "leave_balances" the rest).
@@ -631,7 +679,7 @@ stub::Response hrmsDashboard(const ViewContext &c)
                                  {QStringLiteral("check_out"), d.value(QLatin1String("check_out"))},
                                  {QStringLiteral("is_late"), d.value(QLatin1String("is_late"))},
                                  {QStringLiteral("late_by_minutes"), d.value(QLatin1String("late_by_minutes"))},
-                                 {QStringLiteral("on_break"), false},
+                                 {QStringLiteral("on_break"), onBreak(d)},
                                  {QStringLiteral("breaks"), d.value(QLatin1String("breaks"))},
                                  {QStringLiteral("work_hours"), d.value(QLatin1String("work_hours"))},
                                  {QStringLiteral("standard_work_hours"), 9},
@@ -1216,6 +1264,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_onboarding"), leadOnboarding},
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
+        {QStringLiteral("break_start"), breakStart},
+        {QStringLiteral("break_end"), breakEnd},
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
         {QStringLiteral("leave_apply"), leaveApply},
