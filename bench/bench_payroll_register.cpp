@@ -1,14 +1,27 @@
-// Times the salary register of a large month: bench_payroll_register [payslips]
+// Times the salary register and the bank sheet of a large month:
+//   bench_payroll_register [payslips...]     (10,000, 50,000 and 100,000 when none is given)
 // Builds the server's payslip list (each with a few deduction lines, some labels shared and
-// some per person), then measures parsing it, what the UI thread does before the export (the
-// deduction columns and the name order), the writer's work off the UI thread (each row's typed
-// cells and the workbook), and all rows laid out at once. Figures in milliseconds.
+// some per person), then, for each size:
+// - the parse of the answer as the HRMS service does it for a large body (on the thread pool),
+//   with the longest stall of the UI thread meanwhile;
+// - each download as the payroll screen runs it (PayrollExport::exportPayslips, saved through
+//   the tests' file saver): its wall time and the longest stall of the UI thread, against the
+//   aim of one frame (16 ms);
+// - the parts of that work, timed one by one on this thread (all of them run on a worker in
+//   the screen): the register's columns and name order, its rows and workbook, all rows at
+//   once, and the bank sheet's rows.
+// The longest gap of an idle event loop is printed first: what the machine itself adds.
 
+#include "bench_support.h"
 #include "core/export/pro_excel_export.h"
+#include "core/json.h"
+#include "core/json_background.h"
 #include "features/payroll/models/payroll_run_rules.h"
 #include "features/payroll/services/payroll_export.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +30,9 @@
 #include <cstdio>
 
 namespace {
+
+using bench::Heartbeat;
+using bench::runUntil;
 
 const char *const kBenchFirst[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                                    "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
@@ -83,32 +99,173 @@ template <typename F> double timed(F &&f)
     return t.nsecsElapsed() / 1e6;
 }
 
+struct Measured
+{
+    double wall = 0;  // ms
+    double stall = 0; // longest UI-thread gap, ms
+};
+
+// The answer parsed as the HRMS service parses a large body: on the thread pool.
+QJsonArray parseAside(const QByteArray &answer, Measured &m, double &workerMs)
+{
+    Heartbeat heartbeat;
+    QJsonArray out;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        std::function<QJsonValue()> read = [answer, &workerMs] {
+            QElapsedTimer t;
+            t.start();
+            QJsonValue v = json::parse(answer);
+            workerMs = t.nsecsElapsed() / 1e6;
+            return v;
+        };
+        auto reading = json::readInBackground(std::move(read));
+        const QJsonValue value = co_await std::move(reading);
+        out = value.toArray();
+        done = true;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    heartbeat.start();
+    QCoro::Task<> task = run();
+    runUntil([&] { return done; });
+    m.stall = heartbeat.stop();
+    m.wall = clock.nsecsElapsed() / 1e6;
+    return out;
+}
+
+// One download as the screen runs it, the answer handed over whole.
+Measured download(PayrollExport::Download kind, QJsonArray answer, QString &note)
+{
+    Heartbeat heartbeat;
+    bool done = false;
+    auto run = [&](QJsonArray list) -> QCoro::Task<> {
+        auto exporting = PayrollExport::exportPayslips(nullptr, kind, QStringLiteral("March 2025"),
+                                                       std::move(list));
+        const PayrollExport::Note made = co_await std::move(exporting);
+        note = made.text;
+        done = true;
+    };
+    Measured m;
+    QElapsedTimer clock;
+    clock.start();
+    heartbeat.start();
+    QCoro::Task<> task = run(std::move(answer));
+    runUntil([&] { return done; });
+    m.stall = heartbeat.stop();
+    m.wall = clock.nsecsElapsed() / 1e6;
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
-    const QByteArray answer = makePayslips(count);
-    std::printf("salary register, %d payslips (%.1f MB of JSON)\n", count, answer.size() / 1e6);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    norvane::test::installFakePlatform();
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << std::max(1, QByteArray(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {10000, 50000, 100000};
 
-    QList<QJsonObject> payslips;
-    std::printf("  parse answer        %8.1f ms\n", timed([&] {
-                    payslips = payroll_run::objects(QJsonDocument::fromJson(answer).array());
-                }));
-    XlSheet sheet;
-    std::printf("  columns and order   %8.1f ms  (UI thread)\n",
-                timed([&] { sheet = PayrollExport::registerSheet(payslips); }));
-    QByteArray bytes;
-    std::printf("  rows and workbook   %8.1f ms  (writer thread)\n", timed([&] {
-                    bytes = ProExcelExport::buildSheetsBytes({sheet}, "salary_register");
-                }));
-    std::printf("  all rows at once    %8.1f ms\n",
-                timed([&] { PayrollExport::registerRows(payslips); }));
-    XlSheet bank;
-    std::printf("  bank sheet rows     %8.1f ms\n",
-                timed([&] { bank = PayrollExport::bankSheet(payslips, "March 2025"); }));
-    std::printf("  %lld rows x %lld columns, %.1f MB written\n", qlonglong(sheet.rowCount()),
-                qlonglong(sheet.headers.size()), bytes.size() / 1e6);
+    Heartbeat idle;
+    idle.start();
+    runUntil([] { return false; }, 2000);
+    const double idleGap = idle.stop();
+    std::printf("idle event loop, 2 s: longest gap %.1f ms (what the machine itself adds)\n\n",
+                idleGap);
+
+    struct Row
+    {
+        int count = 0;
+        double mb = 0;
+        Measured parse, reg, bank;
+        double parseWorker = 0;
+        double columns = 0, workbook = 0, allRows = 0, bankRows = 0;
+        qsizetype registerBytes = 0, bankBytes = 0;
+        double registerSave = 0; // the file saver's write of the register, on the UI thread
+    };
+    QList<Row> rows;
+    for (const int count : sizes) {
+        Row row;
+        row.count = count;
+        const QByteArray answer = makePayslips(count);
+        row.mb = answer.size() / 1e6;
+        std::printf("salary register, %d payslips (%.1f MB of JSON)\n", count, row.mb);
+
+        // The screen's path: each download gets its own parsed answer, as after a fetch.
+        QString note;
+        {
+            QJsonArray list = parseAside(answer, row.parse, row.parseWorker);
+            auto &saver = norvane::test::fakeFileSaver();
+            saver.saves.clear();
+            row.reg = download(PayrollExport::Download::Register, std::move(list), note);
+            const QByteArray written =
+                saver.saves.isEmpty() ? QByteArray() : saver.saves.last().bytes;
+            row.registerBytes = written.size();
+            std::printf("  register: %s\n", qPrintable(note));
+            // The same bytes saved again, alone: the saver writes on the calling thread.
+            row.registerSave = timed([&] {
+                bool saved = false;
+                auto save = [&]() -> QCoro::Task<> {
+                    auto saving = saver.saveToDownloads(QStringLiteral("again.xlsx"), written,
+                                                        platform::FileSaver::IfExists::Replace);
+                    co_await std::move(saving);
+                    saved = true;
+                };
+                QCoro::Task<> task = save();
+                runUntil([&] { return saved; });
+            });
+        }
+        {
+            Measured ignored;
+            double ignoredMs = 0;
+            QJsonArray list = parseAside(answer, ignored, ignoredMs);
+            auto &saver = norvane::test::fakeFileSaver();
+            saver.saves.clear();
+            row.bank = download(PayrollExport::Download::Bank, std::move(list), note);
+            row.bankBytes = saver.saves.isEmpty() ? 0 : saver.saves.last().bytes.size();
+            std::printf("  bank:     %s\n", qPrintable(note));
+            saver.saves.clear();
+        }
+
+        // The parts, one at a time on this thread (a worker's in the screen).
+        QList<QJsonObject> payslips;
+        {
+            Measured ignored;
+            double ignoredMs = 0;
+            payslips = payroll_run::objects(parseAside(answer, ignored, ignoredMs));
+        }
+        XlSheet sheet;
+        row.columns = timed([&] { sheet = PayrollExport::registerSheet(payslips); });
+        row.workbook = timed([&] { ProExcelExport::buildSheetsBytes({sheet}, "salary_register"); });
+        row.allRows = timed([&] { PayrollExport::registerRows(payslips); });
+        row.bankRows = timed([&] { PayrollExport::bankSheet(payslips, "March 2025"); });
+        rows << row;
+    }
+
+    std::printf("\nms; stall: the longest gap of the UI thread's event loop (aim 16 ms; idle "
+                "gap %.1f ms)\n",
+                idleGap);
+    std::printf("%8s %7s | %-14s | %-36s | %-24s\n", "payslips", "MB", "parse (pool)",
+                "register download", "bank download");
+    std::printf("%8s %7s | %8s %5s | %8s %5s %4s %4s %11s | %8s %5s %4s %4s\n", "", "", "worker",
+                "stall", "wall", "stall", "aim", "", "saver write", "wall", "stall", "aim", "");
+    for (const Row &r : rows)
+        std::printf("%8d %7.1f | %8.1f %5.1f | %8.1f %5.1f %4d %4s %11.1f | %8.1f %5.1f %4d %4s\n",
+                    r.count, r.mb, r.parseWorker, r.parse.stall, r.reg.wall, r.reg.stall, 16,
+                    r.reg.stall <= 16 ? "ok" : "OVER", r.registerSave, r.bank.wall, r.bank.stall,
+                    16, r.bank.stall <= 16 ? "ok" : "OVER");
+    std::printf("saver write: the test file saver writing the register's file alone, on the UI "
+                "thread (as the desktop saver does)\n");
+    std::printf("\nthe parts, one at a time (all on a worker thread in the screen), ms\n");
+    std::printf("%8s | %12s %12s %12s %12s | %10s %10s\n", "payslips", "columns+order",
+                "rows+workbook", "all rows", "bank rows", "register MB", "bank MB");
+    for (const Row &r : rows)
+        std::printf("%8d | %12.1f %12.1f %12.1f %12.1f | %10.1f %10.1f\n", r.count, r.columns,
+                    r.workbook, r.allRows, r.bankRows, r.registerBytes / 1e6, r.bankBytes / 1e6);
     return 0;
 }
