@@ -7,6 +7,7 @@
 // - each download as the payroll screen runs it (PayrollExport::exportPayslips, saved through
 //   the tests' file saver): its wall time and the longest stall of the UI thread, against the
 //   aim of one frame (16 ms);
+// - the same downloads run as the screen ran them before (read and laid out on the UI thread);
 // - the parts of that work, timed one by one on this thread (all of them run on a worker in
 //   the screen): the register's columns and name order, its rows and workbook, all rows at
 //   once, and the bank sheet's rows.
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -157,6 +159,45 @@ Measured download(PayrollExport::Download kind, QJsonArray answer, QString &note
     return m;
 }
 
+// The same download as the screen ran it before: the payslips read, the sheet laid out and
+// the note worked out on the UI thread (and the answer let go there), only the rows and the
+// workbook on a worker.
+Measured downloadAsBefore(PayrollExport::Download kind, QJsonArray answer)
+{
+    Heartbeat heartbeat;
+    bool done = false;
+    auto run = [&](QJsonArray list) -> QCoro::Task<> {
+        const QString label = QStringLiteral("March 2025");
+        const QList<QJsonObject> payslips = payroll_run::objects(list);
+        if (kind == PayrollExport::Download::Register) {
+            const QList<XlSheet> sheets{PayrollExport::registerSheet(payslips)};
+            auto exporting = ProExcelExport::exportSheets(
+                nullptr, PayrollExport::fileBase(QStringLiteral("salary_register"), label), sheets);
+            co_await std::move(exporting);
+            (void)PayrollExport::registerNote(payslips, label);
+        } else {
+            (void)PayrollExport::bankNote(payslips, label);
+            if (std::any_of(payslips.begin(), payslips.end(), PayrollExport::isPayable)) {
+                const XlSheet sheet = PayrollExport::bankSheet(payslips, label);
+                auto exporting = ProExcelExport::exportTable(
+                    nullptr, PayrollExport::fileBase(QStringLiteral("bank_transfer"), label),
+                    sheet.headers, sheet.rows, sheet.title, sheet.totalColumns);
+                co_await std::move(exporting);
+            }
+        }
+        done = true;
+    };
+    Measured m;
+    QElapsedTimer clock;
+    clock.start();
+    heartbeat.start();
+    QCoro::Task<> task = run(std::move(answer));
+    runUntil([&] { return done; });
+    m.stall = heartbeat.stop();
+    m.wall = clock.nsecsElapsed() / 1e6;
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,7 +223,7 @@ int main(int argc, char **argv)
     {
         int count = 0;
         double mb = 0;
-        Measured parse, reg, bank;
+        Measured parse, reg, bank, regBefore, bankBefore;
         double parseWorker = 0;
         double columns = 0, workbook = 0, allRows = 0, bankRows = 0;
         qsizetype registerBytes = 0, bankBytes = 0;
@@ -232,6 +273,16 @@ int main(int argc, char **argv)
             saver.saves.clear();
         }
 
+        // The same downloads run as the screen ran them before.
+        for (const auto kind : {PayrollExport::Download::Register, PayrollExport::Download::Bank}) {
+            Measured ignored;
+            double ignoredMs = 0;
+            QJsonArray list = parseAside(answer, ignored, ignoredMs);
+            const Measured m = downloadAsBefore(kind, std::move(list));
+            (kind == PayrollExport::Download::Register ? row.regBefore : row.bankBefore) = m;
+            norvane::test::fakeFileSaver().saves.clear();
+        }
+
         // The parts, one at a time on this thread (a worker's in the screen).
         QList<QJsonObject> payslips;
         {
@@ -261,6 +312,14 @@ int main(int argc, char **argv)
                     16, r.bank.stall <= 16 ? "ok" : "OVER");
     std::printf("saver write: the test file saver writing the register's file alone, on the UI "
                 "thread (as the desktop saver does)\n");
+    std::printf("\nas the screen ran them before (payslips read, sheet laid out and note worked "
+                "out on the UI thread), ms\n");
+    std::printf("%8s | %8s %8s %4s | %8s %8s %4s\n", "payslips", "register", "stall", "", "bank",
+                "stall", "");
+    for (const Row &r : rows)
+        std::printf("%8d | %8.1f %8.1f %4s | %8.1f %8.1f %4s\n", r.count, r.regBefore.wall,
+                    r.regBefore.stall, r.regBefore.stall <= 16 ? "ok" : "OVER", r.bankBefore.wall,
+                    r.bankBefore.stall, r.bankBefore.stall <= 16 ? "ok" : "OVER");
     std::printf("\nthe parts, one at a time (all on a worker thread in the screen), ms\n");
     std::printf("%8s | %12s %12s %12s %12s | %10s %10s\n", "payslips", "columns+order",
                 "rows+workbook", "all rows", "bank rows", "register MB", "bank MB");
