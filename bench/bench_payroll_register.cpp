@@ -4,9 +4,9 @@
 // some per person), then, for each size:
 // - the parse of the answer as the HRMS service does it for a large body (on the thread pool),
 //   with the longest stall of the UI thread meanwhile;
-// - each download as the payroll screen runs it (PayrollExport::exportPayslips, saved through
-//   the tests' file saver): its wall time and the longest stall of the UI thread, against the
-//   aim of one frame (16 ms);
+// - each download as the payroll screen runs it (PayrollExport::exportPayslips, saved by the
+//   desktop saver into a temporary folder): its wall time and the longest stall of the UI thread,
+//   against the aim of one frame (16 ms);
 // - the same downloads run as the screen ran them before (read and laid out on the UI thread);
 // - the parts of that work, timed one by one on this thread (all of them run on a worker in
 //   the screen): the register's columns and name order, its rows and workbook, all rows at
@@ -19,15 +19,21 @@
 #include "core/json_background.h"
 #include "features/payroll/models/payroll_run_rules.h"
 #include "features/payroll/services/payroll_export.h"
-#include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
 
+#include "platform/platform.h"
+#include "platform/qt_file_saver.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -198,6 +204,33 @@ Measured downloadAsBefore(PayrollExport::Download kind, QJsonArray answer)
     return m;
 }
 
+// The desktop saver into folder, without opening what it saved.
+void useDesktopSaver(const QString &folder)
+{
+    class Saver : public platform::QtFileSaver
+    {
+    public:
+        explicit Saver(const QString &folder) : QtFileSaver(nullptr, {folder, folder, folder}) {}
+        OpenResult openFile(const QString &) override { return OpenResult::Opened; }
+    };
+    platform::setFileSaver(std::make_unique<Saver>(folder));
+}
+
+// The bytes of the file the last download left in folder, which is emptied.
+QByteArray takeDownload(const QString &folder)
+{
+    QByteArray bytes;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files, QDir::Time)) {
+        if (bytes.isEmpty()) {
+            QFile read(file.filePath());
+            if (read.open(QIODevice::ReadOnly))
+                bytes = read.readAll();
+        }
+        QFile::remove(file.filePath());
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -206,6 +239,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     norvane::test::installFakePlatform();
+    QTemporaryDir downloads;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << std::max(1, QByteArray(argv[i]).toInt());
@@ -227,7 +261,7 @@ int main(int argc, char **argv)
         double parseWorker = 0;
         double columns = 0, workbook = 0, allRows = 0, bankRows = 0;
         qsizetype registerBytes = 0, bankBytes = 0;
-        double registerSave = 0; // the file saver's write of the register, on the UI thread
+        double registerSave = 0; // the write of the register's file alone
     };
     QList<Row> rows;
     for (const int count : sizes) {
@@ -237,50 +271,41 @@ int main(int argc, char **argv)
         row.mb = answer.size() / 1e6;
         std::printf("salary register, %d payslips (%.1f MB of JSON)\n", count, row.mb);
 
-        // The screen's path: each download gets its own parsed answer, as after a fetch.
+        // The screen's path, saved by the desktop saver: each download gets its own parsed
+        // answer, as after a fetch.
         QString note;
+        useDesktopSaver(downloads.path());
         {
             QJsonArray list = parseAside(answer, row.parse, row.parseWorker);
-            auto &saver = norvane::test::fakeFileSaver();
-            saver.saves.clear();
             row.reg = download(PayrollExport::Download::Register, std::move(list), note);
-            const QByteArray written =
-                saver.saves.isEmpty() ? QByteArray() : saver.saves.last().bytes;
+            const QByteArray written = takeDownload(downloads.path());
             row.registerBytes = written.size();
             std::printf("  register: %s\n", qPrintable(note));
-            // The same bytes saved again, alone: the saver writes on the calling thread.
+            // The write alone, as it was on the UI thread (now on the saver's writer thread).
             row.registerSave = timed([&] {
-                bool saved = false;
-                auto save = [&]() -> QCoro::Task<> {
-                    auto saving = saver.saveToDownloads(QStringLiteral("again.xlsx"), written,
-                                                        platform::FileSaver::IfExists::Replace);
-                    co_await std::move(saving);
-                    saved = true;
-                };
-                QCoro::Task<> task = save();
-                runUntil([&] { return saved; });
+                platform::QtFileSaver::writeInto(downloads.path(), QStringLiteral("again.xlsx"),
+                                                 written, platform::FileSaver::IfExists::Replace);
             });
+            takeDownload(downloads.path());
         }
         {
             Measured ignored;
             double ignoredMs = 0;
             QJsonArray list = parseAside(answer, ignored, ignoredMs);
-            auto &saver = norvane::test::fakeFileSaver();
-            saver.saves.clear();
             row.bank = download(PayrollExport::Download::Bank, std::move(list), note);
-            row.bankBytes = saver.saves.isEmpty() ? 0 : saver.saves.last().bytes.size();
+            row.bankBytes = takeDownload(downloads.path()).size();
             std::printf("  bank:     %s\n", qPrintable(note));
-            saver.saves.clear();
         }
 
-        // The same downloads run as the screen ran them before.
+        // The same downloads run as the screen ran them before, saved as the desktop saver
+        // saved then: written on the UI thread (the tests' saver writes that way).
+        norvane::test::installFakePlatform();
         for (const auto kind : {PayrollExport::Download::Register, PayrollExport::Download::Bank}) {
             Measured ignored;
             double ignoredMs = 0;
             QJsonArray list = parseAside(answer, ignored, ignoredMs);
             const Measured m = downloadAsBefore(kind, std::move(list));
             (kind == PayrollExport::Download::Register ? row.regBefore : row.bankBefore) = m;
-            norvane::test::fakeFileSaver().saves.clear();
         }
 
         // The parts, one at a time on this thread (a worker's in the screen).
@@ -310,8 +335,8 @@ int main(int argc, char **argv)
                     r.count, r.mb, r.parseWorker, r.parse.stall, r.reg.wall, r.reg.stall, 16,
                     r.reg.stall <= 16 ? "ok" : "OVER", r.registerSave, r.bank.wall, r.bank.stall,
                     16, r.bank.stall <= 16 ? "ok" : "OVER");
-    std::printf("saver write: the test file saver writing the register's file alone, on the UI "
-                "thread (as the desktop saver does)\n");
+    std::printf("saver write: the write of the register's file alone, as it ran on the UI thread "
+                "before (the desktop saver now writes on its own thread)\n");
     std::printf("\nas the screen ran them before (payslips read, sheet laid out and note worked "
                 "out on the UI thread), ms\n");
     std::printf("%8s | %8s %8s %4s | %8s %8s %4s\n", "payslips", "register", "stall", "", "bank",
