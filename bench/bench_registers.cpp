@@ -524,11 +524,13 @@ int benchPayments(int count, int rounds)
         bool done = false;
         int skipped = 0;
         double showMs = 0;
+        double indexBytes = 0;
         auto run = [&]() -> QCoro::Task<> {
             // As the screen does: its rows are hidden while loading, the old ones go first.
             reader.releaseBeforeNextRead(model.takeRows());
             auto rows = co_await reader.read(body);
             skipped = rows.skipped;
+            indexBytes = double(rows.indexes.textBytes());
             QElapsedTimer show;
             show.start();
             model.setPayments(std::move(rows));
@@ -542,8 +544,15 @@ int benchPayments(int count, int rounds)
                     QStringLiteral("%1 rows, %2 skipped").arg(model.rowCount()).arg(skipped));
         results.add(QStringLiteral("showing the rows"), 16, showMs);
         results.add(QStringLiteral("longest UI stall, load"), 16, heartbeat.stop());
-        if (round == 0)
+        if (round == 0) {
             firstLoadPeakKiB = statusKiB("VmHWM:");
+            // Where the rows' memory goes.
+            std::printf("records: %d x %zu bytes = %.1f MiB of structs; search index texts %.1f "
+                        "MiB; resident after the load %.1f MiB\n",
+                        model.rowCount(), sizeof(SharePayment),
+                        mib(double(model.rowCount()) * double(sizeof(SharePayment))),
+                        mib(indexBytes), statusKiB("VmRSS:") / 1024.0);
+        }
 
         // The total pill over every shown row.
         const Timing total = timed([&] { (void)proxy.shownTotal(); });
