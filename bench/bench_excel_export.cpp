@@ -6,8 +6,8 @@
 //           from the sheet as they are written, in the library's constant-memory mode;
 //   model:  the same layout built as an in-memory workbook first (buildWorkbook + toBytes);
 //   plain:  the same cells without a table, through the in-memory workbook;
-//   report: the same table from display values (QVariant), typed row by row by the report
-//           export's own row source;
+//   report: the same table from display values (QVariant: a day as a QDate, a time stamp as a
+//           QDateTime), typed row by row by the report export's own row source;
 //   report-typed: the display values typed into a full copy of cells first.
 // Prints the seconds taken, the file size, and the peak memory of the process during the
 // export beyond what it held before (the input).
@@ -16,6 +16,7 @@
 // and 100,000 rows side by side, each run in a fresh process (the median of n rounds), with
 // their ratio to raw and the cost per row.
 
+#include "bench_support.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
 #include "core/export/xl_workbook.h"
@@ -145,7 +146,10 @@ QList<QVariantList> displayRows(int rows, int columns)
         values.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             const XlCell cell = sampleCell(r, c);
-            if (cell.date.isValid())
+            // A date column shows a day; a date-and-time column a time stamp.
+            if (cell.date.isValid() && !ProExcelExport::hasClock(cell))
+                values << cell.date.date();
+            else if (cell.date.isValid())
                 values << cell.date;
             else if (cell.number)
                 values << *cell.number;
@@ -341,6 +345,13 @@ double median(QList<double> values)
 
 int sweep(int columns, int rounds)
 {
+    // The machine's own jitter, beside the figures: the longest gap of an idle event loop.
+    bench::Heartbeat idle;
+    idle.start();
+    bench::runUntil([] { return false; }, 2000);
+    std::printf("idle event loop, 2 s: longest gap %.1f ms (what the machine itself adds); "
+                "aims: table and report within 1.20 x raw, memory beyond the file flat\n",
+                idle.stop());
     const int sizes[] = {10000, 50000, 100000};
     const QStringList modes = {QStringLiteral("raw"), QStringLiteral("table"),
                                QStringLiteral("report")};
@@ -353,7 +364,7 @@ int sweep(int columns, int rounds)
     for (const QString &mode : modes)
         std::printf(" %-6s %5s %5s %5s %5s %6s |", qPrintable(mode), "x", "cpu", "x", "MiB",
                     "us/row");
-    std::printf(" file MiB\n");
+    std::printf(" file MiB | beyond the file, MiB: table report\n");
     for (const int rows : sizes) {
         QList<double> seconds[3];
         QList<double> cpu[3];
@@ -382,7 +393,8 @@ int sweep(int columns, int rounds)
             std::printf(" %6.2f %5.2f %5.2f %5.2f %5.1f %6.2f |", s, s / rawSeconds, c, c / rawCpu,
                         median(memory[m]), s * 1e6 / rows);
         }
-        std::printf(" %5.1f\n", file);
+        std::printf(" %5.1f | %5.1f %5.1f\n", file, median(memory[1]) - file,
+                    median(memory[2]) - file);
         const double best = *std::min_element(seconds[0].begin(), seconds[0].end());
         std::printf("%7s   best of %d (wall): raw %.2f s", "", rounds, best);
         for (qsizetype m = 1; m < modes.size(); ++m) {

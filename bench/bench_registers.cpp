@@ -1,5 +1,7 @@
 // Times the buy report's register with a large answer: bench_registers [rows] [rounds]
 // The payments register instead: bench_registers payments [rows] [rounds]
+// The buy report's register alone: bench_registers purchases [rows] [rounds]
+// The memory of either at 10,000, 50,000 and 100,000 rows: bench_registers sweep payments|purchases
 // Generates the purchases as JSON, then through the real model, proxy and table measures the
 // longest stall of the UI thread while the answer is read and shown, each keystroke of a typed
 // search (and its backspaces), sorts by a number and a text column, and the peak memory. Each
@@ -23,6 +25,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -275,6 +278,8 @@ QCoro::Task<> loadInto(register_core::RowReader<SharePurchase> &reader, QByteArr
     const Filters readWith = proxy.filters();
     reader.setAccept([readWith](const SharePurchase &p) { return passesFilters(p, readWith); });
     reader.setSortKey(proxy.sortColumn(), &PurchaseListModel::sortKeyOf);
+    // As the screen does: its rows are hidden while loading, the old ones go first.
+    reader.releaseBeforeNextRead(model.takeRows());
     register_core::ReadRows<SharePurchase> read = co_await reader.read(std::move(body));
     result.readStall = heartbeat.mark();
     QElapsedTimer clock;
@@ -508,15 +513,24 @@ int benchPayments(int count, int rounds)
     const long beforeLoadKiB = statusKiB("VmRSS:");
     long firstLoadPeakKiB = 0;
     for (int round = 0; round < rounds; ++round) {
+        // The machine's own jitter: the longest gap of an idle event loop.
+        heartbeat.start();
+        runUntil([] { return false; }, 2000);
+        results.add(QStringLiteral("idle event loop, 2 s: longest gap"), 16, heartbeat.stop(),
+                    QStringLiteral("nothing running: what the machine itself adds"));
         // Parse and index on the thread pool, then show.
         clock.restart();
         heartbeat.start();
         bool done = false;
         int skipped = 0;
         double showMs = 0;
+        double indexBytes = 0;
         auto run = [&]() -> QCoro::Task<> {
+            // As the screen does: its rows are hidden while loading, the old ones go first.
+            reader.releaseBeforeNextRead(model.takeRows());
             auto rows = co_await reader.read(body);
             skipped = rows.skipped;
+            indexBytes = double(rows.indexes.textBytes());
             QElapsedTimer show;
             show.start();
             model.setPayments(std::move(rows));
@@ -530,8 +544,15 @@ int benchPayments(int count, int rounds)
                     QStringLiteral("%1 rows, %2 skipped").arg(model.rowCount()).arg(skipped));
         results.add(QStringLiteral("showing the rows"), 16, showMs);
         results.add(QStringLiteral("longest UI stall, load"), 16, heartbeat.stop());
-        if (round == 0)
+        if (round == 0) {
             firstLoadPeakKiB = statusKiB("VmHWM:");
+            // Where the rows' memory goes.
+            std::printf("records: %d x %zu bytes = %.1f MiB of structs; search index texts %.1f "
+                        "MiB; resident after the load %.1f MiB\n",
+                        model.rowCount(), sizeof(SharePayment),
+                        mib(double(model.rowCount()) * double(sizeof(SharePayment))),
+                        mib(indexBytes), statusKiB("VmRSS:") / 1024.0);
+        }
 
         // The total pill over every shown row.
         const Timing total = timed([&] { (void)proxy.shownTotal(); });
@@ -559,8 +580,49 @@ int benchPayments(int count, int rounds)
                 statusKiB("VmHWM:") / 1024.0, statusKiB("VmHWM:") * 1024.0 / json);
     std::printf("before the load (VmRSS)    %7.1f MiB (Qt, the table and the JSON itself)\n",
                 beforeLoadKiB / 1024.0);
+    std::printf("memory %.0f %ld %ld %ld %.2f %.2f\n", json, beforeLoadKiB, firstLoadPeakKiB,
+                statusKiB("VmHWM:"), results.worst(QStringLiteral("longest UI stall")),
+                results.worst(QStringLiteral("idle")));
     return 0;
 }
+
+// Each register's memory at 10,000, 50,000 and 100,000 rows, each size in its own process.
+int sweepMemory(const QString &which)
+{
+    std::printf("%s: peak memory of the process (VmHWM) against the JSON, each size in its own "
+                "process; aims: first load 3.00 x, with reloads 3.50 x\n"
+                "rise: the peak above the resident size just before the load (Qt, the table "
+                "and the JSON itself), to the JSON\n",
+                qPrintable(which));
+    std::printf("%8s %8s %9s | %7s %6s %6s | %7s %6s %6s | %9s %8s\n", "rows", "JSON MiB",
+                "base MiB", "first", "x", "rise x", "reload", "x", "rise x", "UI stall",
+                "idle gap");
+    for (const int rows : {10000, 50000, 100000}) {
+        QProcess child;
+        QStringList args{which, QString::number(rows), QStringLiteral("2")};
+        child.start(QCoreApplication::applicationFilePath(), args);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "%s with %d rows failed\n", qPrintable(which), rows);
+            return 1;
+        }
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            double json = 0, stall = 0, idle = 0;
+            long before = 0, first = 0, peak = 0;
+            if (std::sscanf(line.constData(), "memory %lf %ld %ld %ld %lf %lf", &json, &before,
+                            &first, &peak, &stall, &idle) != 6)
+                continue;
+            const double j = json / 1024.0; // KiB
+            std::printf("%8d %8.1f %9.1f | %7.1f %6.2f %6.2f | %7.1f %6.2f %6.2f | %9.1f %8.1f\n",
+                        rows, mib(json), before / 1024.0, first / 1024.0, first / j,
+                        (first - before) / j, peak / 1024.0, peak / j, (peak - before) / j, stall,
+                        idle);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int runPurchases(int argc, char **argv, bool purchasesOnly);
 
 int main(int argc, char **argv)
 {
@@ -569,6 +631,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the tables are painted in it.
     AppTheme::apply(app);
+    if (argc > 2 && QByteArray(argv[1]) == "sweep")
+        return sweepMemory(QString::fromLatin1(argv[2]));
+    // "purchases": the buy report's register alone, without the sales register after it.
+    const bool purchasesOnly = argc > 1 && QByteArray(argv[1]) == "purchases";
+    if (purchasesOnly)
+        return runPurchases(argc - 1, argv + 1, true);
+    return runPurchases(argc, argv, false);
+}
+
+int runPurchases(int argc, char **argv, bool purchasesOnly)
+{
     if (argc > 1 && QByteArray(argv[1]) == "payments") {
         QTemporaryDir dir;
         Preferences::setInstance(
@@ -705,7 +778,13 @@ int main(int argc, char **argv)
     std::printf(
         "worst keystroke            %7.1f ms\n",
         std::max(results.worst(QStringLiteral("key")), results.worst(QStringLiteral("backspace"))));
+    std::printf(
+        "memory %.0f %ld %ld %ld %.2f %.2f\n", jsonBytes, beforeLoadKiB, firstLoadPeakKiB, peak,
+        std::max(results.worst(QStringLiteral("load")), results.worst(QStringLiteral("refresh"))),
+        results.worst(QStringLiteral("idle")));
     model.setPurchases(QList<SharePurchase>{});
+    if (purchasesOnly)
+        return 0;
     runSalesRegister(count, rounds);
     return 0;
 }

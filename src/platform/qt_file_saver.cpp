@@ -8,11 +8,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 #include <QUrl>
+#include <memory>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace platform {
@@ -245,10 +250,35 @@ QtFileSaver::saveWithDialog(QString suggestedName, QByteArray bytes, QStringList
     co_return replaceFile(chosen.constFirst(), bytes);
 }
 
+namespace {
+
+// The one thread that writes downloads: a large file is written without holding up the UI
+// thread, and saves still run one after another (a free name is taken before the next looks).
+QThreadPool &downloadWriter()
+{
+    struct Writer : QThreadPool
+    {
+        Writer() { setMaxThreadCount(1); }
+    };
+    static Writer pool;
+    return pool;
+}
+
+} // namespace
+
 QCoro::Task<FileSaver::SaveResult> QtFileSaver::saveToDownloads(QString fileName, QByteArray bytes,
                                                                 IfExists ifExists)
 {
-    co_return writeInto(downloadsFolder(), fileName, bytes, ifExists);
+    const QString folder = downloadsFolder();
+    auto promise = std::make_shared<QPromise<SaveResult>>();
+    QFuture<SaveResult> writing = promise->future();
+    promise->start();
+    downloadWriter().start([promise, folder, fileName, bytes, ifExists] {
+        promise->addResult(writeInto(folder, fileName, bytes, ifExists));
+        promise->finish();
+    });
+    const SaveResult saved = co_await writing;
+    co_return saved;
 }
 
 QCoro::Task<FileSaver::SaveResult> QtFileSaver::saveToTemporary(QString fileName, QByteArray bytes)

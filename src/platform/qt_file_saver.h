@@ -31,6 +31,7 @@ public:
 
     QCoro::Task<SaveResult> saveWithDialog(QString suggestedName, QByteArray bytes,
                                            QStringList extensions = {}) override;
+    // Written on a thread of its own, one save after another; resumes on the calling thread.
     QCoro::Task<SaveResult> saveToDownloads(QString fileName, QByteArray bytes,
                                             IfExists ifExists = IfExists::KeepBoth) override;
     QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) override;

@@ -6,9 +6,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 using register_core::ReadRows;
@@ -203,6 +205,34 @@ private slots:
         const std::vector<int> order = rows.sortKeys.order(Qt::AscendingOrder);
         QCOMPARE(order.front(), 4999);
         QCOMPARE(order.back(), 0);
+    }
+
+    // Rows handed over for release are let go on the reader's thread before any record of the
+    // next read is built, and only by that read.
+    void heldRowsReleasedBeforeReading()
+    {
+        std::atomic<bool> released{false};
+        std::atomic<bool> builtBeforeRelease{false};
+        std::atomic<QThread *> releasedOn{nullptr};
+        Reader reader(
+            [&](const QJsonObject &o, StringPool &pool) {
+                if (!released.load())
+                    builtBeforeRelease = true;
+                return readDeal(o, pool);
+            },
+            dealIndex);
+        std::shared_ptr<void> held(new QList<Deal>(100), [&](void *rows) {
+            delete static_cast<QList<Deal> *>(rows);
+            releasedOn = QThread::currentThread();
+            released = true;
+        });
+        reader.releaseBeforeNextRead(std::move(held));
+        QVERIFY(!released.load());
+        const ReadRows<Deal> rows = norvane::test::await(reader.read(dealsJson(3000)));
+        QCOMPARE(rows.records.size(), 3000);
+        QVERIFY(released.load());
+        QVERIFY(!builtBeforeRelease.load());
+        QVERIFY(releasedOn.load() != QThread::currentThread());
     }
 
     // The newest read wins: an earlier one comes back stale, also when the reader is gone

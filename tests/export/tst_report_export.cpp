@@ -75,6 +75,8 @@ private slots:
         };
         QTest::newRow("iso date") << QVariant("2024-03-05") << "date" << local(2024, 3, 5)
                                   << "dd-mm-yyyy";
+        QTest::newRow("day value") << QVariant(QDate(2024, 3, 5)) << "date" << local(2024, 3, 5)
+                                   << "dd-mm-yyyy";
         QTest::newRow("iso stamp utc")
             << QVariant("2024-03-05T14:30:00Z") << "date"
             << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30), QTimeZone::utc()).toLocalTime())

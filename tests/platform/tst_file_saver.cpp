@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 using platform::FileSaver;
 
@@ -100,6 +101,27 @@ private slots:
         const auto second = QCoro::waitFor(saver.saveToDownloads(name, "two"));
         QVERIFY2(second.ok, qPrintable(second.error));
         QVERIFY(second.path != first.path);
+    }
+
+    // Saves started together are written one after another, in the order asked: each keeps its
+    // own file under the next free name.
+    void savesStartedTogetherKeepTheirFiles()
+    {
+        QTemporaryDir root;
+        platform::QtFileSaver saver(nullptr,
+                                    {root.filePath(QStringLiteral("Downloads")), {}, root.path()});
+        std::vector<QCoro::Task<platform::FileSaver::SaveResult>> saving;
+        for (int i = 0; i < 6; ++i)
+            saving.push_back(
+                saver.saveToDownloads(QStringLiteral("report.xlsx"), QByteArray::number(i)));
+        for (int i = 0; i < 6; ++i) {
+            const auto saved = QCoro::waitFor(std::move(saving[std::size_t(i)]));
+            QVERIFY2(saved.ok, qPrintable(saved.error));
+            QCOMPARE(QFileInfo(saved.path).fileName(),
+                     i == 0 ? QStringLiteral("report.xlsx")
+                            : QStringLiteral("report (%1).xlsx").arg(i));
+            QCOMPARE(contents(saved.path), QByteArray::number(i));
+        }
     }
 
     void keepsEarlierFilesOrReplacesThem()

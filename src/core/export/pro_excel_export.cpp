@@ -773,10 +773,17 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
     };
     const QByteArray bytes = co_await export_files::buildOffThread(build);
 
-    const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
     if (hadScreen && !screen)
         co_return;
+    auto saving = saveWorkbook(context, fileBase, bytes, count);
+    co_await std::move(saving);
+}
 
+QCoro::Task<> ProExcelExport::saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,
+                                           qsizetype rowCount)
+{
+    const QPointer<QWidget> screen(context);
+    const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
     const QString fileName =
         platform::plainFileName(fileBase + QStringLiteral("_%1.xlsx").arg(stamp));
     const platform::FileSaver::SaveResult saved =
@@ -785,5 +792,5 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
 
-    detach(ActivityService::reportExport(fileBase + QStringLiteral(" Excel"), int(count)));
+    detach(ActivityService::reportExport(fileBase + QStringLiteral(" Excel"), int(rowCount)));
 }

@@ -31,6 +31,11 @@ public:
     // reports the export. Ends silently when context (the calling screen) is gone before the
     // save. Failures of building or saving are thrown as AppError.
     static QCoro::Task<> exportSheets(QWidget *context, QString fileBase, QList<XlSheet> sheets);
+    // The save of exportSheets for bytes built elsewhere (rowCount: the rows reported): saves
+    // them as fileBase_<epoch ms>.xlsx into Downloads, opens the file, shows "Downloaded:
+    // <path>" on context while it exists and reports the export. A failed save throws AppError.
+    static QCoro::Task<> saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,
+                                      qsizetype rowCount);
 
     // The .xlsx bytes; synchronous. The rows are read from the sheets as they are written, so
     // memory beyond the sheets stays flat. Throws AppError when the workbook cannot be written.

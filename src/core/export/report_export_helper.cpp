@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -190,8 +191,13 @@ XlCell ReportExportHelper::cellFor(const QVariant &value)
         return XlCell::fromText(QStringLiteral(""));
     if (value.typeId() == QMetaType::QDateTime)
         return dateCell(value.toDateTime());
-    if (value.typeId() == QMetaType::QDate)
-        return dateCell(QDateTime(value.toDate(), QTime(0, 0)));
+    if (value.typeId() == QMetaType::QDate) {
+        // Only the wall-clock fields are written: a day needs no time zone (a local one would
+        // look the zone up for every cell).
+        static const QString dayFormat(QStringLiteral("dd-mm-yyyy"));
+        return XlCell::fromDate(QDateTime(value.toDate(), QTime(0, 0), QTimeZone::utc()),
+                                dayFormat);
+    }
     if (variant_kinds::isInteger(value))
         return XlCell::fromNumber(value.toDouble(), QStringLiteral("0"));
     if (variant_kinds::isReal(value))
@@ -242,7 +248,7 @@ namespace {
 // a date.
 bool typedWithClock(const QVariant &value)
 {
-    if (variant_kinds::isNumber(value))
+    if (variant_kinds::isNumber(value) || value.typeId() == QMetaType::QDate)
         return false;
     if (value.typeId() == QMetaType::QString) {
         const QString &text = *static_cast<const QString *>(value.constData());

@@ -87,10 +87,11 @@ public:
         const auto stale = [state, generation] { return state->generation.load() != generation; };
         auto out = std::make_shared<ReadRows<Record>>();
         QFuture<void> done = QtConcurrent::run(
-            backgroundPool(),
-            [out, stale, read = m_read, index = m_index, accept = m_accept, column = m_sortColumn,
-             key = m_sortKey, body = std::move(body)]() mutable {
+            backgroundPool(), [out, stale, read = m_read, index = m_index, accept = m_accept,
+                               column = m_sortColumn, key = m_sortKey, body = std::move(body),
+                               release = std::exchange(m_release, {})]() mutable {
                 enterBackgroundThread();
+                release.reset();
                 *out = readAll(std::move(body), read, index, stale, backgroundPool(), accept);
                 if (out->ok && column >= 0 && key && !stale()) {
                     const QList<Record> &records = out->records;
@@ -112,6 +113,9 @@ public:
 
     // Makes every running read stale.
     void cancel() { ++m_state->generation; }
+    // What the next read lets go on its thread before it reads (the rows it replaces), so that
+    // the old and the new rows are never held at once.
+    void releaseBeforeNextRead(std::shared_ptr<void> held) { m_release = std::move(held); }
     // The test that later reads fill ReadRows::accepted with (none: every record passes).
     void setAccept(Accept accept) { m_accept = std::move(accept); }
     // The column whose keys later reads work out (-1: none).
@@ -234,6 +238,7 @@ private:
     Accept m_accept;
     int m_sortColumn = -1;
     SortKey m_sortKey;
+    std::shared_ptr<void> m_release;
 };
 
 } // namespace register_core

@@ -627,6 +627,15 @@ void PurchaseListModel::setPurchases(register_core::ReadRows<SharePurchase> &&ro
     register_core::releaseInBackground(std::move(old));
 }
 
+std::shared_ptr<void> PurchaseListModel::takeRows()
+{
+    beginResetModel();
+    auto held = std::make_shared<QList<SharePurchase>>(std::exchange(m_purchases, {}));
+    resetCaches();
+    endResetModel();
+    return held;
+}
+
 QList<QByteArray> PurchaseListModel::searchTokens(const QString &query) const
 {
     QList<QByteArray> tokens;

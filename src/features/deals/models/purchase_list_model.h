@@ -168,6 +168,8 @@ public:
     // Replaces the rows with purchases read off the UI thread, with their indexes and the
     // sort keys worked out there.
     void setPurchases(register_core::ReadRows<SharePurchase> &&rows);
+    // Empties the list and hands its rows over, for a reader to let go of off the UI thread.
+    std::shared_ptr<void> takeRows();
     // The sort key of a purchase's cell (SortKeyRole): safe on worker threads.
     static QVariant sortKeyOf(const SharePurchase &p, int column);
     const QList<SharePurchase> &purchases() const { return m_purchases; }

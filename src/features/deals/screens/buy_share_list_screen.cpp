@@ -182,6 +182,8 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     // No liveness check: the report applies every answer of its newest load.
     m_loader = new PurchaseListLoader(this, m_proxy, nullptr, nullptr, QStringLiteral("purchase"));
     m_loader->setState(m_state);
+    // The state hides the rows while loading: the old ones go before the new ones are read.
+    m_loader->setBeforeRead([this] { m_reader.releaseBeforeNextRead(m_model->takeRows()); });
     connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);
 

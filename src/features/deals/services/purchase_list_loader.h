@@ -43,6 +43,10 @@ public:
     // left out. Without one, the error block and the messages tell them as described above.
     void setState(LoadedStateView *state);
 
+    // Called by a large-list load once its answer is in, before the records are read: a
+    // screen whose rows the state hides while loading hands its old rows to the reader there.
+    void setBeforeRead(std::function<void()> beforeRead) { m_beforeRead = std::move(beforeRead); }
+
     // Loading from creation until the first load ends.
     bool isLoading() const { return m_loading; }
     // Set once a load has failed with nothing to show; cleared by the next good load.
@@ -69,6 +73,8 @@ public:
             fail(reply.error);
             co_return;
         }
+        if (m_beforeRead)
+            m_beforeRead();
         register_core::ReadRows<Record> rows = co_await reader.read(std::move(reply.value));
         if (!self || !stillWanted(generation, rows.stale))
             co_return;
@@ -106,6 +112,7 @@ private:
     QString m_item;
     LoadGuard m_loads;
     QPointer<LoadedStateView> m_state;
+    std::function<void()> m_beforeRead;
     int m_stateLoad = 0;
     bool m_loading = true;
     bool m_loadError = false;

@@ -428,6 +428,15 @@ void PaymentRegisterModel::setPayments(register_core::ReadRows<SharePayment> &&r
     register_core::releaseInBackground(std::move(old));
 }
 
+std::shared_ptr<void> PaymentRegisterModel::takeRows()
+{
+    beginResetModel();
+    auto held = std::make_shared<QList<SharePayment>>(std::exchange(m_payments, {}));
+    resetCaches();
+    endResetModel();
+    return held;
+}
+
 void PaymentRegisterModel::clear()
 {
     setPayments(QList<SharePayment>());

@@ -114,6 +114,9 @@ public:
     void setPayments(const QList<SharePayment> &payments);
     void setPayments(register_core::ReadRows<SharePayment> &&rows);
     void clear();
+    // Empties the register and hands its rows over, for a reader to let go of off the UI
+    // thread.
+    std::shared_ptr<void> takeRows();
     const QList<SharePayment> &payments() const { return m_payments; }
     const SharePayment &paymentAt(int row) const { return m_payments.at(row); }
 

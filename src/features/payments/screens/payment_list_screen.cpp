@@ -451,6 +451,8 @@ QCoro::Task<> PaymentListScreen::load()
     QString error = reply.error;
     int skipped = 0;
     if (reply.ok) {
+        // The rows are hidden while loading: the old ones go before the new ones are read.
+        m_reader.releaseBeforeNextRead(m_model->takeRows());
         register_core::ReadRows<SharePayment> rows = co_await m_reader.read(std::move(reply.value));
         if (!self || !m_loads.isCurrent(generation) || rows.stale)
             co_return;

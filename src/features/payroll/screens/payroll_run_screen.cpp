@@ -8,12 +8,10 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
-#include "core/net/record_path.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/spinner.h"
@@ -23,6 +21,7 @@
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/export_month_dialog.h"
 #include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -191,21 +190,21 @@ PayrollRunScreen::PayrollRunScreen(QWidget *parent)
     connect(m_payslipState, &LoadedStateView::retryRequested, this, [this] { load(); });
     // A failed load (its answer, or the view's time limit) shows through here; a successful
     // one ends in load(), after the preview.
-    connect(m_payslipState, &LoadedStateView::phaseChanged, this,
-            [this](LoadedStateView::Phase phase) {
-                if (phase != LoadedStateView::Phase::Failed && phase != LoadedStateView::Phase::Loading)
-                    return;
-                if (phase == LoadedStateView::Phase::Failed) {
-                    // Never the payslips of an earlier answer, of this month or another.
-                    m_payslips.clear();
-                    m_payslipsPeriod = {0, 0};
-                    m_selected.clear();
-                    m_selectMode = false;
-                }
-                render();
-                if (phase == LoadedStateView::Phase::Failed)
-                    emit loadFinished();
-            });
+    connect(
+        m_payslipState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+            if (phase != LoadedStateView::Phase::Failed && phase != LoadedStateView::Phase::Loading)
+                return;
+            if (phase == LoadedStateView::Phase::Failed) {
+                // Never the payslips of an earlier answer, of this month or another.
+                m_payslips.clear();
+                m_payslipsPeriod = {0, 0};
+                m_selected.clear();
+                m_selectMode = false;
+            }
+            render();
+            if (phase == LoadedStateView::Phase::Failed)
+                emit loadFinished();
+        });
     m_search = new SmartSearchField(QStringLiteral("hrms_payroll"),
                                     QStringLiteral("Search by name, email or employee code"), this);
     m_search->setObjectName(QStringLiteral("payrollSearch"));
@@ -683,34 +682,25 @@ QCoro::Task<> PayrollRunScreen::exportMonth(QString kind)
                 const QString sheetTitle = inProgress ? QStringLiteral("Earned to ") + upTo
                                                       : QStringLiteral("Projected Payroll");
                 const std::optional<int> days = chosen->daysInMonth();
-                co_await PayrollExport::exportProjection(this, days, label, rows, sheetTitle);
+                auto exporting =
+                    PayrollExport::exportProjection(this, days, label, rows, sheetTitle);
+                co_await std::move(exporting);
                 if (!self)
                     co_return;
                 note = PayrollExport::projectionNote(int(rows.size()), inProgress, upTo, label);
             }
         } else {
-            const QJsonArray list = co_await HrmsService::fetchPayslips(month, year);
+            QJsonArray list = co_await HrmsService::fetchPayslips(month, year);
             if (!self)
                 co_return;
-            const QList<QJsonObject> payslips = objects(list);
-            if (payslips.isEmpty()) {
-                note = {QStringLiteral("No payslips for ") + label +
-                            QStringLiteral(" — run payroll for it first, or download the "
-                                           "Employees view to see what it would pay."),
-                        false};
-            } else if (kind == u"register") {
-                co_await PayrollExport::exportRegister(this, label, payslips);
-                if (!self)
-                    co_return;
-                note = PayrollExport::registerNote(payslips, label);
-            } else {
-                note = PayrollExport::bankNote(payslips, label);
-                if (std::any_of(payslips.begin(), payslips.end(), PayrollExport::isPayable)) {
-                    co_await PayrollExport::exportBankTransfer(this, label, payslips);
-                    if (!self)
-                        co_return;
-                }
-            }
+            // Read, laid out and written off the UI thread.
+            const auto download = kind == u"register" ? PayrollExport::Download::Register
+                                                      : PayrollExport::Download::Bank;
+            auto exporting = PayrollExport::exportPayslips(this, download, label, std::move(list));
+            const PayrollExport::Note made = co_await std::move(exporting);
+            if (!self)
+                co_return;
+            note = made;
         }
     } catch (const AppError &e) {
         if (!self)

@@ -11,10 +11,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -313,8 +318,10 @@ XlSheet PayrollExport::registerSheet(const QList<QJsonObject> &payslips)
     sheet.headers = registerHeaders(labels);
     // The rows are laid out by the writer, off the UI thread.
     const QList<QJsonObject> ordered = byName(payslips);
-    sheet.source = {ordered.size(),
-                    [ordered, labels](qsizetype i) { return registerRow(ordered.at(i), labels); }};
+    sheet.source.count = ordered.size();
+    sheet.source.row = [ordered, labels](qsizetype i) {
+        return registerRow(ordered.at(i), labels);
+    };
     sheet.totalColumns = registerTotals(labels);
     return sheet;
 }
@@ -475,29 +482,130 @@ QString PayrollExport::fileBase(const QString &prefix, const QString &periodLabe
     return prefix + u'_' + slug;
 }
 
+namespace {
+
+// A workbook made off the UI thread, with what to tell the user about it.
+struct Built
+{
+    PayrollExport::Note note;
+    QByteArray bytes; // empty: nothing to save
+    qsizetype rows = 0;
+    std::exception_ptr error;
+};
+
+// The sheets' workbook, with the rows it reports.
+Built workbookOf(const QList<XlSheet> &sheets, const QString &base)
+{
+    Built built;
+    for (const XlSheet &sheet : sheets)
+        built.rows += sheet.rowCount();
+    built.bytes = ProExcelExport::buildSheetsBytes(sheets, base);
+    return built;
+}
+
+// work() on the thread pool, which also lets go of what work holds; resumes here. An error
+// thrown there is thrown again here.
+QCoro::Task<Built> offUiThread(std::function<Built()> work)
+{
+    QFuture<Built> running = QtConcurrent::run([work = std::move(work)]() mutable {
+        Built built;
+        try {
+            built = work();
+        } catch (...) {
+            built.error = std::current_exception();
+        }
+        work = nullptr;
+        return built;
+    });
+    Built built = co_await running;
+    if (built.error)
+        std::rethrow_exception(built.error);
+    co_return built;
+}
+
+// Saves what work built, unless the calling screen went away meanwhile.
+QCoro::Task<PayrollExport::Note> buildAndSave(QWidget *context, QString base,
+                                              std::function<Built()> work)
+{
+    const QPointer<QWidget> screen(context);
+    const bool hadScreen = context != nullptr;
+    auto building = offUiThread(std::move(work));
+    const Built built = co_await std::move(building);
+    if (built.bytes.isEmpty() || (hadScreen && !screen))
+        co_return built.note;
+    auto saving = ProExcelExport::saveWorkbook(screen, base, built.bytes, built.rows);
+    co_await std::move(saving);
+    co_return built.note;
+}
+
+} // namespace
+
+QCoro::Task<PayrollExport::Note> PayrollExport::exportPayslips(QWidget *context, Download kind,
+                                                               QString periodLabel,
+                                                               QJsonArray answer)
+{
+    const bool bank = kind == Download::Bank;
+    const QString base = fileBase(
+        bank ? QStringLiteral("bank_transfer") : QStringLiteral("salary_register"), periodLabel);
+    std::function<Built()> work = [answer = std::move(answer), bank, periodLabel, base] {
+        const QList<QJsonObject> payslips = payroll_run::objects(answer);
+        if (payslips.isEmpty()) {
+            Built none;
+            none.note = {QStringLiteral("No payslips for ") + periodLabel +
+                             QStringLiteral(" — run payroll for it first, or download the "
+                                            "Employees view to see what it would pay."),
+                         false};
+            return none;
+        }
+        if (!bank) {
+            Built built = workbookOf({registerSheet(payslips)}, base);
+            built.note = registerNote(payslips, periodLabel);
+            return built;
+        }
+        if (std::none_of(payslips.begin(), payslips.end(), isPayable)) {
+            Built none;
+            none.note = bankNote(payslips, periodLabel);
+            return none;
+        }
+        Built built = workbookOf({bankSheet(payslips, periodLabel)}, base);
+        built.note = bankNote(payslips, periodLabel);
+        return built;
+    };
+    auto exporting = buildAndSave(context, base, std::move(work));
+    const Note note = co_await std::move(exporting);
+    co_return note;
+}
+
 QCoro::Task<> PayrollExport::exportRegister(QWidget *context, QString periodLabel,
                                             QList<QJsonObject> payslips)
 {
-    const QList<XlSheet> sheets{registerSheet(payslips)};
     const QString base = fileBase(QStringLiteral("salary_register"), periodLabel);
-    co_await ProExcelExport::exportSheets(context, base, sheets);
+    std::function<Built()> work = [payslips = std::move(payslips), base] {
+        return workbookOf({registerSheet(payslips)}, base);
+    };
+    auto exporting = buildAndSave(context, base, std::move(work));
+    co_await std::move(exporting);
 }
 
 QCoro::Task<> PayrollExport::exportBankTransfer(QWidget *context, QString periodLabel,
                                                 QList<QJsonObject> payslips)
 {
-    const XlSheet sheet = bankSheet(payslips, periodLabel);
     const QString base = fileBase(QStringLiteral("bank_transfer"), periodLabel);
-    co_await ProExcelExport::exportTable(context, base, sheet.headers, sheet.rows, sheet.title,
-                                         sheet.totalColumns);
+    std::function<Built()> work = [payslips = std::move(payslips), periodLabel, base] {
+        return workbookOf({bankSheet(payslips, periodLabel)}, base);
+    };
+    auto exporting = buildAndSave(context, base, std::move(work));
+    co_await std::move(exporting);
 }
 
 QCoro::Task<> PayrollExport::exportProjection(QWidget *context, std::optional<int> daysInMonth,
                                               QString periodLabel, QList<QJsonObject> rows,
                                               QString title)
 {
-    const XlSheet sheet = projectionSheet(rows, daysInMonth, title);
     const QString base = fileBase(QStringLiteral("payroll_projection"), periodLabel);
-    co_await ProExcelExport::exportTable(context, base, sheet.headers, sheet.rows, sheet.title,
-                                         sheet.totalColumns);
+    std::function<Built()> work = [rows = std::move(rows), daysInMonth, title, base] {
+        return workbookOf({projectionSheet(rows, daysInMonth, title)}, base);
+    };
+    auto exporting = buildAndSave(context, base, std::move(work));
+    co_await std::move(exporting);
 }

@@ -7,6 +7,7 @@
 
 #include "core/export/xl_sheet.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -22,6 +23,13 @@ class PayrollExport
 {
 public:
     PayrollExport() = delete;
+
+    // What a download tells the user afterwards; error: shown in red.
+    struct Note
+    {
+        QString text;
+        bool error = false;
+    };
 
     // Distinct trimmed deduction labels in order of first appearance (case counts).
     static QStringList deductionLabels(const QList<QJsonObject> &payslips);
@@ -51,6 +59,14 @@ public:
     static XlSheet projectionSheet(const QList<QJsonObject> &rows, std::optional<int> daysInMonth,
                                    const QString &title);
 
+    enum class Download { Register, Bank };
+    // The register or the bank sheet of a month's payslip list (the answer as received): the
+    // payslips are read, the note worked out and the workbook built off the UI thread, which
+    // only saves it. No file when the list has no payslips, nor a bank sheet without a payable
+    // one. Returns the note to show; a failure to build or save is thrown as AppError.
+    static QCoro::Task<Note> exportPayslips(QWidget *context, Download kind, QString periodLabel,
+                                            QJsonArray answer);
+    // The same for payslips already read; the sheets are built off the UI thread too.
     static QCoro::Task<> exportRegister(QWidget *context, QString periodLabel,
                                         QList<QJsonObject> payslips);
     static QCoro::Task<> exportBankTransfer(QWidget *context, QString periodLabel,
@@ -59,12 +75,6 @@ public:
                                           QString periodLabel, QList<QJsonObject> rows,
                                           QString title);
 
-    // What a download tells the user afterwards; error: shown in red.
-    struct Note
-    {
-        QString text;
-        bool error = false;
-    };
     static Note registerNote(const QList<QJsonObject> &payslips, const QString &periodLabel);
     // Counts the payslips the sheet leaves out: not released, or without an account or IFSC.
     static Note bankNote(const QList<QJsonObject> &payslips, const QString &periodLabel);
