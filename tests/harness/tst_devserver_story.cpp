@@ -1896,6 +1896,54 @@ private slots:
     }
 
     // The biometric report of a day lists that day's rows only, and its summary counts them.
+    // The pay run is worked out from the slips' records: the run's preview gives each person the
+    // slip's net; adjustments and deduction edits change a draft and are refused on a final
+    // slip; bulk finalising finalises the drafts named; generating a month makes its drafts.
+    void payRunFollowsTheSlips()
+    {
+        m_user = "hrms.user";
+        const auto slip = [&](qint64 id) { return object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id)); };
+        const QJsonObject run = object("GET", QStringLiteral("/api/hrms/payroll/preview/?month=3&year=2025"));
+        double total = 0;
+        for (const QJsonValue &v : run.value("employees").toArray()) {
+            const QJsonObject r = v.toObject();
+            total += r.value("net_pay").toDouble();
+            for (const QJsonValue &s : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body).array())
+                if (s.toObject().value("employee") == r.value("employee"))
+                    QCOMPARE(r.value("net_pay").toDouble(), s.toObject().value("net_pay").toDouble());
+        }
+        QVERIFY(run.value("employees").toArray().size() >= 5);
+        QVERIFY(std::abs(run.value("net_total").toDouble() - total) < 0.01);
+
+        const double gross = slip(501).value("gross_earnings").toDouble();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/501/adjustments/"),
+                       QJsonObject{{"arrear", 1000}, {"arrear_label", "Feb arrear"}, {"incentive", 500}, {"incentive_label", "Q4"}}).status, 200);
+        QCOMPARE(slip(501).value("gross_earnings").toDouble(), gross + 1500);
+        QCOMPARE(slip(501).value("arrear").toDouble(), 1000.0);
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/hrms/payslips/501/deductions/9/"), QJsonObject{{"label", "Advance"}, {"amount", 700}}).status, 200);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/hrms/payslips/501/deductions/10/")).status, 204);
+        double manual = 0;
+        for (const QJsonValue &d : slip(501).value("deductions").toArray())
+            if (d.toObject().value("source") == QJsonValue("MANUAL"))
+                manual += d.toObject().value("amount").toDouble();
+        QCOMPARE(manual, 700.0);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/503/adjustments/"), QJsonObject{{"arrear", 1}, {"incentive", 0}}).status, 400);
+
+        const QJsonObject done = object("POST", QStringLiteral("/api/hrms/payslips/bulk-finalize/"), QJsonObject{{"ids", QJsonArray{501, 503}}});
+        QCOMPARE(done.value("finalized_count").toInt(), 1);
+        QCOMPARE(done.value("skipped_count").toInt(), 1);
+        QCOMPARE(slip(501).value("status").toString(), QStringLiteral("FINALIZED"));
+
+        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/payroll/generate/"), QJsonObject{{"month", 4}, {"year", 2025}});
+        const QJsonArray created = made.value("created").toArray();
+        QVERIFY(created.size() >= 5);
+        const QJsonArray april = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=4&year=2025")).body).array();
+        QCOMPARE(april.size(), created.size());
+        QCOMPARE(slip(created.first().toObject().value("id").toInteger()).value("status").toString(), QStringLiteral("DRAFT"));
+        QCOMPARE(object("POST", QStringLiteral("/api/hrms/payroll/generate/"), QJsonObject{{"month", 4}, {"year", 2025}})
+                     .value("created").toArray().size(), 0);
+    }
+
     // HR names its people from the employee master: payroll, attendance, the biometric report,
     // the home and the own profile give each person the directory's name and code.
     void hrPeopleCarryTheDirectorysNames()

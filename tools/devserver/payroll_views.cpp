@@ -2,7 +2,10 @@
 
 #include "employees_views.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QLocale>
+#include <QSet>
 #include <QUrlQuery>
 #include <cmath>
 
@@ -266,8 +269,16 @@ stub::Response myPayslips(const ViewContext &c)
 }
 
 // GET payroll/preview/?employee=N: the month's calculation, by the payslip's figures.
+namespace {
+
+stub::Response runPreview(const ViewContext &c);
+
+} // namespace
+
 stub::Response preview(const ViewContext &c)
 {
+    if (!c.request.query.hasQueryItem(QStringLiteral("employee")))
+        return runPreview(c);
     const qint64 id = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
     std::optional<QJsonObject> e = c.store.find(c.collection, id);
     if (!e)
@@ -334,6 +345,210 @@ stub::Response preview(const ViewContext &c)
                               {QStringLiteral("month_in_progress"), false},
                               {QStringLiteral("covers_to"), days.value(QLatin1String("covers_to"))},
                               {QStringLiteral("employee"), employee}});
+}
+
+namespace {
+
+// GET payroll/preview/ (no employee): every employee's month by the payslip's figures.
+stub::Response runPreview(const ViewContext &c)
+{
+    QJsonArray rows;
+    double net = 0;
+    QString coversTo;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject e = withPerson(c.store, v.toObject());
+        const QJsonObject identity = e.value(QLatin1String("identity")).toObject();
+        const QJsonObject slip = payslipOf(e);
+        const Figures f = figuresOf(e);
+        net += slip.value(QLatin1String("net_pay")).toDouble();
+        coversTo = e.value(QLatin1String("days")).toObject().value(QLatin1String("covers_to")).toString();
+        rows.append(QJsonObject{{QStringLiteral("employee"), e.value(QLatin1String("id"))},
+                                {QStringLiteral("full_name"), identity.value(QLatin1String("full_name"))},
+                                {QStringLiteral("username"), identity.value(QLatin1String("username"))},
+                                {QStringLiteral("employee_code"), identity.value(QLatin1String("employee_code"))},
+                                {QStringLiteral("designation_name"), identity.value(QLatin1String("designation_name"))},
+                                {QStringLiteral("department_name"), identity.value(QLatin1String("department_name"))},
+                                {QStringLiteral("organisation_name"), identity.value(QLatin1String("organisation_name"))},
+                                {QStringLiteral("net_pay"), slip.value(QLatin1String("net_pay"))},
+                                {QStringLiteral("gross_earnings"), slip.value(QLatin1String("gross_earnings"))},
+                                {QStringLiteral("total_deductions"), slip.value(QLatin1String("total_deductions"))},
+                                {QStringLiteral("has_structure"), f.structureGross() > 0},
+                                {QStringLiteral("total_days"), f.totalDays},
+                                {QStringLiteral("paid_days"), f.paidDays},
+                                {QStringLiteral("lop_days"), f.totalDays - f.paidDays},
+                                {QStringLiteral("payslip_status"), e.value(QLatin1String("slip")).toObject().value(QLatin1String("status"))}});
+    }
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("employees"), rows},
+                                                      {QStringLiteral("month_in_progress"), false},
+                                                      {QStringLiteral("covers_to"), coversTo},
+                                                      {QStringLiteral("prorated"), false},
+                                                      {QStringLiteral("net_total"), paisa(net)}});
+}
+
+stub::Response refused(const QString &text)
+{
+    return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), text}});
+}
+
+std::optional<QJsonObject> draftOfSlip(const ViewContext &c, stub::Response *refusal)
+{
+    const std::optional<QJsonObject> e = c.ids.isEmpty() ? std::nullopt : employeeOfSlip(c, c.ids.first());
+    if (!e) {
+        *refusal = notFound();
+        return std::nullopt;
+    }
+    if (e->value(QLatin1String("slip")).toObject().value(QLatin1String("status")) != QJsonValue(QStringLiteral("DRAFT"))) {
+        *refusal = refused(QStringLiteral("Only a draft payslip can be changed."));
+        return std::nullopt;
+    }
+    return e;
+}
+
+} // namespace
+
+stub::Response payslipAdjust(const ViewContext &c)
+{
+    stub::Response refusal;
+    const std::optional<QJsonObject> e = draftOfSlip(c, &refusal);
+    if (!e)
+        return refusal;
+    const QJsonObject body = c.request.json().toObject();
+    const double arrear = num(body.value(QLatin1String("arrear")));
+    const double incentive = num(body.value(QLatin1String("incentive")));
+    if (arrear < 0 || incentive < 0)
+        return refused(QStringLiteral("Amounts cannot be below 0."));
+    QJsonArray lines;
+    if (arrear > 0)
+        lines.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Arrear")}, {QStringLiteral("amount"), paisa(arrear)}});
+    const QString incentiveLabel = body.value(QLatin1String("incentive_label")).toString().trimmed();
+    if (incentive > 0)
+        lines.append(QJsonObject{{QStringLiteral("label"), incentiveLabel.isEmpty() ? QStringLiteral("Incentive") : incentiveLabel},
+                                 {QStringLiteral("amount"), paisa(incentive)}});
+    QJsonObject meta = e->value(QLatin1String("slip")).toObject();
+    meta.insert(QStringLiteral("arrear_label"), body.value(QLatin1String("arrear_label")).toString());
+    meta.insert(QStringLiteral("incentive_label"), incentiveLabel);
+    updateMonth(c, *e, QJsonObject{{QStringLiteral("manual_earnings"), lines}, {QStringLiteral("slip"), meta}});
+    return stub::Response::json(c.status, payslipOf(*employeeOfSlip(c, c.ids.first())));
+}
+
+stub::Response payslipDeductionEdit(const ViewContext &c)
+{
+    stub::Response refusal;
+    const std::optional<QJsonObject> e = draftOfSlip(c, &refusal);
+    if (!e)
+        return refusal;
+    const qint64 line = c.ids.value(1);
+    QJsonArray lines = e->value(QLatin1String("manual_deductions")).toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject l = lines.at(i).toObject();
+        if (l.value(QLatin1String("id")).toInteger() != line)
+            continue;
+        if (c.request.method == "DELETE") {
+            lines.removeAt(i);
+        } else {
+            const QJsonObject body = c.request.json().toObject();
+            const QString label = body.value(QLatin1String("label")).toString().trimmed();
+            const double amount = num(body.value(QLatin1String("amount")));
+            if (label.isEmpty() || !(amount > 0))
+                return refused(QStringLiteral("A label and an amount above 0 are needed."));
+            l.insert(QStringLiteral("label"), label);
+            l.insert(QStringLiteral("amount"), paisa(amount));
+            lines.replace(i, l);
+        }
+        updateMonth(c, *e, QJsonObject{{QStringLiteral("manual_deductions"), lines}});
+        return c.request.method == "DELETE" ? stub::Response::bytes(204, {}, "application/json")
+                                            : stub::Response::json(200, l);
+    }
+    return notFound();
+}
+
+stub::Response bulkFinalize(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    QSet<qint64> ids;
+    for (const QJsonValue &v : body.value(QLatin1String("ids")).toArray())
+        ids.insert(v.toInteger());
+    const int month = body.value(QLatin1String("month")).toInt();
+    const int year = body.value(QLatin1String("year")).toInt();
+    if (ids.isEmpty() && (month < 1 || year < 1))
+        return refused(QStringLiteral("Pick the payslips or a month."));
+    int finalized = 0, skipped = 0;
+    for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
+        QJsonObject meta = e.value(QLatin1String("slip")).toObject();
+        const bool named = ids.isEmpty() ? (meta.value(QLatin1String("month")).toInt() == month &&
+                                            meta.value(QLatin1String("year")).toInt() == year)
+                                         : ids.contains(meta.value(QLatin1String("id")).toInteger());
+        if (!named)
+            continue;
+        if (meta.value(QLatin1String("status")) != QJsonValue(QStringLiteral("DRAFT"))) {
+            ++skipped;
+            continue;
+        }
+        meta.insert(QStringLiteral("status"), QStringLiteral("FINALIZED"));
+        meta.insert(QStringLiteral("finalized_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        updateMonth(c, e, QJsonObject{{QStringLiteral("slip"), meta}});
+        ++finalized;
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("finalized_count"), finalized},
+                                                 {QStringLiteral("skipped_count"), skipped}});
+}
+
+stub::Response generate(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const int month = body.value(QLatin1String("month")).toInt();
+    const int year = body.value(QLatin1String("year")).toInt();
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return refused(QStringLiteral("Pick a month."));
+    const bool again = body.value(QLatin1String("regenerate")).toBool();
+    qint64 nextSlip = 1;
+    for (const QJsonObject &e : employeeMonths(c.store, c.collection))
+        nextSlip = std::max(nextSlip, e.value(QLatin1String("slip")).toObject().value(QLatin1String("id")).toInteger() + 1);
+    QJsonArray created, skipped, regenerated;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject base = v.toObject();
+        const qint64 id = base.value(QLatin1String("id")).toInteger();
+        std::optional<QJsonObject> existing;
+        for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
+            const QJsonObject meta = e.value(QLatin1String("slip")).toObject();
+            if (e.value(QLatin1String("id")).toInteger() == id && meta.value(QLatin1String("month")).toInt() == month &&
+                meta.value(QLatin1String("year")).toInt() == year)
+                existing = e;
+        }
+        if (figuresOf(base).structureGross() <= 0) {
+            skipped.append(QJsonObject{{QStringLiteral("employee"), id}, {QStringLiteral("reason"), QStringLiteral("No salary structure")}});
+        } else if (existing) {
+            const QJsonObject meta = existing->value(QLatin1String("slip")).toObject();
+            if (again && meta.value(QLatin1String("status")) == QJsonValue(QStringLiteral("DRAFT")))
+                regenerated.append(QJsonObject{{QStringLiteral("id"), meta.value(QLatin1String("id"))}});
+            else
+                skipped.append(QJsonObject{{QStringLiteral("employee"), id},
+                                           {QStringLiteral("reason"), QStringLiteral("A payslip exists for this month")}});
+        } else {
+            const int days = first.daysInMonth();
+            const QJsonObject slip{{QStringLiteral("id"), nextSlip},
+                                   {QStringLiteral("status"), QStringLiteral("DRAFT")},
+                                   {QStringLiteral("month"), month},
+                                   {QStringLiteral("year"), year},
+                                   {QStringLiteral("finalized_on"), QJsonValue::Null},
+                                   {QStringLiteral("format"), base.value(QLatin1String("slip")).toObject().value(QLatin1String("format"))},
+                                   {QStringLiteral("period"), QLocale(QLocale::English).toString(first, QStringLiteral("MMMM yyyy"))}};
+            c.store.create(c.collection + QStringLiteral("_months"),
+                           QJsonObject{{QStringLiteral("employee"), id},
+                                       {QStringLiteral("days"), QJsonObject{{QStringLiteral("total_days"), days},
+                                                                            {QStringLiteral("paid_days"), days},
+                                                                            {QStringLiteral("unpaid_days"), QJsonArray()},
+                                                                            {QStringLiteral("covers_to"), first.addDays(days - 1).toString(Qt::ISODate)}}},
+                                       {QStringLiteral("manual_earnings"), QJsonArray()},
+                                       {QStringLiteral("manual_deductions"), QJsonArray()},
+                                       {QStringLiteral("slip"), slip}});
+            created.append(QJsonObject{{QStringLiteral("id"), nextSlip++}});
+        }
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("created"), created},
+                                                 {QStringLiteral("skipped"), skipped},
+                                                 {QStringLiteral("regenerated"), regenerated}});
 }
 
 } // namespace norvane::devserver::payroll

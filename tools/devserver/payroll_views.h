@@ -18,6 +18,15 @@ stub::Response payslipFinalize(const ViewContext &c);
 stub::Response payslipDeduction(const ViewContext &c);
 stub::Response preview(const ViewContext &c);
 stub::Response myPayslips(const ViewContext &c);
+// POST payslips/{id}/adjustments/ {arrear, arrear_label, incentive, incentive_label}: a draft's
+// manual earnings; PATCH or DELETE payslips/{id}/deductions/{line}/: a draft's manual deduction.
+stub::Response payslipAdjust(const ViewContext &c);
+stub::Response payslipDeductionEdit(const ViewContext &c);
+// POST payslips/bulk-finalize/ {ids} or {month, year}: every named draft finalised.
+stub::Response bulkFinalize(const ViewContext &c);
+// POST payroll/generate/ {month, year, regenerate}: a draft for every employee with a salary
+// structure and no slip of that month (a full month of paid days).
+stub::Response generate(const ViewContext &c);
 
 // The payslip of an employee's record (exposed for the story test's arithmetic).
 QJsonObject payslipOf(const QJsonObject &employee);
