@@ -1944,6 +1944,40 @@ private slots:
                      .value("created").toArray().size(), 0);
     }
 
+    // An employee's salary structures are records: the one in force for the payroll month is
+    // the one its slip is worked out from; a new one in force changes the slip, a later one
+    // only joins the history.
+    void salaryStructuresDriveTheSlip()
+    {
+        m_user = "hrms.user";
+        const auto history = [&](int employee) {
+            return listAt(QStringLiteral("/api/hrms/salary-structures/?employee=%1").arg(employee));
+        };
+        const auto slipBasic = [&](qint64 slip) {
+            return object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(slip)).value("basic").toDouble();
+        };
+        for (const auto &[employee, slip] : {std::pair{11, 501}, std::pair{12, 502}, std::pair{14, 504}}) {
+            QJsonObject inForce;
+            for (const QJsonValue &v : history(employee))
+                if (v.toObject().value("effective_from").toString() <= QStringLiteral("2025-03-31") && inForce.isEmpty())
+                    inForce = v.toObject();
+            QCOMPARE(inForce.value("basic").toDouble(), slipBasic(slip));
+        }
+        const qsizetype before = history(12).size();
+        const QJsonObject later{{"employee", 12}, {"basic", 40000}, {"hra", 16000}, {"special_allowance", 4000},
+                                {"professional_tax", 200}, {"effective_from", "2025-06-01"}, {"pf_applicable", true}, {"esi_applicable", false}};
+        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/salary-structures/"), later);
+        QCOMPARE(made.value("gross").toDouble(), 60000.0);
+        QCOMPARE(made.value("pf").toDouble(), 1800.0);
+        QCOMPARE(history(12).size(), before + 1);
+        QCOMPARE(history(12).first().toObject().value("effective_from").toString(), QStringLiteral("2025-06-01"));
+        QCOMPARE(slipBasic(502), 19100.25);
+        QJsonObject now = later;
+        now.insert("effective_from", "2025-03-01");
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/salary-structures/"), now).status, 201);
+        QCOMPARE(slipBasic(502), 40000.0);
+    }
+
     // HR names its people from the employee master: payroll, attendance, the biometric report,
     // the home and the own profile give each person the directory's name and code.
     void hrPeopleCarryTheDirectorysNames()

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace norvane::devserver::payroll {
@@ -549,6 +550,91 @@ stub::Response generate(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("created"), created},
                                                  {QStringLiteral("skipped"), skipped},
                                                  {QStringLiteral("regenerated"), regenerated}});
+}
+
+namespace {
+
+const QString kStructures = QStringLiteral("salary_structures");
+
+double sumOf(const QJsonArray &lines)
+{
+    double total = 0;
+    for (const QJsonValue &l : lines)
+        total += num(l.toObject().value(QLatin1String("amount")));
+    return total;
+}
+
+QJsonObject withFigures(QJsonObject r)
+{
+    double allowances = 0;
+    for (const char *key : {"hra", "dearness_allowance", "conveyance_allowance", "medical_allowance", "lta",
+                            "special_allowance", "other_allowance"})
+        allowances += num(r.value(QLatin1String(key)));
+    const double basic = num(r.value(QLatin1String("basic")));
+    const double gross = paisa(basic + allowances + sumOf(r.value(QLatin1String("extra_earnings")).toArray()));
+    const double pf = r.value(QLatin1String("pf_applicable")).toBool() ? paisa(std::min(basic, 15000.0) * 0.12) : 0;
+    const double deductions = paisa(pf + num(r.value(QLatin1String("professional_tax"))) + num(r.value(QLatin1String("income_tax"))) +
+                                    num(r.value(QLatin1String("esi"))) + sumOf(r.value(QLatin1String("extra_deductions")).toArray()));
+    r.insert(QStringLiteral("gross"), gross);
+    r.insert(QStringLiteral("pf"), pf);
+    r.insert(QStringLiteral("total_deductions"), deductions);
+    r.insert(QStringLiteral("net_pay"), paisa(gross - deductions));
+    r.insert(QStringLiteral("annual_ctc"), paisa((gross + pf) * 12));
+    return r;
+}
+
+} // namespace
+
+stub::Response structures(const ViewContext &c)
+{
+    const qint64 employee = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : c.store.all(kStructures))
+        if (v.toObject().value(QLatin1String("employee")).toInteger() == employee)
+            rows.append(v.toObject());
+    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QLatin1String("effective_from")).toString() > b.value(QLatin1String("effective_from")).toString();
+    });
+    QJsonArray out;
+    for (QJsonObject r : rows) {
+        r.remove(QStringLiteral("id"));
+        r.remove(QStringLiteral("employee"));
+        out.append(r);
+    }
+    return stub::Response::json(200, out);
+}
+
+stub::Response structureCreate(const ViewContext &c)
+{
+    QJsonObject body = c.request.json().toObject();
+    const qint64 employee = body.value(QLatin1String("employee")).toInteger();
+    const std::optional<QJsonObject> e = c.store.find(c.collection, employee);
+    if (!e)
+        return refused(QStringLiteral("No such employee."));
+    const QDate from = QDate::fromString(body.value(QLatin1String("effective_from")).toString(), Qt::ISODate);
+    if (!from.isValid() || !(num(body.value(QLatin1String("basic"))) > 0))
+        return refused(QStringLiteral("A basic above 0 and an effective date are needed."));
+    for (auto it = body.begin(); it != body.end(); ++it)
+        if (it.value().isNull() && it.key() != QLatin1String("standard_pct"))
+            it.value() = 0;
+    body.insert(QStringLiteral("extra_earnings"), body.value(QLatin1String("extra_earnings")).toArray());
+    body.insert(QStringLiteral("extra_deductions"), body.value(QLatin1String("extra_deductions")).toArray());
+    const QJsonObject made = c.store.create(kStructures, withFigures(body), c.request.header("Idempotency-Key"));
+    // In force for the payroll month: the month's slip follows it.
+    const QDate monthEnd = QDate::fromString(e->value(QLatin1String("days")).toObject().value(QLatin1String("covers_to")).toString(), Qt::ISODate);
+    if (monthEnd.isValid() && from <= monthEnd) {
+        double other = 0;
+        for (const char *key : {"dearness_allowance", "conveyance_allowance", "medical_allowance", "lta", "special_allowance", "other_allowance"})
+            other += num(made.value(QLatin1String(key)));
+        QJsonObject structure = e->value(QLatin1String("structure")).toObject();
+        structure.insert(QStringLiteral("basic"), num(made.value(QLatin1String("basic"))));
+        structure.insert(QStringLiteral("hra"), num(made.value(QLatin1String("hra"))));
+        structure.insert(QStringLiteral("other"), paisa(other));
+        structure.insert(QStringLiteral("pf"), made.value(QLatin1String("pf_applicable")).toBool());
+        structure.insert(QStringLiteral("professional_tax"), num(made.value(QLatin1String("professional_tax"))));
+        c.store.update(c.collection, employee, QJsonObject{{QStringLiteral("structure"), structure}});
+    }
+    return stub::Response::json(201, made);
 }
 
 } // namespace norvane::devserver::payroll

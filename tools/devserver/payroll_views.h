@@ -27,6 +27,11 @@ stub::Response bulkFinalize(const ViewContext &c);
 // POST payroll/generate/ {month, year, regenerate}: a draft for every employee with a salary
 // structure and no slip of that month (a full month of paid days).
 stub::Response generate(const ViewContext &c);
+// GET salary-structures/?employee=N: the employee's structures, newest first;
+// POST salary-structures/: a new structure, its figures worked out; one in force for the
+// employee's payroll month becomes the structure that month's slip is worked out from.
+stub::Response structures(const ViewContext &c);
+stub::Response structureCreate(const ViewContext &c);
 
 // The payslip of an employee's record (exposed for the story test's arithmetic).
 QJsonObject payslipOf(const QJsonObject &employee);

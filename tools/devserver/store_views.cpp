@@ -1238,6 +1238,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_deduction_edit"), payroll::payslipDeductionEdit},
         {QStringLiteral("payslip_bulk_finalize"), payroll::bulkFinalize},
         {QStringLiteral("payroll_generate"), payroll::generate},
+        {QStringLiteral("salary_structures"), payroll::structures},
+        {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
         {QStringLiteral("user_update"), users::update},
         {QStringLiteral("user_delete"), users::remove},
