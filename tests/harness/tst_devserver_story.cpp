@@ -824,6 +824,42 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/break/end/")).status, 400);
     }
 
+    // Missed check-outs are requests: the approval queue names each person from the employee
+    // master and loses a request once decided; one's own requests show on the regularisation
+    // screen, a withdrawn one reads cancelled, a new one covers its day and cannot be sent twice.
+    void missedCheckoutsAreRequests()
+    {
+        m_user = "hrms.user";
+        const auto queueIds = [&] { return idsOf(listAt(QStringLiteral("/api/hrms/missed-checkouts/approval-queue/"))); };
+        m_user = "crm.admin";
+        QHash<QString, QString> codes;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/hrms/employees/")))
+            codes.insert(v.toObject().value("full_name").toString(), v.toObject().value("username").toString());
+        m_user = "hrms.user";
+        const QJsonArray queue = listAt(QStringLiteral("/api/hrms/missed-checkouts/approval-queue/"));
+        QCOMPARE(queue.size(), 3);
+        for (const QJsonValue &v : queue)
+            QCOMPARE(v.toObject().value("username").toString(), codes.value(v.toObject().value("full_name").toString()));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/101/decide/"), QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
+        QVERIFY(!queueIds().contains(101));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/101/decide/"), QJsonObject{{"decision", "REJECTED"}, {"remarks", ""}}).status, 400);
+
+        const auto mine = [&] { return object("GET", QStringLiteral("/api/hrms/attendance-regularizations/")); };
+        QVERIFY(idsOf(mine().value("requests").toArray()).contains(201));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/201/cancel/")).status, 200);
+        for (const QJsonValue &v : mine().value("requests").toArray())
+            if (v.toObject().value("id").toInteger() == 201)
+                QCOMPARE(v.toObject().value("status").toString(), QStringLiteral("CANCELLED"));
+        const QString day = storyToday().addDays(-4).toString(Qt::ISODate);
+        const QJsonObject request{{"date", day}, {"check_in", day + "T09:05"}, {"check_out", day + "T18:15"}, {"reason", "Forgot"}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance-regularizations/"), request, "reg-1").status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance-regularizations/"), request, "reg-2").status, 400);
+        for (const QJsonValue &v : mine().value("days").toArray())
+            if (v.toObject().value("date").toString() == day)
+                QVERIFY(!v.toObject().value("needs_fix").toBool());
+        QVERIFY(!queueIds().isEmpty());
+    }
+
     void leaveBalancesFollowTheRequests()
     {
         m_user = "hrms.user";

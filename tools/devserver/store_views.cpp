@@ -659,6 +659,172 @@ stub::Response breakEnd(const ViewContext &c)
     return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You are not on a break.")}});
 }
 
+// Missed check-outs. GET missed-checkouts/: the signed-in person's past days with a check-in
+// and no check-out that no request explains yet; POST missed-checkouts/ {date, check_out,
+// reason}: a request for one; POST missed-checkouts/{id}/cancel/: a pending request of one's
+// own withdrawn; GET missed-checkouts/approval-queue/: the others' pending requests, each
+// named from the employee master; POST missed-checkouts/{id}/decide/ {decision, remarks}.
+stub::Response missedDays(const ViewContext &c)
+{
+    const QDate today = RecordStore::indiaToday();
+    QSet<QString> explained;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("missed_checkouts")))
+        if (v.toObject().value(QLatin1String("requester")).toString() == c.creator &&
+            v.toObject().value(QLatin1String("status")).toString() != QLatin1String("CANCELLED"))
+            explained.insert(v.toObject().value(QLatin1String("date")).toString());
+    QJsonArray days;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("attendance_days"))) {
+        const QJsonObject d = v.toObject();
+        const QString date = d.value(QLatin1String("date")).toString();
+        if (date >= today.toString(Qt::ISODate) || !d.value(QLatin1String("check_out")).isNull() ||
+            d.value(QLatin1String("check_in")).isNull() || explained.contains(date))
+            continue;
+        const QDateTime in = indiaTime(d.value(QLatin1String("check_in")).toString());
+        days.append(QJsonObject{{QStringLiteral("date"), date},
+                                {QStringLiteral("check_in"), d.value(QLatin1String("check_in"))},
+                                {QStringLiteral("suggested_check_out"), in.addSecs(9 * 3600).toString(Qt::ISODate)}});
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("days"), days}});
+}
+
+stub::Response missedExplain(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString date = body.value(QLatin1String("date")).toString();
+    const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+    if (!QDate::fromString(date, Qt::ISODate).isValid() || reason.isEmpty() ||
+        body.value(QLatin1String("check_out")).toString().isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("A day, a check-out time and a reason are needed.")}});
+    const QJsonObject made = c.store.create(QStringLiteral("missed_checkouts"),
+                                            QJsonObject{{QStringLiteral("requester"), c.creator},
+                                                        {QStringLiteral("date"), date},
+                                                        {QStringLiteral("check_out"), body.value(QLatin1String("check_out"))},
+                                                        {QStringLiteral("reason"), reason},
+                                                        {QStringLiteral("status"), QStringLiteral("PENDING")},
+                                                        {QStringLiteral("applied_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
+                                            c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), made.value(QLatin1String("id"))},
+                                                 {QStringLiteral("status"), QStringLiteral("PENDING")},
+                                                 {QStringLiteral("date"), date},
+                                                 {QStringLiteral("check_out"), body.value(QLatin1String("check_out"))}});
+}
+
+stub::Response missedCancel(const ViewContext &c)
+{
+    const std::optional<QJsonObject> r = c.store.find(QStringLiteral("missed_checkouts"), c.ids.value(0));
+    if (!r || r->value(QLatin1String("requester")).toString() != c.creator)
+        return notFound();
+    if (r->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Only a pending request can be withdrawn.")}});
+    c.store.update(QStringLiteral("missed_checkouts"), c.ids.value(0), QJsonObject{{QStringLiteral("status"), QStringLiteral("CANCELLED")}});
+    return stub::Response::json(200, QJsonObject{});
+}
+
+// GET attendance-regularizations/: the days to fix (those no request covers yet) and the
+// signed-in person's own requests, newest first; POST: a request for one day.
+stub::Response regularisation(const ViewContext &c)
+{
+    const QJsonArray records = c.store.all(c.collection);
+    QJsonObject answer = records.isEmpty() ? QJsonObject() : records.first().toObject();
+    answer.remove(QStringLiteral("id"));
+    QList<QJsonObject> mine;
+    QSet<QString> covered;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("missed_checkouts"))) {
+        QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("requester")).toString() != c.creator)
+            continue;
+        if (r.value(QLatin1String("status")).toString() != QLatin1String("CANCELLED"))
+            covered.insert(r.value(QLatin1String("date")).toString());
+        r.remove(QStringLiteral("requester"));
+        r.remove(QStringLiteral("employee"));
+        mine.append(r);
+    }
+    std::stable_sort(mine.begin(), mine.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QLatin1String("applied_on")).toString() > b.value(QLatin1String("applied_on")).toString();
+    });
+    QJsonArray requests, days;
+    for (const QJsonObject &r : mine)
+        requests.append(r);
+    for (const QJsonValue &v : answer.value(QLatin1String("days")).toArray()) {
+        QJsonObject day = v.toObject();
+        if (covered.contains(day.value(QLatin1String("date")).toString()))
+            day.insert(QStringLiteral("needs_fix"), false);
+        days.append(day);
+    }
+    answer.insert(QStringLiteral("days"), days);
+    answer.insert(QStringLiteral("requests"), requests);
+    return stub::Response::json(200, answer);
+}
+
+stub::Response regularisationCreate(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString date = body.value(QLatin1String("date")).toString();
+    const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+    if (!QDate::fromString(date, Qt::ISODate).isValid() || reason.isEmpty() || body.value(QLatin1String("check_out")).toString().isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("A day, the times and a reason are needed.")}});
+    for (const QJsonValue &v : c.store.all(QStringLiteral("missed_checkouts")))
+        if (v.toObject().value(QLatin1String("requester")).toString() == c.creator &&
+            v.toObject().value(QLatin1String("date")).toString() == date &&
+            v.toObject().value(QLatin1String("status")).toString() == QLatin1String("PENDING") &&
+            !c.store.keyUsed(QStringLiteral("regularise"), c.request.header("Idempotency-Key")))
+            return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("A request for this day is already pending.")}});
+    const QDateTime in = indiaTime(body.value(QLatin1String("check_in")));
+    const QDateTime out = indiaTime(body.value(QLatin1String("check_out")));
+    c.store.useKey(QStringLiteral("regularise"), c.request.header("Idempotency-Key"));
+    const QJsonObject made = c.store.create(
+        QStringLiteral("missed_checkouts"),
+        QJsonObject{{QStringLiteral("requester"), c.creator},
+                    {QStringLiteral("date"), date},
+                    {QStringLiteral("status"), QStringLiteral("PENDING")},
+                    {QStringLiteral("check_in"), body.value(QLatin1String("check_in"))},
+                    {QStringLiteral("claimed_check_out"), body.value(QLatin1String("check_out"))},
+                    {QStringLiteral("claimed_hours"), in.isValid() && out.isValid() ? std::round(in.secsTo(out) / 36.0) / 100 : 0},
+                    {QStringLiteral("reason"), reason},
+                    {QStringLiteral("applied_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
+        c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), made.value(QLatin1String("id"))},
+                                                 {QStringLiteral("status"), QStringLiteral("PENDING")}});
+}
+
+stub::Response missedQueue(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("missed_checkouts"))) {
+        QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("status")).toString() != QLatin1String("PENDING") ||
+            r.value(QLatin1String("requester")).toString() == c.creator || !r.value(QLatin1String("employee")).isDouble())
+            continue;
+        const QJsonObject person = employees::personFields(c.store, r.value(QLatin1String("employee")).toInteger());
+        r.insert(QStringLiteral("full_name"), person.value(QLatin1String("full_name")));
+        r.insert(QStringLiteral("username"), person.value(QLatin1String("username")));
+        for (const char *key : {"check_in", "claimed_check_out", "recorded_check_in", "recorded_check_out"})
+            if (r.contains(QLatin1String(key)))
+                r.insert(QLatin1String(key), indiaTime(r.value(QLatin1String(key)).toString()).toUTC().toString(Qt::ISODate));
+        rows.append(r);
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response missedDecide(const ViewContext &c)
+{
+    const std::optional<QJsonObject> r = c.store.find(QStringLiteral("missed_checkouts"), c.ids.value(0));
+    if (!r)
+        return notFound();
+    if (r->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("This request is already decided.")}});
+    const QString decision = c.request.json().toObject().value(QLatin1String("decision")).toString();
+    if (decision != QLatin1String("APPROVED") && decision != QLatin1String("REJECTED"))
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("The decision is APPROVED or REJECTED.")}});
+    c.store.update(QStringLiteral("missed_checkouts"), c.ids.value(0),
+                   QJsonObject{{QStringLiteral("status"), decision},
+                               {QStringLiteral("remarks"), c.request.json().toObject().value(QLatin1String("remarks"))}});
+    const bool approved = decision == QLatin1String("APPROVED");
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("status"), decision},
+                                                 {QStringLiteral("attendance_status"), approved ? QStringLiteral("PRESENT") : QStringLiteral("ABSENT")},
+                                                 {QStringLiteral("attendance_work_hours"), approved ? r->value(QLatin1String("claimed_hours")) : QJsonValue(0)}});
+}
+
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
 // from the days and the balances ("<collection>" holds the home, "attendance_days" and
 // "leave_balances" the rest).
@@ -1271,6 +1437,13 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
         {QStringLiteral("break_start"), breakStart},
+        {QStringLiteral("missed_days"), missedDays},
+        {QStringLiteral("regularisation"), regularisation},
+        {QStringLiteral("regularisation_create"), regularisationCreate},
+        {QStringLiteral("missed_explain"), missedExplain},
+        {QStringLiteral("missed_cancel"), missedCancel},
+        {QStringLiteral("missed_queue"), missedQueue},
+        {QStringLiteral("missed_decide"), missedDecide},
         {QStringLiteral("break_end"), breakEnd},
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
