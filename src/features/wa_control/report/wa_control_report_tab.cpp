@@ -6,7 +6,12 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
+#include "core/theme/icons.h"
+#include "core/widgets/ai_icon_box.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/spinner.h"
+#include <QPainter>
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -103,6 +108,37 @@ QFrame *cardFrame(QWidget *parent, const QString &name, const QString &title, QW
     return c;
 }
 
+// A next step's number in a small filled circle.
+class StepNumber : public QWidget
+{
+public:
+    StepNumber(int number, QWidget *parent) : QWidget(parent), m_number(number)
+    {
+        setObjectName(QStringLiteral("waReportStepNumber_%1").arg(number));
+        setFixedSize(20, 20);
+    }
+    int number() const { return m_number; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x004B93));
+        p.drawEllipse(rect());
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(11);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+};
+
 } // namespace
 
 WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature, QWidget *parent)
@@ -121,6 +157,11 @@ WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature,
     m_column->addStretch();
     scroll->setWidget(inner);
     outer->addWidget(scroll);
+    QPointer<WaControlReportTab> self(this);
+    pull_to_refresh::attach(scroll, [self] {
+        if (self)
+            detach(self->reload());
+    });
 }
 
 void WaControlReportTab::showEvent(QShowEvent *event)
@@ -288,6 +329,8 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
                                     "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #EEF4FB, stop:1 #EAF7EF); }"));
     auto *v = new QVBoxLayout(c);
     auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new AiIconBox(34, c), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("AI Insight"), c, QStringLiteral("font-weight: 700;")));
     titles->addWidget(label(QStringLiteral("Your WhatsApp setup, read from the facts below"), c,
@@ -313,7 +356,9 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
         controls->addWidget(b);
     }
     controls->addStretch();
-    auto *again = new QPushButton(QStringLiteral("\u21BB"), c);
+    auto *again = new QPushButton(c);
+    again->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x004B93), 18));
+    again->setFlat(true);
     again->setObjectName(QStringLiteral("waReportAskAgain"));
     again->setToolTip(QStringLiteral("Ask the AI again"));
     again->setEnabled(!m_insightLoading);
@@ -321,7 +366,10 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
     controls->addWidget(again);
     v->addLayout(controls);
     if (m_insightLoading) {
-        v->addWidget(label(QStringLiteral("AI is reading the report..."), c, QStringLiteral("color: #64748B;")));
+        auto *busy = new QHBoxLayout;
+        busy->addWidget(new Spinner(16, 2, QColor(0x004B93), c));
+        busy->addWidget(label(QStringLiteral("AI is reading the report..."), c, QStringLiteral("color: #64748B;")), 1);
+        v->addLayout(busy);
     } else if (m_insightError) {
         v->addWidget(label(*m_insightError, c, QStringLiteral("color: #DC2626;"), QStringLiteral("waReportInsightError")));
     } else if (m_insight) {
@@ -331,8 +379,15 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
         if (!recs.isEmpty()) {
             v->addWidget(label(QStringLiteral("DO NEXT"), c, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
             int i = 1;
-            for (const QJsonValue &r : recs)
-                v->addWidget(label(QStringLiteral("(%1) ").arg(i++) + r.toString(), c));
+            for (const QJsonValue &r : recs) {
+                auto *row = new QHBoxLayout;
+                row->setSpacing(8);
+                row->addWidget(new StepNumber(i, c), 0, Qt::AlignTop);
+                QLabel *t = label(r.toString(), c, {}, QStringLiteral("waReportStep_%1").arg(i));
+                row->addWidget(t, 1);
+                v->addLayout(row);
+                ++i;
+            }
         }
     }
     return c;

@@ -12,6 +12,11 @@
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include "core/theme/icons.h"
+#include "core/screen_openers.h"
+#include "core/widgets/app_switch.h"
+#include "core/widgets/spinner.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -116,6 +121,25 @@ WhatsAppControlScreen::WhatsAppControlScreen(QWidget *parent) : QWidget(parent)
         return holder;
     };
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+    const auto press = [self](const QString &prefix) {
+        if (!self)
+            return;
+        for (QPushButton *b : self->findChildren<QPushButton *>())
+            if (b->objectName().startsWith(prefix) && b->isVisible()) {
+                b->click();
+                return;
+            }
+    };
+    screen_openers::declare(this, QStringLiteral("feature guide"),
+                            [press] { press(QStringLiteral("waControlExplain_")); });
+    screen_openers::declare(this, QStringLiteral("ask AI"),
+                            [press] { press(QStringLiteral("waControlAskAi")); });
+    screen_openers::declare(this, QStringLiteral("grant person"),
+                            [press] { press(QStringLiteral("waControlGrant_")); });
+    screen_openers::declare(this, QStringLiteral("report tab"), [self] {
+        if (self && self->m_tabs)
+            self->m_tabs->setCurrentIndex(2);
+    });
     render();
     detach(load());
 }
@@ -762,14 +786,11 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     if (saving) {
-        auto *spin = new QProgressBar(card);
+        auto *spin = new Spinner(20, 2.5, QColor(0x004B93), card);
         spin->setObjectName(QStringLiteral("waControlSaving_") + f.key);
-        spin->setRange(0, 0);
-        spin->setFixedSize(44, 6);
-        spin->setTextVisible(false);
         right->addWidget(spin, 0, Qt::AlignRight);
     } else {
-        auto *sw = new QCheckBox(card);
+        auto *sw = new AppSwitch(card);
         sw->setObjectName(QStringLiteral("waControlSwitch_") + f.key);
         sw->setChecked(f.is_active);
         sw->setToolTip(f.is_active ? QStringLiteral("On") : QStringLiteral("Off"));
@@ -781,8 +802,9 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
         });
         right->addWidget(sw, 0, Qt::AlignRight);
     }
-    auto *explain = new QPushButton(QStringLiteral("\u2728 Explain"), card);
+    auto *explain = new QPushButton(QStringLiteral("Explain"), card);
     explain->setObjectName(QStringLiteral("waControlExplain_") + f.key);
+    explain->setIcon(icons::icon(QStringLiteral("auto_awesome"), QColor(0x004B93), 14));
     explain->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #004B93; "
                                           "border: 1px solid #C7D7EA; border-radius: 12px; "
                                           "padding: 3px 10px; }"));
