@@ -849,7 +849,9 @@ void OrgChartScreen::renderView()
             [self](OrgSignal) {
                 if (self)
                     QTimer::singleShot(0, self, [self] { self->setOffTeam(true); });
-            });
+            },
+            m_cardBefore);
+        m_cardBefore = {m_insights.headline, m_insightsOpen};
         card->setMaximumWidth(960);
         auto *cardRow = new QHBoxLayout;
         cardRow->setContentsMargins(0, 0, 0, 10);

@@ -102,6 +102,7 @@ private:
     OrgHierarchyChart *m_chart = nullptr;
     QWidget *m_bodyWidget = nullptr;
     OrgBusyCover *m_busyCover = nullptr;
+    OrgInsightCard::Before m_cardBefore; // what the insight card showed when last drawn
     int m_lastKind = -1; // what the body showed last: 0 loading, 1 error, 2 chart, 3 a list
     bool m_seeded = false;
     std::optional<QString> m_error;
