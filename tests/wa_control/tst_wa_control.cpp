@@ -25,6 +25,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using norvane::test::await;
@@ -341,7 +343,7 @@ private slots:
         QVERIFY(s);
         const QString explain = QStringLiteral("/api/whatsapp/features/explain/");
         f.backend->on("POST", explain, FakeBackend::json(200, jobj(
-            "{'summary':'Talk to leads','what_it_does':'Opens chats','who_should_get_it':'  ',"
+            "{'summary':'Talk to leads','what_it_does':'Opens chats and a lot more text that wraps over lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines','when_to_use':'a\\nb\\nc\\nd\\ne\\nf\\ng','example':'x\\ny\\nz\\nw','who_should_get_it':'  ',"
             "'live':true,'engine':'ai','status_note':'Ready'}")));
         f.backend->hold("POST", explain);
         click(s, QStringLiteral("waControlExplain_lms_inbox"));
@@ -365,10 +367,17 @@ private slots:
             return r && r->isVisible();
         }));
         QCOMPARE(labelText(guide, "waGuideStatusHeading"), QStringLiteral("Works in the app today"));
+        // The sheet grows to hold the whole guide (up to 88 % of the window): nothing to scroll.
+        QVERIFY(waitUntil([&] {
+            auto *scroll = guide->findChild<QScrollArea *>();
+            return scroll->verticalScrollBar()->maximum() == 0 && sheet->panel()->height() > 300;
+        }));
+        QVERIFY(sheet->panel()->height() <= int(sheet->height() * 0.88) + 1);
         QStringList captions;
         for (QLabel *l : guide->findChildren<QLabel *>(QStringLiteral("waGuideCaption")))
             captions << l->text();
-        QCOMPARE(captions, QStringList{QStringLiteral("WHAT IT DOES")}); // blank sections left out
+        // Blank and missing sections are left out.
+        QCOMPARE(captions, (QStringList{"WHAT IT DOES", "WHEN TO USE IT", "EXAMPLE"}));
 
         click(guide, QStringLiteral("waGuideHi"));
         QVERIFY(f.backend->waitForRequests("POST", explain, 2));

@@ -5,6 +5,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/screen_openers.h"
+#include "core/theme/icons.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
@@ -762,7 +763,8 @@ QWidget *WaAdSourcesScreen::codesCard(QWidget *parent)
         first->addWidget(sw);
         auto *more = new QToolButton(row);
         more->setObjectName(QStringLiteral("waAdsCodeMore_%1").arg(id));
-        more->setText(QStringLiteral("\u22EE"));
+        more->setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0xFF54656F), 20));
+        more->setAutoRaise(true);
         more->setToolTip(QStringLiteral("More"));
         more->setPopupMode(QToolButton::InstantPopup);
         more->setEnabled(!busy);

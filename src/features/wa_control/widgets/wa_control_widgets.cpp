@@ -11,7 +11,6 @@
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -478,8 +477,17 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
         b->addStretch();
         scroll->setWidget(body);
         // The sheet fits its new content.
-        QTimer::singleShot(0, body, [dialog] {
-            QCoreApplication::postEvent(dialog, new QEvent(QEvent::LayoutRequest));
+        QTimer::singleShot(0, body, [dialog, scroll, body] {
+            // The sheet takes the height its content asks for, up to 88 % of the window.
+            SheetHost *sheet = SheetHost::of(dialog);
+            if (!sheet || sheet->height() <= 0)
+                return;
+            // What stands around the scrolled body, as laid out now.
+            const int chrome = sheet->panel()->height() - scroll->height();
+            const int width = std::max(1, scroll->viewport()->width());
+            const int content = body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+            const int wanted = chrome + content + 2 * scroll->frameWidth();
+            sheet->setHeightFactor(std::min(0.88, qreal(wanted) / sheet->height()));
         });
     };
     // Captureless: the sheet may go before the answer comes.
