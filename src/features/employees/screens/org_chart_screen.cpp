@@ -309,6 +309,18 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
             [this](const QVariant &v) { m_header->setShift(v.toReal() * 2 - 1); });
     render();
     screen_openers::declare(this, QStringLiteral("how teams work"), [help] { help->click(); });
+    screen_openers::declare(this, QStringLiteral("person sheet"), [this] {
+        // Someone with a manager, so that the sheet shows a reporting line.
+        std::optional<QJsonObject> pick;
+        for (auto it = m_indexes.byEmployee.cbegin(); it != m_indexes.byEmployee.cend(); ++it)
+            if (it.value().value(QStringLiteral("reporting_manager_id")).isDouble() &&
+                (!pick || it.key() < pick->value(QStringLiteral("employee_id")).toInteger()))
+                pick = it.value();
+        if (!pick && !m_indexes.byEmployee.isEmpty())
+            pick = m_indexes.byEmployee.cbegin().value();
+        if (pick)
+            openPerson(*pick);
+    });
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(load());
