@@ -108,6 +108,15 @@ QFrame *cardFrame(QWidget *parent, const QString &name, const QString &title, QW
     return c;
 }
 
+QLabel *mark(const QString &icon, const QColor &color, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
 // A next step's number in a small filled circle.
 class StepNumber : public QWidget
 {
@@ -508,7 +517,7 @@ QWidget *WaControlReportTab::attentionCard(QWidget *parent)
         texts->addWidget(label(item.value(QStringLiteral("detail")).toString(), box, QStringLiteral("color: %1;").arg(fg)));
         h->addLayout(texts, 1);
         if (!key.isEmpty())
-            h->addWidget(label(QStringLiteral("\u203A"), box, QStringLiteral("color: %1; font-size: 18px;").arg(fg)));
+            h->addWidget(mark(QStringLiteral("chevron_right"), QColor(fg), 20, box));
         v->addWidget(box);
     }
     if (items.size() > 20)
@@ -525,10 +534,15 @@ QWidget *WaControlReportTab::configCard(QWidget *parent)
     v->setContentsMargins(0, 0, 0, 0);
     for (const QJsonObject &item : objects(*m_report, "config")) {
         const bool ok = item.value(QStringLiteral("ok")) == QJsonValue(true);
-        v->addWidget(label((ok ? QStringLiteral("\u2714 ") : QStringLiteral("\u2716 ")) +
-                               item.value(QStringLiteral("label")).toString() + QStringLiteral("  \u00B7  ") +
-                               (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
-                           body, ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;")));
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(mark(ok ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
+                             ok ? QColor(0x00B853) : QColor(0xDC2626), 16, body));
+        line->addWidget(label(item.value(QStringLiteral("label")).toString() + QStringLiteral("  \u00B7  ") +
+                                  (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
+                              body, ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;")),
+                        1);
+        v->addLayout(line);
         v->addWidget(label(item.value(QStringLiteral("hint")).toString(), body, QStringLiteral("color: #64748B; font-size: 11px;")));
     }
     return c;
@@ -550,8 +564,8 @@ QWidget *WaControlReportTab::liveCard(QWidget *parent)
         auto *row = new TapRow([this, key] { if (m_openFeature) m_openFeature(key); }, body);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 2, 0, 2);
-        h->addWidget(label(on ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB"), row,
-                           on ? QStringLiteral("color: #00B853;") : QStringLiteral("color: #94A3B8;")));
+        h->addWidget(mark(on ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+                          on ? QColor(0x00B853) : QColor(0x94A3B8), 16, row));
         h->addWidget(label(item.value(QStringLiteral("name")).toString(), row), 1);
         QLabel *s = label(status, row, red ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #64748B;"),
                           QStringLiteral("waReportLiveStatus_") + key);
