@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "features/employees/access/access_advisor.h"
 
@@ -10,7 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace norvane::test;
 
@@ -83,6 +88,59 @@ private slots:
                 QCOMPARE(QJsonDocument::fromJson(req.body).object(), (QJsonObject{{"mac_rules", QJsonArray{}}}));
             }
         QCOMPARE(saves, 1);
+    }
+
+    void pulseRingAndEntrances()
+    {
+        AdvisorButton button;
+        button.setInputs(2, true, true);
+        QVERIFY(button.isPulsing());
+        QVERIFY(waitUntil([&] { return button.pulseScale() > 1.02; }, 2000));
+        QVERIFY(button.pulseScale() <= 1.1);
+        button.setInputs(0, true, true);
+        QVERIFY(!button.isPulsing());
+        QCOMPARE(button.pulseScale(), 1.0);
+        QVERIFY(button.badge()->isHidden());
+
+        QCOMPARE(access_advisor::findingEntranceMs(0), 300);
+        QCOMPARE(access_advisor::findingEntranceMs(2), 420);
+        QCOMPARE(access_advisor::findingEntranceMs(6), 660);
+        QCOMPARE(access_advisor::findingEntranceMs(11), 660);
+
+        m_backend = employees_test::backendWith({}, "root.admin", true);
+        const QString path = "/api/auth/login-access/insights/";
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"score", 84}, {"summary", "s"}}));
+        m_backend->hold("GET", path);
+        m_fx = employees_test::window();
+        QVERIFY(m_fx);
+        detach([](QWidget *ctx) -> QCoro::Task<> {
+            auto open = AdvisorSheet::open(ctx, true, {});
+            co_await std::move(open);
+        }(m_fx->window.get()));
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        AdvisorSheet *sheet = m_fx->window->findChild<AdvisorSheet *>();
+        QVERIFY(sheet);
+        // The skeleton shimmers between 35 % and 70 % while the assessment loads.
+        QWidget *skeleton = nullptr;
+        QVERIFY(waitUntil([&] { return (skeleton = sheet->findChild<QWidget *>("advisorSkeleton")); }));
+        auto *shimmer = skeleton->findChild<QVariantAnimation *>("advisorShimmer");
+        QVERIFY(shimmer && shimmer->state() == QAbstractAnimation::Running);
+        QCOMPARE(shimmer->duration(), 2200);
+        // The sheet opens at 85 % of the window.
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(std::abs(host->panel()->height() - int(host->height() * 0.85)) <= 1);
+        QCOMPARE(sheet->findChild<SheetDragHandle *>()->minFactor(), 0.5);
+        QCOMPARE(sheet->findChild<SheetDragHandle *>()->maxFactor(), 0.95);
+
+        m_backend->release("GET", path);
+        QVERIFY(waitUntil([&] { return sheet->insights().has_value(); }));
+        QWidget *ring = child<QWidget>(sheet, "advisorScore");
+        // The number counts up with the fill and ends on the score.
+        QVERIFY(ring->property("shownNumber").toInt() < 84); // climbing from 0
+        QVERIFY(sheet->findChild<QVariantAnimation *>("advisorRingFill"));
+        QVERIFY(waitUntil([&] { return !sheet->findChild<QVariantAnimation *>("advisorRingFill"); }, 3000));
+        QCOMPARE(ring->property("shownNumber").toInt(), 84);
+        QCOMPARE(ring->property("bandColor").value<QColor>(), QColor(0xD97706));
     }
 
 private:

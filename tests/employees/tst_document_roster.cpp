@@ -7,11 +7,14 @@
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/vault/correction_queue.h"
 #include "features/employees/vault/roster_tab.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -111,6 +114,61 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(posts.first().body).object(),
                  (QJsonObject{{"ids", QJsonArray{}}, {"employee_ids", QJsonArray{1, 3}}}));
         QVERIFY(tab->selected().isEmpty());
+    }
+
+    void layoutFollowsTheWidth()
+    {
+        struct Case { int width, gutter, columns; bool stacked; };
+        for (const Case &k : QList<Case>{{1600, 80, 3, false}, {1473, 16, 3, false}, {1472, 16, 3, false},
+                                         {1412, 16, 3, false}, {1411, 16, 2, false}, {952, 16, 2, false},
+                                         {951, 16, 1, false}, {932, 16, 1, false}, {931, 16, 1, true},
+                                         {400, 16, 1, true}}) {
+            const int gutter = roster::gutterFor(k.width);
+            QCOMPARE(gutter, k.gutter);
+            QCOMPARE(roster::columnsFor(k.width - 2 * gutter), k.columns);
+            QCOMPARE(roster::toolbarStacked(k.width - 2 * gutter), k.stacked);
+        }
+        RosterTab tab;
+        RosterTab::Inputs in;
+        for (const QJsonValue &v : document_roster_test::rows())
+            in.rows << v.toObject();
+        tab.setInputs(in);
+        tab.resize(1500, 700);
+        tab.show();
+        const auto shape = [&](int width, int columns, bool stacked) {
+            tab.resize(width, 700);
+            return waitUntil([&] {
+                QWidget *grid = document_roster_test::shown(&tab, "rosterGrid");
+                QWidget *bar = document_roster_test::shown(&tab, "rosterToolbar");
+                return grid && bar && grid->property("columns").toInt() == columns &&
+                       bar->property("stacked").toBool() == stacked;
+            });
+        };
+        QVERIFY(shape(1500, 3, false));
+        QVERIFY(shape(1000, 2, false));
+        QVERIFY(shape(700, 1, true));
+        QVERIFY(shape(1500, 3, false));
+
+        // Typing a search narrows the list while the field keeps its focus and what was typed.
+        QLineEdit *field = nullptr;
+        for (QLineEdit *e : tab.findChildren<QLineEdit *>())
+            if (e->isVisible())
+                field = e;
+        QVERIFY(field);
+        QPointer<QLineEdit> kept(field);
+        tab.activateWindow();
+        field->setFocus();
+        QTest::keyClicks(field, "kim");
+        QVERIFY(waitUntil([&] {
+            WfCardGrid *grid = nullptr;
+            for (WfCardGrid *g : tab.findChildren<WfCardGrid *>("rosterGrid"))
+                if (g->isVisible())
+                    grid = g;
+            return grid && grid->lineCount() == 1;
+        }));
+        QVERIFY(kept && kept->isVisible());
+        QCOMPARE(kept->text(), QStringLiteral("kim"));
+        QVERIFY(kept->hasFocus());
     }
 
     void pendingChipGoneFallsBackToAll()

@@ -140,6 +140,43 @@ private slots:
         QVERIFY(m_backend->requests("POST", hrms("/employees/7/offboard/")).isEmpty());
     }
 
+    void aClickBesideClosesNeitherExitDialog()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        const auto clickBeside = [](QDialog *dialog) {
+            QWidget *backdrop = dialog->parentWidget();
+            QVERIFY(backdrop && backdrop != dialog->window());
+            const QPoint corner(4, 4);
+            QVERIFY(!dialog->geometry().contains(corner));
+            QTest::mouseClick(backdrop, Qt::LeftButton, {}, corner);
+            QTest::qWait(50);
+            QVERIFY(dialog->isVisible());
+        };
+        screen->setStatus("RESIGNED");
+        QDialog *offboard = waitForDialog("offboardDialog");
+        QVERIFY(offboard);
+        clickBeside(offboard);
+        QCOMPARE(screen->form().status, QStringLiteral("RESIGNED")); // still asking
+        offboard->reject();
+        QVERIFY(waitUntil([&] { return screen->form().status == QStringLiteral("ACTIVE"); }));
+
+        bool finished = false;
+        auto revise = [](QWidget *ctx, bool *done) -> QCoro::Task<> {
+            auto ask = revise_exit_dialog::showReviseExitDialog(ctx, 7, QStringLiteral("Asha"));
+            co_await std::move(ask);
+            *done = true;
+        };
+        QCoro::connect(revise(screen, &finished), screen, [] {});
+        QDialog *reviseDialog = waitForDialog("reviseExitDialog");
+        QVERIFY(reviseDialog);
+        clickBeside(reviseDialog);
+        QVERIFY(!finished);
+        reviseDialog->reject();
+        QVERIFY(waitUntil([&] { return finished; }));
+        QVERIFY(m_backend->requests("POST", hrms("/employees/7/offboard/")).isEmpty());
+    }
+
 private:
     EmployeeDetailScreen *open()
     {

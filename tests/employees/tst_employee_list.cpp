@@ -4,7 +4,9 @@
 
 #include "core/async.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/smart_search_field.h"
+#include "core/widgets/spinner.h"
 #include "features/employees/models/employee_rules.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
@@ -129,6 +131,28 @@ private slots:
         screen->setSlice(Slice::OnNotice);
         QCOMPARE(screen->shownRows(), QList<int>{1});
         QVERIFY(waitForText(screen, "SHOWING 1 OF 4"));
+    }
+
+    void exportShowsARingInPlaceOfTheButton()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        m_backend->on("GET", hrms("/employees/"),
+                      FakeBackend::json(200, QJsonArray{row(1, "Asha Rao", "asha@norvane.test", "ACTIVE")}));
+        m_fx = employees_test::window(QSize(1400, 900));
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->isEditor() && !screen->isLoading(); }));
+        auto *button = child<HeaderIconButton>(screen, "employeesDownload");
+        QVERIFY(!button->iconWidget());
+        QSignalSpy done(screen, &EmployeeListScreen::exportFinished);
+        detach(screen->exportShown());
+        // The ring stands in for the icon while the workbook is written; a second press does nothing.
+        QVERIFY(button->iconWidget() && button->iconWidget()->objectName() == QStringLiteral("employeesExporting"));
+        QVERIFY(qobject_cast<Spinner *>(button->iconWidget()));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(done.wait(10000) || done.size() == 1);
+        QVERIFY(!button->iconWidget());
+        QVERIFY(button->isEnabled());
     }
 
     void nonEditorOpensOnlyTheirOwnCard()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace norvane::test;
 
@@ -93,6 +94,17 @@ private slots:
         edit->setText("aabb.ccdd.eeff");
         QVERIFY(add->isEnabled());
         QVERIFY(showsText(dialog, "Reads as AA:BB:CC:DD:EE:FF"));
+        // The "Reads as" line grows into view over 160 ms and shrinks away for a bad address.
+        QWidget *row = child<QWidget>(dialog, "macReadsRow");
+        auto *size = row->findChild<QVariantAnimation *>("macReadsSize");
+        QVERIFY(size);
+        QCOMPARE(size->duration(), 160);
+        QVERIFY(waitUntil([&] { return row->maximumHeight() > 0 && size->state() == QAbstractAnimation::Stopped; }));
+        edit->setText("aabb.ccdd.eef");
+        QVERIFY(!add->isEnabled());
+        QVERIFY(waitUntil([&] { return row->maximumHeight() == 0; }));
+        edit->setText("aabb.ccdd.eeff");
+        QVERIFY(add->isEnabled());
         click(add);
         QVERIFY(waitUntil([&] { return done; }));
         QCOMPARE(got, std::optional<QString>("AA:BB:CC:DD:EE:FF"));
@@ -124,6 +136,30 @@ private slots:
         QVERIFY(waitUntil([&] { return last.size() == 1; }));
         QCOMPARE(last.first().label, QStringLiteral("Front desk"));
         QVERIFY(last.first().allPortals());
+        // The new rule's row comes in by growing the list over 220 ms; the tick fills over 160 ms.
+        auto shown = [&](const char *name) {
+            QWidget *found = nullptr;
+            for (QWidget *w : section.findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    found = w;
+            return found;
+        };
+        QVERIFY(waitUntil([&] { return shown("machineRules") && shown("machineTick"); }));
+        auto *grow = shown("machineRules")->findChild<QVariantAnimation *>("machineRulesResize");
+        QVERIFY(grow);
+        QCOMPARE(grow->duration(), 220);
+        QCOMPARE(grow->easingCurve().type(), QEasingCurve::OutCubic);
+        QWidget *tick = shown("machineTick");
+        QVERIFY(tick->property("pinned").toBool());
+        auto *fill = tick->findChild<QVariantAnimation *>("machineTickFill");
+        QVERIFY(fill);
+        QCOMPARE(fill->duration(), 160);
+        QVERIFY(waitUntil([&] { return shown("machineRules")->maximumHeight() == QWIDGETSIZE_MAX; }));
+        // Closing the picker fades it out before it goes.
+        click(&section, "machinePick");
+        QVERIFY(waitUntil([&] { return !section.isPickerOpen(); }));
+        QVERIFY(shown("machinePicker")); // still fading
+        QVERIFY(waitUntil([&] { return !shown("machinePicker"); }, 2000));
     }
 };
 

@@ -110,6 +110,41 @@ private slots:
         QVERIFY(m_backend->requests("POST", hrms("/departments/")).isEmpty());
     }
 
+    void addPanelStacksWhenNarrow()
+    {
+        auto *screen = open(masters_test::departments(1));
+        QVERIFY(screen);
+        const auto shown = [&](const char *name) {
+            QWidget *found = nullptr;
+            waitUntil([&] {
+                for (QWidget *w : screen->findChildren<QWidget *>(name))
+                    if (w->isVisible())
+                        found = w;
+                return found != nullptr;
+            });
+            return found;
+        };
+        // Wide: name, code and button on one line, the name taking three parts to the code's two.
+        QWidget *line = shown("masterAddLine");
+        QWidget *name = shown("masterName");
+        QWidget *code = shown("masterCode");
+        QWidget *add = shown("masterAdd");
+        QVERIFY(line && name && code && add);
+        QVERIFY(line->width() >= 620);
+        QCOMPARE(name->y(), code->y());
+        QCOMPARE(add->y() + add->height() / 2, name->y() + name->height() / 2);
+        QVERIFY(name->width() > code->width());
+        // Narrow: stacked, the button as wide as the panel.
+        m_fx->window->resize(560, 900);
+        QVERIFY(waitUntil([&] { return line->width() < 620 && code->y() > name->y(); }));
+        QVERIFY(add->y() > code->y());
+        QCOMPARE(add->width(), line->width());
+        // Enter in the name field moves on to the code.
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return code->hasFocus(); }));
+    }
+
 private:
     MasterScreen *open(const QJsonArray &deps)
     {

@@ -6,7 +6,9 @@
 #include "features/employees/screens/org_chart_screen.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -64,6 +66,56 @@ private slots:
         QCOMPARE(kinds, (QStringList{"off_team", "no_employee_record", "hrms_no_role", "admins"}));
     }
 
+    void cardTypesANewHeadlineAndAnimatesOpening()
+    {
+        OrgInsights in;
+        in.headline = QStringLiteral("5 people and no teams yet");
+        in.findings = {OrgSignal{"off_team", "bad", "5 on no team", "d"}};
+        const auto textOf = [](QWidget *card) { return child<QLabel>(card, "orgInsightHeadline")->text(); };
+        {
+            // First shown: typed out under the sheen.
+            OrgInsightCard card(in, false, {}, {});
+            card.show();
+            QCOMPARE(textOf(&card), QString());
+            QVERIFY(waitUntil([&] { return card.findChild<QVariantAnimation *>("orgInsightTyping"); }));
+            QCOMPARE(card.findChild<QVariantAnimation *>("orgInsightTyping")->duration(), 900);
+            QCOMPARE(card.findChild<QVariantAnimation *>("orgInsightSheen")->duration(), 2400);
+            QVERIFY(waitUntil([&] {
+                const QString t = textOf(&card);
+                return !t.isEmpty() && t.size() < in.headline.size();
+            }, 2000)); // part of it typed
+            QVERIFY(in.headline.startsWith(textOf(&card)));
+            QVERIFY(waitUntil([&] { return textOf(&card) == in.headline; }, 3000));
+            QVERIFY(!card.findChild<QWidget *>("orgInsightFindings"));
+            QCOMPARE(child<QWidget>(&card, "orgInsightArrow")->property("angle").toReal(), -90.0);
+        }
+        {
+            // Rebuilt with the same headline and opened: no typing; the arrow turns and the
+            // findings grow.
+            OrgInsightCard card(in, true, {}, {}, OrgInsightCard::Before{in.headline, false});
+            card.show();
+            QCOMPARE(textOf(&card), in.headline);
+            QTest::qWait(20);
+            QVERIFY(!card.findChild<QVariantAnimation *>("orgInsightTyping"));
+            QWidget *findings = child<QWidget>(&card, "orgInsightFindings");
+            auto *grow = findings->findChild<QVariantAnimation *>("orgInsightSize");
+            QVERIFY(grow);
+            QCOMPARE(grow->duration(), 220);
+            QCOMPARE(grow->easingCurve().type(), QEasingCurve::OutCubic);
+            QCOMPARE(card.findChild<QVariantAnimation *>("orgInsightArrowTurn")->duration(), 200);
+            QVERIFY(waitUntil([&] { return findings->maximumHeight() == QWIDGETSIZE_MAX; }));
+            QCOMPARE(child<QWidget>(&card, "orgInsightArrow")->property("angle").toReal(), 0.0);
+        }
+        {
+            // Closed again: the findings shrink away.
+            OrgInsightCard card(in, false, {}, {}, OrgInsightCard::Before{in.headline, true});
+            card.show();
+            QWidget *findings = child<QWidget>(&card, "orgInsightFindings");
+            QVERIFY(findings->isVisible());
+            QVERIFY(waitUntil([&] { return findings->isHidden(); }));
+        }
+    }
+
     void noTeamSignalOpensExactlyThosePeople()
     {
         using org_insights_test::p;
@@ -83,6 +135,11 @@ private slots:
         screen->toggleInsights();
         QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(screen, "orgSignal_off_team") &&
                                        findChildWidget<QWidget>(screen, "orgSignal_off_team")->isVisible(); }));
+        // Clicked once the findings have grown into view.
+        QVERIFY(waitUntil([&] {
+            QWidget *f = findChildWidget<QWidget>(screen, "orgInsightFindings");
+            return f && f->maximumHeight() == QWIDGETSIZE_MAX && !screen->findChild<QWidget *>("orgViewOutgoing");
+        }));
         clickInWindow(child<QWidget>(screen, "orgSignal_off_team"), QPoint(4, 4));
         QVERIFY(waitUntil([&] { return screen->filters().offTeam; }));
         QStringList names;

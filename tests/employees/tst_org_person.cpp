@@ -3,7 +3,9 @@
 #include "support/widget_helpers.h"
 
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
 #include "features/employees/org/person_sheet.h"
 #include "features/employees/screens/org_chart_screen.h"
 #include "core/async.h"
@@ -11,7 +13,12 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -170,6 +177,80 @@ private slots:
         if (role)
             QCOMPARE(QJsonDocument::fromJson(m_backend->requests("POST", hrms("/org-chart/set-hrms-role/")).first().body).object(),
                      (QJsonObject{{"user", 104}, {"role", 11}}));
+    }
+
+    void aChangeCoversTheBodyAndTheSheetDrags()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        // The sheet opens at 66 % and its handle drags it between 35 % and 94 %.
+        screen->openPerson(screen->indexes().byEmployee.value(4));
+        OrgPersonSheet *sheet = waitSheet();
+        QVERIFY(sheet);
+        SheetHost *host = SheetHost::of(sheet);
+        const int h = host->height();
+        QVERIFY(waitUntil([&] { return std::abs(host->panel()->height() - int(h * 0.66)) <= 1; }));
+        auto *handle = child<SheetDragHandle>(sheet, "sheetDragHandle");
+        const auto drag = [&](int toY) {
+            const QPoint start = handle->rect().center();
+            const QPoint g0 = handle->mapToGlobal(start);
+            QMouseEvent press(QEvent::MouseButtonPress, start, g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &press);
+            const QPoint g1 = host->mapToGlobal(QPoint(g0.x(), toY));
+            QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(g1), g1, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(g1), g1, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &release);
+        };
+        drag(0);
+        QVERIFY(std::abs(host->panel()->height() - int(h * 0.94)) <= 1);
+        drag(h);
+        QVERIFY(std::abs(host->panel()->height() - int(h * 0.35)) <= 1);
+        drag(h / 2); // the panel's top follows the pointer, less where the handle was taken
+        QVERIFY(host->panel()->height() >= h / 2 && host->panel()->height() <= h / 2 + 40);
+        host->dismiss();
+
+        // While a change runs, white at 40 % with a spinner covers the body and takes the clicks.
+        m_backend->on("POST", hrms("/org-chart/set-manager/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", hrms("/org-chart/set-manager/"));
+        detach(screen->setManager(screen->indexes().byEmployee.value(4), std::nullopt));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/org-chart/set-manager/"), 1));
+        QWidget *cover = nullptr;
+        QVERIFY(waitUntil([&] {
+            cover = screen->findChild<QWidget *>("orgBusyCover");
+            return cover && cover->isVisible();
+        }));
+        QWidget *body = child<QWidget>(screen, "orgBody");
+        QCOMPARE(cover->geometry(), body->rect());
+        QVERIFY(cover->findChild<Spinner *>());
+        QWidget *hit = body->childAt(QPoint(10, body->height() / 3));
+        QVERIFY(hit == cover || cover->isAncestorOf(hit)); // what lies under gets no click
+        m_backend->release("POST", hrms("/org-chart/set-manager/"));
+        QVERIFY(waitUntil([&] { return !screen->isBusy(); }));
+        QVERIFY(!cover->isVisible());
+    }
+
+    void chartAndListCrossFade()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setView(org_chart::View::Chart);
+        QTest::qWait(400); // nothing fades on the first view
+        QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>("orgViewOutgoing"); }));
+        screen->setView(org_chart::View::Teams);
+        QWidget *old = screen->findChild<QWidget *>("orgViewOutgoing");
+        QVERIFY(old);
+        auto *fade = old->findChild<QVariantAnimation *>("orgViewCrossFade");
+        QVERIFY(fade);
+        QCOMPARE(fade->duration(), 260);
+        QCOMPARE(fade->easingCurve().type(), QEasingCurve::OutCubic);
+        QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>("orgViewOutgoing"); }, 2000));
+        // Between two list views nothing fades.
+        screen->setView(org_chart::View::Levels);
+        QVERIFY(!screen->findChild<QWidget *>("orgViewOutgoing"));
     }
 
 private:

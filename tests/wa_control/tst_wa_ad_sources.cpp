@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
+#include <QApplication>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -159,6 +162,83 @@ private slots:
                     FakeBackend::json(200, jobj("{'ads_named':0,'unnamed':2}")));
         click(s, QStringLiteral("waAdsMetaRefresh"));
         QVERIFY(window.waitForSnack(QStringLiteral("0 named, 2 still without a name")));
+    }
+
+    void newestPeriodWins()
+    {
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        // Each period answers with its own count of chats.
+        backend->onHandler("GET", kAds, [](const RecordedRequest &r) {
+            const int days = r.query.queryItemValue(QStringLiteral("days")).toInt();
+            return FakeBackend::json(200, QJsonObject{{QStringLiteral("report"),
+                QJsonObject{{QStringLiteral("total"), QJsonObject{{QStringLiteral("chats"), days}}}}}});
+        });
+        backend->hold("GET", kAds, [](const RecordedRequest &r) {
+            return r.query.queryItemValue(QStringLiteral("days")) == u"7";
+        });
+        click(s, QStringLiteral("waAdsPeriod_7"));
+        QVERIFY(backend->waitForHeld("GET", kAds, 1));
+        s->setPeriod(90); // the 90-day answer comes while the 7-day one is held
+        QVERIFY(waitUntil([s] { return !s->isLoading(); }));
+        QCOMPARE(labelText(s, "waAdsValue_total"), QStringLiteral("90"));
+        backend->release("GET", kAds);
+        QVERIFY(backend->waitForReplies("GET", kAds, 3));
+        QTest::qWait(50);
+        QCOMPARE(s->period(), 90);
+        QCOMPARE(labelText(s, "waAdsValue_total"), QStringLiteral("90"));
+        QVERIFY(child<QPushButton>(s, QStringLiteral("waAdsPeriod_90"))->isChecked());
+    }
+
+    void pullDownReloadsQuietlyAndSwitchedOffRowsAreDimmed()
+    {
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        // The switched-off code is covered at 55 %; the switch under it still takes clicks.
+        QWidget *row = child<QWidget>(s, QStringLiteral("waAdsCode_3"));
+        QWidget *cover = row->findChild<QWidget *>(QStringLiteral("waAdsDimCover"));
+        QVERIFY(cover);
+        QVERIFY(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(cover->geometry(), row->rect());
+        QVERIFY(!child<QCheckBox>(s, QStringLiteral("waAdsCodeSwitch_3"))->isChecked());
+
+        backend->hold("GET", kAds);
+        QWidget *viewport = child<QScrollArea>(s, QStringLiteral("waAdsScroll"))->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(backend->waitForHeld("GET", kAds, 1));
+        QVERIFY(!s->isLoading()); // quiet: the content stays while it runs
+        QVERIFY(s->findChild<QWidget *>(QStringLiteral("waAdsCode_3")));
+        backend->release("GET", kAds);
+        QVERIFY(backend->waitForReplies("GET", kAds, 2));
+    }
+
+    void namesFromMetaShowASpinnerWhileAsked()
+    {
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        const QString refresh = QStringLiteral("/api/whatsapp/ads/meta/refresh/");
+        backend->on("POST", refresh, FakeBackend::json(200, jobj("{'ads_named':1,'unnamed':0}")));
+        backend->hold("POST", refresh);
+        click(s, QStringLiteral("waAdsMetaRefresh"));
+        QVERIFY(backend->waitForHeld("POST", refresh, 1));
+        QVERIFY(waitUntil([s] {
+            auto *b = s->findChild<QPushButton *>(QStringLiteral("waAdsMetaRefresh"));
+            return b && !b->isEnabled() && b->findChild<QWidget *>(QStringLiteral("waAdsMetaSpinner")) &&
+                   b->icon().isNull();
+        }));
+        click(s, QStringLiteral("waAdsMetaRefresh")); // disabled: nothing more is sent
+        backend->release("POST", refresh);
+        QVERIFY(window.waitForSnack(QStringLiteral("All ads have names")));
+        QVERIFY(waitUntil([s] {
+            auto *b = s->findChild<QPushButton *>(QStringLiteral("waAdsMetaRefresh"));
+            return b && b->isEnabled() && !b->findChild<QWidget *>(QStringLiteral("waAdsMetaSpinner"));
+        }));
+        QCOMPARE(backend->requests("POST", refresh).size(), 1);
     }
 
     void withoutTheRightNothingLoads()

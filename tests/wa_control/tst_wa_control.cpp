@@ -7,6 +7,8 @@
 #include "support/window_fixture.h"
 
 #include "core/net/net.h"
+#include "core/widgets/ai_icon_box.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/wa_control/models/wa_feature_model.h"
 #include "features/wa_control/screens/whatsapp_control_screen.h"
@@ -21,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using norvane::test::await;
@@ -50,6 +55,30 @@ const char *kAdminJson = R"({'modules':{
  'role_options':[{'token':'exec','label':'Executive'},{'token':'mgr','label':'Manager'}],
  'legacy_role_options':[{'token':'old_rm','label':'RM (old)'}],
  'counts':{'total':4,'active':2,'live':2,'live_active':1,'people_overrides':1}})";
+
+// Modules written in an order of their own; a nested "modules" key is not the answer's.
+const char *kOrderedAdmin = R"({"counts":{"total":4},"modules":{
+    "ZED":[{"key":"z1","name":"Zed","module":"ZED","live":true,
+            "extra":{"modules":{"INNER":[]}}}],
+    "CRM":[{"key":"c1","name":"Crm","module":"CRM","live":true}],
+    "ALPHA":[{"key":"a1","name":"Alpha","module":"ALPHA","live":true}],
+    "LMS":[{"key":"l1","name":"Lms","module":"LMS","live":true}]},
+  "role_options":[]})";
+
+struct KeyCase
+{
+    QByteArray raw;
+    QStringList keys;
+};
+
+QList<KeyCase> keyCases()
+{
+    return {{R"({"modules":{}})", {}},
+            {R"({"x":{"modules":{"A":[]}},"modules":{"B\"q":[],"C":{"modules":1}}})",
+             {QStringLiteral("B\"q"), QStringLiteral("C")}},
+            {R"({"modules":[1,2]})", {}},
+            {"not json", {}}};
+}
 
 struct Fixture
 {
@@ -276,12 +305,99 @@ private slots:
         auto *list = child<QListWidget>(picker, QStringLiteral("waPickerList"));
         QVERIFY(waitUntil([list] { return list->count() == 2; }));
         QVERIFY(!(list->item(0)->flags() & Qt::ItemIsEnabled)); // Asha is already granted
-        QVERIFY(list->item(0)->text().endsWith(QStringLiteral("Added")));
+        // Each row: the initials disc, the name and, for Asha, "Added".
+        QWidget *asha = list->itemWidget(list->item(0));
+        QWidget *ravi = list->itemWidget(list->item(1));
+        QVERIFY(asha && ravi);
+        QVERIFY(asha->findChild<PersonAvatar *>() && ravi->findChild<PersonAvatar *>());
+        QCOMPARE(child<QLabel>(ravi, QStringLiteral("waPickerName"))->text(), QStringLiteral("Ravi"));
+        QVERIFY(asha->findChild<QLabel *>(QStringLiteral("waPickerAdded")));
+        QVERIFY(!ravi->findChild<QLabel *>(QStringLiteral("waPickerAdded")));
         emit list->itemClicked(list->item(1));
         QVERIFY(f.backend->waitForRequests("PATCH", kAdmin, 1));
         QCOMPARE(f.backend->requests("PATCH", kAdmin).first().json().toObject(),
                  jobj("{'key':'lms_inbox','allowed_users':[7,9]}"));
         QVERIFY(waitUntil([s] { return s->adminData()->people_overrides == 2; }));
+    }
+
+    void modulesKeepTheServersOrder()
+    {
+        // The known four first; the others in the order the answer writes them.
+        const QByteArray raw = kOrderedAdmin;
+        QCOMPARE(WaAdminData::moduleKeysInOrder(raw),
+                 (QStringList{"ZED", "CRM", "ALPHA", "LMS"}));
+        for (const KeyCase &k : keyCases())
+            QCOMPARE(WaAdminData::moduleKeysInOrder(k.raw), k.keys);
+
+        f.backend->on("GET", kAdmin, FakeBackend::bytes(200, raw));
+        auto *s = f.window.push<WhatsAppControlScreen>(wa_control_routes::control);
+        QVERIFY(s);
+        QVERIFY(waitUntil([s] { return s->adminData() != nullptr; }));
+        QCOMPARE(s->adminData()->modules.at(0).first, QStringLiteral("ZED"));
+        QCOMPARE(s->shownKeys(), (QStringList{"l1", "c1", "z1", "a1"}));
+    }
+
+    void guideSheetLoadsInEitherLanguage()
+    {
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        const QString explain = QStringLiteral("/api/whatsapp/features/explain/");
+        f.backend->on("POST", explain, FakeBackend::json(200, jobj(
+            "{'summary':'Talk to leads','what_it_does':'Opens chats and a lot more text that wraps over lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines and lines','when_to_use':'a\\nb\\nc\\nd\\ne\\nf\\ng','example':'x\\ny\\nz\\nw','who_should_get_it':'  ',"
+            "'live':true,'engine':'ai','status_note':'Ready'}")));
+        f.backend->hold("POST", explain);
+        click(s, QStringLiteral("waControlExplain_lms_inbox"));
+        QVERIFY(f.backend->waitForHeld("POST", explain, 1));
+        // A bottom sheet over the window, not a dialog of its own.
+        SheetHost *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = f.window.window->findChild<SheetHost *>();
+            return sheet && sheet->isOpen();
+        }));
+        QWidget *guide = child<QWidget>(sheet, QStringLiteral("waGuideSheet"));
+        QCOMPARE(guide->findChild<AiIconBox *>()->boxSize(), 34);
+        QVERIFY(guide->findChild<QWidget *>(QStringLiteral("waGuideSpinner")));
+        QVERIFY(!child<QPushButton>(guide, QStringLiteral("waGuideHi"))->isEnabled());
+        auto *live = guide->findChild<WaBadge *>();
+        QCOMPARE(live->text(), QStringLiteral("LIVE"));
+        QCOMPARE(live->iconName(), QStringLiteral("bolt"));
+        f.backend->release("POST", explain);
+        QVERIFY(waitUntil([guide] {
+            auto *r = guide->findChild<QPushButton *>(QStringLiteral("waGuideRewrite"));
+            return r && r->isVisible();
+        }));
+        QCOMPARE(labelText(guide, "waGuideStatusHeading"), QStringLiteral("Works in the app today"));
+        // The sheet grows to hold the whole guide (up to 88 % of the window): nothing to scroll.
+        QVERIFY(waitUntil([&] {
+            auto *scroll = guide->findChild<QScrollArea *>();
+            return scroll->verticalScrollBar()->maximum() == 0 && sheet->panel()->height() > 300;
+        }));
+        QVERIFY(sheet->panel()->height() <= int(sheet->height() * 0.88) + 1);
+        QStringList captions;
+        for (QLabel *l : guide->findChildren<QLabel *>(QStringLiteral("waGuideCaption")))
+            captions << l->text();
+        // Blank and missing sections are left out.
+        QCOMPARE(captions, (QStringList{"WHAT IT DOES", "WHEN TO USE IT", "EXAMPLE"}));
+
+        click(guide, QStringLiteral("waGuideHi"));
+        QVERIFY(f.backend->waitForRequests("POST", explain, 2));
+        QCOMPARE(f.backend->requests("POST", explain).last().json().toObject(),
+                 jobj("{'key':'lms_inbox','lang':'hi','refresh':false}"));
+        QVERIFY(waitUntil([guide] {
+            auto *l = guide->findChild<QLabel *>(QStringLiteral("waGuideCaption"));
+            return l && l->text() == QStringLiteral("YE KYA KARTA HAI");
+        }));
+        click(guide, QStringLiteral("waGuideRewrite"));
+        QVERIFY(f.backend->waitForRequests("POST", explain, 3));
+        QCOMPARE(f.backend->requests("POST", explain).last().json().toObject(),
+                 jobj("{'key':'lms_inbox','lang':'hi','refresh':true}"));
+        QVERIFY(waitUntil([guide] {
+            auto *r = guide->findChild<QPushButton *>(QStringLiteral("waGuideRewrite"));
+            return r && r->isVisible();
+        }));
+        QPointer<SheetHost> open(sheet);
+        click(guide, QStringLiteral("waGuideClose"));
+        QVERIFY(waitUntil([open] { return !open || !open->isOpen(); }));
     }
 
     void askAiOpensARelatedSwitch()
@@ -305,6 +421,10 @@ private slots:
         child<QLineEdit>(d, QStringLiteral("waAskQuestion"))->setText(QStringLiteral("  Which?  "));
         click(d, QStringLiteral("waAskSend"));
         QVERIFY(waitUntil([d] { return d->findChild<QPushButton *>(QStringLiteral("waAskRelated_lms_planned")); }));
+        QCOMPARE(d->findChild<AiIconBox *>()->boxSize(), 30);
+        QCOMPARE(child<QPushButton>(d, QStringLiteral("waAskRelated_lms_planned"))
+                     ->property("iconName").toString(),
+                 QStringLiteral("schedule")); // not live
         QCOMPARE(f.backend->requests("POST", ask).first().json().toObject(), jobj("{'question':'Which?'}"));
         click(d, QStringLiteral("waAskRelated_lms_planned"));
         QVERIFY(waitUntil([s] { return s->focusedKey() == QStringLiteral("lms_planned"); }));

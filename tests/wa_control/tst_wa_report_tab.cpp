@@ -8,8 +8,14 @@
 #include "features/wa_control/report/wa_control_report_tab.h"
 
 #include <QJsonArray>
+#include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
+#include "core/widgets/ai_icon_box.h"
+
+using norvane::test::child;
 using norvane::test::waitUntil;
 
 namespace {
@@ -83,6 +89,31 @@ private slots:
         QCOMPARE(backend->requests("POST", kReport).first().json().toObject(), jobj("{'lang':'en'}"));
         tab->resize(899, 800);
         QVERIFY(waitUntil([tab] { return !tab->twoColumns(); }));
+    }
+
+    void pullDownReloadsAndStepsAreNumbered()
+    {
+        QJsonObject full = reportWith(1, 0);
+        full.insert("insight", QJsonObject{{"engine", "ai"}, {"headline", "Fine"},
+                                           {"recommendations", QJsonArray{"Switch on", "Add Asha"}}});
+        backend->on("GET", kReport, FakeBackend::json(200, reportWith(1, 0)));
+        backend->on("POST", kReport, FakeBackend::json(200, full));
+        WaControlReportTab *tab = open(700);
+        QCOMPARE(tab->findChild<AiIconBox *>()->boxSize(), 34);
+        QCOMPARE(labelText(tab, "waReportStep_2"), QStringLiteral("Add Asha")); // no "(2)" before it
+        QVERIFY(tab->findChild<QWidget *>("waReportStepNumber_1"));
+        QVERIFY(tab->findChild<QWidget *>("waReportStepNumber_2"));
+        QVERIFY(!tab->findChild<QWidget *>("waReportStepNumber_3"));
+
+        QWidget *viewport = child<QScrollArea>(tab, QStringLiteral("waReportScroll"))->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QVERIFY(backend->waitForRequests("GET", kReport, 2));
+        QVERIFY(backend->waitForRequests("POST", kReport, 2));
     }
 
     void aReloadWinsOverAnOlderInsight()

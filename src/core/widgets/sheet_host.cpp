@@ -253,6 +253,12 @@ void SheetHost::place()
     m_panel->setGeometry((w - sheetWidth) / 2, h - sheetHeight, sheetWidth, sheetHeight);
 }
 
+void SheetHost::setHeightFactor(qreal factor)
+{
+    m_options.heightFactor = qBound<qreal>(0, factor, 1);
+    place();
+}
+
 void SheetHost::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

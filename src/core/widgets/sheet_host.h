@@ -53,6 +53,9 @@ public:
     QWidget *content() const { return m_content; }
     QWidget *panel() const { return m_panel; }
     const Options &options() const { return m_options; }
+    // Bottom sheet: sets its height as a share of the parent's height (a sheet dragged by its
+    // handle, see SheetDragHandle).
+    void setHeightFactor(qreal factor);
     // While locked (a send runs), the scrim and Escape do not close the sheet.
     void setDismissLocked(bool locked) { m_dismissLocked = locked; }
     bool isDismissLocked() const { return m_dismissLocked; }

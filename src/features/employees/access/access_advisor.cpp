@@ -3,8 +3,11 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/employees/services/login_access_service.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -17,6 +20,10 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace employee_ui;
 
@@ -40,10 +47,34 @@ QString severityIcon(const QString &s)
     return QStringLiteral("lightbulb");
 }
 
+// The posture ring: fills from empty to score/100 of the circle in 900 ms while the number in
+// its centre counts up with it; both in the final score's band colour from the first frame.
 class ScoreRing : public QWidget
 {
 public:
-    explicit ScoreRing(qint64 score) : m_score(score) { setFixedSize(62, 62); }
+    explicit ScoreRing(qint64 score, bool animate) : m_score(std::clamp<qint64>(score, 0, 100))
+    {
+        setFixedSize(62, 62);
+        if (animate)
+            m_fill = 0;
+        setProperty("shownNumber", shownNumber());
+        if (!animate)
+            return;
+        auto *a = new QVariantAnimation(this);
+        a->setObjectName(QStringLiteral("advisorRingFill"));
+        a->setDuration(900);
+        a->setStartValue(0.0);
+        a->setEndValue(1.0);
+        a->setEasingCurve(QEasingCurve::OutCubic);
+        connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_fill = v.toReal();
+            setProperty("shownNumber", shownNumber());
+            update();
+        });
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    // The number shown now: the fill fraction times 100, rounded.
+    int shownNumber() const { return int(std::lround(m_fill * m_score)); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -55,16 +86,70 @@ protected:
         p.drawEllipse(r);
         const QColor c = access_advisor::bandColor(m_score);
         p.setPen(QPen(c, 6, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(r, 90 * 16, -int(std::clamp<qint64>(m_score, 0, 100) * 360 * 16 / 100));
+        p.drawArc(r, 90 * 16, -int(m_fill * m_score * 360 * 16 / 100));
         QFont f = font();
         f.setPixelSize(16);
         f.setBold(true);
         p.setFont(f);
-        p.drawText(rect(), Qt::AlignCenter, QString::number(m_score));
+        p.drawText(rect(), Qt::AlignCenter, QString::number(shownNumber()));
     }
 
 private:
     qint64 m_score;
+    qreal m_fill = 1.0;
+};
+
+// Placeholder blocks whose opacity swings between 35 % and 70 % while the assessment loads.
+class AdvisorSkeleton : public QWidget
+{
+public:
+    AdvisorSkeleton()
+    {
+        setObjectName(QStringLiteral("advisorSkeleton"));
+        setMinimumHeight(kHeight);
+        m_shimmer = new QVariantAnimation(this);
+        m_shimmer->setObjectName(QStringLiteral("advisorShimmer"));
+        m_shimmer->setDuration(2 * 1100); // 1100 ms each way
+        m_shimmer->setStartValue(0.0);
+        m_shimmer->setKeyValueAt(0.5, 1.0);
+        m_shimmer->setEndValue(0.0);
+        m_shimmer->setLoopCount(-1);
+        connect(m_shimmer, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_phase = v.toReal();
+            update();
+        });
+        m_shimmer->start();
+    }
+    qreal blockOpacity() const { return 0.35 + 0.35 * m_phase; }
+    QSize sizeHint() const override { return {320, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor grey(0xE2E8F0);
+        grey.setAlphaF(blockOpacity());
+        p.setBrush(grey);
+        const int w = width();
+        int y = 0;
+        const auto block = [&](int width, int height, int gapAfter) {
+            p.drawRoundedRect(QRectF(0, y, width, height), 10, 10);
+            y += height + gapAfter;
+        };
+        block(w, 92, 10);
+        block(w, 74, 16);
+        block(140, 12, 10);
+        block(w, 64, 10);
+        block(w, 64, 10);
+        block(w, 64, 0);
+    }
+
+private:
+    static constexpr int kHeight = 92 + 10 + 74 + 16 + 12 + 10 + 64 * 3 + 20;
+    QVariantAnimation *m_shimmer = nullptr;
+    qreal m_phase = 0;
 };
 
 QWidget *pill(const QString &icon, const QString &t, const QColor &c)
@@ -105,6 +190,11 @@ QColor bandColor(qint64 score)
     return QColor(0xDC2626);
 }
 
+int findingEntranceMs(int index)
+{
+    return std::min(index, 6) * 60 + 300;
+}
+
 QString rulesText(const QList<MacRule> &rules)
 {
     if (rules.isEmpty())
@@ -131,10 +221,35 @@ AdvisorButton::AdvisorButton(QWidget *parent) : QToolButton(parent)
     m_badge->setStyleSheet(QStringLiteral("background:#DC2626;color:white;font-weight:700;font-size:10px;"
                                           "border-radius:7px;padding:0 4px;"));
     m_badge->hide();
+    setIconSize(QSize(kIcon, kIcon));
+    m_pulse = new QVariantAnimation(this);
+    m_pulse->setObjectName(QStringLiteral("accessAdvisorPulse"));
+    m_pulse->setDuration(2 * 1600); // 1600 ms up, 1600 ms back
+    m_pulse->setStartValue(1.0);
+    m_pulse->setKeyValueAt(0.5, 1.1);
+    m_pulse->setEndValue(1.0);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_scale = v.toReal();
+        const int side = int(std::lround(kIcon * m_scale));
+        setIconSize(QSize(side, side));
+    });
+}
+
+bool AdvisorButton::isPulsing() const
+{
+    return m_pulse->state() == QAbstractAnimation::Running;
 }
 
 void AdvisorButton::setInputs(qint64 high, bool loaded, bool enabled)
 {
+    if (high < 1) {
+        m_pulse->stop();
+        m_scale = 1.0;
+        setIconSize(QSize(kIcon, kIcon));
+    } else if (!isPulsing()) {
+        m_pulse->start();
+    }
     setEnabled(enabled);
     m_badge->setVisible(loaded && high > 0);
     m_badge->setText(QString::number(high));
@@ -155,6 +270,8 @@ AdvisorSheet::AdvisorSheet(bool canEdit, QList<LoginAccessUser> accounts, QWidge
     setStyleSheet(QStringLiteral("#advisorSheet{background:#F8FAFC;}"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new SheetDragHandle(0.5, 0.95, QColor(0xCBD5E1), this));
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -178,13 +295,15 @@ QCoro::Task<> AdvisorSheet::load()
     std::optional<QString> failure;
     try {
         auto call = LoginAccessService::insights(true);
-        got = co_await std::move(call);
+        AccessInsights answer = co_await std::move(call);
+        got = std::move(answer);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
     if (!self || !m_live->isLive())
         co_return;
     m_insights = got;
+    m_fresh = got.has_value();
     m_error = failure;
     render();
     emit loaded();
@@ -221,7 +340,8 @@ QCoro::Task<> AdvisorSheet::apply(AccessFinding finding)
     std::optional<QString> failure;
     try {
         auto call = LoginAccessService::save(finding.userId, *finding.actionRules);
-        saved = co_await std::move(call);
+        SaveResult answer = co_await std::move(call);
+        saved = std::move(answer);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
@@ -245,9 +365,13 @@ QCoro::Task<std::optional<SaveResult>> AdvisorSheet::open(QWidget *context, bool
     auto *sheet = new AdvisorSheet(canEdit, std::move(accounts));
     SheetOptions o;
     o.heightFactor = 0.85;
+    o.maxHeightFactor = 0.95;
     SheetHost *host = SheetHost::open(context, sheet, o);
+    if (!host)
+        co_return std::nullopt;
     QPointer<AdvisorSheet> guard(sheet);
-    co_await host->result();
+    auto closed = host->result();
+    co_await std::move(closed);
     // The sheet is deleted only after this resumes.
     std::optional<SaveResult> result = guard ? guard->m_result : std::nullopt;
     co_return result;
@@ -269,6 +393,7 @@ void AdvisorSheet::render()
     head->addWidget(rerun);
     m_body->addLayout(head);
     if (!m_insights && !m_error) {
+        m_body->addWidget(new AdvisorSkeleton);
         auto *wait = label(QStringLiteral("Reading every account's policy…"), 12, QColor::fromRgba(kSlate));
         wait->setObjectName(QStringLiteral("advisorLoading"));
         wait->setAlignment(Qt::AlignCenter);
@@ -292,7 +417,10 @@ void AdvisorSheet::render()
     auto *score = new QHBoxLayout;
     score->setContentsMargins(14, 12, 14, 12);
     score->setSpacing(14);
-    auto *ring = new ScoreRing(in.score);
+    // The entrances play once per assessment, not on every redraw (a fix that runs).
+    const bool animate = m_fresh;
+    m_fresh = false;
+    auto *ring = new ScoreRing(in.score, animate);
     ring->setObjectName(QStringLiteral("advisorScore"));
     ring->setProperty("bandColor", access_advisor::bandColor(in.score));
     score->addWidget(ring);
@@ -318,9 +446,13 @@ void AdvisorSheet::render()
     sh->addWidget(label(in.byAi() ? QStringLiteral("AI summary") : QStringLiteral("Rule-based summary"), 12, QColor(0x6D28D9), 700), 1);
     summary->addLayout(sh);
     summary->addWidget(label(in.summary, 12.5, QColor(0x1E293B), 400, true));
-    m_body->addWidget(boxed(summary, QStringLiteral("advisorSummary"),
-                            QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #F5F3FF,stop:1 #EFF6FF);"
-                                           "border:1px solid #DDD6FE;border-radius:12px;")));
+    QWidget *summaryCard =
+        boxed(summary, QStringLiteral("advisorSummary"),
+              QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #F5F3FF,stop:1 #EFF6FF);"
+                             "border:1px solid #DDD6FE;border-radius:12px;"));
+    m_body->addWidget(summaryCard);
+    if (animate)
+        effects::enter(summaryCard, 0, 520, QPoint(0, 10));
     if (in.findings.isEmpty()) {
         auto *none = label(QStringLiteral("Nothing to flag."), 12.5, QColor::fromRgba(kSlate));
         none->setAlignment(Qt::AlignCenter);
@@ -328,6 +460,7 @@ void AdvisorSheet::render()
     } else {
         m_body->addWidget(label(QStringLiteral("%1 finding(s)").arg(in.findings.size()), 12.5, QColor::fromRgba(kSlate), 700));
     }
+    int index = 0;
     for (const AccessFinding &f : in.findings) {
         auto *col = new QVBoxLayout;
         col->setContentsMargins(14, 10, 14, 10);
@@ -340,15 +473,28 @@ void AdvisorSheet::render()
         col->addLayout(top);
         col->addWidget(label(f.detail, 12, QColor::fromRgba(kSlate), 400, true));
         if (f.actionRules && m_canEdit) {
-            auto *go = new QPushButton(icons::icon(QStringLiteral("bolt"), QColor(0x6D28D9), 16),
-                                       m_running == f.userId ? QStringLiteral("Applying…") : f.actionLabel.value_or(QStringLiteral("Apply")));
+            const bool runningHere = m_running == f.userId;
+            auto *go = new QPushButton(f.actionLabel.value_or(QStringLiteral("Apply")));
             go->setObjectName(QStringLiteral("advisorApply"));
+            if (runningHere) {
+                // A small spinner in place of the bolt while this account's fix runs.
+                auto *spin = new Spinner(14, 2, QColor(0x6D28D9), go);
+                spin->setObjectName(QStringLiteral("advisorApplySpinner"));
+                spin->move(10, 7);
+                go->setText(QStringLiteral("     ") + go->text());
+            } else {
+                go->setIcon(icons::icon(QStringLiteral("bolt"), QColor(0x6D28D9), 16));
+            }
             go->setEnabled(!m_running);
             go->setStyleSheet(QStringLiteral("QPushButton{background:#EDE9FE;color:#6D28D9;border:none;border-radius:8px;padding:5px 12px;font-weight:600;}"));
             connect(go, &QPushButton::clicked, this, [this, f] { detach(apply(f)); });
             col->addWidget(go, 0, Qt::AlignRight);
         }
-        m_body->addWidget(boxed(col, QStringLiteral("advisorFinding"), QStringLiteral("background:white;border:1px solid #E2E8F0;border-radius:12px;")));
+        QWidget *card = boxed(col, QStringLiteral("advisorFinding"), QStringLiteral("background:white;border:1px solid #E2E8F0;border-radius:12px;"));
+        m_body->addWidget(card);
+        if (animate)
+            effects::enter(card, 0, access_advisor::findingEntranceMs(index), QPoint(0, 12));
+        ++index;
     }
     m_body->addStretch();
 }

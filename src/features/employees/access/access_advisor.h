@@ -15,10 +15,13 @@
 class LiveState;
 class QLabel;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace access_advisor {
 // Green from 85, amber from 60, red below.
 QColor bandColor(qint64 score);
+// How long a finding card's entrance takes: 60 ms more for each card before it, up to the 7th.
+int findingEntranceMs(int index);
 // The rules of a fix as a line ("none — every machine lock is removed" for an empty list).
 QString rulesText(const QList<MacRule> &rules);
 } // namespace access_advisor
@@ -31,12 +34,18 @@ public:
     // The badge shows the count of urgent findings once insights are loaded.
     void setInputs(qint64 high, bool loaded, bool enabled);
     QLabel *badge() const { return m_badge; }
+    // While urgent findings stand, the icon swells to 1.1 and back, 1600 ms each way.
+    bool isPulsing() const;
+    qreal pulseScale() const { return m_scale; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static constexpr int kIcon = 22;
     QLabel *m_badge = nullptr;
+    QVariantAnimation *m_pulse = nullptr;
+    qreal m_scale = 1.0;
 };
 
 class AdvisorSheet : public QWidget
@@ -68,4 +77,5 @@ private:
     std::optional<QString> m_error;
     std::optional<qint64> m_running;
     std::optional<SaveResult> m_result;
+    bool m_fresh = false; // an assessment arrived and has not been drawn yet
 };

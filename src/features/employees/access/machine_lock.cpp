@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,10 +25,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace employee_ui;
 
 namespace {
+
+constexpr int kListMs = 220;
 
 QString hexOnly(const QString &t)
 {
@@ -63,6 +68,55 @@ protected:
 
 private:
     std::function<void()> m_onTap;
+};
+
+// The known machine's tick box: an outline, filled brand blue with a white tick when pinned; a
+// change of state fills or empties it over 160 ms.
+class TickBox : public QWidget
+{
+public:
+    TickBox(bool pinned, std::optional<bool> was, QWidget *parent = nullptr) : QWidget(parent), m_fill(pinned ? 1 : 0)
+    {
+        setObjectName(QStringLiteral("machineTick"));
+        setProperty("pinned", pinned);
+        setFixedSize(16, 16);
+        if (!was || *was == pinned)
+            return;
+        m_fill = pinned ? 0 : 1;
+        auto *a = new QVariantAnimation(this);
+        a->setObjectName(QStringLiteral("machineTickFill"));
+        a->setDuration(160);
+        a->setStartValue(m_fill);
+        a->setEndValue(pinned ? 1.0 : 0.0);
+        connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_fill = v.toReal();
+            update();
+        });
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(QColor(0x94A3B8), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box, 3, 3);
+        if (m_fill <= 0)
+            return;
+        p.setOpacity(m_fill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x004B93));
+        p.drawRoundedRect(box, 3, 3);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tick[] = {{4, 8.5}, {7, 11.5}, {12.5, 5}};
+        p.drawPolyline(tick, 3);
+    }
+
+private:
+    qreal m_fill;
 };
 
 } // namespace
@@ -142,55 +196,76 @@ MacRule copyWith(const MacRule &rule, const QStringList &portals)
 
 QCoro::Task<std::optional<QString>> askAddress(QWidget *context)
 {
-    auto *dialog = new QDialog(context);
-    dialog->setObjectName(QStringLiteral("macEntryDialog"));
-    dialog->setWindowTitle(QStringLiteral("Add a MAC address"));
-    auto *col = new QVBoxLayout(dialog);
-    col->setContentsMargins(20, 18, 20, 14);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    col->addWidget(label(QStringLiteral("Add a MAC address"), 16, QColor(0x0F172A), 700));
     auto *edit = new QLineEdit;
     edit->setObjectName(QStringLiteral("macEntry"));
     edit->setPlaceholderText(QStringLiteral("AA:BB:CC:DD:EE:FF"));
     edit->setFont(mono(14));
     edit->setMaxLength(17);
-    edit->setFixedWidth(360);
+    edit->setMinimumHeight(40);
+    edit->setStyleSheet(QStringLiteral("QLineEdit{background:#F1F5F9;border:1px solid #E2E8F0;border-radius:10px;"
+                                       "padding:0 12px;}QLineEdit:focus{border:1.5px solid #004B93;}"));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f:.\\- ]*")), edit));
     col->addWidget(edit);
     col->addWidget(label(QStringLiteral("On Windows, run  getmac  in Command Prompt. Colons, hyphens or none at all — "
                                         "they all read the same."),
                          11.5, QColor::fromRgba(kSlate), 400, true));
-    auto *reads = label({}, 12, QColor::fromRgba(kGreen), 600);
-    reads->setObjectName(QStringLiteral("macReadsAs"));
-    reads->hide();
+    // "Reads as": shows and hides by growing and shrinking over 160 ms.
+    auto *reads = new QWidget;
+    reads->setObjectName(QStringLiteral("macReadsRow"));
+    auto *readsLine = new QHBoxLayout(reads);
+    readsLine->setContentsMargins(0, 0, 0, 0);
+    readsLine->setSpacing(6);
+    readsLine->addWidget(iconLabel(QStringLiteral("check_circle"), 16, QColor::fromRgba(kGreen)));
+    auto *readsText = label({}, 12, QColor::fromRgba(kGreen), 600);
+    readsText->setObjectName(QStringLiteral("macReadsAs"));
+    readsLine->addWidget(readsText, 1);
+    reads->setMaximumHeight(0);
     col->addWidget(reads);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("macCancel"));
-    auto *addButton = new QPushButton(QStringLiteral("Add"));
-    addButton->setObjectName(QStringLiteral("macAdd"));
-    workforce_ui::wfPrimaryButton(addButton, QColor::fromRgba(kBrand));
-    addButton->setEnabled(false);
-    buttons->addWidget(cancel);
-    buttons->addWidget(addButton);
-    col->addLayout(buttons);
+    auto *grow = new QVariantAnimation(reads);
+    grow->setObjectName(QStringLiteral("macReadsSize"));
+    grow->setDuration(160);
+    grow->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(grow, &QVariantAnimation::valueChanged, reads,
+                     [reads](const QVariant &v) { reads->setMaximumHeight(v.toInt()); });
+
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Add a MAC address");
+    o.icon = QStringLiteral("memory");
+    o.content = content;
+    o.submitLabel = QStringLiteral("Add");
+    o.width = 360;
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("macEntryDialog"));
+    dialog->submitButton()->setObjectName(QStringLiteral("macAdd"));
     auto result = std::make_shared<std::optional<QString>>();
-    QObject::connect(edit, &QLineEdit::textChanged, dialog, [=](const QString &t) {
+    QPointer<WfFormDialog> d(dialog);
+    const auto check = [=](const QString &t) {
         const std::optional<QString> mac = normalise(t);
-        reads->setVisible(bool(mac));
-        reads->setText(mac ? QStringLiteral("✓ Reads as ") + *mac : QString());
-        addButton->setEnabled(bool(mac));
-    });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(addButton, &QPushButton::clicked, dialog, [=] {
-        *result = normalise(edit->text());
-        if (*result)
-            dialog->accept();
-    });
+        if (mac)
+            readsText->setText(QStringLiteral("Reads as ") + *mac);
+        const int target = mac ? reads->sizeHint().height() : 0;
+        const bool aiming = grow->state() == QAbstractAnimation::Running && grow->endValue().toInt() == target;
+        if (!aiming && reads->maximumHeight() != target) {
+            grow->stop();
+            grow->setStartValue(std::min(reads->maximumHeight(), reads->sizeHint().height()));
+            grow->setEndValue(target);
+            grow->start();
+        }
+        d->setSubmit(QStringLiteral("Add"), mac ? std::function<void()>([=] {
+                                                      *result = normalise(edit->text());
+                                                      if (*result && d)
+                                                          d->accept();
+                                                  })
+                                                : std::function<void()>());
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, dialog, check);
+    check(QString());
     edit->setFocus();
-    QPointer<QDialog> d(dialog);
-    auto run = dialog_run::run(dialog, context);
+    auto run = workforce_ui::wfShowDialog(dialog, context);
     co_await std::move(run);
     if (d)
         d->deleteLater();
@@ -248,6 +323,12 @@ QCoro::Task<> MachineLockSection::typeOne()
 
 void MachineLockSection::render()
 {
+    const int rulesBefore = m_rulesBox ? m_rulesBox->height() : -1;
+    const int countBefore = m_shownRules;
+    m_rulesBox = nullptr;
+    m_picker = nullptr;
+    m_shownPinned = m_nowPinned;
+    m_nowPinned.clear();
     clearLayout(m_box);
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
@@ -262,8 +343,30 @@ void MachineLockSection::render()
     texts->addWidget(hint);
     title->addLayout(texts, 1);
     m_box->addLayout(title);
+    m_rulesBox = new QWidget;
+    m_rulesBox->setObjectName(QStringLiteral("machineRules"));
+    auto *rules = new QVBoxLayout(m_rulesBox);
+    rules->setContentsMargins(0, 0, 0, 0);
+    rules->setSpacing(8);
     for (int i = 0; i < m_rules.size(); ++i)
-        m_box->addWidget(ruleTile(i, m_rules.at(i)));
+        rules->addWidget(ruleTile(i, m_rules.at(i)));
+    m_box->addWidget(m_rulesBox);
+    m_shownRules = int(m_rules.size());
+    if (countBefore >= 0 && countBefore != m_shownRules && rulesBefore >= 0) {
+        // A rule added or removed: the list grows or shrinks to its new height over 220 ms.
+        QWidget *box = m_rulesBox;
+        const int target = box->sizeHint().height();
+        box->setMaximumHeight(rulesBefore);
+        auto *a = new QVariantAnimation(box);
+        a->setObjectName(QStringLiteral("machineRulesResize"));
+        a->setDuration(kListMs);
+        a->setEasingCurve(QEasingCurve::OutCubic);
+        a->setStartValue(rulesBefore);
+        a->setEndValue(target);
+        connect(a, &QVariantAnimation::valueChanged, box, [box](const QVariant &v) { box->setMaximumHeight(v.toInt()); });
+        connect(a, &QVariantAnimation::finished, box, [box] { box->setMaximumHeight(QWIDGETSIZE_MAX); });
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     if (!m_editable)
         return;
     auto *row = new QHBoxLayout;
@@ -273,12 +376,7 @@ void MachineLockSection::render()
         pick = linkButton(QStringLiteral("Pick from %1 used").arg(m_account.machineCount),
                           m_pickerOpen ? QStringLiteral("expand_less") : QStringLiteral("history"),
                           QColor::fromRgba(kBrand), QStringLiteral("machinePick"));
-        connect(pick, &QPushButton::clicked, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                m_pickerOpen = !m_pickerOpen;
-                render();
-            });
-        });
+        connect(pick, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { togglePicker(); }); });
     } else {
         pick = linkButton(QStringLiteral("No logins recorded yet"), QStringLiteral("history"), QColor::fromRgba(kSlate),
                           QStringLiteral("machinePick"));
@@ -306,7 +404,35 @@ void MachineLockSection::render()
         for (const KnownMachine &m : m_account.machines)
             col->addWidget(machineTile(m));
         m_box->addWidget(panel);
+        m_picker = panel;
+        if (m_fadePickerIn) {
+            m_fadePickerIn = false;
+            effects::fade(panel, 0, 1, kListMs);
+        }
     }
+}
+
+void MachineLockSection::togglePicker()
+{
+    if (!m_pickerOpen) {
+        m_pickerOpen = true;
+        m_fadePickerIn = true;
+        render();
+        return;
+    }
+    m_pickerOpen = false;
+    // The open panel fades out over 220 ms before it goes.
+    QPointer<QWidget> panel(m_picker);
+    QAbstractAnimation *out = panel ? effects::fade(panel, 1, 0, kListMs) : nullptr;
+    if (!out) {
+        render();
+        return;
+    }
+    QPointer<MachineLockSection> self(this);
+    connect(out, &QAbstractAnimation::finished, this, [self, panel] {
+        if (self && panel && self->m_picker == panel && !self->m_pickerOpen)
+            self->render();
+    });
 }
 
 QWidget *MachineLockSection::ruleTile(int index, const MacRule &rule)
@@ -397,13 +523,9 @@ QWidget *MachineLockSection::machineTile(const KnownMachine &m)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(6, 5, 6, 5);
     line->setSpacing(8);
-    auto *tick = label(pinned ? QStringLiteral("✓") : QString(), 11, Qt::white, 700);
-    tick->setObjectName(QStringLiteral("machineTick"));
-    tick->setAlignment(Qt::AlignCenter);
-    tick->setFixedSize(16, 16);
-    tick->setStyleSheet(pinned ? QStringLiteral("background:#004B93;border-radius:3px;")
-                               : QStringLiteral("border:1.5px solid #94A3B8;border-radius:3px;"));
-    line->addWidget(tick);
+    const auto was = m_shownPinned.constFind(m.mac);
+    line->addWidget(new TickBox(pinned, was == m_shownPinned.constEnd() ? std::nullopt : std::optional<bool>(*was)));
+    m_nowPinned.insert(m.mac, pinned);
     line->addWidget(iconLabel(login_access_screen::deviceIcon(m.device), 16, QColor::fromRgba(kSlate)));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);

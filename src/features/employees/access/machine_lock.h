@@ -6,6 +6,7 @@
 
 #include "features/employees/models/login_access.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +46,7 @@ public:
 
 private:
     void render();
+    void togglePicker();
     QWidget *ruleTile(int index, const MacRule &rule);
     QWidget *machineTile(const KnownMachine &machine);
     void change(QList<MacRule> rules);
@@ -55,5 +57,12 @@ private:
     bool m_editable;
     std::function<void(QList<MacRule>)> m_onChange;
     bool m_pickerOpen = false;
+    bool m_fadePickerIn = false;
     class QVBoxLayout *m_box = nullptr;
+    QWidget *m_rulesBox = nullptr;
+    QWidget *m_picker = nullptr;
+    int m_shownRules = -1;
+    // Pinned state of each known machine as last drawn, so a change can animate its tick.
+    QHash<QString, bool> m_shownPinned;
+    QHash<QString, bool> m_nowPinned;
 };

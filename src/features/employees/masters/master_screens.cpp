@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -93,6 +94,39 @@ QList<Group> groupDesignations(const QList<QJsonObject> &rows, const QString &qu
 }
 
 } // namespace masters
+
+namespace {
+
+constexpr int kAddLineWide = 620;
+
+} // namespace
+
+// The add panel's fields and button: on one line when the panel is wide enough, else stacked
+// with the button spanning the width.
+class MasterAddLine : public QWidget
+{
+public:
+    MasterAddLine() : m_box(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        setObjectName(QStringLiteral("masterAddLine"));
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setSpacing(10);
+    }
+    QBoxLayout *box() const { return m_box; }
+    bool isStacked() const { return m_box->direction() == QBoxLayout::TopToBottom; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const auto direction = width() >= kAddLineWide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_box->direction() != direction)
+            m_box->setDirection(direction);
+    }
+
+private:
+    QBoxLayout *m_box;
+};
 
 namespace {
 
@@ -418,8 +452,8 @@ QWidget *MasterScreen::addPanel()
                                                  "first -- a designation has nowhere to sit without it."),
                                   WfTone::Warn, QStringLiteral("info_outline")));
     } else {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(10);
+        auto *holder = new MasterAddLine;
+        QBoxLayout *line = holder->box();
         auto *name = new QLineEdit(m_name);
         name->setObjectName(QStringLiteral("masterName"));
         name->setPlaceholderText(d ? QStringLiteral("Department name (e.g. Operations)")
@@ -435,6 +469,7 @@ QWidget *MasterScreen::addPanel()
                 if (!m_saving)
                     detach(add());
             });
+            connect(name, &QLineEdit::returnPressed, code, [code] { code->setFocus(); });
             line->addWidget(code, 2);
         } else {
             auto *picker = new SearchableDropdown;
@@ -462,7 +497,7 @@ QWidget *MasterScreen::addPanel()
         go->setEnabled(!m_saving);
         connect(go, &QPushButton::clicked, this, [this] { detach(add()); });
         line->addWidget(go);
-        col->addLayout(line);
+        col->addWidget(holder);
     }
     WfCard::Options o;
     return new WfCard(box, o);

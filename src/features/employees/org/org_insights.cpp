@@ -4,15 +4,20 @@
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
+#include "core/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using employee_ui::iconLabel;
 using employee_ui::label;
@@ -190,8 +195,53 @@ OrgInsights buildOrgInsights(const QList<QJsonObject> &people, int unplacedCount
 
 } // namespace org_insights
 
+namespace {
+
+// The card's arrow: pointing down when open, turned a quarter back (right) when closed.
+class TurnArrow : public QWidget
+{
+public:
+    TurnArrow(bool expanded, std::optional<bool> was, QWidget *parent = nullptr)
+        : QWidget(parent), m_angle(expanded ? 0 : -90)
+    {
+        setObjectName(QStringLiteral("orgInsightArrow"));
+        setProperty("angle", m_angle);
+        setFixedSize(18, 18);
+        if (!was || *was == expanded)
+            return;
+        auto *a = new QVariantAnimation(this);
+        a->setObjectName(QStringLiteral("orgInsightArrowTurn"));
+        a->setDuration(OrgInsightCard::kArrowMs);
+        a->setStartValue(*was ? 0.0 : -90.0);
+        a->setEndValue(m_angle);
+        connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_angle = v.toReal();
+            setProperty("angle", m_angle);
+            update();
+        });
+        m_angle = a->startValue().toReal();
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(m_angle);
+        p.translate(-width() / 2.0, -height() / 2.0);
+        icons::icon(QStringLiteral("expand_more"), Qt::white, 18).paint(&p, rect());
+    }
+
+private:
+    qreal m_angle;
+};
+
+} // namespace
+
 OrgInsightCard::OrgInsightCard(const OrgInsights &in, bool expanded, std::function<void()> onToggle,
-                               std::function<void(OrgSignal)> onSignalTap, QWidget *parent)
+                               std::function<void(OrgSignal)> onSignalTap, const Before &before, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("orgInsightCard"));
@@ -213,16 +263,44 @@ OrgInsightCard::OrgInsightCard(const OrgInsights &in, bool expanded, std::functi
         hr->addWidget(chip);
     }
     hr->addWidget(label(expanded ? QStringLiteral("Less") : QStringLiteral("Details"), 11.5, Qt::white, 600));
-    hr->addWidget(iconLabel(expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), 18, Qt::white));
+    hr->addWidget(new TurnArrow(expanded, before.expanded));
     new InsightTap(head, onToggle);
     col->addWidget(head);
-    auto *headline = label(in.headline, 12.5, QColor(0x1E293B), 500, true);
+    const QString full = in.headline;
+    auto *headline = label(full, 12.5, QColor(0x1E293B), 500, true);
     headline->setObjectName(QStringLiteral("orgInsightHeadline"));
     headline->setContentsMargins(12, 10, 12, 10);
     headline->setMaximumHeight(headline->fontMetrics().lineSpacing() * 2 + 22);
     new InsightTap(headline, onToggle);
     col->addWidget(headline);
-    if (!expanded)
+    head->setShift(1.0); // where the sheen rests
+    if (before.headline.isNull() || before.headline != full) {
+        // A new headline: typed out over 900 ms while the sheen crosses the header in 2400 ms.
+        headline->setText(QString());
+        auto *typing = new QVariantAnimation(this);
+        typing->setObjectName(QStringLiteral("orgInsightTyping"));
+        typing->setDuration(kTypingMs);
+        typing->setStartValue(0.0);
+        typing->setEndValue(1.0);
+        connect(typing, &QVariantAnimation::valueChanged, headline, [headline, full](const QVariant &v) {
+            const int n = int(full.size());
+            headline->setText(full.left(std::clamp(int(std::lround(n * v.toReal())), 0, n)));
+        });
+        auto *sheen = new QVariantAnimation(this);
+        sheen->setObjectName(QStringLiteral("orgInsightSheen"));
+        sheen->setDuration(kSheenMs);
+        sheen->setStartValue(0.0);
+        sheen->setEndValue(1.0);
+        connect(sheen, &QVariantAnimation::valueChanged, head,
+                [head](const QVariant &v) { head->setShift(2 * v.toReal() - 1); });
+        // Both start after the card's first frame.
+        QTimer::singleShot(0, this, [typing, sheen] {
+            typing->start(QAbstractAnimation::DeleteWhenStopped);
+            sheen->start(QAbstractAnimation::DeleteWhenStopped);
+        });
+    }
+    const bool wasOpen = before.expanded.value_or(expanded);
+    if (!expanded && !wasOpen)
         return;
     auto *findings = new QWidget;
     findings->setObjectName(QStringLiteral("orgInsightFindings"));
@@ -275,4 +353,24 @@ OrgInsightCard::OrgInsightCard(const OrgInsights &in, bool expanded, std::functi
     foot->addWidget(label(QStringLiteral("Counted from this chart on your device. No AI, no guesses."), 10.5, QColor(0x94A3B8)), 1);
     fc->addLayout(foot);
     col->addWidget(findings);
+    if (expanded == wasOpen)
+        return;
+    // Opening grows the findings from nothing, closing shrinks them away, over 220 ms.
+    const int natural = findings->sizeHint().height();
+    findings->setMaximumHeight(expanded ? 0 : natural);
+    auto *size = new QVariantAnimation(findings);
+    size->setObjectName(QStringLiteral("orgInsightSize"));
+    size->setDuration(kSizeMs);
+    size->setEasingCurve(QEasingCurve::OutCubic);
+    size->setStartValue(expanded ? 0 : natural);
+    size->setEndValue(expanded ? natural : 0);
+    connect(size, &QVariantAnimation::valueChanged, findings,
+            [findings](const QVariant &v) { findings->setMaximumHeight(v.toInt()); });
+    connect(size, &QVariantAnimation::finished, findings, [findings, expanded] {
+        if (expanded)
+            findings->setMaximumHeight(QWIDGETSIZE_MAX);
+        else
+            findings->hide();
+    });
+    size->start(QAbstractAnimation::DeleteWhenStopped);
 }

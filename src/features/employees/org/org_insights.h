@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 struct OrgSignal
 {
@@ -37,6 +38,20 @@ class OrgInsightCard : public QWidget
 {
     Q_OBJECT
 public:
+    // What the card showed before this rebuild, so that only a change animates: a new headline
+    // types itself out under a passing sheen; a change of expanded turns the arrow and grows or
+    // shrinks the findings.
+    struct Before
+    {
+        QString headline;                 // null: nothing shown yet
+        std::optional<bool> expanded;     // none: nothing shown yet
+    };
+    static constexpr int kSheenMs = 2400;
+    static constexpr int kTypingMs = 900;
+    static constexpr int kArrowMs = 200;
+    static constexpr int kSizeMs = 220;
+
     OrgInsightCard(const OrgInsights &insights, bool expanded, std::function<void()> onToggle,
-                   std::function<void(OrgSignal)> onSignalTap, QWidget *parent = nullptr);
+                   std::function<void(OrgSignal)> onSignalTap, const Before &before = {},
+                   QWidget *parent = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "features/employees/models/org_chart_model.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -274,10 +275,8 @@ QWidget *OrgPersonSheet::header()
     auto *col = new QVBoxLayout(band);
     col->setContentsMargins(16, 8, 10, 16);
     col->setSpacing(8);
-    auto *handle = new QWidget;
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.5);border-radius:2px;"));
-    col->addWidget(handle, 0, Qt::AlignHCenter);
+    // Dragged between 35 % and 94 % of the window's height.
+    col->addWidget(new SheetDragHandle(0.35, 0.94, QColor(255, 255, 255, 128), band));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     auto *tile = label(org_chart::initials(p), 16, Qt::white, 700);

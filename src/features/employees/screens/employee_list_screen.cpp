@@ -13,6 +13,7 @@
 #include "features/employees/employees_routes.h"
 #include "features/employees/masters/master_export.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/spinner.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
@@ -485,6 +486,10 @@ QCoro::Task<> EmployeeListScreen::exportShown()
     }
     m_exporting = true;
     m_download->setEnabled(false);
+    // A small white progress ring stands in the button's place until the export ends.
+    auto *ring = new Spinner(18, 2, Qt::white);
+    ring->setObjectName(QStringLiteral("employeesExporting"));
+    m_download->setIconWidget(ring);
     const QString query = m_query;
     std::optional<QString> failure;
     try {
@@ -496,6 +501,7 @@ QCoro::Task<> EmployeeListScreen::exportShown()
     if (!self)
         co_return;
     m_exporting = false;
+    m_download->setIconWidget(nullptr);
     m_download->setEnabled(true);
     if (!m_live->isLive())
         co_return;

@@ -130,6 +130,10 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
         if (!m_data.users.isEmpty())
             detach(edit(m_data.users.first()));
     });
+    screen_openers::declare(this, QStringLiteral("access advisor"), [this] {
+        if (m_advisor->isEnabled())
+            m_advisor->click();
+    });
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(load());

@@ -4,11 +4,13 @@
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/employees/org/org_hierarchy_chart.h"
 #include "features/employees/org/person_sheet.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -31,9 +33,78 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace employee_ui;
 using org_chart::View;
+
+namespace {
+
+constexpr int kViewFadeMs = 260;
+
+} // namespace
+
+// Covers the body with white at 40 % and a spinner while a person change runs; takes the
+// clicks so nothing under it can be pressed.
+class OrgBusyCover : public QWidget
+{
+public:
+    explicit OrgBusyCover(QWidget *body) : QWidget(body)
+    {
+        setObjectName(QStringLiteral("orgBusyCover"));
+        auto *v = new QVBoxLayout(this);
+        v->addWidget(new Spinner(30, 3, QColor(0xFF004B93), this), 0, Qt::AlignCenter);
+        body->installEventFilter(this);
+        setGeometry(body->rect());
+        hide();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromRgba(0x66FFFFFF));
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+};
+
+// A picture of the view that is going, painted at a given opacity.
+class OrgViewSnapshot : public QWidget
+{
+public:
+    OrgViewSnapshot(const QPixmap &picture, QWidget *parent) : QWidget(parent), m_picture(picture)
+    {
+        setObjectName(QStringLiteral("orgViewOutgoing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1.0;
+};
 
 namespace {
 
@@ -222,9 +293,12 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     head->addWidget(m_search);
     root->addWidget(m_header);
     auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("orgBody"));
+    m_bodyWidget = body;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
     root->addWidget(body, 1);
+    m_busyCover = new OrgBusyCover(body);
 
     m_sheen = new QVariantAnimation(this);
     m_sheen->setDuration(kSheenMs);
@@ -235,6 +309,18 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
             [this](const QVariant &v) { m_header->setShift(v.toReal() * 2 - 1); });
     render();
     screen_openers::declare(this, QStringLiteral("how teams work"), [help] { help->click(); });
+    screen_openers::declare(this, QStringLiteral("person sheet"), [this] {
+        // Someone with a manager, so that the sheet shows a reporting line.
+        std::optional<QJsonObject> pick;
+        for (auto it = m_indexes.byEmployee.cbegin(); it != m_indexes.byEmployee.cend(); ++it)
+            if (it.value().value(QStringLiteral("reporting_manager_id")).isDouble() &&
+                (!pick || it.key() < pick->value(QStringLiteral("employee_id")).toInteger()))
+                pick = it.value();
+        if (!pick && !m_indexes.byEmployee.isEmpty())
+            pick = m_indexes.byEmployee.cbegin().value();
+        if (pick)
+            openPerson(*pick);
+    });
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             detach(load());
@@ -260,7 +346,9 @@ QCoro::Task<> OrgChartScreen::load()
         QJsonArray roles;
         if (manage) {
             try {
-                roles = co_await HrmsService::fetchHrmsRoles();
+                auto call = HrmsService::fetchHrmsRoles();
+                QJsonArray list = co_await std::move(call);
+                roles = std::move(list);
             } catch (...) {
                 roles = {}; // the role list is a convenience: the chart loads without it
             }
@@ -423,7 +511,8 @@ void OrgChartScreen::openPerson(const QJsonObject &given)
             detach(OrgGuideSheet::show(self));
     };
     SheetOptions o;
-    o.heightFactor = 0.66;
+    o.heightFactor = 0.66; // opens at 66 %; its handle drags it between 35 % and 94 %
+    o.maxHeightFactor = 0.94;
     SheetHost::open(this, new OrgPersonSheet(std::move(in)), o);
 }
 
@@ -665,6 +754,52 @@ QWidget *OrgChartScreen::segmented(const QList<QPair<QString, QString>> &options
 
 void OrgChartScreen::render()
 {
+    // Between the chart and a list the views cross-fade; any other redraw is immediate.
+    const int kind = m_loading ? 0 : m_error ? 1 : m_filters.view == View::Chart ? 2 : 3;
+    const bool crossFade = m_lastKind >= 2 && kind >= 2 && kind != m_lastKind &&
+                           m_bodyWidget->isVisible() && !m_bodyWidget->size().isEmpty();
+    m_lastKind = kind;
+    QPixmap outgoing;
+    if (crossFade) {
+        m_busyCover->hide();
+        outgoing = m_bodyWidget->grab();
+    }
+    renderView();
+    if (crossFade)
+        crossFadeFrom(outgoing);
+    m_busyCover->setVisible(m_busy);
+    m_busyCover->raise();
+}
+
+void OrgChartScreen::crossFadeFrom(const QPixmap &outgoing)
+{
+    // The old view, painted over the new one, fades out while the new one fades in, rising
+    // from 3 % of its height.
+    auto *old = new OrgViewSnapshot(outgoing, m_bodyWidget);
+    old->setGeometry(m_bodyWidget->rect());
+    old->show();
+    old->raise();
+    auto *fade = new QVariantAnimation(old);
+    fade->setObjectName(QStringLiteral("orgViewCrossFade"));
+    fade->setDuration(kViewFadeMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QVariantAnimation::valueChanged, old,
+            [old](const QVariant &v) { old->setOpacity(v.toReal()); });
+    connect(fade, &QVariantAnimation::finished, old, &QObject::deleteLater);
+    fade->start();
+    QWidget *incoming = nullptr;
+    for (int i = m_body->count() - 1; i >= 0 && !incoming; --i)
+        if (QWidget *w = m_body->itemAt(i)->widget(); w && !w->isHidden())
+            incoming = w;
+    if (incoming)
+        effects::enter(incoming, 0, kViewFadeMs,
+                       QPoint(0, int(std::lround(m_bodyWidget->height() * 0.03))));
+}
+
+void OrgChartScreen::renderView()
+{
     renderHeader();
     if (m_chart) {
         m_body->removeWidget(m_chart);
@@ -726,7 +861,9 @@ void OrgChartScreen::render()
             [self](OrgSignal) {
                 if (self)
                     QTimer::singleShot(0, self, [self] { self->setOffTeam(true); });
-            });
+            },
+            m_cardBefore);
+        m_cardBefore = {m_insights.headline, m_insightsOpen};
         card->setMaximumWidth(960);
         auto *cardRow = new QHBoxLayout;
         cardRow->setContentsMargins(0, 0, 0, 10);

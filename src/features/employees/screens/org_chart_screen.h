@@ -20,6 +20,8 @@ class QVariantAnimation;
 class QVBoxLayout;
 class HeaderIconButton;
 class OrgHierarchyChart;
+class OrgBusyCover;
+class QPixmap;
 
 class OrgChartScreen : public QWidget
 {
@@ -66,6 +68,8 @@ private:
     QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel);
     void snack(const QString &message, bool error = false);
     void render();
+    void renderView();
+    void crossFadeFrom(const QPixmap &outgoing);
     void renderHeader();
     void renderChart();
     QWidget *filterBar(int count);
@@ -96,6 +100,10 @@ private:
     OrgInsights m_insights;
     bool m_insightsOpen = false;
     OrgHierarchyChart *m_chart = nullptr;
+    QWidget *m_bodyWidget = nullptr;
+    OrgBusyCover *m_busyCover = nullptr;
+    OrgInsightCard::Before m_cardBefore; // what the insight card showed when last drawn
+    int m_lastKind = -1; // what the body showed last: 0 loading, 1 error, 2 chart, 3 a list
     bool m_seeded = false;
     std::optional<QString> m_error;
 };

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,6 +62,14 @@ bool inFilter(const QJsonObject &row, const QString &key)
     return true;
 }
 
+QString haystack(const QJsonObject &r)
+{
+    QStringList parts;
+    for (const char *k : {"full_name", "username", "employee_code", "department", "designation"})
+        parts << text(r.value(QLatin1String(k)));
+    return parts.join(QLatin1Char(' ')).toLower();
+}
+
 QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QString &key, const QString &search)
 {
     const QString q = search.trimmed().toLower();
@@ -68,13 +77,8 @@ QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QString &key, c
     for (const QJsonObject &r : rows) {
         if (!inFilter(r, key))
             continue;
-        if (!q.isEmpty()) {
-            QStringList parts;
-            for (const char *k : {"full_name", "username", "employee_code", "department", "designation"})
-                parts << text(r.value(QLatin1String(k)));
-            if (!parts.join(QLatin1Char(' ')).toLower().contains(q))
-                continue;
-        }
+        if (!q.isEmpty() && !haystack(r).contains(q))
+            continue;
         out << r;
     }
     return out;
@@ -108,6 +112,21 @@ QList<qint64> toggleAll(QList<qint64> selected, const QList<QJsonObject> &visibl
     return selected;
 }
 
+int gutterFor(int width)
+{
+    return width > 1472 ? (width - 1440) / 2 : 16;
+}
+
+int columnsFor(int contentWidth)
+{
+    return contentWidth >= 1380 ? 3 : (contentWidth >= 920 ? 2 : 1);
+}
+
+bool toolbarStacked(int contentWidth)
+{
+    return contentWidth < 900;
+}
+
 } // namespace roster
 
 RosterTab::RosterTab(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
@@ -118,11 +137,74 @@ RosterTab::RosterTab(QWidget *parent) : QWidget(parent), m_live(new LiveState(th
     m_body->setSpacing(0);
 }
 
+void RosterTab::index()
+{
+    // What the filters and the search read, worked out once per set of rows.
+    m_index.clear();
+    m_index.reserve(m_in.rows.size());
+    m_counts.clear();
+    for (const QString &key : {QStringLiteral("ACTIVE"), QStringLiteral("PENDING"), QStringLiteral("NONE")})
+        m_counts.insert(key, 0);
+    for (const QJsonObject &r : std::as_const(m_in.rows)) {
+        Indexed e;
+        e.haystack = roster::haystack(r);
+        e.active = roster::inFilter(r, QStringLiteral("ACTIVE"));
+        e.pending = roster::inFilter(r, QStringLiteral("PENDING"));
+        e.none = roster::inFilter(r, QStringLiteral("NONE"));
+        e.docs = docs(r) > 0;
+        m_counts[QStringLiteral("ACTIVE")] += e.active;
+        m_counts[QStringLiteral("PENDING")] += e.pending;
+        m_counts[QStringLiteral("NONE")] += e.none;
+        m_index << e;
+    }
+}
+
+QList<int> RosterTab::visibleRows() const
+{
+    const QString q = m_search.trimmed().toLower();
+    QList<int> out;
+    out.reserve(m_index.size());
+    for (int i = 0; i < int(m_index.size()); ++i) {
+        const Indexed &e = m_index.at(i);
+        const bool in = m_filter == u"PENDING" ? e.pending
+                        : m_filter == u"NONE"  ? e.none
+                        : m_filter == u"ACTIVE" ? e.active
+                                                : true;
+        if (in && (q.isEmpty() || e.haystack.contains(q)))
+            out << i;
+    }
+    return out;
+}
+
+int RosterTab::count(const QString &key) const
+{
+    return key == u"ALL" ? int(m_in.rows.size()) : m_counts.value(key, 0);
+}
+
+RosterTab::Shape RosterTab::shapeFor(int width)
+{
+    Shape s;
+    s.gutter = roster::gutterFor(width);
+    const int content = width - 2 * s.gutter;
+    s.columns = roster::columnsFor(content);
+    s.stacked = roster::toolbarStacked(content);
+    return s;
+}
+
+void RosterTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The grid's columns, the toolbar's rows and the gutter follow the width.
+    if (shapeFor(width()) != m_shape)
+        render();
+}
+
 void RosterTab::setInputs(Inputs inputs)
 {
     m_in = std::move(inputs);
+    index();
     // A chip that has gone away cannot stay chosen unseen.
-    if (m_filter == u"PENDING" && roster::countOf(m_in.rows, m_filter) == 0)
+    if (m_filter == u"PENDING" && count(m_filter) == 0)
         m_filter = QStringLiteral("ALL");
     render();
 }
@@ -135,8 +217,15 @@ void RosterTab::setFilter(const QString &key)
 
 void RosterTab::setSearch(const QString &t)
 {
+    if (m_search == t)
+        return;
     m_search = t;
-    render();
+    // The toolbar stays (the field keeps its focus and cursor); only the list and the select
+    // button, which depends on it, are redrawn.
+    if (m_list)
+        renderList();
+    else
+        render();
 }
 
 void RosterTab::setSelecting(bool on)
@@ -158,7 +247,10 @@ void RosterTab::toggle(qint64 id)
 
 void RosterTab::selectAll()
 {
-    m_selected = roster::toggleAll(m_selected, roster::visible(m_in.rows, m_filter, m_search));
+    QList<QJsonObject> shown;
+    for (int i : visibleRows())
+        shown << m_in.rows.at(i);
+    m_selected = roster::toggleAll(m_selected, shown);
     render();
 }
 
@@ -205,6 +297,10 @@ void RosterTab::open(const QJsonObject &row)
 
 void RosterTab::render()
 {
+    m_shape = shapeFor(width());
+    m_list = nullptr;
+    m_listLayout = nullptr;
+    m_selectButton = nullptr;
     clearLayout(m_body);
     if (m_in.loading && m_in.rows.isEmpty()) {
         m_body->addWidget(new WfSkeletonList(5, 84), 1);
@@ -219,17 +315,16 @@ void RosterTab::render()
         m_body->addWidget(e, 1);
         return;
     }
-    const QList<QJsonObject> list = roster::visible(m_in.rows, m_filter, m_search);
-    bool anyDocs = false;
-    for (const QJsonObject &r : list)
-        anyDocs = anyDocs || docs(r) > 0;
+    m_list = nullptr;
 
     auto *bar = new QWidget;
     auto *col = new QVBoxLayout(bar);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(18);
+    // One row when wide; narrower, the search field stands above the chips.
+    QBoxLayout *top = m_shape.stacked ? static_cast<QBoxLayout *>(new QVBoxLayout)
+                                      : static_cast<QBoxLayout *>(new QHBoxLayout);
+    top->setSpacing(m_shape.stacked ? 10 : 18);
     QPointer<RosterTab> self(this);
     auto *search = new AssetSearchField(QStringLiteral("Search by name, code or department"), [self](const QString &t) {
         if (self)
@@ -237,17 +332,18 @@ void RosterTab::render()
     });
     search->setObjectName(QStringLiteral("rosterSearch"));
     search->setTextQuietly(m_search);
-    search->setFixedWidth(340);
+    if (!m_shape.stacked)
+        search->setFixedWidth(340);
     top->addWidget(search);
     QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_in.rows.size()), {}, {}},
                              {QStringLiteral("ACTIVE"), QStringLiteral("Current staff"),
-                              roster::countOf(m_in.rows, QStringLiteral("ACTIVE")), QColor::fromRgba(kGreen),
+                              count(QStringLiteral("ACTIVE")), QColor::fromRgba(kGreen),
                               QStringLiteral("badge")}};
-    if (const int pending = roster::countOf(m_in.rows, QStringLiteral("PENDING")); pending > 0)
+    if (const int pending = count(QStringLiteral("PENDING")); pending > 0)
         chips << AssetFilter{QStringLiteral("PENDING"), QStringLiteral("Correction pending"), pending,
                              QColor::fromRgba(kAmber), QStringLiteral("hourglass_empty")};
     chips << AssetFilter{QStringLiteral("NONE"), QStringLiteral("Nothing uploaded"),
-                         roster::countOf(m_in.rows, QStringLiteral("NONE")), QColor::fromRgba(kSlate),
+                         count(QStringLiteral("NONE")), QColor::fromRgba(kSlate),
                          QStringLiteral("folder_off")};
     auto *filterBar = new AssetFilterBar(chips, m_filter, [self](const QString &k) {
         if (self)
@@ -270,7 +366,7 @@ void RosterTab::render()
         auto *sel = new QPushButton(QStringLiteral("Select to download"));
         sel->setObjectName(QStringLiteral("rosterSelect"));
         workforce_ui::wfSecondaryButton(sel, QColor::fromRgba(kBrand));
-        sel->setEnabled(anyDocs);
+        m_selectButton = sel;
         connect(sel, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { setSelecting(true); }); });
         line->addWidget(sel);
     } else {
@@ -298,20 +394,42 @@ void RosterTab::render()
         progress->setTextVisible(false);
         col->addWidget(progress);
     }
-    m_body->addWidget(new WfToolbar(bar, 16, 10));
+    auto *toolbar = new WfToolbar(bar, m_shape.gutter, 10);
+    toolbar->setObjectName(QStringLiteral("rosterToolbar"));
+    toolbar->setProperty("stacked", m_shape.stacked);
+    m_body->addWidget(toolbar);
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("rosterList"));
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_body->addWidget(m_list, 1);
+    renderList();
+}
 
-    if (list.isEmpty()) {
+void RosterTab::renderList()
+{
+    clearLayout(m_listLayout);
+    const QList<int> shown = visibleRows();
+    bool anyDocs = false;
+    for (int i : shown)
+        if (m_index.at(i).docs) {
+            anyDocs = true;
+            break;
+        }
+    if (m_selectButton)
+        m_selectButton->setEnabled(anyDocs);
+    if (shown.isEmpty()) {
         auto *empty = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"),
                                   QStringLiteral("Try another name, or a different filter."));
         empty->setObjectName(QStringLiteral("rosterEmpty"));
-        m_body->addWidget(empty, 1);
+        m_listLayout->addWidget(empty, 1);
         return;
     }
-    const int w = width();
-    const int columns = w >= 1380 ? 3 : (w >= 920 ? 2 : 1);
-    auto *grid = new WfCardGrid(int(list.size()), [this, list](int i) { return card(list.at(i)); }, columns,
-                                QMargins(16, 16, 16, 32));
+    QPointer<RosterTab> self(this);
+    auto *grid = new WfCardGrid(int(shown.size()), [this, shown](int i) { return card(m_in.rows.at(shown.at(i))); },
+                                m_shape.columns, QMargins(m_shape.gutter, 16, m_shape.gutter, 32));
     grid->setObjectName(QStringLiteral("rosterGrid"));
+    grid->setProperty("columns", m_shape.columns);
     pull_to_refresh::attach(grid->scrollArea(), [self] {
         if (!self)
             return;
@@ -319,7 +437,7 @@ void RosterTab::render()
         if (const auto refresh = self->m_in.refresh)
             refresh();
     });
-    m_body->addWidget(grid, 1);
+    m_listLayout->addWidget(grid, 1);
 }
 
 QWidget *RosterTab::card(const QJsonObject &row)

@@ -4,6 +4,7 @@
 // and a search, opening one file, and downloading the files of one or several employees as
 // one zip. The shell owns the rows; the tab keeps its search, filter and selection.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -13,13 +14,22 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class QPushButton;
 class LiveState;
 
 namespace roster {
 
 bool inFilter(const QJsonObject &row, const QString &key);
+// The text a search looks in: name, login, code, department and designation, lower-cased.
+QString haystack(const QJsonObject &row);
 QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QString &key, const QString &search);
 int countOf(const QList<QJsonObject> &rows, const QString &key);
+// The side gutter for the tab's width: centred 1440 beyond 1472, else 16.
+int gutterFor(int width);
+// Card columns for the content width (the width less both gutters): 3, 2 or 1.
+int columnsFor(int contentWidth);
+// Whether the search field stands above the chips instead of beside them.
+bool toolbarStacked(int contentWidth);
 // Adds every id with documents of the visible rows, or removes them all when all are in.
 QList<qint64> toggleAll(QList<qint64> selected, const QList<QJsonObject> &visibleRows);
 
@@ -53,8 +63,31 @@ public:
     QCoro::Task<> download(QList<qint64> ids);
     void open(const QJsonObject &row);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    struct Shape
+    {
+        int gutter = 16;
+        int columns = 1;
+        bool stacked = true;
+        bool operator==(const Shape &) const = default;
+    };
+    static Shape shapeFor(int width);
+    struct Indexed
+    {
+        QString haystack;
+        bool active = false;
+        bool pending = false;
+        bool none = false;
+        bool docs = false;
+    };
+    void index();
+    QList<int> visibleRows() const;
+    int count(const QString &key) const;
     void render();
+    void renderList();
     QWidget *card(const QJsonObject &row);
 
     Inputs m_in;
@@ -65,4 +98,10 @@ private:
     bool m_selecting = false;
     QList<qint64> m_selected;
     bool m_downloading = false;
+    Shape m_shape;
+    QList<Indexed> m_index;
+    QHash<QString, int> m_counts;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QPushButton *m_selectButton = nullptr;
 };

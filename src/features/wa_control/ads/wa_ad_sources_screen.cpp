@@ -4,6 +4,11 @@
 
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/screen_openers.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_switch.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/spinner.h"
 #include "features/wa_bots/wa_bots_look.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -102,6 +108,41 @@ QLabel *bold(const QString &t, QWidget *parent, int px = 0, const QString &name 
     return l;
 }
 
+// Shows a switched-off row at 55 % opacity: a cover over it, transparent to the mouse, paints
+// the card's own white at the remaining 45 %, and follows the row's geometry.
+class DimCover : public QWidget
+{
+public:
+    explicit DimCover(QWidget *row) : QWidget(row)
+    {
+        setObjectName(QStringLiteral("waAdsDimCover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        row->installEventFilter(this);
+        setGeometry(row->rect());
+        raise();
+    }
+    static constexpr qreal kShownOpacity = 0.55;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+            event->type() == QEvent::ChildAdded) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QColor under(Qt::white); // the card's fill
+        under.setAlphaF(1.0 - kShownOpacity);
+        p.fillRect(rect(), under);
+    }
+};
+
 } // namespace
 
 WaAdSourcesScreen::WaAdSourcesScreen(QWidget *parent) : QWidget(parent)
@@ -120,11 +161,22 @@ WaAdSourcesScreen::WaAdSourcesScreen(QWidget *parent) : QWidget(parent)
             [this] { detach(m_allowed ? load() : checkAndLoad()); });
     bar->addAction(refresh);
     root->addWidget(bar);
-    root->addWidget(centredColumn(this, 1000, &m_column, QStringLiteral("waAdsScroll")), 1);
+    QScrollArea *scroll = centredColumn(this, 1000, &m_column, QStringLiteral("waAdsScroll"));
+    root->addWidget(scroll, 1);
+    // Pulling the list down reloads quietly, over the content only.
+    QPointer<WaAdSourcesScreen> self(this);
+    pull_to_refresh::attach(scroll, [self] {
+        if (self && self->m_allowed && !self->m_loading && !self->m_error)
+            detach(self->load(true));
+    });
     m_periods = new QButtonGroup(this);
     m_column->addStretch();
     m_periods->setExclusive(true);
     connect(m_periods, &QButtonGroup::idClicked, this, [this](int days) { setPeriod(days); });
+    screen_openers::declare(this, QStringLiteral("new code"), [self] {
+        if (auto *b = self ? self->findChild<QPushButton *>(QStringLiteral("waAdsNewCode")) : nullptr)
+            b->click();
+    });
     render();
     detach(checkAndLoad());
 }
@@ -501,11 +553,9 @@ void WaAdSourcesScreen::render()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     if (m_loading) {
-        auto *spin = new QProgressBar(m_content);
+        auto *spin = new Spinner(28, 3, QColor(0xFF008069), m_content);
         spin->setObjectName(QStringLiteral("waAdsSpinner"));
-        spin->setRange(0, 0);
-        spin->setMaximumWidth(160);
-        spin->setTextVisible(false);
+        v->addSpacing(40);
         v->addWidget(spin, 0, Qt::AlignCenter);
     } else if (m_error) {
         QLabel *e = greyText(*m_error, m_content, QStringLiteral("waAdsError"));
@@ -692,20 +742,18 @@ QWidget *WaAdSourcesScreen::codesCard(QWidget *parent)
         row->setProperty("dimmed", !active);
         auto *rl = new QVBoxLayout(row);
         rl->setContentsMargins(0, 6, 0, 6);
-        const QString dim = active ? QString() : QStringLiteral("color: rgba(17,27,33,140);");
         auto *first = new QHBoxLayout;
         QLabel *codeLabel = bold(str(code, "code"), row);
-        codeLabel->setStyleSheet(QStringLiteral("font-family: monospace;") + dim);
+        codeLabel->setStyleSheet(QStringLiteral("font-family: monospace;"));
         first->addWidget(codeLabel);
         const QString ch = str(code, "channel");
         const QString label = str(code, "channel_label");
         first->addWidget(chip(label.isEmpty() ? ch : label, channelColor(ch), row));
         QLabel *camp = text(str(code, "campaign"), row);
         camp->setWordWrap(false);
-        camp->setStyleSheet(dim);
         camp->setMinimumWidth(40);
         first->addWidget(camp, 1);
-        auto *sw = new QCheckBox(row);
+        auto *sw = new AppSwitch(row);
         sw->setObjectName(QStringLiteral("waAdsCodeSwitch_%1").arg(id));
         sw->setChecked(active);
         sw->setEnabled(!busy);
@@ -715,7 +763,8 @@ QWidget *WaAdSourcesScreen::codesCard(QWidget *parent)
         first->addWidget(sw);
         auto *more = new QToolButton(row);
         more->setObjectName(QStringLiteral("waAdsCodeMore_%1").arg(id));
-        more->setText(QStringLiteral("\u22EE"));
+        more->setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0xFF54656F), 20));
+        more->setAutoRaise(true);
         more->setToolTip(QStringLiteral("More"));
         more->setPopupMode(QToolButton::InstantPopup);
         more->setEnabled(!busy);
@@ -754,6 +803,8 @@ QWidget *WaAdSourcesScreen::codesCard(QWidget *parent)
         }
         buttons->addStretch();
         rl->addLayout(buttons);
+        if (!active)
+            new DimCover(row);
         v->addWidget(row);
     }
     return c;
@@ -768,6 +819,14 @@ QWidget *WaAdSourcesScreen::metaCard(QWidget *parent)
     QPushButton *refresh = outlinedButton(QStringLiteral("Get names from Meta"), c,
                                           QStringLiteral("waAdsMetaRefresh"), QStringLiteral("sync"));
     refresh->setEnabled(!m_metaRefreshing);
+    if (m_metaRefreshing) {
+        // A small spinner in place of the icon while Meta is asked.
+        refresh->setIcon(QIcon());
+        auto *spin = new Spinner(14, 2, QColor(0xFF008069), refresh);
+        spin->setObjectName(QStringLiteral("waAdsMetaSpinner"));
+        refresh->setText(QStringLiteral("     ") + refresh->text());
+        spin->move(10, (refresh->sizeHint().height() - 14) / 2);
+    }
     connect(refresh, &QPushButton::clicked, this, [this] { detach(refreshMeta()); });
     head->addWidget(refresh);
     v->addLayout(head);

@@ -72,6 +72,12 @@ struct WaAdminData
     qint64 people_overrides = 0;
 
     static WaAdminData fromJson(const QJsonObject &o);
+    // As fromJson, with the modules in the order the answer's bytes hold them (a QJsonObject
+    // sorts its keys).
+    static WaAdminData fromAnswer(const QJsonObject &o, const QByteArray &raw);
+    // The keys of the top-level object "modules" in the order they are written; empty when
+    // raw holds no such object.
+    static QStringList moduleKeysInOrder(const QByteArray &raw);
     QList<WaFeature> all() const;
     std::optional<WaFeature> byKey(const QString &key) const;
     WaFeature *find(const QString &key);

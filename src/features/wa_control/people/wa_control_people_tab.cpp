@@ -4,6 +4,7 @@
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
 #include "core/async.h"
+#include "core/theme/icons.h"
 #include "core/session/live_state.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
@@ -74,8 +75,10 @@ QCoro::Task<std::optional<QString>> pickFeature(QWidget *context, QList<WaFeatur
     auto *v = new QVBoxLayout(dialog);
     auto *head = new QHBoxLayout;
     head->addWidget(label(QStringLiteral("Grant a feature"), dialog, QStringLiteral("font-weight: 700;")), 1);
-    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
+    auto *close = new QPushButton(dialog);
     close->setFlat(true);
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(icons::icon(QStringLiteral("close"), QColor(0x64748B), 20));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     head->addWidget(close);
     v->addLayout(head);
@@ -387,8 +390,11 @@ QWidget *WaControlPeopleTab::row(const WaPersonFeature &f, QWidget *parent)
                                        : QStringLiteral("rgba(%1,%2,%3,77)")
                                              .arg(fg.red()).arg(fg.green()).arg(fg.blue()));
     auto *h = new QHBoxLayout(card);
-    h->addWidget(label(f.allowed ? QStringLiteral("\u2714") : QStringLiteral("\u26D4"), card,
-                       QStringLiteral("color: %1; font-size: 16px;").arg(fg.name())));
+    auto *mark = new QLabel(card);
+    mark->setObjectName(QStringLiteral("waPeopleMark_") + f.feature.key);
+    mark->setPixmap(icons::icon(f.allowed ? QStringLiteral("check_circle") : QStringLiteral("block"), fg, 20)
+                        .pixmap(20, 20));
+    h->addWidget(mark);
     auto *mid = new QVBoxLayout;
     auto *title = new QHBoxLayout;
     QLabel *name = label(f.feature.name, card, QStringLiteral("font-weight: 700;"));
@@ -419,7 +425,8 @@ QWidget *WaControlPeopleTab::row(const WaPersonFeature &f, QWidget *parent)
     } else {
         auto *more = new QToolButton(card);
         more->setObjectName(QStringLiteral("waPeopleMenu_") + f.feature.key);
-        more->setText(QStringLiteral("\u22EE"));
+        more->setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0x64748B), 20));
+        more->setAutoRaise(true);
         more->setToolTip(QStringLiteral("Change for this person"));
         more->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(more);

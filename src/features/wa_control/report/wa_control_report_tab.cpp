@@ -6,7 +6,12 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
+#include "core/theme/icons.h"
+#include "core/widgets/ai_icon_box.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/spinner.h"
+#include <QPainter>
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -103,6 +108,46 @@ QFrame *cardFrame(QWidget *parent, const QString &name, const QString &title, QW
     return c;
 }
 
+QLabel *mark(const QString &icon, const QColor &color, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+// A next step's number in a small filled circle.
+class StepNumber : public QWidget
+{
+public:
+    StepNumber(int number, QWidget *parent) : QWidget(parent), m_number(number)
+    {
+        setObjectName(QStringLiteral("waReportStepNumber_%1").arg(number));
+        setFixedSize(20, 20);
+    }
+    int number() const { return m_number; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x004B93));
+        p.drawEllipse(rect());
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(11);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+};
+
 } // namespace
 
 WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature, QWidget *parent)
@@ -121,6 +166,11 @@ WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature,
     m_column->addStretch();
     scroll->setWidget(inner);
     outer->addWidget(scroll);
+    QPointer<WaControlReportTab> self(this);
+    pull_to_refresh::attach(scroll, [self] {
+        if (self)
+            detach(self->reload());
+    });
 }
 
 void WaControlReportTab::showEvent(QShowEvent *event)
@@ -288,6 +338,8 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
                                     "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #EEF4FB, stop:1 #EAF7EF); }"));
     auto *v = new QVBoxLayout(c);
     auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new AiIconBox(34, c), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("AI Insight"), c, QStringLiteral("font-weight: 700;")));
     titles->addWidget(label(QStringLiteral("Your WhatsApp setup, read from the facts below"), c,
@@ -313,7 +365,9 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
         controls->addWidget(b);
     }
     controls->addStretch();
-    auto *again = new QPushButton(QStringLiteral("\u21BB"), c);
+    auto *again = new QPushButton(c);
+    again->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x004B93), 18));
+    again->setFlat(true);
     again->setObjectName(QStringLiteral("waReportAskAgain"));
     again->setToolTip(QStringLiteral("Ask the AI again"));
     again->setEnabled(!m_insightLoading);
@@ -321,7 +375,10 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
     controls->addWidget(again);
     v->addLayout(controls);
     if (m_insightLoading) {
-        v->addWidget(label(QStringLiteral("AI is reading the report..."), c, QStringLiteral("color: #64748B;")));
+        auto *busy = new QHBoxLayout;
+        busy->addWidget(new Spinner(16, 2, QColor(0x004B93), c));
+        busy->addWidget(label(QStringLiteral("AI is reading the report..."), c, QStringLiteral("color: #64748B;")), 1);
+        v->addLayout(busy);
     } else if (m_insightError) {
         v->addWidget(label(*m_insightError, c, QStringLiteral("color: #DC2626;"), QStringLiteral("waReportInsightError")));
     } else if (m_insight) {
@@ -331,8 +388,15 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
         if (!recs.isEmpty()) {
             v->addWidget(label(QStringLiteral("DO NEXT"), c, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
             int i = 1;
-            for (const QJsonValue &r : recs)
-                v->addWidget(label(QStringLiteral("(%1) ").arg(i++) + r.toString(), c));
+            for (const QJsonValue &r : recs) {
+                auto *row = new QHBoxLayout;
+                row->setSpacing(8);
+                row->addWidget(new StepNumber(i, c), 0, Qt::AlignTop);
+                QLabel *t = label(r.toString(), c, {}, QStringLiteral("waReportStep_%1").arg(i));
+                row->addWidget(t, 1);
+                v->addLayout(row);
+                ++i;
+            }
         }
     }
     return c;
@@ -453,7 +517,7 @@ QWidget *WaControlReportTab::attentionCard(QWidget *parent)
         texts->addWidget(label(item.value(QStringLiteral("detail")).toString(), box, QStringLiteral("color: %1;").arg(fg)));
         h->addLayout(texts, 1);
         if (!key.isEmpty())
-            h->addWidget(label(QStringLiteral("\u203A"), box, QStringLiteral("color: %1; font-size: 18px;").arg(fg)));
+            h->addWidget(mark(QStringLiteral("chevron_right"), QColor(fg), 20, box));
         v->addWidget(box);
     }
     if (items.size() > 20)
@@ -470,10 +534,15 @@ QWidget *WaControlReportTab::configCard(QWidget *parent)
     v->setContentsMargins(0, 0, 0, 0);
     for (const QJsonObject &item : objects(*m_report, "config")) {
         const bool ok = item.value(QStringLiteral("ok")) == QJsonValue(true);
-        v->addWidget(label((ok ? QStringLiteral("\u2714 ") : QStringLiteral("\u2716 ")) +
-                               item.value(QStringLiteral("label")).toString() + QStringLiteral("  \u00B7  ") +
-                               (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
-                           body, ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;")));
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(mark(ok ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
+                             ok ? QColor(0x00B853) : QColor(0xDC2626), 16, body));
+        line->addWidget(label(item.value(QStringLiteral("label")).toString() + QStringLiteral("  \u00B7  ") +
+                                  (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
+                              body, ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;")),
+                        1);
+        v->addLayout(line);
         v->addWidget(label(item.value(QStringLiteral("hint")).toString(), body, QStringLiteral("color: #64748B; font-size: 11px;")));
     }
     return c;
@@ -495,8 +564,8 @@ QWidget *WaControlReportTab::liveCard(QWidget *parent)
         auto *row = new TapRow([this, key] { if (m_openFeature) m_openFeature(key); }, body);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 2, 0, 2);
-        h->addWidget(label(on ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB"), row,
-                           on ? QStringLiteral("color: #00B853;") : QStringLiteral("color: #94A3B8;")));
+        h->addWidget(mark(on ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+                          on ? QColor(0x00B853) : QColor(0x94A3B8), 16, row));
         h->addWidget(label(item.value(QStringLiteral("name")).toString(), row), 1);
         QLabel *s = label(status, row, red ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #64748B;"),
                           QStringLiteral("waReportLiveStatus_") + key);

@@ -12,6 +12,11 @@
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include "core/theme/icons.h"
+#include "core/screen_openers.h"
+#include "core/widgets/app_switch.h"
+#include "core/widgets/spinner.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,6 +83,15 @@ QString note(const QString &fg, const QString &bg)
         .arg(fg, bg);
 }
 
+QLabel *iconMark(const QString &icon, const QColor &color, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
 QPushButton *chipButton(const QString &label, const QString &name, const QString &style,
                         QWidget *parent)
 {
@@ -116,6 +130,25 @@ WhatsAppControlScreen::WhatsAppControlScreen(QWidget *parent) : QWidget(parent)
         return holder;
     };
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
+    const auto press = [self](const QString &prefix) {
+        if (!self)
+            return;
+        for (QPushButton *b : self->findChildren<QPushButton *>())
+            if (b->objectName().startsWith(prefix) && b->isVisible()) {
+                b->click();
+                return;
+            }
+    };
+    screen_openers::declare(this, QStringLiteral("feature guide"),
+                            [press] { press(QStringLiteral("waControlExplain_")); });
+    screen_openers::declare(this, QStringLiteral("ask AI"),
+                            [press] { press(QStringLiteral("waControlAskAi")); });
+    screen_openers::declare(this, QStringLiteral("grant person"),
+                            [press] { press(QStringLiteral("waControlGrant_")); });
+    screen_openers::declare(this, QStringLiteral("report tab"), [self] {
+        if (self && self->m_tabs)
+            self->m_tabs->setCurrentIndex(2);
+    });
     render();
     detach(load());
 }
@@ -569,13 +602,16 @@ void WhatsAppControlScreen::renderHeader()
     {
         auto *al = new QVBoxLayout(ask);
         al->setContentsMargins(10, 6, 10, 6);
-        QLabel *t = text(QStringLiteral("\u2728 Ask AI"), ask,
-                         QStringLiteral("font-weight: 700; color: #004B93;"));
+        QLabel *t = text(QStringLiteral("Ask AI"), ask, QStringLiteral("font-weight: 700; color: #004B93;"));
         QLabel *l = text(QStringLiteral("Which switch do I need?"), ask,
                          QStringLiteral("color: #334155; font-size: 11px;"));
         for (QLabel *x : {t, l})
             x->setAttribute(Qt::WA_TransparentForMouseEvents);
-        al->addWidget(t);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(6);
+        top->addWidget(iconMark(QStringLiteral("auto_awesome"), QColor(0x004B93), 16, ask));
+        top->addWidget(t, 1);
+        al->addLayout(top);
         al->addWidget(l);
     }
     connect(ask, &QPushButton::clicked, this, [this] {
@@ -681,9 +717,12 @@ void WhatsAppControlScreen::renderFeatures()
         head->setCursor(Qt::PointingHandCursor);
         auto *hh = new QHBoxLayout(head);
         hh->setContentsMargins(4, 2, 4, 2);
-        QLabel *title = text((collapsed ? QStringLiteral("\u25B8  ") : QStringLiteral("\u25BE  ")) +
-                                 moduleTitle(module),
-                             head, QStringLiteral("font-weight: 700; font-size: 14px;"));
+        QLabel *arrow = iconMark(collapsed ? QStringLiteral("chevron_right") : QStringLiteral("expand_more"),
+                                 QColor(0x334155), 20, head);
+        arrow->setObjectName(QStringLiteral("waControlModuleArrow_") + module);
+        arrow->setProperty("collapsed", collapsed);
+        hh->addWidget(arrow);
+        QLabel *title = text(moduleTitle(module), head, QStringLiteral("font-weight: 700; font-size: 14px;"));
         title->setWordWrap(false);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         hh->addWidget(title);
@@ -762,14 +801,11 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     if (saving) {
-        auto *spin = new QProgressBar(card);
+        auto *spin = new Spinner(20, 2.5, QColor(0x004B93), card);
         spin->setObjectName(QStringLiteral("waControlSaving_") + f.key);
-        spin->setRange(0, 0);
-        spin->setFixedSize(44, 6);
-        spin->setTextVisible(false);
         right->addWidget(spin, 0, Qt::AlignRight);
     } else {
-        auto *sw = new QCheckBox(card);
+        auto *sw = new AppSwitch(card);
         sw->setObjectName(QStringLiteral("waControlSwitch_") + f.key);
         sw->setChecked(f.is_active);
         sw->setToolTip(f.is_active ? QStringLiteral("On") : QStringLiteral("Off"));
@@ -781,8 +817,9 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
         });
         right->addWidget(sw, 0, Qt::AlignRight);
     }
-    auto *explain = new QPushButton(QStringLiteral("\u2728 Explain"), card);
+    auto *explain = new QPushButton(QStringLiteral("Explain"), card);
     explain->setObjectName(QStringLiteral("waControlExplain_") + f.key);
+    explain->setIcon(icons::icon(QStringLiteral("auto_awesome"), QColor(0x004B93), 14));
     explain->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #004B93; "
                                           "border: 1px solid #C7D7EA; border-radius: 12px; "
                                           "padding: 3px 10px; }"));
@@ -832,12 +869,15 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
                                            : QStringLiteral("background: #F1F5F9; color: #334155; "
                                                             "border: 1px solid #E2E8F0;");
             QString label = r.label.isEmpty() ? r.token : r.label;
-            if (ticked && !legacy)
-                label = QStringLiteral("\u2713 ") + label;
-            if (legacy)
-                label += QStringLiteral("  \u2715");
             QPushButton *chip = chipButton(label, QStringLiteral("waControlRole_") + r.token,
                                            style, roleHolder);
+            if (ticked && !legacy)
+                chip->setIcon(icons::icon(QStringLiteral("check"), Qt::white, 14));
+            if (legacy) {
+                // The cross stands after the label.
+                chip->setIcon(icons::icon(QStringLiteral("close"), QColor(0x92400E), 14));
+                chip->setLayoutDirection(Qt::RightToLeft);
+            }
             if (legacy)
                 chip->setToolTip(QStringLiteral("Old role name from before roles became levels -- "
                                                 "nobody holds it now. Tap to remove."));
@@ -860,12 +900,13 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
         auto *people = new FlowLayout(peopleHolder, 6, 6);
         const auto personChip = [&](const WaPerson &p, bool blocked) {
             QPushButton *chip = chipButton(
-                (blocked ? QStringLiteral("\u26D4 ") : QStringLiteral("\u2713 ")) + p.name +
-                    QStringLiteral("  \u2715"),
+                p.name + QStringLiteral("  \u2715"),
                 QStringLiteral("waControlPerson_%1_%2").arg(blocked ? "blocked" : "granted").arg(p.id),
                 blocked ? QStringLiteral("background: #FEE2E2; color: #B91C1C; border: none;")
                         : QStringLiteral("background: #DCFCE7; color: #15803D; border: none;"),
                 peopleHolder);
+            chip->setIcon(icons::icon(blocked ? QStringLiteral("block") : QStringLiteral("check"),
+                                      blocked ? QColor(0xB91C1C) : QColor(0x15803D), 14));
             chip->setToolTip((blocked ? QStringLiteral("Blocked") : QStringLiteral("Granted")) +
                              QStringLiteral(": ") + p.subtitle());
             chip->setEnabled(!m_peopleStale && !saving);
@@ -881,11 +922,14 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
             personChip(p, true);
         for (const bool block : {false, true}) {
             QPushButton *action = chipButton(
-                block ? QStringLiteral("\u2212 Block person") : QStringLiteral("+ Grant person"),
+                block ? QStringLiteral("Block person") : QStringLiteral("Grant person"),
                 QStringLiteral("waControl%1_").arg(block ? "Block" : "Grant") + f.key,
                 block ? QStringLiteral("background: transparent; color: #B91C1C; border: 1px solid #FCA5A5;")
                       : QStringLiteral("background: transparent; color: #15803D; border: 1px solid #86EFAC;"),
                 peopleHolder);
+            action->setIcon(icons::icon(block ? QStringLiteral("remove_circle_outline")
+                                              : QStringLiteral("add_circle_outline"),
+                                        block ? QColor(0xB91C1C) : QColor(0x15803D), 14));
             action->setEnabled(!m_peopleStale && !saving);
             const WaFeature copy = f;
             connect(action, &QPushButton::clicked, this,
@@ -893,14 +937,18 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
             people->addWidget(action);
         }
         v->addWidget(peopleHolder);
+        auto *reachRow = new QHBoxLayout;
+        reachRow->setSpacing(6);
+        reachRow->addWidget(iconMark(f.reach >= 1 ? QStringLiteral("group") : QStringLiteral("warning"),
+                                     f.reach >= 1 ? QColor(0x334155) : QColor(0xDC2626), 16, card));
         QLabel *reach = f.reach >= 1
-                            ? text(QStringLiteral("\U0001F465 ") + reachText(f.reach), card,
-                                   QStringLiteral("color: #334155;"))
-                            : text(QStringLiteral("\u26A0 Nobody can use this yet -- tick a role "
+                            ? text(reachText(f.reach), card, QStringLiteral("color: #334155;"))
+                            : text(QStringLiteral("Nobody can use this yet -- tick a role "
                                                   "or grant a person."),
                                    card, QStringLiteral("color: #DC2626; font-weight: 700;"));
         reach->setObjectName(QStringLiteral("waControlReach_") + f.key);
-        v->addWidget(reach);
+        reachRow->addWidget(reach, 1);
+        v->addLayout(reachRow);
     }
     return card;
 }

@@ -113,7 +113,7 @@ QByteArray WhatsAppControlService::patchBody(const QString &key, const WaFeature
 QCoro::Task<WaAdminData> WhatsAppControlService::fetchAdmin()
 {
     const net::Response r = co_await call(wa_request::kGet, featuresPath(QStringLiteral("admin/")));
-    co_return WaAdminData::fromJson(ok(r, QStringLiteral("Failed to load features")));
+    co_return WaAdminData::fromAnswer(ok(r, QStringLiteral("Failed to load features")), r.body);
 }
 
 QCoro::Task<WaFeature> WhatsAppControlService::patch(QString key, WaFeaturePatch values)

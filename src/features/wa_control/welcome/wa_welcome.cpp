@@ -4,6 +4,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/theme/icons.h"
 #include "core/net/net.h"
 #include "core/session/live_state.h"
 #include "features/whatsapp/services/meta_template_service.h"
@@ -417,7 +418,9 @@ void WaWelcomeSetting::render()
         m_setting && m_setting->value(QStringLiteral("template")).isObject();
     setStyleSheet(hasTemplate ? QStringLiteral("#waWelcomeSetting { background: #F1F5F9; border-radius: 8px; }")
                               : QStringLiteral("#waWelcomeSetting { background: #FEF3C7; border-radius: 8px; }"));
-    m_icon->setText(hasTemplate ? QStringLiteral("\U0001F44B") : QStringLiteral("\u26A0"));
+    m_icon->setPixmap(icons::icon(hasTemplate ? QStringLiteral("waving_hand") : QStringLiteral("warning_amber"),
+                                  hasTemplate ? QColor(0x334155) : QColor(0xB45309), 18)
+                          .pixmap(18, 18));
     m_text->setText(m_error      ? *m_error
                     : !m_setting ? QStringLiteral("Loading the welcome message...")
                                  : wa_welcome::summaryText(*m_setting));

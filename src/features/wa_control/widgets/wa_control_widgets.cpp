@@ -3,6 +3,10 @@
 #include "features/wa_control/services/whatsapp_control_service.h"
 
 #include "core/app_error.h"
+#include "core/theme/icons.h"
+#include "core/widgets/ai_icon_box.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/pill.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
@@ -40,35 +44,27 @@ QString waError(const std::exception &error)
     return stripException(QString::fromUtf8(error.what()));
 }
 
-PillLabel *badge(const QString &text, QColor fg, QColor bg, QWidget *parent)
+PillLabel *badge(const QString &text, QColor fg, QColor bg, QWidget *parent, const QString &icon)
 {
-    pill::Style s;
-    s.foreground = fg;
-    s.background = bg;
-    s.radius = 6;
-    s.height = 20;
-    s.padding = 6;
-    auto *p = new PillLabel(text, s, parent);
-    QFont f = p->font();
-    f.setBold(true);
-    f.setPixelSize(10);
-    p->setFont(f);
-    return p;
+    return new WaBadge(text, fg, bg, icon, parent);
 }
 
 PillLabel *liveBadge(QWidget *parent)
 {
-    return badge(QStringLiteral("LIVE"), QColor(0x00B853), QColor(0xDFF7E9), parent);
+    return badge(QStringLiteral("LIVE"), QColor(0x00B853), QColor(0xDFF7E9), parent,
+                 QStringLiteral("bolt"));
 }
 
 PillLabel *plannedBadge(QWidget *parent)
 {
-    return badge(QStringLiteral("PLANNED"), QColor(0xB45309), QColor(0xFCEED3), parent);
+    return badge(QStringLiteral("PLANNED"), QColor(0xB45309), QColor(0xFCEED3), parent,
+                 QStringLiteral("schedule"));
 }
 
 PillLabel *wholeBusinessBadge(QWidget *parent)
 {
-    return badge(QStringLiteral("WHOLE BUSINESS"), QColor(0x6D4AA0), QColor(0xEDE5F5), parent);
+    return badge(QStringLiteral("WHOLE BUSINESS"), QColor(0x6D4AA0), QColor(0xEDE5F5), parent,
+                 QStringLiteral("public"));
 }
 
 PillLabel *neutralBadge(const QString &text, QWidget *parent)
@@ -84,8 +80,10 @@ PillLabel *emphasisBadge(const QString &text, QWidget *parent)
 PillLabel *engineTag(const QString &engine, QWidget *parent)
 {
     PillLabel *p = engine == u"ai"
-                       ? badge(QStringLiteral("AI"), QColor(0x004B93), QColor(0xE1EAF3), parent)
-                       : badge(QStringLiteral("RULES"), QColor(0x64748B), QColor(0xF1F5F9), parent);
+                       ? badge(QStringLiteral("AI"), QColor(0x004B93), QColor(0xE1EAF3), parent,
+                               QStringLiteral("auto_awesome"))
+                       : badge(QStringLiteral("RULES"), QColor(0x64748B), QColor(0xF1F5F9), parent,
+                               QStringLiteral("rule"));
     p->setToolTip(engine == u"ai"
                       ? QStringLiteral("Written by AI from the facts on this screen")
                       : QStringLiteral("AI unavailable right now -- written from the same facts "
@@ -120,6 +118,44 @@ QLabel *label(const QString &text, QWidget *parent, const QString &style = {})
 const QString kRed = QStringLiteral("color: #DC2626;");
 const QString kGrey = QStringLiteral("color: #64748B;");
 
+QPushButton *closeButton(QWidget *parent, const QString &name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setIcon(icons::icon(QStringLiteral("close"), QColor(0x64748B), 20));
+    b->setIconSize(QSize(20, 20));
+    b->setToolTip(QStringLiteral("Close"));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLabel *iconLabel(const QString &name, QColor color, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("waIcon_") + name);
+    l->setPixmap(icons::icon(name, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+// The short bar at the top of a bottom sheet.
+class Grabber : public QWidget
+{
+public:
+    explicit Grabber(QWidget *parent) : QWidget(parent) { setFixedHeight(10); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xCBD5E1));
+        p.drawRoundedRect(QRectF((width() - 40) / 2.0, 2, 40, 4), 2, 2);
+    }
+};
+
 } // namespace
 
 QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title, QString subtitle,
@@ -137,10 +173,7 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     titles->addWidget(t);
     titles->addWidget(label(subtitle, dialog, kGrey));
     head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
-    close->setObjectName(QStringLiteral("waPickerClose"));
-    close->setFlat(true);
-    close->setToolTip(QStringLiteral("Close"));
+    QPushButton *close = closeButton(dialog, QStringLiteral("waPickerClose"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     head->addWidget(close, 0, Qt::AlignTop);
     v->addLayout(head);
@@ -177,13 +210,32 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
         list->clear();
         for (const WaPerson &p : *results) {
             const bool added = exclude.contains(p.id);
-            auto *item = new QListWidgetItem(
-                p.name + QLatin1Char('\n') + p.subtitle() +
-                    (added ? QStringLiteral("\nAdded") : QString()),
-                list);
+            auto *item = new QListWidgetItem(list);
             item->setData(Qt::UserRole, p.id);
             if (added)
                 item->setFlags(Qt::NoItemFlags);
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("waPickerRow"));
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(8, 6, 8, 6);
+            h->setSpacing(10);
+            h->addWidget(new PersonAvatar(p.name, 30, row));
+            auto *names = new QVBoxLayout;
+            names->setSpacing(0);
+            QLabel *name = label(p.name, row, QStringLiteral("font-weight: 600;"));
+            name->setObjectName(QStringLiteral("waPickerName"));
+            names->addWidget(name);
+            names->addWidget(label(p.subtitle(), row, kGrey));
+            h->addLayout(names, 1);
+            if (added) {
+                QLabel *mark = label(QStringLiteral("Added"), row, kGrey);
+                mark->setObjectName(QStringLiteral("waPickerAdded"));
+                h->addWidget(mark);
+                row->setEnabled(false);
+            }
+            row->setAttribute(Qt::WA_TransparentForMouseEvents);
+            item->setSizeHint(row->sizeHint());
+            list->setItemWidget(item, row);
         }
         none->setVisible(results->isEmpty() && !*loading);
     };
@@ -234,16 +286,22 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
 
 QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
 {
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    QWidget *host = context ? context->window() : nullptr;
+    if (!host)
+        co_return;
+    auto *dialog = new QWidget;
     dialog->setObjectName(QStringLiteral("waGuideSheet"));
-    dialog->setWindowTitle(feature.name);
-    dialog->setMaximumWidth(640);
-    dialog->resize(600, 560);
     auto *v = new QVBoxLayout(dialog);
+    v->setContentsMargins(18, 0, 18, 12);
+    v->addWidget(new Grabber(dialog));
     auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new AiIconBox(34, dialog), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
     titles->addWidget(label(feature.name, dialog, QStringLiteral("font-weight: 700;")));
     auto *badges = new QHBoxLayout;
+    badges->setSpacing(6);
     badges->addWidget(feature.live ? liveBadge(dialog) : plannedBadge(dialog));
     badges->addWidget(neutralBadge(feature.module, dialog));
     if (!feature.category.isEmpty())
@@ -253,20 +311,34 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
     badges->addStretch();
     titles->addLayout(badges);
     head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
-    close->setFlat(true);
-    close->setToolTip(QStringLiteral("Close"));
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QPushButton *close = closeButton(dialog, QStringLiteral("waGuideClose"));
+    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] {
+        if (SheetHost *sheet = SheetHost::of(dialog))
+            sheet->dismiss();
+    });
     head->addWidget(close, 0, Qt::AlignTop);
     v->addLayout(head);
 
     auto *langRow = new QHBoxLayout;
+    langRow->setSpacing(0);
     auto *en = new QPushButton(QStringLiteral("English"), dialog);
     auto *hi = new QPushButton(QStringLiteral("Hinglish"), dialog);
     en->setObjectName(QStringLiteral("waGuideEn"));
     hi->setObjectName(QStringLiteral("waGuideHi"));
-    for (QPushButton *b : {en, hi})
+    for (QPushButton *b : {en, hi}) {
         b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    en->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #CBD5E1; border-top-left-radius: 14px; "
+        "border-bottom-left-radius: 14px; padding: 4px 14px; background: white; "
+        "color: #334155; }"
+        "QPushButton:checked { background: #E1EAF3; color: #004B93; font-weight: 600; }"));
+    hi->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #CBD5E1; border-left: none; "
+        "border-top-right-radius: 14px; border-bottom-right-radius: 14px; padding: 4px 14px; "
+        "background: white; color: #334155; }"
+        "QPushButton:checked { background: #E1EAF3; color: #004B93; font-weight: 600; }"));
     en->setChecked(true);
     auto *group = new QButtonGroup(dialog);
     group->addButton(en);
@@ -274,16 +346,23 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
     group->setExclusive(true);
     auto *rewrite = new QPushButton(QStringLiteral("Rewrite"), dialog);
     rewrite->setObjectName(QStringLiteral("waGuideRewrite"));
+    rewrite->setFlat(true);
+    rewrite->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x004B93), 16));
     rewrite->hide();
     langRow->addWidget(en);
     langRow->addWidget(hi);
     langRow->addStretch();
     langRow->addWidget(rewrite);
     v->addLayout(langRow);
+    auto *divider = new QFrame(dialog);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
+    v->addWidget(divider);
 
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     v->addWidget(scroll, 1);
 
     struct State
@@ -294,7 +373,7 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
         bool loading = true;
     };
     auto st = std::make_shared<State>();
-    QPointer<QDialog> guard(dialog);
+    QPointer<QWidget> guard(dialog);
     auto loadRef = std::make_shared<std::function<void(bool)>>();
 
     const auto render = [=] {
@@ -308,10 +387,18 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
         if (st->guide)
             engineHolder->addWidget(engineTag(st->guide->engine, dialog));
         auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("waGuideBody"));
         auto *b = new QVBoxLayout(body);
+        b->setContentsMargins(0, 8, 0, 8);
+        b->setSpacing(10);
         if (st->loading) {
-            b->addWidget(label(QStringLiteral("AI is reading this feature..."), body, kGrey),
-                         0, Qt::AlignCenter);
+            b->addSpacing(24);
+            auto *spin = new Spinner(22, 2.5, QColor(0x004B93), body);
+            spin->setObjectName(QStringLiteral("waGuideSpinner"));
+            b->addWidget(spin, 0, Qt::AlignHCenter);
+            QLabel *reading = label(QStringLiteral("AI is reading this feature..."), body, kGrey);
+            reading->setAlignment(Qt::AlignCenter);
+            b->addWidget(reading);
         } else if (st->error) {
             QLabel *e = label(*st->error, body, kRed);
             e->setObjectName(QStringLiteral("waGuideError"));
@@ -324,40 +411,87 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
         } else if (st->guide) {
             const WaGuide &g = *st->guide;
             const bool hinglish = st->lang == u"hi";
-            if (!g.summary.isEmpty())
-                b->addWidget(label(g.summary, body, QStringLiteral("font-weight: 700;")));
-            QLabel *banner = label(
-                (g.live ? QStringLiteral("Works in the app today")
-                        : QStringLiteral("Not built yet")) +
-                    QLatin1Char('\n') + g.status_note,
-                body,
-                g.live ? QStringLiteral("color: #00B853; background: #DFF7E9; padding: 8px; "
-                                        "border-radius: 8px;")
-                       : QStringLiteral("color: #B45309; background: #FCEED3; padding: 8px; "
-                                        "border-radius: 8px;"));
+            if (!g.summary.isEmpty()) {
+                QLabel *summary = label(g.summary, body, QStringLiteral("font-weight: 700;"));
+                summary->setObjectName(QStringLiteral("waGuideSummary"));
+                b->addWidget(summary);
+            }
+            const QString fg = g.live ? QStringLiteral("#00B853") : QStringLiteral("#B45309");
+            const QString bg = g.live ? QStringLiteral("#DFF7E9") : QStringLiteral("#FCEED3");
+            auto *banner = new QFrame(body);
             banner->setObjectName(QStringLiteral("waGuideStatus"));
+            banner->setStyleSheet(QStringLiteral("#waGuideStatus { background: %1; border: 1px "
+                                                 "solid %2; border-radius: 10px; }")
+                                      .arg(bg, g.live ? QStringLiteral("rgba(0,184,83,64)")
+                                                      : QStringLiteral("rgba(180,83,9,64)")));
+            auto *bh = new QHBoxLayout(banner);
+            bh->setContentsMargins(10, 8, 10, 8);
+            bh->addWidget(iconLabel(g.live ? QStringLiteral("bolt") : QStringLiteral("construction"),
+                                    QColor(fg), 18, banner),
+                          0, Qt::AlignTop);
+            auto *bv = new QVBoxLayout;
+            bv->setSpacing(2);
+            QLabel *heading = label(g.live ? QStringLiteral("Works in the app today")
+                                           : QStringLiteral("Not built yet"),
+                                    banner,
+                                    QStringLiteral("color: %1; font-weight: 700;").arg(fg));
+            heading->setObjectName(QStringLiteral("waGuideStatusHeading"));
+            bv->addWidget(heading);
+            bv->addWidget(label(g.status_note, banner, QStringLiteral("color: %1;").arg(fg)));
+            bh->addLayout(bv, 1);
             b->addWidget(banner);
-            const QList<std::tuple<QString, QString, QString>> sections{
-                {QStringLiteral("WHAT IT DOES"), QStringLiteral("YE KYA KARTA HAI"), g.what_it_does},
-                {QStringLiteral("WHO SHOULD GET IT"), QStringLiteral("KISE DENA CHAHIYE"),
-                 g.who_should_get_it},
-                {QStringLiteral("WHEN TO USE IT"), QStringLiteral("KAB USE KAREIN"), g.when_to_use},
-                {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE"), g.example},
-                {QStringLiteral("COST & RISK"), QStringLiteral("COST AUR RISK"), g.cost_and_risk},
+            struct Section
+            {
+                QString en, hi, text, icon;
             };
-            for (const auto &[enCap, hiCap, text] : sections) {
-                if (text.trimmed().isEmpty())
+            const QList<Section> sections{
+                {QStringLiteral("WHAT IT DOES"), QStringLiteral("YE KYA KARTA HAI"),
+                 g.what_it_does, QStringLiteral("lightbulb")},
+                {QStringLiteral("WHO SHOULD GET IT"), QStringLiteral("KISE DENA CHAHIYE"),
+                 g.who_should_get_it, QStringLiteral("groups")},
+                {QStringLiteral("WHEN TO USE IT"), QStringLiteral("KAB USE KAREIN"), g.when_to_use,
+                 QStringLiteral("event_available")},
+                {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE"), g.example,
+                 QStringLiteral("chat_bubble")},
+                {QStringLiteral("COST & RISK"), QStringLiteral("COST AUR RISK"), g.cost_and_risk,
+                 QStringLiteral("currency_rupee")},
+            };
+            for (const Section &sec : sections) {
+                if (sec.text.trimmed().isEmpty())
                     continue;
-                b->addWidget(label(hinglish ? hiCap : enCap, body,
-                                   kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;")));
-                b->addWidget(label(text, body));
+                auto *row = new QHBoxLayout;
+                row->setSpacing(10);
+                row->addWidget(iconLabel(sec.icon, QColor(0x004B93), 18, body), 0, Qt::AlignTop);
+                auto *col = new QVBoxLayout;
+                col->setSpacing(2);
+                QLabel *caption =
+                    label(hinglish ? sec.hi : sec.en, body,
+                          kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;"));
+                caption->setObjectName(QStringLiteral("waGuideCaption"));
+                col->addWidget(caption);
+                col->addWidget(label(sec.text, body));
+                row->addLayout(col, 1);
+                b->addLayout(row);
             }
         }
         b->addStretch();
         scroll->setWidget(body);
+        // The sheet fits its new content.
+        QTimer::singleShot(0, body, [dialog, scroll, body] {
+            // The sheet takes the height its content asks for, up to 88 % of the window.
+            SheetHost *sheet = SheetHost::of(dialog);
+            if (!sheet || sheet->height() <= 0)
+                return;
+            // What stands around the scrolled body, as laid out now.
+            const int chrome = sheet->panel()->height() - scroll->height();
+            const int width = std::max(1, scroll->viewport()->width());
+            const int content = body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+            const int wanted = chrome + content + 2 * scroll->frameWidth();
+            sheet->setHeightFactor(std::min(0.88, qreal(wanted) / sheet->height()));
+        });
     };
     // Captureless: the sheet may go before the answer comes.
-    const auto load = [](QPointer<QDialog> guard, std::shared_ptr<State> st,
+    const auto load = [](QPointer<QWidget> guard, std::shared_ptr<State> st,
                          std::function<void()> render, QString key,
                          bool refresh) -> QCoro::Task<> {
         st->loading = true;
@@ -393,7 +527,15 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
     });
     QObject::connect(rewrite, &QPushButton::clicked, dialog, [=] { (*loadRef)(true); });
     (*loadRef)(false);
-    co_await wa_dialog_kit::exec(context, dialog);
+    SheetOptions options;
+    options.side = SheetSide::Bottom;
+    options.width = 640;
+    options.maxHeightFactor = 0.88;
+    SheetHost *sheet = SheetHost::open(host, dialog, options);
+    if (!sheet)
+        co_return;
+    auto closed = sheet->result();
+    co_await std::move(closed);
     *loadRef = nullptr;
 }
 
@@ -414,6 +556,8 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
     dialog->resize(540, 520);
     auto *outer = new QVBoxLayout(dialog);
     auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new AiIconBox(30, dialog), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("Ask AI about WhatsApp"), dialog,
                             QStringLiteral("font-weight: 700;")));
@@ -421,9 +565,7 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
                                            "screen."),
                             dialog, kGrey));
     head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("\u2715"), dialog);
-    close->setFlat(true);
-    close->setToolTip(QStringLiteral("Close"));
+    QPushButton *close = closeButton(dialog, QStringLiteral("waAskClose"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     head->addWidget(close, 0, Qt::AlignTop);
     outer->addLayout(head);
@@ -432,10 +574,18 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
     field->setObjectName(QStringLiteral("waAskQuestion"));
     field->setPlaceholderText(QStringLiteral("e.g. How do I give the inbox to Managers only?"));
     row->addWidget(field, 1);
-    auto *askButton = new QPushButton(QStringLiteral("Ask"), dialog);
+    auto *askButton = new QPushButton(dialog);
     askButton->setObjectName(QStringLiteral("waAskSend"));
     askButton->setToolTip(QStringLiteral("Ask"));
+    askButton->setFlat(true);
+    askButton->setIcon(icons::icon(QStringLiteral("send"), QColor(0x004B93), 20));
+    askButton->setIconSize(QSize(20, 20));
+    askButton->setCursor(Qt::PointingHandCursor);
     row->addWidget(askButton);
+    auto *askSpinner = new Spinner(18, 2, QColor(0x004B93), dialog);
+    askSpinner->setObjectName(QStringLiteral("waAskSpinner"));
+    askSpinner->hide();
+    row->addWidget(askSpinner);
     outer->addLayout(row);
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
@@ -454,7 +604,8 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
     auto askRef = std::make_shared<std::function<void(QString)>>();
     const auto render = [=] {
         askButton->setEnabled(!st->busy);
-        askButton->setText(st->busy ? QStringLiteral("...") : QStringLiteral("Ask"));
+        askButton->setVisible(!st->busy);
+        askSpinner->setVisible(st->busy);
         auto *body = new QWidget;
         auto *b = new QVBoxLayout(body);
         if (!st->answer && !st->busy) {
@@ -493,6 +644,14 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
                     const QString key = k.toString();
                     auto *chip = new QPushButton(relatedChipText(data, key), body);
                     chip->setObjectName(QStringLiteral("waAskRelated_") + key);
+                    const std::optional<WaFeature> known = data.byKey(key);
+                    const QString icon = !known        ? QStringLiteral("toggle_off")
+                                         : known->live ? QStringLiteral("bolt")
+                                                       : QStringLiteral("schedule");
+                    chip->setProperty("iconName", icon);
+                    chip->setIcon(icons::icon(icon, known && known->live ? QColor(0x00B853)
+                                                                         : QColor(0xB45309),
+                                              16));
                     QObject::connect(chip, &QPushButton::clicked, body, [st, key, guard] {
                         st->picked = key;
                         if (guard)
@@ -543,6 +702,41 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
 }
 
 } // namespace wa_control_widgets
+
+namespace {
+constexpr int kBadgeIcon = 12;
+constexpr int kBadgeIconGap = 3;
+} // namespace
+
+WaBadge::WaBadge(const QString &text, QColor fg, QColor bg, const QString &icon, QWidget *parent)
+    : PillLabel(text, parent), m_icon(icon), m_fg(fg)
+{
+    setObjectName(QStringLiteral("waBadge"));
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(10);
+    setFont(f);
+    pill::Style s;
+    s.foreground = fg;
+    s.background = bg;
+    s.radius = 6;
+    s.height = 20;
+    s.padding = 6;
+    if (!icon.isEmpty())
+        s.leading = kBadgeIcon + kBadgeIconGap;
+    setPillStyle(s);
+}
+
+void WaBadge::paintEvent(QPaintEvent *event)
+{
+    PillLabel::paintEvent(event);
+    if (m_icon.isEmpty())
+        return;
+    // The icon sits in the room the style leaves before the text.
+    QPainter p(this);
+    const QRect box(pillStyle().padding, (height() - kBadgeIcon) / 2, kBadgeIcon, kBadgeIcon);
+    icons::icon(m_icon, m_fg, kBadgeIcon).paint(&p, box);
+}
 
 PersonAvatar::PersonAvatar(const QString &name, int size, QWidget *parent)
     : QWidget(parent), m_initials(wa_control_widgets::initials(name)), m_size(size)

@@ -14,7 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class PillLabel;
+#include "core/widgets/pill.h"
 
 namespace wa_control_widgets {
 
@@ -24,8 +24,9 @@ inline const QString kAiTooLong = QStringLiteral("The AI took too long -- try ag
 QString waError(const std::exception &error);
 QString stripException(QString text);
 
-// Badges of the feature cards: text on a tint, corners of radius 6.
-PillLabel *badge(const QString &text, QColor fg, QColor bg, QWidget *parent);
+// Badges of the feature cards: an optional icon and text on a tint, corners of radius 6.
+PillLabel *badge(const QString &text, QColor fg, QColor bg, QWidget *parent,
+                 const QString &icon = {});
 PillLabel *liveBadge(QWidget *parent);
 PillLabel *plannedBadge(QWidget *parent);
 PillLabel *wholeBusinessBadge(QWidget *parent);
@@ -53,6 +54,22 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data,
 QString relatedChipText(const WaAdminData &data, const QString &key);
 
 } // namespace wa_control_widgets
+
+// A badge: text in small bold type on a tint, an icon (a Material icon name) before it.
+class WaBadge : public PillLabel
+{
+    Q_OBJECT
+public:
+    WaBadge(const QString &text, QColor fg, QColor bg, const QString &icon, QWidget *parent);
+    QString iconName() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    QColor m_fg;
+};
 
 // The initials disc of a person.
 class PersonAvatar : public QWidget
