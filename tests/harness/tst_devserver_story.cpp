@@ -154,6 +154,27 @@ private slots:
 
     // A created meeting shows in its tab and opens; the same key sent again is the same
     // meeting, a new key a new one.
+    // Meetings moved to a campaign are filed under it by the campaign's name; a follow-up joins
+    // the party's timeline and counts.
+    void meetingMovesAndFollowUpsStay()
+    {
+        const QJsonObject moved = object("POST", QStringLiteral("/api/crm/meetings/move-campaign/"),
+                                         QJsonObject{{"meeting_ids", QJsonArray{501, 502}}, {"campaign", 5}});
+        QCOMPARE(moved.value("moved").toInt(), 2);
+        QCOMPARE(object("GET", QStringLiteral("/api/crm/meetings/502/")).value("campaign_name").toString(), QStringLiteral("Dormant clients"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/meetings/move-campaign/"),
+                       QJsonObject{{"meeting_ids", QJsonArray{501}}, {"campaign", 999}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/meetings/move-campaign/"),
+                       QJsonObject{{"meeting_ids", QJsonArray{501}}, {"campaign", QJsonValue::Null}}).status, 200);
+        QVERIFY(object("GET", QStringLiteral("/api/crm/meetings/501/")).value("campaign_name").isNull());
+
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/followups/"),
+                       QJsonObject{{"client", 601}, {"channel", "CALL"}, {"note", "Spoke about the SIP"}}, "fu-1").status, 201);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/followups/"),
+                       QJsonObject{{"client", 601}, {"channel", "CALL"}, {"note", " "}}).status, 400);
+        QVERIFY(fetch("GET", QStringLiteral("/api/crm/parties/client/601/timeline/")).body.contains("Spoke about the SIP"));
+    }
+
     void createdMeetingShowsOnce()
     {
         const QJsonObject body{{"title", "Quarterly call"},

@@ -741,4 +741,72 @@ stub::Response aiParse(const ViewContext &c)
                                                                                {QStringLiteral("agenda"), text.trimmed()}}}});
 }
 
+stub::Response followUp(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const bool client = body.value(QLatin1String("client")).isDouble();
+    const QString type = client ? QStringLiteral("client") : QStringLiteral("associate");
+    const qint64 id = body.value(QLatin1String(client ? "client" : "associate")).toInteger();
+    std::optional<QJsonObject> party;
+    for (const QJsonValue &v : c.store.all(kParties))
+        if (v.toObject().value(QLatin1String("id")).toInteger() == id &&
+            v.toObject().value(QLatin1String("party_type")).toString() == type)
+            party = v.toObject();
+    if (!party)
+        return refused(404, QStringLiteral("No such client or associate."));
+    const QString note = body.value(QLatin1String("note")).toString().trimmed();
+    const QString channel = body.value(QLatin1String("channel")).toString();
+    if (note.isEmpty() || channel.isEmpty())
+        return refused(400, QStringLiteral("A channel and a note are needed."));
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    QString author;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            author = v.toObject().value(QLatin1String("full_name")).toString();
+    const QJsonObject event = c.store.create(
+        kTimeline,
+        QJsonObject{{QStringLiteral("party_type"), type},
+                    {QStringLiteral("party_id"), id},
+                    {QStringLiteral("event_type"), QStringLiteral("FOLLOWUP")},
+                    {QStringLiteral("title"), QStringLiteral("Follow-up · ") + channel},
+                    {QStringLiteral("description"), note},
+                    {QStringLiteral("created_at"), now},
+                    {QStringLiteral("can_edit"), true},
+                    {QStringLiteral("created_by_name"), author}},
+        c.request.header("Idempotency-Key"));
+    QJsonObject changes{{QStringLiteral("last_followup_at"), now},
+                        {QStringLiteral("last_contact_at"), now},
+                        {QStringLiteral("followup_count"), party->value(QLatin1String("followup_count")).toInt() + 1}};
+    if (body.value(QLatin1String("next_followup_date")).isString())
+        changes.insert(QStringLiteral("next_followup_date"), body.value(QLatin1String("next_followup_date")));
+    c.store.update(kParties, party->value(QLatin1String("id")).toInteger(), changes);
+    return jsonAnswer(201, QJsonObject{{QStringLiteral("id"), event.value(QLatin1String("id"))},
+                                       {type, id},
+                                       {QStringLiteral("channel"), channel},
+                                       {QStringLiteral("note"), note},
+                                       {QStringLiteral("created_at"), now}});
+}
+
+stub::Response moveToCampaign(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QJsonValue campaign = body.value(QLatin1String("campaign"));
+    QJsonValue name = QJsonValue::Null;
+    if (campaign.isDouble()) {
+        const std::optional<QJsonObject> found = c.store.find(kCampaigns, campaign.toInteger());
+        if (!found)
+            return refused(400, QStringLiteral("No such campaign."));
+        name = found->value(QLatin1String("name"));
+    }
+    int moved = 0;
+    for (const QJsonValue &id : body.value(QLatin1String("meeting_ids")).toArray())
+        moved += c.store.update(QStringLiteral("meetings"), id.toInteger(),
+                                QJsonObject{{QStringLiteral("campaign"), campaign.isDouble() ? campaign : QJsonValue()},
+                                            {QStringLiteral("campaign_name"), name}})
+                     .has_value();
+    if (moved == 0)
+        return refused(400, QStringLiteral("Pick the meetings to move."));
+    return jsonAnswer(200, QJsonObject{{QStringLiteral("moved"), moved}});
+}
+
 } // namespace norvane::devserver::meetings_hub

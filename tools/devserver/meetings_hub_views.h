@@ -51,5 +51,11 @@ stub::Response briefing(const ViewContext &c);
 // POST ai-parse/: a follow-up draft naming two candidates for kind "followup", else a meeting
 // tomorrow at 4 pm with the first client.
 stub::Response aiParse(const ViewContext &c);
+// POST crm/followups/ {client | associate, channel, note, next_followup_date}: a follow-up on
+// the party's timeline, its count and last contact moved.
+stub::Response followUp(const ViewContext &c);
+// POST crm/meetings/move-campaign/ {meeting_ids, campaign}: the meetings filed under the
+// campaign (or none), named from the campaign records.
+stub::Response moveToCampaign(const ViewContext &c);
 
 } // namespace norvane::devserver::meetings_hub

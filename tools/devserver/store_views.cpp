@@ -1400,6 +1400,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
         {QStringLiteral("lead_update"), leads::update},
+        {QStringLiteral("crm_followup"), meetings_hub::followUp},
+        {QStringLiteral("meetings_move_campaign"), meetings_hub::moveToCampaign},
         {QStringLiteral("payslip_adjust"), payroll::payslipAdjust},
         {QStringLiteral("payslip_deduction_edit"), payroll::payslipDeductionEdit},
         {QStringLiteral("payslip_bulk_finalize"), payroll::bulkFinalize},
