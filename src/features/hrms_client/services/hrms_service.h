@@ -498,6 +498,18 @@ public:
     // the caller's order); a 2xx answer is success.
     static QCoro::Task<> updateEmployeeJson(qint64 id, QByteArray body);
 
+    // ---- Recruitment creates sent once per send guard key ("Idempotency-Key" when not
+    // empty). "referred_by" is the employee's id, JSON null without a referrer.
+    static QCoro::Task<QJsonObject> createCandidateOnce(qint64 jobPostingId, QString name,
+                                                        QString email, QString phone,
+                                                        std::optional<qint64> referredBy,
+                                                        QString idempotencyKey = {});
+    static QCoro::Task<QJsonObject> createJobPostingOnce(QString title,
+                                                         std::optional<qint64> department,
+                                                         QString description,
+                                                         QString requirements, int openings,
+                                                         QString idempotencyKey = {});
+
 private:
     // The frame. Paths are relative to "/api/hrms", start and end with "/" before any query.
     static QString url(const QString &path);

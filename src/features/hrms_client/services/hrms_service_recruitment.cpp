@@ -285,3 +285,35 @@ QCoro::Task<QJsonObject> HrmsService::reviseExit(qint64 employeeId, QString last
                            {QStringLiteral("reason"), reason}};
     co_return co_await postObject(path, body);
 }
+
+// ---- Creates sent once per key
+
+QCoro::Task<QJsonObject> HrmsService::createCandidateOnce(qint64 jobPostingId, QString name,
+                                                          QString email, QString phone,
+                                                          std::optional<qint64> referredBy,
+                                                          QString idempotencyKey)
+{
+    net::requireId(jobPostingId);
+    const QJsonObject body{{QStringLiteral("job_posting"), jobPostingId},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("email"), email},
+                           {QStringLiteral("phone"), phone},
+                           {QStringLiteral("referred_by"), orNull(referredBy)}};
+    const QString path = QStringLiteral("/candidates/");
+    co_return co_await postKeyed(path, body, idempotencyKey);
+}
+
+QCoro::Task<QJsonObject> HrmsService::createJobPostingOnce(QString title,
+                                                           std::optional<qint64> department,
+                                                           QString description,
+                                                           QString requirements, int openings,
+                                                           QString idempotencyKey)
+{
+    const QJsonObject body{{QStringLiteral("title"), title},
+                           {QStringLiteral("department"), orNull(department)},
+                           {QStringLiteral("description"), description},
+                           {QStringLiteral("requirements"), requirements},
+                           {QStringLiteral("openings"), openings}};
+    const QString path = QStringLiteral("/job-postings/");
+    co_return co_await postKeyed(path, body, idempotencyKey);
+}

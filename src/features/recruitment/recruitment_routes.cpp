@@ -1,0 +1,36 @@
+#include "features/recruitment/recruitment_routes.h"
+
+#include "core/navigator.h"
+#include "features/recruitment/screens/candidate_detail_screen.h"
+#include "features/recruitment/screens/candidate_list_screen.h"
+#include "features/recruitment/screens/job_posting_list_screen.h"
+
+#include <QJsonObject>
+#include <QVariantMap>
+
+namespace recruitment_routes {
+
+QCoro::Task<> openOnboarding(QWidget *context, QJsonObject profile)
+{
+    Navigator *nav = Navigator::of(context);
+    if (!nav || !nav->hasRoute(onboarding()))
+        co_return;
+    auto t = nav->push(onboarding(), {{argProfile, profile.toVariantMap()}});
+    co_await std::move(t);
+}
+
+} // namespace recruitment_routes
+
+void registerRecruitmentRoutes(Navigator &navigator)
+{
+    using namespace recruitment_routes;
+    navigator.registerRoute(jobPostings(), [](const QVariantMap &) { return new JobPostingListScreen; });
+    navigator.registerRoute(candidates(), [](const QVariantMap &) { return new CandidateListScreen; });
+    navigator.registerRoute(candidatePipeline(), [](const QVariantMap &args) {
+        return new CandidateListScreen(args.value(argPostingId).toLongLong(),
+                                       args.value(argPostingTitle).toString());
+    });
+    navigator.registerRoute(candidateDetail(), [](const QVariantMap &args) {
+        return new CandidateDetailScreen(QJsonObject::fromVariantMap(args.value(argCandidate).toMap()));
+    });
+}
