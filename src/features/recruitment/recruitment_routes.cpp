@@ -3,7 +3,9 @@
 #include "core/navigator.h"
 #include "features/recruitment/screens/candidate_detail_screen.h"
 #include "features/recruitment/screens/candidate_list_screen.h"
+#include "features/recruitment/screens/interview_list_screen.h"
 #include "features/recruitment/screens/job_posting_list_screen.h"
+#include "features/recruitment/screens/open_positions_board.h"
 
 #include <QJsonObject>
 #include <QVariantMap>
@@ -25,7 +27,13 @@ void registerRecruitmentRoutes(Navigator &navigator)
 {
     using namespace recruitment_routes;
     navigator.registerRoute(jobPostings(), [](const QVariantMap &) { return new JobPostingListScreen; });
+    navigator.registerRoute(openPositions(),
+                            [](const QVariantMap &) { return new recruitment::OpenPositionsBoard; });
     navigator.registerRoute(candidates(), [](const QVariantMap &) { return new CandidateListScreen; });
+    navigator.registerRoute(interviews(), [](const QVariantMap &args) {
+        return new InterviewListScreen(args.value(argScorecardDue).toBool() ||
+                                       args.value(argStartOnPendingScorecards).toBool());
+    });
     navigator.registerRoute(candidatePipeline(), [](const QVariantMap &args) {
         return new CandidateListScreen(args.value(argPostingId).toLongLong(),
                                        args.value(argPostingTitle).toString());
