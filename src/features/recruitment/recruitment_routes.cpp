@@ -5,6 +5,8 @@
 #include "features/recruitment/screens/candidate_list_screen.h"
 #include "features/recruitment/screens/interview_list_screen.h"
 #include "features/recruitment/screens/job_posting_list_screen.h"
+#include "features/recruitment/screens/onboarding_review_screen.h"
+#include "features/recruitment/screens/onboarding_screen.h"
 #include "features/recruitment/screens/open_positions_board.h"
 
 #include <QJsonObject>
@@ -33,6 +35,11 @@ void registerRecruitmentRoutes(Navigator &navigator)
     navigator.registerRoute(interviews(), [](const QVariantMap &args) {
         return new InterviewListScreen(args.value(argScorecardDue).toBool() ||
                                        args.value(argStartOnPendingScorecards).toBool());
+    });
+    navigator.registerRoute(onboardingReviews(),
+                            [](const QVariantMap &) { return new OnboardingReviewScreen; });
+    navigator.registerRoute(onboarding(), [](const QVariantMap &args) {
+        return new OnboardingScreen(QJsonObject::fromVariantMap(args.value(argProfile).toMap()));
     });
     navigator.registerRoute(candidatePipeline(), [](const QVariantMap &args) {
         return new CandidateListScreen(args.value(argPostingId).toLongLong(),

@@ -509,6 +509,9 @@ public:
                                                          QString description,
                                                          QString requirements, int openings,
                                                          QString idempotencyKey = {});
+    // The new joiner's onboarding as JSON text written by the caller (its keys in the caller's
+    // order, "new_password" among them only when set).
+    static QCoro::Task<QJsonObject> submitOnboardingJson(QByteArray body);
 
 private:
     // The frame. Paths are relative to "/api/hrms", start and end with "/" before any query.

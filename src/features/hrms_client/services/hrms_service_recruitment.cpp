@@ -1,5 +1,6 @@
 // HrmsService: job postings, candidates, interviews, onboarding and exits.
 
+#include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/services/hrms_service_parts.h"
@@ -316,4 +317,14 @@ QCoro::Task<QJsonObject> HrmsService::createJobPostingOnce(QString title,
                            {QStringLiteral("openings"), openings}};
     const QString path = QStringLiteral("/job-postings/");
     co_return co_await postKeyed(path, body, idempotencyKey);
+}
+
+QCoro::Task<QJsonObject> HrmsService::submitOnboardingJson(QByteArray body)
+{
+    const QString address = url(QStringLiteral("/employees/me/onboarding/"));
+    const QByteArray method("POST");
+    const net::Response response = co_await send(method, address, body);
+    if (!response.isSuccess())
+        throw AppError(errorMessage(response), response.status);
+    co_return objectOf(decoded(response));
 }
