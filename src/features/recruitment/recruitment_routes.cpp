@@ -8,6 +8,7 @@
 #include "features/recruitment/screens/onboarding_review_screen.h"
 #include "features/recruitment/screens/onboarding_screen.h"
 #include "features/recruitment/screens/open_positions_board.h"
+#include "features/recruitment/screens/recruitment_reports_screen.h"
 
 #include <QJsonObject>
 #include <QVariantMap>
@@ -36,6 +37,7 @@ void registerRecruitmentRoutes(Navigator &navigator)
         return new InterviewListScreen(args.value(argScorecardDue).toBool() ||
                                        args.value(argStartOnPendingScorecards).toBool());
     });
+    navigator.registerRoute(reports(), [](const QVariantMap &) { return new RecruitmentReportsScreen; });
     navigator.registerRoute(onboardingReviews(),
                             [](const QVariantMap &) { return new OnboardingReviewScreen; });
     navigator.registerRoute(onboarding(), [](const QVariantMap &args) {
