@@ -7,6 +7,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/interview_list_screen.h"
+#include "features/shell/models/notification_targets.h"
 #include "features/recruitment/widgets/interview_actions.h"
 
 #include <QPlainTextEdit>
@@ -50,8 +51,11 @@ private slots:
         m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
         m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
         m_fx = recruit_test::window();
-        auto *screen = m_fx->push<InterviewListScreen>(recruitment_routes::interviews(),
-                                                       {{recruitment_routes::argScorecardDue, true}});
+        // The notification opens the interview route with its flag, without a gate.
+        const NotificationTarget *target = notification_targets::find(QStringLiteral("HRMS_SCORECARD_DUE"));
+        QVERIFY(target && target->gate == NotificationGate::open());
+        QCOMPARE(target->route, recruitment_routes::interviews());
+        auto *screen = m_fx->push<InterviewListScreen>(target->route, target->args);
         QVERIFY(screen);
         const RecordedRequest first = m_backend->requests("GET", hrms("/interviews/")).first();
         QCOMPARE(first.query.toString(), QStringLiteral("scorecard_due=1"));

@@ -289,7 +289,16 @@ stub::Response interviews(const ViewContext &c)
             continue;
         out.append(decorated(c, i));
     }
-    return stub::Response::json(200, out);
+    // Soonest first for what is coming, latest first for the rest.
+    QList<QJsonValue> rows(out.begin(), out.end());
+    std::stable_sort(rows.begin(), rows.end(), [upcoming](const QJsonValue &a, const QJsonValue &b) {
+        const QDateTime x = momentOf(a.toObject()), y = momentOf(b.toObject());
+        return upcoming ? x < y : x > y;
+    });
+    QJsonArray sorted;
+    for (const QJsonValue &v : rows)
+        sorted.append(v);
+    return stub::Response::json(200, sorted);
 }
 
 stub::Response interviewPending(const ViewContext &c)

@@ -243,13 +243,13 @@ void CandidateListScreen::updateFilterPanel()
                                         str(c, "email") + QLatin1Char(' ') + str(c, "phone")};
     }
     m_search->setSuggestions(suggestions);
-    QList<DropdownItem> items{{QVariant(), QStringLiteral("All postings"), {}, {}}};
+    QList<DropdownItem> items{{qint64(0), QStringLiteral("All postings"), {}, {}}};
     for (const QJsonValue &v : m_postings) {
         const QJsonObject p = v.toObject();
         items << DropdownItem{intOf(p.value(QStringLiteral("id"))), str(p, "title"), {}, {}};
     }
     m_postingPick->setItems(items);
-    m_postingPick->setValue(m_posting ? QVariant(*m_posting) : QVariant());
+    m_postingPick->setValue(QVariant(m_posting.value_or(0)));
     m_postingPick->setVisible(!m_pipeline);
     while (QLayoutItem *item = m_chipHolder->takeAt(0)) {
         delete item->widget();
@@ -292,7 +292,7 @@ QWidget *CandidateListScreen::filters()
         m_postingPick->setObjectName(QStringLiteral("candidatePostingFilter"));
         m_postingPick->setLabel(QStringLiteral("Posting"));
         connect(m_postingPick, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-            setPostingFilter(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+            setPostingFilter(v.toLongLong() > 0 ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
         });
         col->addWidget(m_postingPick);
         auto *chips = new QWidget;
@@ -414,13 +414,13 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
     auto *referrer = new SearchableDropdown;
     referrer->setObjectName(QStringLiteral("candidateReferrer"));
     referrer->setLabel(QStringLiteral("Referred by"));
-    QList<DropdownItem> people{{QVariant(), QStringLiteral("-- No referral --"), {}, {}}};
+    QList<DropdownItem> people{{qint64(0), QStringLiteral("-- No referral --"), {}, {}}};
     for (const QJsonValue &v : m_employees) {
         const QJsonObject e = v.toObject();
         people << DropdownItem{intOf(e.value(QStringLiteral("id"))), person_name::personLabel(e), {}, {}};
     }
     referrer->setItems(people);
-    referrer->setValue(QVariant());
+    referrer->setValue(qint64(0));
     if (m_employees.isEmpty()) {
         referrer->setHint(QStringLiteral("Employee list unavailable"));
         referrer->setEnabled(false);
@@ -469,7 +469,7 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
         const QString e = email->text().trimmed();
         const QString ph = phone->text().trimmed();
         const QVariant rv = referrer->currentValue();
-        const std::optional<qint64> ref = rv.isValid() ? std::optional<qint64>(rv.toLongLong()) : std::nullopt;
+        const std::optional<qint64> ref = rv.toLongLong() > 0 ? std::optional<qint64>(rv.toLongLong()) : std::nullopt;
         const QJsonObject body{{"job_posting", postingId}, {"name", n}, {"email", e}, {"phone", ph},
                                {"referred_by", ref ? QJsonValue(*ref) : QJsonValue()}};
         send::SendStep step = [postingId, n, e, ph, ref](QString key) -> QCoro::Task<send::Outcome> {

@@ -309,6 +309,7 @@ QWidget *JobPostingListScreen::postingCard(const QJsonObject &posting)
         menuButton->setIcon(icons::icon(QStringLiteral("more_vert")));
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto *menu = new QMenu(menuButton);
         QAction *toggle = menu->addAction(
             icons::icon(isOpen(posting) ? QStringLiteral("lock") : QStringLiteral("lock_open")),

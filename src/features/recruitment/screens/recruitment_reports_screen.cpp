@@ -210,15 +210,15 @@ QWidget *RecruitmentReportsScreen::filters()
     auto *pick = new SearchableDropdown;
     pick->setObjectName(QStringLiteral("reportPosting"));
     pick->setLabel(QStringLiteral("Posting"));
-    QList<DropdownItem> items{{QVariant(), QStringLiteral("All postings"), {}, {}}};
+    QList<DropdownItem> items{{qint64(0), QStringLiteral("All postings"), {}, {}}};
     if (m_report)
         for (const QJsonValue &v : listAt(*m_report, {"postings"}))
             items << DropdownItem{recruitment_ui::intOf(v.toObject().value(QStringLiteral("id"))),
                                   str(v.toObject(), "title"), {}, {}};
     pick->setItems(items);
-    pick->setValue(m_posting ? QVariant(*m_posting) : QVariant());
+    pick->setValue(QVariant(m_posting.value_or(0)));
     connect(pick, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        const std::optional<qint64> id = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+        const std::optional<qint64> id = v.toLongLong() > 0 ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
         QMetaObject::invokeMethod(this, [this, id] { setPosting(id); }, Qt::QueuedConnection);
     });
     m_filterColumn->addWidget(pick);

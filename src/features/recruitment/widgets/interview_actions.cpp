@@ -411,12 +411,12 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
     auto *leadPick = new SearchableDropdown;
     leadPick->setObjectName(QStringLiteral("panelLead"));
     leadPick->setLabel(QStringLiteral("Lead"));
-    QList<DropdownItem> leads{{QVariant(), QStringLiteral("No lead"), {}, {}}};
+    QList<DropdownItem> leads{{qint64(0), QStringLiteral("No lead"), {}, {}}};
     for (const QJsonValue &v : employees)
         leads << DropdownItem{intOf(v.toObject().value(QStringLiteral("id"))),
                               person_name::personLabel(v.toObject()), {}, {}};
     leadPick->setItems(leads);
-    leadPick->setValue(lead ? QVariant(*lead) : QVariant());
+    leadPick->setValue(QVariant(lead.value_or(0)));
     auto *mode = new QComboBox;
     mode->setObjectName(QStringLiteral("panelMode"));
     mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
@@ -465,7 +465,7 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
             if (box->isChecked())
                 panel.append(eid);
         const QVariant lv = leadPick->currentValue();
-        const std::optional<qint64> leadId = lv.isValid() ? std::optional<qint64>(lv.toLongLong()) : std::nullopt;
+        const std::optional<qint64> leadId = lv.toLongLong() > 0 ? std::optional<qint64>(lv.toLongLong()) : std::nullopt;
         const QString m = mode->currentData().toString();
         const QString ven = venue->text().trimmed();
         const QString r = round->currentData().toString();
