@@ -7,6 +7,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/smart_search_field.h"
@@ -575,6 +577,16 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
     dialog->setSubmit(QStringLiteral("Post the role"), submit);
     title->setFocus();
     auto shown = workforce_ui::wfShowDialog(dialog, this);
+    // What was typed stays until the server accepts it: a click beside the form does nothing
+    // and its Cancel and Escape ask first.
+    DialogBackdropOptions keep;
+    keep.dismissOnBackdrop = false;
+    DialogBackdrop::setOptions(dialog, keep);
+    dialog_leave::guard(dialog);
+    if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("wfCancel"))) {
+        cancel->disconnect(dialog);
+        connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+    }
     const int result = co_await std::move(shown);
     if (dlg)
         dlg->deleteLater();
