@@ -64,7 +64,7 @@ private slots:
     {
         m_backend = recruit_test::backend({});
         m_backend->on("POST", hrms("/employees/me/onboarding/"), FakeBackend::json(200, QJsonObject{{"ok", true}}));
-        m_fx = recruit_test::window();
+        m_fx = recruit_test::window(QSize(700, 800)); // one step at a time
         auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
                                                     {{recruitment_routes::argProfile,
                                                       QJsonObject{{"full_name", "Kiran"}, {"phone", "98"}}.toVariantMap()}});
@@ -111,7 +111,7 @@ private slots:
     {
         m_backend = recruit_test::backend({});
         m_backend->on("POST", hrms("/employees/me/onboarding/"), FakeBackend::json(400, QJsonObject{{"error", "PAN looks wrong"}}));
-        m_fx = recruit_test::window();
+        m_fx = recruit_test::window(QSize(700, 800));
         const QJsonObject profile{{"full_name", "Kiran"}, {"phone", "111"},
                                   {"pending_profile_data", QJsonObject{{"phone", "222"}, {"gender", "FEMALE"}}},
                                   {"onboarding_note", "Fix the PAN"}, {"onboarding_reviewed_by_name", " Meera "}};
@@ -134,6 +134,24 @@ private slots:
         QVERIFY(!m_fx->snackText().contains("Exception"));
         QCOMPARE(m_fx->nav->currentPage(), screen); // stays, with every value
         QTRY_VERIFY(!screen->isSubmitting());
+    }
+
+    void wideLayoutShowsEverySectionAndScrollsToAFailure()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(1300, 800));
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile,
+                                                      QJsonObject{{"full_name", "Kiran"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}}.toVariantMap()}});
+        QVERIFY(screen && screen->isWide());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("stepCard%1").arg(i))->isVisible());
+        QCOMPARE(screen->doneCount(), 1); // resubmission: the password step is done
+        findChildWidget<QLineEdit>(screen, QStringLiteral("phone"))->clear();
+        detach(screen->submit());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Phone number is required")));
+        QCOMPARE(screen->currentStep(), 0); // the wide layout scrolls instead
+        QCOMPARE(m_backend->requestCount(), 0);
     }
 
     void reviewApprovesAndReloadsAndCardsStayBusyOnTheirOwn()

@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,10 +127,29 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     connect(m_phone, &QLineEdit::textChanged, this, [this] { m_phoneError->hide(); });
     connect(m_address, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
 
-    auto *root = new QVBoxLayout(this);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(sidePanel());
+    auto *main = new QWidget;
+    outer->addWidget(main, 1);
+    auto *root = new QVBoxLayout(main);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(header());
+    m_header = header();
+    root->addWidget(m_header);
+    m_topBar = new QWidget;
+    auto *tb = new QHBoxLayout(m_topBar);
+    tb->setContentsMargins(20, 12, 20, 12);
+    tb->addWidget(label(QStringLiteral("Complete your profile"), 17, 800), 1);
+    m_progress = label(QString(), 12, 600, QColor(0xFF64748B));
+    m_progress->setObjectName(QStringLiteral("onboardingProgress"));
+    tb->addWidget(m_progress);
+    m_wideSignOut = new QPushButton(QStringLiteral("Sign out"));
+    workforce_ui::wfSecondaryButton(m_wideSignOut);
+    connect(m_wideSignOut, &QPushButton::clicked, m_signOut, &QPushButton::click);
+    tb->addWidget(m_wideSignOut);
+    root->addWidget(m_topBar);
     auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(14, 14, 14, 14);
@@ -148,12 +166,13 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
         bl->addWidget(label(m_note, 13, 400, QColor(0xFF0F172A), true));
         col->addWidget(banner);
     }
-    m_steps = new QStackedWidget;
-    for (int i = 0; i < 5; ++i)
-        m_steps->addWidget(stepCard(i));
-    col->addWidget(m_steps);
+    for (int i = 0; i < 5; ++i) {
+        m_cards << stepCard(i);
+        col->addWidget(m_cards.last());
+    }
     col->addStretch(1);
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);
@@ -455,15 +474,88 @@ void OnboardingScreen::back()
 
 void OnboardingScreen::goToStep(int step)
 {
-    m_step = std::clamp(step, 0, 4);
+    step = std::clamp(step, 0, 4);
+    if (isWide()) {
+        // All five sections show: the page scrolls to the one asked for.
+        m_scroll->ensureWidgetVisible(m_cards.at(step), 0, 20);
+        return;
+    }
+    m_step = step;
     refresh();
+}
+
+bool OnboardingScreen::isWide() const
+{
+    return width() >= 900;
+}
+
+void OnboardingScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+QWidget *OnboardingScreen::sidePanel()
+{
+    m_side = new QWidget;
+    m_side->setObjectName(QStringLiteral("onboardingSide"));
+    m_side->setAttribute(Qt::WA_StyledBackground);
+    m_side->setStyleSheet(QStringLiteral("#onboardingSide{background:#004B93;}"));
+    m_side->setFixedWidth(340);
+    auto *col = new QVBoxLayout(m_side);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(10);
+    col->addWidget(label(QStringLiteral("Brevanta HRMS"), 12, 700, QColor(0xFFDCE8F7)));
+    const QString name = person_name::personName(m_profile);
+    col->addWidget(label(name.isEmpty() ? QStringLiteral("Welcome aboard") : QStringLiteral("Welcome aboard,\n") + name,
+                         20, 800, Qt::white, true));
+    col->addWidget(label(QStringLiteral("Complete your profile to get started. It takes about 3 minutes."), 12, 400,
+                         QColor(0xFFDCE8F7), true));
+    if (!str(m_profile, "employee_code").isEmpty())
+        col->addWidget(label(QStringLiteral("Employee code · ") + str(m_profile, "employee_code"), 12, 600, Qt::white));
+    col->addSpacing(8);
+    for (int i = 0; i < 5; ++i) {
+        auto *b = new QPushButton;
+        b->setObjectName(QStringLiteral("sideStep%1").arg(i));
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton{color:white;text-align:left;border:none;font-size:13px;padding:6px 0;}"));
+        connect(b, &QPushButton::clicked, this, [this, i] { goToStep(i); });
+        m_sideSteps << b;
+        col->addWidget(b);
+    }
+    col->addStretch(1);
+    col->addWidget(label(QStringLiteral("YOUR WORK SCHEDULE · SET BY HR"), 10, 700, QColor(0xFFDCE8F7)));
+    const QJsonValue display = m_profile.value(QStringLiteral("week_off_day_display"));
+    const QString day = display.isUndefined() || display.isNull()
+                            ? leave_calendar::weekOffDayLabel(m_profile.value(QStringLiteral("week_off_day")))
+                            : recruitment_ui::textOf(display);
+    QStringList chips{day + QStringLiteral(" off"), QStringLiteral("2nd & 4th Sat off")};
+    const QString shift = scheduleTime(str(m_profile, "shift_start_time"));
+    if (!shift.isEmpty())
+        chips << QStringLiteral("Starts ") + shift;
+    if (!str(m_profile, "daily_work_hours").isEmpty())
+        chips << str(m_profile, "daily_work_hours") + QStringLiteral(" hrs/day");
+    col->addWidget(label(chips.join(QStringLiteral("  ·  ")), 12, 600, Qt::white, true));
+    col->addWidget(label(QStringLiteral("Talk to HR if something here looks wrong."), 11, 400, QColor(0xFFDCE8F7), true));
+    return m_side;
 }
 
 void OnboardingScreen::refresh()
 {
-    if (!m_steps)
+    if (m_cards.size() < 5)
         return;
-    m_steps->setCurrentIndex(m_step);
+    const bool wide = isWide();
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cards[i]->setVisible(wide || i == m_step);
+    m_side->setVisible(wide);
+    m_header->setVisible(!wide);
+    m_topBar->setVisible(wide);
+    m_progress->setText(QStringLiteral("%1 of 5 done").arg(doneCount()));
+    m_wideSignOut->setEnabled(!m_submitting);
+    for (int i = 0; i < m_sideSteps.size(); ++i)
+        m_sideSteps[i]->setText((stepDone(i) ? QStringLiteral("✓  ") : QStringLiteral("%1  ").arg(i + 1)) +
+                                QString::fromLatin1(kSteps[i].title));
     m_stepLine->setText(QStringLiteral("Step %1 of 5 · %2").arg(m_step + 1).arg(QString::fromLatin1(kSteps[m_step].title)));
     for (int i = 0; i < m_segments.size(); ++i) {
         const QString color = i < m_step ? QStringLiteral("#34D399") : i == m_step ? QStringLiteral("#FFFFFF")
@@ -475,11 +567,11 @@ void OnboardingScreen::refresh()
         b->setChecked(b->objectName() == QStringLiteral("gender_") + m_gender);
         b->setEnabled(!m_submitting);
     }
-    m_back->setVisible(m_step > 0);
+    m_back->setVisible(!wide && m_step > 0);
     m_back->setEnabled(!m_submitting);
-    m_continue->setVisible(m_step < 4);
-    m_submit->setVisible(m_step == 4);
-    m_reviewLine->setVisible(m_step == 4);
+    m_continue->setVisible(!wide && m_step < 4);
+    m_submit->setVisible(wide || m_step == 4);
+    m_reviewLine->setVisible(wide || m_step == 4);
     m_submit->setEnabled(!m_submitting);
     m_submit->setText(m_submitting ? QStringLiteral("Sending…") : QStringLiteral("Submit for review"));
     m_signOut->setEnabled(!m_submitting);

@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 class OnboardingScreen : public QWidget
@@ -48,10 +47,17 @@ public:
 
     static QString scheduleTime(const QString &text);
 
+    // At least 900 wide: a side panel and all five sections at once.
+    bool isWide() const;
+
 signals:
     void submitted();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    QWidget *sidePanel();
     QWidget *header();
     QWidget *stepCard(int step);
     QWidget *scheduleCard();
@@ -78,7 +84,12 @@ private:
     QLabel *m_stepLine = nullptr, *m_photoText = nullptr;
     QList<QPushButton *> m_segments;
     QList<QPushButton *> m_genderButtons;
-    QStackedWidget *m_steps = nullptr;
+    QList<QWidget *> m_cards;
+    QList<QPushButton *> m_sideSteps;
+    QWidget *m_side = nullptr, *m_header = nullptr, *m_topBar = nullptr;
+    QLabel *m_progress = nullptr;
+    QPushButton *m_wideSignOut = nullptr;
+    class QScrollArea *m_scroll = nullptr;
     QPushButton *m_back = nullptr, *m_continue = nullptr, *m_submit = nullptr, *m_signOut = nullptr,
                 *m_photoButton = nullptr;
     QLabel *m_reviewLine = nullptr;
