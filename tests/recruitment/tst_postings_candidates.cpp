@@ -11,6 +11,7 @@
 #include "features/recruitment/screens/job_posting_list_screen.h"
 
 #include <QLineEdit>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -231,6 +232,8 @@ private slots:
         m_backend = recruit_test::backend(kManager);
         QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "APPLIED"}};
         m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"full_name", "Ravi"}}}));
         m_backend->hold("PUT", hrms("/candidates/5/"));
         m_backend->on("PUT", hrms("/candidates/5/"), FakeBackend::json(200, QJsonObject{}));
         m_fx = recruit_test::window();
@@ -253,11 +256,51 @@ private slots:
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Moved to Screening")));
     }
 
+    void bookingAsksBeforeAClashAndSendsAgain()
+    {
+        m_backend = recruit_test::backend(kManager + QStringList{"hrms_interviews_edit"});
+        QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "INTERVIEW"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"full_name", "Ravi"}}}));
+        m_backend->onSequence("POST", hrms("/interviews/"),
+                              {FakeBackend::json(409, QJsonObject{{"error", "Ravi is busy then"}, {"clashes", QJsonArray{QJsonObject{{"id", 1}}}}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 40}, {"mailed_to", QJsonArray{"ravi@x.test"}}})});
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                         {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("bookInterview"));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("bookInterviewDialog")));
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("bookLink"), QStringLiteral("file:///C:/tools/run.exe"));
+        click(dialog->submitButton());
+        QTest::qWait(30);
+        QVERIFY(showsText(dialog, QStringLiteral("A meeting link starts with http:// or https://")));
+        QCOMPARE(m_backend->requests("POST", hrms("/interviews/")).size(), 0);
+        findChildWidget<QLineEdit>(dialog, QStringLiteral("bookLink"))->setText(QStringLiteral("https://meet.example.com/a"));
+        click(dialog->submitButton());
+        QDialog *ask = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, QStringLiteral("Ravi is busy then")));
+        click(ask, QStringLiteral("wfConfirmButton"));
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/interviews/"), 2));
+        const QJsonObject first = m_backend->requests("POST", hrms("/interviews/")).first().json().toObject();
+        const QJsonObject second = m_backend->requests("POST", hrms("/interviews/")).last().json().toObject();
+        QVERIFY(!first.contains("allow_clash"));
+        QCOMPARE(second.value("allow_clash"), QJsonValue(true));
+        QCOMPARE(second.value("candidate"), QJsonValue(5));
+        QCOMPARE(second.value("meeting_link"), QJsonValue("https://meet.example.com/a"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Interview booked · emailed to ravi@x.test")));
+    }
+
     void viewRightIsCheckedOnEntry()
     {
         m_backend = recruit_test::backend({});
         m_fx = recruit_test::window();
-        for (const QString &route : {recruitment_routes::jobPostings(), recruitment_routes::candidates()}) {
+        for (const QString &route : {recruitment_routes::jobPostings(), recruitment_routes::candidates(),
+                                     recruitment_routes::interviews(), recruitment_routes::reports(),
+                                     recruitment_routes::onboardingReviews()}) {
             m_fx->pushRoute(route);
             QTRY_VERIFY(m_fx->nav->currentRoute() == route);
             auto *page = qobject_cast<RecruitPage *>(m_fx->nav->currentPage());

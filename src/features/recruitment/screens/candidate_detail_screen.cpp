@@ -11,6 +11,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/models/recruit.h"
+#include "features/recruitment/widgets/interview_actions.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
 #include <QHBoxLayout>
@@ -54,11 +55,36 @@ QCoro::Task<> CandidateDetailScreen::prepare()
 QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
 {
     QPointer<CandidateDetailScreen> self(this);
-    auto t = HrmsService::fetchCandidate(intOf(m_candidate.value(QStringLiteral("id"))));
+    const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
+    auto t = HrmsService::fetchCandidate(id);
+    auto booked = HrmsService::fetchInterviews(id);
     const QJsonObject record = co_await std::move(t);
-    co_return [self, record] {
-        if (self)
-            self->m_candidate = record;
+    const QJsonArray interviews = co_await std::move(booked);
+    QJsonArray employees;
+    if (self && m_employees.isEmpty() && m_canEdit) {
+        try {
+            auto e = HrmsService::fetchEmployees();
+            const QJsonArray list = co_await std::move(e);
+            employees = list;
+        } catch (const std::exception &) {
+            // The panel pickers then say the list is unavailable.
+        }
+    }
+    co_return [self, record, interviews, employees] {
+        if (!self)
+            return;
+        self->m_candidate = record;
+        // The dialogs name the candidate from the interview.
+        QJsonArray named;
+        for (const QJsonValue &v : interviews) {
+            QJsonObject i = v.toObject();
+            if (!i.contains(QStringLiteral("candidate_name")))
+                i.insert(QStringLiteral("candidate_name"), record.value(QStringLiteral("name")));
+            named.append(i);
+        }
+        self->m_interviews = named;
+        if (!employees.isEmpty())
+            self->m_employees = employees;
     };
 }
 
@@ -129,7 +155,86 @@ QWidget *CandidateDetailScreen::content()
     WfCard::Options o;
     o.accent = Recruit::stageColor(stage);
     auto *card = new WfCard(inner, o);
-    return recruit_widgets::scrollList({card}, QMargins(16, 16, 16, 24));
+    QList<QWidget *> items{card};
+    QWidget *book = nullptr;
+    if (m_canEdit) {
+        auto *b = new QPushButton(icons::icon(QStringLiteral("event_available")), QStringLiteral("Book an interview"));
+        b->setObjectName(QStringLiteral("bookInterview"));
+        workforce_ui::wfSecondaryButton(b, QColor(0xFF004B93));
+        QPointer<CandidateDetailScreen> self(this);
+        const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
+        connect(b, &QPushButton::clicked, this, [self, id] {
+            detach([](QPointer<CandidateDetailScreen> self, qint64 id) -> QCoro::Task<> {
+                auto t = interview_actions::bookInterview(self, id, self->m_employees);
+                const bool changed = co_await std::move(t);
+                if (changed && self)
+                    co_await self->load();
+            }(self, id));
+        });
+        book = b;
+    }
+    items << new WfSectionLabel(QStringLiteral("Interviews"), QString::number(m_interviews.size()), {}, {}, book);
+    if (m_interviews.isEmpty())
+        items << label(QStringLiteral("No interview is booked yet."), 13, 400, QColor(0xFF64748B));
+    for (const QJsonValue &v : std::as_const(m_interviews))
+        items << interviewRow(v.toObject());
+    return recruit_widgets::scrollList(items, QMargins(16, 16, 16, 24));
+}
+
+QWidget *CandidateDetailScreen::interviewRow(const QJsonObject &i)
+{
+    const QString status = str(i, "status");
+    const QColor tint = Recruit::interviewStatusColor(status);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    const QString when = date_utils::formatIst(i.value(QStringLiteral("scheduled_at")));
+    top->addWidget(label(when.isEmpty() ? QStringLiteral("No date on record") : when + QStringLiteral(" IST"), 13, 700), 1);
+    top->addWidget(new WfPill(Recruit::interviewStatusLabel(status), tint, {}, true));
+    col->addLayout(top);
+    if (!Recruit::roundOf(i).isEmpty())
+        col->addWidget(label(Recruit::roundOf(i), 12, 400, QColor(0xFF64748B)));
+    QList<QPair<QString, int>> actions;
+    const bool scheduled = status == u"SCHEDULED";
+    if (scheduled && m_canEdit)
+        actions << qMakePair(QStringLiteral("Details"), 0) << qMakePair(QStringLiteral("Move or cancel"), 1);
+    if (Recruit::canFileScorecard(i))
+        actions << qMakePair(i.value(QStringLiteral("my_scorecard")).isObject() ? QStringLiteral("Your scorecard")
+                                                                                 : QStringLiteral("Fill scorecard"), 2);
+    if (m_canEdit && Recruit::canMarkNoShow(i))
+        actions << qMakePair(QStringLiteral("No-show"), 3);
+    if (scheduled && m_canEdit && Recruit::started(i))
+        actions << qMakePair(QStringLiteral("Close"), 4);
+    QList<QWidget *> buttons;
+    for (const auto &[text, which] : actions) {
+        auto *b = new QPushButton(text);
+        workforce_ui::wfSecondaryButton(b, tint);
+        connect(b, &QPushButton::clicked, this, [this, which = which, i] { act(which, i); });
+        buttons << b;
+    }
+    if (!buttons.isEmpty())
+        col->addWidget(recruit_widgets::flowRow(buttons));
+    WfCard::Options o;
+    o.accent = tint;
+    return new WfCard(inner, o);
+}
+
+void CandidateDetailScreen::act(int which, const QJsonObject &interview)
+{
+    QPointer<CandidateDetailScreen> self(this);
+    detach([](QPointer<CandidateDetailScreen> self, int which, QJsonObject i) -> QCoro::Task<> {
+        bool changed = false;
+        switch (which) {
+        case 0: { auto t = interview_actions::editInterviewPanel(self, i, self->m_employees); changed = co_await std::move(t); break; }
+        case 1: { auto t = interview_actions::cancelOrRescheduleInterview(self, i); changed = co_await std::move(t); break; }
+        case 2: { auto t = interview_actions::fileInterviewScorecard(self, i); changed = co_await std::move(t); break; }
+        case 3: { auto t = interview_actions::markInterviewNoShow(self, i); changed = co_await std::move(t); break; }
+        default: { auto t = interview_actions::closeInterview(self, i); changed = co_await std::move(t); break; }
+        }
+        if (changed && self)
+            co_await self->load();
+    }(self, which, interview));
 }
 
 QCoro::Task<> CandidateDetailScreen::moveTo(QString stage)

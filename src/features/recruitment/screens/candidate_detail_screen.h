@@ -5,6 +5,7 @@
 
 #include "features/recruitment/screens/recruit_page.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 class QPushButton;
@@ -26,7 +27,12 @@ protected:
     QWidget *content() override;
 
 private:
+    QWidget *interviewRow(const QJsonObject &interview);
+    void act(int which, const QJsonObject &interview);
+
     QJsonObject m_candidate;
+    QJsonArray m_interviews;
+    QJsonArray m_employees;
     bool m_canEdit = false;
     class QObject *m_guardHolder = nullptr;
 };

@@ -483,4 +483,84 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
     co_return done;
 }
 
+QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees)
+{
+    QPointer<QWidget> ctx(context);
+    const QTimeZone ist(date_utils::kIstOffsetSeconds);
+    auto *when = new QDateTimeEdit(QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(ist).date().addDays(1), QTime(11, 0), ist));
+    when->setObjectName(QStringLiteral("bookTime"));
+    when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
+    when->setCalendarPopup(true);
+    auto *round = new QComboBox;
+    round->setObjectName(QStringLiteral("bookRound"));
+    for (const char *r : {"HR", "TECHNICAL", "MANAGERIAL", "FINAL"})
+        round->addItem(Recruit::roundName(QString::fromLatin1(r)), QString::fromLatin1(r));
+    auto *mode = new QComboBox;
+    mode->setObjectName(QStringLiteral("bookMode"));
+    mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
+    mode->addItem(QStringLiteral("In person"), QStringLiteral("IN_PERSON"));
+    mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
+    auto *link = new QLineEdit;
+    link->setObjectName(QStringLiteral("bookLink"));
+    auto *linkError = label(QStringLiteral("A meeting link starts with http:// or https://"), 11, 400, QColor(0xFFDC2626));
+    linkError->hide();
+    auto *venue = new QLineEdit;
+    venue->setObjectName(QStringLiteral("bookVenue"));
+    auto *length = new QSpinBox;
+    length->setRange(15, 480);
+    length->setSingleStep(15);
+    length->setValue(45);
+    length->setSuffix(QStringLiteral(" min"));
+    QList<QWidget *> items{label(QStringLiteral("When"), 12, 600), when, label(QStringLiteral("Round"), 12, 600), round,
+                           label(QStringLiteral("Mode"), 12, 600), mode, label(QStringLiteral("Meeting link"), 12, 600),
+                           link, linkError, label(QStringLiteral("Venue"), 12, 600), venue,
+                           label(QStringLiteral("Length"), 12, 600), length, label(QStringLiteral("Panel"), 12, 600)};
+    QList<QPair<qint64, QCheckBox *>> boxes;
+    if (employees.isEmpty())
+        items << label(QStringLiteral("Employee list unavailable"), 12, 400, QColor(0xFF94A3B8));
+    for (const QJsonValue &v : employees) {
+        auto *box = new QCheckBox(person_name::personLabel(v.toObject()));
+        boxes << qMakePair(intOf(v.toObject().value(QStringLiteral("id"))), box);
+        items << box;
+    }
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Book an interview");
+    o.icon = QStringLiteral("event_available");
+    o.content = column(items);
+    o.submitLabel = QStringLiteral("Book");
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("bookInterviewDialog"));
+    Sender s{dialog};
+    dialog->setSubmit(o.submitLabel, [=] {
+        const QString url = link->text().trimmed();
+        const bool badLink = !url.isEmpty() && !isMeetingLink(url);
+        linkError->setVisible(badLink);
+        if (badLink)
+            return;
+        QJsonArray panel;
+        std::optional<qint64> lead;
+        for (const auto &[eid, box] : boxes)
+            if (box->isChecked()) {
+                panel.append(eid);
+                if (!lead)
+                    lead = eid;
+            }
+        const QString at = QDateTime(when->date(), when->time(), ist).toString(Qt::ISODate);
+        const QString r = round->currentData().toString();
+        const QString m = mode->currentData().toString();
+        const QString ven = venue->text().trimmed();
+        const int minutes = length->value();
+        detach(sendFrom(s, [=](bool allowClash) -> Send {
+            return [=]() {
+                return HrmsService::scheduleInterview(candidateId, at, minutes, r, m, url, ven, panel, lead, allowClash);
+            };
+        }));
+    });
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, QStringLiteral("Interview booked") + recruitment_ui::interviewMailNote(*s.answer));
+    co_return done;
+}
+
 } // namespace interview_actions

@@ -28,5 +28,7 @@ QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview);
 QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview);
 QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject interview);
 QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJsonArray employees);
+// Books a slot for the candidate (the time picked in India time); a reported clash asks first.
+QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees);
 
 } // namespace interview_actions
