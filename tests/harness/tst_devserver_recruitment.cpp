@@ -78,7 +78,17 @@ private slots:
         for (const QJsonValue &p : list("/api/hrms/job-postings/"))
             closed = closed || (p.toObject().value("id").toInt() == posting && p.toObject().value("status") == "CLOSED");
         QVERIFY(closed);
+        const QJsonObject slot{{"candidate", candidate}, {"scheduled_at", "2031-01-06T11:00:00+05:30"}, {"duration_minutes", 45},
+                               {"round_type", "HR"}, {"mode", "ONLINE"}, {"meeting_link", "https://meet.example.com/z"},
+                               {"venue", ""}, {"panel", QJsonArray{142}}, {"lead", 142}};
+        QCOMPARE(call("POST", "/api/hrms/interviews/", slot).status, 201);
+        QCOMPARE(list(QStringLiteral("/api/hrms/interviews/?candidate=%1").arg(candidate)).size(), 1);
+        QCOMPARE(call("POST", "/api/hrms/interviews/", slot).status, 409); // the same member, the same moment
+        QJsonObject allowed = slot;
+        allowed.insert("allow_clash", true);
+        QCOMPARE(call("POST", "/api/hrms/interviews/", allowed).status, 201);
         QCOMPARE(call("DELETE", QStringLiteral("/api/hrms/job-postings/%1/").arg(posting)).status, 200);
+        QCOMPARE(list(QStringLiteral("/api/hrms/interviews/?candidate=%1").arg(candidate)).size(), 0);
         QCOMPARE(list(QStringLiteral("/api/hrms/candidates/?job_posting=%1").arg(posting)).size(), 0);
     }
 

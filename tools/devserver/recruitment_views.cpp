@@ -301,6 +301,45 @@ stub::Response interviews(const ViewContext &c)
     return stub::Response::json(200, sorted);
 }
 
+stub::Response interviewCreate(const ViewContext &c)
+{
+    const QJsonObject b = body(c);
+    const qint64 candidate = idOf(b.value(QLatin1String("candidate")));
+    if (!c.store.find(kCandidates, candidate))
+        return error(400, QStringLiteral("That candidate does not exist"));
+    const QDateTime at = QDateTime::fromString(text(b, "scheduled_at"), Qt::ISODate);
+    if (!at.isValid())
+        return error(400, QStringLiteral("scheduled_at: pick a date and time"));
+    QJsonArray members;
+    const qint64 lead = idOf(b.value(QLatin1String("lead")));
+    for (const QJsonValue &e : b.value(QLatin1String("panel")).toArray()) {
+        // A panel member already booked at that moment is a clash, unless allowed.
+        for (const QJsonValue &v : c.store.all(kInterviews)) {
+            const QJsonObject i = v.toObject();
+            if (text(i, "status") != u"SCHEDULED" || momentOf(i) != at || b.value(QLatin1String("allow_clash")).toBool())
+                continue;
+            for (const QJsonValue &m : i.value(QLatin1String("panel_members")).toArray())
+                if (idOf(m.toObject().value(QLatin1String("employee"))) == idOf(e))
+                    return stub::Response::json(409, QJsonObject{{"error", QStringLiteral("%1 already has an interview then").arg(text(m.toObject(), "name"))},
+                                                                 {"clashes", QJsonArray{QJsonObject{{"interview", i.value(QLatin1String("id"))}}}}});
+        }
+        members.append(QJsonObject{{"employee", e}, {"name", QStringLiteral("Employee %1").arg(idOf(e))},
+                                   {"is_lead", idOf(e) == lead}, {"has_scorecard", false}});
+    }
+    int round = 1;
+    for (const QJsonValue &v : c.store.all(kInterviews))
+        if (idOf(v.toObject().value(QLatin1String("candidate"))) == candidate && text(v.toObject(), "status") != u"NO_SHOW")
+            ++round;
+    QJsonObject record{{"candidate", candidate}, {"scheduled_at", at.toString(Qt::ISODate)}, {"status", "SCHEDULED"},
+                       {"round_no", round}, {"round_type", b.value(QLatin1String("round_type"))},
+                       {"mode", b.value(QLatin1String("mode"))}, {"meeting_link", b.value(QLatin1String("meeting_link"))},
+                       {"venue", b.value(QLatin1String("venue"))}, {"duration_minutes", b.value(QLatin1String("duration_minutes"))},
+                       {"panel_members", members}};
+    QJsonObject made = decorated(c, c.store.create(kInterviews, record, c.request.header("Idempotency-Key")));
+    made.insert(QStringLiteral("mailed_to"), mailedTo(made));
+    return stub::Response::json(201, made);
+}
+
 stub::Response interviewPending(const ViewContext &c)
 {
     int panel = 0, link = 0, owed = 0, owedInterviews = 0, mine = 0;

@@ -25,6 +25,7 @@ stub::Response candidate(const ViewContext &c);
 stub::Response candidateCreate(const ViewContext &c);
 stub::Response candidateUpdate(const ViewContext &c);
 stub::Response interviews(const ViewContext &c);
+stub::Response interviewCreate(const ViewContext &c);
 stub::Response interviewPending(const ViewContext &c);
 stub::Response interviewUpdate(const ViewContext &c);
 stub::Response scorecard(const ViewContext &c);

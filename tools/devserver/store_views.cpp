@@ -1407,6 +1407,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recruit_candidate_update"), recruitment::candidateUpdate},
         {QStringLiteral("recruit_interviews"), recruitment::interviews},
         {QStringLiteral("recruit_interview_pending"), recruitment::interviewPending},
+        {QStringLiteral("recruit_interview_create"), recruitment::interviewCreate},
         {QStringLiteral("recruit_interview_update"), recruitment::interviewUpdate},
         {QStringLiteral("recruit_scorecard"), recruitment::scorecard},
         {QStringLiteral("recruit_report"), recruitment::report},
