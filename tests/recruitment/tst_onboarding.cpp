@@ -165,7 +165,7 @@ private slots:
         m_backend->hold("POST", hrms("/employees/4/onboarding/approve/"));
         m_backend->on("POST", hrms("/employees/4/onboarding/approve/"), FakeBackend::json(200, QJsonObject{}));
         m_backend->hold("POST", hrms("/employees/5/onboarding/approve/"));
-        m_backend->on("POST", hrms("/employees/5/onboarding/approve/"), FakeBackend::json(400, QJsonObject{{"error", "Not yours to approve"}}));
+        m_backend->on("POST", hrms("/employees/5/onboarding/approve/"), FakeBackend::json(403, QJsonObject{{"error", "You cannot approve your own onboarding"}}));
         m_fx = recruit_test::window();
         auto *screen = m_fx->push<OnboardingReviewScreen>(recruitment_routes::onboardingReviews());
         QVERIFY(screen);
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(m_backend->waitForHeld("POST", hrms("/employees/5/onboarding/approve/"), 1));
         QVERIFY(screen->isBusy(4) && screen->isBusy(5));
         m_backend->release("POST", hrms("/employees/5/onboarding/approve/"));
-        QVERIFY(m_fx->waitForSnack(QStringLiteral("Not yours to approve")));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("You cannot approve your own onboarding")));
         QTRY_VERIFY(!screen->isBusy(5));
         QVERIFY(screen->isBusy(4)); // the first decision is still running
         m_backend->release("POST", hrms("/employees/4/onboarding/approve/"));

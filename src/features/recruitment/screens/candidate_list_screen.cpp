@@ -38,7 +38,7 @@ using recruitment_ui::textOf;
 using recruitment_ui::str;
 
 const QStringList kHeaders{"Name", "Stage", "Posting", "Department", "Email", "Phone",
-                           "Applied", "Referred by", "Interviews", "Score"};
+                           "Applied", "Referred by", "Interviews", "Score", "Next interview"};
 
 } // namespace
 
@@ -110,6 +110,11 @@ QVariant CandidateTableModel::data(const QModelIndex &index, int role) const
         return recruitment_ui::reportScore(avg) + QStringLiteral(" · ") +
                Recruit::plural(intOf(c.value(QStringLiteral("scorecard_count"))), QStringLiteral("scorecard"));
     }
+    case 10:
+        // Only while the candidate is still in the running.
+        if (stage == u"HIRED" || stage == u"REJECTED")
+            return QString();
+        return date_utils::formatIst(c.value(QStringLiteral("next_interview_at")));
     }
     return {};
 }
@@ -348,7 +353,7 @@ QWidget *CandidateListScreen::content()
     }
     if (!m_table) {
         ResizableDataTable::Options o;
-        o.initialWidths = {200, 100, 180, 140, 200, 120, 100, 140, 110, 150};
+        o.initialWidths = {200, 100, 180, 140, 200, 120, 100, 140, 110, 150, 170};
         auto *table = new ResizableDataTable(QStringLiteral("hrms_candidates"), m_model, o);
         table->setObjectName(QStringLiteral("candidateTable"));
         table->view()->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -82,12 +82,16 @@ InterviewListScreen::InterviewListScreen(bool scorecardDue, QWidget *parent)
                   QStringLiteral("Every slot booked, across every candidate"), QStringLiteral("interviews"), parent),
       m_filter(scorecardDue ? F::ScorecardDue : F::Upcoming)
 {
-    screen_openers::declare(this, QStringLiteral("close interview"), [this] {
-        for (const QJsonValue &v : std::as_const(m_interviews))
-            if (actionsFor(v.toObject()).contains(QStringLiteral("Close"))) {
-                act(4, v.toObject());
+    screen_openers::declare(this, QStringLiteral("interview action"), [this] {
+        const QStringList order{"Details", "Move or cancel", "Fill scorecard", "No-show", "Close"};
+        for (const QJsonValue &v : std::as_const(m_interviews)) {
+            const QStringList actions = actionsFor(v.toObject());
+            if (!actions.isEmpty()) {
+                const int which = actions.first() == u"Your scorecard" ? 2 : int(order.indexOf(actions.first()));
+                act(which, v.toObject());
                 return;
             }
+        }
     });
 }
 

@@ -368,6 +368,10 @@ QWidget *OnboardingScreen::stepCard(int step)
             auto *b = new QPushButton(name);
             b->setObjectName(QStringLiteral("gender_") + code);
             b->setCheckable(true);
+            b->setStyleSheet(QStringLiteral(
+                "QPushButton{background:white;color:#0F172A;border:1px solid #E3E9F2;border-radius:10px;padding:8px;}"
+                "QPushButton:checked{background:#004B93;color:white;border-color:#004B93;}"
+                "QPushButton:disabled{color:#94A3B8;}"));
             connect(b, &QPushButton::clicked, this, [this, c = code] { setGender(c); });
             m_genderButtons << b;
             genders->addWidget(b, 1);
@@ -555,7 +559,7 @@ void OnboardingScreen::refresh()
     m_wideSignOut->setEnabled(!m_submitting);
     for (int i = 0; i < m_sideSteps.size(); ++i)
         m_sideSteps[i]->setText((stepDone(i) ? QStringLiteral("✓  ") : QStringLiteral("%1  ").arg(i + 1)) +
-                                QString::fromLatin1(kSteps[i].title));
+                                QString::fromLatin1(kSteps[i].title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_stepLine->setText(QStringLiteral("Step %1 of 5 · %2").arg(m_step + 1).arg(QString::fromLatin1(kSteps[m_step].title)));
     for (int i = 0; i < m_segments.size(); ++i) {
         const QString color = i < m_step ? QStringLiteral("#34D399") : i == m_step ? QStringLiteral("#FFFFFF")
