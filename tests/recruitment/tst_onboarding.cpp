@@ -136,6 +136,27 @@ private slots:
         QTRY_VERIFY(!screen->isSubmitting());
     }
 
+    void theHomeGateOpensThePageAndWaitsForIt()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(700, 800));
+        bool closed = false;
+        detach([](QWidget *ctx, bool *closed) -> QCoro::Task<> {
+            QJsonObject profile;
+            profile.insert(QStringLiteral("full_name"), QStringLiteral("Kiran"));
+            profile.insert(QStringLiteral("onboarding_status"), QStringLiteral("NOT_STARTED"));
+            auto t = recruitment_routes::openOnboarding(ctx, profile);
+            co_await std::move(t);
+            *closed = true;
+        }(m_fx->nav->currentPage(), &closed));
+        auto *screen = m_fx->waitForPage<OnboardingScreen>();
+        QVERIFY(screen);
+        QVERIFY(!closed);
+        QVERIFY(showsText(screen, QStringLiteral("Welcome, Kiran")));
+        m_fx->nav->closeRoute(screen, true);
+        QTRY_VERIFY(closed);
+    }
+
     void wideLayoutShowsEverySectionAndScrollsToAFailure()
     {
         m_backend = recruit_test::backend({});

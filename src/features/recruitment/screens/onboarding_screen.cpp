@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -18,7 +19,9 @@
 #include "features/recruitment/models/recruit.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,7 +256,16 @@ QWidget *OnboardingScreen::header()
     top->addWidget(m_signOut);
     col->addLayout(top);
     const QString name = person_name::personName(m_profile);
-    col->addWidget(label(name.isEmpty() ? QStringLiteral("Welcome") : QStringLiteral("Welcome, ") + name, 14, 600, Qt::white));
+    auto *who = new QHBoxLayout;
+    m_avatar = new ProfileAvatar;
+    m_avatar->setObjectName(QStringLiteral("onboardingAvatar"));
+    m_avatar->setName(name);
+    m_avatar->setRadius(22);
+    m_avatar->setCursor(Qt::PointingHandCursor);
+    m_avatar->installEventFilter(this);
+    who->addWidget(m_avatar);
+    who->addWidget(label(name.isEmpty() ? QStringLiteral("Welcome") : QStringLiteral("Welcome, ") + name, 14, 600, Qt::white), 1);
+    col->addLayout(who);
     if (!str(m_profile, "employee_code").isEmpty())
         col->addWidget(label(str(m_profile, "employee_code"), 12, 400, QColor(0xFFDCE8F7)));
     auto *segments = new QHBoxLayout;
@@ -488,6 +500,14 @@ void OnboardingScreen::goToStep(int step)
     refresh();
 }
 
+bool OnboardingScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // A tap on the avatar chooses the photo too.
+    if (watched == m_avatar && event->type() == QEvent::MouseButtonRelease && !m_submitting)
+        detach(pickPhoto());
+    return QWidget::eventFilter(watched, event);
+}
+
 bool OnboardingScreen::isWide() const
 {
     return width() >= 900;
@@ -630,6 +650,7 @@ QCoro::Task<> OnboardingScreen::pickPhoto()
         co_return;
     }
     m_photo = picked;
+    m_avatar->setImage(QImage::fromData(picked->data));
     m_photoText->setText(picked->name);
     m_photoButton->setText(QStringLiteral("Change photo"));
     refresh();

@@ -55,6 +55,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *sidePanel();
@@ -88,6 +89,7 @@ private:
     QList<QPushButton *> m_sideSteps;
     QWidget *m_side = nullptr, *m_header = nullptr, *m_topBar = nullptr;
     QLabel *m_progress = nullptr;
+    class ProfileAvatar *m_avatar = nullptr;
     QPushButton *m_wideSignOut = nullptr;
     class QScrollArea *m_scroll = nullptr;
     QPushButton *m_back = nullptr, *m_continue = nullptr, *m_submit = nullptr, *m_signOut = nullptr,
