@@ -157,6 +157,20 @@ private slots:
         QTRY_VERIFY(closed);
     }
 
+    void signOutClearsTheSessionAndGoesToLogin()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(700, 800));
+        m_fx->addBlankRoute(QStringLiteral("/login"));
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile, QJsonObject{{"full_name", "Kiran"}}.toVariantMap()}});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("onboardingSignOut"));
+        QVERIFY(m_fx->waitForRoute(QStringLiteral("/login")));
+        QCOMPARE(m_fx->nav->pageRoutes(), QStringList{QStringLiteral("/login")});
+        QVERIFY(!norvane::test::await(TokenStorage::getAccessToken()).has_value());
+    }
+
     void wideLayoutShowsEverySectionAndScrollsToAFailure()
     {
         m_backend = recruit_test::backend({});

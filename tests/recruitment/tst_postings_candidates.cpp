@@ -115,6 +115,28 @@ private slots:
         QCOMPARE(m_backend->requests("DELETE", hrms("/job-postings/7/")).size(), 0);
     }
 
+    void aCardOpensThePostingsPipeline()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, QJsonArray{recruit_test::posting(7, "Analyst")}));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *desk = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(desk);
+        QTRY_VERIFY(cardOf(desk, 7));
+        QTest::mouseClick(cardOf(desk, 7), Qt::LeftButton, {}, QPoint(40, 20));
+        QVERIFY(m_fx->waitForRoute(recruitment_routes::candidatePipeline()));
+        auto *pipeline = m_fx->waitForPage<CandidateListScreen>();
+        QVERIFY(pipeline);
+        QCOMPARE(m_backend->requests("GET", hrms("/candidates/")).last().query.toString(), QStringLiteral("job_posting=7"));
+        QVERIFY(showsText(pipeline, QStringLiteral("Candidate pipeline")));
+        const int before = int(m_backend->requests("GET", hrms("/job-postings/")).size());
+        m_fx->nav->pop();
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/job-postings/"), before + 1)); // the desk reloads
+    }
+
     void createRefusesBadOpeningsAndKeepsARefusedForm()
     {
         m_backend = recruit_test::backend(kManager);
@@ -160,7 +182,9 @@ private slots:
                                                       QJsonObject{{"id", 12}, {"full_name", "Ravi Rao"}}}));
         m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{
                                                               QJsonObject{{"id", 1}, {"name", "Ann"}, {"status", "HIRED"}}}));
-        m_backend->on("POST", hrms("/candidates/"), FakeBackend::json(201, QJsonObject{{"id", 2}}));
+        m_backend->onSequence("POST", hrms("/candidates/"),
+                              {FakeBackend::json(400, QJsonObject{{"email", QJsonArray{"Enter a valid email address."}}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 2}})});
         m_fx = recruit_test::window();
         auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
         QVERIFY(screen);
@@ -193,8 +217,14 @@ private slots:
         auto *referrer = findChildWidget<SearchableDropdown>(dialog, QStringLiteral("candidateReferrer"));
         referrer->setValue(12);
         click(dialog->submitButton());
-        QVERIFY(m_backend->waitForRequests("POST", hrms("/candidates/"), 1));
-        const RecordedRequest post = m_backend->requests("POST", hrms("/candidates/")).first();
+        // A refusal shows in the dialog, which keeps what was typed.
+        QVERIFY(waitForText(dialog, QStringLiteral("email: Enter a valid email address.")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(findChildWidget<QLineEdit>(dialog, QStringLiteral("candidateName"))->text(), QStringLiteral("Bela"));
+        QTRY_VERIFY(dialog->submitButton()->isEnabled());
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/candidates/"), 2));
+        const RecordedRequest post = m_backend->requests("POST", hrms("/candidates/")).last();
         QCOMPARE(post.json().toObject(), QJsonObject({{"job_posting", 9}, {"name", "Bela"}, {"email", ""},
                                            {"phone", ""}, {"referred_by", 12}}));
         QVERIFY(!post.header("Idempotency-Key").isEmpty());

@@ -1,6 +1,9 @@
 #include "recruitment/recruit_test_support.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/xlsx_reader.h"
 
 #include "core/async.h"
 #include "core/utils/date_utils.h"
@@ -52,6 +55,17 @@ private slots:
         QVERIFY(showsText(screen, QStringLiteral("Ravi (E1)")));
         QCOMPARE(RecruitmentReportsScreen::referrerChips(report).size(), 6);
         QCOMPARE(screen->findChildren<WfMetaChip *>(QStringLiteral("referrerChip")).size(), 6);
+        // The workbook holds the interviewers' figures.
+        fakeFileSaver().saves.clear();
+        click(screen, QStringLiteral("exportReport"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        QVERIFY(fakeFileSaver().saves.first().fileName.startsWith("recruitment_report_"));
+        const auto book = readXlsx(fakeFileSaver().saves.first().bytes);
+        QVERIFY(book);
+        const XlsxSheet *people = book->sheet("Interviewers");
+        QVERIFY(people);
+        QCOMPARE(people->cell(2, 1).display(), QStringLiteral("Ravi (E1)"));
+
         screen->setRange(RecruitmentReportsScreen::Range::All);
         QCOMPARE(screen->periodLabel(), QStringLiteral("All time"));
         screen->setPosting(77);
