@@ -189,9 +189,13 @@ QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
     // The service sends job_posting, status and q in that order.
     auto candidatesTask = HrmsService::fetchCandidates(m_posting, q, m_stage);
     const QJsonArray candidates = co_await std::move(candidatesTask);
+    if (!self)
+        co_return std::function<void()>{};
     QJsonArray postings = m_postings;
-    if (postingsTask)
-        postings = co_await std::move(*postingsTask);
+    if (postingsTask) {
+        const QJsonArray fetched = co_await std::move(*postingsTask);
+        postings = fetched;
+    }
     QJsonArray employees;
     if (self && m_employees.isEmpty()) {
         try {

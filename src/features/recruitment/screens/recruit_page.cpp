@@ -116,7 +116,8 @@ QCoro::Task<> RecruitPage::load()
     std::optional<QString> failure;
     try {
         auto t = fetch();
-        apply = co_await std::move(t);
+        std::function<void()> got = co_await std::move(t);
+        apply = std::move(got);
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
