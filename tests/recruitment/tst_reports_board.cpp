@@ -68,7 +68,13 @@ private slots:
 
         screen->setRange(RecruitmentReportsScreen::Range::All);
         QCOMPARE(screen->periodLabel(), QStringLiteral("All time"));
+        m_backend->hold("GET", hrms("/recruitment/reports/"));
         screen->setPosting(77);
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/recruitment/reports/"), 1));
+        // The last report stays under a thin line while the next one loads.
+        QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("reloadLine")));
+        QVERIFY(showsText(screen, QStringLiteral("Ravi (E1)")));
+        m_backend->release("GET", hrms("/recruitment/reports/"));
         QTRY_VERIFY(m_backend->requests().size() >= 2);
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(m_backend->requests().last().query.toString(), QStringLiteral("posting=77"));

@@ -8,6 +8,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,6 +130,7 @@ QCoro::Task<> RecruitPage::load()
             workforce_ui::wfSnack(this, *failure, true);
     } else {
         m_error.reset();
+        m_answered = true;
         if (apply)
             apply();
     }
@@ -149,6 +151,20 @@ void RecruitPage::refresh()
         m_reload->setEnabled(false);
     } else if (m_loading && m_generation == 0) {
         body = new WfSkeletonList(skeletonRows(), skeletonHeight());
+    } else if (m_loading && keepsContentWhileLoading() && m_answered) {
+        filterPanel = filters();
+        auto *holder = new QWidget;
+        auto *col = new QVBoxLayout(holder);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        auto *line = new QProgressBar;
+        line->setObjectName(QStringLiteral("reloadLine"));
+        line->setRange(0, 0);
+        line->setTextVisible(false);
+        line->setFixedHeight(2);
+        col->addWidget(line);
+        col->addWidget(content(), 1);
+        body = holder;
     } else if (m_loading) {
         filterPanel = filters();
         body = new WfSkeletonList(skeletonRows(), skeletonHeight());

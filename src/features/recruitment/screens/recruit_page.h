@@ -49,6 +49,8 @@ protected:
     // Above the body after the first answer (filters); the page keeps it, never deletes it.
     virtual QWidget *filters() { return nullptr; }
     virtual QList<WfStat> stats() const { return {}; }
+    // While a reload runs, the last answer stays under a thin progress line (not placeholders).
+    virtual bool keepsContentWhileLoading() const { return false; }
     virtual int skeletonRows() const { return 6; }
     virtual int skeletonHeight() const { return 110; }
     // Set in the constructor: the page's floating button and extra actions (before Reload).
@@ -82,5 +84,6 @@ private:
     bool m_denied = false;
     bool m_loading = true;
     int m_generation = 0;
+    bool m_answered = false; // a load has succeeded
     std::optional<QString> m_error;
 };

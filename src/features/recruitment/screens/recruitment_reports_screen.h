@@ -33,6 +33,7 @@ protected:
     QWidget *content() override;
     QWidget *filters() override;
     QList<WfStat> stats() const override;
+    bool keepsContentWhileLoading() const override { return true; }
     int skeletonRows() const override { return 4; }
     int skeletonHeight() const override { return 150; }
 
