@@ -44,8 +44,11 @@ void registerRecruitmentRoutes(Navigator &navigator)
         return new OnboardingScreen(QJsonObject::fromVariantMap(args.value(argProfile).toMap()));
     });
     navigator.registerRoute(candidatePipeline(), [](const QVariantMap &args) {
-        return new CandidateListScreen(args.value(argPostingId).toLongLong(),
-                                       args.value(argPostingTitle).toString());
+        // Without a posting it is the list of every candidate.
+        const qint64 posting = args.value(argPostingId).toLongLong();
+        if (posting <= 0)
+            return new CandidateListScreen;
+        return new CandidateListScreen(posting, args.value(argPostingTitle).toString());
     });
     navigator.registerRoute(candidateDetail(), [](const QVariantMap &args) {
         return new CandidateDetailScreen(QJsonObject::fromVariantMap(args.value(argCandidate).toMap()));
