@@ -34,6 +34,7 @@
 #include "tasks_views.h"
 #include "payment_views.h"
 #include "payroll_views.h"
+#include "recruitment_views.h"
 #include "reimbursement_views.h"
 #include "performance_views.h"
 #include "purchase_charges.h"
@@ -1656,6 +1657,24 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("reimb_mark_paid"), reimbursement::markPaid},
         {QStringLiteral("reimb_mark_paid_bulk"), reimbursement::markPaidBulk},
         {QStringLiteral("reimb_policy_save"), reimbursement::savePolicy},
+        {QStringLiteral("recruit_postings"), recruitment::postings},
+        {QStringLiteral("recruit_posting_create"), recruitment::postingCreate},
+        {QStringLiteral("recruit_posting_update"), recruitment::postingUpdate},
+        {QStringLiteral("recruit_posting_delete"), recruitment::postingDelete},
+        {QStringLiteral("recruit_candidates"), recruitment::candidates},
+        {QStringLiteral("recruit_candidate"), recruitment::candidate},
+        {QStringLiteral("recruit_candidate_create"), recruitment::candidateCreate},
+        {QStringLiteral("recruit_candidate_update"), recruitment::candidateUpdate},
+        {QStringLiteral("recruit_interviews"), recruitment::interviews},
+        {QStringLiteral("recruit_interview_pending"), recruitment::interviewPending},
+        {QStringLiteral("recruit_interview_create"), recruitment::interviewCreate},
+        {QStringLiteral("recruit_interview_update"), recruitment::interviewUpdate},
+        {QStringLiteral("recruit_scorecard"), recruitment::scorecard},
+        {QStringLiteral("recruit_report"), recruitment::report},
+        {QStringLiteral("recruit_onboarding_pending"), recruitment::onboardingPending},
+        {QStringLiteral("recruit_onboarding_approve"), recruitment::onboardingApprove},
+        {QStringLiteral("recruit_onboarding_reject"), recruitment::onboardingReject},
+        {QStringLiteral("recruit_onboarding_submit"), recruitment::onboardingSubmit},
     };
     return all;
 }

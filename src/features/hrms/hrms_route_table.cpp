@@ -17,6 +17,7 @@
 #include "features/tasks/tasks_routes.h"
 #include "features/reimbursement/screens/reimbursement_screen.h"
 #include "features/performance/performance_routes.h"
+#include "features/recruitment/recruitment_routes.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -162,10 +163,12 @@ void registerHrmsRoutes(Navigator &navigator)
     registerFormRoutes(navigator);
     registerReimbursementRoutes(navigator);
     registerPerformanceRoutes(navigator);
+    registerRecruitmentRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;
     hooks.missedCheckouts = &MissedCheckoutDialog::promptIfAny;
+    hooks.onboarding = &recruitment_routes::openOnboarding;
     hooks.applyLeave = &apply_leave_sheet::showApplyLeaveSheet;
     hooks.leaveApprovals = [](QJsonArray queue,
                               std::function<QCoro::Task<>(qint64, bool)> decide) -> QWidget * {

@@ -498,6 +498,21 @@ public:
     // the caller's order); a 2xx answer is success.
     static QCoro::Task<> updateEmployeeJson(qint64 id, QByteArray body);
 
+    // ---- Recruitment creates sent once per send guard key ("Idempotency-Key" when not
+    // empty). "referred_by" is the employee's id, JSON null without a referrer.
+    static QCoro::Task<QJsonObject> createCandidateOnce(qint64 jobPostingId, QString name,
+                                                        QString email, QString phone,
+                                                        std::optional<qint64> referredBy,
+                                                        QString idempotencyKey = {});
+    static QCoro::Task<QJsonObject> createJobPostingOnce(QString title,
+                                                         std::optional<qint64> department,
+                                                         QString description,
+                                                         QString requirements, int openings,
+                                                         QString idempotencyKey = {});
+    // The new joiner's onboarding as JSON text written by the caller (its keys in the caller's
+    // order, "new_password" among them only when set).
+    static QCoro::Task<QJsonObject> submitOnboardingJson(QByteArray body);
+
 private:
     // The frame. Paths are relative to "/api/hrms", start and end with "/" before any query.
     static QString url(const QString &path);

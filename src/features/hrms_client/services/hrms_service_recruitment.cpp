@@ -1,5 +1,6 @@
 // HrmsService: job postings, candidates, interviews, onboarding and exits.
 
+#include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/services/hrms_service_parts.h"
@@ -284,4 +285,46 @@ QCoro::Task<QJsonObject> HrmsService::reviseExit(qint64 employeeId, QString last
                            {QStringLiteral("revision_type"), revisionType},
                            {QStringLiteral("reason"), reason}};
     co_return co_await postObject(path, body);
+}
+
+// ---- Creates sent once per key
+
+QCoro::Task<QJsonObject> HrmsService::createCandidateOnce(qint64 jobPostingId, QString name,
+                                                          QString email, QString phone,
+                                                          std::optional<qint64> referredBy,
+                                                          QString idempotencyKey)
+{
+    net::requireId(jobPostingId);
+    const QJsonObject body{{QStringLiteral("job_posting"), jobPostingId},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("email"), email},
+                           {QStringLiteral("phone"), phone},
+                           {QStringLiteral("referred_by"), orNull(referredBy)}};
+    const QString path = QStringLiteral("/candidates/");
+    co_return co_await postKeyed(path, body, idempotencyKey);
+}
+
+QCoro::Task<QJsonObject> HrmsService::createJobPostingOnce(QString title,
+                                                           std::optional<qint64> department,
+                                                           QString description,
+                                                           QString requirements, int openings,
+                                                           QString idempotencyKey)
+{
+    const QJsonObject body{{QStringLiteral("title"), title},
+                           {QStringLiteral("department"), orNull(department)},
+                           {QStringLiteral("description"), description},
+                           {QStringLiteral("requirements"), requirements},
+                           {QStringLiteral("openings"), openings}};
+    const QString path = QStringLiteral("/job-postings/");
+    co_return co_await postKeyed(path, body, idempotencyKey);
+}
+
+QCoro::Task<QJsonObject> HrmsService::submitOnboardingJson(QByteArray body)
+{
+    const QString address = url(QStringLiteral("/employees/me/onboarding/"));
+    const QByteArray method("POST");
+    const net::Response response = co_await send(method, address, body);
+    if (!response.isSuccess())
+        throw AppError(errorMessage(response), response.status);
+    co_return objectOf(decoded(response));
 }

@@ -1,0 +1,265 @@
+#include "features/recruitment/screens/candidate_detail_screen.h"
+
+#include "core/async.h"
+#include "core/send/send_guard.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/models/hrms_permissions.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/models/recruit.h"
+#include "features/recruitment/widgets/interview_actions.h"
+#include "features/recruitment/widgets/recruit_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using recruit_widgets::label;
+using recruitment_ui::intOf;
+using recruitment_ui::textOf;
+using recruitment_ui::str;
+
+send::SendGuard *stageGuard(QObject *holder)
+{
+    return holder->findChild<send::SendGuard *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+CandidateDetailScreen::CandidateDetailScreen(const QJsonObject &candidate, QWidget *parent)
+    : RecruitPage(QStringLiteral("candidateDetailScreen"),
+                  str(candidate, "name").trimmed().isEmpty() ? QStringLiteral("Unnamed applicant")
+                                                            : str(candidate, "name").trimmed(),
+                  QStringLiteral("Candidate record"), QStringLiteral("candidates"), parent),
+      m_candidate(candidate), m_guardHolder(new QObject(this))
+{
+    new send::SendGuard(m_guardHolder, {QStringLiteral("the stage"), QStringLiteral("changed")});
+}
+
+QCoro::Task<> CandidateDetailScreen::prepare()
+{
+    QPointer<CandidateDetailScreen> self(this);
+    const bool can = co_await Hrms::canEdit(QStringLiteral("candidates"));
+    if (self)
+        m_canEdit = can;
+}
+
+QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
+{
+    QPointer<CandidateDetailScreen> self(this);
+    const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
+    auto t = HrmsService::fetchCandidate(id);
+    auto booked = HrmsService::fetchInterviews(id);
+    const QJsonObject record = co_await std::move(t);
+    const QJsonArray interviews = co_await std::move(booked);
+    QJsonArray employees;
+    if (self && m_employees.isEmpty() && m_canEdit) {
+        try {
+            auto e = HrmsService::fetchEmployees();
+            const QJsonArray list = co_await std::move(e);
+            employees = list;
+        } catch (const std::exception &) {
+            // The panel pickers then say the list is unavailable.
+        }
+    }
+    co_return [self, record, interviews, employees] {
+        if (!self)
+            return;
+        self->m_candidate = record;
+        // The dialogs name the candidate from the interview.
+        QJsonArray named;
+        for (const QJsonValue &v : interviews) {
+            QJsonObject i = v.toObject();
+            if (!i.contains(QStringLiteral("candidate_name")))
+                i.insert(QStringLiteral("candidate_name"), record.value(QStringLiteral("name")));
+            named.append(i);
+        }
+        self->m_interviews = named;
+        if (!employees.isEmpty())
+            self->m_employees = employees;
+    };
+}
+
+QWidget *CandidateDetailScreen::content()
+{
+    const QString stage = str(m_candidate, "status");
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    auto *name = label(str(m_candidate, "name").trimmed().isEmpty() ? QStringLiteral("Unnamed applicant")
+                                                                   : str(m_candidate, "name"),
+                       18, 800);
+    head->addWidget(name, 1);
+    auto *pill = new WfPill(Recruit::titleCase(stage), Recruit::stageColor(stage), Recruit::stageIcon(stage), true);
+    pill->setObjectName(QStringLiteral("candidateStage"));
+    head->addWidget(pill);
+    col->addLayout(head);
+    QList<QWidget *> chips;
+    for (const auto &[key, icon] : QList<QPair<const char *, const char *>>{
+             {"job_title", "work"}, {"email", "mail"}, {"phone", "phone"}, {"referred_by_name", "handshake"}})
+        if (!str(m_candidate, key).trimmed().isEmpty())
+            chips << new WfMetaChip(str(m_candidate, key), QString::fromLatin1(icon));
+    const QString applied = date_utils::formatIst(m_candidate.value(QStringLiteral("applied_on")),
+                                                  QStringLiteral("d MMM y"));
+    if (!applied.isEmpty())
+        chips << new WfMetaChip(QStringLiteral("Applied ") + applied, QStringLiteral("event"));
+    col->addWidget(recruit_widgets::flowRow(chips));
+    const QString notes = str(m_candidate, "notes").trimmed();
+    if (!notes.isEmpty())
+        col->addWidget(label(notes, 13, 400, QColor(0xFF475569), true));
+    const QString resume = str(m_candidate, "resume").trimmed();
+    if (!resume.isEmpty()) {
+        auto *open = new QPushButton(icons::icon(QStringLiteral("description")), QStringLiteral("Resume"));
+        open->setObjectName(QStringLiteral("openResume"));
+        workforce_ui::wfSecondaryButton(open, QColor(0xFF004B93));
+        QPointer<CandidateDetailScreen> self(this);
+        connect(open, &QPushButton::clicked, this, [self, resume] {
+            if (self)
+                detach(media_auth::openRemoteDocument(self, resume));
+        });
+        col->addWidget(open, 0, Qt::AlignLeft);
+    }
+    if (m_canEdit) {
+        auto *row = new QHBoxLayout;
+        auto *pick = new SearchableDropdown;
+        pick->setObjectName(QStringLiteral("stagePick"));
+        pick->setLabel(QStringLiteral("Move to"));
+        QList<DropdownItem> items;
+        for (const QString &s : Recruit::stages())
+            if (s != stage)
+                items << DropdownItem{s, Recruit::titleCase(s), {}, Recruit::stageIcon(s)};
+        pick->setItems(items);
+        auto *move = new QPushButton(QStringLiteral("Move"));
+        move->setObjectName(QStringLiteral("moveStage"));
+        workforce_ui::wfPrimaryButton(move);
+        stageGuard(m_guardHolder)->addControl(move);
+        connect(move, &QPushButton::clicked, this, [this, pick] {
+            const QString to = pick->currentValue().toString();
+            if (!to.isEmpty())
+                detach(moveTo(to));
+        });
+        row->addWidget(pick, 1);
+        row->addWidget(move);
+        col->addLayout(row);
+    }
+    col->addStretch(1);
+    WfCard::Options o;
+    o.accent = Recruit::stageColor(stage);
+    auto *card = new WfCard(inner, o);
+    QList<QWidget *> items{card};
+    QWidget *book = nullptr;
+    if (m_canEdit) {
+        auto *b = new QPushButton(icons::icon(QStringLiteral("event_available")), QStringLiteral("Book an interview"));
+        b->setObjectName(QStringLiteral("bookInterview"));
+        workforce_ui::wfSecondaryButton(b, QColor(0xFF004B93));
+        QPointer<CandidateDetailScreen> self(this);
+        const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
+        connect(b, &QPushButton::clicked, this, [self, id] {
+            detach([](QPointer<CandidateDetailScreen> self, qint64 id) -> QCoro::Task<> {
+                auto t = interview_actions::bookInterview(self, id, self->m_employees);
+                const bool changed = co_await std::move(t);
+                if (changed && self)
+                    co_await self->load();
+            }(self, id));
+        });
+        book = b;
+    }
+    items << new WfSectionLabel(QStringLiteral("Interviews"), QString::number(m_interviews.size()), {}, {}, book);
+    if (m_interviews.isEmpty())
+        items << label(QStringLiteral("No interview is booked yet."), 13, 400, QColor(0xFF64748B));
+    for (const QJsonValue &v : std::as_const(m_interviews))
+        items << interviewRow(v.toObject());
+    return recruit_widgets::scrollList(items, QMargins(16, 16, 16, 24));
+}
+
+QWidget *CandidateDetailScreen::interviewRow(const QJsonObject &i)
+{
+    const QString status = str(i, "status");
+    const QColor tint = Recruit::interviewStatusColor(status);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    const QString when = date_utils::formatIst(i.value(QStringLiteral("scheduled_at")));
+    top->addWidget(label(when.isEmpty() ? QStringLiteral("No date on record") : when + QStringLiteral(" IST"), 13, 700), 1);
+    top->addWidget(new WfPill(Recruit::interviewStatusLabel(status), tint, {}, true));
+    col->addLayout(top);
+    if (!Recruit::roundOf(i).isEmpty())
+        col->addWidget(label(Recruit::roundOf(i), 12, 400, QColor(0xFF64748B)));
+    QList<QPair<QString, int>> actions;
+    const bool scheduled = status == u"SCHEDULED";
+    if (scheduled && m_canEdit)
+        actions << qMakePair(QStringLiteral("Details"), 0) << qMakePair(QStringLiteral("Move or cancel"), 1);
+    if (Recruit::canFileScorecard(i))
+        actions << qMakePair(i.value(QStringLiteral("my_scorecard")).isObject() ? QStringLiteral("Your scorecard")
+                                                                                 : QStringLiteral("Fill scorecard"), 2);
+    if (m_canEdit && Recruit::canMarkNoShow(i))
+        actions << qMakePair(QStringLiteral("No-show"), 3);
+    if (scheduled && m_canEdit && Recruit::started(i))
+        actions << qMakePair(QStringLiteral("Close"), 4);
+    QList<QWidget *> buttons;
+    for (const auto &[text, which] : actions) {
+        auto *b = new QPushButton(text);
+        workforce_ui::wfSecondaryButton(b, tint);
+        connect(b, &QPushButton::clicked, this, [this, which = which, i] { act(which, i); });
+        buttons << b;
+    }
+    if (!buttons.isEmpty())
+        col->addWidget(recruit_widgets::flowRow(buttons));
+    WfCard::Options o;
+    o.accent = tint;
+    return new WfCard(inner, o);
+}
+
+void CandidateDetailScreen::act(int which, const QJsonObject &interview)
+{
+    QPointer<CandidateDetailScreen> self(this);
+    detach([](QPointer<CandidateDetailScreen> self, int which, QJsonObject i) -> QCoro::Task<> {
+        bool changed = false;
+        switch (which) {
+        case 0: { auto t = interview_actions::editInterviewPanel(self, i, self->m_employees); changed = co_await std::move(t); break; }
+        case 1: { auto t = interview_actions::cancelOrRescheduleInterview(self, i); changed = co_await std::move(t); break; }
+        case 2: { auto t = interview_actions::fileInterviewScorecard(self, i); changed = co_await std::move(t); break; }
+        case 3: { auto t = interview_actions::markInterviewNoShow(self, i); changed = co_await std::move(t); break; }
+        default: { auto t = interview_actions::closeInterview(self, i); changed = co_await std::move(t); break; }
+        }
+        if (changed && self)
+            co_await self->load();
+    }(self, which, interview));
+}
+
+QCoro::Task<> CandidateDetailScreen::moveTo(QString stage)
+{
+    QPointer<CandidateDetailScreen> self(this);
+    const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
+    send::SendGuard *guard = stageGuard(m_guardHolder);
+    guard->setShowsErrors(false);
+    send::SendStep step = [id, stage](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto call = HrmsService::setCandidateStage(id, stage);
+            co_await std::move(call);
+            co_return send::Outcome::done();
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    auto sending = guard->run(send::fingerprint(QJsonObject{{"id", id}, {"status", stage}}), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
+        workforce_ui::wfSnack(this, outcome.message, true);
+        co_return;
+    }
+    workforce_ui::wfSnack(this, QStringLiteral("Moved to ") + Recruit::titleCase(stage));
+    co_await load();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// A candidate's own record: who they are, the posting, the stage with a move to another stage
+// (for users who may edit candidates), and the resume.
+
+#include "features/recruitment/screens/recruit_page.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+class QPushButton;
+class SearchableDropdown;
+
+class CandidateDetailScreen : public RecruitPage
+{
+    Q_OBJECT
+public:
+    explicit CandidateDetailScreen(const QJsonObject &candidate, QWidget *parent = nullptr);
+
+    const QJsonObject &candidate() const { return m_candidate; }
+    // Sends the stage move; completes once the answer is shown and the record reloaded.
+    QCoro::Task<> moveTo(QString stage);
+
+protected:
+    QCoro::Task<> prepare() override;
+    QCoro::Task<std::function<void()>> fetch() override;
+    QWidget *content() override;
+
+private:
+    QWidget *interviewRow(const QJsonObject &interview);
+    void act(int which, const QJsonObject &interview);
+
+    QJsonObject m_candidate;
+    QJsonArray m_interviews;
+    QJsonArray m_employees;
+    bool m_canEdit = false;
+    class QObject *m_guardHolder = nullptr;
+};

@@ -1,0 +1,531 @@
+#include "features/recruitment/screens/candidate_list_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/screen_openers.h"
+#include "core/send/send_guard.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_leave.h"
+#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/smart_search_field.h"
+#include "features/hrms_client/models/hrms_permissions.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/models/recruit.h"
+#include "features/recruitment/recruitment_routes.h"
+#include "features/recruitment/widgets/recruit_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using recruit_widgets::label;
+using recruitment_ui::intOf;
+using recruitment_ui::textOf;
+using recruitment_ui::str;
+
+const QStringList kHeaders{"Name", "Stage", "Posting", "Department", "Email", "Phone",
+                           "Applied", "Referred by", "Interviews", "Score", "Next interview"};
+
+} // namespace
+
+void CandidateTableModel::setRows(const QJsonArray &rows)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (const QJsonValue &v : rows)
+        m_rows.append(v.toObject());
+    endResetModel();
+}
+
+int CandidateTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CandidateTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(kHeaders.size());
+}
+
+QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return kHeaders.value(section);
+    return {};
+}
+
+QVariant CandidateTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const QJsonObject &c = m_rows.at(index.row());
+    const QString stage = str(c, "status");
+    if (role == Qt::ForegroundRole && index.column() == 1)
+        return Recruit::stageColor(stage);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    switch (index.column()) {
+    case 0: {
+        const QString name = str(c, "name").trimmed();
+        return name.isEmpty() ? QStringLiteral("Unnamed applicant") : name;
+    }
+    case 1:
+        return Recruit::titleCase(stage);
+    case 2:
+        return str(c, "job_title");
+    case 3:
+        return str(c, "department_name");
+    case 4:
+        return str(c, "email");
+    case 5:
+        return str(c, "phone");
+    case 6:
+        return date_utils::formatIst(c.value(QStringLiteral("applied_on")), QStringLiteral("d MMM y"));
+    case 7:
+        return str(c, "referred_by_name");
+    case 8: {
+        const qint64 n = intOf(c.value(QStringLiteral("interview_count")));
+        const qint64 ns = intOf(c.value(QStringLiteral("no_show_count")));
+        return ns > 0 ? QStringLiteral("%1 (%2 no-show)").arg(n).arg(ns) : QString::number(n);
+    }
+    case 9: {
+        const QJsonValue avg = c.value(QStringLiteral("scorecard_average"));
+        if (!avg.isDouble())
+            return QString();
+        return recruitment_ui::reportScore(avg) + QStringLiteral(" · ") +
+               Recruit::plural(intOf(c.value(QStringLiteral("scorecard_count"))), QStringLiteral("scorecard"));
+    }
+    case 10:
+        // Only while the candidate is still in the running.
+        if (stage == u"HIRED" || stage == u"REJECTED")
+            return QString();
+        return date_utils::formatIst(c.value(QStringLiteral("next_interview_at")));
+    }
+    return {};
+}
+
+CandidateListScreen::CandidateListScreen(std::optional<qint64> postingId, const QString &postingTitle,
+                                         QWidget *parent)
+    : RecruitPage(QStringLiteral("candidateListScreen"),
+                  postingId ? postingTitle : QStringLiteral("Candidates"),
+                  postingId ? QStringLiteral("Candidate pipeline")
+                            : QStringLiteral("Everyone in the funnel, across every posting"),
+                  QStringLiteral("candidates"), parent),
+      m_pipeline(postingId), m_posting(postingId), m_model(new CandidateTableModel(this))
+{
+    m_fab = new QPushButton(icons::icon(QStringLiteral("person_add"), Qt::white),
+                            QStringLiteral("Add candidate"));
+    m_fab->setObjectName(QStringLiteral("addCandidateButton"));
+    workforce_ui::wfPrimaryButton(m_fab, QColor(0xFF00B853));
+    m_fab->setVisible(false);
+    connect(m_fab, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
+    setFloatingAction(m_fab);
+    screen_openers::declare(this, QStringLiteral("add candidate"), [this] {
+        if (m_canAdd)
+            detach(openAddCandidateDialog());
+    });
+}
+
+QCoro::Task<> CandidateListScreen::prepare()
+{
+    QPointer<CandidateListScreen> self(this);
+    const bool can = co_await Hrms::canEdit(QStringLiteral("candidates"));
+    if (self && live())
+        m_canAdd = can;
+}
+
+bool CandidateListScreen::isFiltering() const
+{
+    return !m_stage.isEmpty() || (m_posting && !m_pipeline) ||
+           (m_search && !m_search->text().trimmed().isEmpty());
+}
+
+void CandidateListScreen::setStageFilter(const QString &stage)
+{
+    if (stage == m_stage)
+        return;
+    m_stage = stage;
+    detach(load());
+}
+
+void CandidateListScreen::setPostingFilter(std::optional<qint64> postingId)
+{
+    m_posting = m_pipeline ? m_pipeline : postingId;
+    detach(load());
+}
+
+void CandidateListScreen::clearFilters()
+{
+    if (m_search)
+        m_search->controller()->clear();
+    m_stage.clear();
+    m_posting = m_pipeline;
+    detach(load());
+}
+
+QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
+{
+    QPointer<CandidateListScreen> self(this);
+    const bool needPostings = m_postings.isEmpty();
+    const QString q = m_search ? m_search->text() : QString();
+    std::optional<QCoro::Task<QJsonArray>> postingsTask;
+    if (needPostings)
+        postingsTask.emplace(HrmsService::fetchJobPostings());
+    // The service sends job_posting, status and q in that order.
+    auto candidatesTask = HrmsService::fetchCandidates(m_posting, q, m_stage);
+    const QJsonArray candidates = co_await std::move(candidatesTask);
+    if (!self)
+        co_return std::function<void()>{};
+    QJsonArray postings = m_postings;
+    if (postingsTask) {
+        const QJsonArray fetched = co_await std::move(*postingsTask);
+        postings = fetched;
+    }
+    QJsonArray employees;
+    if (self && m_employees.isEmpty()) {
+        try {
+            auto t = HrmsService::fetchEmployees();
+            const QJsonArray list = co_await std::move(t);
+            employees = list;
+        } catch (const std::exception &) {
+            // The referrer picker says the list is unavailable.
+        }
+    }
+    co_return [self, candidates, postings, employees] {
+        if (!self)
+            return;
+        self->m_candidates = candidates;
+        self->m_postings = postings;
+        if (!employees.isEmpty())
+            self->m_employees = employees;
+        self->m_model->setRows(candidates);
+    };
+}
+
+QList<WfStat> CandidateListScreen::stats() const
+{
+    QHash<QString, int> at;
+    for (const QJsonValue &v : m_candidates)
+        at[str(v.toObject(), "status")] += 1;
+    QList<WfStat> out{{QString::number(m_candidates.size()), QStringLiteral("candidates"), std::nullopt}};
+    if (at.value("INTERVIEW") > 0)
+        out.append({QString::number(at.value("INTERVIEW")), QStringLiteral("interviewing"), std::nullopt});
+    if (at.value("OFFERED") > 0)
+        out.append({QString::number(at.value("OFFERED")), QStringLiteral("offered"), std::nullopt});
+    if (at.value("HIRED") > 0)
+        out.append({QString::number(at.value("HIRED")), QStringLiteral("hired"), QColor(0xFFB9F5DA)});
+    return out;
+}
+
+QString CandidateListScreen::countLine() const
+{
+    const QString n = Recruit::plural(m_candidates.size(), QStringLiteral("candidate"));
+    return (isFiltering() ? QStringLiteral("Showing ") + n : n).toUpper();
+}
+
+void CandidateListScreen::updateFilterPanel()
+{
+    if (!m_filterPanel)
+        return;
+    QList<SearchSuggestion> suggestions;
+    for (const QJsonValue &v : m_candidates) {
+        const QJsonObject c = v.toObject();
+        QStringList second;
+        for (const char *key : {"email", "phone", "job_title"})
+            if (!str(c, key).isEmpty())
+                second << str(c, key);
+        suggestions << SearchSuggestion{str(c, "name"), second.join(QStringLiteral(" · ")),
+                                        QStringLiteral("person_search"),
+                                        str(c, "email") + QLatin1Char(' ') + str(c, "phone")};
+    }
+    m_search->setSuggestions(suggestions);
+    QList<DropdownItem> items{{qint64(0), QStringLiteral("All postings"), {}, {}}};
+    for (const QJsonValue &v : m_postings) {
+        const QJsonObject p = v.toObject();
+        items << DropdownItem{intOf(p.value(QStringLiteral("id"))), str(p, "title"), {}, {}};
+    }
+    m_postingPick->setItems(items);
+    m_postingPick->setValue(QVariant(m_posting.value_or(0)));
+    m_postingPick->setVisible(!m_pipeline);
+    while (QLayoutItem *item = m_chipHolder->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QList<AssetFilter> chips{{QString(), QStringLiteral("Every stage"), std::nullopt, QColor(0xFF004B93),
+                              QStringLiteral("filter_list")}};
+    for (const QString &stage : Recruit::stages())
+        chips << AssetFilter{stage, Recruit::titleCase(stage), std::nullopt, Recruit::stageColor(stage),
+                             Recruit::stageIcon(stage)};
+    m_chipHolder->addWidget(new AssetFilterBar(chips, m_stage, [this](const QString &value) {
+        QMetaObject::invokeMethod(this, [this, value] { setStageFilter(value); }, Qt::QueuedConnection);
+    }));
+    m_count->setText(countLine());
+    m_clear->setVisible(isFiltering());
+}
+
+QWidget *CandidateListScreen::filters()
+{
+    m_fab->setVisible(m_canAdd);
+    if (!m_filterPanel) {
+        auto *inner = new QWidget;
+        auto *col = new QVBoxLayout(inner);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        m_search = new SmartSearchField(QStringLiteral("hrms_candidates"),
+                                        QStringLiteral("Search name, email or phone"));
+        m_search->setObjectName(QStringLiteral("candidateSearch"));
+        m_search->setDense(true);
+        connect(m_search, &SmartSearchField::changed, this, [this] {
+            if (m_count) {
+                m_count->setText(countLine());
+                m_clear->setVisible(isFiltering());
+            }
+        });
+        connect(m_search, &SmartSearchField::submitted, this, [this] { detach(load()); });
+        connect(m_search, &SmartSearchField::cleared, this, [this] { detach(load()); });
+        col->addWidget(m_search);
+        m_postingPick = new SearchableDropdown;
+        m_postingPick->setObjectName(QStringLiteral("candidatePostingFilter"));
+        m_postingPick->setLabel(QStringLiteral("Posting"));
+        connect(m_postingPick, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+            setPostingFilter(v.toLongLong() > 0 ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+        });
+        col->addWidget(m_postingPick);
+        auto *chips = new QWidget;
+        m_chipHolder = new QVBoxLayout(chips);
+        m_chipHolder->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(chips);
+        auto *countRow = new QHBoxLayout;
+        m_count = label(QString(), 11, 700, QColor(0xFF64748B));
+        m_count->setObjectName(QStringLiteral("candidateCount"));
+        m_clear = new QPushButton(icons::icon(QStringLiteral("close")), QStringLiteral("Clear"));
+        m_clear->setObjectName(QStringLiteral("clearCandidateFilters"));
+        m_clear->setFlat(true);
+        connect(m_clear, &QPushButton::clicked, this, [this] { clearFilters(); });
+        countRow->addWidget(m_count, 1);
+        countRow->addWidget(m_clear);
+        col->addLayout(countRow);
+        WfCard::Options o;
+        o.padding = QMargins(12, 12, 12, 12);
+        o.margin = QMargins(16, 12, 16, 4);
+        m_filterPanel = new WfCard(inner, o);
+    }
+    updateFilterPanel();
+    return m_filterPanel;
+}
+
+QWidget *CandidateListScreen::content()
+{
+    if (m_candidates.isEmpty()) {
+        if (isFiltering()) {
+            auto *button = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(0xFF004B93)),
+                                           QStringLiteral("Show everyone"));
+            workforce_ui::wfSecondaryButton(button, QColor(0xFF004B93));
+            connect(button, &QPushButton::clicked, this, [this] { clearFilters(); });
+            return new WfEmpty(QStringLiteral("person_search"), QStringLiteral("Nobody matches those filters"),
+                               QStringLiteral("Try a wider stage, another posting, or a different search."),
+                               button);
+        }
+        QPushButton *button = nullptr;
+        if (m_canAdd) {
+            button = new QPushButton(icons::icon(QStringLiteral("person_add"), QColor(0xFF00B853)),
+                                     QStringLiteral("Add the first candidate"));
+            workforce_ui::wfSecondaryButton(button, QColor(0xFF00B853));
+            connect(button, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
+        }
+        return new WfEmpty(QStringLiteral("groups"), QStringLiteral("No candidates yet"),
+                           m_canAdd ? QStringLiteral("Add an applicant against a posting and they start "
+                                                     "at Applied. Everything after that -- screening, "
+                                                     "interviews, an offer -- happens on their record.")
+                                    : QStringLiteral("Nobody has been put forward for a posting yet."),
+                           button);
+    }
+    if (!m_table) {
+        ResizableDataTable::Options o;
+        o.initialWidths = {200, 100, 180, 140, 200, 120, 100, 140, 110, 150, 170};
+        auto *table = new ResizableDataTable(QStringLiteral("hrms_candidates"), m_model, o);
+        table->setObjectName(QStringLiteral("candidateTable"));
+        table->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(table->view(), &QTableView::activated, this,
+                [this](const QModelIndex &index) { openCandidate(index.row()); });
+        connect(table->view(), &QTableView::doubleClicked, this,
+                [this](const QModelIndex &index) { openCandidate(index.row()); });
+        auto *holder = new QWidget;
+        auto *col = new QVBoxLayout(holder);
+        col->setContentsMargins(16, 8, 16, 16);
+        col->addWidget(table);
+        holder->setProperty("recruitKeep", true);
+        m_table = holder;
+    }
+    return m_table;
+}
+
+void CandidateListScreen::openCandidate(int row)
+{
+    const QJsonObject candidate = m_model->rowAt(row);
+    Navigator *nav = Navigator::of(this);
+    if (candidate.isEmpty() || !nav)
+        return;
+    QPointer<CandidateListScreen> self(this);
+    detach([](QPointer<CandidateListScreen> self, Navigator *nav, QJsonObject c) -> QCoro::Task<> {
+        auto t = nav->push(recruitment_routes::candidateDetail(),
+                           {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        co_await std::move(t);
+        if (self && self->live())
+            co_await self->load();
+    }(self, nav, candidate));
+}
+
+QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
+{
+    QPointer<CandidateListScreen> self(this);
+    if (m_postings.isEmpty()) {
+        workforce_ui::wfSnack(this, QStringLiteral("Create a job posting first -- a candidate hangs off one"), true);
+        co_return;
+    }
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto *posting = new SearchableDropdown;
+    posting->setObjectName(QStringLiteral("candidatePosting"));
+    posting->setLabel(QStringLiteral("Applying for"));
+    QList<DropdownItem> items;
+    for (const QJsonValue &v : m_postings) {
+        const QJsonObject p = v.toObject();
+        items << DropdownItem{intOf(p.value(QStringLiteral("id"))), str(p, "title"), {}, {}};
+    }
+    posting->setItems(items);
+    posting->setValue(m_posting ? QVariant(*m_posting) : items.first().value);
+    auto *name = new QLineEdit;
+    name->setObjectName(QStringLiteral("candidateName"));
+    auto *nameError = label(QStringLiteral("A name is required"), 11, 400, QColor(0xFFDC2626));
+    nameError->setObjectName(QStringLiteral("candidateNameError"));
+    nameError->hide();
+    auto *email = new QLineEdit;
+    email->setObjectName(QStringLiteral("candidateEmail"));
+    auto *phone = new QLineEdit;
+    phone->setObjectName(QStringLiteral("candidatePhone"));
+    auto *referrer = new SearchableDropdown;
+    referrer->setObjectName(QStringLiteral("candidateReferrer"));
+    referrer->setLabel(QStringLiteral("Referred by"));
+    QList<DropdownItem> people{{qint64(0), QStringLiteral("-- No referral --"), {}, {}}};
+    for (const QJsonValue &v : m_employees) {
+        const QJsonObject e = v.toObject();
+        people << DropdownItem{intOf(e.value(QStringLiteral("id"))), person_name::personLabel(e), {}, {}};
+    }
+    referrer->setItems(people);
+    referrer->setValue(qint64(0));
+    if (m_employees.isEmpty()) {
+        referrer->setHint(QStringLiteral("Employee list unavailable"));
+        referrer->setEnabled(false);
+    }
+    auto *refusal = label(QString(), 12, 600, QColor(0xFFDC2626), true);
+    refusal->setObjectName(QStringLiteral("candidateRefusal"));
+    refusal->hide();
+    col->addWidget(label(QStringLiteral("Applying for"), 12, 600));
+    col->addWidget(posting);
+    col->addWidget(label(QStringLiteral("Name"), 12, 600));
+    col->addWidget(name);
+    col->addWidget(nameError);
+    col->addWidget(label(QStringLiteral("Email"), 12, 600));
+    col->addWidget(email);
+    col->addWidget(label(QStringLiteral("Phone"), 12, 600));
+    col->addWidget(phone);
+    col->addWidget(label(QStringLiteral("Referred by"), 12, 600));
+    col->addWidget(referrer);
+    col->addWidget(new WfNote(QStringLiteral("They start at Applied. Moving them on and booking "
+                                             "interviews happens on their own record."),
+                              WfTone::Info));
+    col->addWidget(refusal);
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Add a candidate");
+    o.icon = QStringLiteral("person_add");
+    o.content = content;
+    o.submitLabel = QStringLiteral("Add candidate");
+    o.tint = QColor(0xFF00B853);
+    auto *dialog = new WfFormDialog(o, this);
+    dialog->setObjectName(QStringLiteral("addCandidateDialog"));
+    auto *guard = new send::SendGuard(dialog, {QStringLiteral("the candidate"), QStringLiteral("added")});
+    guard->setShowsErrors(false);
+    guard->addControl(dialog->submitButton());
+    auto tried = std::make_shared<bool>(false);
+    connect(name, &QLineEdit::textChanged, dialog,
+            [=] { nameError->setVisible(*tried && name->text().trimmed().isEmpty()); });
+    QPointer<WfFormDialog> dlg(dialog);
+    auto submit = [=]() {
+        *tried = true;
+        if (name->text().trimmed().isEmpty()) {
+            nameError->show();
+            return;
+        }
+        const qint64 postingId = posting->currentValue().toLongLong();
+        const QString n = name->text().trimmed();
+        const QString e = email->text().trimmed();
+        const QString ph = phone->text().trimmed();
+        const QVariant rv = referrer->currentValue();
+        const std::optional<qint64> ref = rv.toLongLong() > 0 ? std::optional<qint64>(rv.toLongLong()) : std::nullopt;
+        const QJsonObject body{{"job_posting", postingId}, {"name", n}, {"email", e}, {"phone", ph},
+                               {"referred_by", ref ? QJsonValue(*ref) : QJsonValue()}};
+        send::SendStep step = [postingId, n, e, ph, ref](QString key) -> QCoro::Task<send::Outcome> {
+            try {
+                auto call = HrmsService::createCandidateOnce(postingId, n, e, ph, ref, key);
+                const QJsonObject created = co_await std::move(call);
+                co_return send::Outcome::done(created);
+            } catch (...) {
+                co_return send::Outcome::fromError(std::current_exception());
+            }
+        };
+        detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
+                  QLabel *refusal) -> QCoro::Task<> {
+            auto sending = guard->run(fp, step);
+            const send::Outcome outcome = co_await std::move(sending);
+            if (!dlg)
+                co_return;
+            if (outcome.ok()) {
+                dlg->accept();
+                co_return;
+            }
+            if (outcome.kind == send::Outcome::Kind::Ignored)
+                co_return;
+            refusal->setText(outcome.message);
+            refusal->setVisible(!outcome.message.isEmpty());
+        }(dlg, guard, send::fingerprint(body), step, refusal));
+    };
+    dialog->setSubmit(QStringLiteral("Add candidate"), submit);
+    name->setFocus();
+    auto shown = workforce_ui::wfShowDialog(dialog, this);
+    // What was typed stays until the server accepts it: a click beside the form does nothing
+    // and its Cancel and Escape ask first.
+    DialogBackdropOptions keep;
+    keep.dismissOnBackdrop = false;
+    DialogBackdrop::setOptions(dialog, keep);
+    dialog_leave::guard(dialog);
+    if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("wfCancel"))) {
+        cancel->disconnect(dialog);
+        connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+    }
+    const int result = co_await std::move(shown);
+    if (dlg)
+        dlg->deleteLater();
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    workforce_ui::wfSnack(this, QStringLiteral("Candidate added"));
+    co_await load();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The interview list: every slot booked across every candidate, one filter at a time, grouped
+// by India-time day, with the hiring team's open queues above it and each card's actions.
+
+#include "features/recruitment/screens/recruit_page.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
+class QVBoxLayout;
+
+class InterviewListScreen : public RecruitPage
+{
+    Q_OBJECT
+public:
+    enum class Filter { Upcoming, Scheduled, Completed, NoShow, Cancelled, All, ScorecardDue, NoPanel, NoLink, Scorecards };
+
+    struct FilterLook
+    {
+        QString label;
+        QString counted;
+        QString icon;
+        QColor tint;
+    };
+    static FilterLook lookOf(Filter filter);
+    static QString emptyTitle(Filter filter);
+
+    explicit InterviewListScreen(bool scorecardDue = false, QWidget *parent = nullptr);
+
+    Filter filter() const { return m_filter; }
+    void pick(Filter filter);
+    const QJsonArray &interviews() const { return m_interviews; }
+    std::optional<QJsonObject> pending() const { return m_pending; }
+    int todayCount() const;
+    // The day groups in the order of their first interview: (IST day, interviews).
+    QList<QPair<QDate, QList<QJsonObject>>> groups() const;
+    // The action buttons a card gets, by label, under the screen's rights.
+    QStringList actionsFor(const QJsonObject &interview) const;
+    bool canEdit() const { return m_canEdit; }
+
+protected:
+    QCoro::Task<> prepare() override;
+    QCoro::Task<std::function<void()>> fetch() override;
+    QWidget *content() override;
+    QWidget *filters() override;
+    QList<WfStat> stats() const override;
+    int skeletonHeight() const override { return 122; }
+
+private:
+    QWidget *card(const QJsonObject &interview);
+    QWidget *pendingPanel();
+    QWidget *emptyState();
+    void act(int which, const QJsonObject &interview);
+
+    bool m_canEdit = false;
+    bool m_canView = false;
+    Filter m_filter = Filter::Upcoming;
+    QJsonArray m_interviews;
+    QJsonArray m_employees;
+    std::optional<QJsonObject> m_pending;
+    QWidget *m_filterPanel = nullptr;
+    QVBoxLayout *m_filterColumn = nullptr;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// The open positions board every employee sees: the open postings with what they cover and ask
+// for, new ones marked, narrowed by department and text; a card opens the posting's brief.
+
+#include "features/recruitment/screens/recruit_page.h"
+
+#include <QJsonArray>
+
+class QVBoxLayout;
+class SmartSearchField;
+
+namespace recruitment {
+
+// A tall sheet with the posting's brief over context's window.
+void showJobPostingDetails(QWidget *context, const QJsonObject &posting);
+
+class OpenPositionsBoard : public RecruitPage
+{
+    Q_OBJECT
+public:
+    explicit OpenPositionsBoard(QWidget *parent = nullptr);
+
+    const QJsonArray &postings() const { return m_postings; }
+    QList<QJsonObject> filtered() const;
+    QStringList departments() const;
+    bool showsFilters() const;
+    void chooseDepartment(const QString &department); // empty: every department
+    SmartSearchField *searchField() const { return m_search; }
+
+protected:
+    QCoro::Task<std::function<void()>> fetch() override;
+    QWidget *content() override;
+    QWidget *filters() override;
+    QList<WfStat> stats() const override;
+    int skeletonHeight() const override { return 118; }
+
+private:
+    QWidget *positionCard(const QJsonObject &posting);
+    void clearFilters();
+
+    QJsonArray m_postings;
+    QString m_department;
+    QString m_query;
+    QWidget *m_filterPanel = nullptr;
+    SmartSearchField *m_search = nullptr;
+    QVBoxLayout *m_chipHolder = nullptr;
+};
+
+} // namespace recruitment

@@ -1,0 +1,89 @@
+#pragma once
+
+// The frame of the recruitment pages: a workforce page that checks the user's view right on
+// entry (a page the user may not see says so with 403 and loads nothing), loads after the
+// first frame while shown, and shows placeholders, a failure with "Try again" (never the rows
+// of an earlier answer), or what the page builds from its last answer. Only the newest load's
+// answer is applied.
+
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QPushButton;
+class QVBoxLayout;
+
+class RecruitPage : public QWidget
+{
+    Q_OBJECT
+public:
+    bool isLoading() const { return m_loading; }
+    bool isDenied() const { return m_denied; }
+    std::optional<QString> error() const { return m_error; }
+    // Runs a load; completes once its answer (or failure) is applied or dropped as stale.
+    QCoro::Task<> load();
+    QPushButton *reloadButton() const { return m_reload; }
+
+    static QString deniedText();
+
+signals:
+    void loaded();
+
+protected:
+    // module: the HRMS module whose view right the page needs; empty for every employee.
+    RecruitPage(const QString &objectName, const QString &title, const QString &subtitle,
+                const QString &module, QWidget *parent = nullptr);
+
+    // Resolves the page's own flags before the first load.
+    virtual QCoro::Task<> prepare() { co_return; }
+    // Fetches; the answer is applied by the returned step, run only for the newest load.
+    virtual QCoro::Task<std::function<void()>> fetch() = 0;
+    // The body after a good load (an empty state included). A body with the property
+    // "recruitKeep" set is kept by the page and shown again later.
+    virtual QWidget *content() = 0;
+    // Above the body after the first answer (filters); the page keeps it, never deletes it.
+    virtual QWidget *filters() { return nullptr; }
+    virtual QList<WfStat> stats() const { return {}; }
+    // While a reload runs, the last answer stays under a thin progress line (not placeholders).
+    virtual bool keepsContentWhileLoading() const { return false; }
+    virtual int skeletonRows() const { return 6; }
+    virtual int skeletonHeight() const { return 110; }
+    // Set in the constructor: the page's floating button and extra actions (before Reload).
+    void setFloatingAction(QWidget *fab);
+    void addAction(QWidget *action);
+    WorkforceScaffold *scaffold() const { return m_scaffold; }
+
+    // Draws the page again from what it holds.
+    void refresh();
+    bool live() const;
+    // The failure's text as the user reads it (the server's message, no "Exception: ").
+    static QString failureText(const std::exception &e);
+
+private:
+    QCoro::Task<> start();
+    void buildScaffold();
+
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    WorkforceScaffold *m_scaffold = nullptr;
+    QString m_title;
+    QString m_subtitle;
+    QList<QWidget *> m_actions;
+    QWidget *m_fab = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<QWidget> m_filters;
+    QPointer<QWidget> m_body;
+    QPushButton *m_reload = nullptr;
+    QString m_module;
+    bool m_started = false;
+    bool m_denied = false;
+    bool m_loading = true;
+    int m_generation = 0;
+    bool m_answered = false; // a load has succeeded
+    std::optional<QString> m_error;
+};

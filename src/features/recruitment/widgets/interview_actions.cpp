@@ -1,0 +1,566 @@
+#include "features/recruitment/widgets/interview_actions.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/send/send_guard.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/link_helper.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/models/recruit.h"
+#include "features/recruitment/widgets/recruit_widgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeZone>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace interview_actions {
+
+namespace {
+
+using recruit_widgets::label;
+using recruitment_ui::intOf;
+using recruitment_ui::str;
+
+using Send = std::function<QCoro::Task<QJsonObject>()>;
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return AppError::userText(app->message());
+    return QString::fromUtf8(e.what());
+}
+
+// Presses of the dialog's primary button send once at a time; success closes the dialog with
+// the answer, a failure shows the server's message and keeps the dialog (and what was typed).
+// A reported clash asks first and, when accepted, is sent again with allowClash.
+struct Sender
+{
+    QPointer<WfFormDialog> dialog;
+    std::shared_ptr<QJsonObject> answer = std::make_shared<QJsonObject>();
+    std::shared_ptr<bool> sending = std::make_shared<bool>(false);
+};
+
+QCoro::Task<> sendFrom(Sender s, std::function<Send(bool allowClash)> make)
+{
+    if (*s.sending || !s.dialog)
+        co_return;
+    *s.sending = true;
+    s.dialog->submitButton()->setEnabled(false);
+    bool allowClash = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<QString> failure;
+        bool clash = false;
+        QString clashText;
+        try {
+            Send send = make(allowClash);
+            auto t = send();
+            const QJsonObject result = co_await std::move(t);
+            *s.answer = result;
+        } catch (const InterviewClash &c) {
+            clash = true;
+            clashText = c.message().isEmpty() ? QStringLiteral("That time clashes with another booking.")
+                                              : c.message();
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        if (!s.dialog)
+            co_return;
+        if (clash && !allowClash) {
+            workforce_ui::ConfirmOptions o;
+            o.title = QStringLiteral("Book it anyway?");
+            o.message = clashText;
+            o.confirmLabel = QStringLiteral("Book anyway");
+            o.icon = QStringLiteral("event_busy");
+            o.tint = QColor(0xFFB45309);
+            auto ask = workforce_ui::wfConfirm(s.dialog, o);
+            const bool yes = co_await std::move(ask);
+            if (!s.dialog)
+                co_return;
+            if (yes) {
+                allowClash = true;
+                continue;
+            }
+            break;
+        }
+        if (clash)
+            failure = clashText;
+        if (failure) {
+            workforce_ui::wfSnack(s.dialog, *failure, true);
+            break;
+        }
+        s.dialog->accept();
+        co_return;
+    }
+    *s.sending = false;
+    s.dialog->submitButton()->setEnabled(true);
+}
+
+QCoro::Task<bool> run(QWidget *context, WfFormDialog *dialog)
+{
+    QPointer<WfFormDialog> d(dialog);
+    auto shown = workforce_ui::wfShowDialog(dialog, context);
+    const int result = co_await std::move(shown);
+    if (d)
+        d->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+QWidget *column(const QList<QWidget *> &items)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    for (QWidget *item : items)
+        if (item)
+            col->addWidget(item);
+    return w;
+}
+
+QPlainTextEdit *noteField(const QString &name, const QString &hint, int lines)
+{
+    auto *e = new QPlainTextEdit;
+    e->setObjectName(name);
+    e->setPlaceholderText(hint);
+    e->setFixedHeight(24 * lines + 14);
+    return e;
+}
+
+} // namespace
+
+QStringList stillToFile(const QJsonObject &interview)
+{
+    QStringList names;
+    for (const QJsonObject &m : Recruit::panelOf(interview))
+        if (m.value(QStringLiteral("has_scorecard")) != QJsonValue(true))
+            names << str(m, "name");
+    return names;
+}
+
+QString closeNote(const QStringList &names)
+{
+    if (names.isEmpty())
+        return QStringLiteral("Nobody is on the panel, so there are no scorecards to wait for.");
+    return QStringLiteral("Still to file: ") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(". They can file after it is closed.");
+}
+
+QString noShowLine(const QJsonObject &interview)
+{
+    QStringList parts;
+    const QString name = str(interview, "candidate_name").trimmed();
+    if (!name.isEmpty())
+        parts << name + QStringLiteral(" didn't turn up");
+    const QString round = Recruit::roundOf(interview);
+    if (!round.isEmpty())
+        parts << round;
+    const QString when = date_utils::formatIst(interview.value(QStringLiteral("scheduled_at")));
+    if (!when.isEmpty())
+        parts << when;
+    return parts.join(QStringLiteral(" • "));
+}
+
+bool isMeetingLink(const QString &text)
+{
+    return link_helper::isWebLink(QUrl(text.trimmed()));
+}
+
+QCoro::Task<bool> closeInterview(QWidget *context, QJsonObject interview)
+{
+    QPointer<QWidget> ctx(context);
+    const QStringList names = stillToFile(interview);
+    auto *note = noteField(QStringLiteral("closeNote"), QStringLiteral("Why it is being closed now"), 3);
+    auto *content = column({new WfNote(closeNote(names), names.isEmpty() ? WfTone::Info : WfTone::Warn),
+                            label(QStringLiteral("Note (optional)"), 12, 600), note});
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Close this interview");
+    o.icon = QStringLiteral("task_alt");
+    o.content = content;
+    o.submitLabel = QStringLiteral("Close interview");
+    o.tint = QColor(0xFF0E9F6E);
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("closeInterviewDialog"));
+    Sender s{dialog};
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    dialog->setSubmit(o.submitLabel, [s, id, note] {
+        const QString text = note->toPlainText().trimmed();
+        detach(sendFrom(s, [id, text](bool) -> Send {
+            return [id, text]() { return HrmsService::updateInterview(id, QStringLiteral("COMPLETED"), false, {}, text); };
+        }));
+    });
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, QStringLiteral("Interview closed"));
+    co_return done;
+}
+
+QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview)
+{
+    QPointer<QWidget> ctx(context);
+    auto *note = noteField(QStringLiteral("noShowNote"), QStringLiteral("e.g. Called twice, phone switched off"), 2);
+    auto *content = column({label(noShowLine(interview), 12, 400, QColor(0xFF64748B), true),
+                            label(QStringLiteral("Note (optional)"), 12, 600), note,
+                            new WfNote(QStringLiteral("The panel is emailed that there is nothing to score. "
+                                                      "The candidate isn't emailed. It doesn't count as a "
+                                                      "round -- the next one booked takes its number."),
+                                       WfTone::Info)});
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Mark as a no-show");
+    o.icon = QStringLiteral("no_accounts");
+    o.content = content;
+    o.submitLabel = QStringLiteral("Mark no-show");
+    o.tint = QColor(0xFFBE185D);
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("noShowDialog"));
+    Sender s{dialog};
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    dialog->setSubmit(o.submitLabel, [s, id, note] {
+        const QString text = note->toPlainText().trimmed();
+        detach(sendFrom(s, [id, text](bool) -> Send {
+            return [id, text]() { return HrmsService::updateInterview(id, QStringLiteral("NO_SHOW"), false, {}, text); };
+        }));
+    });
+    note->setFocus();
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, QStringLiteral("Marked as a no-show") + recruitment_ui::interviewMailNote(*s.answer));
+    co_return done;
+}
+
+QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview)
+{
+    QPointer<QWidget> ctx(context);
+    const QJsonObject mine = interview.value(QStringLiteral("my_scorecard")).toObject();
+    const bool revising = interview.value(QStringLiteral("my_scorecard")).isObject();
+    const QList<QPair<QString, QString>> criteria{{"communication", "Communication"},
+                                                  {"role_skill", "Role / technical skill"},
+                                                  {"problem_solving", "Problem solving"},
+                                                  {"culture_fit", "Culture fit"}};
+    QList<QWidget *> items;
+    QList<QComboBox *> scores;
+    for (const auto &[key, name] : criteria) {
+        items << label(name, 12, 600);
+        auto *box = new QComboBox;
+        box->setObjectName(QStringLiteral("score_") + key);
+        box->addItem(QStringLiteral("Score 1 to 5"), 0);
+        for (int i = 1; i <= 5; ++i)
+            box->addItem(QString::number(i), i);
+        box->setCurrentIndex(std::clamp(int(intOf(mine.value(key))), 0, 5));
+        scores << box;
+        items << box;
+    }
+    auto *recommendation = new QComboBox;
+    recommendation->setObjectName(QStringLiteral("recommendation"));
+    recommendation->addItem(QStringLiteral("Pick a recommendation"), QString());
+    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"STRONG_HIRE", "Strong hire"},
+                                                                   {"HIRE", "Hire"},
+                                                                   {"NO_HIRE", "No hire"},
+                                                                   {"STRONG_NO_HIRE", "Strong no hire"}})
+        recommendation->addItem(name, code);
+    const int at = recommendation->findData(str(mine, "recommendation"));
+    recommendation->setCurrentIndex(at < 0 ? 0 : at);
+    auto *strengths = noteField(QStringLiteral("strengths"), QString(), 2);
+    strengths->setPlainText(str(mine, "strengths"));
+    auto *concerns = noteField(QStringLiteral("concerns"), QString(), 2);
+    concerns->setPlainText(str(mine, "concerns"));
+    items << label(QStringLiteral("Recommendation"), 12, 600) << recommendation
+          << label(QStringLiteral("Strengths"), 12, 600) << strengths
+          << label(QStringLiteral("Concerns"), 12, 600) << concerns;
+    WfFormDialog::Options o;
+    o.title = revising ? QStringLiteral("Your scorecard") : QStringLiteral("Fill your scorecard");
+    o.icon = QStringLiteral("rate_review");
+    o.content = column(items);
+    o.submitLabel = QStringLiteral("Save");
+    o.tint = QColor(0xFFB45309);
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("scorecardDialog"));
+    Sender s{dialog};
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    dialog->setSubmit(o.submitLabel, [s, id, scores, criteria, recommendation, strengths, concerns] {
+        QJsonObject values;
+        for (int i = 0; i < scores.size(); ++i) {
+            const int v = scores.at(i)->currentData().toInt();
+            if (v < 1) {
+                workforce_ui::wfSnack(s.dialog, QStringLiteral("Score all four and pick a recommendation"), true);
+                return;
+            }
+            values.insert(criteria.at(i).first, v);
+        }
+        const QString rec = recommendation->currentData().toString();
+        if (rec.isEmpty()) {
+            workforce_ui::wfSnack(s.dialog, QStringLiteral("Score all four and pick a recommendation"), true);
+            return;
+        }
+        const QString st = strengths->toPlainText().trimmed();
+        const QString co = concerns->toPlainText().trimmed();
+        detach(sendFrom(s, [id, values, rec, st, co](bool) -> Send {
+            return [=]() { return HrmsService::submitInterviewScorecard(id, values, rec, st, co); };
+        }));
+    });
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, s.answer->value(QStringLiteral("completed")) == QJsonValue(true)
+                                       ? QStringLiteral("Scorecard saved · that was the last one, so the interview is completed")
+                                       : QStringLiteral("Scorecard saved"));
+    co_return done;
+}
+
+QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject interview)
+{
+    QPointer<QWidget> ctx(context);
+    auto *cancel = new QRadioButton(QStringLiteral("Cancel the interview"));
+    cancel->setObjectName(QStringLiteral("choiceCancel"));
+    auto *move = new QRadioButton(QStringLiteral("Move to another date & time"));
+    move->setObjectName(QStringLiteral("choiceMove"));
+    cancel->setChecked(true);
+    auto *group = new QButtonGroup(cancel);
+    group->addButton(cancel);
+    group->addButton(move);
+    auto *reason = noteField(QStringLiteral("cancelReason"), QString(), 2);
+    auto *reasonError = label(QStringLiteral("A reason is required"), 11, 400, QColor(0xFFDC2626));
+    reasonError->hide();
+    // The new time is picked in India time.
+    const QTimeZone ist(date_utils::kIstOffsetSeconds);
+    auto *when = new QDateTimeEdit(QDateTime::currentDateTimeUtc().toTimeZone(ist).addDays(1));
+    when->setObjectName(QStringLiteral("newTime"));
+    when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
+    when->setCalendarPopup(true);
+    when->setEnabled(false);
+    QObject::connect(move, &QRadioButton::toggled, when, &QWidget::setEnabled);
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Move or cancel");
+    o.icon = QStringLiteral("event_busy");
+    o.content = column({cancel, move, label(QStringLiteral("Reason"), 12, 600), reason, reasonError, when});
+    o.submitLabel = QStringLiteral("Confirm");
+    o.tint = QColor(0xFFDC2626);
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("cancelInterviewDialog"));
+    Sender s{dialog};
+    auto outcome = std::make_shared<QString>();
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    dialog->setSubmit(o.submitLabel, [s, id, move, reason, reasonError, when, outcome, ist] {
+        const QString why = reason->toPlainText().trimmed();
+        reasonError->setVisible(why.isEmpty());
+        if (why.isEmpty())
+            return;
+        if (!move->isChecked()) {
+            *outcome = QStringLiteral("Interview cancelled");
+            detach(sendFrom(s, [id, why](bool) -> Send {
+                return [=]() { return HrmsService::updateInterview(id, QStringLiteral("CANCELLED"), false, why); };
+            }));
+            return;
+        }
+        const QDateTime at = QDateTime(when->date(), when->time(), ist);
+        const QString sent = at.toString(Qt::ISODate);
+        *outcome = QStringLiteral("Interview moved to ") + date_utils::formatIst(at);
+        detach(sendFrom(s, [id, why, sent](bool allowClash) -> Send {
+            return [=]() {
+                return HrmsService::updateInterview(id, QStringLiteral("SCHEDULED"), allowClash, why, {}, sent);
+            };
+        }));
+    });
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, *outcome + recruitment_ui::interviewMailNote(*s.answer));
+    co_return done;
+}
+
+QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJsonArray employees)
+{
+    QPointer<QWidget> ctx(context);
+    QSet<qint64> onPanel;
+    std::optional<qint64> lead;
+    for (const QJsonObject &m : Recruit::panelOf(interview)) {
+        const qint64 eid = intOf(m.value(QStringLiteral("employee")), intOf(m.value(QStringLiteral("id"))));
+        onPanel.insert(eid);
+        if (m.value(QStringLiteral("is_lead")) == QJsonValue(true))
+            lead = eid;
+    }
+    QList<QWidget *> items{label(QStringLiteral("Panel"), 12, 600)};
+    QList<QPair<qint64, QCheckBox *>> boxes;
+    if (employees.isEmpty())
+        items << label(QStringLiteral("Employee list unavailable"), 12, 400, QColor(0xFF94A3B8));
+    for (const QJsonValue &v : employees) {
+        const QJsonObject e = v.toObject();
+        const qint64 eid = intOf(e.value(QStringLiteral("id")));
+        auto *box = new QCheckBox(person_name::personLabel(e));
+        box->setChecked(onPanel.contains(eid));
+        boxes << qMakePair(eid, box);
+        items << box;
+    }
+    auto *leadPick = new SearchableDropdown;
+    leadPick->setObjectName(QStringLiteral("panelLead"));
+    leadPick->setLabel(QStringLiteral("Lead"));
+    QList<DropdownItem> leads{{qint64(0), QStringLiteral("No lead"), {}, {}}};
+    for (const QJsonValue &v : employees)
+        leads << DropdownItem{intOf(v.toObject().value(QStringLiteral("id"))),
+                              person_name::personLabel(v.toObject()), {}, {}};
+    leadPick->setItems(leads);
+    leadPick->setValue(QVariant(lead.value_or(0)));
+    auto *mode = new QComboBox;
+    mode->setObjectName(QStringLiteral("panelMode"));
+    mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
+    mode->addItem(QStringLiteral("In person"), QStringLiteral("IN_PERSON"));
+    mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
+    mode->setCurrentIndex(std::max(0, mode->findData(str(interview, "mode"))));
+    auto *link = new QLineEdit(str(interview, "meeting_link"));
+    link->setObjectName(QStringLiteral("panelLink"));
+    auto *linkError = label(QStringLiteral("A meeting link starts with http:// or https://"), 11, 400, QColor(0xFFDC2626));
+    linkError->setObjectName(QStringLiteral("panelLinkError"));
+    linkError->hide();
+    auto *venue = new QLineEdit(str(interview, "venue"));
+    venue->setObjectName(QStringLiteral("panelVenue"));
+    auto *round = new QComboBox;
+    round->setObjectName(QStringLiteral("panelRound"));
+    for (const char *r : {"HR", "TECHNICAL", "MANAGERIAL", "FINAL"})
+        round->addItem(Recruit::roundName(QString::fromLatin1(r)), QString::fromLatin1(r));
+    round->setCurrentIndex(std::max(0, round->findData(str(interview, "round_type"))));
+    auto *length = new QSpinBox;
+    length->setObjectName(QStringLiteral("panelLength"));
+    length->setRange(15, 480);
+    length->setSingleStep(15);
+    length->setSuffix(QStringLiteral(" min"));
+    length->setValue(int(intOf(interview.value(QStringLiteral("duration_minutes")), 60)));
+    items << label(QStringLiteral("Lead"), 12, 600) << leadPick << label(QStringLiteral("Mode"), 12, 600) << mode
+          << label(QStringLiteral("Meeting link"), 12, 600) << link << linkError
+          << label(QStringLiteral("Venue"), 12, 600) << venue << label(QStringLiteral("Round"), 12, 600) << round
+          << label(QStringLiteral("Length"), 12, 600) << length;
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Interview details");
+    o.icon = QStringLiteral("groups");
+    o.content = column(items);
+    o.submitLabel = QStringLiteral("Save");
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("interviewPanelDialog"));
+    Sender s{dialog};
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    dialog->setSubmit(o.submitLabel, [=] {
+        const QString url = link->text().trimmed();
+        const bool badLink = !url.isEmpty() && !isMeetingLink(url);
+        linkError->setVisible(badLink);
+        if (badLink)
+            return;
+        QJsonArray panel;
+        for (const auto &[eid, box] : boxes)
+            if (box->isChecked())
+                panel.append(eid);
+        const QVariant lv = leadPick->currentValue();
+        const std::optional<qint64> leadId = lv.toLongLong() > 0 ? std::optional<qint64>(lv.toLongLong()) : std::nullopt;
+        const QString m = mode->currentData().toString();
+        const QString ven = venue->text().trimmed();
+        const QString r = round->currentData().toString();
+        const int minutes = length->value();
+        detach(sendFrom(s, [=](bool allowClash) -> Send {
+            return [=]() {
+                return HrmsService::setInterviewPanel(id, panel, leadId, m, url, ven, r, minutes, allowClash);
+            };
+        }));
+    });
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, QStringLiteral("Interview updated") + recruitment_ui::interviewMailNote(*s.answer));
+    co_return done;
+}
+
+QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees)
+{
+    QPointer<QWidget> ctx(context);
+    const QTimeZone ist(date_utils::kIstOffsetSeconds);
+    auto *when = new QDateTimeEdit(QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(ist).date().addDays(1), QTime(11, 0), ist));
+    when->setObjectName(QStringLiteral("bookTime"));
+    when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
+    when->setCalendarPopup(true);
+    auto *round = new QComboBox;
+    round->setObjectName(QStringLiteral("bookRound"));
+    for (const char *r : {"HR", "TECHNICAL", "MANAGERIAL", "FINAL"})
+        round->addItem(Recruit::roundName(QString::fromLatin1(r)), QString::fromLatin1(r));
+    auto *mode = new QComboBox;
+    mode->setObjectName(QStringLiteral("bookMode"));
+    mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
+    mode->addItem(QStringLiteral("In person"), QStringLiteral("IN_PERSON"));
+    mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
+    auto *link = new QLineEdit;
+    link->setObjectName(QStringLiteral("bookLink"));
+    auto *linkError = label(QStringLiteral("A meeting link starts with http:// or https://"), 11, 400, QColor(0xFFDC2626));
+    linkError->hide();
+    auto *venue = new QLineEdit;
+    venue->setObjectName(QStringLiteral("bookVenue"));
+    auto *length = new QSpinBox;
+    length->setRange(15, 480);
+    length->setSingleStep(15);
+    length->setValue(45);
+    length->setSuffix(QStringLiteral(" min"));
+    QList<QWidget *> items{label(QStringLiteral("When"), 12, 600), when, label(QStringLiteral("Round"), 12, 600), round,
+                           label(QStringLiteral("Mode"), 12, 600), mode, label(QStringLiteral("Meeting link"), 12, 600),
+                           link, linkError, label(QStringLiteral("Venue"), 12, 600), venue,
+                           label(QStringLiteral("Length"), 12, 600), length, label(QStringLiteral("Panel"), 12, 600)};
+    QList<QPair<qint64, QCheckBox *>> boxes;
+    if (employees.isEmpty())
+        items << label(QStringLiteral("Employee list unavailable"), 12, 400, QColor(0xFF94A3B8));
+    for (const QJsonValue &v : employees) {
+        auto *box = new QCheckBox(person_name::personLabel(v.toObject()));
+        boxes << qMakePair(intOf(v.toObject().value(QStringLiteral("id"))), box);
+        items << box;
+    }
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Book an interview");
+    o.icon = QStringLiteral("event_available");
+    o.content = column(items);
+    o.submitLabel = QStringLiteral("Book");
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(QStringLiteral("bookInterviewDialog"));
+    Sender s{dialog};
+    dialog->setSubmit(o.submitLabel, [=] {
+        const QString url = link->text().trimmed();
+        const bool badLink = !url.isEmpty() && !isMeetingLink(url);
+        linkError->setVisible(badLink);
+        if (badLink)
+            return;
+        QJsonArray panel;
+        std::optional<qint64> lead;
+        for (const auto &[eid, box] : boxes)
+            if (box->isChecked()) {
+                panel.append(eid);
+                if (!lead)
+                    lead = eid;
+            }
+        const QString at = QDateTime(when->date(), when->time(), ist).toString(Qt::ISODate);
+        const QString r = round->currentData().toString();
+        const QString m = mode->currentData().toString();
+        const QString ven = venue->text().trimmed();
+        const int minutes = length->value();
+        detach(sendFrom(s, [=](bool allowClash) -> Send {
+            return [=]() {
+                return HrmsService::scheduleInterview(candidateId, at, minutes, r, m, url, ven, panel, lead, allowClash);
+            };
+        }));
+    });
+    auto t = run(context, dialog);
+    const bool done = co_await std::move(t);
+    if (done && ctx)
+        workforce_ui::wfSnack(ctx, QStringLiteral("Interview booked") + recruitment_ui::interviewMailNote(*s.answer));
+    co_return done;
+}
+
+} // namespace interview_actions

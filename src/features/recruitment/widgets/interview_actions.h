@@ -1,0 +1,34 @@
+#pragma once
+
+// The five things done to a booked interview: close it, mark it a no-show, file (or revise)
+// one's scorecard, cancel or move it, and change its details. Each opens its dialog, reports
+// the outcome in a snack bar over context and completes with true when the server changed
+// something. A refused request keeps the dialog open with what was typed.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace interview_actions {
+
+// The names of the panel members who have not filed, in panel order.
+QStringList stillToFile(const QJsonObject &interview);
+// The close dialog's note for those names.
+QString closeNote(const QStringList &names);
+// The no-show dialog's grey line: "<name> didn't turn up • <round> • <time>".
+QString noShowLine(const QJsonObject &interview);
+// A meeting link the panel dialog accepts: http or https with a host.
+bool isMeetingLink(const QString &text);
+
+QCoro::Task<bool> closeInterview(QWidget *context, QJsonObject interview);
+QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview);
+QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview);
+QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject interview);
+QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJsonArray employees);
+// Books a slot for the candidate (the time picked in India time); a reported clash asks first.
+QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees);
+
+} // namespace interview_actions

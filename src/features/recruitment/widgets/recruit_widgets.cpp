@@ -1,0 +1,70 @@
+#include "features/recruitment/widgets/recruit_widgets.h"
+
+#include "core/widgets/flow_layout.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace recruit_widgets {
+
+QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, bool wrap)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+QWidget *flowRow(const QList<QWidget *> &items, int gap)
+{
+    auto *w = new QWidget;
+    auto *flow = new FlowLayout(w, gap, gap);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *item : items)
+        flow->addWidget(item);
+    return w;
+}
+
+QWidget *cardLines(const QList<QWidget *> &cards, int columns, int gap)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    columns = std::max(1, columns);
+    for (int i = 0; i < cards.size(); i += columns) {
+        QList<QWidget *> cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (i + c < cards.size() ? cards.at(i + c) : nullptr);
+        col->addWidget(new WfLine(cells, gap));
+    }
+    return w;
+}
+
+QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, int spacing)
+{
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(margins);
+    col->setSpacing(spacing);
+    for (QWidget *item : items)
+        col->addWidget(item);
+    col->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+} // namespace recruit_widgets

@@ -1,0 +1,25 @@
+#pragma once
+
+// Small building pieces of the recruitment pages: text labels, wrapping chip rows, lines of
+// equal cards and the scrolling list that holds them.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+
+namespace recruit_widgets {
+
+QLabel *label(const QString &text, int pixelSize = 13, int weight = 400,
+              const QColor &color = QColor(0xFF0F172A), bool wrap = false);
+// A wrapping row of the given chips.
+QWidget *flowRow(const QList<QWidget *> &items, int gap = 6);
+// Cards in lines of `columns` equal cells, 10 between lines; the last line padded.
+QWidget *cardLines(const QList<QWidget *> &cards, int columns, int gap = 12);
+// A vertical scrolling list holding the widgets, with margins.
+QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, int spacing = 10);
+
+} // namespace recruit_widgets

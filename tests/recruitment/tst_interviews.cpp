@@ -1,0 +1,190 @@
+#include "recruitment/recruit_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/asset_filter_bar.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/screens/interview_list_screen.h"
+#include "features/shell/models/notification_targets.h"
+#include "features/recruitment/widgets/interview_actions.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using recruit_test::hrms;
+
+namespace {
+
+QJsonObject interview(int id, const QString &at, const QString &status = QStringLiteral("SCHEDULED"),
+                      QJsonArray panel = {})
+{
+    return {{"id", id}, {"candidate_name", "Ann"}, {"scheduled_at", at}, {"status", status},
+            {"round_no", 1}, {"round_type", "HR"}, {"panel_members", panel}, {"mode", "IN_PERSON"}};
+}
+
+QString ago(int hours)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-3600 * hours).toString(Qt::ISODate);
+}
+
+} // namespace
+
+class TstInterviews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void fromTheNotificationTheFirstRequestAsksScorecardsDue()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_view"});
+        m_backend->on("GET", hrms("/interviews/pending/"), FakeBackend::json(200, QJsonObject{{"on_a_panel", false}, {"my_scorecards_due", 2}}));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        // The notification opens the interview route with its flag, without a gate.
+        const NotificationTarget *target = notification_targets::find(QStringLiteral("HRMS_SCORECARD_DUE"));
+        QVERIFY(target && target->gate == NotificationGate::open());
+        QCOMPARE(target->route, recruitment_routes::interviews());
+        auto *screen = m_fx->push<InterviewListScreen>(target->route, target->args);
+        QVERIFY(screen);
+        const RecordedRequest first = m_backend->requests("GET", hrms("/interviews/")).first();
+        QCOMPARE(first.query.toString(), QStringLiteral("scorecard_due=1"));
+        QCOMPARE(screen->filter(), InterviewListScreen::Filter::ScorecardDue);
+        auto *chips = findChildWidget<AssetFilterBar>(screen, QStringLiteral("interviewFilters"));
+        QVERIFY(chips && chips->chip(QString::number(int(InterviewListScreen::Filter::ScorecardDue))));
+        QCOMPARE(chips->selected(), QString::number(int(InterviewListScreen::Filter::ScorecardDue)));
+        QVERIFY(showsText(screen, QStringLiteral("You're all caught up")));
+        // "yours to score" is not shown on the scorecard-due filter.
+        QVERIFY(!showsText(screen, QStringLiteral("YOURS TO SCORE")));
+    }
+
+    void groupsByIndiaDayAndTheAllFilterReadsNoInterviews()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        const QDate tomorrowUtc = QDateTime::currentDateTimeUtc().date().addDays(1);
+        const QString lateUtc = QDateTime(tomorrowUtc, QTime(20, 0), Qt::UTC).toString(Qt::ISODate);
+        m_backend->on("GET", hrms("/interviews/pending/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->onHandler("GET", hrms("/interviews/"), [lateUtc](const RecordedRequest &r) {
+            if (r.query.isEmpty())
+                return FakeBackend::json(200, QJsonArray{});
+            return FakeBackend::json(200, QJsonArray{interview(1, lateUtc), interview(2, "bad")});
+        });
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<InterviewListScreen>(recruitment_routes::interviews());
+        QVERIFY(screen);
+        QCOMPARE(m_backend->requests("GET", hrms("/interviews/")).first().query.toString(), QStringLiteral("upcoming=1"));
+        const auto groups = screen->groups();
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.at(0).first, tomorrowUtc.addDays(1)); // 20:00 UTC is 01:30 the next India day
+        QVERIFY(!groups.at(1).first.isValid());
+        QVERIFY(showsText(screen, QStringLiteral("NO DATE ON RECORD")));
+        screen->pick(InterviewListScreen::Filter::All);
+        QTRY_VERIFY(!screen->isLoading() && screen->interviews().isEmpty());
+        QVERIFY(waitForText(screen, QStringLiteral("No interviews")));
+        QVERIFY(!showsText(screen, QStringLiteral("Show every interview")));
+    }
+
+    void cardActionsFollowTheRules()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        const QJsonArray filed{QJsonObject{{"name", "Ravi"}, {"has_scorecard", true}}};
+        QJsonObject mine = interview(3, ago(1));
+        mine["on_panel"] = true;
+        m_backend->on("GET", hrms("/interviews/pending/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", hrms("/interviews/"),
+                      FakeBackend::json(200, QJsonArray{interview(1, ago(1)), interview(2, ago(1), "SCHEDULED", filed), mine}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<InterviewListScreen>(recruitment_routes::interviews());
+        QVERIFY(screen && screen->canEdit());
+        const QJsonArray list = screen->interviews();
+        QVERIFY(screen->actionsFor(list.at(0).toObject()).contains(QStringLiteral("No-show")));
+        QVERIFY(!screen->actionsFor(list.at(1).toObject()).contains(QStringLiteral("No-show")));
+        QVERIFY(screen->actionsFor(list.at(1).toObject()).contains(QStringLiteral("Close")));
+        QVERIFY(screen->actionsFor(list.at(2).toObject()).contains(QStringLiteral("Fill scorecard")));
+    }
+
+    void closeNamesWhoIsStillToFileAndSendsNoBlankNote()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        m_backend->on("PUT", hrms("/interviews/8/"), FakeBackend::json(200, QJsonObject{{"id", 8}}));
+        m_fx = recruit_test::window();
+        const QJsonArray panel{QJsonObject{{"name", "Ravi"}, {"has_scorecard", true}},
+                               QJsonObject{{"name", "Sita"}, {"has_scorecard", false}}};
+        QCOMPARE(interview_actions::closeNote(interview_actions::stillToFile(interview(8, ago(1), "SCHEDULED", panel))),
+                 QStringLiteral("Still to file: Sita. They can file after it is closed."));
+        QCOMPARE(interview_actions::closeNote({}),
+                 QStringLiteral("Nobody is on the panel, so there are no scorecards to wait for."));
+        bool done = false;
+        bool finished = false;
+        detach([](QWidget *ctx, QJsonObject i, bool *done, bool *finished) -> QCoro::Task<> {
+            auto t = interview_actions::closeInterview(ctx, i);
+            *done = co_await std::move(t);
+            *finished = true;
+        }(m_fx->nav->currentPage(), interview(8, ago(1), "SCHEDULED", panel), &done, &finished));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("closeInterviewDialog")));
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, QStringLiteral("Still to file: Sita.")));
+        findChildWidget<QPlainTextEdit>(dialog, QStringLiteral("closeNote"))->setPlainText(QStringLiteral("   "));
+        click(dialog->submitButton());
+        QTRY_VERIFY(finished);
+        QVERIFY(done);
+        QCOMPARE(m_backend->requests("PUT", hrms("/interviews/8/")).first().json().toObject(),
+                 QJsonObject({{"status", "COMPLETED"}}));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Interview closed")));
+    }
+
+    void noShowNamesWhoWasEmailedAndARefusalKeepsTheDialog()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        m_backend->onSequence("PUT", hrms("/interviews/9/"),
+                              {FakeBackend::json(400, QJsonObject{{"error", "Already closed"}}),
+                               FakeBackend::json(200, QJsonObject{{"mailed_to", QJsonArray{"a", "b"}}})});
+        m_fx = recruit_test::window();
+        bool finished = false;
+        detach([](QWidget *ctx, QJsonObject i, bool *finished) -> QCoro::Task<> {
+            auto t = interview_actions::markInterviewNoShow(ctx, i);
+            co_await std::move(t);
+            *finished = true;
+        }(m_fx->nav->currentPage(), interview(9, ago(1)), &finished));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("noShowDialog")));
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, QStringLiteral("Ann didn't turn up • Round 1 · HR • ")));
+        findChildWidget<QPlainTextEdit>(dialog, QStringLiteral("noShowNote"))->setPlainText(QStringLiteral("Phone off"));
+        click(dialog->submitButton());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Already closed")));
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->submitButton()->isEnabled());
+        click(dialog->submitButton());
+        QTRY_VERIFY(finished);
+        QCOMPARE(m_backend->requests("PUT", hrms("/interviews/9/")).last().json().toObject(),
+                 QJsonObject({{"status", "NO_SHOW"}, {"feedback", "Phone off"}}));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Marked as a no-show · emailed to a, b")));
+    }
+
+    void panelDialogRefusesALinkThatIsNotAWebLink()
+    {
+        QVERIFY(interview_actions::isMeetingLink(QStringLiteral("https://meet.example.com/abc")));
+        QVERIFY(!interview_actions::isMeetingLink(QStringLiteral("file:///C:/run.exe")));
+        QVERIFY(!interview_actions::isMeetingLink(QStringLiteral("javascript:alert(1)")));
+        QVERIFY(!interview_actions::isMeetingLink(QStringLiteral("meet.example.com")));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstInterviews)
+#include "tst_interviews.moc"

@@ -1,0 +1,251 @@
+#include "recruitment/recruit_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/screens/onboarding_review_screen.h"
+#include "features/recruitment/screens/onboarding_screen.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using recruit_test::hrms;
+
+namespace {
+
+QStringList keysInOrder(const QByteArray &body)
+{
+    // The top-level keys as written.
+    QStringList keys;
+    const QString text = QString::fromUtf8(body);
+    int depth = 0;
+    bool inString = false, expectKey = true;
+    int start = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inString) {
+            if (c == '\\') { ++i; continue; }
+            if (c == '"') {
+                inString = false;
+                if (depth == 1 && expectKey) {
+                    keys << text.mid(start + 1, i - start - 1);
+                    expectKey = false;
+                }
+            }
+            continue;
+        }
+        if (c == '"') { inString = true; start = i; }
+        else if (c == '{') ++depth;
+        else if (c == '}') --depth;
+        else if (c == ',' && depth == 1) expectKey = true;
+    }
+    return keys;
+}
+
+} // namespace
+
+class TstOnboarding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void firstTimeNeedsAMatchingPasswordAndBackGoesOneStep()
+    {
+        m_backend = recruit_test::backend({});
+        m_backend->on("POST", hrms("/employees/me/onboarding/"), FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        m_fx = recruit_test::window(QSize(700, 800)); // one step at a time
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile,
+                                                      QJsonObject{{"full_name", "Kiran"}, {"phone", "98"}}.toVariantMap()}});
+        QVERIFY(screen && !screen->isResubmit());
+        screen->next();
+        QCOMPARE(screen->currentStep(), 1);
+        typeText(screen, QStringLiteral("newPassword"), QStringLiteral(" abcde "));
+        screen->next();
+        QCOMPARE(screen->currentStep(), 1);
+        QVERIFY(showsText(screen, QStringLiteral("Password must be at least 6 characters")));
+        findChildWidget<QLineEdit>(screen, QStringLiteral("newPassword"))->setText(QStringLiteral(" abcdef "));
+        typeText(screen, QStringLiteral("confirmPassword"), QStringLiteral("abcdeg"));
+        screen->next();
+        QVERIFY(showsText(screen, QStringLiteral("Passwords do not match")));
+        findChildWidget<QLineEdit>(screen, QStringLiteral("confirmPassword"))->setText(QStringLiteral("abcdef"));
+        screen->next();
+        screen->next();
+        screen->next();
+        QCOMPARE(screen->currentStep(), 4);
+        screen->goToStep(3);
+        QVERIFY(m_fx->nav->back()); // taken by the page: one step back, never closed
+        QCOMPARE(screen->currentStep(), 2);
+        screen->goToStep(0);
+        m_fx->nav->back();
+        QCOMPARE(screen->currentStep(), 0);
+        QCOMPARE(m_fx->nav->currentPage(), screen);
+
+        screen->goToStep(4);
+        detach(screen->submit());
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/employees/me/onboarding/"), 1));
+        const QByteArray sent = m_backend->requests("POST", hrms("/employees/me/onboarding/")).first().body;
+        QStringList expected = OnboardingScreen::fieldKeys();
+        expected << QStringLiteral("new_password");
+        QCOMPARE(keysInOrder(sent), expected);
+        const QJsonObject json = QJsonDocument::fromJson(sent).object();
+        QCOMPARE(json.value("new_password").toString(), QStringLiteral("abcdef"));
+        QCOMPARE(json.value("phone").toString(), QStringLiteral("98"));
+        QCOMPARE(json.value("uan_number").toString(), QString());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Details submitted for HR review")));
+        QTRY_VERIFY(m_fx->nav->currentPage() != screen);
+    }
+
+    void resubmissionWithoutAPasswordSendsNone()
+    {
+        m_backend = recruit_test::backend({});
+        m_backend->on("POST", hrms("/employees/me/onboarding/"), FakeBackend::json(400, QJsonObject{{"error", "PAN looks wrong"}}));
+        m_fx = recruit_test::window(QSize(700, 800));
+        const QJsonObject profile{{"full_name", "Kiran"}, {"phone", "111"},
+                                  {"pending_profile_data", QJsonObject{{"phone", "222"}, {"gender", "FEMALE"}}},
+                                  {"onboarding_note", "Fix the PAN"}, {"onboarding_reviewed_by_name", " Meera "}};
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile, profile.toVariantMap()}});
+        QVERIFY(screen && screen->isResubmit());
+        QVERIFY(showsText(screen, QStringLiteral("Meera asked for a correction")));
+        QCOMPARE(findChildWidget<QLineEdit>(screen, QStringLiteral("phone"))->text(), QStringLiteral("222"));
+        QCOMPARE(screen->gender(), QStringLiteral("FEMALE"));
+        screen->goToStep(1);
+        typeText(screen, QStringLiteral("confirmPassword"), QStringLiteral("xyz"));
+        QVERIFY(screen->validateStep(1));
+        detach(screen->submit());
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/employees/me/onboarding/"), 1));
+        const QJsonObject json = QJsonDocument::fromJson(
+            m_backend->requests("POST", hrms("/employees/me/onboarding/")).first().body).object();
+        QVERIFY(!json.contains("new_password"));
+        QCOMPARE(json.value("phone").toString(), QStringLiteral("222"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("PAN looks wrong")));
+        QVERIFY(!m_fx->snackText().contains("Exception"));
+        QCOMPARE(m_fx->nav->currentPage(), screen); // stays, with every value
+        QTRY_VERIFY(!screen->isSubmitting());
+    }
+
+    void theHomeGateOpensThePageAndWaitsForIt()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(700, 800));
+        bool closed = false;
+        detach([](QWidget *ctx, bool *closed) -> QCoro::Task<> {
+            QJsonObject profile;
+            profile.insert(QStringLiteral("full_name"), QStringLiteral("Kiran"));
+            profile.insert(QStringLiteral("onboarding_status"), QStringLiteral("NOT_STARTED"));
+            auto t = recruitment_routes::openOnboarding(ctx, profile);
+            co_await std::move(t);
+            *closed = true;
+        }(m_fx->nav->currentPage(), &closed));
+        auto *screen = m_fx->waitForPage<OnboardingScreen>();
+        QVERIFY(screen);
+        QVERIFY(!closed);
+        QVERIFY(showsText(screen, QStringLiteral("Welcome, Kiran")));
+        m_fx->nav->closeRoute(screen, true);
+        QTRY_VERIFY(closed);
+    }
+
+    void signOutClearsTheSessionAndGoesToLogin()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(700, 800));
+        m_fx->addBlankRoute(QStringLiteral("/login"));
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile, QJsonObject{{"full_name", "Kiran"}}.toVariantMap()}});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("onboardingSignOut"));
+        QVERIFY(m_fx->waitForRoute(QStringLiteral("/login")));
+        QCOMPARE(m_fx->nav->pageRoutes(), QStringList{QStringLiteral("/login")});
+        QVERIFY(!norvane::test::await(TokenStorage::getAccessToken()).has_value());
+    }
+
+    void wideLayoutShowsEverySectionAndScrollsToAFailure()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(1300, 800));
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile,
+                                                      QJsonObject{{"full_name", "Kiran"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}}.toVariantMap()}});
+        QVERIFY(screen && screen->isWide());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("stepCard%1").arg(i))->isVisible());
+        QCOMPARE(screen->doneCount(), 1); // resubmission: the password step is done
+        findChildWidget<QLineEdit>(screen, QStringLiteral("phone"))->clear();
+        detach(screen->submit());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Phone number is required")));
+        QCOMPARE(screen->currentStep(), 0); // the wide layout scrolls instead
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    void reviewApprovesAndReloadsAndCardsStayBusyOnTheirOwn()
+    {
+        m_backend = recruit_test::backend({"hrms_onboarding_approve"});
+        const QJsonArray pending{QJsonObject{{"id", 4}, {"full_name", "Kiran Das"},
+                                             {"pending_profile_data", QJsonObject{{"phone", "98"}, {"uan_number", " "}}}},
+                                 QJsonObject{{"id", 5}, {"full_name", "Lata"}, {"pending_profile_data", QJsonValue()}}};
+        m_backend->onSequence("GET", hrms("/employees/onboarding/pending/"),
+                              {FakeBackend::json(200, pending), FakeBackend::json(200, QJsonArray{pending.at(1)})});
+        m_backend->hold("POST", hrms("/employees/4/onboarding/approve/"));
+        m_backend->on("POST", hrms("/employees/4/onboarding/approve/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", hrms("/employees/5/onboarding/approve/"));
+        m_backend->on("POST", hrms("/employees/5/onboarding/approve/"), FakeBackend::json(403, QJsonObject{{"error", "You cannot approve your own onboarding"}}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<OnboardingReviewScreen>(recruitment_routes::onboardingReviews());
+        QVERIFY(screen);
+        QCOMPARE(OnboardingReviewScreen::filled(pending.at(0).toObject()).size(), 1);
+        QCOMPARE(OnboardingReviewScreen::blank(pending.at(1).toObject()).size(), 11);
+        QVERIFY(showsText(screen, QStringLiteral("Submitted without a single value filled in.")));
+        detach(screen->approve(pending.at(0).toObject()));
+        detach(screen->approve(pending.at(1).toObject()));
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/employees/5/onboarding/approve/"), 1));
+        QVERIFY(screen->isBusy(4) && screen->isBusy(5));
+        m_backend->release("POST", hrms("/employees/5/onboarding/approve/"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("You cannot approve your own onboarding")));
+        QTRY_VERIFY(!screen->isBusy(5));
+        QVERIFY(screen->isBusy(4)); // the first decision is still running
+        m_backend->release("POST", hrms("/employees/4/onboarding/approve/"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Onboarding approved for Kiran Das")));
+        QTRY_VERIFY(!screen->isBusy(4));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/employees/onboarding/pending/"), 2));
+        QTRY_COMPARE(screen->items().size(), 1);
+    }
+
+    void sendBackSendsTheTrimmedNote()
+    {
+        m_backend = recruit_test::backend({"hrms_onboarding_approve"});
+        const QJsonObject one{{"id", 6}, {"full_name", "Om"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}};
+        m_backend->on("GET", hrms("/employees/onboarding/pending/"), FakeBackend::json(200, QJsonArray{one}));
+        m_backend->on("POST", hrms("/employees/6/onboarding/reject/"), FakeBackend::json(200, QJsonObject{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<OnboardingReviewScreen>(recruitment_routes::onboardingReviews());
+        QVERIFY(screen);
+        detach(screen->reject(one));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("sendBackDialog")));
+        QVERIFY(dialog);
+        findChildWidget<QPlainTextEdit>(dialog, QStringLiteral("sendBackNote"))->setPlainText(QStringLiteral("  Add the PAN  "));
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/employees/6/onboarding/reject/"), 1));
+        QCOMPARE(m_backend->requests("POST", hrms("/employees/6/onboarding/reject/")).first().json().toObject(),
+                 QJsonObject({{"note", "Add the PAN"}}));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Sent back to Om")));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstOnboarding)
+#include "tst_onboarding.moc"

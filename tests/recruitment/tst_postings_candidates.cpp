@@ -1,0 +1,350 @@
+#include "recruitment/recruit_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/smart_search_field.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/screens/candidate_detail_screen.h"
+#include "features/recruitment/screens/candidate_list_screen.h"
+#include "features/recruitment/screens/job_posting_list_screen.h"
+
+#include <QLineEdit>
+#include <QDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+using namespace norvane::test;
+using recruit_test::hrms;
+
+namespace {
+
+const QStringList kManager{"hrms_job_postings_edit", "hrms_candidates_edit"};
+
+QAction *menuAction(QWidget *card, const QString &text)
+{
+    auto *button = card->findChild<QToolButton *>(QStringLiteral("postingMenu"));
+    if (!button || !button->menu())
+        return nullptr;
+    for (QAction *a : button->menu()->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+QWidget *cardOf(QWidget *screen, int id)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("postingCard")))
+        if (w->property("postingId").toLongLong() == id && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TstPostingsCandidates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void searchShowsFromSixPostings_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("search");
+        QTest::newRow("5") << 5 << false;
+        QTest::newRow("6") << 6 << true;
+    }
+    void searchShowsFromSixPostings()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, search);
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, recruit_test::postings(count)));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(screen);
+        QCOMPARE(screen->searchField()->isVisible(), search);
+        QVERIFY(showsText(screen, QStringLiteral("HIRING NOW")));
+    }
+
+    void closeSendsClosedAndSaysSo()
+    {
+        m_backend = recruit_test::backend(kManager);
+        QJsonArray list{recruit_test::posting(7, "Relationship Manager", "OPEN", 1)};
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, list));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("PUT", hrms("/job-postings/7/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("DELETE", hrms("/job-postings/7/"), FakeBackend::empty(204));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(screen);
+        QTRY_VERIFY(cardOf(screen, 7));
+        QAction *close = menuAction(cardOf(screen, 7), QStringLiteral("Close posting"));
+        QVERIFY(close);
+        close->trigger();
+        QDialog *confirm = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("wfConfirmButton"));
+        QVERIFY(m_backend->waitForRequests("PUT", hrms("/job-postings/7/"), 1));
+        QCOMPARE(m_backend->requests("PUT", hrms("/job-postings/7/")).first().json().toObject(),
+                 QJsonObject({{"status", "CLOSED"}}));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Posting closed")));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/job-postings/"), 2));
+
+        // The delete warning names the one candidate, singular.
+        QTRY_VERIFY(!screen->isLoading() && cardOf(screen, 7));
+        QAction *del = menuAction(cardOf(screen, 7), QStringLiteral("Delete posting"));
+        QVERIFY(del);
+        del->trigger();
+        confirm = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(confirm);
+        QVERIFY(showsText(confirm, QStringLiteral("and the 1 candidate on it,")));
+        confirm->reject();
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("DELETE", hrms("/job-postings/7/")).size(), 0);
+    }
+
+    void aCardOpensThePostingsPipeline()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, QJsonArray{recruit_test::posting(7, "Analyst")}));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *desk = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(desk);
+        QTRY_VERIFY(cardOf(desk, 7));
+        QTest::mouseClick(cardOf(desk, 7), Qt::LeftButton, {}, QPoint(40, 20));
+        QVERIFY(m_fx->waitForRoute(recruitment_routes::candidatePipeline()));
+        auto *pipeline = m_fx->waitForPage<CandidateListScreen>();
+        QVERIFY(pipeline);
+        QCOMPARE(m_backend->requests("GET", hrms("/candidates/")).last().query.toString(), QStringLiteral("job_posting=7"));
+        QVERIFY(showsText(pipeline, QStringLiteral("Candidate pipeline")));
+        const int before = int(m_backend->requests("GET", hrms("/job-postings/")).size());
+        m_fx->nav->pop();
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/job-postings/"), before + 1)); // the desk reloads
+    }
+
+    void createRefusesBadOpeningsAndKeepsARefusedForm()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, recruit_test::postings(1)));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Sales"}}}));
+        m_backend->on("POST", hrms("/job-postings/"),
+                      FakeBackend::json(400, QJsonObject{{"error", "A posting with that title is open"}}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(screen && screen->canManage());
+        detach(screen->openCreateDialog());
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("newPostingDialog")));
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("postingTitleField"), QStringLiteral("Analyst"));
+        auto *openings = findChildWidget<QLineEdit>(dialog, QStringLiteral("postingOpenings"));
+        openings->setText(QStringLiteral("2.5"));
+        click(dialog->submitButton());
+        QTest::qWait(50);
+        QVERIFY(showsText(dialog, QStringLiteral("Openings must be a whole number of at least 1")));
+        QCOMPARE(m_backend->pendingReplies("POST", hrms("/job-postings/")), 0);
+        QCOMPARE(m_backend->requests("POST", hrms("/job-postings/")).size(), 0);
+
+        openings->setText(QStringLiteral("2"));
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/job-postings/"), 1));
+        const QJsonObject sent = m_backend->requests("POST", hrms("/job-postings/")).first().json().toObject();
+        QCOMPARE(sent.value("openings"), QJsonValue(2));
+        QCOMPARE(sent.value("title"), QJsonValue("Analyst"));
+        QVERIFY(waitForText(dialog, QStringLiteral("A posting with that title is open")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(findChildWidget<QLineEdit>(dialog, QStringLiteral("postingTitleField"))->text(),
+                 QStringLiteral("Analyst"));
+        dialog->reject();
+    }
+
+    void candidateQueryAndAddDialog()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, QJsonArray{recruit_test::posting(4, "Analyst"),
+                                                        recruit_test::posting(9, "Designer")}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{
+                                                      QJsonObject{{"id", 12}, {"full_name", "Ravi Rao"}}}));
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{
+                                                              QJsonObject{{"id", 1}, {"name", "Ann"}, {"status", "HIRED"}}}));
+        m_backend->onSequence("POST", hrms("/candidates/"),
+                              {FakeBackend::json(400, QJsonObject{{"email", QJsonArray{"Enter a valid email address."}}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 2}})});
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        QVERIFY(screen);
+        QCOMPARE(screen->model()->rowCount(), 1);
+        m_backend->clear();
+        screen->setPostingFilter(9);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setStageFilter(QStringLiteral("HIRED"));
+        QTRY_VERIFY(!screen->isLoading());
+        screen->searchField()->lineEdit()->setText(QStringLiteral(" a&b c "));
+        emit screen->searchField()->submitted(screen->searchField()->text());
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/candidates/"), 3));
+        QTRY_VERIFY(!screen->isLoading());
+        const RecordedRequest last = m_backend->requests("GET", hrms("/candidates/")).last();
+        QCOMPARE(last.query.toString(QUrl::FullyEncoded), QStringLiteral("job_posting=9&status=HIRED&q=a%26b%20c"));
+        QCOMPARE(last.query.queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("a&b c"));
+        QVERIFY(screen->countLine().startsWith(QStringLiteral("SHOWING 1 CANDIDATE")));
+
+        detach(screen->openAddCandidateDialog());
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("addCandidateDialog")));
+        QVERIFY(dialog);
+        QCOMPARE(findChildWidget<SearchableDropdown>(dialog, QStringLiteral("candidatePosting"))->currentValue().toLongLong(), 9);
+        typeText(dialog, QStringLiteral("candidateName"), QStringLiteral("   "));
+        click(dialog->submitButton());
+        QTest::qWait(30);
+        QVERIFY(showsText(dialog, QStringLiteral("A name is required")));
+        QCOMPARE(m_backend->requests("POST", hrms("/candidates/")).size(), 0);
+        typeText(dialog, QStringLiteral("candidateName"), QStringLiteral("Bela"));
+        QVERIFY(!showsText(dialog, QStringLiteral("A name is required")));
+        auto *referrer = findChildWidget<SearchableDropdown>(dialog, QStringLiteral("candidateReferrer"));
+        referrer->setValue(12);
+        click(dialog->submitButton());
+        // A refusal shows in the dialog, which keeps what was typed.
+        QVERIFY(waitForText(dialog, QStringLiteral("email: Enter a valid email address.")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(findChildWidget<QLineEdit>(dialog, QStringLiteral("candidateName"))->text(), QStringLiteral("Bela"));
+        QTRY_VERIFY(dialog->submitButton()->isEnabled());
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/candidates/"), 2));
+        const RecordedRequest post = m_backend->requests("POST", hrms("/candidates/")).last();
+        QCOMPARE(post.json().toObject(), QJsonObject({{"job_posting", 9}, {"name", "Bela"}, {"email", ""},
+                                           {"phone", ""}, {"referred_by", 12}}));
+        QVERIFY(!post.header("Idempotency-Key").isEmpty());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Candidate added")));
+    }
+
+    void lateAnswerForAnOldFilterIsDropped()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, QJsonArray{recruit_test::posting(4, "Analyst")}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onHandler("GET", hrms("/candidates/"), [](const RecordedRequest &r) {
+            const QString status = r.query.queryItemValue("status");
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", status.isEmpty() ? "any" : status},
+                                                                 {"status", status}}});
+        });
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        QVERIFY(screen);
+        m_backend->hold("GET", hrms("/candidates/"), [](const RecordedRequest &r) {
+            return r.query.queryItemValue("status") == u"APPLIED";
+        });
+        screen->setStageFilter(QStringLiteral("APPLIED"));
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/candidates/"), 1));
+        screen->setStageFilter(QStringLiteral("HIRED"));
+        QTRY_COMPARE(screen->model()->rowAt(0).value("name").toString(), QStringLiteral("HIRED"));
+        m_backend->release("GET", hrms("/candidates/"));
+        QVERIFY(m_backend->waitForReplies("GET", hrms("/candidates/"), 3));
+        QTest::qWait(50);
+        QCOMPARE(screen->model()->rowAt(0).value("name").toString(), QStringLiteral("HIRED"));
+    }
+
+    void stageMoveGoesThroughTheGuard()
+    {
+        m_backend = recruit_test::backend(kManager);
+        QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "APPLIED"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"full_name", "Ravi"}}}));
+        m_backend->hold("PUT", hrms("/candidates/5/"));
+        m_backend->on("PUT", hrms("/candidates/5/"), FakeBackend::json(200, QJsonObject{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                         {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        auto *pick = findChildWidget<SearchableDropdown>(screen, QStringLiteral("stagePick"));
+        QVERIFY(pick);
+        pick->setValue(QStringLiteral("SCREENING"));
+        auto *move = findChildWidget<QPushButton>(screen, QStringLiteral("moveStage"));
+        click(move);
+        QVERIFY(m_backend->waitForHeld("PUT", hrms("/candidates/5/"), 1));
+        QVERIFY(!move->isEnabled());
+        click(move); // a second press while sending sends nothing
+        QTest::qWait(30);
+        QCOMPARE(m_backend->requests("PUT", hrms("/candidates/5/")).size(), 1);
+        m_backend->release("PUT", hrms("/candidates/5/"));
+        QCOMPARE(m_backend->requests("PUT", hrms("/candidates/5/")).first().json().toObject(),
+                 QJsonObject({{"status", "SCREENING"}}));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Moved to Screening")));
+    }
+
+    void bookingAsksBeforeAClashAndSendsAgain()
+    {
+        m_backend = recruit_test::backend(kManager + QStringList{"hrms_interviews_edit"});
+        QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "INTERVIEW"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"full_name", "Ravi"}}}));
+        m_backend->onSequence("POST", hrms("/interviews/"),
+                              {FakeBackend::json(409, QJsonObject{{"error", "Ravi is busy then"}, {"clashes", QJsonArray{QJsonObject{{"id", 1}}}}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 40}, {"mailed_to", QJsonArray{"ravi@x.test"}}})});
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                         {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("bookInterview"));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("bookInterviewDialog")));
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("bookLink"), QStringLiteral("file:///C:/tools/run.exe"));
+        click(dialog->submitButton());
+        QTest::qWait(30);
+        QVERIFY(showsText(dialog, QStringLiteral("A meeting link starts with http:// or https://")));
+        QCOMPARE(m_backend->requests("POST", hrms("/interviews/")).size(), 0);
+        findChildWidget<QLineEdit>(dialog, QStringLiteral("bookLink"))->setText(QStringLiteral("https://meet.example.com/a"));
+        click(dialog->submitButton());
+        QDialog *ask = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, QStringLiteral("Ravi is busy then")));
+        click(ask, QStringLiteral("wfConfirmButton"));
+        QVERIFY(m_backend->waitForRequests("POST", hrms("/interviews/"), 2));
+        const QJsonObject first = m_backend->requests("POST", hrms("/interviews/")).first().json().toObject();
+        const QJsonObject second = m_backend->requests("POST", hrms("/interviews/")).last().json().toObject();
+        QVERIFY(!first.contains("allow_clash"));
+        QCOMPARE(second.value("allow_clash"), QJsonValue(true));
+        QCOMPARE(second.value("candidate"), QJsonValue(5));
+        QCOMPARE(second.value("meeting_link"), QJsonValue("https://meet.example.com/a"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Interview booked · emailed to ravi@x.test")));
+    }
+
+    void viewRightIsCheckedOnEntry()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window();
+        for (const QString &route : {recruitment_routes::jobPostings(), recruitment_routes::candidates(),
+                                     recruitment_routes::interviews(), recruitment_routes::reports(),
+                                     recruitment_routes::onboardingReviews()}) {
+            m_fx->pushRoute(route);
+            QTRY_VERIFY(m_fx->nav->currentRoute() == route);
+            auto *page = qobject_cast<RecruitPage *>(m_fx->nav->currentPage());
+            QVERIFY(page);
+            QTRY_VERIFY(page->isDenied());
+            QVERIFY(waitForText(page, RecruitPage::deniedText()));
+        }
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstPostingsCandidates)
+#include "tst_postings_candidates.moc"

@@ -1,0 +1,115 @@
+#include "recruitment/recruit_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/xlsx_reader.h"
+
+#include "core/async.h"
+#include "core/utils/date_utils.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/recruitment/screens/open_positions_board.h"
+#include "features/recruitment/screens/recruitment_reports_screen.h"
+
+#include <QTest>
+
+using namespace norvane::test;
+using recruit_test::hrms;
+
+class TstReportsBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void reportShowsTheServersFigures()
+    {
+        m_backend = recruit_test::backend({"hrms_recruitment_view"});
+        QJsonArray referrers;
+        for (int i = 0; i < 7; ++i)
+            referrers.append(QJsonObject{{"name", QStringLiteral("R%1").arg(i)}, {"referred", 2}, {"hired", i % 2}});
+        const QJsonObject report{
+            {"funnel", QJsonObject{{"total", QJsonObject{{"applied", 12}, {"steps", QJsonArray{QJsonObject{{"reached", 12}}, QJsonObject{{"reached", 3.9}}}}}},
+                                   {"postings", QJsonArray{}}}},
+            {"time_to_hire", QJsonObject{{"median_days", 4.5}}},
+            {"interviews", QJsonObject{{"booked", 4}, {"no_show_rate", 50}}},
+            {"sources", QJsonObject{{"referrers", referrers}}},
+            {"interviewers", QJsonArray{QJsonObject{{"name", "Ravi"}, {"code", "E1"}, {"average_score", 4}}}}};
+        m_backend->onPrefix("GET", hrms("/recruitment/reports/"), FakeBackend::json(200, report));
+        m_fx = recruit_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<RecruitmentReportsScreen>(recruitment_routes::reports());
+        QVERIFY(screen && screen->report());
+        const RecordedRequest first = m_backend->requests().first();
+        const QDate today = date_utils::todayIst();
+        QCOMPARE(first.query.queryItemValue("from"), QDate(today.year(), today.month(), 1).addMonths(-2).toString(Qt::ISODate));
+        QCOMPARE(first.query.queryItemValue("to"), today.toString(Qt::ISODate));
+        QCOMPARE(first.query.hasQueryItem("posting"), false);
+        QVERIFY(showsText(screen, QStringLiteral("4.5 d")));
+        QVERIFY(showsText(screen, QStringLiteral("50%")));
+        QVERIFY(showsText(screen, QStringLiteral("★ 4.0/5")));
+        QVERIFY(showsText(screen, QStringLiteral("Ravi (E1)")));
+        QCOMPARE(RecruitmentReportsScreen::referrerChips(report).size(), 6);
+        QCOMPARE(screen->findChildren<WfMetaChip *>(QStringLiteral("referrerChip")).size(), 6);
+        // The workbook holds the interviewers' figures.
+        fakeFileSaver().saves.clear();
+        click(screen, QStringLiteral("exportReport"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        QVERIFY(fakeFileSaver().saves.first().fileName.startsWith("recruitment_report_"));
+        const auto book = readXlsx(fakeFileSaver().saves.first().bytes);
+        QVERIFY(book);
+        const XlsxSheet *people = book->sheet("Interviewers");
+        QVERIFY(people);
+        QCOMPARE(people->cell(2, 1).display(), QStringLiteral("Ravi (E1)"));
+
+        screen->setRange(RecruitmentReportsScreen::Range::All);
+        QCOMPARE(screen->periodLabel(), QStringLiteral("All time"));
+        m_backend->hold("GET", hrms("/recruitment/reports/"));
+        screen->setPosting(77);
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/recruitment/reports/"), 1));
+        // The last report stays under a thin line while the next one loads.
+        QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("reloadLine")));
+        QVERIFY(showsText(screen, QStringLiteral("Ravi (E1)")));
+        m_backend->release("GET", hrms("/recruitment/reports/"));
+        QTRY_VERIFY(m_backend->requests().size() >= 2);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(m_backend->requests().last().query.toString(), QStringLiteral("posting=77"));
+        QCOMPARE(screen->postingTitle(), std::optional<QString>(QStringLiteral("Posting #77")));
+    }
+
+    void boardFiltersAndAFailedReloadIsShown()
+    {
+        m_backend = recruit_test::backend({});
+        QJsonArray open;
+        for (int i = 1; i <= 6; ++i)
+            open.append(QJsonObject{{"id", i}, {"title", QStringLiteral("Role %1").arg(i)},
+                                    {"department_name", i % 2 ? "Sales" : "  "}, {"openings", "x"}});
+        m_backend->onSequence("GET", hrms("/job-postings/"),
+                              {FakeBackend::json(200, open), FakeBackend::json(500, QJsonObject{{"error", "Board is down"}})});
+        m_fx = recruit_test::window();
+        auto *board = m_fx->push<recruitment::OpenPositionsBoard>(recruitment_routes::openPositions());
+        QVERIFY(board);
+        QCOMPARE(m_backend->requests().first().query.toString(), QStringLiteral("status=OPEN"));
+        QCOMPARE(board->departments(), QStringList({"Sales", "No department"}));
+        QVERIFY(board->showsFilters());
+        board->chooseDepartment(QStringLiteral("No department"));
+        QCOMPARE(board->filtered().size(), 3);
+        detach(board->load());
+        QTRY_VERIFY(board->error().has_value());
+        QVERIFY(waitForText(board, QStringLiteral("Board is down")));
+        QVERIFY(findChildWidget<WfError>(board, QStringLiteral("recruitError")));
+        QVERIFY(board->findChildren<QWidget *>(QStringLiteral("positionCard")).isEmpty() ||
+                !board->findChildren<QWidget *>(QStringLiteral("positionCard")).first()->isVisible());
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstReportsBoard)
+#include "tst_reports_board.moc"
