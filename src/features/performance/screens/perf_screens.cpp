@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "features/performance/performance_routes.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -523,19 +524,56 @@ QWidget *AssignKraScreen::content()
                        .arg(m_assigned)
                        .arg(m_rows.size()),
                    0xFF004B93, 13, theme::weightBold);
+    QPointer<AssignKraScreen> self(this);
     for (const QJsonValue &v : m_rows) {
         const QJsonObject r = v.toObject();
-        QString name = text(r, "display_name").trimmed();
-        if (name.isEmpty())
-            name = text(r, "full_name").trimmed();
-        if (name.isEmpty())
-            name = text(r, "employee_code");
         const bool assigned = r.value(QStringLiteral("assigned")).toBool();
-        cards << card(name, {text(r, "employee_code"), text(r, "department_name")},
+        cards << card(rowName(r), {text(r, "employee_code"), text(r, "department_name")},
                       assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
-                      QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309));
+                      QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309), {}, [self, r] {
+                          if (self)
+                              detach(self->openEditor(r));
+                      });
+    }
+    if (!m_rows.isEmpty()) {
+        const QJsonObject first = m_rows.first().toObject();
+        screen_openers::declare(this, QStringLiteral("scorecard"), [self, first] {
+            if (self)
+                detach(self->openEditor(first));
+        });
     }
     return column(cards);
+}
+
+QString AssignKraScreen::rowName(const QJsonObject &r)
+{
+    QString name = text(r, "display_name").trimmed();
+    if (name.isEmpty())
+        name = text(r, "full_name").trimmed();
+    if (name.isEmpty())
+        name = text(r, "employee_code");
+    return name;
+}
+
+QCoro::Task<> AssignKraScreen::openEditor(QJsonObject row)
+{
+    QPointer<AssignKraScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    const auto employee = id(row.value(QStringLiteral("employee")));
+    if (!nav || !employee || !m_cycle)
+        co_return;
+    QString cycle;
+    for (const QJsonValue &v : m_cycles)
+        if (id(v.toObject().value(QStringLiteral("id"))) == m_cycle)
+            cycle = text(v.toObject(), "name");
+    const QVariantMap args{{QLatin1String(performance_routes::argEmployeeId), qlonglong(*employee)},
+                           {QLatin1String(performance_routes::argFullName), rowName(row)},
+                           {QLatin1String(performance_routes::argCycleId), qlonglong(*m_cycle)},
+                           {QLatin1String(performance_routes::argCycleName), cycle}};
+    auto t = nav->push(performance_routes::employeeKraEditor(), args);
+    const QVariant result = co_await std::move(t);
+    if (self && result.toBool())
+        co_await load();
 }
 
 QWidget *AssignKraScreen::emptyView()

@@ -107,6 +107,10 @@ public:
     std::optional<qint64> chosenCycle() const { return m_cycle; }
     const QJsonArray &rows() const { return m_rows; }
     int assignedCount() const { return m_assigned; }
+    // Opens one row's scorecard editor; reloads when it saved or removed.
+    QCoro::Task<> openEditor(QJsonObject row);
+    // The row's name: display name, else full name, else code.
+    static QString rowName(const QJsonObject &row);
 
 protected:
     QCoro::Task<> fetch() override;
