@@ -119,6 +119,10 @@ private slots:
         QCOMPARE(screen->saveBar()->note(),
                  QStringLiteral("100% across 1 KRA — the 1 figure already reported survive."));
         QVERIFY(waitForText(screen, "Reported 65"));
+        // The floating "Add KRA" stands above the save bar, not over its button.
+        auto *add = child<QPushButton>(screen, "addKra");
+        QVERIFY(add->isVisible());
+        QVERIFY(add->mapTo(screen, QPoint(0, add->height())).y() <= screen->saveBar()->mapTo(screen, QPoint(0, 0)).y());
 
         // The target changes; the reported figure stays. A letter target is refused.
         detach(screen->sheet()->editKpi(0, 0));
