@@ -211,7 +211,7 @@ private slots:
                  QStringLiteral("40"));
         QVERIFY(screen->isChanged());
         QCOMPARE(screen->blocker(), QStringLiteral("30% of the weight is still unallocated."));
-        QVERIFY(showsText(screen, "Draft prefilled from Sales."));
+        QVERIFY(waitForText(screen, "Draft prefilled from Sales."));
 
         // Leaving the changed draft asks first, in this screen's words.
         m_fx->nav->back();
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->isLoaded() && !screen->isLoading(); }));
         QTest::qWait(20);
         QVERIFY(!screen->isEditable());
-        QVERIFY(showsText(screen, "Read-only: the cycle is closed, or you may not assign to this employee."));
+        QVERIFY(waitForText(screen, "Read-only: the cycle is closed, or you may not assign to this employee."));
         QVERIFY(showsText(screen, "Target 12"));
         QVERIFY(showsText(screen, "Reported 65"));
         for (const char *name : {"addKra", "editKra", "removeKra", "editKpi", "removeKpi", "addKpi",

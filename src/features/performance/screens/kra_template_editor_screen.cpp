@@ -37,6 +37,7 @@ using perf_page::text;
 QLabel *caption(const QString &t)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(12, theme::weightSemiBold));
     l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFF64748B)));
     return l;

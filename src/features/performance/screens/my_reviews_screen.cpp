@@ -50,6 +50,7 @@ QString field(const QJsonObject &o, const char *key)
 QLabel *line(const QString &t, QRgb color, qreal size, int weight)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(size, weight));
     l->setStyleSheet(controls::textColorSheet(rgb(color)));
     l->setWordWrap(true);

@@ -40,6 +40,7 @@ namespace pc = performance_common;
 QLabel *label(const QString &t, QRgb color, qreal size, int weight)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(size, weight));
     l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(color)));
     l->setWordWrap(true);

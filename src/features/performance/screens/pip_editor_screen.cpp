@@ -49,6 +49,7 @@ QString iso(const QDate &d)
 QLabel *pipCaption(const QString &t)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(12, theme::weightSemiBold));
     l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFF64748B)));
     l->setWordWrap(true);

@@ -37,6 +37,7 @@ QLabel *label(const QString &text, QRgb color, qreal size, int weight, QWidget *
               qreal spacing = 0)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(size, weight, spacing));
     l->setStyleSheet(controls::textColorSheet(rgb(color)));
     return l;
