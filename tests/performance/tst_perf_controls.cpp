@@ -110,6 +110,18 @@ private slots:
         QTest::mouseClick(picker.cell(4), Qt::LeftButton);
         QCOMPARE(taps, (QList<int>{4, 4}));
         QCOMPARE(picker.cell(3)->toolTip(), QStringLiteral("Meets expectations"));
+
+        // A new value changes the look over 140 ms: 4 fades out while 2 fades in.
+        QVERIFY(QTest::qWaitFor([&] { return !picker.isAnimating(); }, 1000));
+        QCOMPARE(picker.selectionLevel(4), 1.0);
+        picker.setValue(2);
+        QVERIFY(picker.isAnimating());
+        QTest::qWait(RatingPicker::kChangeMs / 3);
+        QVERIFY(picker.selectionLevel(2) > 0 && picker.selectionLevel(2) < 1);
+        QVERIFY(picker.selectionLevel(4) > 0 && picker.selectionLevel(4) < 1);
+        QVERIFY(QTest::qWaitFor([&] { return !picker.isAnimating(); }, 1000));
+        QCOMPARE(picker.selectionLevel(2), 1.0);
+        QCOMPARE(picker.selectionLevel(4), 0.0);
     }
 
     void panelDefaultsToBlue()
