@@ -205,6 +205,10 @@ private slots:
         pick(screen, 7);
         QVERIFY(waitForText(screen, "<b>Close</b> 12 mandates"));
         QVERIFY(showsText(screen, "<i>Signed</i> in the CRM"));
+        // Pulling the person's page down reloads the goals and reviews.
+        const int before = int(m_backend->requests("GET", hrms("/goals/team/")).size());
+        perf_test::pullDown(child<QScrollArea>(screen, "teamPersonScroll"));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/team/"), before + 1));
     }
 
 private:
