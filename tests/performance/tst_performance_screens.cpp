@@ -82,8 +82,8 @@ private slots:
         QTest::newRow("templates") << performance_routes::kraTemplates() << "/kra-templates/" << "Sales template";
         QTest::newRow("assign") << performance_routes::assignKra() << "/kra/assign/status/" << "Ravi Kumar";
         QTest::newRow("my reviews") << performance_routes::myReviews() << "/performance-reviews/me/" << "No reviews yet";
-        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/" << "Plan Mine";
-        QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Plan Asha";
+        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/" << "Performance Improvement Plan";
+        QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Asha";
     }
     void everyRouteOpensAndLoads()
     {

@@ -19,6 +19,7 @@
 #include "features/performance/models/pip_ui.h"
 #include "features/performance/widgets/perf_controls.h"
 #include "features/performance/widgets/perf_dialog.h"
+#include "features/performance/widgets/pip_pieces.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -102,24 +103,9 @@ QString goalStatusText(const QString &status)
 
 QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void()> onTap)
 {
-    const pip_ui::PipState state = pip_ui::pipState(plan);
-    QStringList lines;
-    if (showEmployee) {
-        QString who = text(plan, "employee_name").trimmed();
-        if (!text(plan, "employee_code").trimmed().isEmpty())
-            who += QStringLiteral(" (%1)").arg(text(plan, "employee_code").trimmed());
-        lines << who;
-    }
-    lines << pc::perfSpan(text(plan, "start_date"), text(plan, "end_date"));
-    if (!text(plan, "reviewer_name").isEmpty())
-        lines << QStringLiteral("Reviewer: ") + text(plan, "reviewer_name");
-    lines << pip_ui::pipDaysLine(plan);
-    const QString title = text(plan, "title").isEmpty() ? QStringLiteral("Improvement plan")
-                                                        : text(plan, "title");
-    return card(title, lines, state.label, state.color, {}, std::move(onTap));
+    return new PipCard(plan, std::move(onTap), showEmployee);
 }
 
-// Opens the plan's detail screen and reloads the list after it closes.
 QCoro::Task<> openPlan(QPointer<PerfPage> from, QJsonObject plan)
 {
     const auto planId = id(plan.value(QStringLiteral("id")));
@@ -808,16 +794,31 @@ QWidget *PipDetailScreen::content()
 {
     const QJsonObject plan = *m_plan;
     QList<QWidget *> parts;
+    if (!text(plan, "title").trimmed().isEmpty())
+        parts << label(text(plan, "title"), 0xFF0F172A, 16, theme::weightBold);
     parts << planCard(plan, true, {});
+    parts << pip_ui::fieldLabel(QStringLiteral("Why this plan"));
+    parts << pip_ui::body(text(plan, "reason"));
+    parts << pip_ui::fieldLabel(QStringLiteral("Support"));
+    parts << pip_ui::body(text(plan, "support"));
     const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
+    if (!items.isEmpty())
+        parts << pip_ui::fieldLabel(QStringLiteral("Items"));
     for (const QJsonValue &v : items) {
         const QJsonObject item = v.toObject();
         const QString status = text(item, "status");
-        parts << card(text(item, "title"), {text(item, "description"), text(item, "measure")},
-                      status.isEmpty() ? QStringLiteral("Open") : status, pip_ui::pipItemTint(status));
+        const QString due = text(item, "due_date");
+        parts << card(text(item, "title"),
+                      {text(item, "target"), due.isEmpty() ? QString() : QStringLiteral("Due by ") + PipDateField::dateText(due)},
+                      text(item, "status_display").isEmpty() ? (status.isEmpty() ? QStringLiteral("Open") : status)
+                                                             : text(item, "status_display"),
+                      pip_ui::pipItemTint(status));
     }
-    if (const auto progress = pip_ui::pipLastProgress(plan))
-        parts << new WfNote(QStringLiteral("Last review: ") + *progress, WfTone::Info);
+    const QJsonArray checkIns = plan.value(QStringLiteral("check_ins")).toArray();
+    if (!checkIns.isEmpty())
+        parts << pip_ui::fieldLabel(QStringLiteral("Timeline"));
+    for (const QJsonValue &v : checkIns)
+        parts << new PipTimelineEntry(v.toObject());
     if (text(plan, "status") == u"DRAFT") {
         auto *edit = new QPushButton(icons::icon(QStringLiteral("edit"), Qt::white, 18),
                                      QStringLiteral("Edit draft"));
