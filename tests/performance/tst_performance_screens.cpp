@@ -4,6 +4,7 @@
 
 #include "features/performance/models/kra_format.h"
 #include "features/performance/models/pip_ui.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/perf_screens.h"
 #include "features/performance/screens/my_reviews_screen.h"
 #include "features/performance/screens/team_performance_screen.h"
@@ -140,6 +141,45 @@ private slots:
         screen->setTab("ALL");
         screen->setSearch("");
         QCOMPARE(screen->shown().size(), 4);
+    }
+
+    void managePipHeaderTypingAndALargeList()
+    {
+        m_backend = perf_test::backend();
+        QJsonArray plans;
+        for (int i = 1; i <= 3000; ++i)
+            plans.append(planOf(i, "ACTIVE", QStringLiteral("Person %1").arg(i), 10, "2025-06-30"));
+        m_backend->on("GET", hrms("/pips/"),
+                      FakeBackend::json(200, QJsonObject{{"results", plans},
+                                                         {"counts", QJsonObject{{"ACTIVE", 3000}, {"DRAFT", 1}, {"overdue", 2}}},
+                                                         {"can_edit", true}}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<ManagePipScreen>(performance_routes::managePip());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QTest::qWait(30);
+        // Header figures from the server's counts.
+        QStringList tiles;
+        for (const WfStatPill *p : screen->findChildren<WfStatPill *>())
+            if (p->isVisible())
+                tiles << p->value() + " " + p->caption().toLower();
+        QCOMPARE(tiles, (QStringList{"3000 active", "2 past end date", "1 draft"}));
+        QVERIFY(child<QWidget>(screen, "newPip")->isVisible());
+        // Only the cards in view are built.
+        auto *grid = child<WfCardGrid>(screen, "pipGrid");
+        QVERIFY(grid->builtLineCount() < 40);
+        QVERIFY(grid->lineCount() >= 1000);
+        // Typing filters as it goes and the field keeps the focus.
+        auto *search = child<QLineEdit>(screen, "pipSearch");
+        search->setFocus();
+        QTest::keyClicks(search, "person 2999");
+        QCOMPARE(screen->shown().size(), 1);
+        search = child<QLineEdit>(screen, "pipSearch");
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), QStringLiteral("person 2999"));
+        QTest::keyClicks(search, "x");
+        QVERIFY(waitForText(screen, "No plans match"));
+        QVERIFY(showsText(screen, "Start one with New PIP."));
     }
 
 private:

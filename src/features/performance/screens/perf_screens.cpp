@@ -640,9 +640,41 @@ QWidget *MyPipScreen::emptyView()
 // ---- Manage PIP
 
 ManagePipScreen::ManagePipScreen(QWidget *parent)
-    : PerfPage(QStringLiteral("managePipScreen"), QStringLiteral("Improvement Plans"),
-               QStringLiteral("Every performance improvement plan"), parent)
+    : PerfPage(QStringLiteral("managePipScreen"), QStringLiteral("Manage PIPs"),
+               QStringLiteral("Performance Improvement Plans across the company"), parent)
 {}
+
+int ManagePipScreen::count(const char *key) const
+{
+    const QJsonValue v = m_counts.value(QLatin1String(key));
+    return v.isDouble() ? v.toInt() : 0;
+}
+
+QList<WfStat> ManagePipScreen::stats()
+{
+    QList<WfStat> out{WfStat{QString::number(count("ACTIVE")), QStringLiteral("active"), {}}};
+    if (count("overdue") > 0)
+        out << WfStat{QString::number(count("overdue")), QStringLiteral("past end date"),
+                      QColor::fromRgba(0xFFFFB4B4)};
+    out << WfStat{QString::number(count("DRAFT")),
+                  count("DRAFT") == 1 ? QStringLiteral("draft") : QStringLiteral("drafts"), {}};
+    return out;
+}
+
+QWidget *ManagePipScreen::floatingAction()
+{
+    if (!m_mayEdit)
+        return nullptr;
+    auto *add = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white, 18), QStringLiteral("New PIP"));
+    add->setObjectName(QStringLiteral("newPip"));
+    workforce_ui::wfPrimaryButton(add, QColor::fromRgba(0xFF004B93));
+    QPointer<ManagePipScreen> self(this);
+    connect(add, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->newPlan());
+    });
+    return add;
+}
 
 QCoro::Task<> ManagePipScreen::fetch()
 {
@@ -666,7 +698,19 @@ void ManagePipScreen::setTab(const QString &tab)
 void ManagePipScreen::setSearch(const QString &search)
 {
     m_search = search;
+    auto *field = m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch")) : nullptr;
+    const bool typing = field && field->hasFocus();
+    const int cursor = field ? field->cursorPosition() : 0;
+    if (field && field->text() != search) {
+        const QSignalBlocker quiet(field);
+        field->setText(search);
+    }
     render();
+    // The redraw moved the field to the new page: typing goes on where it was.
+    if (typing && field) {
+        field->setFocus();
+        field->setCursorPosition(cursor);
+    }
 }
 
 QList<QJsonObject> ManagePipScreen::shown() const
@@ -701,54 +745,94 @@ QList<QJsonObject> ManagePipScreen::shown() const
 QWidget *ManagePipScreen::toolbar()
 {
     QPointer<ManagePipScreen> self(this);
-    const auto count = [this](const char *key) -> std::optional<int> {
-        const QJsonValue v = m_counts.value(QLatin1String(key));
-        return v.isDouble() ? std::optional<int>(v.toInt()) : std::nullopt;
-    };
-    auto *bar = new QWidget;
-    auto *col = new QVBoxLayout(bar);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
-                               WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
-                               WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
-                               WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, {}}},
-                              m_tab, [self](const QString &key) {
-                                  if (self)
-                                      self->setTab(key);
-                              }));
-    auto *search = new QLineEdit(m_search);
-    search->setObjectName(QStringLiteral("pipSearch"));
-    search->setPlaceholderText(QStringLiteral("Search by name, code, department or reviewer"));
-    connect(search, &QLineEdit::editingFinished, this, [self, search] {
-        if (self && search->text() != self->m_search)
-            self->setSearch(search->text());
-    });
-    col->addWidget(search);
-    return bar;
+    if (!m_toolbar) {
+        // Kept across redraws so that the search field keeps its focus while typing.
+        m_toolbar = new QWidget;
+        auto *search = new QLineEdit(m_search);
+        search->setObjectName(QStringLiteral("pipSearch"));
+        search->setPlaceholderText(QStringLiteral("Search name, code, department, reviewer"));
+        search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
+                          QLineEdit::LeadingPosition);
+        search->setClearButtonEnabled(true);
+        connect(search, &QLineEdit::textChanged, this, [self](const QString &t) {
+            if (self)
+                self->setSearch(t);
+        });
+        m_tabsSlot = new QWidget;
+        auto *slot = new QVBoxLayout(m_tabsSlot);
+        slot->setContentsMargins(0, 0, 0, 0);
+        auto *row = new QBoxLayout(QBoxLayout::TopToBottom, m_toolbar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        row->addWidget(m_tabsSlot);
+        row->addWidget(search);
+        m_tabsSlot->setObjectName(QStringLiteral("pipTabsSlot"));
+        search->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_toolbar->setProperty("wideLayout", false);
+    }
+    // The tabs carry the counts of the last answer.
+    auto *slot = static_cast<QVBoxLayout *>(m_tabsSlot->layout());
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto *tabs = new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
+                             WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
+                             WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
+                             WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_plans.size())}},
+                            m_tab, [self](const QString &key) {
+                                if (self)
+                                    self->setTab(key);
+                            });
+    tabs->setObjectName(QStringLiteral("pipTabs"));
+    slot->addWidget(tabs);
+    // Tabs left and search right from 860 of content.
+    auto *row = static_cast<QBoxLayout *>(m_toolbar->layout());
+    const bool wide = std::min(width(), 1472) - 32 >= 860;
+    row->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_tabsSlot->setFixedWidth(wide ? 460 : QWIDGETSIZE_MAX);
+    if (wide)
+        m_tabsSlot->setMinimumWidth(460);
+    if (QWidget *search = m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch")))
+        search->setMaximumWidth(wide ? 340 : QWIDGETSIZE_MAX);
+    return m_toolbar;
 }
 
 QWidget *ManagePipScreen::content()
 {
-    QList<QWidget *> cards;
-    QPointer<PerfPage> self(this);
-    for (const QJsonObject &plan : shown())
-        cards << planCard(plan, true, [self, plan] { detach(openPlan(self, plan)); });
-    return column(cards);
+    m_listed = shown();
+    QPointer<ManagePipScreen> self(this);
+    const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 480);
+    auto *footer = new QWidget;
+    footer->setFixedHeight(96);
+    auto *grid = new WfCardGrid(
+        int(m_listed.size()),
+        [self](int i) -> QWidget * {
+            if (!self || i >= self->m_listed.size())
+                return new QWidget;
+            const QJsonObject plan = self->m_listed.at(i);
+            return new PipCard(plan, [self, plan] {
+                if (self)
+                    detach(openPlan(QPointer<PerfPage>(self.data()), plan));
+            }, true);
+        },
+        columns, QMargins(16, 16, 16, 0), nullptr, footer);
+    grid->setObjectName(QStringLiteral("pipGrid"));
+    return grid;
 }
 
 QList<QWidget *> ManagePipScreen::actions()
 {
-    if (!m_mayEdit)
-        return {};
-    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
-    add->setObjectName(QStringLiteral("newPip"));
-    add->setToolTip(QStringLiteral("New PIP"));
+    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    reload->setObjectName(QStringLiteral("managePipReload"));
+    reload->setToolTip(QStringLiteral("Reload"));
+    reload->setEnabled(!isLoading());
     QPointer<ManagePipScreen> self(this);
-    connect(add, &QAbstractButton::clicked, this, [self] {
+    connect(reload, &QAbstractButton::clicked, this, [self] {
         if (self)
-            detach(self->newPlan());
+            detach(self->load());
     });
-    return {add};
+    return {reload};
 }
 
 QCoro::Task<> ManagePipScreen::newPlan()
@@ -767,9 +851,21 @@ QCoro::Task<> ManagePipScreen::newPlan()
 
 QWidget *ManagePipScreen::emptyView()
 {
-    return new WfEmpty(QStringLiteral("trending_up"), QStringLiteral("No plans here"),
-                       m_search.trimmed().isEmpty() ? QStringLiteral("No plans in this tab.")
-                                                    : QStringLiteral("No plan matches the search."));
+    QString title;
+    if (!m_search.trimmed().isEmpty())
+        title = QStringLiteral("No plans match");
+    else if (m_tab == u"DRAFT")
+        title = QStringLiteral("No drafts");
+    else if (m_tab == u"CLOSED")
+        title = QStringLiteral("No closed plans");
+    else if (m_tab == u"ACTIVE")
+        title = QStringLiteral("Nobody is on a PIP");
+    else
+        title = QStringLiteral("No plans yet");
+    return new WfEmpty(QStringLiteral("trending_up"), title,
+                       m_mayEdit && m_tab != u"CLOSED"
+                           ? QStringLiteral("Start one with New PIP. It stays a draft, unseen by the employee, until you issue it.")
+                           : QString());
 }
 
 // ---- One plan

@@ -172,13 +172,21 @@ protected:
     QWidget *content() override;
     QWidget *emptyView() override;
     QWidget *toolbar() override;
+    QList<WfStat> stats() override;
+    QWidget *floatingAction() override;
+    bool contentScrolls() const override { return true; }
 
 private:
+    int count(const char *key) const;
+
     QJsonArray m_plans;
     QJsonObject m_counts;
     bool m_mayEdit = false;
     QString m_tab = QStringLiteral("ACTIVE");
     QString m_search;
+    QList<QJsonObject> m_listed; // what the grid builds its cards from
+    QPointer<QWidget> m_toolbar;
+    QPointer<QWidget> m_tabsSlot;
 };
 
 class PipDetailScreen : public PerfPage
