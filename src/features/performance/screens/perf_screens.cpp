@@ -8,6 +8,8 @@
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/widgets/perf_picker_box.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -27,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,6 +105,49 @@ QString goalStatusText(const QString &status)
     return QStringLiteral("Not started");
 }
 
+
+// A picker box over the cycles; a pick other than the shown one is handed on.
+QWidget *cyclePicker(const QJsonArray &cycles, std::optional<qint64> chosen,
+                     std::function<void(qint64)> pick)
+{
+    auto *dropdown = new SearchableDropdown;
+    dropdown->setObjectName(QStringLiteral("perfCyclePicker"));
+    dropdown->setPlain(true);
+    dropdown->setExpanded(true);
+    dropdown->setHint(QStringLiteral("No cycle"));
+    dropdown->setLabel(QStringLiteral("Cycle"));
+    QList<DropdownItem> items;
+    for (const QJsonValue &v : cycles) {
+        const QJsonObject c = v.toObject();
+        const auto cid = id(c.value(QStringLiteral("id")));
+        if (!cid)
+            continue;
+        QString name = text(c, "name");
+        if (text(c, "status") == u"CLOSED")
+            name += QStringLiteral(" (closed)");
+        items << DropdownItem{QVariant(qlonglong(*cid)), name};
+    }
+    dropdown->setItems(items);
+    if (chosen)
+        dropdown->setValue(QVariant(qlonglong(*chosen)));
+    QObject::connect(dropdown, &SearchableDropdown::changed, dropdown,
+                     [pick = std::move(pick)](const QVariant &v) {
+                         if (v.isValid() && pick)
+                             pick(v.toLongLong());
+                     });
+    return new PerfPickerBox(QStringLiteral("Cycle"), QStringLiteral("event"), dropdown);
+}
+
+// The cycle to show: the user's pick while the list still has it, else the opening choice.
+std::optional<qint64> cycleToShow(const QJsonArray &cycles, std::optional<qint64> picked, bool runningFirst)
+{
+    if (picked)
+        for (const QJsonValue &v : cycles)
+            if (id(v.toObject().value(QStringLiteral("id"))) == picked)
+                return picked;
+    return perf_page::chooseCycle(cycles, runningFirst);
+}
+
 QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void()> onTap)
 {
     return new PipCard(plan, std::move(onTap), showEmployee);
@@ -138,7 +185,7 @@ QCoro::Task<> MyGoalsScreen::fetch()
     if (!self)
         co_return;
     m_cycles = cycles;
-    m_cycle = perf_page::chooseCycle(m_cycles, false);
+    m_cycle = cycleToShow(m_cycles, m_picked, false);
     m_goals = {};
     if (m_cycle) {
         auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
@@ -169,6 +216,23 @@ QWidget *MyGoalsScreen::content()
     return column(cards);
 }
 
+QCoro::Task<> MyGoalsScreen::pickCycle(qint64 cycleId)
+{
+    m_picked = cycleId;
+    co_await load();
+}
+
+QWidget *MyGoalsScreen::toolbar()
+{
+    if (m_cycles.isEmpty())
+        return nullptr;
+    QPointer<MyGoalsScreen> self(this);
+    return cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
+        if (self && cycleId != self->m_cycle)
+            detach(self->pickCycle(cycleId));
+    });
+}
+
 QWidget *MyGoalsScreen::emptyView()
 {
     return new WfEmpty(QStringLiteral("flag"), QStringLiteral("No goals yet"),
@@ -193,7 +257,7 @@ QCoro::Task<> MyKraScreen::fetch()
     if (!self)
         co_return;
     m_cycles = cycles;
-    m_cycle = perf_page::chooseCycle(m_cycles, false);
+    m_cycle = cycleToShow(m_cycles, m_picked, false);
     m_kras = {};
     m_score.reset();
     if (!m_cycle)
@@ -234,6 +298,23 @@ QWidget *MyKraScreen::content()
         cards << card(text(k, "title").isEmpty() ? text(k, "name") : text(k, "title"), lines);
     }
     return column(cards);
+}
+
+QCoro::Task<> MyKraScreen::pickCycle(qint64 cycleId)
+{
+    m_picked = cycleId;
+    co_await load();
+}
+
+QWidget *MyKraScreen::toolbar()
+{
+    if (m_cycles.isEmpty())
+        return nullptr;
+    QPointer<MyKraScreen> self(this);
+    return cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
+        if (self && cycleId != self->m_cycle)
+            detach(self->pickCycle(cycleId));
+    });
 }
 
 QWidget *MyKraScreen::emptyView()
@@ -503,33 +584,183 @@ QCoro::Task<> AssignKraScreen::fetch()
     m_assigned = status.value(QStringLiteral("assigned_count")).toInt();
 }
 
-QWidget *AssignKraScreen::content()
+QList<QJsonObject> AssignKraScreen::shown() const
 {
-    QList<QWidget *> cards;
-    cards << label(QStringLiteral("%1 · %2 of %3 assigned")
-                       .arg(cycleName(m_cycles, m_cycle))
-                       .arg(m_assigned)
-                       .arg(m_rows.size()),
-                   0xFF004B93, 13, theme::weightBold);
-    QPointer<AssignKraScreen> self(this);
+    const QString q = m_search.trimmed().toLower();
+    QList<QJsonObject> out;
+    out.reserve(m_rows.size());
     for (const QJsonValue &v : m_rows) {
         const QJsonObject r = v.toObject();
-        const bool assigned = r.value(QStringLiteral("assigned")).toBool();
-        cards << card(rowName(r), {text(r, "employee_code"), text(r, "department_name")},
-                      assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
-                      QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309), {}, [self, r] {
-                          if (self)
-                              detach(self->openEditor(r));
-                      });
+        const bool assigned = r.value(QStringLiteral("assigned")) == QJsonValue(true);
+        if ((m_filter == u"ASSIGNED" && !assigned) || (m_filter == u"MISSING" && assigned))
+            continue;
+        if (!q.isEmpty() && !rowName(r).toLower().contains(q) && !text(r, "employee_code").toLower().contains(q) &&
+            !text(r, "department_name").toLower().contains(q))
+            continue;
+        out << r;
     }
-    if (!m_rows.isEmpty()) {
-        const QJsonObject first = m_rows.first().toObject();
+    return out;
+}
+
+void AssignKraScreen::setFilter(const QString &filter)
+{
+    m_filter = filter;
+    render();
+}
+
+void AssignKraScreen::setSearch(const QString &search)
+{
+    m_search = search;
+    auto *field = m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("assignSearch")) : nullptr;
+    const bool typing = field && field->hasFocus();
+    const int cursor = field ? field->cursorPosition() : 0;
+    if (field && field->text() != search) {
+        const QSignalBlocker quiet(field);
+        field->setText(search);
+    }
+    render();
+    if (typing && field) {
+        field->setFocus();
+        field->setCursorPosition(cursor);
+    }
+}
+
+QCoro::Task<> AssignKraScreen::pickCycle(qint64 cycleId)
+{
+    m_cycle = cycleId;
+    co_await load();
+}
+
+QCoro::Task<> AssignKraScreen::pickDepartment(std::optional<qint64> departmentId)
+{
+    m_department = departmentId;
+    co_await load();
+}
+
+QWidget *AssignKraScreen::toolbar()
+{
+    QPointer<AssignKraScreen> self(this);
+    if (!m_toolbar) {
+        // Kept across redraws so that the search field keeps its focus while typing.
+        m_toolbar = new QWidget;
+        auto *col = new QVBoxLayout(m_toolbar);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        m_pickers = new QWidget;
+        m_pickers->setLayout(new QHBoxLayout);
+        m_pickers->layout()->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_pickers);
+        auto *search = new QLineEdit(m_search);
+        search->setObjectName(QStringLiteral("assignSearch"));
+        search->setPlaceholderText(QStringLiteral("Search name, code or department"));
+        search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
+                          QLineEdit::LeadingPosition);
+        search->setClearButtonEnabled(true);
+        connect(search, &QLineEdit::textChanged, this, [self](const QString &t) {
+            if (self)
+                self->setSearch(t);
+        });
+        col->addWidget(search);
+    }
+    // Pickers and tabs follow the last answer.
+    QLayout *row = m_pickers->layout();
+    while (QLayoutItem *item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    static_cast<QHBoxLayout *>(row)->setSpacing(10);
+    row->addWidget(cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
+        if (self && cycleId != self->m_cycle)
+            detach(self->pickCycle(cycleId));
+    }));
+    auto *departments = new SearchableDropdown;
+    departments->setObjectName(QStringLiteral("assignDepartmentPicker"));
+    departments->setPlain(true);
+    departments->setExpanded(true);
+    departments->setLabel(QStringLiteral("Department"));
+    QList<DropdownItem> items{DropdownItem{QVariant(qlonglong(0)), QStringLiteral("All departments")}};
+    for (const QJsonValue &v : m_departments) {
+        const QJsonObject d = v.toObject();
+        if (const auto did = id(d.value(QStringLiteral("id"))))
+            items << DropdownItem{QVariant(qlonglong(*did)), text(d, "name")};
+    }
+    departments->setItems(items);
+    departments->setValue(QVariant(qlonglong(m_department.value_or(0))));
+    connect(departments, &SearchableDropdown::changed, this, [self](const QVariant &v) {
+        if (!self || !v.isValid())
+            return;
+        const qlonglong d = v.toLongLong();
+        const std::optional<qint64> next = d ? std::optional<qint64>(d) : std::nullopt;
+        if (next != self->m_department)
+            detach(self->pickDepartment(next));
+    });
+    row->addWidget(new PerfPickerBox(QStringLiteral("Department"), QStringLiteral("apartment"), departments));
+    int assigned = 0;
+    for (const QJsonValue &v : m_rows)
+        assigned += v.toObject().value(QStringLiteral("assigned")) == QJsonValue(true) ? 1 : 0;
+    auto *tabs = new WfTabs({WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_rows.size())},
+                             WfTab{QStringLiteral("MISSING"), QStringLiteral("Missing"), {}, {}, int(m_rows.size()) - assigned},
+                             WfTab{QStringLiteral("ASSIGNED"), QStringLiteral("Assigned"), {}, {}, assigned}},
+                            m_filter, [self](const QString &key) {
+                                if (self)
+                                    self->setFilter(key);
+                            });
+    tabs->setObjectName(QStringLiteral("assignFilter"));
+    row->addWidget(tabs);
+    return m_toolbar;
+}
+
+QWidget *AssignKraScreen::content()
+{
+    m_listed = shown();
+    QPointer<AssignKraScreen> self(this);
+    auto *head = label(QStringLiteral("%1 · %2 of %3 assigned")
+                           .arg(cycleName(m_cycles, m_cycle))
+                           .arg(m_assigned)
+                           .arg(m_rows.size()),
+                       0xFF004B93, 13, theme::weightBold);
+    if (m_listed.isEmpty()) {
+        auto *none = new QWidget;
+        auto *col = new QVBoxLayout(none);
+        col->setContentsMargins(16, 16, 16, 16);
+        col->addWidget(head);
+        col->addWidget(new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"),
+                                   QStringLiteral("Change the search or the filter.")));
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(none);
+        auto *holder = new QWidget;
+        auto *hl = new QVBoxLayout(holder);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->addWidget(scroll);
+        return holder;
+    }
+    if (!m_listed.isEmpty()) {
+        const QJsonObject first = m_listed.first();
         screen_openers::declare(this, QStringLiteral("scorecard"), [self, first] {
             if (self)
                 detach(self->openEditor(first));
         });
     }
-    return column(cards);
+    const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 420);
+    auto *grid = new WfCardGrid(
+        int(m_listed.size()),
+        [self](int i) -> QWidget * {
+            if (!self || i >= self->m_listed.size())
+                return new QWidget;
+            const QJsonObject r = self->m_listed.at(i);
+            const bool assigned = r.value(QStringLiteral("assigned")) == QJsonValue(true);
+            return card(rowName(r), {text(r, "employee_code"), text(r, "department_name")},
+                        assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
+                        QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309), {}, [self, r] {
+                            if (self)
+                                detach(self->openEditor(r));
+                        });
+        },
+        columns, QMargins(16, 12, 16, 32), head);
+    grid->setObjectName(QStringLiteral("assignGrid"));
+    return grid;
 }
 
 QString AssignKraScreen::rowName(const QJsonObject &r)
