@@ -581,6 +581,17 @@ QCoro::Task<> AssignKraScreen::fetch()
     if (!self)
         co_return;
     m_rows = status.value(QStringLiteral("rows")).toArray();
+    m_rowRecords.clear();
+    m_rowHaystacks.clear();
+    m_rowRecords.reserve(m_rows.size());
+    m_rowHaystacks.reserve(m_rows.size());
+    for (const QJsonValue &v : std::as_const(m_rows)) {
+        const QJsonObject r = v.toObject();
+        m_rowRecords << r;
+        m_rowHaystacks << (rowName(r) + QLatin1Char('\n') + text(r, "employee_code") + QLatin1Char('\n') +
+                           text(r, "department_name"))
+                              .toLower();
+    }
     m_assigned = status.value(QStringLiteral("assigned_count")).toInt();
 }
 
@@ -588,14 +599,13 @@ QList<QJsonObject> AssignKraScreen::shown() const
 {
     const QString q = m_search.trimmed().toLower();
     QList<QJsonObject> out;
-    out.reserve(m_rows.size());
-    for (const QJsonValue &v : m_rows) {
-        const QJsonObject r = v.toObject();
+    out.reserve(m_rowRecords.size());
+    for (qsizetype i = 0; i < m_rowRecords.size(); ++i) {
+        const QJsonObject &r = m_rowRecords.at(i);
         const bool assigned = r.value(QStringLiteral("assigned")) == QJsonValue(true);
         if ((m_filter == u"ASSIGNED" && !assigned) || (m_filter == u"MISSING" && assigned))
             continue;
-        if (!q.isEmpty() && !rowName(r).toLower().contains(q) && !text(r, "employee_code").toLower().contains(q) &&
-            !text(r, "department_name").toLower().contains(q))
+        if (!q.isEmpty() && !m_rowHaystacks.at(i).contains(q))
             continue;
         out << r;
     }
@@ -916,6 +926,18 @@ QCoro::Task<> ManagePipScreen::fetch()
     if (!self)
         co_return;
     m_plans = answer.value(QStringLiteral("results")).toArray();
+    m_planRecords.clear();
+    m_planHaystacks.clear();
+    m_planRecords.reserve(m_plans.size());
+    m_planHaystacks.reserve(m_plans.size());
+    for (const QJsonValue &v : std::as_const(m_plans)) {
+        const QJsonObject p = v.toObject();
+        QStringList parts;
+        for (const char *key : {"employee_name", "employee_code", "username", "department_name", "reviewer_name"})
+            parts << text(p, key).toLower();
+        m_planRecords << p;
+        m_planHaystacks << parts.join(QLatin1Char('\n'));
+    }
     m_counts = answer.value(QStringLiteral("counts")).toObject();
     m_mayEdit = answer.value(QStringLiteral("can_edit")) == QJsonValue(true);
 }
@@ -948,18 +970,13 @@ QList<QJsonObject> ManagePipScreen::shown() const
 {
     const QString q = m_search.trimmed().toLower();
     QList<QJsonObject> out;
-    for (const QJsonValue &v : m_plans) {
-        const QJsonObject p = v.toObject();
+    for (qsizetype i = 0; i < m_planRecords.size(); ++i) {
+        const QJsonObject &p = m_planRecords.at(i);
         if (m_tab != u"ALL" && text(p, "status") != m_tab)
             continue;
-        if (!q.isEmpty()) {
-            bool hit = false;
-            for (const char *key : {"employee_name", "employee_code", "username", "department_name",
-                                    "reviewer_name"})
-                hit = hit || text(p, key).toLower().contains(q);
-            if (!hit)
-                continue;
-        }
+        // One text per plan holds the searched fields, apart, so a match never spans two.
+        if (!q.isEmpty() && !m_planHaystacks.at(i).contains(q))
+            continue;
         out << p;
     }
     if (m_tab == u"ACTIVE")

@@ -141,6 +141,8 @@ private:
     std::optional<qint64> m_cycle;
     std::optional<qint64> m_department;
     QJsonArray m_rows;
+    QList<QJsonObject> m_rowRecords; // m_rows read once
+    QStringList m_rowHaystacks;      // the searched texts of each, lower-cased
     int m_assigned = 0;
     QString m_filter = QStringLiteral("ALL");
     QString m_search;
@@ -202,6 +204,8 @@ private:
     int count(const char *key) const;
 
     QJsonArray m_plans;
+    QList<QJsonObject> m_planRecords; // m_plans read once
+    QStringList m_planHaystacks;      // the searched texts of each, lower-cased
     QJsonObject m_counts;
     bool m_mayEdit = false;
     QString m_tab = QStringLiteral("ACTIVE");
