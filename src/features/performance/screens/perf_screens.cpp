@@ -928,6 +928,8 @@ QCoro::Task<> ManagePipScreen::fetch()
     m_plans = answer.value(QStringLiteral("results")).toArray();
     m_planRecords.clear();
     m_planHaystacks.clear();
+    m_planStatuses.clear();
+    m_planEnds.clear();
     m_planRecords.reserve(m_plans.size());
     m_planHaystacks.reserve(m_plans.size());
     for (const QJsonValue &v : std::as_const(m_plans)) {
@@ -937,6 +939,8 @@ QCoro::Task<> ManagePipScreen::fetch()
             parts << text(p, key).toLower();
         m_planRecords << p;
         m_planHaystacks << parts.join(QLatin1Char('\n'));
+        m_planStatuses << text(p, "status");
+        m_planEnds << text(p, "end_date");
     }
     m_counts = answer.value(QStringLiteral("counts")).toObject();
     m_mayEdit = answer.value(QStringLiteral("can_edit")) == QJsonValue(true);
@@ -966,27 +970,40 @@ void ManagePipScreen::setSearch(const QString &search)
     }
 }
 
+bool ManagePipScreen::hasContent() const
+{
+    const QString q = m_search.trimmed().toLower();
+    for (qsizetype i = 0; i < m_planRecords.size(); ++i)
+        if ((m_tab == u"ALL" || m_planStatuses.at(i) == m_tab) && (q.isEmpty() || m_planHaystacks.at(i).contains(q)))
+            return true;
+    return false;
+}
+
 QList<QJsonObject> ManagePipScreen::shown() const
 {
     const QString q = m_search.trimmed().toLower();
-    QList<QJsonObject> out;
+    QList<qsizetype> kept;
     for (qsizetype i = 0; i < m_planRecords.size(); ++i) {
-        const QJsonObject &p = m_planRecords.at(i);
-        if (m_tab != u"ALL" && text(p, "status") != m_tab)
+        if (m_tab != u"ALL" && m_planStatuses.at(i) != m_tab)
             continue;
         // One text per plan holds the searched fields, apart, so a match never spans two.
         if (!q.isEmpty() && !m_planHaystacks.at(i).contains(q))
             continue;
-        out << p;
+        kept << i;
     }
+    // Active plans by end date, soonest first, undated ones last.
     if (m_tab == u"ACTIVE")
-        std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            const QString ea = text(a, "end_date");
-            const QString eb = text(b, "end_date");
+        std::stable_sort(kept.begin(), kept.end(), [this](qsizetype a, qsizetype b) {
+            const QString &ea = m_planEnds.at(a);
+            const QString &eb = m_planEnds.at(b);
             if (ea.isEmpty() != eb.isEmpty())
                 return eb.isEmpty();
             return ea < eb;
         });
+    QList<QJsonObject> out;
+    out.reserve(kept.size());
+    for (const qsizetype i : kept)
+        out << m_planRecords.at(i);
     return out;
 }
 

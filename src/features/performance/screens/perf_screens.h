@@ -192,7 +192,7 @@ public:
 protected:
     QList<QWidget *> actions() override;
     QCoro::Task<> fetch() override;
-    bool hasContent() const override { return !shown().isEmpty(); }
+    bool hasContent() const override;
     QWidget *content() override;
     QWidget *emptyView() override;
     QWidget *toolbar() override;
@@ -206,6 +206,8 @@ private:
     QJsonArray m_plans;
     QList<QJsonObject> m_planRecords; // m_plans read once
     QStringList m_planHaystacks;      // the searched texts of each, lower-cased
+    QStringList m_planStatuses;
+    QStringList m_planEnds;
     QJsonObject m_counts;
     bool m_mayEdit = false;
     QString m_tab = QStringLiteral("ACTIVE");
