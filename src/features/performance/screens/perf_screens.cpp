@@ -1030,6 +1030,7 @@ QWidget *ManagePipScreen::toolbar()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
         row->addWidget(m_tabsSlot);
+        row->addStretch(1);
         row->addWidget(search);
         m_tabsSlot->setObjectName(QStringLiteral("pipTabsSlot"));
         search->setMaximumWidth(QWIDGETSIZE_MAX);

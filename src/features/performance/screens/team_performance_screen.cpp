@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
+#include "core/screen_openers.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -296,6 +297,14 @@ QCoro::Task<> TeamPerformanceScreen::init()
     if (!failure)
         m_state->succeed(load, 1);
     render();
+    if (!m_members.isEmpty()) {
+        const auto first = idOf(m_members.first().toObject().value(QStringLiteral("id")));
+        if (first)
+            screen_openers::declare(this, QStringLiteral("first team member"), [self, id = *first] {
+                if (self)
+                    detach(self->choosePerson(id));
+            });
+    }
     emit loaded();
 }
 

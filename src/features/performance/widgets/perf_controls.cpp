@@ -415,6 +415,7 @@ PerfPanel::PerfPanel(const Options &o, QWidget *parent)
     outer->setSpacing(0);
 
     m_header = new QWidget(this);
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_header->setObjectName(QStringLiteral("perfPanelHeader"));
     auto *head = new QHBoxLayout(m_header);
     head->setContentsMargins(14, 11, 14, 11);
