@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
@@ -181,6 +182,18 @@ QCoro::Task<> EmployeeKraEditorScreen::load(std::optional<qint64> templateId)
     m_sheet->setKras(answer.value(QStringLiteral("kras")).toArray());
     m_sheet->setEditable(m_editable);
     m_loaded = true;
+    if (m_editable && !m_sheet->kras().isEmpty())
+        screen_openers::declare(this, QStringLiteral("edit first KPI"), [self] {
+            if (self && !self->m_sheet->kras().isEmpty())
+                detach(self->m_sheet->editKpi(0, self->m_sheet->kras().first().toObject().value(QStringLiteral("kpis")).toArray().isEmpty()
+                                                     ? std::nullopt
+                                                     : std::optional<int>(0)));
+        });
+    if (m_editable)
+        screen_openers::declare(this, QStringLiteral("start from a template"), [self] {
+            if (self)
+                detach(self->startFromTemplate());
+        });
     if (templateId)
         m_leave->markDirty();
     else

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/leave_guard.h"
@@ -72,6 +73,7 @@ KraTemplateEditorScreen::KraTemplateEditorScreen(std::optional<QJsonObject> tmpl
     m_root->setContentsMargins(0, 0, 0, 0);
     m_leave = new LeaveGuard(this);
     m_leave->setQuestionTitle(QStringLiteral("Leave without saving?"), QStringLiteral("Leave"));
+    screen_openers::declare(this, QStringLiteral("new KRA"), [this] { detach(editKra(std::nullopt)); });
     m_leave->setQuestionText(QStringLiteral("This template is edited as a copy — the KRAs and KPIs "
                                             "on screen have not been written yet."));
     render();
