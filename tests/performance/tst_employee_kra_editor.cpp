@@ -7,6 +7,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/employee_kra_editor_screen.h"
@@ -138,6 +139,11 @@ private slots:
         }
         target->setText("15");
         QVERIFY(waitForText(dialog, "Target 15 · Higher is better."));
+        emit child<SearchableDropdown>(dialog, "kpiUnit")->changed(QVariant(QStringLiteral("PERCENT")));
+        emit child<SearchableDropdown>(dialog, "kpiDirection")->changed(QVariant(QStringLiteral("LOWER")));
+        QVERIFY(waitForText(dialog, "Target 15% · Lower is better."));
+        emit child<SearchableDropdown>(dialog, "kpiUnit")->changed(QVariant(QStringLiteral("NUMBER")));
+        emit child<SearchableDropdown>(dialog, "kpiDirection")->changed(QVariant(QStringLiteral("HIGHER")));
         click(submit);
         QVERIFY(waitUntil([&] {
             return screen->sheet()->kras().first().toObject().value("kpis").toArray().first().toObject().value("target") == "15";

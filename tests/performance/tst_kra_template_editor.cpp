@@ -149,6 +149,18 @@ private slots:
         QCOMPARE(kpi.value("only_designation").toInt(), 7);
         QVERIFY(waitForText(screen, "Role-specific"));
 
+        // Editing a KPI whose unit is outside the table keeps that unit.
+        detach(screen->editKpi(0, 0));
+        dialog = waitForDialog("perfDialog");
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "kpiName")->setText("Signed mandates");
+        click(static_cast<WfFormDialog *>(dialog)->submitButton());
+        QVERIFY(waitUntil([&] {
+            return screen->kras().first().toObject().value("kpis").toArray().first().toObject().value("name") == "Signed mandates";
+        }));
+        QCOMPARE(screen->kras().first().toObject().value("kpis").toArray().first().toObject().value("unit").toString(),
+                 QStringLiteral("COUNT"));
+
         // Removing a KRA asks; cancelling keeps it.
         detach(screen->removeKra(0));
         QDialog *ask = waitForDialog("wfConfirmDialog");

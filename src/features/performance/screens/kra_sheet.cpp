@@ -13,7 +13,6 @@
 #include "features/performance/widgets/perf_dialog.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -426,18 +425,31 @@ QCoro::Task<> KraSheet::editKpi(int kraIndex, std::optional<int> kpiIndex)
         col->addWidget(targetProblem);
     }
     col->addWidget(sheetCaption(QStringLiteral("Unit")));
-    auto *unit = new QComboBox;
+    auto *unit = new SearchableDropdown;
     unit->setObjectName(QStringLiteral("kpiUnit"));
+    unit->setLabel(QStringLiteral("Unit"));
+    QList<DropdownItem> unitItems;
     for (const auto &u : kSheetUnits)
-        unit->addItem(u.second, u.first);
-    unit->setCurrentIndex(std::max(0, int(unit->findData(text(old, "unit")))));
+        unitItems << DropdownItem{u.first, u.second};
+    unit->setItems(unitItems);
+    // A unit outside the table is kept as it is unless another is picked.
+    unit->setValue(text(old, "unit"));
+    connect(unit, &SearchableDropdown::changed, unit, [unit](const QVariant &v) {
+        if (v.isValid())
+            unit->setValue(v);
+    });
     col->addWidget(unit);
     col->addWidget(sheetCaption(QStringLiteral("Direction")));
-    auto *direction = new QComboBox;
+    auto *direction = new SearchableDropdown;
     direction->setObjectName(QStringLiteral("kpiDirection"));
-    direction->addItem(kra_format::kraDirectionLabel(QStringLiteral("HIGHER")), QStringLiteral("HIGHER"));
-    direction->addItem(kra_format::kraDirectionLabel(QStringLiteral("LOWER")), QStringLiteral("LOWER"));
-    direction->setCurrentIndex(text(old, "direction") == u"LOWER" ? 1 : 0);
+    direction->setLabel(QStringLiteral("Direction"));
+    direction->setItems({DropdownItem{QStringLiteral("HIGHER"), kra_format::kraDirectionLabel(QStringLiteral("HIGHER"))},
+                         DropdownItem{QStringLiteral("LOWER"), kra_format::kraDirectionLabel(QStringLiteral("LOWER"))}});
+    direction->setValue(text(old, "direction") == u"LOWER" ? QStringLiteral("LOWER") : QStringLiteral("HIGHER"));
+    connect(direction, &SearchableDropdown::changed, direction, [direction](const QVariant &v) {
+        if (v.isValid())
+            direction->setValue(v);
+    });
     col->addWidget(direction);
 
     SearchableDropdown *only = nullptr;
@@ -478,10 +490,10 @@ QCoro::Task<> KraSheet::editKpi(int kraIndex, std::optional<int> kpiIndex)
             targetOk = t.has_value();
             targetProblem->setText(targetOk ? QString() : QStringLiteral("A target is a number, such as 12 or 7.5."));
             targetProblem->setVisible(!targetOk);
-            const QString u = unit->currentData().toString();
+            const QString u = unit->value().toString();
             note->show(QStringLiteral("Target %1 · %2.")
                            .arg(kra_format::kraValueLabel(t.value_or(target->text().trimmed()), u),
-                                kra_format::kraDirectionLabel(direction->currentData().toString())),
+                                kra_format::kraDirectionLabel(direction->value().toString())),
                        WfTone::Info);
         } else {
             const bool none = only->value().toLongLong() == 0;
@@ -493,8 +505,8 @@ QCoro::Task<> KraSheet::editKpi(int kraIndex, std::optional<int> kpiIndex)
                                                 !name->text().trimmed().isEmpty() && targetOk);
     };
     connect(name, &QLineEdit::textChanged, dialog, check);
-    connect(unit, &QComboBox::currentIndexChanged, dialog, check);
-    connect(direction, &QComboBox::currentIndexChanged, dialog, check);
+    connect(unit, &SearchableDropdown::changed, dialog, check, Qt::QueuedConnection);
+    connect(direction, &SearchableDropdown::changed, dialog, check, Qt::QueuedConnection);
     if (target)
         connect(target, &QLineEdit::textChanged, dialog, check);
     if (only)
@@ -509,15 +521,15 @@ QCoro::Task<> KraSheet::editKpi(int kraIndex, std::optional<int> kpiIndex)
                 return;
             result = {{"id", kpiIndex ? old.value(QStringLiteral("id")) : QJsonValue()},
                       {"name", name->text().trimmed()},
-                      {"unit", unit->currentData().toString()},
-                      {"direction", direction->currentData().toString()},
+                      {"unit", unit->value().toString()},
+                      {"direction", direction->value().toString()},
                       {"target", *t},
                       {"actual", kpiIndex ? old.value(QStringLiteral("actual")) : QJsonValue()}};
         } else {
             const qlonglong d = only->value().toLongLong();
             result = {{"name", name->text().trimmed()},
-                      {"unit", unit->currentData().toString()},
-                      {"direction", direction->currentData().toString()},
+                      {"unit", unit->value().toString()},
+                      {"direction", direction->value().toString()},
                       {"only_designation", d ? QJsonValue(qint64(d)) : QJsonValue()}};
         }
     });
