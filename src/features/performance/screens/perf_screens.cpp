@@ -1059,8 +1059,10 @@ QWidget *ManagePipScreen::toolbar()
     m_tabsSlot->setFixedWidth(wide ? 460 : QWIDGETSIZE_MAX);
     if (wide)
         m_tabsSlot->setMinimumWidth(460);
-    if (QWidget *search = m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch")))
+    if (QWidget *search = m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch"))) {
+        search->setMinimumWidth(wide ? 340 : 0);
         search->setMaximumWidth(wide ? 340 : QWIDGETSIZE_MAX);
+    }
     return m_toolbar;
 }
 
