@@ -112,6 +112,60 @@ private slots:
                  QJsonDocument::fromJson(first.body).object().value("id"));
         QCOMPARE(get("hrms.user", "/api/hrms/pips/").object().value("results").toArray().size(), plans.size() + 1);
     }
+
+    void scorecardKeepsReportedFiguresAndRefusesRemovalOnceReported()
+    {
+        const QString path = QStringLiteral("/api/hrms/kra/assign/?employee=9101&cycle=9001");
+        QJsonObject card = get("hrms.user", path).object();
+        QCOMPARE(card.value("source").toString(), QStringLiteral("assigned"));
+        QCOMPARE(card.value("can_edit").toBool(), true);
+        // The client sends a changed target and a tampered actual: the stored actual stays.
+        QJsonArray kras = card.value("kras").toArray();
+        QJsonObject revenue = kras.first().toObject();
+        QJsonArray kpis = revenue.value("kpis").toArray();
+        QJsonObject mandates = kpis.first().toObject();
+        mandates["target"] = "14";
+        mandates["actual"] = 99;
+        kpis.replace(0, mandates);
+        kpis.append(QJsonObject{{"id", QJsonValue::Null}, {"name", "Referrals"}, {"unit", "NUMBER"},
+                                {"direction", "HIGHER"}, {"target", "0"}, {"actual", QJsonValue::Null}});
+        revenue["kpis"] = kpis;
+        kras.replace(0, revenue);
+        const Answer saved = call("hrms.user", "POST", "/api/hrms/kra/assign/",
+                                  {{"employee", 9101}, {"cycle", 9001}, {"kras", kras}});
+        QCOMPARE(saved.status, 200);
+        const QJsonArray back = get("hrms.user", path).object().value("kras").toArray().first().toObject().value("kpis").toArray();
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back.at(0).toObject().value("target").toString(), QStringLiteral("14"));
+        QCOMPARE(back.at(0).toObject().value("actual").toInt(), 7);
+        QVERIFY(back.at(2).toObject().value("id").isDouble());
+        // Weights off 100, a letter target and someone outside the team are refused.
+        QJsonObject heavy = kras.first().toObject();
+        heavy["weight"] = 70;
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/kra/assign/",
+                      {{"employee", 9101}, {"cycle", 9001}, {"kras", QJsonArray{heavy, kras.last()}}}).status, 400);
+        QCOMPARE(call("crm.admin", "GET", "/api/hrms/kra/assign/?employee=9101&cycle=9001").status, 403);
+        QCOMPARE(call("hrms.user", "DELETE", path).status, 400);
+        // A closed cycle is read-only.
+        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=9101&cycle=9002").object().value("can_edit").toBool(), false);
+    }
+
+    void templateDraftAndRemovalOfAnUnreportedScorecard()
+    {
+        // Zoya has nothing saved: her department's template is proposed, without ids.
+        const QJsonObject draft = get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001").object();
+        QCOMPARE(draft.value("source").toString(), QStringLiteral("template"));
+        QCOMPARE(draft.value("template").toObject().value("target_name").toString(), QStringLiteral("Sales"));
+        QVERIFY(draft.value("kras").toArray().first().toObject().value("id").isNull());
+        const QJsonObject other = get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001&template=9403").object();
+        QCOMPARE(other.value("template").toObject().value("target_name").toString(), QStringLiteral("Human Resources"));
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/kra/assign/",
+                      {{"employee", 9102}, {"cycle", 9001}, {"kras", other.value("kras")}}).status, 200);
+        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001").object().value("source").toString(),
+                 QStringLiteral("assigned"));
+        QCOMPARE(call("hrms.user", "DELETE", "/api/hrms/kra/assign/?employee=9102&cycle=9001").status, 204);
+        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001").object().value("assigned").toBool(), false);
+    }
 };
 
 NORVANE_TEST(TstDevServerPerformance)

@@ -13,7 +13,10 @@
 #include "core/utils/date_utils.h"
 #include "features/performance/performance_routes.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <memory>
 
 namespace perf_test {
@@ -47,6 +50,17 @@ inline std::unique_ptr<norvane::test::WindowFixture> window(QSize size = QSize(1
         }, QStringLiteral("/home")))
         return nullptr;
     return fx;
+}
+
+// Turns the wheel upwards past the top of the list, far enough to ask for a refresh.
+inline void pullDown(QScrollArea *area)
+{
+    QWidget *viewport = area->viewport();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
 }
 
 } // namespace perf_test

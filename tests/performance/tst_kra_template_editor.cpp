@@ -5,12 +5,14 @@
 #include "core/async.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/performance/screens/kra_template_editor_screen.h"
 #include "features/performance/screens/perf_screens.h"
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -119,6 +121,68 @@ private slots:
         QVERIFY(editor->blocker().isEmpty());
         detach(editor->save());
         QVERIFY(m_backend->waitForRequests("GET", hrms("/kra-templates/"), 2));
+    }
+
+    void roleSpecificKpiRemovalAndLeaving()
+    {
+        m_backend = perf_test::backend();
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<KraTemplateEditorScreen>(
+            performance_routes::kraTemplateEditor(),
+            {{performance_routes::argTemplate, seventyTemplate().toVariantMap()},
+             {performance_routes::argDepartments, kDepartments.toVariantList()},
+             {performance_routes::argDesignations, kDesignations.toVariantList()}});
+        QVERIFY(screen);
+
+        // A KPI limited to one designation keeps that designation's id.
+        detach(screen->editKpi(0, std::nullopt));
+        QDialog *dialog = waitForDialog("perfDialog");
+        QVERIFY(dialog);
+        QVERIFY(waitForText(dialog, "Every employee this template prefills gets this KPI."));
+        child<QLineEdit>(dialog, "kpiName")->setText("Audits");
+        auto *only = child<SearchableDropdown>(dialog, "kpiOnlyDesignation");
+        emit only->changed(QVariant(qlonglong(7)));
+        QVERIFY(waitForText(dialog, "Only employees on that designation get this KPI"));
+        click(static_cast<WfFormDialog *>(dialog)->submitButton());
+        QVERIFY(waitUntil([&] { return screen->body().value("kras").toArray().first().toObject().value("kpis").toArray().size() == 2; }));
+        const QJsonObject kpi = screen->body().value("kras").toArray().first().toObject().value("kpis").toArray().last().toObject();
+        QCOMPARE(kpi.value("only_designation").toInt(), 7);
+        QVERIFY(waitForText(screen, "Role-specific"));
+
+        // Editing a KPI whose unit is outside the table keeps that unit.
+        detach(screen->editKpi(0, 0));
+        dialog = waitForDialog("perfDialog");
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "kpiName")->setText("Signed mandates");
+        click(static_cast<WfFormDialog *>(dialog)->submitButton());
+        QVERIFY(waitUntil([&] {
+            return screen->kras().first().toObject().value("kpis").toArray().first().toObject().value("name") == "Signed mandates";
+        }));
+        QCOMPARE(screen->kras().first().toObject().value("kpis").toArray().first().toObject().value("unit").toString(),
+                 QStringLiteral("COUNT"));
+
+        // Removing a KRA asks; cancelling keeps it.
+        detach(screen->removeKra(0));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Revenue and its 2 KPIs come off the template, and its 70% goes back into the unallocated weight. Nothing is written until you save."));
+        click(ask, "wfCancel");
+        QTest::qWait(30);
+        QCOMPARE(screen->kras().size(), 1);
+        detach(screen->removeKra(0));
+        ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(waitUntil([&] { return screen->kras().isEmpty(); }));
+
+        // Leaving asks in this editor's words.
+        m_fx->nav->back();
+        QDialog *leave = waitForDialog("leaveGuardDialog");
+        QVERIFY(leave);
+        QCOMPARE(child<QLabel>(leave, "leaveGuardTitle")->text(), QStringLiteral("Leave without saving?"));
+        QCOMPARE(child<QPushButton>(leave, "leaveGuardDiscard")->text(), QStringLiteral("Leave"));
+        click(leave, "leaveGuardDiscard");
+        QVERIFY(waitUntil([&] { return !qobject_cast<KraTemplateEditorScreen *>(m_fx->nav->currentPage()); }));
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/spinner.h"
 #include "features/performance/screens/my_reviews_screen.h"
 
 #include <QDialog>
@@ -74,6 +75,10 @@ private slots:
             }
             return shown == 2;
         }));
+        // The running card's button spins; the other has none.
+        const QList<Spinner *> spinners = screen->findChildren<Spinner *>("acknowledgeSpinner");
+        QCOMPARE(spinners.size(), 1);
+        QVERIFY(spinners.first()->isVisible() && spinners.first()->isSpinning());
         QSignalSpy done(screen, &MyReviewsScreen::acknowledgeFinished);
         m_backend->release("POST", hrms("/performance-reviews/1/acknowledge/"));
         QVERIFY(done.wait());
@@ -92,7 +97,7 @@ private slots:
             {FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"status", "SUBMITTED"},
                                                            {"reviewer_name", " "},
                                                            {"reviewer_username", "  lead@x.in "}}}),
-             FakeBackend::json(200, QJsonArray{})});
+             FakeBackend::json(200, QJsonArray{}), FakeBackend::json(200, QJsonArray{})});
         m_fx = perf_test::window();
         auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
         QVERIFY(waitForText(screen, "Performance review"));
@@ -102,6 +107,9 @@ private slots:
         click(screen, "myReviewsReload");
         QVERIFY(loaded.wait());
         QVERIFY(waitForText(screen, "No reviews yet"));
+        // Pulling the empty view down loads again.
+        perf_test::pullDown(child<QScrollArea>(screen, "myReviewsScroll"));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/performance-reviews/me/"), 3));
     }
 
     void failedLoadShowsTheServersText()

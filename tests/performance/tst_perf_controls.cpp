@@ -1,5 +1,7 @@
 #include "support/norvane_test.h"
 
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+
 #include "features/performance/widgets/perf_controls.h"
 
 #include <QJsonValue>
@@ -110,6 +112,44 @@ private slots:
         QTest::mouseClick(picker.cell(4), Qt::LeftButton);
         QCOMPARE(taps, (QList<int>{4, 4}));
         QCOMPARE(picker.cell(3)->toolTip(), QStringLiteral("Meets expectations"));
+
+        // A new value changes the look over 140 ms: 4 fades out while 2 fades in.
+        QVERIFY(QTest::qWaitFor([&] { return !picker.isAnimating(); }, 1000));
+        QCOMPARE(picker.selectionLevel(4), 1.0);
+        picker.setValue(2);
+        QVERIFY(picker.isAnimating());
+        QTest::qWait(RatingPicker::kChangeMs / 3);
+        QVERIFY(picker.selectionLevel(2) > 0 && picker.selectionLevel(2) < 1);
+        QVERIFY(picker.selectionLevel(4) > 0 && picker.selectionLevel(4) < 1);
+        QVERIFY(QTest::qWaitFor([&] { return !picker.isAnimating(); }, 1000));
+        QCOMPARE(picker.selectionLevel(2), 1.0);
+        QCOMPARE(picker.selectionLevel(4), 0.0);
+    }
+
+    void disabledSecondaryButtonLooksDisabled()
+    {
+        QPushButton enabled(QStringLiteral("Save draft"));
+        QPushButton disabled(QStringLiteral("Save draft"));
+        workforce_ui::wfSecondaryButton(&enabled, QColor::fromRgba(0xFF004B93));
+        workforce_ui::wfSecondaryButton(&disabled, QColor::fromRgba(0xFF004B93));
+        disabled.setEnabled(false);
+        for (QPushButton *b : {&enabled, &disabled}) {
+            b->resize(160, 46);
+            b->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&disabled));
+        // The text of a disabled button is grey, not the button's blue.
+        const auto blueish = [](const QImage &img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += c.blue() > 120 && c.blue() - c.red() > 60 ? 1 : 0;
+                }
+            return n;
+        };
+        QVERIFY(blueish(enabled.grab().toImage()) > 20);
+        QCOMPARE(blueish(disabled.grab().toImage()), 0);
     }
 
     void panelDefaultsToBlue()

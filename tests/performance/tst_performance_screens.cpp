@@ -4,6 +4,8 @@
 
 #include "features/performance/models/kra_format.h"
 #include "features/performance/models/pip_ui.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/perf_screens.h"
 #include "features/performance/screens/my_reviews_screen.h"
 #include "features/performance/screens/team_performance_screen.h"
@@ -82,8 +84,8 @@ private slots:
         QTest::newRow("templates") << performance_routes::kraTemplates() << "/kra-templates/" << "Sales template";
         QTest::newRow("assign") << performance_routes::assignKra() << "/kra/assign/status/" << "Ravi Kumar";
         QTest::newRow("my reviews") << performance_routes::myReviews() << "/performance-reviews/me/" << "No reviews yet";
-        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/" << "Plan Mine";
-        QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Plan Asha";
+        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/" << "Performance Improvement Plan";
+        QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Asha";
     }
     void everyRouteOpensAndLoads()
     {
@@ -140,6 +142,100 @@ private slots:
         screen->setTab("ALL");
         screen->setSearch("");
         QCOMPARE(screen->shown().size(), 4);
+    }
+
+    void assignKraPickersFilterAndSearch()
+    {
+        m_backend = perf_test::backend();
+        const QJsonArray cycles{kScreenCycles.first(),
+                                QJsonObject{{"id", 5}, {"name", "FY 2024"}, {"status", "CLOSED"}}};
+        m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, cycles));
+        m_backend->on("GET", hrms("/departments/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Sales"}}}));
+        m_backend->on("GET", hrms("/kra/assign/status/"),
+                      FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{
+                                                              QJsonObject{{"employee", 9}, {"full_name", "Ravi Kumar"}, {"assigned", true}},
+                                                              QJsonObject{{"employee", 10}, {"full_name", "Asha Nair"}, {"employee_code", "NV-7"}},
+                                                              QJsonObject{{"employee", 11}, {"full_name", "Ben Roy"}}}},
+                                                         {"assigned_count", 1}}));
+        m_backend->on("GET", hrms("/goals/me/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<AssignKraScreen>(performance_routes::assignKra());
+        QVERIFY(screen);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 1));
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(screen->chosenCycle(), std::optional<qint64>(4));
+        screen->setFilter("MISSING");
+        QCOMPARE(screen->shown().size(), 2);
+        screen->setSearch(" nv-7 ");
+        QCOMPARE(screen->shown().size(), 1);
+        QCOMPARE(AssignKraScreen::rowName(screen->shown().first()), QStringLiteral("Asha Nair"));
+        // The pickers ask again for the chosen cycle and department.
+        auto *department = child<SearchableDropdown>(screen, "assignDepartmentPicker");
+        emit department->changed(QVariant(qlonglong(1)));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 2));
+        RecordedRequest last = m_backend->requests("GET", hrms("/kra/assign/status/")).last();
+        QCOMPARE(last.query.queryItemValue("department"), QStringLiteral("1"));
+        QCOMPARE(last.query.queryItemValue("cycle"), QStringLiteral("4"));
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        emit child<SearchableDropdown>(screen, "perfCyclePicker")->changed(QVariant(qlonglong(5)));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 3));
+        last = m_backend->requests("GET", hrms("/kra/assign/status/")).last();
+        QCOMPARE(last.query.queryItemValue("cycle"), QStringLiteral("5"));
+        QCOMPARE(last.query.queryItemValue("department"), QStringLiteral("1"));
+
+        // My goals: a picked cycle is asked for and kept.
+        m_fx.reset();
+        m_fx = perf_test::window();
+        auto *goals = m_fx->push<MyGoalsScreen>(performance_routes::myGoals());
+        QVERIFY(goals);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/me/"), 1));
+        QVERIFY(waitUntil([&] { return !goals->isLoading(); }));
+        QTest::qWait(20);
+        emit child<SearchableDropdown>(goals, "perfCyclePicker")->changed(QVariant(qlonglong(5)));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/me/"), 2));
+        QCOMPARE(m_backend->requests("GET", hrms("/goals/me/")).last().query.queryItemValue("cycle"), QStringLiteral("5"));
+        QVERIFY(waitUntil([&] { return !goals->isLoading(); }));
+        QCOMPARE(goals->chosenCycle(), std::optional<qint64>(5));
+    }
+
+    void managePipHeaderTypingAndALargeList()
+    {
+        m_backend = perf_test::backend();
+        QJsonArray plans;
+        for (int i = 1; i <= 3000; ++i)
+            plans.append(planOf(i, "ACTIVE", QStringLiteral("Person %1").arg(i), 10, "2025-06-30"));
+        m_backend->on("GET", hrms("/pips/"),
+                      FakeBackend::json(200, QJsonObject{{"results", plans},
+                                                         {"counts", QJsonObject{{"ACTIVE", 3000}, {"DRAFT", 1}, {"overdue", 2}}},
+                                                         {"can_edit", true}}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<ManagePipScreen>(performance_routes::managePip());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QTest::qWait(30);
+        // Header figures from the server's counts.
+        QStringList tiles;
+        for (const WfStatPill *p : screen->findChildren<WfStatPill *>())
+            if (p->isVisible())
+                tiles << p->value() + " " + p->caption().toLower();
+        QCOMPARE(tiles, (QStringList{"3000 active", "2 past end date", "1 draft"}));
+        QVERIFY(child<QWidget>(screen, "newPip")->isVisible());
+        // Only the cards in view are built.
+        auto *grid = child<WfCardGrid>(screen, "pipGrid");
+        QVERIFY(grid->builtLineCount() < 40);
+        QVERIFY(grid->lineCount() >= 1000);
+        // Typing filters as it goes and the field keeps the focus.
+        auto *search = child<QLineEdit>(screen, "pipSearch");
+        search->setFocus();
+        QTest::keyClicks(search, "person 2999");
+        QCOMPARE(screen->shown().size(), 1);
+        search = child<QLineEdit>(screen, "pipSearch");
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), QStringLiteral("person 2999"));
+        QTest::keyClicks(search, "x");
+        QVERIFY(waitForText(screen, "No plans match"));
+        QVERIFY(showsText(screen, "Start one with New PIP."));
     }
 
 private:

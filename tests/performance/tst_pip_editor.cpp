@@ -2,6 +2,11 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/date_pick_dialog.h"
+#include "features/performance/widgets/pip_pieces.h"
+
+#include <QCalendarWidget>
+
 #include "core/async.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
@@ -68,6 +73,43 @@ private slots:
         editor->setStart(today.addDays(5).toString(Qt::ISODate));
         QCOMPARE(editor->endDate(), today.addDays(65).toString(Qt::ISODate));
         QVERIFY(editor->isChanged());
+    }
+
+    void datesArePickedWithinTheirRanges()
+    {
+        auto *editor = open();
+        QTest::qWait(30);
+        const QDate today = QDate::currentDate();
+        // The start picker runs from 60 days back to a year ahead; the period keeps its 60 days.
+        click(editor, "pipStart");
+        auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->calendar()->minimumDate(), today.addDays(-60));
+        QCOMPARE(dialog->calendar()->maximumDate(), today.addDays(365));
+        dialog->calendar()->setSelectedDate(today.addDays(10));
+        click(dialog, "datePickerOk");
+        QVERIFY(waitUntil([&] { return editor->startDate() == today.addDays(10).toString(Qt::ISODate); }));
+        QCOMPARE(editor->endDate(), today.addDays(70).toString(Qt::ISODate));
+        QTest::qWait(30);
+        QCOMPARE(child<PipDateField>(editor, "pipStart")->shownDate(), PipDateField::dateText(editor->startDate()));
+
+        // An item's due date lies within the period; cancelling changes nothing.
+        click(editor, "pipItemDue");
+        dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->calendar()->minimumDate(), today.addDays(10));
+        QCOMPARE(dialog->calendar()->maximumDate(), today.addDays(70));
+        click(dialog, "datePickerCancel");
+        QTest::qWait(30);
+        QVERIFY(!editor->items().first().due);
+        click(editor, "pipItemDue");
+        dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        QVERIFY(dialog);
+        dialog->calendar()->setSelectedDate(today.addDays(40));
+        click(dialog, "datePickerOk");
+        QVERIFY(waitUntil([&] { return editor->items().first().due == today.addDays(40).toString(Qt::ISODate); }));
+        QVERIFY(editor->body(false).value("items").toArray().first().toObject().value("due_date") ==
+                QJsonValue(today.addDays(40).toString(Qt::ISODate)));
     }
 
     void issuingAsksSendsIssueAndManageShowsActive()

@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/performance/screens/team_performance_screen.h"
@@ -177,15 +178,37 @@ private slots:
     void openingFailureShowsTheServersText()
     {
         m_backend = perf_test::backend();
-        m_backend->on("GET", hrms("/employees/team/"),
-                      FakeBackend::json(403, QJsonObject{{"detail", "Managers only."}}));
+        m_backend->onSequence("GET", hrms("/employees/team/"),
+                              {FakeBackend::json(403, QJsonObject{{"detail", "Managers only."}}),
+                               FakeBackend::json(200, QJsonArray{person(7, "Arjun Rao")})});
         m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, kCycles));
         m_fx = perf_test::window();
         auto *screen = m_fx->push<TeamPerformanceScreen>(performance_routes::teamPerformance());
         QVERIFY(screen);
         QVERIFY(waitForText(screen, "Managers only."));
         QVERIFY(!showsText(screen, "Exception: "));
-        QVERIFY(findChildWidget<QWidget>(screen, "teamError"));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!findChildWidget<QWidget>(screen, "teamMemberPicker"));
+        // Retry runs the opening again.
+        emit screen->state()->retryRequested();
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(screen, "Pick a team member"));
+    }
+
+    void serverTextsShowAsTheyStand()
+    {
+        // Markup in a record is text, never formatting.
+        QJsonObject g = goal(21, "<b>Close</b> 12 mandates", 100);
+        g["description"] = "<i>Signed</i> in the CRM";
+        auto *screen = open(QJsonArray{g});
+        QVERIFY(screen);
+        pick(screen, 7);
+        QVERIFY(waitForText(screen, "<b>Close</b> 12 mandates"));
+        QVERIFY(showsText(screen, "<i>Signed</i> in the CRM"));
+        // Pulling the person's page down reloads the goals and reviews.
+        const int before = int(m_backend->requests("GET", hrms("/goals/team/")).size());
+        perf_test::pullDown(child<QScrollArea>(screen, "teamPersonScroll"));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/team/"), before + 1));
     }
 
 private:

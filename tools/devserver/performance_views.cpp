@@ -1,7 +1,10 @@
 #include "performance_views.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace norvane::devserver::performance {
 
@@ -12,6 +15,8 @@ const QString kGoals = QStringLiteral("perf_goals");
 const QString kReviews = QStringLiteral("perf_reviews");
 const QString kAssignments = QStringLiteral("perf_kra_assignments");
 const QString kPlans = QStringLiteral("perf_pips");
+const QString kTemplates = QStringLiteral("perf_kra_templates");
+const QString kCycles = QStringLiteral("perf_cycles");
 const QString kRights = QStringLiteral("perf_rights");
 
 stub::Response refuse(int status, const QString &text)
@@ -54,6 +59,87 @@ QString nameOf(const ViewContext &c, qint64 employee)
 }
 
 const QString kNotTeam = QStringLiteral("That employee does not report to you.");
+
+std::optional<QJsonObject> assignmentOf(const ViewContext &c, qint64 employee, qint64 cycle)
+{
+    for (const QJsonValue &v : c.store.all(kAssignments)) {
+        const QJsonObject o = v.toObject();
+        if (idOf(o.value(QLatin1String("employee"))) == employee && idOf(o.value(QLatin1String("cycle"))) == cycle)
+            return o;
+    }
+    return std::nullopt;
+}
+
+// A template's KRAs as a fresh draft: no ids, nothing reported.
+QJsonArray draftFrom(const QJsonObject &tmpl)
+{
+    QJsonArray out;
+    for (const QJsonValue &k : tmpl.value(QLatin1String("kras")).toArray()) {
+        QJsonObject kra = k.toObject();
+        QJsonArray kpis;
+        for (const QJsonValue &p : kra.value(QLatin1String("kpis")).toArray()) {
+            QJsonObject kpi = p.toObject();
+            kpi.insert(QStringLiteral("id"), QJsonValue::Null);
+            kpi.insert(QStringLiteral("actual"), QJsonValue::Null);
+            if (!kpi.contains(QLatin1String("target")))
+                kpi.insert(QStringLiteral("target"), QStringLiteral("0"));
+            kpis.append(kpi);
+        }
+        kra.insert(QStringLiteral("id"), QJsonValue::Null);
+        kra.insert(QStringLiteral("source_template"), tmpl.value(QLatin1String("id")));
+        kra.insert(QStringLiteral("kpis"), kpis);
+        out.append(kra);
+    }
+    return out;
+}
+
+// The template that reaches a person: their designation's, else their department's.
+std::optional<QJsonObject> templateFor(const ViewContext &c, const QJsonObject &person)
+{
+    std::optional<QJsonObject> department;
+    for (const QJsonValue &v : c.store.all(kTemplates)) {
+        const QJsonObject t = v.toObject();
+        if (t.value(QLatin1String("scope")).toString() == u"DESIGNATION" &&
+            t.value(QLatin1String("designation_name")) == person.value(QLatin1String("designation_name")))
+            return t;
+        if (t.value(QLatin1String("scope")).toString() == u"DEPARTMENT" && !department &&
+            idOf(t.value(QLatin1String("department"))) == idOf(person.value(QLatin1String("department"))))
+            department = t;
+    }
+    return department;
+}
+
+// HR, or the person's manager, while the cycle is not closed.
+bool mayAssign(const ViewContext &c, qint64 employee, qint64 cycle)
+{
+    const auto cy = c.store.find(kCycles, cycle);
+    if (!cy || cy->value(QLatin1String("status")).toString() == u"CLOSED")
+        return false;
+    return isHr(c) || inTeam(c, employee);
+}
+
+bool anyReported(const QJsonArray &kras)
+{
+    for (const QJsonValue &k : kras)
+        for (const QJsonValue &p : k.toObject().value(QLatin1String("kpis")).toArray()) {
+            const QJsonValue a = p.toObject().value(QLatin1String("actual"));
+            if (!a.isNull() && !a.isUndefined())
+                return true;
+        }
+    return false;
+}
+
+qint64 nextRowId(const ViewContext &c)
+{
+    qint64 top = 96000;
+    for (const QJsonValue &v : c.store.all(kAssignments))
+        for (const QJsonValue &k : v.toObject().value(QLatin1String("kras")).toArray()) {
+            top = std::max(top, idOf(k.toObject().value(QLatin1String("id"))));
+            for (const QJsonValue &p : k.toObject().value(QLatin1String("kpis")).toArray())
+                top = std::max(top, idOf(p.toObject().value(QLatin1String("id"))));
+        }
+    return top + 1;
+}
 
 } // namespace
 
@@ -196,6 +282,128 @@ stub::Response assignStatus(const ViewContext &c)
     }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("rows"), rows},
                                                  {QStringLiteral("assigned_count"), assigned}});
+}
+
+stub::Response kraAssignment(const ViewContext &c)
+{
+    const qint64 employee = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
+    const qint64 cycle = c.request.query.queryItemValue(QStringLiteral("cycle")).toLongLong();
+    const auto person = c.store.find(kPeople, employee);
+    if (!person)
+        return refuse(404, QStringLiteral("No such employee."));
+    if (!isHr(c) && !inTeam(c, employee))
+        return refuse(403, kNotTeam);
+    const auto saved = assignmentOf(c, employee, cycle);
+    QJsonObject out{{QStringLiteral("employee"),
+                     QJsonObject{{QStringLiteral("employee_code"), person->value(QLatin1String("employee_code"))},
+                                 {QStringLiteral("designation"), person->value(QLatin1String("designation_name"))},
+                                 {QStringLiteral("department"), person->value(QLatin1String("department_name"))}}},
+                    {QStringLiteral("assigned"), saved.has_value()},
+                    {QStringLiteral("can_edit"), mayAssign(c, employee, cycle)}};
+    const QString chosen = c.request.query.queryItemValue(QStringLiteral("template"));
+    std::optional<QJsonObject> tmpl;
+    if (!chosen.isEmpty()) {
+        tmpl = c.store.find(kTemplates, chosen.toLongLong());
+        if (!tmpl)
+            return refuse(404, QStringLiteral("That template no longer exists."));
+    } else if (saved) {
+        out.insert(QStringLiteral("source"), QStringLiteral("assigned"));
+        out.insert(QStringLiteral("kras"), saved->value(QLatin1String("kras")).toArray());
+        return stub::Response::json(200, out);
+    } else {
+        tmpl = templateFor(c, *person);
+    }
+    if (!tmpl) {
+        out.insert(QStringLiteral("source"), QStringLiteral("none"));
+        out.insert(QStringLiteral("kras"), QJsonArray{});
+        return stub::Response::json(200, out);
+    }
+    out.insert(QStringLiteral("source"), QStringLiteral("template"));
+    out.insert(QStringLiteral("template"), QJsonObject{{QStringLiteral("id"), tmpl->value(QLatin1String("id"))},
+                                                       {QStringLiteral("target_name"), tmpl->value(QLatin1String("target_name"))}});
+    out.insert(QStringLiteral("kras"), draftFrom(*tmpl));
+    return stub::Response::json(200, out);
+}
+
+stub::Response saveKraAssignment(const ViewContext &c)
+{
+    const QJsonObject b = body(c);
+    const qint64 employee = idOf(b.value(QLatin1String("employee")));
+    const qint64 cycle = idOf(b.value(QLatin1String("cycle")));
+    if (!c.store.find(kPeople, employee))
+        return refuse(404, QStringLiteral("No such employee."));
+    if (!mayAssign(c, employee, cycle))
+        return refuse(403, QStringLiteral("You may not assign KRAs to this employee for this cycle."));
+    const QJsonArray sent = b.value(QLatin1String("kras")).toArray();
+    int total = 0;
+    for (const QJsonValue &k : sent) {
+        const QJsonObject kra = k.toObject();
+        const int w = kra.value(QLatin1String("weight")).toInt(-1);
+        if (w < 0 || w > 100)
+            return refuse(400, QStringLiteral("A KRA weight is a whole number from 0 to 100."));
+        if (kra.value(QLatin1String("kpis")).toArray().isEmpty())
+            return refuse(400, QStringLiteral("Every KRA needs at least one KPI."));
+        total += w;
+    }
+    if (sent.isEmpty() || total != 100)
+        return refuse(400, QStringLiteral("The weights must total exactly 100%."));
+    // Reported figures are the employee's: the stored ones win over whatever is sent.
+    const auto saved = assignmentOf(c, employee, cycle);
+    QHash<qint64, QJsonValue> actuals;
+    if (saved)
+        for (const QJsonValue &k : saved->value(QLatin1String("kras")).toArray())
+            for (const QJsonValue &p : k.toObject().value(QLatin1String("kpis")).toArray())
+                actuals.insert(idOf(p.toObject().value(QLatin1String("id"))), p.toObject().value(QLatin1String("actual")));
+    qint64 next = nextRowId(c);
+    QJsonArray kras;
+    for (const QJsonValue &k : sent) {
+        QJsonObject kra = k.toObject();
+        if (!kra.value(QLatin1String("id")).isDouble())
+            kra.insert(QStringLiteral("id"), next++);
+        QJsonArray kpis;
+        for (const QJsonValue &p : kra.value(QLatin1String("kpis")).toArray()) {
+            QJsonObject kpi = p.toObject();
+            const QJsonValue t = kpi.value(QLatin1String("target"));
+            const QString target = t.isDouble() ? QString::number(t.toDouble(), 'g', 15) : t.toString();
+            bool ok = false;
+            target.toDouble(&ok);
+            kpi.insert(QStringLiteral("target"), target);
+            if (!ok)
+                return refuse(400, QStringLiteral("A KPI target must be a number."));
+            if (kpi.value(QLatin1String("id")).isDouble()) {
+                kpi.insert(QStringLiteral("actual"), actuals.value(idOf(kpi.value(QLatin1String("id"))), QJsonValue::Null));
+            } else {
+                kpi.insert(QStringLiteral("id"), next++);
+                kpi.insert(QStringLiteral("actual"), QJsonValue::Null);
+            }
+            kpis.append(kpi);
+        }
+        kra.insert(QStringLiteral("kpis"), kpis);
+        kras.append(kra);
+    }
+    if (saved)
+        c.store.update(kAssignments, saved->value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("kras"), kras}});
+    else
+        c.store.create(kAssignments, QJsonObject{{QStringLiteral("employee"), employee},
+                                                 {QStringLiteral("cycle"), cycle},
+                                                 {QStringLiteral("kras"), kras}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("message"),
+                                                  QStringLiteral("KRAs saved for %1").arg(nameOf(c, employee))}});
+}
+
+stub::Response deleteKraAssignment(const ViewContext &c)
+{
+    const qint64 employee = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
+    const qint64 cycle = c.request.query.queryItemValue(QStringLiteral("cycle")).toLongLong();
+    if (!mayAssign(c, employee, cycle))
+        return refuse(403, QStringLiteral("You may not assign KRAs to this employee for this cycle."));
+    const auto saved = assignmentOf(c, employee, cycle);
+    if (!saved)
+        return refuse(404, QStringLiteral("Nothing is assigned for this cycle."));
+    if (anyReported(saved->value(QLatin1String("kras")).toArray()))
+        return refuse(400, QStringLiteral("Figures have been reported against these KRAs; they can no longer be removed."));
+    c.store.remove(kAssignments, saved->value(QLatin1String("id")).toInteger());
+    return stub::Response::bytes(204, {}, "application/json");
 }
 
 stub::Response pipList(const ViewContext &c)

@@ -18,6 +18,12 @@ stub::Response reviewsFor(const ViewContext &c);
 stub::Response createReview(const ViewContext &c);
 stub::Response updateReview(const ViewContext &c);
 stub::Response assignStatus(const ViewContext &c);
+// One person's scorecard for a cycle: the saved one, a template's draft, or nothing. Saving
+// merges onto what is there (reported actuals stay); removal is refused once anything is
+// reported. HR or the person's manager, while the cycle is open.
+stub::Response kraAssignment(const ViewContext &c);
+stub::Response saveKraAssignment(const ViewContext &c);
+stub::Response deleteKraAssignment(const ViewContext &c);
 stub::Response pipList(const ViewContext &c);
 stub::Response pipMine(const ViewContext &c);
 stub::Response pipCreate(const ViewContext &c);

@@ -45,14 +45,19 @@ bool isInside(const QWidget *w, const QWidget *root)
 }
 
 // The one question before typed input goes; true to discard.
-QCoro::Task<bool> askDiscard(QWidget *near, QString question = {})
+QCoro::Task<bool> askDiscard(QWidget *near, QString question = {}, QString title = {},
+                             QString discardLabel = {})
 {
+    if (title.isEmpty())
+        title = LeaveGuard::title();
+    if (discardLabel.isEmpty())
+        discardLabel = QStringLiteral("Discard");
     Navigator *nav = Navigator::of(near);
     auto *dialog = new QDialog(nav ? static_cast<QWidget *>(nav->host()) : near);
     dialog->setObjectName(QStringLiteral("leaveGuardDialog"));
-    dialog->setWindowTitle(LeaveGuard::title());
+    dialog->setWindowTitle(title);
     auto *layout = new QVBoxLayout(dialog);
-    auto *heading = new QLabel(LeaveGuard::title(), dialog);
+    auto *heading = new QLabel(title, dialog);
     heading->setObjectName(QStringLiteral("leaveGuardTitle"));
     QFont f = heading->font();
     f.setBold(true);
@@ -67,7 +72,7 @@ QCoro::Task<bool> askDiscard(QWidget *near, QString question = {})
         buttons->addButton(QStringLiteral("Keep editing"), QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("leaveGuardKeep"));
     QPushButton *discard =
-        buttons->addButton(QStringLiteral("Discard"), QDialogButtonBox::DestructiveRole);
+        buttons->addButton(discardLabel, QDialogButtonBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("leaveGuardDiscard"));
     QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(discard, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -235,7 +240,7 @@ QCoro::Task<bool> LeaveGuard::confirm()
         co_return false;
     QPointer<LeaveGuard> self(this);
     m_asking = true;
-    const bool discard = co_await askDiscard(m_form, m_questionText);
+    const bool discard = co_await askDiscard(m_form, m_questionText, m_questionTitle, m_discardLabel);
     if (!self)
         co_return discard;
     m_asking = false;
@@ -306,7 +311,9 @@ QCoro::Task<bool> LeaveGuard::confirmWithin(QWidget *widget)
         co_return true;
     QPointer<QWidget> near(widget ? widget : changed.first()->form());
     const QString question = changed.first()->m_questionText;
-    const bool discard = co_await askDiscard(near, question);
+    const QString title = changed.first()->m_questionTitle;
+    const QString discardLabel = changed.first()->m_discardLabel;
+    const bool discard = co_await askDiscard(near, question, title, discardLabel);
     if (discard)
         for (const QPointer<LeaveGuard> &g : std::as_const(changed))
             if (g)

@@ -37,6 +37,12 @@ public:
     QWidget *form() const { return m_form; }
     // The question's text for this form (text() when empty).
     void setQuestionText(const QString &text) { m_questionText = text; }
+    // The question's title and discard button for this form (title() and "Discard" when empty).
+    void setQuestionTitle(const QString &title, const QString &discardLabel = {})
+    {
+        m_questionTitle = title;
+        m_discardLabel = discardLabel;
+    }
 
     // Asks when changed; true when the form may go (nothing typed, or the user discards).
     QCoro::Task<bool> confirm();
@@ -83,4 +89,6 @@ private:
     bool m_dirty = false;
     bool m_asking = false;
     QString m_questionText;
+    QString m_questionTitle;
+    QString m_discardLabel;
 };

@@ -1,6 +1,7 @@
 #include "features/performance/performance_routes.h"
 
 #include "core/navigator.h"
+#include "features/performance/screens/employee_kra_editor_screen.h"
 #include "features/performance/screens/kra_template_editor_screen.h"
 #include "features/performance/screens/my_reviews_screen.h"
 #include "features/performance/screens/perf_screens.h"
@@ -37,6 +38,12 @@ void registerPerformanceRoutes(Navigator &navigator)
         return new KraTemplateEditorScreen(
             held, QJsonArray::fromVariantList(args.value(QLatin1String(argDepartments)).toList()),
             QJsonArray::fromVariantList(args.value(QLatin1String(argDesignations)).toList()));
+    });
+    navigator.registerRoute(employeeKraEditor(), [](const QVariantMap &args) -> QWidget * {
+        return new EmployeeKraEditorScreen(args.value(QLatin1String(argEmployeeId)).toLongLong(),
+                                           args.value(QLatin1String(argFullName)).toString(),
+                                           args.value(QLatin1String(argCycleId)).toLongLong(),
+                                           args.value(QLatin1String(argCycleName)).toString());
     });
     navigator.registerRoute(pipEditor(), [](const QVariantMap &args) -> QWidget * {
         const QVariant plan = args.value(QLatin1String(argPlan));

@@ -23,6 +23,10 @@ inline QString pipDetail() { return QStringLiteral("/hrms/pip-detail"); }
 // The KRA template editor: argTemplate (absent for a new one), argDepartments, argDesignations.
 inline QString kraTemplateEditor() { return QStringLiteral("/hrms/kra-template-editor"); }
 
+// One employee's scorecard: argEmployeeId, argFullName, argCycleId, argCycleName. Closes with
+// true after a save or a removal.
+inline QString employeeKraEditor() { return QStringLiteral("/hrms/employee-kra-editor"); }
+
 // The plan editor: argPlan (a draft's record; absent for a new plan). Closes with the status.
 inline QString pipEditor() { return QStringLiteral("/hrms/pip-editor"); }
 
@@ -31,6 +35,10 @@ inline const char *const argDepartments = "departments";
 inline const char *const argDesignations = "designations";
 inline const char *const argPlanId = "planId";
 inline const char *const argPlan = "plan";
+inline const char *const argEmployeeId = "employeeId";
+inline const char *const argFullName = "fullName";
+inline const char *const argCycleId = "cycleId";
+inline const char *const argCycleName = "cycleName";
 
 } // namespace performance_routes
 

@@ -75,9 +75,12 @@ QString secondaryButtonSheet(const QColor &color)
     return QStringLiteral("QPushButton { background: transparent; color: %1;"
                           " border: 1px solid %2; border-radius: 12px; min-height: 44px;"
                           " padding: 0 20px; font-weight: 700; }"
-                          "QPushButton:hover { background: %3; }")
+                          "QPushButton:hover { background: %3; }"
+                          "QPushButton:disabled { background: transparent; color: %4;"
+                          " border-color: %5; }")
         .arg(theme::css(color), theme::css(at(color.rgba(), 0.35)),
-             theme::css(at(color.rgba(), 0.06)));
+             theme::css(at(color.rgba(), 0.06)), theme::css(at(palette::black, 0.38)),
+             theme::css(at(palette::black, 0.12)));
 }
 
 QString textButtonSheet(const QColor &color, bool bold)

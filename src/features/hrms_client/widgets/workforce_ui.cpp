@@ -195,6 +195,8 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
         m_fab = o.floatingAction;
         m_fab->setParent(this);
         m_fab->raise();
+        // The button floats over the body, above a bottom bar that comes and goes.
+        m_body->installEventFilter(this);
     }
 }
 
@@ -243,7 +245,8 @@ void WorkforceScaffold::fitToWindow()
     }
     if (m_fab) {
         const QSize s = m_fab->sizeHint();
-        m_fab->setGeometry(width() - s.width() - 16, height() - s.height() - 16, s.width(),
+        const int bottom = m_body->geometry().bottom() + 1;
+        m_fab->setGeometry(width() - s.width() - 16, bottom - s.height() - 16, s.width(),
                            s.height());
         m_fab->raise();
     }
@@ -281,7 +284,8 @@ void WorkforceScaffold::showEvent(QShowEvent *event)
 
 bool WorkforceScaffold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+    if ((watched == m_watchedWindow || (m_fab && watched == m_body)) &&
+        event->type() == QEvent::Resize)
         fitToWindow();
     return QWidget::eventFilter(watched, event);
 }

@@ -84,3 +84,35 @@ std::optional<QString> pipLastProgress(const QJsonObject &plan)
 }
 
 } // namespace pip_ui
+
+namespace pip_ui {
+
+QColor pipProgressTint(const QString &progress)
+{
+    if (progress == u"ON_TRACK")
+        return QColor::fromRgba(0xFF0E9F6E);
+    if (progress == u"AT_RISK")
+        return QColor::fromRgba(0xFFB45309);
+    if (progress == u"OFF_TRACK")
+        return QColor::fromRgba(0xFFDC2626);
+    return QColor::fromRgba(0xFF94A3B8);
+}
+
+QString progressLabel(const QString &progress)
+{
+    if (progress == u"ON_TRACK")
+        return QStringLiteral("On track");
+    if (progress == u"AT_RISK")
+        return QStringLiteral("At risk");
+    if (progress == u"OFF_TRACK")
+        return QStringLiteral("Off track");
+    return progress;
+}
+
+QJsonObject pipPerson(const QJsonObject &plan)
+{
+    return {{"username", plan.value(QStringLiteral("username"))},
+            {"full_name", plan.value(QStringLiteral("employee_name"))}};
+}
+
+} // namespace pip_ui

@@ -28,3 +28,14 @@ QColor pipItemTint(const QString &status);
 std::optional<QString> pipLastProgress(const QJsonObject &plan);
 
 } // namespace pip_ui
+
+namespace pip_ui {
+
+// An overall check-in verdict's colour: ON_TRACK green, AT_RISK amber, OFF_TRACK red, else grey.
+QColor pipProgressTint(const QString &progress);
+// Its label: "On track", "At risk", "Off track", else the value itself.
+QString progressLabel(const QString &progress);
+// The plan's employee as a person record (username, full_name) for the avatar.
+QJsonObject pipPerson(const QJsonObject &plan);
+
+} // namespace pip_ui

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/leave_guard.h"
@@ -12,6 +13,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/models/kra_format.h"
+#include "features/performance/screens/kra_sheet.h"
 #include "features/performance/screens/perf_page.h"
 #include "features/performance/widgets/perf_controls.h"
 #include "features/performance/widgets/perf_dialog.h"
@@ -33,36 +35,10 @@ namespace pc = performance_common;
 using perf_page::id;
 using perf_page::text;
 
-const QList<QPair<QString, QString>> kUnits{{"NUMBER", "Number"}, {"PERCENT", "Percent"},
-                                            {"AMOUNT", "Amount"}, {"DAYS", "Days"},
-                                            {"HOURS", "Hours"}};
-
-QJsonObject templateKpi(const QJsonObject &k)
-{
-    const QString unit = text(k, "unit");
-    const QString direction = text(k, "direction");
-    return {{"name", text(k, "name")},
-            {"unit", unit.isEmpty() ? QStringLiteral("NUMBER") : unit},
-            {"direction", direction.isEmpty() ? QStringLiteral("HIGHER") : direction},
-            {"only_designation", k.value(QStringLiteral("only_designation")).isDouble()
-                                     ? k.value(QStringLiteral("only_designation"))
-                                     : QJsonValue()}};
-}
-
-QJsonObject templateKra(const QJsonObject &k)
-{
-    QJsonArray kpis;
-    for (const QJsonValue &v : k.value(QStringLiteral("kpis")).toArray())
-        kpis.append(templateKpi(v.toObject()));
-    return {{"title", text(k, "title")},
-            {"description", text(k, "description")},
-            {"weight", pc::readRating(k.value(QStringLiteral("weight"))).value_or(0)},
-            {"kpis", kpis}};
-}
-
 QLabel *caption(const QString &t)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(12, theme::weightSemiBold));
     l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFF64748B)));
     return l;
@@ -72,14 +48,7 @@ QLabel *caption(const QString &t)
 
 std::optional<int> KraTemplateEditorScreen::readWeight(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\d{1,3}$"));
-    const QString t = text.trimmed();
-    if (!whole.match(t).hasMatch())
-        return std::nullopt;
-    const int n = t.toInt();
-    if (n > 100)
-        return std::nullopt;
-    return n;
+    return KraSheet::readWeight(text);
 }
 
 KraTemplateEditorScreen::KraTemplateEditorScreen(std::optional<QJsonObject> tmpl,
@@ -89,6 +58,8 @@ KraTemplateEditorScreen::KraTemplateEditorScreen(std::optional<QJsonObject> tmpl
       m_designations(std::move(designations))
 {
     setObjectName(QStringLiteral("kraTemplateEditorScreen"));
+    m_sheet = new KraSheet(KraSheet::Form::Template, this, [this] { changed(); });
+    m_sheet->setDesignations(m_designations);
     if (tmpl) {
         m_id = id(tmpl->value(QStringLiteral("id")));
         const QString scope = text(*tmpl, "scope");
@@ -96,12 +67,13 @@ KraTemplateEditorScreen::KraTemplateEditorScreen(std::optional<QJsonObject> tmpl
         m_department = id(tmpl->value(QStringLiteral("department")));
         m_designation = id(tmpl->value(QStringLiteral("designation")));
         m_label = text(*tmpl, "name");
-        for (const QJsonValue &v : tmpl->value(QStringLiteral("kras")).toArray())
-            m_kras.append(templateKra(v.toObject()));
+        m_sheet->setKras(tmpl->value(QStringLiteral("kras")).toArray());
     }
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_leave = new LeaveGuard(this);
+    m_leave->setQuestionTitle(QStringLiteral("Leave without saving?"), QStringLiteral("Leave"));
+    screen_openers::declare(this, QStringLiteral("new KRA"), [this] { detach(editKra(std::nullopt)); });
     m_leave->setQuestionText(QStringLiteral("This template is edited as a copy — the KRAs and KPIs "
                                             "on screen have not been written yet."));
     render();
@@ -120,10 +92,12 @@ void KraTemplateEditorScreen::changed()
 
 int KraTemplateEditorScreen::totalWeight() const
 {
-    int total = 0;
-    for (const QJsonValue &v : m_kras)
-        total += v.toObject().value(QStringLiteral("weight")).toInt();
-    return total;
+    return m_sheet->totalWeight();
+}
+
+const QJsonArray &KraTemplateEditorScreen::kras() const
+{
+    return m_sheet->kras();
 }
 
 QString KraTemplateEditorScreen::blocker() const
@@ -132,14 +106,9 @@ QString KraTemplateEditorScreen::blocker() const
         return QStringLiteral("Pick the department this template is for.");
     if (m_scope != u"DEPARTMENT" && !m_designation)
         return QStringLiteral("Pick the designation this template is for.");
-    if (m_kras.isEmpty())
+    if (m_sheet->kras().isEmpty())
         return QStringLiteral("Add at least one KRA.");
-    const int total = totalWeight();
-    if (total < 100)
-        return QStringLiteral("%1% of the weight is still unallocated.").arg(100 - total);
-    if (total > 100)
-        return QStringLiteral("Weights are %1% over 100.").arg(total - 100);
-    return {};
+    return m_sheet->weightReason();
 }
 
 void KraTemplateEditorScreen::setScope(const QString &scope)
@@ -167,130 +136,22 @@ QJsonObject KraTemplateEditorScreen::body() const
             {"department", department && m_department ? QJsonValue(*m_department) : QJsonValue()},
             {"designation", !department && m_designation ? QJsonValue(*m_designation) : QJsonValue()},
             {"name", m_label.trimmed()},
-            {"kras", m_kras}};
+            {"kras", m_sheet->kras()}};
 }
 
 QCoro::Task<> KraTemplateEditorScreen::editKra(std::optional<int> index)
 {
-    QPointer<KraTemplateEditorScreen> self(this);
-    const QJsonObject old = index ? m_kras.at(*index).toObject() : QJsonObject{};
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(caption(QStringLiteral("KRA title")));
-    auto *title = new QLineEdit(text(old, "title"));
-    title->setObjectName(QStringLiteral("kraTitle"));
-    title->setPlaceholderText(QStringLiteral("e.g. Client Acquisition"));
-    col->addWidget(title);
-    col->addWidget(caption(QStringLiteral("What it covers (optional)")));
-    auto *description = new QPlainTextEdit(text(old, "description"));
-    description->setObjectName(QStringLiteral("kraDescription"));
-    description->setPlaceholderText(QStringLiteral("The result area, in a line"));
-    description->setFixedHeight(60);
-    col->addWidget(description);
-    col->addWidget(caption(QStringLiteral("Weight (%)")));
-    const int rest = std::max(0, 100 - totalWeight() + (index ? old.value("weight").toInt() : 0));
-    auto *weight = new QLineEdit(QString::number(index ? old.value("weight").toInt() : std::min(rest, 100)));
-    weight->setObjectName(QStringLiteral("kraWeight"));
-    col->addWidget(weight);
-    auto *problem = new QLabel;
-    problem->setObjectName(QStringLiteral("kraWeightProblem"));
-    problem->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFFDC2626)));
-    col->addWidget(problem);
-    WfFormDialog *dialog = pc::perfDialog(this, {content, QStringLiteral("Save KRA"), QStringLiteral("flag"),
-                                                 index ? QStringLiteral("Edit KRA") : QStringLiteral("New KRA")});
-    const auto check = [=] {
-        const bool weightOk = readWeight(weight->text()).has_value();
-        problem->setText(weightOk ? QString()
-                                  : QStringLiteral("A weight is a whole number from 0 to 100."));
-        pc::setPerfDialogAction(dialog, QStringLiteral("Save KRA"),
-                                !title->text().trimmed().isEmpty() && weightOk);
-    };
-    connect(title, &QLineEdit::textChanged, dialog, check);
-    connect(weight, &QLineEdit::textChanged, dialog, check);
-    check();
-    title->setFocus();
-    QJsonObject result;
-    connect(dialog, &QDialog::accepted, dialog, [&] {
-        result = {{"title", title->text().trimmed()},
-                  {"description", description->toPlainText().trimmed()},
-                  {"weight", readWeight(weight->text()).value_or(0)},
-                  {"kpis", old.value(QStringLiteral("kpis")).toArray()}};
-    });
-    auto run = pc::runPerfDialog(dialog, this);
-    const bool yes = co_await std::move(run);
-    if (!self || !yes || result.value("title").toString().isEmpty())
-        co_return;
-    if (index && *index < m_kras.size())
-        m_kras.replace(*index, result);
-    else
-        m_kras.append(result);
-    changed();
+    return m_sheet->editKra(index);
 }
 
 QCoro::Task<> KraTemplateEditorScreen::editKpi(int kraIndex, std::optional<int> kpiIndex)
 {
-    QPointer<KraTemplateEditorScreen> self(this);
-    if (kraIndex < 0 || kraIndex >= m_kras.size())
-        co_return;
-    const QJsonArray kpis = m_kras.at(kraIndex).toObject().value(QStringLiteral("kpis")).toArray();
-    const QJsonObject old = kpiIndex ? kpis.at(*kpiIndex).toObject() : templateKpi({});
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(caption(QStringLiteral("KPI name")));
-    auto *name = new QLineEdit(text(old, "name"));
-    name->setObjectName(QStringLiteral("kpiName"));
-    col->addWidget(name);
-    col->addWidget(caption(QStringLiteral("Unit")));
-    auto *unit = new QComboBox;
-    unit->setObjectName(QStringLiteral("kpiUnit"));
-    for (const auto &u : kUnits)
-        unit->addItem(u.second, u.first);
-    unit->setCurrentIndex(std::max(0, unit->findData(text(old, "unit"))));
-    col->addWidget(unit);
-    col->addWidget(caption(QStringLiteral("Direction")));
-    auto *direction = new QComboBox;
-    direction->setObjectName(QStringLiteral("kpiDirection"));
-    direction->addItem(kra_format::kraDirectionLabel("HIGHER"), "HIGHER");
-    direction->addItem(kra_format::kraDirectionLabel("LOWER"), "LOWER");
-    direction->setCurrentIndex(text(old, "direction") == u"LOWER" ? 1 : 0);
-    col->addWidget(direction);
-    WfFormDialog *dialog = pc::perfDialog(this, {content, QStringLiteral("Save KPI"), QStringLiteral("insights"),
-                                                 kpiIndex ? QStringLiteral("Edit KPI") : QStringLiteral("New KPI")});
-    const auto check = [=] {
-        pc::setPerfDialogAction(dialog, QStringLiteral("Save KPI"), !name->text().trimmed().isEmpty());
-    };
-    connect(name, &QLineEdit::textChanged, dialog, check);
-    check();
-    QJsonObject result;
-    connect(dialog, &QDialog::accepted, dialog, [&] {
-        result = old;
-        result["name"] = name->text().trimmed();
-        result["unit"] = unit->currentData().toString();
-        result["direction"] = direction->currentData().toString();
-    });
-    auto run = pc::runPerfDialog(dialog, this);
-    const bool yes = co_await std::move(run);
-    if (!self || !yes || result.isEmpty() || kraIndex >= m_kras.size())
-        co_return;
-    QJsonObject kra = m_kras.at(kraIndex).toObject();
-    QJsonArray list = kra.value(QStringLiteral("kpis")).toArray();
-    if (kpiIndex && *kpiIndex < list.size())
-        list.replace(*kpiIndex, result);
-    else
-        list.append(result);
-    kra["kpis"] = list;
-    m_kras.replace(kraIndex, kra);
-    changed();
+    return m_sheet->editKpi(kraIndex, kpiIndex);
 }
 
-void KraTemplateEditorScreen::removeKra(int index)
+QCoro::Task<> KraTemplateEditorScreen::removeKra(int index)
 {
-    if (index < 0 || index >= m_kras.size())
-        return;
-    m_kras.removeAt(index);
-    changed();
+    return m_sheet->removeKra(index);
 }
 
 QCoro::Task<> KraTemplateEditorScreen::save()
@@ -311,7 +172,7 @@ QCoro::Task<> KraTemplateEditorScreen::save()
         auto t = HrmsService::saveKraTemplate(m_id, m_scope,
                                               b.value("department").isDouble() ? std::optional<qint64>(b.value("department").toInteger()) : std::nullopt,
                                               b.value("designation").isDouble() ? std::optional<qint64>(b.value("designation").toInteger()) : std::nullopt,
-                                              b.value("name").toString(), m_kras);
+                                              b.value("name").toString(), m_sheet->kras());
         co_await std::move(t);
     } catch (const std::exception &e) {
         failure = perf_page::failureText(e);
@@ -333,43 +194,29 @@ QCoro::Task<> KraTemplateEditorScreen::save()
 void KraTemplateEditorScreen::render()
 {
     QPointer<KraTemplateEditorScreen> self(this);
-    auto *list = new QWidget;
-    auto *col = new QVBoxLayout(list);
-    col->setContentsMargins(16, 16, 16, 24);
-    col->setSpacing(12);
-    auto *top = new QWidget;
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(0, 0, 0, 0);
-    topRow->setSpacing(14);
-    topRow->addWidget(aboutPanel(), 1);
-    topRow->addWidget(new PerfPanel({QStringLiteral("Weights"), QStringLiteral("percent"),
-                                     {new WeightMeter(totalWeight(), QStringLiteral("saved"))}}), 1);
-    col->addWidget(top);
-    auto *add = new QPushButton(icons::icon(QStringLiteral("add"), QColor::fromRgba(0xFF004B93), 18),
-                                QStringLiteral("Add KRA"));
-    add->setObjectName(QStringLiteral("addKra"));
-    workforce_ui::wfSecondaryButton(add, QColor::fromRgba(0xFF004B93));
-    connect(add, &QPushButton::clicked, this, [self] {
-        if (self)
-            detach(self->editKra(std::nullopt));
-    });
-    col->addWidget(new WfSectionLabel(QStringLiteral("Result areas"), QString::number(m_kras.size()),
-                                      {}, {}, add));
-    if (m_kras.isEmpty())
+    QWidget *empty = nullptr;
+    if (m_sheet->kras().isEmpty()) {
+        auto *inner = new QWidget;
+        auto *col = new QVBoxLayout(inner);
+        col->setContentsMargins(0, 0, 0, 0);
         col->addWidget(new WfNote(QStringLiteral("No KRAs yet. A KRA is a result area — what the "
                                                  "role is there to deliver — and each carries a "
                                                  "share of the 100%."),
                                   WfTone::Info));
-    for (int i = 0; i < m_kras.size(); ++i)
-        col->addWidget(kraCard(i));
-    col->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+        auto *first = new QPushButton(QStringLiteral("Add the first KRA"));
+        first->setObjectName(QStringLiteral("addFirstKra"));
+        workforce_ui::wfPrimaryButton(first, QColor::fromRgba(0xFF004B93));
+        connect(first, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->editKra(std::nullopt));
+        });
+        col->addWidget(first, 0, Qt::AlignLeft);
+        empty = new WfCard(inner, {});
+    }
+    QWidget *scroll = m_sheet->page(aboutPanel(), empty);
 
     const QString reason = blocker();
-    const int n = int(m_kras.size());
+    const int n = int(m_sheet->kras().size());
     const QString note = reason.isEmpty()
                              ? QStringLiteral("%1% across %2 KRA%3 — ready to assign.")
                                    .arg(totalWeight())
@@ -395,15 +242,8 @@ void KraTemplateEditorScreen::render()
     o.subtitle = who.isEmpty() ? QStringLiteral("Pick who it is for, then write what they are measured on") : who;
     o.body = scroll;
     o.bottomBar = m_bar;
-    const int kpiCount = [this] {
-        int c = 0;
-        for (const QJsonValue &v : m_kras)
-            c += int(v.toObject().value(QStringLiteral("kpis")).toArray().size());
-        return c;
-    }();
-    o.stats = {WfStat{QString::number(n), n == 1 ? QStringLiteral("KRA") : QStringLiteral("KRAs"), {}},
-               WfStat{QString::number(kpiCount), kpiCount == 1 ? QStringLiteral("KPI") : QStringLiteral("KPIs"), {}},
-               WfStat{QStringLiteral("%1%").arg(totalWeight()), QStringLiteral("weight"), {}}};
+    o.stats = m_sheet->stats();
+    o.floatingAction = m_sheet->addKraButton();
     auto *page = new WorkforceScaffold(o, this);
     if (m_page) {
         m_root->replaceWidget(m_page, page);
@@ -462,61 +302,4 @@ QWidget *KraTemplateEditorScreen::aboutPanel()
     return new PerfPanel({QStringLiteral("Who it is for"), QStringLiteral("groups"),
                           {tabs, pick, caption(QStringLiteral("Label (optional)")), label}, {},
                           QStringLiteral("A department template covers everyone in it; a designation one overrides it for that role.")});
-}
-
-QWidget *KraTemplateEditorScreen::kraCard(int index)
-{
-    QPointer<KraTemplateEditorScreen> self(this);
-    const QJsonObject kra = m_kras.at(index).toObject();
-    auto *inner = new QWidget;
-    inner->setObjectName(QStringLiteral("kraCard"));
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    auto *title = new QLabel(text(kra, "title"));
-    title->setFont(controls::textFont(14, theme::weightBold));
-    top->addWidget(title, 1);
-    const int weight = kra.value(QStringLiteral("weight")).toInt();
-    top->addWidget(new WfPill(QStringLiteral("%1%").arg(weight),
-                              QColor::fromRgba(weight ? 0xFF004B93 : 0xFFB45309), {}, true));
-    auto *edit = new QPushButton(icons::icon(QStringLiteral("edit"), QColor::fromRgba(0xFF64748B), 18), {});
-    edit->setObjectName(QStringLiteral("editKra"));
-    edit->setToolTip(QStringLiteral("Edit this KRA"));
-    edit->setFlat(true);
-    connect(edit, &QPushButton::clicked, this, [self, index] {
-        if (self)
-            detach(self->editKra(index));
-    });
-    auto *remove = new QPushButton(icons::icon(QStringLiteral("delete_outline"), QColor::fromRgba(0xFFDC2626), 18), {});
-    remove->setObjectName(QStringLiteral("removeKra"));
-    remove->setToolTip(QStringLiteral("Remove this KRA"));
-    remove->setFlat(true);
-    connect(remove, &QPushButton::clicked, this, [self, index] {
-        if (self)
-            self->removeKra(index);
-    });
-    top->addWidget(edit);
-    top->addWidget(remove);
-    col->addLayout(top);
-    if (!text(kra, "description").isEmpty())
-        col->addWidget(caption(text(kra, "description")));
-    const QJsonArray kpis = kra.value(QStringLiteral("kpis")).toArray();
-    if (kpis.isEmpty())
-        col->addWidget(new WfNote(QStringLiteral("No KPIs yet — a KRA with nothing to measure it by cannot be scored."),
-                                  WfTone::Warn));
-    for (const QJsonValue &v : kpis) {
-        const QJsonObject k = v.toObject();
-        col->addWidget(caption(QStringLiteral("%1 · %2 · %3")
-                                   .arg(text(k, "name"), text(k, "unit"),
-                                        kra_format::kraDirectionLabel(text(k, "direction")))));
-    }
-    auto *addKpi = new QPushButton(QStringLiteral("Add KPI"));
-    addKpi->setObjectName(QStringLiteral("addKpi"));
-    addKpi->setFlat(true);
-    connect(addKpi, &QPushButton::clicked, this, [self, index] {
-        if (self)
-            detach(self->editKpi(index, std::nullopt));
-    });
-    col->addWidget(addKpi, 0, Qt::AlignLeft);
-    return new WfCard(inner, {});
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class KraSheet;
 class LeaveGuard;
 class PerfSaveBar;
 class QVBoxLayout;
@@ -25,7 +26,8 @@ public:
     // The first reason the template cannot be saved; empty when it can.
     QString blocker() const;
     int totalWeight() const;
-    const QJsonArray &kras() const { return m_kras; }
+    const QJsonArray &kras() const;
+    KraSheet *sheet() const { return m_sheet; }
     QString scope() const { return m_scope; }
     void setScope(const QString &scope);
     void setDepartment(std::optional<qint64> id);
@@ -36,7 +38,7 @@ public:
 
     QCoro::Task<> editKra(std::optional<int> index);
     QCoro::Task<> editKpi(int kraIndex, std::optional<int> kpiIndex);
-    void removeKra(int index);
+    QCoro::Task<> removeKra(int index);
     QCoro::Task<> save();
 
     // A KRA weight as typed: a whole number from 0 to 100, else none.
@@ -49,14 +51,13 @@ private:
     void render();
     void changed();
     QWidget *aboutPanel();
-    QWidget *kraCard(int index);
 
     std::optional<qint64> m_id;
     QString m_scope = QStringLiteral("DEPARTMENT");
     std::optional<qint64> m_department;
     std::optional<qint64> m_designation;
     QString m_label;
-    QJsonArray m_kras;
+    KraSheet *m_sheet = nullptr;
     QJsonArray m_departments;
     QJsonArray m_designations;
     bool m_saving = false;

@@ -9,6 +9,8 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -50,6 +52,7 @@ QString field(const QJsonObject &o, const char *key)
 QLabel *line(const QString &t, QRgb color, qreal size, int weight)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(size, weight));
     l->setStyleSheet(controls::textColorSheet(rgb(color)));
     l->setWordWrap(true);
@@ -174,9 +177,13 @@ void MyReviewsScreen::render()
         });
         body->setObjectName(QStringLiteral("myReviewsError"));
     } else if (m_reviews.isEmpty()) {
-        body = new WfEmpty(QStringLiteral("rate_review"), QStringLiteral("No reviews yet"),
-                           QStringLiteral("Your manager writes one at the end of each performance "
-                                          "cycle. It appears here once they submit it."));
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(new WfEmpty(QStringLiteral("rate_review"), QStringLiteral("No reviews yet"),
+                                      QStringLiteral("Your manager writes one at the end of each performance "
+                                                     "cycle. It appears here once they submit it.")));
+        body = scroll;
     } else {
         auto *list = new QWidget;
         auto *column = new QVBoxLayout(list);
@@ -203,6 +210,14 @@ void MyReviewsScreen::render()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(list);
         body = scroll;
+    }
+    // Pulling the list (or the empty view) down past its top reloads it.
+    if (auto *scroll = qobject_cast<QScrollArea *>(body)) {
+        scroll->setObjectName(QStringLiteral("myReviewsScroll"));
+        pull_to_refresh::attach(scroll, [self] {
+            if (self && !self->m_loading && !self->m_acknowledging)
+                detach(self->load());
+        });
     }
 
     WorkforceScaffold::Options o;
@@ -315,9 +330,20 @@ QWidget *MyReviewsScreen::reviewCard(const QJsonObject &review)
         auto *ack = new QPushButton(QStringLiteral("I have read this review"));
         ack->setObjectName(QStringLiteral("acknowledgeReview"));
         const bool running = m_acknowledging && review.value(QStringLiteral("id")).toInteger() == *m_acknowledging;
-        if (!running)
-            ack->setIcon(icons::icon(QStringLiteral("task_alt"), Qt::white, 18));
         workforce_ui::wfPrimaryButton(ack, rgb(kMineGreen));
+        if (!running) {
+            ack->setIcon(icons::icon(QStringLiteral("task_alt"), Qt::white, 18));
+        } else {
+            // The spinner stands where the icon was, just before the centred text.
+            auto *inside = new QHBoxLayout(ack);
+            inside->setContentsMargins(0, 0, 0, 0);
+            inside->addStretch(1);
+            auto *spinner = new Spinner(16, 2, Qt::white, ack);
+            spinner->setObjectName(QStringLiteral("acknowledgeSpinner"));
+            inside->addWidget(spinner, 0, Qt::AlignVCenter);
+            inside->addSpacing(ack->fontMetrics().horizontalAdvance(ack->text()) + 8);
+            inside->addStretch(1);
+        }
         ack->setEnabled(!m_acknowledging);
         QPointer<MyReviewsScreen> self(this);
         connect(ack, &QPushButton::clicked, this, [self, review] {

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -93,9 +94,20 @@ QCoro::Task<> PerfPage::load()
     emit loaded();
 }
 
+QList<WfStat> PerfPage::stats()
+{
+    return {};
+}
+
 void PerfPage::render()
 {
     QPointer<PerfPage> self(this);
+    const auto pullable = [self](QAbstractScrollArea *area) {
+        pull_to_refresh::attach(area, [self] {
+            if (self && !self->m_loading)
+                detach(self->load());
+        });
+    };
     QWidget *body = nullptr;
     if (m_loading && !hasContent()) {
         body = new WfSkeletonList(4, 96);
@@ -110,30 +122,45 @@ void PerfPage::render()
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         if (QWidget *bar = toolbar()) {
+            // A kept toolbar leaves the old page before that page goes.
+            if (bar == m_bar)
+                bar->setParent(nullptr);
+            m_bar = bar;
             auto *barHolder = new QWidget;
             auto *bl = new QVBoxLayout(barHolder);
             bl->setContentsMargins(16, 12, 16, 0);
             bl->addWidget(bar);
+            bar->show();
             column->addWidget(barHolder);
         }
-        if (hasContent()) {
+        if (hasContent() && contentScrolls()) {
+            QWidget *inner = content();
+            column->addWidget(inner, 1);
+            if (auto *area = inner->findChild<QAbstractScrollArea *>())
+                pullable(area);
+        } else {
             auto *scroll = new QScrollArea;
             scroll->setWidgetResizable(true);
             scroll->setFrameShape(QFrame::NoFrame);
-            QWidget *inner = content();
-            inner->setContentsMargins(16, 16, 16, 32);
+            QWidget *inner = hasContent() ? content() : emptyView();
+            if (hasContent())
+                inner->setContentsMargins(16, 16, 16, 32);
             scroll->setWidget(inner);
             column->addWidget(scroll, 1);
-        } else {
-            column->addWidget(emptyView(), 1);
+            pullable(scroll);
         }
-        body = holder;
+        // 1440 of content between 16-point gutters; wider windows centre it.
+        holder->setMaximumWidth(1472);
+        body = new WfContent(holder, false);
     }
     WorkforceScaffold::Options o;
     o.title = m_title;
     o.subtitle = m_subtitle;
     o.body = body;
     o.actions = actions();
+    if (!(m_loading && !hasContent()))
+        o.stats = stats();
+    o.floatingAction = floatingAction();
     auto *page = new WorkforceScaffold(o, this);
     if (m_page) {
         m_root->replaceWidget(m_page, page);

@@ -8,9 +8,12 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct WfStat;
 class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -39,14 +42,22 @@ protected:
     virtual QWidget *content() = 0;
     virtual QWidget *emptyView() = 0;
     virtual QList<QWidget *> actions() { return {}; }
-    // Controls over the content (pickers, tabs), also shown when it is empty.
+    // Controls over the content (pickers, tabs), also shown when it is empty. A screen may
+    // hand back the same widget each time (a search field keeps its focus); it is kept.
     virtual QWidget *toolbar() { return nullptr; }
+    // The page header's figures.
+    virtual QList<WfStat> stats();
+    virtual QWidget *floatingAction() { return nullptr; }
+    // True when content() scrolls itself (a lazily built grid); otherwise it is put in a
+    // scroll area. Either way pulling it down past its top loads again.
+    virtual bool contentScrolls() const { return false; }
 
     void render();
     LiveState *live() const { return m_live; }
 
 private:
     LiveState *m_live = nullptr;
+    QPointer<QWidget> m_bar;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
     QString m_title;

@@ -2,11 +2,14 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "features/performance/performance_routes.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/widgets/perf_picker_box.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -18,6 +21,7 @@
 #include "features/performance/models/pip_ui.h"
 #include "features/performance/widgets/perf_controls.h"
 #include "features/performance/widgets/perf_dialog.h"
+#include "features/performance/widgets/pip_pieces.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -25,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,6 +45,7 @@ namespace pc = performance_common;
 QLabel *label(const QString &t, QRgb color, qreal size, int weight)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(size, weight));
     l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(color)));
     l->setWordWrap(true);
@@ -98,26 +105,54 @@ QString goalStatusText(const QString &status)
     return QStringLiteral("Not started");
 }
 
-QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void()> onTap)
+
+// A picker box over the cycles; a pick other than the shown one is handed on.
+QWidget *cyclePicker(const QJsonArray &cycles, std::optional<qint64> chosen,
+                     std::function<void(qint64)> pick)
 {
-    const pip_ui::PipState state = pip_ui::pipState(plan);
-    QStringList lines;
-    if (showEmployee) {
-        QString who = text(plan, "employee_name").trimmed();
-        if (!text(plan, "employee_code").trimmed().isEmpty())
-            who += QStringLiteral(" (%1)").arg(text(plan, "employee_code").trimmed());
-        lines << who;
+    auto *dropdown = new SearchableDropdown;
+    dropdown->setObjectName(QStringLiteral("perfCyclePicker"));
+    dropdown->setPlain(true);
+    dropdown->setExpanded(true);
+    dropdown->setHint(QStringLiteral("No cycle"));
+    dropdown->setLabel(QStringLiteral("Cycle"));
+    QList<DropdownItem> items;
+    for (const QJsonValue &v : cycles) {
+        const QJsonObject c = v.toObject();
+        const auto cid = id(c.value(QStringLiteral("id")));
+        if (!cid)
+            continue;
+        QString name = text(c, "name");
+        if (text(c, "status") == u"CLOSED")
+            name += QStringLiteral(" (closed)");
+        items << DropdownItem{QVariant(qlonglong(*cid)), name};
     }
-    lines << pc::perfSpan(text(plan, "start_date"), text(plan, "end_date"));
-    if (!text(plan, "reviewer_name").isEmpty())
-        lines << QStringLiteral("Reviewer: ") + text(plan, "reviewer_name");
-    lines << pip_ui::pipDaysLine(plan);
-    const QString title = text(plan, "title").isEmpty() ? QStringLiteral("Improvement plan")
-                                                        : text(plan, "title");
-    return card(title, lines, state.label, state.color, {}, std::move(onTap));
+    dropdown->setItems(items);
+    if (chosen)
+        dropdown->setValue(QVariant(qlonglong(*chosen)));
+    QObject::connect(dropdown, &SearchableDropdown::changed, dropdown,
+                     [pick = std::move(pick)](const QVariant &v) {
+                         if (v.isValid() && pick)
+                             pick(v.toLongLong());
+                     });
+    return new PerfPickerBox(QStringLiteral("Cycle"), QStringLiteral("event"), dropdown);
 }
 
-// Opens the plan's detail screen and reloads the list after it closes.
+// The cycle to show: the user's pick while the list still has it, else the opening choice.
+std::optional<qint64> cycleToShow(const QJsonArray &cycles, std::optional<qint64> picked, bool runningFirst)
+{
+    if (picked)
+        for (const QJsonValue &v : cycles)
+            if (id(v.toObject().value(QStringLiteral("id"))) == picked)
+                return picked;
+    return perf_page::chooseCycle(cycles, runningFirst);
+}
+
+QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void()> onTap)
+{
+    return new PipCard(plan, std::move(onTap), showEmployee);
+}
+
 QCoro::Task<> openPlan(QPointer<PerfPage> from, QJsonObject plan)
 {
     const auto planId = id(plan.value(QStringLiteral("id")));
@@ -150,7 +185,7 @@ QCoro::Task<> MyGoalsScreen::fetch()
     if (!self)
         co_return;
     m_cycles = cycles;
-    m_cycle = perf_page::chooseCycle(m_cycles, false);
+    m_cycle = cycleToShow(m_cycles, m_picked, false);
     m_goals = {};
     if (m_cycle) {
         auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
@@ -181,6 +216,23 @@ QWidget *MyGoalsScreen::content()
     return column(cards);
 }
 
+QCoro::Task<> MyGoalsScreen::pickCycle(qint64 cycleId)
+{
+    m_picked = cycleId;
+    co_await load();
+}
+
+QWidget *MyGoalsScreen::toolbar()
+{
+    if (m_cycles.isEmpty())
+        return nullptr;
+    QPointer<MyGoalsScreen> self(this);
+    return cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
+        if (self && cycleId != self->m_cycle)
+            detach(self->pickCycle(cycleId));
+    });
+}
+
 QWidget *MyGoalsScreen::emptyView()
 {
     return new WfEmpty(QStringLiteral("flag"), QStringLiteral("No goals yet"),
@@ -205,7 +257,7 @@ QCoro::Task<> MyKraScreen::fetch()
     if (!self)
         co_return;
     m_cycles = cycles;
-    m_cycle = perf_page::chooseCycle(m_cycles, false);
+    m_cycle = cycleToShow(m_cycles, m_picked, false);
     m_kras = {};
     m_score.reset();
     if (!m_cycle)
@@ -246,6 +298,23 @@ QWidget *MyKraScreen::content()
         cards << card(text(k, "title").isEmpty() ? text(k, "name") : text(k, "title"), lines);
     }
     return column(cards);
+}
+
+QCoro::Task<> MyKraScreen::pickCycle(qint64 cycleId)
+{
+    m_picked = cycleId;
+    co_await load();
+}
+
+QWidget *MyKraScreen::toolbar()
+{
+    if (m_cycles.isEmpty())
+        return nullptr;
+    QPointer<MyKraScreen> self(this);
+    return cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
+        if (self && cycleId != self->m_cycle)
+            detach(self->pickCycle(cycleId));
+    });
 }
 
 QWidget *MyKraScreen::emptyView()
@@ -512,30 +581,227 @@ QCoro::Task<> AssignKraScreen::fetch()
     if (!self)
         co_return;
     m_rows = status.value(QStringLiteral("rows")).toArray();
+    m_rowRecords.clear();
+    m_rowHaystacks.clear();
+    m_rowRecords.reserve(m_rows.size());
+    m_rowHaystacks.reserve(m_rows.size());
+    for (const QJsonValue &v : std::as_const(m_rows)) {
+        const QJsonObject r = v.toObject();
+        m_rowRecords << r;
+        m_rowHaystacks << (rowName(r) + QLatin1Char('\n') + text(r, "employee_code") + QLatin1Char('\n') +
+                           text(r, "department_name"))
+                              .toLower();
+    }
     m_assigned = status.value(QStringLiteral("assigned_count")).toInt();
+}
+
+QList<QJsonObject> AssignKraScreen::shown() const
+{
+    const QString q = m_search.trimmed().toLower();
+    QList<QJsonObject> out;
+    out.reserve(m_rowRecords.size());
+    for (qsizetype i = 0; i < m_rowRecords.size(); ++i) {
+        const QJsonObject &r = m_rowRecords.at(i);
+        const bool assigned = r.value(QStringLiteral("assigned")) == QJsonValue(true);
+        if ((m_filter == u"ASSIGNED" && !assigned) || (m_filter == u"MISSING" && assigned))
+            continue;
+        if (!q.isEmpty() && !m_rowHaystacks.at(i).contains(q))
+            continue;
+        out << r;
+    }
+    return out;
+}
+
+void AssignKraScreen::setFilter(const QString &filter)
+{
+    m_filter = filter;
+    render();
+}
+
+void AssignKraScreen::setSearch(const QString &search)
+{
+    m_search = search;
+    auto *field = m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("assignSearch")) : nullptr;
+    const bool typing = field && field->hasFocus();
+    const int cursor = field ? field->cursorPosition() : 0;
+    if (field && field->text() != search) {
+        const QSignalBlocker quiet(field);
+        field->setText(search);
+    }
+    render();
+    if (typing && field) {
+        field->setFocus();
+        field->setCursorPosition(cursor);
+    }
+}
+
+QCoro::Task<> AssignKraScreen::pickCycle(qint64 cycleId)
+{
+    m_cycle = cycleId;
+    co_await load();
+}
+
+QCoro::Task<> AssignKraScreen::pickDepartment(std::optional<qint64> departmentId)
+{
+    m_department = departmentId;
+    co_await load();
+}
+
+QWidget *AssignKraScreen::toolbar()
+{
+    QPointer<AssignKraScreen> self(this);
+    if (!m_toolbar) {
+        // Kept across redraws so that the search field keeps its focus while typing.
+        m_toolbar = new QWidget;
+        auto *col = new QVBoxLayout(m_toolbar);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        m_pickers = new QWidget;
+        m_pickers->setLayout(new QHBoxLayout);
+        m_pickers->layout()->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_pickers);
+        auto *search = new QLineEdit(m_search);
+        search->setObjectName(QStringLiteral("assignSearch"));
+        search->setPlaceholderText(QStringLiteral("Search name, code or department"));
+        search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
+                          QLineEdit::LeadingPosition);
+        search->setClearButtonEnabled(true);
+        connect(search, &QLineEdit::textChanged, this, [self](const QString &t) {
+            if (self)
+                self->setSearch(t);
+        });
+        col->addWidget(search);
+    }
+    // Pickers and tabs follow the last answer.
+    QLayout *row = m_pickers->layout();
+    while (QLayoutItem *item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    static_cast<QHBoxLayout *>(row)->setSpacing(10);
+    row->addWidget(cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
+        if (self && cycleId != self->m_cycle)
+            detach(self->pickCycle(cycleId));
+    }));
+    auto *departments = new SearchableDropdown;
+    departments->setObjectName(QStringLiteral("assignDepartmentPicker"));
+    departments->setPlain(true);
+    departments->setExpanded(true);
+    departments->setLabel(QStringLiteral("Department"));
+    QList<DropdownItem> items{DropdownItem{QVariant(qlonglong(0)), QStringLiteral("All departments")}};
+    for (const QJsonValue &v : m_departments) {
+        const QJsonObject d = v.toObject();
+        if (const auto did = id(d.value(QStringLiteral("id"))))
+            items << DropdownItem{QVariant(qlonglong(*did)), text(d, "name")};
+    }
+    departments->setItems(items);
+    departments->setValue(QVariant(qlonglong(m_department.value_or(0))));
+    connect(departments, &SearchableDropdown::changed, this, [self](const QVariant &v) {
+        if (!self || !v.isValid())
+            return;
+        const qlonglong d = v.toLongLong();
+        const std::optional<qint64> next = d ? std::optional<qint64>(d) : std::nullopt;
+        if (next != self->m_department)
+            detach(self->pickDepartment(next));
+    });
+    row->addWidget(new PerfPickerBox(QStringLiteral("Department"), QStringLiteral("apartment"), departments));
+    int assigned = 0;
+    for (const QJsonValue &v : m_rows)
+        assigned += v.toObject().value(QStringLiteral("assigned")) == QJsonValue(true) ? 1 : 0;
+    auto *tabs = new WfTabs({WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_rows.size())},
+                             WfTab{QStringLiteral("MISSING"), QStringLiteral("Missing"), {}, {}, int(m_rows.size()) - assigned},
+                             WfTab{QStringLiteral("ASSIGNED"), QStringLiteral("Assigned"), {}, {}, assigned}},
+                            m_filter, [self](const QString &key) {
+                                if (self)
+                                    self->setFilter(key);
+                            });
+    tabs->setObjectName(QStringLiteral("assignFilter"));
+    row->addWidget(tabs);
+    return m_toolbar;
 }
 
 QWidget *AssignKraScreen::content()
 {
-    QList<QWidget *> cards;
-    cards << label(QStringLiteral("%1 · %2 of %3 assigned")
-                       .arg(cycleName(m_cycles, m_cycle))
-                       .arg(m_assigned)
-                       .arg(m_rows.size()),
-                   0xFF004B93, 13, theme::weightBold);
-    for (const QJsonValue &v : m_rows) {
-        const QJsonObject r = v.toObject();
-        QString name = text(r, "display_name").trimmed();
-        if (name.isEmpty())
-            name = text(r, "full_name").trimmed();
-        if (name.isEmpty())
-            name = text(r, "employee_code");
-        const bool assigned = r.value(QStringLiteral("assigned")).toBool();
-        cards << card(name, {text(r, "employee_code"), text(r, "department_name")},
-                      assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
-                      QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309));
+    m_listed = shown();
+    QPointer<AssignKraScreen> self(this);
+    auto *head = label(QStringLiteral("%1 · %2 of %3 assigned")
+                           .arg(cycleName(m_cycles, m_cycle))
+                           .arg(m_assigned)
+                           .arg(m_rows.size()),
+                       0xFF004B93, 13, theme::weightBold);
+    if (m_listed.isEmpty()) {
+        auto *none = new QWidget;
+        auto *col = new QVBoxLayout(none);
+        col->setContentsMargins(16, 16, 16, 16);
+        col->addWidget(head);
+        col->addWidget(new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"),
+                                   QStringLiteral("Change the search or the filter.")));
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(none);
+        auto *holder = new QWidget;
+        auto *hl = new QVBoxLayout(holder);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->addWidget(scroll);
+        return holder;
     }
-    return column(cards);
+    if (!m_listed.isEmpty()) {
+        const QJsonObject first = m_listed.first();
+        screen_openers::declare(this, QStringLiteral("scorecard"), [self, first] {
+            if (self)
+                detach(self->openEditor(first));
+        });
+    }
+    const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 420);
+    auto *grid = new WfCardGrid(
+        int(m_listed.size()),
+        [self](int i) -> QWidget * {
+            if (!self || i >= self->m_listed.size())
+                return new QWidget;
+            const QJsonObject r = self->m_listed.at(i);
+            const bool assigned = r.value(QStringLiteral("assigned")) == QJsonValue(true);
+            return card(rowName(r), {text(r, "employee_code"), text(r, "department_name")},
+                        assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
+                        QColor::fromRgba(assigned ? 0xFF0E9F6E : 0xFFB45309), {}, [self, r] {
+                            if (self)
+                                detach(self->openEditor(r));
+                        });
+        },
+        columns, QMargins(16, 12, 16, 32), head);
+    grid->setObjectName(QStringLiteral("assignGrid"));
+    return grid;
+}
+
+QString AssignKraScreen::rowName(const QJsonObject &r)
+{
+    QString name = text(r, "display_name").trimmed();
+    if (name.isEmpty())
+        name = text(r, "full_name").trimmed();
+    if (name.isEmpty())
+        name = text(r, "employee_code");
+    return name;
+}
+
+QCoro::Task<> AssignKraScreen::openEditor(QJsonObject row)
+{
+    QPointer<AssignKraScreen> self(this);
+    Navigator *nav = Navigator::of(this);
+    const auto employee = id(row.value(QStringLiteral("employee")));
+    if (!nav || !employee || !m_cycle)
+        co_return;
+    QString cycle;
+    for (const QJsonValue &v : m_cycles)
+        if (id(v.toObject().value(QStringLiteral("id"))) == m_cycle)
+            cycle = text(v.toObject(), "name");
+    const QVariantMap args{{QLatin1String(performance_routes::argEmployeeId), qlonglong(*employee)},
+                           {QLatin1String(performance_routes::argFullName), rowName(row)},
+                           {QLatin1String(performance_routes::argCycleId), qlonglong(*m_cycle)},
+                           {QLatin1String(performance_routes::argCycleName), cycle}};
+    auto t = nav->push(performance_routes::employeeKraEditor(), args);
+    const QVariant result = co_await std::move(t);
+    if (self && result.toBool())
+        co_await load();
 }
 
 QWidget *AssignKraScreen::emptyView()
@@ -615,9 +881,41 @@ QWidget *MyPipScreen::emptyView()
 // ---- Manage PIP
 
 ManagePipScreen::ManagePipScreen(QWidget *parent)
-    : PerfPage(QStringLiteral("managePipScreen"), QStringLiteral("Improvement Plans"),
-               QStringLiteral("Every performance improvement plan"), parent)
+    : PerfPage(QStringLiteral("managePipScreen"), QStringLiteral("Manage PIPs"),
+               QStringLiteral("Performance Improvement Plans across the company"), parent)
 {}
+
+int ManagePipScreen::count(const char *key) const
+{
+    const QJsonValue v = m_counts.value(QLatin1String(key));
+    return v.isDouble() ? v.toInt() : 0;
+}
+
+QList<WfStat> ManagePipScreen::stats()
+{
+    QList<WfStat> out{WfStat{QString::number(count("ACTIVE")), QStringLiteral("active"), {}}};
+    if (count("overdue") > 0)
+        out << WfStat{QString::number(count("overdue")), QStringLiteral("past end date"),
+                      QColor::fromRgba(0xFFFFB4B4)};
+    out << WfStat{QString::number(count("DRAFT")),
+                  count("DRAFT") == 1 ? QStringLiteral("draft") : QStringLiteral("drafts"), {}};
+    return out;
+}
+
+QWidget *ManagePipScreen::floatingAction()
+{
+    if (!m_mayEdit)
+        return nullptr;
+    auto *add = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white, 18), QStringLiteral("New PIP"));
+    add->setObjectName(QStringLiteral("newPip"));
+    workforce_ui::wfPrimaryButton(add, QColor::fromRgba(0xFF004B93));
+    QPointer<ManagePipScreen> self(this);
+    connect(add, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->newPlan());
+    });
+    return add;
+}
 
 QCoro::Task<> ManagePipScreen::fetch()
 {
@@ -628,6 +926,22 @@ QCoro::Task<> ManagePipScreen::fetch()
     if (!self)
         co_return;
     m_plans = answer.value(QStringLiteral("results")).toArray();
+    m_planRecords.clear();
+    m_planHaystacks.clear();
+    m_planStatuses.clear();
+    m_planEnds.clear();
+    m_planRecords.reserve(m_plans.size());
+    m_planHaystacks.reserve(m_plans.size());
+    for (const QJsonValue &v : std::as_const(m_plans)) {
+        const QJsonObject p = v.toObject();
+        QStringList parts;
+        for (const char *key : {"employee_name", "employee_code", "username", "department_name", "reviewer_name"})
+            parts << text(p, key).toLower();
+        m_planRecords << p;
+        m_planHaystacks << parts.join(QLatin1Char('\n'));
+        m_planStatuses << text(p, "status");
+        m_planEnds << text(p, "end_date");
+    }
     m_counts = answer.value(QStringLiteral("counts")).toObject();
     m_mayEdit = answer.value(QStringLiteral("can_edit")) == QJsonValue(true);
 }
@@ -641,89 +955,152 @@ void ManagePipScreen::setTab(const QString &tab)
 void ManagePipScreen::setSearch(const QString &search)
 {
     m_search = search;
+    auto *field = m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch")) : nullptr;
+    const bool typing = field && field->hasFocus();
+    const int cursor = field ? field->cursorPosition() : 0;
+    if (field && field->text() != search) {
+        const QSignalBlocker quiet(field);
+        field->setText(search);
+    }
     render();
+    // The redraw moved the field to the new page: typing goes on where it was.
+    if (typing && field) {
+        field->setFocus();
+        field->setCursorPosition(cursor);
+    }
+}
+
+bool ManagePipScreen::hasContent() const
+{
+    const QString q = m_search.trimmed().toLower();
+    for (qsizetype i = 0; i < m_planRecords.size(); ++i)
+        if ((m_tab == u"ALL" || m_planStatuses.at(i) == m_tab) && (q.isEmpty() || m_planHaystacks.at(i).contains(q)))
+            return true;
+    return false;
 }
 
 QList<QJsonObject> ManagePipScreen::shown() const
 {
     const QString q = m_search.trimmed().toLower();
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : m_plans) {
-        const QJsonObject p = v.toObject();
-        if (m_tab != u"ALL" && text(p, "status") != m_tab)
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < m_planRecords.size(); ++i) {
+        if (m_tab != u"ALL" && m_planStatuses.at(i) != m_tab)
             continue;
-        if (!q.isEmpty()) {
-            bool hit = false;
-            for (const char *key : {"employee_name", "employee_code", "username", "department_name",
-                                    "reviewer_name"})
-                hit = hit || text(p, key).toLower().contains(q);
-            if (!hit)
-                continue;
-        }
-        out << p;
+        // One text per plan holds the searched fields, apart, so a match never spans two.
+        if (!q.isEmpty() && !m_planHaystacks.at(i).contains(q))
+            continue;
+        kept << i;
     }
+    // Active plans by end date, soonest first, undated ones last.
     if (m_tab == u"ACTIVE")
-        std::stable_sort(out.begin(), out.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            const QString ea = text(a, "end_date");
-            const QString eb = text(b, "end_date");
+        std::stable_sort(kept.begin(), kept.end(), [this](qsizetype a, qsizetype b) {
+            const QString &ea = m_planEnds.at(a);
+            const QString &eb = m_planEnds.at(b);
             if (ea.isEmpty() != eb.isEmpty())
                 return eb.isEmpty();
             return ea < eb;
         });
+    QList<QJsonObject> out;
+    out.reserve(kept.size());
+    for (const qsizetype i : kept)
+        out << m_planRecords.at(i);
     return out;
 }
 
 QWidget *ManagePipScreen::toolbar()
 {
     QPointer<ManagePipScreen> self(this);
-    const auto count = [this](const char *key) -> std::optional<int> {
-        const QJsonValue v = m_counts.value(QLatin1String(key));
-        return v.isDouble() ? std::optional<int>(v.toInt()) : std::nullopt;
-    };
-    auto *bar = new QWidget;
-    auto *col = new QVBoxLayout(bar);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
-                               WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
-                               WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
-                               WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, {}}},
-                              m_tab, [self](const QString &key) {
-                                  if (self)
-                                      self->setTab(key);
-                              }));
-    auto *search = new QLineEdit(m_search);
-    search->setObjectName(QStringLiteral("pipSearch"));
-    search->setPlaceholderText(QStringLiteral("Search by name, code, department or reviewer"));
-    connect(search, &QLineEdit::editingFinished, this, [self, search] {
-        if (self && search->text() != self->m_search)
-            self->setSearch(search->text());
-    });
-    col->addWidget(search);
-    return bar;
+    if (!m_toolbar) {
+        // Kept across redraws so that the search field keeps its focus while typing.
+        m_toolbar = new QWidget;
+        auto *search = new QLineEdit(m_search);
+        search->setObjectName(QStringLiteral("pipSearch"));
+        search->setPlaceholderText(QStringLiteral("Search name, code, department, reviewer"));
+        search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
+                          QLineEdit::LeadingPosition);
+        search->setClearButtonEnabled(true);
+        connect(search, &QLineEdit::textChanged, this, [self](const QString &t) {
+            if (self)
+                self->setSearch(t);
+        });
+        m_tabsSlot = new QWidget;
+        auto *slot = new QVBoxLayout(m_tabsSlot);
+        slot->setContentsMargins(0, 0, 0, 0);
+        auto *row = new QBoxLayout(QBoxLayout::TopToBottom, m_toolbar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        row->addWidget(m_tabsSlot);
+        row->addStretch(1);
+        row->addWidget(search);
+        m_tabsSlot->setObjectName(QStringLiteral("pipTabsSlot"));
+        search->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_toolbar->setProperty("wideLayout", false);
+    }
+    // The tabs carry the counts of the last answer.
+    auto *slot = static_cast<QVBoxLayout *>(m_tabsSlot->layout());
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto *tabs = new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
+                             WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
+                             WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
+                             WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_plans.size())}},
+                            m_tab, [self](const QString &key) {
+                                if (self)
+                                    self->setTab(key);
+                            });
+    tabs->setObjectName(QStringLiteral("pipTabs"));
+    slot->addWidget(tabs);
+    // Tabs left and search right from 860 of content.
+    auto *row = static_cast<QBoxLayout *>(m_toolbar->layout());
+    const bool wide = std::min(width(), 1472) - 32 >= 860;
+    row->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_tabsSlot->setFixedWidth(wide ? 460 : QWIDGETSIZE_MAX);
+    if (wide)
+        m_tabsSlot->setMinimumWidth(460);
+    if (QWidget *search = m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch"))) {
+        search->setMinimumWidth(wide ? 340 : 0);
+        search->setMaximumWidth(wide ? 340 : QWIDGETSIZE_MAX);
+    }
+    return m_toolbar;
 }
 
 QWidget *ManagePipScreen::content()
 {
-    QList<QWidget *> cards;
-    QPointer<PerfPage> self(this);
-    for (const QJsonObject &plan : shown())
-        cards << planCard(plan, true, [self, plan] { detach(openPlan(self, plan)); });
-    return column(cards);
+    m_listed = shown();
+    QPointer<ManagePipScreen> self(this);
+    const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 480);
+    auto *footer = new QWidget;
+    footer->setFixedHeight(96);
+    auto *grid = new WfCardGrid(
+        int(m_listed.size()),
+        [self](int i) -> QWidget * {
+            if (!self || i >= self->m_listed.size())
+                return new QWidget;
+            const QJsonObject plan = self->m_listed.at(i);
+            return new PipCard(plan, [self, plan] {
+                if (self)
+                    detach(openPlan(QPointer<PerfPage>(self.data()), plan));
+            }, true);
+        },
+        columns, QMargins(16, 16, 16, 0), nullptr, footer);
+    grid->setObjectName(QStringLiteral("pipGrid"));
+    return grid;
 }
 
 QList<QWidget *> ManagePipScreen::actions()
 {
-    if (!m_mayEdit)
-        return {};
-    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
-    add->setObjectName(QStringLiteral("newPip"));
-    add->setToolTip(QStringLiteral("New PIP"));
+    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    reload->setObjectName(QStringLiteral("managePipReload"));
+    reload->setToolTip(QStringLiteral("Reload"));
+    reload->setEnabled(!isLoading());
     QPointer<ManagePipScreen> self(this);
-    connect(add, &QAbstractButton::clicked, this, [self] {
+    connect(reload, &QAbstractButton::clicked, this, [self] {
         if (self)
-            detach(self->newPlan());
+            detach(self->load());
     });
-    return {add};
+    return {reload};
 }
 
 QCoro::Task<> ManagePipScreen::newPlan()
@@ -742,9 +1119,21 @@ QCoro::Task<> ManagePipScreen::newPlan()
 
 QWidget *ManagePipScreen::emptyView()
 {
-    return new WfEmpty(QStringLiteral("trending_up"), QStringLiteral("No plans here"),
-                       m_search.trimmed().isEmpty() ? QStringLiteral("No plans in this tab.")
-                                                    : QStringLiteral("No plan matches the search."));
+    QString title;
+    if (!m_search.trimmed().isEmpty())
+        title = QStringLiteral("No plans match");
+    else if (m_tab == u"DRAFT")
+        title = QStringLiteral("No drafts");
+    else if (m_tab == u"CLOSED")
+        title = QStringLiteral("No closed plans");
+    else if (m_tab == u"ACTIVE")
+        title = QStringLiteral("Nobody is on a PIP");
+    else
+        title = QStringLiteral("No plans yet");
+    return new WfEmpty(QStringLiteral("trending_up"), title,
+                       m_mayEdit && m_tab != u"CLOSED"
+                           ? QStringLiteral("Start one with New PIP. It stays a draft, unseen by the employee, until you issue it.")
+                           : QString());
 }
 
 // ---- One plan
@@ -769,16 +1158,31 @@ QWidget *PipDetailScreen::content()
 {
     const QJsonObject plan = *m_plan;
     QList<QWidget *> parts;
+    if (!text(plan, "title").trimmed().isEmpty())
+        parts << label(text(plan, "title"), 0xFF0F172A, 16, theme::weightBold);
     parts << planCard(plan, true, {});
+    parts << pip_ui::fieldLabel(QStringLiteral("Why this plan"));
+    parts << pip_ui::body(text(plan, "reason"));
+    parts << pip_ui::fieldLabel(QStringLiteral("Support"));
+    parts << pip_ui::body(text(plan, "support"));
     const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
+    if (!items.isEmpty())
+        parts << pip_ui::fieldLabel(QStringLiteral("Items"));
     for (const QJsonValue &v : items) {
         const QJsonObject item = v.toObject();
         const QString status = text(item, "status");
-        parts << card(text(item, "title"), {text(item, "description"), text(item, "measure")},
-                      status.isEmpty() ? QStringLiteral("Open") : status, pip_ui::pipItemTint(status));
+        const QString due = text(item, "due_date");
+        parts << card(text(item, "title"),
+                      {text(item, "target"), due.isEmpty() ? QString() : QStringLiteral("Due by ") + PipDateField::dateText(due)},
+                      text(item, "status_display").isEmpty() ? (status.isEmpty() ? QStringLiteral("Open") : status)
+                                                             : text(item, "status_display"),
+                      pip_ui::pipItemTint(status));
     }
-    if (const auto progress = pip_ui::pipLastProgress(plan))
-        parts << new WfNote(QStringLiteral("Last review: ") + *progress, WfTone::Info);
+    const QJsonArray checkIns = plan.value(QStringLiteral("check_ins")).toArray();
+    if (!checkIns.isEmpty())
+        parts << pip_ui::fieldLabel(QStringLiteral("Timeline"));
+    for (const QJsonValue &v : checkIns)
+        parts << new PipTimelineEntry(v.toObject());
     if (text(plan, "status") == u"DRAFT") {
         auto *edit = new QPushButton(icons::icon(QStringLiteral("edit"), Qt::white, 18),
                                      QStringLiteral("Edit draft"));

@@ -13,6 +13,7 @@ class MyGoalsScreen : public PerfPage
 public:
     explicit MyGoalsScreen(QWidget *parent = nullptr);
     std::optional<qint64> chosenCycle() const { return m_cycle; }
+    QCoro::Task<> pickCycle(qint64 id);
     const QJsonArray &goals() const { return m_goals; }
 
 protected:
@@ -20,10 +21,12 @@ protected:
     bool hasContent() const override { return !m_goals.isEmpty(); }
     QWidget *content() override;
     QWidget *emptyView() override;
+    QWidget *toolbar() override;
 
 private:
     QJsonArray m_cycles;
     std::optional<qint64> m_cycle;
+    std::optional<qint64> m_picked; // the user's choice, kept across reloads
     QJsonArray m_goals;
 };
 
@@ -33,6 +36,7 @@ class MyKraScreen : public PerfPage
 public:
     explicit MyKraScreen(QWidget *parent = nullptr);
     std::optional<qint64> chosenCycle() const { return m_cycle; }
+    QCoro::Task<> pickCycle(qint64 id);
     const QJsonArray &kras() const { return m_kras; }
     std::optional<double> score() const { return m_score; }
 
@@ -41,10 +45,12 @@ protected:
     bool hasContent() const override { return !m_kras.isEmpty(); }
     QWidget *content() override;
     QWidget *emptyView() override;
+    QWidget *toolbar() override;
 
 private:
     QJsonArray m_cycles;
     std::optional<qint64> m_cycle;
+    std::optional<qint64> m_picked; // the user's choice, kept across reloads
     QJsonArray m_kras;
     std::optional<double> m_score;
 };
@@ -105,14 +111,29 @@ class AssignKraScreen : public PerfPage
 public:
     explicit AssignKraScreen(QWidget *parent = nullptr);
     std::optional<qint64> chosenCycle() const { return m_cycle; }
+    std::optional<qint64> chosenDepartment() const { return m_department; }
     const QJsonArray &rows() const { return m_rows; }
     int assignedCount() const { return m_assigned; }
+    // Opens one row's scorecard editor; reloads when it saved or removed.
+    QCoro::Task<> openEditor(QJsonObject row);
+    // The row's name: display name, else full name, else code.
+    static QString rowName(const QJsonObject &row);
+    QCoro::Task<> pickCycle(qint64 id);
+    // None: every department.
+    QCoro::Task<> pickDepartment(std::optional<qint64> id);
+    // "ALL", "MISSING" or "ASSIGNED".
+    void setFilter(const QString &filter);
+    void setSearch(const QString &search);
+    // The rows of the filter and search, in the server's order.
+    QList<QJsonObject> shown() const;
 
 protected:
     QCoro::Task<> fetch() override;
     bool hasContent() const override { return !m_rows.isEmpty(); }
     QWidget *content() override;
     QWidget *emptyView() override;
+    QWidget *toolbar() override;
+    bool contentScrolls() const override { return true; }
 
 private:
     QJsonArray m_cycles;
@@ -120,7 +141,14 @@ private:
     std::optional<qint64> m_cycle;
     std::optional<qint64> m_department;
     QJsonArray m_rows;
+    QList<QJsonObject> m_rowRecords; // m_rows read once
+    QStringList m_rowHaystacks;      // the searched texts of each, lower-cased
     int m_assigned = 0;
+    QString m_filter = QStringLiteral("ALL");
+    QString m_search;
+    QList<QJsonObject> m_listed;
+    QPointer<QWidget> m_toolbar;
+    QPointer<QWidget> m_pickers;
 };
 
 class MyPipScreen : public PerfPage
@@ -164,17 +192,29 @@ public:
 protected:
     QList<QWidget *> actions() override;
     QCoro::Task<> fetch() override;
-    bool hasContent() const override { return !shown().isEmpty(); }
+    bool hasContent() const override;
     QWidget *content() override;
     QWidget *emptyView() override;
     QWidget *toolbar() override;
+    QList<WfStat> stats() override;
+    QWidget *floatingAction() override;
+    bool contentScrolls() const override { return true; }
 
 private:
+    int count(const char *key) const;
+
     QJsonArray m_plans;
+    QList<QJsonObject> m_planRecords; // m_plans read once
+    QStringList m_planHaystacks;      // the searched texts of each, lower-cased
+    QStringList m_planStatuses;
+    QStringList m_planEnds;
     QJsonObject m_counts;
     bool m_mayEdit = false;
     QString m_tab = QStringLiteral("ACTIVE");
     QString m_search;
+    QList<QJsonObject> m_listed; // what the grid builds its cards from
+    QPointer<QWidget> m_toolbar;
+    QPointer<QWidget> m_tabsSlot;
 };
 
 class PipDetailScreen : public PerfPage

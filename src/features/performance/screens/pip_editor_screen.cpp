@@ -7,7 +7,10 @@
 #include "core/widgets/control_look.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/widgets/employee_picker_field.h"
+#include "features/performance/widgets/pip_pieces.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -19,6 +22,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -49,6 +53,7 @@ QString iso(const QDate &d)
 QLabel *pipCaption(const QString &t)
 {
     auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(12, theme::weightSemiBold));
     l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFF64748B)));
     l->setWordWrap(true);
@@ -307,6 +312,47 @@ void PipEditorScreen::setEnd(const QString &date)
     changed();
 }
 
+QCoro::Task<> PipEditorScreen::pickStart()
+{
+    QPointer<PipEditorScreen> self(this);
+    const QDate today = QDate::currentDate();
+    const QDate held = day(m_start);
+    auto t = date_pick::pickDate(this, held.isValid() ? held : today, today.addDays(-60), today.addDays(365));
+    const std::optional<QDate> picked = co_await std::move(t);
+    if (self && picked)
+        setStart(iso(*picked));
+}
+
+QCoro::Task<> PipEditorScreen::pickEnd()
+{
+    QPointer<PipEditorScreen> self(this);
+    const QDate s = day(m_start).isValid() ? day(m_start) : QDate::currentDate();
+    const QDate held = day(m_end);
+    auto t = date_pick::pickDate(this, held.isValid() ? held : s.addDays(60), s.addDays(1), s.addDays(365));
+    const std::optional<QDate> picked = co_await std::move(t);
+    if (self && picked)
+        setEnd(iso(*picked));
+}
+
+QCoro::Task<> PipEditorScreen::pickDue(int index)
+{
+    QPointer<PipEditorScreen> self(this);
+    if (index < 0 || index >= m_items.size())
+        co_return;
+    const QDate first = day(m_start).isValid() ? day(m_start) : QDate::currentDate();
+    const QDate last = day(m_end).isValid() ? day(m_end) : first.addDays(90);
+    const QDate held = m_items.at(index).due ? day(m_items.at(index).due) : QDate();
+    // The picker clamps a due date outside the period into it.
+    auto t = date_pick::pickDate(this, held.isValid() ? held : last, first, last);
+    const std::optional<QDate> picked = co_await std::move(t);
+    if (!self || !picked || index >= m_items.size())
+        co_return;
+    Item item = m_items.at(index);
+    item.due = iso(*picked);
+    setItem(index, item);
+    render();
+}
+
 void PipEditorScreen::setInterval(int days)
 {
     m_interval = days;
@@ -397,65 +443,62 @@ void PipEditorScreen::render()
         col->setSpacing(12);
 
         // Who
-        QList<DropdownItem> people, reviewers;
-        for (const QJsonValue &v : m_employees) {
-            const QJsonObject e = v.toObject();
-            people << DropdownItem{QVariant(qlonglong(id(e.value("id")).value_or(0))), person_name::personLabel(e)};
-            if (const auto user = id(e.value("user")))
-                reviewers << DropdownItem{QVariant(qlonglong(*user)), person_name::personLabel(e)};
-        }
+        QList<QJsonObject> people;
+        for (const QJsonValue &v : m_employees)
+            people << v.toObject();
         QList<QWidget *> who;
         if (!m_plan) {
-            auto *employee = new SearchableDropdown;
-            employee->setObjectName(QStringLiteral("pipEmployee"));
-            employee->setLabel(QStringLiteral("Employee"));
-            employee->setHint(QStringLiteral("— Pick an employee —"));
-            employee->setItems(people);
-            if (m_employee)
-                employee->setValue(QVariant(qlonglong(*m_employee)));
-            connect(employee, &SearchableDropdown::changed, this, [self](const QVariant &v) {
+            EmployeePickerField::Options eo;
+            eo.employees = people;
+            eo.value = m_employee;
+            eo.title = QStringLiteral("Employee");
+            eo.placeholder = QStringLiteral("— Pick an employee —");
+            eo.decoration = workforce_ui::wfField(QStringLiteral("Employee"), {}, QStringLiteral("badge"));
+            eo.onChange = [self](std::optional<qint64> v) {
                 if (self)
-                    self->chooseEmployee(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
-            });
-            who << pipCaption(QStringLiteral("Employee")) << employee;
+                    self->chooseEmployee(v);
+            };
+            auto *employee = new EmployeePickerField(eo);
+            employee->setObjectName(QStringLiteral("pipEmployee"));
+            who << employee;
         } else {
             const auto e = m_employee ? employeeRecord(*m_employee) : std::nullopt;
             who << pipCaption(QStringLiteral("Employee"))
                 << pipCaption(e ? person_name::personLabel(e)
                              : QStringLiteral("%1 (%2)").arg(text(*m_plan, "employee_name"), text(*m_plan, "employee_code")));
         }
-        auto *reviewer = new SearchableDropdown;
-        reviewer->setObjectName(QStringLiteral("pipReviewer"));
-        reviewer->setLabel(QStringLiteral("Reviewer"));
-        reviewer->setHint(QStringLiteral("— No reviewer (HR follows up) —"));
-        reviewer->setItems(reviewers);
-        if (m_reviewer)
-            reviewer->setValue(QVariant(qlonglong(*m_reviewer)));
-        connect(reviewer, &SearchableDropdown::changed, this, [self](const QVariant &v) {
+        EmployeePickerField::Options ro;
+        ro.employees = people;
+        ro.value = m_reviewer;
+        ro.idKey = QStringLiteral("user");
+        ro.title = QStringLiteral("Reviewer");
+        ro.placeholder = QStringLiteral("— No reviewer (HR follows up) —");
+        ro.decoration = workforce_ui::wfField(QStringLiteral("Reviewer"), {}, QStringLiteral("person_search"));
+        if (m_plan)
+            ro.valueLabel = text(*m_plan, "reviewer_name");
+        ro.onChange = [self](std::optional<qint64> v) {
             if (self)
-                self->chooseReviewer(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
-        });
-        who << pipCaption(QStringLiteral("Reviewer")) << reviewer
+                self->chooseReviewer(v);
+        };
+        auto *reviewer = new EmployeePickerField(ro);
+        reviewer->setObjectName(QStringLiteral("pipReviewer"));
+        who << reviewer
             << new WfNote(QStringLiteral("The reviewer checks in with them through the plan. Their reporting manager is proposed."), WfTone::Info);
 
         // Plan period
         auto *dates = new QWidget;
         auto *dl = new QHBoxLayout(dates);
         dl->setContentsMargins(0, 0, 0, 0);
-        auto *start = new QLineEdit(startDate());
+        auto *start = new PipDateField(QStringLiteral("Starts"), m_start, [self] {
+            if (self)
+                detach(self->pickStart());
+        });
         start->setObjectName(QStringLiteral("pipStart"));
-        start->setPlaceholderText(QStringLiteral("Starts (yyyy-mm-dd)"));
-        auto *end = new QLineEdit(endDate());
+        auto *end = new PipDateField(QStringLiteral("Ends"), m_end, [self] {
+            if (self)
+                detach(self->pickEnd());
+        });
         end->setObjectName(QStringLiteral("pipEnd"));
-        end->setPlaceholderText(QStringLiteral("Ends (yyyy-mm-dd)"));
-        connect(start, &QLineEdit::editingFinished, this, [self, start] {
-            if (self && start->text().trimmed() != self->startDate())
-                self->setStart(start->text().trimmed());
-        });
-        connect(end, &QLineEdit::editingFinished, this, [self, end] {
-            if (self && end->text().trimmed() != self->endDate())
-                self->setEnd(end->text().trimmed());
-        });
         dl->addWidget(start);
         dl->addWidget(end);
         auto *chips = new QWidget;
@@ -545,8 +588,33 @@ void PipEditorScreen::render()
                 if (self)
                     self->render();
             });
-            rl->addWidget(title, 3);
-            rl->addWidget(target, 2);
+            auto *fields = new QWidget;
+            auto *fl = new QVBoxLayout(fields);
+            fl->setContentsMargins(0, 0, 0, 0);
+            fl->setSpacing(8);
+            fl->addWidget(pipCaption(QStringLiteral("What has to improve")));
+            fl->addWidget(title);
+            auto *lower = new QWidget;
+            // Target and due date side by side in 3 to 2 from 520 wide, else stacked.
+            auto *ll = new QBoxLayout(std::min(width(), 1012) - 120 >= 520 ? QBoxLayout::LeftToRight
+                                                                            : QBoxLayout::TopToBottom,
+                                      lower);
+            ll->setContentsMargins(0, 0, 0, 0);
+            ll->setSpacing(10);
+            auto *targetBox = new QWidget;
+            auto *tl = new QVBoxLayout(targetBox);
+            tl->setContentsMargins(0, 0, 0, 0);
+            tl->addWidget(pipCaption(QStringLiteral("Target")));
+            tl->addWidget(target);
+            ll->addWidget(targetBox, 3);
+            auto *due = new PipDateField(QStringLiteral("Due by (optional)"), m_items[i].due, [self, i] {
+                if (self)
+                    detach(self->pickDue(i));
+            });
+            due->setObjectName(QStringLiteral("pipItemDue"));
+            ll->addWidget(due, 2, Qt::AlignBottom);
+            fl->addWidget(lower);
+            rl->addWidget(fields, 1);
             auto *remove = new QPushButton(icons::icon(QStringLiteral("close"), QColor::fromRgba(0xFF64748B), 16), {});
             remove->setObjectName(QStringLiteral("pipRemoveItem"));
             remove->setToolTip(QStringLiteral("Remove item"));

@@ -50,6 +50,10 @@ public:
     void setStart(const QString &date);
     void setEnd(const QString &date);
     void setInterval(int days);
+    // The date pickers of the period and of one item's due date.
+    QCoro::Task<> pickStart();
+    QCoro::Task<> pickEnd();
+    QCoro::Task<> pickDue(int index);
     QCoro::Task<> save(bool issue);
 
 signals:

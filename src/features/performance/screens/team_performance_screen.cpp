@@ -7,6 +7,9 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
+#include "core/screen_openers.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -73,6 +76,7 @@ QLabel *text(const QString &t, QRgb color, qreal size, int weight, bool wrap = t
     l->setFont(controls::textFont(size, weight));
     l->setStyleSheet(controls::textColorSheet(c(color)));
     l->setWordWrap(wrap);
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -132,6 +136,12 @@ TeamPerformanceScreen::TeamPerformanceScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("teamPerformanceScreen"));
+    auto *holder = new QWidget;
+    m_holder = new QVBoxLayout(holder);
+    m_holder->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(holder);
+    m_state->setObjectName(QStringLiteral("teamState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(init()); });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     render();
@@ -232,6 +242,7 @@ QCoro::Task<> TeamPerformanceScreen::init()
     QPointer<TeamPerformanceScreen> self(this);
     m_loading = true;
     m_error.reset();
+    const int load = m_state->begin();
     render();
     std::optional<QString> failure;
     QJsonArray members;
@@ -246,10 +257,11 @@ QCoro::Task<> TeamPerformanceScreen::init()
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     if (failure) {
         m_error = failure;
+        m_state->fail(load, *failure);
     } else {
         QList<QJsonObject> sorted;
         for (const QJsonValue &v : members)
@@ -282,7 +294,17 @@ QCoro::Task<> TeamPerformanceScreen::init()
         m_person.reset();
     }
     m_loading = false;
+    if (!failure)
+        m_state->succeed(load, 1);
     render();
+    if (!m_members.isEmpty()) {
+        const auto first = idOf(m_members.first().toObject().value(QStringLiteral("id")));
+        if (first)
+            screen_openers::declare(this, QStringLiteral("first team member"), [self, id = *first] {
+                if (self)
+                    detach(self->choosePerson(id));
+            });
+    }
     emit loaded();
 }
 
@@ -656,24 +678,27 @@ QCoro::Task<> TeamPerformanceScreen::submitReview(QJsonObject review)
 
 void TeamPerformanceScreen::render()
 {
-    QWidget *body = nullptr;
-    if (m_loading) {
-        body = new WfSkeletonList(5, 96);
-    } else if (m_error) {
-        QPointer<TeamPerformanceScreen> self(this);
-        body = new WfError(*m_error, [self] {
-            if (self)
-                detach(self->init());
-        });
-        body->setObjectName(QStringLiteral("teamError"));
-    } else {
-        body = new QWidget;
+    if (!m_loading && !m_error) {
+        auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(16, 12, 16, 0);
         column->setSpacing(8);
         column->addWidget(toolbar());
         column->addWidget(personArea(), 1);
+        auto *centred = new WfContent(body, false);
+        // 1440 of content between 16-point gutters: wider windows centre it.
+        body->setMaximumWidth(1472);
+        if (m_loadedBody) {
+            m_holder->replaceWidget(m_loadedBody, centred);
+            m_loadedBody->hide();
+            m_loadedBody->deleteLater();
+        } else {
+            m_holder->addWidget(centred);
+        }
+        m_loadedBody = centred;
     }
+    // The loaded state outlives the page frame, which is drawn anew.
+    m_state->setParent(nullptr);
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Team Performance");
     if (!m_person) {
@@ -687,9 +712,10 @@ void TeamPerformanceScreen::render()
     for (const Tile &t : tiles())
         o.stats << WfStat{t.value, t.label,
                           t.highlighted ? std::optional<QColor>(c(kTeamHighlight)) : std::nullopt};
-    o.body = body;
+    o.body = m_state;
     auto *page = new WorkforceScaffold(o, this);
     page->setObjectName(QStringLiteral("teamPerformancePage"));
+    m_state->show();
     if (m_page) {
         m_root->replaceWidget(m_page, page);
         m_page->hide();
@@ -752,7 +778,7 @@ QWidget *TeamPerformanceScreen::toolbar()
     });
 
     auto *bar = new QWidget;
-    const bool wide = width() >= 700 + 32;
+    const bool wide = std::min(width(), 1472) - 32 >= 700;
     QBoxLayout *layout = wide ? static_cast<QBoxLayout *>(new QHBoxLayout(bar))
                               : static_cast<QBoxLayout *>(new QVBoxLayout(bar));
     layout->setContentsMargins(0, 0, 0, 0);
@@ -804,7 +830,7 @@ QWidget *TeamPerformanceScreen::personArea()
     if (count == 0) {
         column->addWidget(noGoalsCard());
     } else {
-        const int columns = WfCardGrid::columnsFor(width() - 32, 460);
+        const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 460);
         for (int i = 0; i < count; i += columns) {
             QList<QWidget *> cells;
             for (int j = i; j < i + columns; ++j)
@@ -824,6 +850,11 @@ QWidget *TeamPerformanceScreen::personArea()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
+    QPointer<TeamPerformanceScreen> self(this);
+    pull_to_refresh::attach(scroll, [self] {
+        if (self && !self->m_busy)
+            detach(self->loadForSelection());
+    });
     return scroll;
 }
 

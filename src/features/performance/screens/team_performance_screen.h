@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -32,6 +33,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
+    LoadedStateView *state() const { return m_state; }
     std::optional<qint64> chosenPerson() const { return m_person; }
     std::optional<qint64> chosenCycle() const { return m_cycleId; }
     const QJsonArray &goals() const { return m_goals; }
@@ -68,6 +70,9 @@ private:
     QString personName() const;
 
     LiveState *m_live = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QVBoxLayout *m_holder = nullptr; // the loaded page inside m_state
+    QWidget *m_loadedBody = nullptr;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
     QJsonArray m_members;

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVariantAnimation>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -37,6 +38,7 @@ QLabel *label(const QString &text, QRgb color, qreal size, int weight, QWidget *
               qreal spacing = 0)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(controls::textFont(size, weight, spacing));
     l->setStyleSheet(controls::textColorSheet(rgb(color)));
     return l;
@@ -309,7 +311,30 @@ RatingPicker::RatingPicker(std::optional<int> value, std::function<void(int)> on
     m_bottom->setObjectName(QStringLiteral("ratingPickerLine"));
     m_bottom->setWordWrap(true);
     column->addWidget(m_bottom);
+    for (int n = 1; n <= 5; ++n)
+        m_level[n - 1] = m_to[n - 1] = (m_value && *m_value == n) ? 1.0 : 0.0;
+    m_change = new QVariantAnimation(this);
+    m_change->setDuration(kChangeMs);
+    m_change->setEasingCurve(QEasingCurve::OutCubic);
+    m_change->setStartValue(0.0);
+    m_change->setEndValue(1.0);
+    connect(m_change, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const qreal t = v.toReal();
+        for (int i = 0; i < 5; ++i)
+            m_level[i] = m_from.at(i) + (m_to.at(i) - m_from.at(i)) * t;
+        paintCells();
+    });
     restyle();
+}
+
+qreal RatingPicker::selectionLevel(int rating) const
+{
+    return rating >= 1 && rating <= 5 ? m_level.at(rating - 1) : -1;
+}
+
+bool RatingPicker::isAnimating() const
+{
+    return m_change->state() == QAbstractAnimation::Running;
 }
 
 void RatingPicker::setValue(std::optional<int> value)
@@ -328,19 +353,44 @@ QString RatingPicker::bottomLine() const
     return m_bottom->text();
 }
 
+void RatingPicker::paintCells()
+{
+    const auto mix = [](const QColor &a, const QColor &b, qreal t) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+                                a.greenF() + (b.greenF() - a.greenF()) * t,
+                                a.blueF() + (b.blueF() - a.blueF()) * t,
+                                a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    };
+    for (int n = 1; n <= 5; ++n) {
+        const qreal t = m_level.at(n - 1);
+        const QColor c = performance_common::perfRatingTint(n);
+        const QColor background = mix(rgb(kTrack), palette::withOpacity(c.rgba(), 0.12), t);
+        const QColor border = mix(rgb(kCellBorder), palette::withOpacity(c.rgba(), 0.55), t);
+        const QColor digit = mix(rgb(kSlate), c, t);
+        m_cells.at(n - 1)->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: %2px solid %3;"
+                           " border-radius: 12px; color: %4; }")
+                .arg(theme::css(background), QString::number(1.0 + 0.5 * t, 'f', 2),
+                     theme::css(border), theme::css(digit)));
+    }
+}
+
 void RatingPicker::restyle()
 {
+    // The cells move from how they look now to the new value's look.
+    bool moves = false;
     for (int n = 1; n <= 5; ++n) {
-        const bool on = m_value && *m_value == n;
-        const QColor c = performance_common::perfRatingTint(n);
-        m_cells.at(n - 1)->setStyleSheet(
-            on ? QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2;"
-                                " border-radius: 12px; color: %3; }")
-                     .arg(theme::css(palette::withOpacity(c.rgba(), 0.12)),
-                          theme::css(palette::withOpacity(c.rgba(), 0.55)), theme::css(c))
-               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
-                                " border-radius: 12px; color: %3; }")
-                     .arg(theme::css(kTrack), theme::css(kCellBorder), theme::css(kSlate)));
+        const qreal target = (m_value && *m_value == n) ? 1.0 : 0.0;
+        m_from[n - 1] = m_level.at(n - 1);
+        m_to[n - 1] = target;
+        moves = moves || !qFuzzyCompare(1.0 + m_from.at(n - 1), 1.0 + target);
+    }
+    m_change->stop();
+    if (moves && isVisible())
+        m_change->start();
+    else {
+        m_level = m_to;
+        paintCells();
     }
     if (m_value) {
         m_bottom->setText(performance_common::perfRatingWord(*m_value));
@@ -365,6 +415,7 @@ PerfPanel::PerfPanel(const Options &o, QWidget *parent)
     outer->setSpacing(0);
 
     m_header = new QWidget(this);
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_header->setObjectName(QStringLiteral("perfPanelHeader"));
     auto *head = new QHBoxLayout(m_header);
     head->setContentsMargins(14, 11, 14, 11);

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class QVariantAnimation;
 
 namespace performance_common {
 
@@ -83,13 +84,23 @@ public:
     QPushButton *cell(int rating) const;
     QString bottomLine() const;
 
+    static constexpr int kChangeMs = 140;
+    // How chosen a cell looks now: 0 not at all, 1 fully; -1 outside 1 to 5.
+    qreal selectionLevel(int rating) const;
+    bool isAnimating() const;
+
 private:
     void restyle();
+    void paintCells();
 
     std::optional<int> m_value;
     std::function<void(int)> m_onChange;
     QList<QPushButton *> m_cells;
     QLabel *m_bottom = nullptr;
+    QList<qreal> m_level{0, 0, 0, 0, 0}; // per cell, as drawn
+    QList<qreal> m_from{0, 0, 0, 0, 0};
+    QList<qreal> m_to{0, 0, 0, 0, 0};
+    QVariantAnimation *m_change = nullptr;
 };
 
 // A titled card panel holding a column of controls.
