@@ -1497,6 +1497,35 @@ private slots:
         QCOMPARE(inRegister, 2);
     }
 
+    // Handing a person's clients over moves them: the preview counts what they hold, the
+    // candidates are people of the directory, the receiver then holds them, and undo puts
+    // them back.
+    void ownerTransferMovesAndUndoes()
+    {
+        m_user = "root.admin";
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/auth/users-management/")).body).array())
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("full_name").toString());
+        const auto preview = [&](int who) { return object("GET", QStringLiteral("/api/clients/owner-transfer/?from_user=%1").arg(who)); };
+        const QJsonObject before = preview(9);
+        QCOMPARE(before.value("total_clients").toInt(), 4);
+        QCOMPARE(before.value("total_associates").toInt(), 1);
+        for (const QJsonValue &v : before.value("candidates").toArray())
+            QCOMPARE(v.toObject().value("name").toString(), names.value(v.toObject().value("id").toInteger()));
+        const int receiverBefore = preview(8).value("total_clients").toInt();
+        const QJsonObject done = object("POST", QStringLiteral("/api/clients/owner-transfer/"),
+                                        QJsonObject{{"from_user", 9}, {"assignments", QJsonObject{{"rm", 8}, {"service_manager", 8}}}}, "move-1");
+        QCOMPARE(done.value("clients").toInt(), 4);
+        QCOMPARE(preview(9).value("total_clients").toInt(), 0);
+        QCOMPARE(preview(8).value("total_clients").toInt(), receiverBefore + 4);
+        QCOMPARE(object("POST", QStringLiteral("/api/clients/owner-transfer/"),
+                        QJsonObject{{"from_user", 9}, {"assignments", QJsonObject{{"rm", 8}}}}, "move-1").value("transfer_id"),
+                 done.value("transfer_id"));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/clients/owner-transfer/%1/undo/").arg(done.value("transfer_id").toInteger())).status, 200);
+        QCOMPARE(preview(9).value("total_clients").toInt(), 4);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/clients/owner-transfer/%1/undo/").arg(done.value("transfer_id").toInteger())).status, 400);
+    }
+
     QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();

@@ -1,6 +1,7 @@
 #include "user_account_views.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace norvane::devserver::users {
 
@@ -219,6 +220,116 @@ stub::Response create(const ViewContext &c)
     return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), made.value(QLatin1String("id"))},
                                                  {QStringLiteral("username"), username},
                                                  {QStringLiteral("message"), QStringLiteral("User created")}});
+}
+
+namespace {
+
+const QString kOwners = QStringLiteral("client_owners");
+const QString kTransfers = QStringLiteral("owner_transfers");
+const QList<QPair<QString, QString>> kOwnerRoles{{QStringLiteral("rm"), QStringLiteral("RM")},
+                                                 {QStringLiteral("service_manager"), QStringLiteral("Service Manager")}};
+
+} // namespace
+
+stub::Response transferPreview(const ViewContext &c)
+{
+    const qint64 from = c.request.query.queryItemValue(QStringLiteral("from_user")).toLongLong();
+    QJsonArray roles;
+    QSet<qint64> clients, associates;
+    for (const auto &[field, label] : kOwnerRoles) {
+        int roleClients = 0, roleAssociates = 0;
+        QJsonArray sample;
+        for (const QJsonValue &v : c.store.all(kOwners)) {
+            const QJsonObject o = v.toObject();
+            if (o.value(field).toInteger() != from)
+                continue;
+            const bool associate = o.value(QLatin1String("kind")).toString() == QLatin1String("associate");
+            (associate ? roleAssociates : roleClients) += 1;
+            (associate ? associates : clients).insert(o.value(QLatin1String("id")).toInteger());
+            if (sample.size() < 3)
+                sample.append(o.value(QLatin1String("name")));
+        }
+        if (roleClients + roleAssociates > 0)
+            roles.append(QJsonObject{{QStringLiteral("field"), field}, {QStringLiteral("label"), label},
+                                     {QStringLiteral("clients"), roleClients}, {QStringLiteral("associates"), roleAssociates},
+                                     {QStringLiteral("sample"), sample}});
+    }
+    QJsonArray candidates;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if (!manages(p) || p.value(QLatin1String("id")).toInteger() == from || levelOf(p) == QLatin1String("ADMIN"))
+            continue;
+        candidates.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                      {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                                      {QStringLiteral("login_id"), p.value(QLatin1String("username"))},
+                                      {QStringLiteral("role_name"), levelOf(p)}});
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("total_clients"), clients.size()},
+                                                 {QStringLiteral("total_associates"), associates.size()},
+                                                 {QStringLiteral("roles"), roles},
+                                                 {QStringLiteral("candidates"), candidates}});
+}
+
+stub::Response transfer(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const qint64 from = body.value(QLatin1String("from_user")).toInteger();
+    const QJsonObject assignments = body.value(QLatin1String("assignments")).toObject();
+    if (assignments.isEmpty())
+        return refuse(400, QStringLiteral("Pick who takes each role."));
+    for (auto it = assignments.begin(); it != assignments.end(); ++it) {
+        const std::optional<QJsonObject> to = c.store.find(kPeople, it.value().toInteger());
+        if (!to || !manages(*to) || it.value().toInteger() == from)
+            return refuse(400, QStringLiteral("Pick an active person for %1.").arg(it.key()));
+    }
+    const QString scope = QStringLiteral("owner-transfer");
+    const QByteArray key = c.request.header("Idempotency-Key");
+    for (const QJsonValue &v : c.store.all(kTransfers))
+        if (!key.isEmpty() && v.toObject().value(QLatin1String("key")).toString() == QString::fromLatin1(key))
+            return stub::Response::json(200, v.toObject().value(QLatin1String("answer")));
+    QSet<qint64> clients, associates;
+    QJsonArray moves;
+    for (const QJsonValue &v : c.store.all(kOwners)) {
+        const QJsonObject o = v.toObject();
+        QJsonObject changes;
+        for (auto it = assignments.begin(); it != assignments.end(); ++it)
+            if (o.value(it.key()).toInteger() == from) {
+                changes.insert(it.key(), it.value());
+                moves.append(QJsonObject{{QStringLiteral("owner"), o.value(QLatin1String("id"))}, {QStringLiteral("field"), it.key()}});
+            }
+        if (changes.isEmpty())
+            continue;
+        (o.value(QLatin1String("kind")).toString() == QLatin1String("associate") ? associates : clients)
+            .insert(o.value(QLatin1String("id")).toInteger());
+        c.store.update(kOwners, o.value(QLatin1String("id")).toInteger(), changes);
+    }
+    const QJsonObject made = c.store.create(kTransfers, QJsonObject{{QStringLiteral("from_user"), from},
+                                                                    {QStringLiteral("moves"), moves},
+                                                                    {QStringLiteral("undone"), false}});
+    const QJsonObject answer{{QStringLiteral("clients"), clients.size()},
+                             {QStringLiteral("associates"), associates.size()},
+                             {QStringLiteral("transfer_id"), made.value(QLatin1String("id"))}};
+    c.store.update(kTransfers, made.value(QLatin1String("id")).toInteger(),
+                   QJsonObject{{QStringLiteral("answer"), answer}, {QStringLiteral("key"), QString::fromLatin1(key)}});
+    Q_UNUSED(scope);
+    return stub::Response::json(200, answer);
+}
+
+stub::Response undoTransfer(const ViewContext &c)
+{
+    const std::optional<QJsonObject> t = c.store.find(kTransfers, c.ids.value(0));
+    if (!t)
+        return refuse(404, QStringLiteral("Not found."));
+    if (t->value(QLatin1String("undone")).toBool())
+        return refuse(400, QStringLiteral("This transfer is already undone."));
+    const qint64 from = t->value(QLatin1String("from_user")).toInteger();
+    for (const QJsonValue &m : t->value(QLatin1String("moves")).toArray())
+        c.store.update(kOwners, m.toObject().value(QLatin1String("owner")).toInteger(),
+                       QJsonObject{{m.toObject().value(QLatin1String("field")).toString(), from}});
+    c.store.update(kTransfers, c.ids.value(0), QJsonObject{{QStringLiteral("undone"), true}});
+    const QJsonObject answer = t->value(QLatin1String("answer")).toObject();
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("clients"), answer.value(QLatin1String("clients"))},
+                                                 {QStringLiteral("associates"), answer.value(QLatin1String("associates"))}});
 }
 
 } // namespace norvane::devserver::users

@@ -16,5 +16,12 @@ stub::Response remove(const ViewContext &c);
 stub::Response createForm(const ViewContext &c);
 stub::Response orgPeople(const ViewContext &c);
 stub::Response create(const ViewContext &c);
+// Handing a person's clients and associates to others ("client_owners": each party's RM and
+// service manager by person id). GET owner-transfer/?from_user=N: what the person holds per
+// role and who may take it; POST owner-transfer/ {from_user, assignments: {field: person}};
+// POST owner-transfer/{id}/undo/: the transfer put back.
+stub::Response transferPreview(const ViewContext &c);
+stub::Response transfer(const ViewContext &c);
+stub::Response undoTransfer(const ViewContext &c);
 
 } // namespace norvane::devserver::users
