@@ -234,6 +234,12 @@ QCoro::Task<> LeadListState::fetchLost()
 
 std::optional<Lead> LeadListState::findIn(const QList<Lead> &list, qint64 id) const
 {
+    // The model's own lists are searched by its row ids, without reading every lead.
+    if (&list == &m_model->leads() || &list == &m_model->lostLeads()) {
+        if (const Lead *lead = m_model->findLead(id, &list == &m_model->lostLeads()))
+            return *lead;
+        return std::nullopt;
+    }
     for (const Lead &lead : list) {
         if (lead.id == id)
             return lead;
@@ -245,7 +251,7 @@ std::optional<Lead> LeadListState::findVisible(qint64 id) const
 {
     const LeadListModel *model = m_model;
     for (int row : m_rows->sourceRows()) {
-        if (model->leadAt(row).id == id)
+        if (model->idAt(row) == id)
             return model->leadAt(row);
     }
     return std::nullopt;
