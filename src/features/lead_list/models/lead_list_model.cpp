@@ -26,6 +26,13 @@ bool isClosedStatus(const QString &status)
 // shared is reordered in place, so that no second copy of its leads is ever held.
 QList<Lead> inOrder(QList<Lead> list, const std::vector<int> &order)
 {
+    // Already in that order (the model's own leads, with other leads merged in): kept as it
+    // is, shared or not.
+    bool same = qsizetype(order.size()) == list.size();
+    for (std::size_t i = 0; same && i < order.size(); ++i)
+        same = order[i] == int(i);
+    if (same)
+        return list;
     if (!list.isDetached()) {
         QList<Lead> out;
         out.reserve(qsizetype(order.size()));

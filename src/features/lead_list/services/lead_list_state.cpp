@@ -280,17 +280,19 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
         const QString tl = m_filter.tl;
         QList<Lead> openIn = open ? std::move(*open) : m_model->leads();
         QList<Lead> lostIn = lost ? std::move(*lost) : m_model->lostLeads();
-        QFuture<PreparedLeads> work = QtConcurrent::run(
+        // Handed over by pointer, so that the rows are never copied out of the future.
+        QFuture<std::shared_ptr<PreparedLeads>> work = QtConcurrent::run(
             register_core::backgroundPool(),
             [openIn = std::move(openIn), lostIn = std::move(lostIn), tl]() mutable {
                 register_core::enterBackgroundThread();
-                PreparedLeads out;
-                out.rows = LeadListModel::prepare(std::move(openIn), std::move(lostIn),
-                                                  register_core::backgroundPool());
-                out.options = LeadFilterOptions::from(out.rows.rows, tl);
+                auto out = std::make_shared<PreparedLeads>();
+                out->rows = LeadListModel::prepare(std::move(openIn), std::move(lostIn),
+                                                   register_core::backgroundPool());
+                out->options = LeadFilterOptions::from(out->rows.rows, tl);
                 return out;
             });
-        PreparedLeads ready = co_await work;
+        const std::shared_ptr<PreparedLeads> done = co_await work;
+        PreparedLeads &ready = *done;
         if (!self || request != requests) {
             register_core::releaseInBackground(std::move(ready));
             co_return false;
