@@ -57,7 +57,7 @@ LeadListState::LeadListState(QWidget *screen, std::optional<qint64> openLeadId)
 
 LeadListState::~LeadListState()
 {
-    if (m_phase == Phase::Ready && m_cacheKey && *m_cacheKey == LeadListCache::key())
+    if (m_storedKey && m_cacheKey && *m_cacheKey == LeadListCache::key())
         LeadListCache::store(*m_cacheKey, m_model->leads());
     // The model goes before the proxy; the proxy would then announce a reset, and its
     // listeners (the rows, the view, the row controller) would read this half-destroyed
@@ -161,7 +161,10 @@ QCoro::Task<> LeadListState::load()
         co_await show(std::move(fresh.items), true, !cacheShown);
         if (!self)
             co_return;
-        LeadListCache::store(*m_cacheKey, m_model->leads());
+        // The cache takes the leads when this state goes: held by both meanwhile, every change
+        // in place would copy the whole list.
+        LeadListCache::store(*m_cacheKey, {});
+        m_storedKey = true;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
