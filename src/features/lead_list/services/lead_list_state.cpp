@@ -450,6 +450,12 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
         co_return;
     recomputeFilterOptions();
     applyFilters();
+    if (fetching) {
+        // The rows with the lost leads first; the pane follows in the next turn.
+        co_await nextTurn();
+        if (!self || !isLive())
+            co_return;
+    }
     selectFirstVisible();
 }
 
