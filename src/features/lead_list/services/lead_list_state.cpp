@@ -18,7 +18,6 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -339,11 +338,6 @@ QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
     applyFilters();
     if (!isLive())
         co_return;
-    // The new rows are in; the pane follows in the next turn of the event loop, the first
-    // showing of the list in the one after, so that no turn holds the UI thread long.
-    co_await nextTurn();
-    if (!self || !isLive())
-        co_return;
 
     std::optional<Lead> restored;
     if (m_restoredId && m_selected && m_selected->id == *m_restoredId)
@@ -369,23 +363,12 @@ QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
         m_selected = m_rows->rowCount() > 0 ? std::optional<Lead>(m_rows->leadAtRow(0))
                                             : std::nullopt;
     }
-    if (m_phase != Phase::Ready) {
-        // Filled behind the spinner first.
-        emit stateChanged();
-        co_await nextTurn();
-        if (!self || !isLive())
-            co_return;
-    }
     setPhase(Phase::Ready);
     emit stateChanged();
     if (fade)
         emit fadeIn();
 }
 
-QCoro::Task<> LeadListState::nextTurn()
-{
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-}
 
 void LeadListState::applyFilters()
 {
@@ -450,12 +433,6 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
         co_return;
     recomputeFilterOptions();
     applyFilters();
-    if (fetching) {
-        // The rows with the lost leads first; the pane follows in the next turn.
-        co_await nextTurn();
-        if (!self || !isLive())
-            co_return;
-    }
     selectFirstVisible();
 }
 

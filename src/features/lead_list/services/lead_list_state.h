@@ -137,8 +137,6 @@ private:
     QCoro::Task<bool> replaceLeads(std::optional<QList<Lead>> open,
                                    std::optional<QList<Lead>> lost);
     QCoro::Task<> show(QList<Lead> leads, bool fromServer, bool fade = true);
-    // Lets the event loop run once (a paint, input) before the rest of a long step.
-    static QCoro::Task<> nextTurn();
     void applyFilters();
     void selectFirstVisible();
     std::optional<Lead> findIn(const QList<Lead> &list, qint64 id) const;
