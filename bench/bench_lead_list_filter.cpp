@@ -1,6 +1,7 @@
 // Times the "My Leads" list over a large book: bench_lead_list_filter [leads,...] [rounds]
-// (by default 10000,50000,100000 leads, 3 rounds). First the longest gap of the idle event
-// loop, the floor of every stall below. Then, for each size, the whole screen, painted in the
+// (by default 10000,50000,100000 leads, 3 rounds). Each size runs in a process of its own.
+// First the longest gap of the idle event loop, the floor of every stall below. Then the
+// whole screen, painted in the
 // application's theme: a local server sends the leads as JSON, and the longest stall of the UI
 // thread is measured while the screen loads them (and the lost leads, for the status "All");
 // then opening another lead, marking a lead lost, restoring a lost lead, each keystroke of a
@@ -58,6 +59,9 @@ using bench::Heartbeat;
 using bench::statusKiB;
 
 namespace {
+
+// The worst idle gap of this process's event loop, printed beside the figures.
+double g_idleGap = 0;
 
 const char *const kNames[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                               "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
@@ -402,8 +406,10 @@ void benchScreen(const Server &server, int count, int rounds)
         runUntil([] { return false; }, 100, 0);
     }
     const long peakKiB = statusKiB("VmHWM:");
-    std::printf("The screen: %d leads, %.1f MiB of JSON, %d rounds, %d threads\n", count,
-                jsonBytes / 1048576.0, rounds, QThreadPool::globalInstance()->maxThreadCount());
+    std::printf("The screen: %d leads, %.1f MiB of JSON, %d rounds, %d threads; idle event "
+                "loop's longest gap %.2f ms\n",
+                count, jsonBytes / 1048576.0, rounds,
+                QThreadPool::globalInstance()->maxThreadCount(), g_idleGap);
     const double aim = 16;
     load.print("load: longest UI stall", aim);
     reopen.print("reopen (cached): longest UI stall", aim);
@@ -420,10 +426,11 @@ void benchScreen(const Server &server, int count, int rounds)
     phone.print("typed phone search + view, per key", aim);
     std::printf("rows after the last search: %d\n", shown);
     const double times = peakKiB * 1024.0 / jsonBytes;
+    const double rise = (peakKiB - baseKiB) * 1024.0 / jsonBytes;
     std::printf("peak memory %.1f MiB (%.1f MiB before the screen) = %.2f x the JSON (aim 3: "
-                "%s); the screen's rise %.2f x\n\n",
+                "%s); the screen's rise %.1f MiB = %.2f x (%s)\n\n",
                 peakKiB / 1024.0, baseKiB / 1024.0, times, times <= 3 ? "ok" : "OVER",
-                (peakKiB - baseKiB) * 1024.0 / jsonBytes);
+                (peakKiB - baseKiB) / 1024.0, rise, rise <= 3 ? "ok" : "OVER");
 }
 
 // The model and the filter proxy alone, on this thread.
@@ -521,7 +528,31 @@ void benchIdle()
         idle.add(heartbeat.stop());
     }
     idle.print("idle event loop: longest gap");
+    g_idleGap = idle.ms.back();
     std::printf("\n");
+}
+
+// One size in this process: its server forked first, then the screen and the model.
+int runOne(int argc, char **argv, int count, int rounds)
+{
+    // Forked while this process has one thread.
+    const std::unique_ptr<Server> server = startServer(count);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    QApplication app(argc, argv);
+    // The application's style, style sheet and fonts, as the list is painted in it.
+    AppTheme::apply(app);
+    // A large answer over a busy machine is never cut off by the idle limit.
+    net::setIdleLimit(std::chrono::minutes(5));
+    std::printf("==== %d leads, %d cores\n", count, QThread::idealThreadCount());
+    benchIdle();
+    // The screen first, so that the model's lists held here never count in its peak.
+    benchScreen(*server, count, rounds);
+    benchModel(count, rounds);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -532,23 +563,27 @@ int main(int argc, char **argv)
     for (const QByteArray &n : QByteArray(argc > 1 ? argv[1] : "10000,50000,100000").split(','))
         counts << std::max(1, n.toInt());
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    // Forked while this process has one thread.
-    std::vector<std::unique_ptr<Server>> servers;
-    for (int count : counts)
-        servers.push_back(startServer(count));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    QApplication app(argc, argv);
-    // The application's style, style sheet and fonts, as the list is painted in it.
-    AppTheme::apply(app);
-    std::printf("%d cores\n", QThread::idealThreadCount());
-    benchIdle();
-    // The screens first, so that the models' lists held here never count in their peaks.
-    for (qsizetype i = 0; i < counts.size(); ++i)
-        benchScreen(*servers[std::size_t(i)], counts.at(i), rounds);
-    for (int count : counts)
-        benchModel(count, rounds);
-    return 0;
+    if (counts.size() == 1)
+        return runOne(argc, argv, counts.constFirst(), rounds);
+    // Each size in a process of its own, so that its peak memory starts from an empty screen
+    // and not from what the sizes before it left in the allocator.
+    int failed = 0;
+    for (int count : counts) {
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const QByteArray size = QByteArray::number(count);
+            const QByteArray times = QByteArray::number(rounds);
+            ::execl(argv[0], argv[0], size.constData(), times.constData(),
+                    static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::printf("the run of %d leads failed (status %d)\n", count, status);
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
 }

@@ -393,6 +393,40 @@ private slots:
         QTEST(s->chatDock()->isVisible(), "shown");
     }
 
+    // While the leads load, the pane is built hidden and asks for nothing; once they arrive it
+    // shows the first lead as a new pane would, with one timeline request for that lead.
+    void paneBuiltWhileLoadingShowsTheFirstLead()
+    {
+        m_backend->hold("GET", kScreenLeads);
+        LeadListScreen screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(m_backend->waitForHeld("GET", kScreenLeads, 1));
+        LeadDetailView *built = nullptr;
+        QTRY_VERIFY((built = screen.findChild<LeadDetailView *>()) && built->isBuilt());
+        QVERIFY(!built->isVisible());
+        QVERIFY(!screen.detailPane());
+        QTest::qWait(20);
+        const auto timelineAsks = [&] {
+            int n = 0;
+            for (const RecordedRequest &r : m_backend->requests())
+                n += r.path.startsWith(QStringLiteral("/api/lead-detail/"));
+            return n;
+        };
+        QCOMPARE(timelineAsks(), 0);
+
+        m_backend->release("GET", kScreenLeads);
+        QTRY_COMPARE(screen.state()->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(screen.detailPane(), built);
+        QCOMPARE(built->lead().id, 2);
+        QCOMPARE(built->objectName(), QStringLiteral("lead_detail_2"));
+        QVERIFY(built->numberCheckBar());
+        QTRY_VERIFY(built->isVisible());
+        QTRY_VERIFY(!built->isTimelineLoading());
+        QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/lead-detail/2/")).size(), 1);
+        QCOMPARE(timelineAsks(), 1);
+    }
+
     // Another lead, or the first row after a status pick, refills the one pane: its name, its
     // lead and its own timeline, and no edit form left open from the lead before.
     void anotherLeadRefillsThePane()

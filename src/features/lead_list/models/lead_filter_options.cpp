@@ -1,11 +1,13 @@
 #include "features/lead_list/models/lead_filter_options.h"
 
+#include "core/register/parallel.h"
 #include "features/lead_list/models/lead_list_model.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/product_options.h"
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 const QString LeadFilterOptions::kAll = QStringLiteral("ALL");
 
@@ -43,24 +45,48 @@ QStringList sorted(const QSet<QString> &values)
 
 namespace {
 
+// The values of the rows [begin, end) that the options are gathered from.
+struct Gathered
+{
+    QSet<QString> products, tls, categories, stars, sources, users;
+
+    void merge(const Gathered &other)
+    {
+        for (auto [to, from] : {std::pair(&products, &other.products), {&tls, &other.tls},
+                                {&categories, &other.categories}, {&stars, &other.stars},
+                                {&sources, &other.sources}, {&users, &other.users}})
+            to->unite(*from);
+    }
+};
+
 template <typename KeysOf>
 LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString &tl)
 {
-    QSet<QString> products, tls, categories, stars, sources, users;
-    for (int row = 0; row < count; ++row) {
-        const auto [origin, keys] = keysOf(row);
-        if (origin == LeadOrigin::Held)
-            continue;
-        const LeadRowKeys &k = *keys;
-        for (const QString &p : k.products)
-            products.insert(p);
-        add(tls, k.tl.trimmed());
-        add(categories, k.category.trimmed());
-        add(stars, k.star);
-        add(sources, k.source.trimmed());
-        if (tl.isEmpty() || k.tl == tl)
-            add(users, k.user.trimmed());
-    }
+    // Gathered in parts on the pool (each part its own sets), then merged.
+    const int chunk = register_core::chunkFor(count, 4096);
+    std::vector<Gathered> parts(std::size_t(count / chunk + 1));
+    register_core::forEachChunk(count, chunk, [&](int begin, int end) {
+        Gathered &g = parts[std::size_t(begin / chunk)];
+        for (int row = begin; row < end; ++row) {
+            const auto [origin, keys] = keysOf(row);
+            if (origin == LeadOrigin::Held)
+                continue;
+            const LeadRowKeys &k = *keys;
+            for (const QString &p : k.products)
+                g.products.insert(p);
+            add(g.tls, k.tl.trimmed());
+            add(g.categories, k.category.trimmed());
+            add(g.stars, k.star);
+            add(g.sources, k.source.trimmed());
+            if (tl.isEmpty() || k.tl == tl)
+                add(g.users, k.user.trimmed());
+        }
+    });
+    Gathered all;
+    for (const Gathered &g : parts)
+        all.merge(g);
+    const QSet<QString> &products = all.products, &tls = all.tls, &categories = all.categories,
+                        &stars = all.stars, &sources = all.sources, &users = all.users;
     LeadFilterOptions o;
     o.products << sortedBy(products,
                            [](const QString &c) { return ProductOptions::fullLabel(c).toLower(); });

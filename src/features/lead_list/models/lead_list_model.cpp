@@ -26,6 +26,13 @@ bool isClosedStatus(const QString &status)
 // shared is reordered in place, so that no second copy of its leads is ever held.
 QList<Lead> inOrder(QList<Lead> list, const std::vector<int> &order)
 {
+    // Already in that order (the model's own leads, with other leads merged in): kept as it
+    // is, shared or not.
+    bool same = qsizetype(order.size()) == list.size();
+    for (std::size_t i = 0; same && i < order.size(); ++i)
+        same = order[i] == int(i);
+    if (same)
+        return list;
     if (!list.isDetached()) {
         QList<Lead> out;
         out.reserve(qsizetype(order.size()));
@@ -106,6 +113,7 @@ void LeadListModel::setPrepared(Prepared prepared)
     register_core::releaseInBackground(std::exchange(m_open, std::move(prepared.open)));
     register_core::releaseInBackground(std::exchange(m_lost, std::move(prepared.lost)));
     register_core::releaseInBackground(std::exchange(m_rows, std::move(prepared.rows)));
+    m_ids = std::move(prepared.ids);
     m_newRows = std::move(prepared.newRows);
     ++m_revision;
     resetCaches();
@@ -119,6 +127,7 @@ void LeadListModel::removeRowAt(int row)
     beginRemoveRows({}, row, row);
     (lost ? m_lost : m_open).removeAt(gone.index);
     m_rows.erase(m_rows.begin() + row);
+    m_ids.erase(m_ids.begin() + row);
     for (Row &r : m_rows) {
         if ((r.origin == LeadOrigin::Lost) == lost && r.index > gone.index)
             --r.index;
@@ -137,7 +146,7 @@ bool LeadListModel::removeLostLead(qint64 id)
 {
     bool removed = false;
     for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-        if (originAt(row) == LeadOrigin::Lost && leadAt(row).id == id) {
+        if (m_ids[std::size_t(row)] == id && originAt(row) == LeadOrigin::Lost) {
             removeRowAt(row);
             removed = true;
         }
@@ -151,10 +160,10 @@ bool LeadListModel::replaceLead(const Lead &lead)
     std::vector<int> closed; // open rows the lead now leaves (won or lost), in place otherwise
     bool moves = false;
     for (int row = 0; row < int(m_rows.size()); ++row) {
+        if (m_ids[std::size_t(row)] != lead.id)
+            continue;
         const Row &r = m_rows[std::size_t(row)];
         const Lead &old = leadAt(row);
-        if (old.id != lead.id)
-            continue;
         const bool lost = r.origin == LeadOrigin::Lost;
         if (old.createdAt != lead.createdAt)
             moves = true;
@@ -257,8 +266,11 @@ LeadListModel::Prepared LeadListModel::prepare(QList<Lead> openIn, QList<Lead> l
     }
     out.open = inOrder(std::move(openIn), openOrder);
     out.lost = inOrder(std::move(lostIn), lostOrder);
+    out.ids.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (leadOf(out, rows[row]).isNew)
+        const Lead &lead = leadOf(out, rows[row]);
+        out.ids.push_back(lead.id);
+        if (lead.isNew)
             out.newRows.push_back(int(row));
     }
     out.rows = std::move(rows);
@@ -269,6 +281,16 @@ const Lead &LeadListModel::leadAt(int row) const
 {
     const Row &r = m_rows[std::size_t(row)];
     return r.origin == LeadOrigin::Lost ? m_lost.at(r.index) : m_open.at(r.index);
+}
+
+const Lead *LeadListModel::findLead(qint64 id, bool lost) const
+{
+    // The rows hold every lead of both lists, each list's leads in its own order.
+    for (std::size_t row = 0; row < m_ids.size(); ++row) {
+        if (m_ids[row] == id && (m_rows[row].origin == LeadOrigin::Lost) == lost)
+            return &leadAt(int(row));
+    }
+    return nullptr;
 }
 
 int LeadListModel::rowCount(const QModelIndex &parent) const

@@ -47,6 +47,7 @@ public:
         QList<Lead> open;
         QList<Lead> lost;
         std::vector<Row> rows;
+        std::vector<qint64> ids;  // the lead id of each row
         std::vector<int> newRows; // rows whose lead isNew, ascending
     };
     // The rows of open leads (any "WON" or "LOST" among them left out) and lost leads, in the
@@ -80,6 +81,9 @@ public:
     const QList<Lead> &lostLeads() const { return m_lost; }
 
     const Lead &leadAt(int row) const;
+    qint64 idAt(int row) const { return m_ids[std::size_t(row)]; }
+    // The first open (or lost) lead with id; null when there is none.
+    const Lead *findLead(qint64 id, bool lost) const;
     const LeadRowKeys &keysAt(int row) const { return m_rows[std::size_t(row)].keys; }
     LeadOrigin originAt(int row) const { return m_rows[std::size_t(row)].origin; }
     // The rows whose lead the server still calls new, ascending (usually few of all).
@@ -101,6 +105,8 @@ private:
     QList<Lead> m_open;
     QList<Lead> m_lost;
     std::vector<Row> m_rows;
+    // The lead id of each row, apart from the rows, so that a lookup by id reads no lead.
+    std::vector<qint64> m_ids;
     std::vector<int> m_newRows;
     quint64 m_revision = 0;
 };

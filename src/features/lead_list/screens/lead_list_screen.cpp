@@ -407,6 +407,8 @@ void LeadListScreen::buildView()
     m_contentLayout->addWidget(m_view, 1);
     syncSearchFields();
     sync();
+    if (!m_detail)
+        QTimer::singleShot(0, this, &LeadListScreen::warmDetail);
 }
 
 QWidget *LeadListScreen::buildCampaignsPanel(bool inSheet, QWidget *parent)
@@ -733,6 +735,7 @@ void LeadListScreen::syncDetail()
     if (m_detail && m_detail->canShowAnother(lost)) {
         // Refilled for the other lead: building a pane is far dearer.
         m_detailAfresh = false;
+        m_detail->setRole(m_state->role().value_or(QString()));
         m_detail->showLead(*selected, lost);
         m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
         m_detail->show();
@@ -743,6 +746,15 @@ void LeadListScreen::syncDetail()
         m_detail->hide();
         m_detail->deleteLater();
     }
+    m_detail = newDetailPane(&*selected, lost);
+    m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
+    m_detailHolder->layout()->addWidget(m_detail);
+    if (m_chatButton)
+        m_chatButton->raise();
+}
+
+LeadDetailView *LeadListScreen::newDetailPane(const Lead *lead, bool lost)
+{
     QPointer<LeadListScreen> self(this);
     LeadDetailView::Inputs inputs;
     inputs.role = m_state->role().value_or(QString());
@@ -789,11 +801,31 @@ void LeadListScreen::syncDetail()
                 return []() -> QCoro::Task<> { co_return; }();
             return self->restoreLead(std::move(lead));
         };
-    m_detail = new LeadDetailView(*selected, inputs, m_detailHolder);
-    m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
-    m_detailHolder->layout()->addWidget(m_detail);
-    if (m_chatButton)
-        m_chatButton->raise();
+    if (!lead)
+        return LeadDetailView::blank(std::move(inputs), m_detailHolder);
+    return new LeadDetailView(*lead, std::move(inputs), m_detailHolder);
+}
+
+void LeadListScreen::warmDetail()
+{
+    // Built part by part while the leads load, one part an event-loop turn, so that the first
+    // lead shown only fills it.
+    if (!m_detailHolder || (m_detail && m_detail->isBuilt()))
+        return;
+    if (!m_detail) {
+        m_detail = newDetailPane(nullptr, false);
+        m_detail->hide();
+        m_detailHolder->layout()->addWidget(m_detail);
+        m_detailAfresh = true;
+        if (m_chatButton)
+            m_chatButton->raise();
+    } else if (m_detailAfresh) {
+        m_detail->buildNextPart();
+    } else {
+        return;
+    }
+    if (!m_detail->isBuilt())
+        QTimer::singleShot(0, this, &LeadListScreen::warmDetail);
 }
 
 void LeadListScreen::syncChat()

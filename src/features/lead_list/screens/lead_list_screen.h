@@ -124,6 +124,9 @@ private:
     void syncPhase();
     void syncBars();
     void syncDetail();
+    // A pane for lead, or a blank one (null) to be built part by part and filled later.
+    LeadDetailView *newDetailPane(const Lead *lead, bool lost);
+    void warmDetail();
     void syncChat();
     void syncSearchFields();
     void runSearch();

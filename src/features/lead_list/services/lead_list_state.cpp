@@ -56,7 +56,7 @@ LeadListState::LeadListState(QWidget *screen, std::optional<qint64> openLeadId)
 
 LeadListState::~LeadListState()
 {
-    if (m_phase == Phase::Ready && m_cacheKey && *m_cacheKey == LeadListCache::key())
+    if (m_storedKey && m_cacheKey && *m_cacheKey == LeadListCache::key())
         LeadListCache::store(*m_cacheKey, m_model->leads());
     // The model goes before the proxy; the proxy would then announce a reset, and its
     // listeners (the rows, the view, the row controller) would read this half-destroyed
@@ -160,7 +160,10 @@ QCoro::Task<> LeadListState::load()
         co_await show(std::move(fresh.items), true, !cacheShown);
         if (!self)
             co_return;
-        LeadListCache::store(*m_cacheKey, m_model->leads());
+        // The cache takes the leads when this state goes: held by both meanwhile, every change
+        // in place would copy the whole list.
+        LeadListCache::store(*m_cacheKey, {});
+        m_storedKey = true;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -233,6 +236,12 @@ QCoro::Task<> LeadListState::fetchLost()
 
 std::optional<Lead> LeadListState::findIn(const QList<Lead> &list, qint64 id) const
 {
+    // The model's own lists are searched by its row ids, without reading every lead.
+    if (&list == &m_model->leads() || &list == &m_model->lostLeads()) {
+        if (const Lead *lead = m_model->findLead(id, &list == &m_model->lostLeads()))
+            return *lead;
+        return std::nullopt;
+    }
     for (const Lead &lead : list) {
         if (lead.id == id)
             return lead;
@@ -244,7 +253,7 @@ std::optional<Lead> LeadListState::findVisible(qint64 id) const
 {
     const LeadListModel *model = m_model;
     for (int row : m_rows->sourceRows()) {
-        if (model->leadAt(row).id == id)
+        if (model->idAt(row) == id)
             return model->leadAt(row);
     }
     return std::nullopt;
@@ -273,17 +282,19 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
         const QString tl = m_filter.tl;
         QList<Lead> openIn = open ? std::move(*open) : m_model->leads();
         QList<Lead> lostIn = lost ? std::move(*lost) : m_model->lostLeads();
-        QFuture<PreparedLeads> work = QtConcurrent::run(
+        // Handed over by pointer, so that the rows are never copied out of the future.
+        QFuture<std::shared_ptr<PreparedLeads>> work = QtConcurrent::run(
             register_core::backgroundPool(),
             [openIn = std::move(openIn), lostIn = std::move(lostIn), tl]() mutable {
                 register_core::enterBackgroundThread();
-                PreparedLeads out;
-                out.rows = LeadListModel::prepare(std::move(openIn), std::move(lostIn),
-                                                  register_core::backgroundPool());
-                out.options = LeadFilterOptions::from(out.rows.rows, tl);
+                auto out = std::make_shared<PreparedLeads>();
+                out->rows = LeadListModel::prepare(std::move(openIn), std::move(lostIn),
+                                                   register_core::backgroundPool());
+                out->options = LeadFilterOptions::from(out->rows.rows, tl);
                 return out;
             });
-        PreparedLeads ready = co_await work;
+        const std::shared_ptr<PreparedLeads> done = co_await work;
+        PreparedLeads &ready = *done;
         if (!self || request != requests) {
             register_core::releaseInBackground(std::move(ready));
             co_return false;
@@ -357,6 +368,7 @@ QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
     if (fade)
         emit fadeIn();
 }
+
 
 void LeadListState::applyFilters()
 {

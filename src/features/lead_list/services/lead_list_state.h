@@ -168,6 +168,7 @@ private:
     bool m_loadRunning = false;
     bool m_reloadQueued = false;
     bool m_lostStale = false;
+    bool m_storedKey = false; // a load stored this state's key in the cache
     QSet<qint64> m_openedNew;
     QSet<qint64> m_knownWhatsAppLeads;
     std::optional<qint64> m_restoredId;

@@ -65,15 +65,54 @@ QList<DashboardMeeting> byId(const QList<DashboardMeeting> &meetings)
 } // namespace
 
 LeadDetailView::LeadDetailView(const Lead &lead, Inputs inputs, QWidget *parent)
-    : QWidget(parent), m_lead(lead), m_inputs(std::move(inputs)), m_live(new LiveState(this, this))
+    : LeadDetailView(std::move(inputs), parent)
+{
+    m_lead = lead;
+    finishBuilding();
+    detach(loadTimeline());
+}
+
+LeadDetailView::LeadDetailView(Inputs inputs, QWidget *parent)
+    : QWidget(parent), m_inputs(std::move(inputs)), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("leadDetailView"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, lead_activity_look::color(lead_activity_look::surface));
     setPalette(pal);
-    build();
-    detach(loadTimeline());
+}
+
+LeadDetailView *LeadDetailView::blank(Inputs inputs, QWidget *parent)
+{
+    return new LeadDetailView(std::move(inputs), parent);
+}
+
+bool LeadDetailView::buildNextPart()
+{
+    switch (m_builtParts) {
+    case 0:
+        buildHeader();
+        break;
+    case 1:
+        buildOverview();
+        break;
+    case 2:
+        buildTimeline();
+        break;
+    case 3:
+        buildActions();
+        break;
+    default:
+        return true;
+    }
+    ++m_builtParts;
+    return isBuilt();
+}
+
+void LeadDetailView::finishBuilding()
+{
+    while (!buildNextPart()) {
+    }
 }
 
 LeadDetailView::~LeadDetailView() = default;
@@ -96,7 +135,7 @@ void LeadDetailView::refreshAfterActivity()
         m_inputs.onReload();
 }
 
-void LeadDetailView::build()
+void LeadDetailView::buildHeader()
 {
     QPointer<LeadDetailView> self(this);
     const auto currentLead = [this] { return m_lead; };
@@ -191,7 +230,10 @@ void LeadDetailView::build()
     connect(m_header, &LeadDetailHeader::categoryMenuRequested, this,
             [this](const QPoint &pos) { detach(m_edits->openCategoryMenu(pos)); });
     m_layout->addWidget(m_header);
+}
 
+void LeadDetailView::buildOverview()
+{
     m_modes = new QStackedWidget(this);
     m_layout->addWidget(m_modes, 1);
 
@@ -214,6 +256,7 @@ void LeadDetailView::build()
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("leadDetailContent"));
+    m_content = content;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(pane_look::sidePadding, pane_look::topPadding,
                                pane_look::sidePadding, pane_look::bottomPadding);
@@ -224,6 +267,12 @@ void LeadDetailView::build()
     connect(m_overview, &LeadOverview::activityLogged, this, &LeadDetailView::refreshAfterActivity);
     column->addWidget(m_overview);
     column->addSpacing(pane_look::overviewToTimeline);
+}
+
+void LeadDetailView::buildTimeline()
+{
+    QWidget *content = m_content;
+    auto *column = static_cast<QVBoxLayout *>(content->layout());
     m_timelineView = new LeadTimelineView(content);
     m_timelineView->setLead(m_lead);
     m_timelineView->setLoading(true);
@@ -250,6 +299,11 @@ void LeadDetailView::build()
         if (SubStatusStrip *strip = m_overview->strip())
             strip->setBusy(running || m_logging->isBusy());
     });
+}
+
+void LeadDetailView::buildActions()
+{
+    QPointer<LeadDetailView> self(this);
 
     LeadDetailActions::FollowUpAction followUp =
         [self](Lead lead, std::optional<QDateTime> due) -> QCoro::Task<bool> {
@@ -307,6 +361,8 @@ void LeadDetailView::syncNumberCheck()
 
 bool LeadDetailView::canShowAnother(bool isLost) const
 {
+    if (!m_logging) // a blank pane, not begun
+        return isLost == m_inputs.isLost;
     return isLost == m_inputs.isLost && !m_logging->isBusy() && !m_outcomes->isRunning() &&
            !m_mover->isBusy() && !(m_numberCheck && m_numberCheck->isAnswering());
 }
@@ -323,6 +379,7 @@ void LeadDetailView::showLead(const Lead &lead, bool isLost)
 
 void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
 {
+    finishBuilding();
     const bool sameLead = !afresh;
     const bool statusChanged = lead.status != m_lead.status;
     m_lead = lead;

@@ -60,6 +60,16 @@ public:
     LeadDetailView(const Lead &lead, Inputs inputs, QWidget *parent = nullptr);
     ~LeadDetailView() override;
 
+    // A pane built part by part (buildNextPart(), one part a call, so that each call is short)
+    // for the lead showLead() puts in later; it reads nothing until then.
+    static LeadDetailView *blank(Inputs inputs, QWidget *parent = nullptr);
+    // Builds the next part; true once every part is built.
+    bool buildNextPart();
+    void finishBuilding();
+    bool isBuilt() const { return m_builtParts >= kParts; }
+    // The user's role, for a blank pane built before it was known.
+    void setRole(const QString &role) { m_inputs.role = role; }
+
     // A new copy of the pane's lead (or, rarely, another lead: the pane then starts afresh).
     void setLead(const Lead &lead, bool isLost);
     // Shows lead (a new one, or the same again) as a new pane would: edit form closed, picks
@@ -91,7 +101,11 @@ public:
     StatusLogging *statusLogging() const { return m_logging; }
 
 private:
-    void build();
+    LeadDetailView(Inputs inputs, QWidget *parent);
+    void buildHeader();
+    void buildOverview();
+    void buildTimeline();
+    void buildActions();
     void syncLead();
     void fill(const Lead &lead, bool isLost, bool afresh);
     void syncNumberCheck();
@@ -99,6 +113,8 @@ private:
     void patch(const Lead &lead);
     bool isLive() const;
 
+    static constexpr int kParts = 4;
+    int m_builtParts = 0;
     Lead m_lead;
     Inputs m_inputs;
     LiveState *m_live = nullptr;
@@ -118,6 +134,7 @@ private:
     QStackedWidget *m_modes = nullptr;
     QWidget *m_normal = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
     LeadOverview *m_overview = nullptr;
     LeadTimelineView *m_timelineView = nullptr;
     LoadedStateView *m_timelineState = nullptr;

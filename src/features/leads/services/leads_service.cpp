@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QUrl>
+#include <memory>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <qcoro/qcorofuture.h>
@@ -120,20 +121,23 @@ QCoro::Task<json::ListResult<Lead>> leadsRead(QByteArray body)
         json::ListResult<Lead> leads;
         bool ok = false;
     };
-    QFuture<Read> reading = QtConcurrent::run(register_core::backgroundPool(), [body]() {
-        register_core::enterBackgroundThread();
-        Read read;
-        std::optional<json::ListResult<Lead>> leads = lead_list_reader::read(body);
-        if (!leads)
+    // Handed over by pointer: a result taken by value from the future would stay shared with
+    // the future's own copy, and the leads be copied when they are next changed.
+    QFuture<std::shared_ptr<Read>> reading =
+        QtConcurrent::run(register_core::backgroundPool(), [body]() {
+            register_core::enterBackgroundThread();
+            auto read = std::make_shared<Read>();
+            std::optional<json::ListResult<Lead>> leads = lead_list_reader::read(body);
+            if (!leads)
+                return read;
+            read->leads = std::move(*leads);
+            read->ok = true;
             return read;
-        read.leads = std::move(*leads);
-        read.ok = true;
-        return read;
-    });
-    Read read = co_await reading;
-    if (!read.ok)
+        });
+    const std::shared_ptr<Read> read = co_await reading;
+    if (!read->ok)
         throw AppError(kUnexpectedAnswer);
-    co_return std::move(read.leads);
+    co_return std::move(read->leads);
 }
 
 // The object entries of a 2xx list answer.

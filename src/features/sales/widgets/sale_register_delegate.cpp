@@ -220,6 +220,16 @@ Hit SaleRegisterDelegate::hitAt(const QRect &rect, const QModelIndex &index, con
     }
 }
 
+const QIcon &SaleRegisterDelegate::icon(const QString &name, const QColor &color, int size) const
+{
+    const QString key = name + u'|' + QString::number(color.rgba(), 16) + u'|' +
+                        QString::number(size);
+    auto it = m_icons.find(key);
+    if (it == m_icons.end())
+        it = m_icons.insert(key, icons::icon(name, color, size));
+    return *it;
+}
+
 void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -274,8 +284,8 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     case CellKind::IconText: {
         const QColor accent = colorOr(index.data(AccentRole), look::ink);
-        const QRect icon(area.left(), area.center().y() - 8, 16, 16);
-        icons::icon(index.data(IconRole).toString(), accent, 16).paint(painter, icon);
+        const QRect iconBox(area.left(), area.center().y() - 8, 16, 16);
+        icon(index.data(IconRole).toString(), accent, 16).paint(painter, iconBox);
         const QFont font = cellFont(12, theme::weightSemiBold);
         painter->setFont(font);
         painter->setPen(accent);
@@ -303,7 +313,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                             area.height());
         painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textBox.width()));
-        icons::icon(iconOf(Hit::CopyCode), look::color(look::grey), kCopyIcon).paint(painter, copy);
+        icon(iconOf(Hit::CopyCode), look::color(look::grey), kCopyIcon).paint(painter, copy);
         break;
     }
     case CellKind::Buttons: {
@@ -329,7 +339,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                     painter->fillPath(path, tinted(color, 0.12));
                 }
                 const int s = look::cellIcon;
-                icons::icon(iconOf(hit), color, s)
+                icon(iconOf(hit), color, s)
                     .paint(painter,
                            QRect(r.center().x() - s / 2 + 1, r.center().y() - s / 2 + 1, s, s));
             }
@@ -347,7 +357,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setFont(cellFont(12, theme::weightSemiBold));
         painter->setPen(accent.darker(140));
         painter->drawText(box.adjusted(10, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-        icons::icon(QStringLiteral("arrow_drop_down"), accent.darker(140), 18)
+        icon(QStringLiteral("arrow_drop_down"), accent.darker(140), 18)
             .paint(painter, QRect(box.right() - 22, box.center().y() - 9, 18, 18));
         break;
     }

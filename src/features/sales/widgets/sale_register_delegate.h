@@ -6,6 +6,8 @@
 
 #include "features/sales/models/sale_register_model.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 class SaleRegisterDelegate : public QStyledItemDelegate
@@ -36,5 +38,10 @@ signals:
     void triggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
 
 private:
+    // The icon of that name, colour and size, rendered once and kept (a register paints the
+    // same few icons in every row).
+    const QIcon &icon(const QString &name, const QColor &color, int size) const;
+
     int m_hoverRow = -1;
+    mutable QHash<QString, QIcon> m_icons;
 };
