@@ -1,4 +1,4 @@
-#include "features/lms/services/dashboard_calendar_service.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 
 #include "core/api_config.h"
 #include "core/app_error.h"

@@ -1,0 +1,29 @@
+#include "features/lms_dashboards/lms_dashboards_routes.h"
+
+#include "core/navigator.h"
+#include "features/lms_dashboards/screens/broadcast_screen.h"
+#include "features/lms_dashboards/screens/lms_home_screen.h"
+#include "features/lms_dashboards/screens/pipeline_dashboard.h"
+#include "features/lms_dashboards/screens/role_dashboard.h"
+
+#include <QVariantMap>
+
+// The server decides what each user's figures cover and refuses what a user may not do.
+void registerLmsDashboardsRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(lms_dashboards_routes::home,
+                            [](const QVariantMap &) -> QWidget * { return new LmsHomeScreen; });
+    navigator.registerRoute(lms_dashboards_routes::adminDashboard, [](const QVariantMap &) -> QWidget * {
+        return new RoleDashboard(RoleDashboard::Kind::Admin);
+    });
+    navigator.registerRoute(lms_dashboards_routes::tlDashboard, [](const QVariantMap &) -> QWidget * {
+        return new RoleDashboard(RoleDashboard::Kind::TeamLeader);
+    });
+    navigator.registerRoute(lms_dashboards_routes::userDashboard, [](const QVariantMap &) -> QWidget * {
+        return new RoleDashboard(RoleDashboard::Kind::User);
+    });
+    navigator.registerRoute(lms_dashboards_routes::pipeline,
+                            [](const QVariantMap &) -> QWidget * { return new PipelineDashboard; });
+    navigator.registerRoute(lms_dashboards_routes::broadcasts,
+                            [](const QVariantMap &) -> QWidget * { return new BroadcastScreen; });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The navigator routes of the LMS dashboards and admin tools.
+
+#include <QString>
+
+class Navigator;
+
+namespace lms_dashboards_routes {
+inline const QString home = QStringLiteral("/lms/home");
+inline const QString adminDashboard = QStringLiteral("/lms/dashboard/admin");
+inline const QString tlDashboard = QStringLiteral("/lms/dashboard/tl");
+inline const QString userDashboard = QStringLiteral("/lms/dashboard/user");
+inline const QString pipeline = QStringLiteral("/lms/pipeline");
+inline const QString targets = QStringLiteral("/lms/targets");
+inline const QString hierarchy = QStringLiteral("/lms/hierarchy");
+inline const QString lmsOnboarding = QStringLiteral("/lms/onboarding-list");
+inline const QString broadcasts = QStringLiteral("/crm/broadcast");
+inline const QString activityMonitor = QStringLiteral("/crm/activity-monitor");
+inline const QString productMaster = QStringLiteral("/crm/product-master");
+} // namespace lms_dashboards_routes
+
+void registerLmsDashboardsRoutes(Navigator &navigator);
