@@ -5,6 +5,7 @@
 #include "features/lms_dashboards/screens/lms_home_screen.h"
 #include "features/lms_dashboards/screens/pipeline_dashboard.h"
 #include "features/lms_dashboards/screens/role_dashboard.h"
+#include "features/lms_dashboards/screens/target_screen.h"
 
 #include <QVariantMap>
 
@@ -26,4 +27,6 @@ void registerLmsDashboardsRoutes(Navigator &navigator)
                             [](const QVariantMap &) -> QWidget * { return new PipelineDashboard; });
     navigator.registerRoute(lms_dashboards_routes::broadcasts,
                             [](const QVariantMap &) -> QWidget * { return new BroadcastScreen; });
+    navigator.registerRoute(lms_dashboards_routes::targets,
+                            [](const QVariantMap &) -> QWidget * { return new TargetScreen; });
 }

@@ -10,6 +10,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
@@ -200,22 +201,7 @@ void PipelineDashboard::render()
         m_stack->setCurrentIndex(m_loading ? 0 : 1);
         return;
     }
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *l = item->layout()) {
-            while (QLayoutItem *sub = l->takeAt(0)) {
-                if (QWidget *w = sub->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete sub;
-            }
-            delete l;
-        }
-        delete item;
-    }
+    layout_clear::clear(m_column);
     QWidget *inner = m_column->parentWidget();
     const int side = m_wide ? 40 : 20;
     m_column->setContentsMargins(side, 30, side, 30);

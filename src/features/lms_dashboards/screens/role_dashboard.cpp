@@ -8,6 +8,7 @@
 #include "core/widgets/lms_section_card.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/meetings_summary_card.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/widgets/ai_insight_card.h"
@@ -26,17 +27,7 @@
 namespace role_dash {
 void clear(QVBoxLayout *layout, const QList<QWidget *> &keep)
 {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            if (!keep.contains(w)) {
-                w->hide();
-                w->deleteLater();
-            }
-        } else if (QLayout *l = item->layout()) {
-            delete l;
-        }
-        delete item;
-    }
+    layout_clear::clear(layout, keep);
 }
 
 QWidget *centred(QWidget *child, QWidget *parent, int height = 0)

@@ -7,6 +7,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/flow_layout.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
 #include "features/lms_dashboards/widgets/dashboard_nav.h"
@@ -139,22 +140,7 @@ QCoro::Task<> LmsInsightCard::openFullDashboard()
 
 void LmsInsightCard::rebuild()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *l = item->layout()) {
-            while (QLayoutItem *sub = l->takeAt(0)) {
-                if (QWidget *w = sub->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete sub;
-            }
-            delete l;
-        }
-        delete item;
-    }
+    layout_clear::clear(m_body);
     // Nothing to show until a first answer arrives: a failed first load keeps it hidden.
     setVisible(m_loading || m_data.has_value());
     QWidget *host = m_body->parentWidget();
