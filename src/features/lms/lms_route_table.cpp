@@ -18,6 +18,9 @@
 #include "features/shell/models/crm_nav.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
+#include "features/lms_dashboards/widgets/departed_leads_popup.h"
+#include "features/lms_dashboards/widgets/reminder_popup.h"
+#include "features/lms/widgets/lms_bell_popups.h"
 
 #include <QHash>
 #include <QPointer>
@@ -158,6 +161,10 @@ void registerLmsRoutes(Navigator &navigator)
     registerLeadFollowUpsRoutes(navigator);
     registerWaControlRoutes(navigator);
     registerLmsDashboardsRoutes(navigator);
+    LmsBellPopups::setReminders([](QWidget *context, QList<QJsonObject> notifications) {
+        return LmsReminderPopup::maybeShow(context, std::move(notifications));
+    });
+    LmsBellPopups::setDepartedLeads([](QWidget *context) { return DepartedLeadsPopup::maybeShow(context); });
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();
