@@ -3,9 +3,11 @@
 #include "core/navigator.h"
 #include "features/lms_dashboards/screens/broadcast_screen.h"
 #include "features/lms_dashboards/screens/lms_home_screen.h"
+#include "features/lms_dashboards/screens/lms_onboarding_screens.h"
 #include "features/lms_dashboards/screens/pipeline_dashboard.h"
 #include "features/lms_dashboards/screens/role_dashboard.h"
 #include "features/lms_dashboards/screens/target_screen.h"
+#include "features/lms_dashboards/screens/users_hierarchy_screen.h"
 
 #include <QVariantMap>
 
@@ -29,4 +31,18 @@ void registerLmsDashboardsRoutes(Navigator &navigator)
                             [](const QVariantMap &) -> QWidget * { return new BroadcastScreen; });
     navigator.registerRoute(lms_dashboards_routes::targets,
                             [](const QVariantMap &) -> QWidget * { return new TargetScreen; });
+    navigator.registerRoute(lms_dashboards_routes::hierarchy, [](const QVariantMap &) -> QWidget * {
+        return new AdminUsersHierarchyScreen;
+    });
+    navigator.registerRoute(lms_dashboards_routes::lmsOnboarding, [](const QVariantMap &) -> QWidget * {
+        return new LmsOnboardingListScreen;
+    });
+    navigator.registerRoute(lms_dashboards_routes::lmsOnboardingDetail, [](const QVariantMap &args) -> QWidget * {
+        LMSLead lead;
+        lead.id = args.value(QStringLiteral("lead")).toLongLong();
+        lead.name = args.value(QStringLiteral("name")).toString();
+        lead.phone = args.value(QStringLiteral("phone")).toString();
+        lead.clientType = args.value(QStringLiteral("client_type")).toString();
+        return new LMSOnboardingDetailScreen(lead);
+    });
 }

@@ -15,6 +15,8 @@ inline const QString pipeline = QStringLiteral("/lms/pipeline");
 inline const QString targets = QStringLiteral("/lms/targets");
 inline const QString hierarchy = QStringLiteral("/lms/hierarchy");
 inline const QString lmsOnboarding = QStringLiteral("/lms/onboarding-list");
+// LMSOnboardingDetailScreen: "lead" (id), "name", "phone", "client_type".
+inline const QString lmsOnboardingDetail = QStringLiteral("/lms/onboarding-list/detail");
 inline const QString broadcasts = QStringLiteral("/crm/broadcast");
 inline const QString activityMonitor = QStringLiteral("/crm/activity-monitor");
 inline const QString productMaster = QStringLiteral("/crm/product-master");

@@ -71,8 +71,10 @@ QString Broadcast::priorityCaption(const QString &code)
 QCoro::Task<QList<Broadcast>> BroadcastService::list()
 {
     const QString fallback = QStringLiteral("Failed to load broadcasts");
-    const net::Headers h = co_await bcast_svc::headers();
-    const net::Response r = co_await net::get(ApiConfig::api(QStringLiteral("/crm/broadcast/")), h);
+    QCoro::Task<net::Headers> hTask = bcast_svc::headers();
+    const net::Headers h = co_await std::move(hTask);
+    QCoro::Task<net::Response> rTask = net::get(ApiConfig::api(QStringLiteral("/crm/broadcast/")), h);
+    const net::Response r = co_await std::move(rTask);
     if (!r.isSuccess())
         throw AppError(net::errorText(r, fallback), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
@@ -91,15 +93,16 @@ QCoro::Task<Broadcast> BroadcastService::send(QString title, QString message, QS
                                               QString idempotencyKey)
 {
     const QString fallback = QStringLiteral("Failed to send broadcast");
-    net::Headers h = co_await bcast_svc::headers();
+    QCoro::Task<net::Headers> hTask = bcast_svc::headers();
+    net::Headers h = co_await std::move(hTask);
     if (!idempotencyKey.isEmpty())
         h.insert(QStringLiteral("Idempotency-Key"), idempotencyKey);
     const QJsonObject body{{QStringLiteral("title"), title},
                            {QStringLiteral("message"), message},
                            {QStringLiteral("priority"), priority}};
-    const net::Response r =
-        co_await net::post(ApiConfig::api(QStringLiteral("/crm/broadcast/")), h,
+    QCoro::Task<net::Response> rTask = net::post(ApiConfig::api(QStringLiteral("/crm/broadcast/")), h,
                            QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const net::Response r = co_await std::move(rTask);
     if (!r.isSuccess())
         throw AppError(net::errorText(r, fallback, {QStringLiteral("error"), QStringLiteral("detail")}),
                        r.status);
@@ -115,8 +118,10 @@ QCoro::Task<> BroadcastService::remove(qint64 id)
 {
     const QString address =
         ApiConfig::api(net::recordPath(QStringLiteral("/crm/broadcast/"), id, QStringLiteral("/")));
-    const net::Headers h = co_await bcast_svc::headers();
-    const net::Response r = co_await net::del(address, h);
+    QCoro::Task<net::Headers> hTask = bcast_svc::headers();
+    const net::Headers h = co_await std::move(hTask);
+    QCoro::Task<net::Response> rTask = net::del(address, h);
+    const net::Response r = co_await std::move(rTask);
     if (!r.isSuccess())
         throw AppError(net::errorText(r, QStringLiteral("Failed to delete broadcast")), r.status);
 }
@@ -124,9 +129,10 @@ QCoro::Task<> BroadcastService::remove(qint64 id)
 QCoro::Task<std::optional<Broadcast>> BroadcastService::active()
 {
     try {
-        const net::Headers h = co_await bcast_svc::headers();
-        const net::Response r =
-            co_await net::get(ApiConfig::api(QStringLiteral("/crm/broadcast/active/")), h);
+        QCoro::Task<net::Headers> hTask = bcast_svc::headers();
+        const net::Headers h = co_await std::move(hTask);
+        QCoro::Task<net::Response> rTask = net::get(ApiConfig::api(QStringLiteral("/crm/broadcast/active/")), h);
+        const net::Response r = co_await std::move(rTask);
         if (!r.isSuccess())
             co_return std::nullopt;
         const QJsonDocument doc = QJsonDocument::fromJson(r.body);
@@ -144,8 +150,10 @@ QCoro::Task<bool> BroadcastService::dismiss(qint64 id)
     try {
         const QString address = ApiConfig::api(
             net::recordPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/")));
-        const net::Headers h = co_await bcast_svc::headers();
-        const net::Response r = co_await net::post(address, h);
+        QCoro::Task<net::Headers> hTask = bcast_svc::headers();
+        const net::Headers h = co_await std::move(hTask);
+        QCoro::Task<net::Response> rTask = net::post(address, h);
+        const net::Response r = co_await std::move(rTask);
         co_return r.isSuccess();
     } catch (...) {
         co_return false;

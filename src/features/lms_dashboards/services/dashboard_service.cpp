@@ -51,7 +51,8 @@ QJsonValue decode(const net::Response &response, const QString &fallback)
 QCoro::Task<QJsonValue> getJson(QString address, QString fallback, bool requireToken = true)
 {
     const net::Headers headers = co_await bearerHeaders(requireToken);
-    const net::Response response = co_await net::get(address, headers);
+    QCoro::Task<net::Response> responseTask = net::get(address, headers);
+    const net::Response response = co_await std::move(responseTask);
     if (!response.isSuccess())
         refuse(response, fallback);
     co_return decode(response, fallback);
@@ -168,14 +169,16 @@ QCoro::Task<> DashboardService::uploadOnboardingFile(QString onboardingType, QSt
                              headers.value(QStringLiteral("Authorization")));
     const QString name = fileName.isEmpty() ? QFileInfo(filePath).fileName() : fileName;
     request.addFile(MultipartFile::fromPath(field, filePath, name));
-    const net::Response response = co_await request.send();
+    QCoro::Task<net::Response> responseTask = request.send();
+    const net::Response response = co_await std::move(responseTask);
     if (!response.isSuccess())
         dash_svc::refuse(response, QStringLiteral("Upload failed (%1)").arg(response.status));
 }
 
 QCoro::Task<> DashboardService::openFile(QWidget *context, QString address)
 {
-    co_await media_auth::openRemoteDocument(context, address);
+    QCoro::Task<> opening = media_auth::openRemoteDocument(context, address);
+    co_await std::move(opening);
 }
 
 QCoro::Task<QJsonObject> PipelineService::fetchPipeline()

@@ -156,7 +156,8 @@ QCoro::Task<bool> DepartedLeadsPopup::maybeShow(QWidget *context)
                      [dialog, &waiting](int) { waiting = dialog->waiting(); });
     QCoro::Task<int> running = dialog_run::run(dialog, guard);
     co_await std::move(running);
-    co_await snooze(waiting);
+    QCoro::Task<> snoozing = snooze(waiting);
+    co_await std::move(snoozing);
     co_return true;
 }
 
