@@ -1,6 +1,7 @@
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 
 #include "core/navigator.h"
+#include "features/lms_dashboards/screens/activity_monitor_screen.h"
 #include "features/lms_dashboards/screens/broadcast_screen.h"
 #include "features/lms_dashboards/screens/lms_home_screen.h"
 #include "features/lms_dashboards/screens/lms_onboarding_screens.h"
@@ -45,4 +46,6 @@ void registerLmsDashboardsRoutes(Navigator &navigator)
         lead.clientType = args.value(QStringLiteral("client_type")).toString();
         return new LMSOnboardingDetailScreen(lead);
     });
+    navigator.registerRoute(lms_dashboards_routes::activityMonitor,
+                            [](const QVariantMap &) -> QWidget * { return new ActivityMonitorScreen; });
 }
