@@ -6,6 +6,7 @@
 #include "features/lms_dashboards/screens/lms_home_screen.h"
 #include "features/lms_dashboards/screens/lms_onboarding_screens.h"
 #include "features/lms_dashboards/screens/pipeline_dashboard.h"
+#include "features/lms_dashboards/screens/product_master_screen.h"
 #include "features/lms_dashboards/screens/role_dashboard.h"
 #include "features/lms_dashboards/screens/target_screen.h"
 #include "features/lms_dashboards/screens/users_hierarchy_screen.h"
@@ -48,4 +49,6 @@ void registerLmsDashboardsRoutes(Navigator &navigator)
     });
     navigator.registerRoute(lms_dashboards_routes::activityMonitor,
                             [](const QVariantMap &) -> QWidget * { return new ActivityMonitorScreen; });
+    navigator.registerRoute(lms_dashboards_routes::productMaster,
+                            [](const QVariantMap &) -> QWidget * { return new ProductMasterScreen; });
 }
