@@ -229,10 +229,20 @@ stub::Response insights(const ViewContext &c)
     const QString role = roleOf(c);
     const QList<QJsonObject> all = scoped(c, kLeads);
     const auto inPeriod = [&](const QJsonObject &l) { return dayOf(l.value(QLatin1String("created"))) >= from; };
+    // A person's figures: a team leader's in the company-wide view cover the whole team.
+    const auto teamOf = [&](const QString &who) {
+        QSet<QString> team{who};
+        if (scopeOf(c).size() > 1 && roleOf(c) == u"ADMIN")
+            for (const QJsonValue &v : c.store.all(kPeople))
+                if (str(v.toObject(), "tl") == who)
+                    team.insert(str(v.toObject(), "username"));
+        return team;
+    };
     const auto metricsOf = [&](const QString &who) {
         int fresh = 0, converted = 0, due = 0;
+        const QSet<QString> team = who.isEmpty() ? QSet<QString>() : teamOf(who);
         for (const QJsonObject &l : all) {
-            if (!who.isEmpty() && str(l, "owner") != who)
+            if (!who.isEmpty() && !team.contains(str(l, "owner")))
                 continue;
             fresh += inPeriod(l);
             converted += inPeriod(l) && str(l, "status") == u"WON";

@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -158,17 +159,6 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
     rule->setFrameShape(QFrame::HLine);
     rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
     col->addWidget(rule);
-    m_stack = new QStackedWidget(content);
-    auto *loading = new QWidget;
-    {
-        auto *l = new QVBoxLayout(loading);
-        l->addStretch(1);
-        l->addWidget(new AppLoader(36), 0, Qt::AlignHCenter);
-        l->addWidget(lm_look::label(QStringLiteral("Fetching Leads..."), lm_look::ui(13), lm_look::muted, loading), 0,
-                     Qt::AlignHCenter);
-        l->addStretch(1);
-    }
-    m_stack->addWidget(loading);
     auto *empty = new QWidget;
     {
         auto *l = new QVBoxLayout(empty);
@@ -182,7 +172,6 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
                      0, Qt::AlignHCenter);
         l->addStretch(1);
     }
-    m_stack->addWidget(empty);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("onboardingLeads"));
     m_list->setModel(m_model);
@@ -194,8 +183,13 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openLead(i.row())); });
     pull_to_refresh::attach(m_list, [this] { detach(load()); });
-    m_stack->addWidget(m_list);
-    col->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_list, content);
+    m_state->setObjectName(QStringLiteral("onboardingState"));
+    m_state->setLoadingText(QStringLiteral("Fetching Leads..."));
+    m_state->setEmptyWidget(empty);
+    m_state->setFailureTitle(QStringLiteral("Could not load the onboarding list"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    col->addWidget(m_state, 1);
     lms_frame::Options o;
     o.title = QStringLiteral("LMS Onboarding");
     o.builder = [content](bool) {
@@ -231,7 +225,8 @@ void LmsOnboardingListScreen::setSearch(const QString &text)
 
 void LmsOnboardingListScreen::renderState()
 {
-    m_stack->setCurrentIndex(m_loading ? 0 : m_model->shownCount() == 0 ? 1 : 2);
+    if (!m_loading && m_state->phase() != LoadedStateView::Phase::Failed)
+        m_state->setRowCount(m_model->shownCount());
 }
 
 QCoro::Task<> LmsOnboardingListScreen::load()
@@ -239,7 +234,7 @@ QCoro::Task<> LmsOnboardingListScreen::load()
     QPointer<LmsOnboardingListScreen> self(this);
     const quint64 request = ++m_request;
     m_loading = true;
-    renderState();
+    const int loadId = m_state->begin();
     std::optional<QList<LMSLead>> got;
     QString failure;
     try {
@@ -253,13 +248,15 @@ QCoro::Task<> LmsOnboardingListScreen::load()
     }
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
-    if (got)
-        m_model->setLeads(std::move(*got));
-    else
-        SnackBar::show(this, QStringLiteral("Failed to load leads: ") + AppError::userText(failure),
-                       SnackBar::Kind::Error);
     m_loading = false;
-    renderState();
+    if (got) {
+        m_model->setLeads(std::move(*got));
+        m_state->succeed(loadId, m_model->shownCount());
+    } else {
+        const QString text = QStringLiteral("Failed to load leads: ") + AppError::userText(failure);
+        m_state->fail(loadId, text);
+        SnackBar::show(this, text, SnackBar::Kind::Error);
+    }
     emit loaded();
 }
 

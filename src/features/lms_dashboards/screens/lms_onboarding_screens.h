@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class OnboardingListModel;
 class QLineEdit;
 class QListView;
@@ -44,7 +45,7 @@ private:
     LiveState *m_live = nullptr;
     OnboardingListModel *m_model = nullptr;
     QListView *m_list = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLineEdit *m_search = nullptr;
     QList<QWidget *> m_chips;
     QString m_filter = QStringLiteral("ALL");

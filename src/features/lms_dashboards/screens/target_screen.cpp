@@ -11,6 +11,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
@@ -298,15 +299,19 @@ TargetScreen::TargetScreen(QWidget *parent) : QWidget(parent)
     m_content->setStyleSheet(QStringLiteral("QWidget#targetContent{background:#F8F9FA;}"));
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(16, 12, 16, 16);
+    m_state = new LoadedStateView(m_content, this);
+    m_state->setObjectName(QStringLiteral("targetState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load targets"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fullLoad()); });
     lms_frame::Options o;
     o.title = QStringLiteral("Targets");
     o.builder = [this](bool) {
         auto *holder = new QWidget;
         auto *l = new QVBoxLayout(holder);
         l->setContentsMargins(0, 0, 0, 0);
-        m_content->setParent(holder);
-        l->addWidget(m_content);
-        m_content->show();
+        m_state->setParent(holder);
+        l->addWidget(m_state);
+        m_state->show();
         return holder;
     };
     QPointer<TargetScreen> self(this);
@@ -358,6 +363,7 @@ QCoro::Task<> TargetScreen::fullLoad()
     const int month = m_month;
     m_loading = true;
     m_loadError.clear();
+    const int load = m_state->begin();
     render();
     std::optional<QString> role;
     QList<Campaign> campaigns;
@@ -389,10 +395,12 @@ QCoro::Task<> TargetScreen::fullLoad()
     m_loading = false;
     if (!failure.isEmpty()) {
         m_loadError = QStringLiteral("Failed to load targets: ") + AppError::userText(failure);
+        m_state->fail(load, m_loadError);
         render();
         emit loaded();
         co_return;
     }
+    m_state->succeed(load, 1);
     m_role = role;
     m_campaigns = sortCampaigns(campaigns);
     m_assignees = assignees;
@@ -474,21 +482,9 @@ QCoro::Task<> TargetScreen::openDialog(std::optional<LmsTarget> editing, std::op
 void TargetScreen::render()
 {
     target_ui::clearLayout(m_column);
-    if (m_loading) {
-        m_column->addStretch(1);
-        m_column->addWidget(new AppLoader(40, {}, m_content), 0, Qt::AlignCenter);
-        m_column->addStretch(1);
+    // Loading and a failed load are the state block's.
+    if (m_loading || !m_loadError.isEmpty())
         return;
-    }
-    if (!m_loadError.isEmpty()) {
-        auto *error = new ErrorRetryBlock(m_loadError, m_content);
-        error->setObjectName(QStringLiteral("targetLoadError"));
-        connect(error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fullLoad()); });
-        m_column->addStretch(1);
-        m_column->addWidget(error);
-        m_column->addStretch(1);
-        return;
-    }
     if (!isManager()) {
         m_column->addStretch(1);
         m_column->addWidget(lm_look::label(QStringLiteral("Only a root or team leader can set targets"),

@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -129,5 +130,6 @@ private:
     quint64 m_targetsRequest = 0;
     quint64 m_fullRequest = 0;
     QWidget *m_content = nullptr;
+    LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_column = nullptr;
 };
