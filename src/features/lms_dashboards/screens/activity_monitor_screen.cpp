@@ -261,19 +261,19 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     bh->setContentsMargins(20, 14, 16, 14);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(lm_look::label(QStringLiteral("Activity Monitor"), lm_look::display(18), 0xFFFFFFFF, bar));
+    // The frame's bar carries the title.
     titles->addWidget(lm_look::label(QStringLiteral("Who is doing what across the company, as it happens"),
-                                     lm_look::ui(12), 0xCCFFFFFF, bar));
+                                     lm_look::ui(13, 600), 0xE6FFFFFF, bar));
     bh->addLayout(titles, 1);
     m_stats = lm_look::label(QString(), lm_look::ui(12, 700), 0xFFFFFFFF, bar, QStringLiteral("activityStats"));
     m_stats->setTextFormat(Qt::RichText);
     bh->addWidget(m_stats);
     bh->addSpacing(12);
-    m_liveButton = action(QStringLiteral("⏸"), QStringLiteral("Pause the feed"), QStringLiteral("activityLive"), bar);
+    m_liveButton = action(QStringLiteral("Pause"), QStringLiteral("Pause the feed"), QStringLiteral("activityLive"), bar);
     connect(m_liveButton, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
     m_reload = action(QStringLiteral("↻ Reload"), QStringLiteral("Reload"), QStringLiteral("activityReload"), bar);
     connect(m_reload, &QToolButton::clicked, this, [this] { detach(load()); });
-    m_download = action(QStringLiteral("⬇"), QStringLiteral("Download the report"), QStringLiteral("activityDownload"), bar);
+    m_download = action(QStringLiteral("⬇ Report"), QStringLiteral("Download the report"), QStringLiteral("activityDownload"), bar);
     connect(m_download, &QToolButton::clicked, this, [this] { detach(download()); });
     bh->addWidget(m_liveButton);
     bh->addWidget(m_reload);
@@ -666,11 +666,11 @@ void ActivityMonitorScreen::render()
         html << (i == 2 ? QStringLiteral("<span style='color:#FECACA'>%1</span>").arg(stats.at(i)) : stats.at(i));
     m_stats->setText(html.join(QStringLiteral("&nbsp;&nbsp;·&nbsp;&nbsp;")));
     m_liveButton->setEnabled(m_summary.has_value());
-    m_liveButton->setText(m_liveFeed ? QStringLiteral("⏸") : QStringLiteral("▶"));
+    m_liveButton->setText(m_liveFeed ? QStringLiteral("❚❚ Pause") : QStringLiteral("▶ Go live"));
     m_liveButton->setToolTip(m_liveFeed ? QStringLiteral("Pause the feed") : QStringLiteral("Go live"));
     m_reload->setEnabled(!m_loading);
     m_download->setEnabled(!m_downloading);
-    m_download->setText(m_downloading ? QStringLiteral("…") : QStringLiteral("⬇"));
+    m_download->setText(m_downloading ? QStringLiteral("…") : QStringLiteral("⬇ Report"));
     // Chips.
     layout_clear::clear(m_chips);
     auto *chipRow = new QHBoxLayout;

@@ -88,7 +88,7 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral(
-            "QPushButton{background:white;border:1px solid #E2E8F0;border-radius:12px;padding:4px 12px;}"
+            "QPushButton{background:white;color:#1E293B;border:1px solid #E2E8F0;border-radius:12px;padding:4px 12px;}"
             "QPushButton:checked{background:#004B93;color:white;border-color:#004B93;}"));
         connect(chip, &QPushButton::clicked, this, [this, code] { setPriority(code); });
         m_chips.append(chip);

@@ -147,7 +147,7 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
         auto *chip = new QPushButton(onb_ui::spaced(f), content);
         chip->setObjectName(QStringLiteral("filter_") + f);
         chip->setCheckable(true);
-        chip->setStyleSheet(QStringLiteral("QPushButton{background:white;border:1px solid #E2E8F0;border-radius:12px;padding:4px 12px;}"
+        chip->setStyleSheet(QStringLiteral("QPushButton{background:white;color:#1E293B;border:1px solid #E2E8F0;border-radius:12px;padding:4px 12px;}"
                                            "QPushButton:checked{background:#4F46E5;color:white;font-weight:700;border-color:#4F46E5;}"));
         connect(chip, &QPushButton::clicked, this, [this, f] { setFilter(f); });
         m_chips.append(chip);
