@@ -49,6 +49,8 @@ void registerLmsDashboardsRoutes(Navigator &navigator)
     });
     navigator.registerRoute(lms_dashboards_routes::activityMonitor,
                             [](const QVariantMap &) -> QWidget * { return new ActivityMonitorScreen; });
+    navigator.registerRoute(lms_dashboards_routes::hrmsActivityMonitor,
+                            [](const QVariantMap &) -> QWidget * { return new ActivityMonitorScreen; });
     navigator.registerRoute(lms_dashboards_routes::productMaster,
                             [](const QVariantMap &) -> QWidget * { return new ProductMasterScreen; });
 }

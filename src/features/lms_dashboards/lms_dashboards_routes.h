@@ -19,6 +19,8 @@ inline const QString lmsOnboarding = QStringLiteral("/lms/onboarding-list");
 inline const QString lmsOnboardingDetail = QStringLiteral("/lms/onboarding-list/detail");
 inline const QString broadcasts = QStringLiteral("/crm/broadcast");
 inline const QString activityMonitor = QStringLiteral("/crm/activity-monitor");
+// The same monitor from the HRMS menus.
+inline const QString hrmsActivityMonitor = QStringLiteral("/hrms/activity-monitor");
 inline const QString productMaster = QStringLiteral("/crm/product-master");
 } // namespace lms_dashboards_routes
 
