@@ -113,6 +113,30 @@ private slots:
         QCOMPARE(ActivityRecorderService::errorFrom(502, "<html></html>"), QStringLiteral("Request failed (502)"));
     }
 
+    void componentTexts()
+    {
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+        const QList<QPair<double, QString>> ages{{4.9, "now"}, {59, "59s ago"}, {61, "1m ago"}, {3599, "59m ago"},
+                                                 {3600, "1h ago"}, {86399, "23h ago"}, {86400, "1d ago"}, {-600, "now"}};
+        for (const auto &[secs, text] : ages)
+            QCOMPARE(activity_monitor::ago(now.addMSecs(qint64(-secs * 1000)), now), text);
+        QCOMPARE(activity_monitor::ago({}, now), QString());
+        QCOMPARE(activity_monitor::displayName("", "   "), QStringLiteral("Not signed in"));
+        ActivitySummary s;
+        s.byCategory = {{"VIEW", 5}, {"AUTH", 5}, {"DELETE", 2}, {"ELSEWHERE", 9}};
+        const auto bars = activity_monitor::dayBars(s);
+        QCOMPARE(bars.size(), 3);
+        QCOMPARE(bars.at(0).first.label, QStringLiteral("Login"));
+        QCOMPARE(bars.at(1).first.label, QStringLiteral("Viewed"));
+        QCOMPARE(bars.at(2).first.label, QStringLiteral("Deleted"));
+        s.enabled = false;
+        s.dropped = 3;
+        QVERIFY(activity_monitor::recorderWarning(s).startsWith("Recording is switched off"));
+        QCOMPARE(activity_monitor::recorderFooter(s), QStringLiteral("0 rows stored  ·  kept 90 days"));
+        s.scope = "everything";
+        QVERIFY(activity_monitor::recorderFooter(s).endsWith("scope: everything"));
+    }
+
     void pollKeepsTheNewest400()
     {
         QList<ActivityRow> rows;

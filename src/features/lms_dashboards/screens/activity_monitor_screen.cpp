@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -77,18 +78,77 @@ QString nameFor(const QString &username, const std::optional<ActivitySummary> &s
     return username;
 }
 
-QString ago(const QDateTime &at)
+QString ago(const QDateTime &at, const QDateTime &now)
 {
     if (!at.isValid())
         return {};
-    const qint64 s = at.secsTo(QDateTime::currentDateTime());
-    if (s < 60)
-        return QStringLiteral("just now");
-    if (s < 3600)
-        return QString::number(s / 60) + QStringLiteral("m ago");
-    if (s < 86400)
-        return QString::number(s / 3600) + QStringLiteral("h ago");
-    return date_utils::formatIst(at, QStringLiteral("d MMM, h:mm a"));
+    const qint64 secs = at.msecsTo(now) / 1000;
+    if (secs < 5)
+        return QStringLiteral("now");
+    if (secs < 60)
+        return QString::number(secs) + QStringLiteral("s ago");
+    if (secs < 3600)
+        return QString::number(secs / 60) + QStringLiteral("m ago");
+    if (secs >= 86400)
+        return QString::number(secs / 86400) + QStringLiteral("d ago");
+    return QString::number(secs / 3600) + QStringLiteral("h ago");
+}
+
+QString displayName(const QString &username, const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        return name.trimmed();
+    if (!username.isEmpty())
+        return username;
+    return QStringLiteral("Not signed in");
+}
+
+QString recorderWarning(const ActivitySummary &s)
+{
+    if (!s.enabled)
+        return QStringLiteral("Recording is switched off on the server -- nothing new is being logged.");
+    if (s.dropped >= 1)
+        return QString::number(s.dropped) +
+               QStringLiteral(" action(s) were not recorded: the recorder's queue filled up. It drops rather than making the app wait.");
+    return {};
+}
+
+QString recorderFooter(const ActivitySummary &s)
+{
+    QStringList parts{QString::number(s.totalRows) + QStringLiteral(" rows stored"),
+                      QStringLiteral("kept ") + QString::number(s.retentionDays) + QStringLiteral(" days")};
+    if (s.oldestRow.isValid())
+        parts << QStringLiteral("since ") + date_utils::formatIst(s.oldestRow, QStringLiteral("d MMM yyyy"));
+    if (s.scope != u"actions")
+        parts << QStringLiteral("scope: ") + s.scope;
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+QList<QPair<ActivityCategory, qint64>> dayBars(const ActivitySummary &s)
+{
+    QList<QPair<ActivityCategory, qint64>> out;
+    for (const ActivityCategory &c : activityCategories())
+        if (s.byCategory.value(c.code) > 0)
+            out.append({c, s.byCategory.value(c.code)});
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return out;
+}
+
+QString ago(const QDateTime &at)
+{
+    return ago(at, QDateTime::currentDateTime());
+}
+
+QColor portalColor(const QString &portal)
+{
+    const QString p = portal.toUpper();
+    if (p == u"LMS")
+        return QColor(0x25, 0x63, 0xEB);
+    if (p == u"CRM")
+        return QColor(0x7C, 0x3A, 0xED);
+    if (p == u"HRMS")
+        return QColor(0x0E, 0x9F, 0x6E);
+    return QColor(0x64, 0x74, 0x8B);
 }
 
 class FeedDelegate : public QStyledItemDelegate
@@ -149,7 +209,28 @@ public:
                                          QString::number(*row.status), st, Qt::AlignRight);
             right = pr.left() - 6;
         }
-        const QString who = row.name.isEmpty() ? (row.username.isEmpty() ? QStringLiteral("Someone") : row.username) : row.name;
+        if (row.actingFor) {
+            pill::Style st;
+            st.background = QColor(0xFE, 0xF3, 0xC7);
+            st.foreground = QColor(0xB4, 0x53, 0x09);
+            st.height = 18;
+            p->setFont(lm_look::ui(10.5, 700));
+            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
+                                         QStringLiteral("As root"), st, Qt::AlignRight);
+            right = pr.left() - 6;
+        }
+        if (!row.portal.isEmpty()) {
+            pill::Style st;
+            const QColor pc = portalColor(row.portal);
+            st.background = QColor(pc.red(), pc.green(), pc.blue(), 31);
+            st.foreground = pc;
+            st.height = 18;
+            p->setFont(lm_look::ui(10, 800));
+            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
+                                         row.portal.toUpper(), st, Qt::AlignRight);
+            right = pr.left() - 6;
+        }
+        const QString who = displayName(row.username, row.name);
         const QString title = who + QStringLiteral(" · ") + (row.action.isEmpty() ? cat.label : row.action);
         p->setFont(lm_look::ui(13, 700));
         p->setPen(QColor(lm_look::ink));
@@ -158,9 +239,7 @@ public:
         QStringList bits;
         if (!row.record().isEmpty())
             bits << row.record();
-        if (!row.portal.isEmpty())
-            bits << row.portal;
-        if (!row.path.isEmpty())
+        if (!row.path.isEmpty() && row.record().isEmpty())
             bits << row.method + QLatin1Char(' ') + row.path;
         p->setFont(lm_look::ui(11.5, 500));
         p->setPen(QColor(lm_look::muted));
@@ -363,7 +442,31 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     });
     pull_to_refresh::attach(m_list, [this] { detach(load()); });
     m_stack->addWidget(m_list); // 3
-    main->addWidget(m_stack, 1);
+    auto *feedColumn = new QVBoxLayout;
+    feedColumn->setSpacing(8);
+    auto *inlineBox = new QWidget(page);
+    m_inline = new QVBoxLayout(inlineBox);
+    m_inline->setContentsMargins(0, 0, 0, 0);
+    m_inline->setSpacing(8);
+    feedColumn->addWidget(inlineBox);
+    auto *feedHead = new QHBoxLayout;
+    auto *feedTitles = new QVBoxLayout;
+    feedTitles->setSpacing(0);
+    feedTitles->addWidget(lm_look::label(QStringLiteral("Activity feed"), lm_look::ui(14, 700), lm_look::ink, page));
+    m_feedHeader = lm_look::label(QStringLiteral("Newest first"), lm_look::ui(12), lm_look::muted, page,
+                                  QStringLiteral("activityFeedHeader"));
+    feedTitles->addWidget(m_feedHeader);
+    feedHead->addLayout(feedTitles, 1);
+    m_liveBadge = new QToolButton(page);
+    m_liveBadge->setObjectName(QStringLiteral("activityLiveBadge"));
+    connect(m_liveBadge, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
+    feedHead->addWidget(m_liveBadge);
+    feedColumn->addLayout(feedHead);
+    feedColumn->addWidget(m_stack, 1);
+    m_footer = lm_look::label(QString(), lm_look::ui(11.5), lm_look::muted, page, QStringLiteral("activityFooter"));
+    m_footer->setWordWrap(true);
+    feedColumn->addWidget(m_footer);
+    main->addLayout(feedColumn, 1);
     m_side = new QWidget(page);
     m_side->setFixedWidth(340);
     m_sideColumn = new QVBoxLayout(m_side);
@@ -708,6 +811,50 @@ void ActivityMonitorScreen::render()
         connect(chip, &QPushButton::clicked, this, [this] { pickPerson(m_filters.username); });
         m_person->addWidget(chip, 0, Qt::AlignLeft);
     }
+    // Feed header and live badge.
+    m_feedHeader->setText(m_rows.isEmpty() ? QStringLiteral("Newest first")
+                                           : QStringLiteral("Newest first  ·  %1 on screen  ·  tap a row for details").arg(m_rows.size()));
+    m_liveBadge->setText(m_liveFeed ? QStringLiteral("● LIVE") : QStringLiteral("❚❚ PAUSED"));
+    m_liveBadge->setToolTip(m_liveFeed ? QStringLiteral("Updating every 5 seconds -- tap to pause")
+                                       : QStringLiteral("Paused -- tap to go live"));
+    m_liveBadge->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:11px;padding:3px 10px;font-weight:800;color:%1;background:%2;}")
+                                   .arg(m_liveFeed ? QStringLiteral("#0E9F6E") : QStringLiteral("#64748B"),
+                                        m_liveFeed ? QStringLiteral("rgba(14,159,110,0.12)") : QStringLiteral("rgba(100,116,139,0.12)")));
+    m_liveBadge->setEnabled(m_summary.has_value());
+    // Narrow windows carry the panels inside the feed.
+    layout_clear::clear(m_inline);
+    const bool narrow = m_summary && !isWide();
+    m_footer->setVisible(narrow);
+    if (narrow) {
+        const QString warning = recorderWarning(*m_summary);
+        if (!warning.isEmpty()) {
+            auto *w = lm_look::label(QStringLiteral("⚠ ") + warning, lm_look::ui(12, 600), lm_look::amber,
+                                     m_inline->parentWidget(), QStringLiteral("activityRecorderWarning"));
+            w->setWordWrap(true);
+            m_inline->addWidget(w);
+        }
+        auto *strip = new QHBoxLayout;
+        strip->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
+                                        lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        if (m_summary->online.isEmpty())
+            strip->addWidget(lm_look::label(QStringLiteral("Nobody in the last ") + QString::number(m_summary->onlineMinutes) +
+                                                QStringLiteral(" minutes."),
+                                            lm_look::ui(12), lm_look::muted, m_inline->parentWidget()));
+        for (const ActivePerson &person : m_summary->online) {
+            auto *chip = new QPushButton(displayName(person.username, person.name), m_inline->parentWidget());
+            chip->setObjectName(QStringLiteral("activePersonChip"));
+            const bool on = person.username == m_filters.username;
+            chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;padding:4px 10px;color:%1;background:%2;}")
+                                    .arg(on ? QStringLiteral("white") : QStringLiteral("#1E293B"),
+                                         on ? QStringLiteral("#004B93") : QStringLiteral("#E2E8F0")));
+            const QString user = person.username;
+            connect(chip, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
+            strip->addWidget(chip);
+        }
+        strip->addStretch(1);
+        m_inline->addLayout(strip);
+        m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
+    }
     // Body.
     m_model->setRows(&m_rows, m_fresh);
     if (!m_summary) {
@@ -730,8 +877,23 @@ void ActivityMonitorScreen::render()
     } else {
         m_stack->setCurrentIndex(3);
     }
-    m_side->setVisible(true);
+    const bool wide = isWide();
+    m_side->setVisible(wide);
     renderSide();
+}
+
+bool ActivityMonitorScreen::isWide() const
+{
+    const int w = width() > 0 ? width() : 1280;
+    const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
+    return w - 2 * gutter >= 1080;
+}
+
+void ActivityMonitorScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_summary)
+        render();
 }
 
 void ActivityMonitorScreen::renderSide()
@@ -752,19 +914,16 @@ void ActivityMonitorScreen::renderSide()
         active->layout()->addWidget(b);
     }
     if (s.online.isEmpty())
-        active->layout()->addWidget(lm_look::label(QStringLiteral("Nobody in the last ") + QString::number(s.onlineMinutes) +
-                                                       QStringLiteral(" minutes"),
+        active->layout()->addWidget(lm_look::label(QStringLiteral("Nobody has done anything in the last ") + QString::number(s.onlineMinutes) +
+                                                       QStringLiteral(" minutes."),
                                                    lm_look::ui(12), lm_look::muted, active));
     m_sideColumn->addWidget(active);
     QFrame *day = panel(QStringLiteral("Last 24 hours"), m_side);
-    QList<ActivityCategory> cats = activityCategories();
-    std::stable_sort(cats.begin(), cats.end(), [&](const ActivityCategory &a, const ActivityCategory &b) {
-        return s.byCategory.value(a.code) > s.byCategory.value(b.code);
-    });
-    for (const ActivityCategory &c : cats) {
-        const qint64 n = s.byCategory.value(c.code);
-        if (n <= 0)
-            continue;
+    day->layout()->addWidget(lm_look::label(QString::number(s.total) + QStringLiteral(" ACTIONS   ·   ") +
+                                                QString::number(s.errors) + QStringLiteral(" FAILED"),
+                                            lm_look::ui(13, 800), s.errors >= 1 ? lm_look::red : lm_look::ink, day,
+                                            QStringLiteral("dayFigures")));
+    for (const auto &[c, n] : dayBars(s)) {
         auto *b = new QPushButton(c.glyph + QStringLiteral("  ") + c.label + QStringLiteral("  ·  ") + QString::number(n), day);
         b->setObjectName(QStringLiteral("categoryBar_") + c.code);
         b->setFlat(true);
@@ -776,17 +935,28 @@ void ActivityMonitorScreen::renderSide()
     }
     m_sideColumn->addWidget(day);
     QFrame *rec = panel(QStringLiteral("Recorder"), m_side);
-    QString state = s.enabled ? QStringLiteral("Recording ") + s.scope : QStringLiteral("Recording is switched off on the server");
-    auto *st = lm_look::label(state, lm_look::ui(12.5, 600), s.enabled ? lm_look::green : lm_look::red, rec,
-                              QStringLiteral("recorderState"));
-    st->setWordWrap(true);
+    const QString warning = recorderWarning(s);
+    auto *st = lm_look::label(warning.isEmpty() ? QStringLiteral("Healthy") : QStringLiteral("Attention"), lm_look::ui(11, 800),
+                              warning.isEmpty() ? lm_look::green : lm_look::red, rec, QStringLiteral("recorderState"));
     rec->layout()->addWidget(st);
-    rec->layout()->addWidget(lm_look::label(QString::number(s.totalRows) + QStringLiteral(" rows kept for ") +
-                                                QString::number(s.retentionDays) + QStringLiteral(" days"),
-                                            lm_look::ui(12), lm_look::muted, rec));
-    if (s.dropped > 0)
-        rec->layout()->addWidget(lm_look::label(QString::number(s.dropped) + QStringLiteral(" actions dropped unstored"),
-                                                lm_look::ui(12, 600), lm_look::amber, rec));
+    if (!warning.isEmpty()) {
+        auto *w = lm_look::label(QStringLiteral("⚠ ") + warning, lm_look::ui(12), lm_look::amber, rec);
+        w->setWordWrap(true);
+        rec->layout()->addWidget(w);
+    }
+    const auto keyValue = [&](const QString &k, const QString &v) {
+        auto *row = new QWidget(rec);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(lm_look::label(k, lm_look::ui(12), lm_look::muted, row), 1);
+        h->addWidget(lm_look::label(v, lm_look::ui(12, 700), lm_look::ink, row));
+        rec->layout()->addWidget(row);
+    };
+    keyValue(QStringLiteral("Rows stored"), QString::number(s.totalRows));
+    keyValue(QStringLiteral("Kept for"), QString::number(s.retentionDays) + QStringLiteral(" days"));
+    if (s.oldestRow.isValid())
+        keyValue(QStringLiteral("Oldest entry"), date_utils::formatIst(s.oldestRow, QStringLiteral("d MMM yyyy")));
+    keyValue(QStringLiteral("Recording"), s.scope);
     m_sideColumn->addWidget(rec);
     m_sideColumn->addStretch(1);
 }

@@ -33,6 +33,16 @@ QString dayLabel(const QString &key, const QDateTime &at, const QDateTime &now);
 // The person's name from the active people, else the rows, else the login.
 QString nameFor(const QString &username, const std::optional<ActivitySummary> &summary,
                 const QList<ActivityRow> &rows);
+// "now", "59s ago", "1m ago", "1h ago", "1d ago"; empty for none.
+QString ago(const QDateTime &at, const QDateTime &now);
+// The name when not blank, else the login, else "Not signed in".
+QString displayName(const QString &username, const QString &name);
+// The recorder's trouble, or empty.
+QString recorderWarning(const ActivitySummary &s);
+// "1200 rows stored  ·  kept 90 days  ·  since 3 Mar 2026".
+QString recorderFooter(const ActivitySummary &s);
+// The categories with a count above 0, highest first (equal counts in table order).
+QList<QPair<ActivityCategory, qint64>> dayBars(const ActivitySummary &s);
 } // namespace activity_monitor
 
 // The feed's entries: day headers and rows.
@@ -96,10 +106,14 @@ signals:
     void loaded();
     void polled();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void restartTimers();
     void render();
     void renderSide();
+    bool isWide() const;
 
     LiveState *m_live = nullptr;
     bool m_loading = true;
@@ -133,4 +147,8 @@ private:
     QListView *m_list = nullptr;
     QWidget *m_side = nullptr;
     QVBoxLayout *m_sideColumn = nullptr;
+    QVBoxLayout *m_inline = nullptr;
+    QLabel *m_feedHeader = nullptr;
+    QToolButton *m_liveBadge = nullptr;
+    QLabel *m_footer = nullptr;
 };
