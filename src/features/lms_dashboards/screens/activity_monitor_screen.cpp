@@ -8,6 +8,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -462,7 +463,11 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     connect(m_liveBadge, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
     feedHead->addWidget(m_liveBadge);
     feedColumn->addLayout(feedHead);
-    feedColumn->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(m_stack, page);
+    m_state->setObjectName(QStringLiteral("activityState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load this"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    feedColumn->addWidget(m_state, 1);
     m_footer = lm_look::label(QString(), lm_look::ui(11.5), lm_look::muted, page, QStringLiteral("activityFooter"));
     m_footer->setWordWrap(true);
     feedColumn->addWidget(m_footer);
@@ -539,6 +544,9 @@ QCoro::Task<> ActivityMonitorScreen::load()
     const quint64 generation = ++m_loadGeneration;
     m_loading = true;
     m_error.reset();
+    // Until a first summary has come the state block shows the load; later loads keep the rows.
+    const bool first = !m_summary;
+    const int stateLoad = first ? m_state->begin() : -1;
     render();
     const ActivityFilters filters = m_filters;
     std::optional<ActivityPage> page;
@@ -561,10 +569,14 @@ QCoro::Task<> ActivityMonitorScreen::load()
     m_loading = false;
     if (!page || !summary) {
         m_error = AppError::userText(failure);
+        if (first)
+            m_state->fail(stateLoad, *m_error);
         render();
         emit loaded();
         co_return;
     }
+    if (first)
+        m_state->succeed(stateLoad, 1);
     m_rows = page->rows;
     if (m_rows.size() > activity_monitor::kMaxRows)
         m_rows.resize(activity_monitor::kMaxRows);

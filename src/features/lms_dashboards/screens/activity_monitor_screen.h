@@ -14,6 +14,7 @@
 
 class AssetSearchField;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -140,6 +141,7 @@ private:
     QVBoxLayout *m_chips = nullptr;
     QVBoxLayout *m_person = nullptr;
     QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_errorText = nullptr;
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyText = nullptr;
