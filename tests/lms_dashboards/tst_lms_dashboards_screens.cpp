@@ -14,6 +14,7 @@
 #include "features/lms_dashboards/screens/lms_home_screen.h"
 #include "features/lms_dashboards/screens/pipeline_dashboard.h"
 #include "features/lms_dashboards/screens/role_dashboard.h"
+#include "features/lms_dashboards/widgets/ai_insight_card.h"
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 #include "features/lms_dashboards/widgets/dashboard_calendar_widget.h"
 #include "features/lms_dashboards/widgets/lms_insight_card.h"
@@ -140,6 +141,42 @@ private slots:
         QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenMeetings).toBool(), false);
         m_fx.nav->pop();
         QVERIFY(waitUntil([&] { return m_backend->requests("GET", "/api/dashboard/kpis/").size() > kpiLoads; }));
+    }
+
+    void aiBriefLimitsAndOpensALead()
+    {
+        QJsonArray signalList, team;
+        for (int i = 0; i < 5; ++i)
+            signalList.append(QJsonObject{{"tone", i == 0 ? "bad" : "good"}, {"title", QString("S%1").arg(i)}});
+        for (int i = 0; i < 7; ++i)
+            team.append(QJsonObject{{"name", QString("M%1").arg(i)}, {"open", 1}, {"overdue", i % 2}});
+        m_backend->on("GET", "/api/leads/ai/insights/",
+                      FakeBackend::json(200, QJsonObject{{"scope", "USER"}, {"headline", "Hi"}, {"signals", signalList}, {"team", team},
+                                                         {"focus", QJsonArray{QJsonObject{{"lead_id", 77}, {"name", "Ravi"}, {"reason", "Overdue"},
+                                                                                          {"owner", "asha"}, {"score", 40}}}}}));
+        m_fx.addBlankRoute("/base");
+        m_fx.pushRoute("/base");
+        QVERIFY(m_fx.waitForRoute("/base"));
+        int closed = 0;
+        AiInsightCard card([&closed] { ++closed; });
+        card.resize(700, 600);
+        card.show();
+        QSignalSpy loaded(&card, &AiInsightCard::loaded);
+        QVERIFY(loaded.wait());
+        QCOMPARE(card.findChildren<QWidget *>("aiSignal").size(), 4);
+        QCOMPARE(card.findChildren<QWidget *>("aiTeamRow").size(), 6);
+        QCOMPARE(AiInsightCard::reasonLine(card.data()->focus.first(), "USER"), QStringLiteral("Overdue"));
+        QCOMPARE(AiInsightCard::reasonLine(card.data()->focus.first(), ""), QStringLiteral("Overdue · asha"));
+        QCOMPARE(card.title(), QStringLiteral("Your morning brief"));
+        m_backend->clear();
+        detach(card.openLead(77));
+        QVERIFY(waitUntil([&] { return m_followUpArgs.size() == 1; }));
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenFollowUps).toBool(), true);
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenMeetings).toBool(), false);
+        m_fx.nav->pop();
+        QVERIFY(waitUntil([&] { return closed == 1; }));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/leads/ai/insights/", 1));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/").first().query.queryItemValue("refresh"), QStringLiteral("1"));
     }
 
     void failuresShowTheirState()

@@ -65,6 +65,7 @@ QWidget *bar(int percentOfWidth, int height, QWidget *parent)
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     auto *b = new QFrame(holder);
+    b->setObjectName(QStringLiteral("aiSkeletonBar"));
     b->setFixedHeight(height);
     b->setStyleSheet(QStringLiteral("background:#E2E8F0;border-radius:6px;"));
     row->addWidget(b, percentOfWidth);
@@ -119,6 +120,22 @@ AiInsightCard::AiInsightCard(std::function<void()> onLeadClosed, QWidget *parent
     m_body->setContentsMargins(20, 16, 20, 18);
     m_body->setSpacing(10);
     col->addWidget(body);
+    // The shimmer sweeping across the placeholder bars while a load runs.
+    m_sheen = new QVariantAnimation(this);
+    m_sheen->setDuration(1600);
+    m_sheen->setStartValue(0.0);
+    m_sheen->setEndValue(1.0);
+    m_sheen->setLoopCount(-1);
+    connect(m_sheen, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const double x = v.toDouble();
+        const QString css = QStringLiteral("QFrame#aiSkeletonBar{border-radius:6px;background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                                           "stop:0 #E2E8F0,stop:%1 #E2E8F0,stop:%2 #F8FAFC,stop:%3 #E2E8F0,stop:1 #E2E8F0);}")
+                                .arg(std::max(0.001, x - 0.2), 0, 'f', 3)
+                                .arg(std::clamp(x, 0.002, 0.998), 0, 'f', 3)
+                                .arg(std::min(0.999, x + 0.2), 0, 'f', 3);
+        for (QFrame *bar : findChildren<QFrame *>(QStringLiteral("aiSkeletonBar")))
+            bar->setStyleSheet(css);
+    });
     m_type = new QVariantAnimation(this);
     m_type->setDuration(1100);
     m_type->setStartValue(0.0);
@@ -156,6 +173,7 @@ QCoro::Task<> AiInsightCard::load(bool refresh)
     m_error.reset();
     m_data.reset();
     rebuild();
+    m_sheen->start();
     std::optional<LeadAiInsights> got;
     QString failure;
     try {
@@ -169,6 +187,7 @@ QCoro::Task<> AiInsightCard::load(bool refresh)
     }
     if (!self || request != m_request)
         co_return;
+    m_sheen->stop();
     m_loading = false;
     if (got) {
         m_data = std::move(got);

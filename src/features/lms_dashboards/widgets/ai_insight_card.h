@@ -53,4 +53,5 @@ private:
     QToolButton *m_refresh = nullptr;
     QVBoxLayout *m_body = nullptr;
     QVariantAnimation *m_type = nullptr;
+    QVariantAnimation *m_sheen = nullptr;
 };
