@@ -258,6 +258,48 @@ private slots:
         QCOMPARE(labelText(insight, "insightBadge"), QStringLiteral("SUMMARY"));
     }
 
+    void insightPeriods()
+    {
+        m_backend->on("GET", "/api/dashboard/lms-insights/",
+                      FakeBackend::json(200, jsonOf(R"({"headline":"","scope":"ALL","breakdown":[{"name":"Kavya","is_self":false}],"breakdown_truncated":true})")));
+        LmsInsightCard card;
+        card.show();
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        QCOMPARE(card.headlineText(), QStringLiteral("Nothing to report yet."));
+        QCOMPARE(card.subtitle(), QStringLiteral("Company-wide pipeline"));
+        QVERIFY(waitForText(&card, "By team leader"));
+        QVERIFY(showsText(&card, "+ more on the full dashboard"));
+        const int before = m_backend->requests("GET", "/api/dashboard/lms-insights/").size();
+        card.selectPeriod("month"); // the selected one: nothing
+        card.selectPeriod("fy");
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        const auto sent = m_backend->requests("GET", "/api/dashboard/lms-insights/");
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(sent.last().query.queryItemValue("period"), QStringLiteral("fy"));
+        QVERIFY(!sent.last().query.hasQueryItem("refresh"));
+        // A later failure keeps the answer on screen.
+        m_backend->on("GET", "/api/dashboard/lms-insights/", FakeBackend::json(500, QJsonObject{}));
+        await(card.load(true));
+        QVERIFY(card.data().has_value());
+        QVERIFY(card.isVisible());
+    }
+
+    void broadcastPullBack()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/",
+                      FakeBackend::json(200, QJsonArray{jsonOf(R"({"id":5,"title":"A","message":"B"})")}));
+        m_backend->onSequence("DELETE", "/api/crm/broadcast/5/", {FakeBackend::json(500, QJsonObject{}), FakeBackend::empty(204)});
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        detach(s->removeBroadcast(5));
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Could not remove that broadcast."));
+        QCOMPARE(s->broadcasts().size(), 1);
+        detach(s->removeBroadcast(5));
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(waitUntil([&] { return s->broadcasts().isEmpty(); }));
+    }
+
     void homeWithoutQuoteText()
     {
         m_backend->on("GET", "/api/dashboard/quote-of-the-day/",
