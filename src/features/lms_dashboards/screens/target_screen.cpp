@@ -499,11 +499,13 @@ void TargetScreen::render()
     prev->setObjectName(QStringLiteral("previousMonth"));
     prev->setText(QStringLiteral("‹"));
     prev->setToolTip(QStringLiteral("Previous month"));
+    prev->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:8px;background:white;color:#1E293B;padding:2px 10px;font-size:15px;}"));
     connect(prev, &QToolButton::clicked, this, [this] { stepMonth(-1); });
     auto *next = new QToolButton(m_content);
     next->setObjectName(QStringLiteral("nextMonth"));
     next->setText(QStringLiteral("›"));
     next->setToolTip(QStringLiteral("Next month"));
+    next->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:8px;background:white;color:#1E293B;padding:2px 10px;font-size:15px;}"));
     connect(next, &QToolButton::clicked, this, [this] { stepMonth(1); });
     bar->addStretch(1);
     bar->addWidget(prev);
@@ -616,8 +618,10 @@ QWidget *TargetScreen::targetPanel(QWidget *parent)
             if (m_mayEdit) {
                 auto *edit = new QToolButton(card);
                 edit->setObjectName(QStringLiteral("giveEditTarget"));
-                edit->setText(QStringLiteral("✎"));
+                edit->setText(QStringLiteral("Give / edit"));
                 edit->setToolTip(QStringLiteral("Give / edit target"));
+                edit->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:8px;background:white;color:#004B93;"
+                                                   "padding:2px 8px;font-size:14px;}QToolButton:disabled{color:#94A3B8;}"));
                 edit->setEnabled(id.has_value());
                 connect(edit, &QToolButton::clicked, this, [this, id] { detach(openDialog(std::nullopt, id)); });
                 top->addWidget(edit);
@@ -648,6 +652,7 @@ QWidget *TargetScreen::targetPanel(QWidget *parent)
                 auto *rem = lm_look::label(QStringLiteral("Left ") + formatTargetValue(t.metric, t.remaining),
                                            lm_look::ui(12, 700), left ? 0xFFB45309 : 0xFF00B853, rowBox,
                                            QStringLiteral("targetLeft"));
+                rem->setStyleSheet(QStringLiteral("color:%1;").arg(left ? QStringLiteral("#B45309") : QStringLiteral("#00B853")));
                 for (QLabel *l : {label, fig, rem})
                     l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 line->addWidget(label);
