@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/screen_openers.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/leave_guard.h"
@@ -133,6 +134,10 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));
     renderHistory();
+    screen_openers::declare(this, QStringLiteral("pull back"), [this] {
+        if (!m_list.isEmpty())
+            detach(removeBroadcast(m_list.first().id));
+    });
     detach(load());
 }
 

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/loaded_state.h"
@@ -205,6 +206,7 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(lms_frame::make(o, this));
     setFilter(QStringLiteral("ALL"));
+    screen_openers::declare(this, QStringLiteral("first lead"), [this] { detach(openLead(0)); });
     detach(load());
 }
 

@@ -7,6 +7,7 @@
 #include "core/session/live_state.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "core/screen_openers.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
@@ -323,6 +324,10 @@ TargetScreen::TargetScreen(QWidget *parent) : QWidget(parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(lms_frame::make(o, this));
     render();
+    screen_openers::declare(this, QStringLiteral("give target"), [this] {
+        if (isManager() && !m_assignees.isEmpty())
+            detach(openDialog(std::nullopt, std::nullopt));
+    });
     detach(fullLoad());
     detach([](QPointer<TargetScreen> self) -> QCoro::Task<> {
         QCoro::Task<bool> asking = LmsAccess::canEditScreen(QStringLiteral("targets"));
