@@ -931,10 +931,16 @@ void ActivityMonitorScreen::renderSide()
                                                    lm_look::ui(12), lm_look::muted, active));
     m_sideColumn->addWidget(active);
     QFrame *day = panel(QStringLiteral("Last 24 hours"), m_side);
-    day->layout()->addWidget(lm_look::label(QString::number(s.total) + QStringLiteral(" ACTIONS   ·   ") +
-                                                QString::number(s.errors) + QStringLiteral(" FAILED"),
-                                            lm_look::ui(13, 800), s.errors >= 1 ? lm_look::red : lm_look::ink, day,
-                                            QStringLiteral("dayFigures")));
+    auto *figures = new QWidget(day);
+    figures->setObjectName(QStringLiteral("dayFigures"));
+    auto *fh = new QHBoxLayout(figures);
+    fh->setContentsMargins(0, 0, 0, 0);
+    fh->addWidget(lm_look::label(QString::number(s.total) + QStringLiteral(" ACTIONS"), lm_look::ui(13, 800), lm_look::ink, figures));
+    fh->addSpacing(12);
+    fh->addWidget(lm_look::label(QString::number(s.errors) + QStringLiteral(" FAILED"), lm_look::ui(13, 800),
+                                 s.errors >= 1 ? lm_look::red : lm_look::ink, figures));
+    fh->addStretch(1);
+    day->layout()->addWidget(figures);
     for (const auto &[c, n] : dayBars(s)) {
         auto *b = new QPushButton(c.glyph + QStringLiteral("  ") + c.label + QStringLiteral("  ·  ") + QString::number(n), day);
         b->setObjectName(QStringLiteral("categoryBar_") + c.code);
