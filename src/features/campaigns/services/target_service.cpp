@@ -107,8 +107,10 @@ QString targetMetricCode(TargetMetric metric)
 
 QCoro::Task<json::ListResult<LmsTarget>> TargetService::fetchMyTargets(int year, int month)
 {
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r = co_await net::get(myTargetsUrl(year, month), headers);
+    QCoro::Task<net::Headers> headersTask = AuthService::requireAuthHeaders();
+    const net::Headers headers = co_await std::move(headersTask);
+    QCoro::Task<net::Response> rTask = net::get(myTargetsUrl(year, month), headers);
+    const net::Response r = co_await std::move(rTask);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load my targets"), r.status);
@@ -154,9 +156,10 @@ bool isWhole(const QJsonValue &v)
 
 QCoro::Task<QList<LmsTarget>> TargetService::fetchTargets(int year, int month)
 {
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r =
-        co_await net::get(target_svc::monthUrl(QStringLiteral("/targets/"), year, month), headers);
+    QCoro::Task<net::Headers> headersTask = AuthService::requireAuthHeaders();
+    const net::Headers headers = co_await std::move(headersTask);
+    QCoro::Task<net::Response> rTask = net::get(target_svc::monthUrl(QStringLiteral("/targets/"), year, month), headers);
+    const net::Response r = co_await std::move(rTask);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load targets"), r.status);
@@ -173,9 +176,10 @@ QCoro::Task<QList<LmsTarget>> TargetService::fetchTargets(int year, int month)
 
 QCoro::Task<QList<QJsonObject>> TargetService::fetchAssignees()
 {
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r =
-        co_await net::get(ApiConfig::api(QStringLiteral("/targets/assignees/")), headers);
+    QCoro::Task<net::Headers> headersTask = AuthService::requireAuthHeaders();
+    const net::Headers headers = co_await std::move(headersTask);
+    QCoro::Task<net::Response> rTask = net::get(ApiConfig::api(QStringLiteral("/targets/assignees/")), headers);
+    const net::Response r = co_await std::move(rTask);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load team members"), r.status);
@@ -194,9 +198,11 @@ QCoro::Task<LmsTarget> TargetService::saveTarget(qint64 assignee, int year, int 
         body.insert(QStringLiteral("target_value"), *target);
     if (achieved)
         body.insert(QStringLiteral("achieved_value"), *achieved);
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r = co_await net::post(ApiConfig::api(QStringLiteral("/targets/")), headers,
+    QCoro::Task<net::Headers> headersTask = AuthService::requireAuthHeaders();
+    const net::Headers headers = co_await std::move(headersTask);
+    QCoro::Task<net::Response> rTask = net::post(ApiConfig::api(QStringLiteral("/targets/")), headers,
                                                QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const net::Response r = co_await std::move(rTask);
     if (!r.isSuccess()) {
         const QString text = target_svc::errorText(r.body);
         throw AppError(text.isEmpty() ? QStringLiteral("Failed to save target") : text, r.status);
@@ -211,8 +217,10 @@ QCoro::Task<> TargetService::deleteTarget(qint64 id)
 {
     const QString address =
         ApiConfig::api(net::recordPath(QStringLiteral("/targets/"), id, QStringLiteral("/")));
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r = co_await net::del(address, headers);
+    QCoro::Task<net::Headers> headersTask = AuthService::requireAuthHeaders();
+    const net::Headers headers = co_await std::move(headersTask);
+    QCoro::Task<net::Response> rTask = net::del(address, headers);
+    const net::Response r = co_await std::move(rTask);
     if (!r.isSuccess()) {
         const QString text = target_svc::errorText(r.body);
         throw AppError(text.isEmpty() ? QStringLiteral("Failed to delete target") : text, r.status);
