@@ -23,6 +23,7 @@
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/lms/widgets/lms_notification_bell.h"
 #include "features/lms/widgets/lms_page_shell.h"
+#include "features/lms_dashboards/screens/lms_home_screen.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/assistant_button.h"
@@ -208,17 +209,19 @@ private slots:
     void lmsAndHrmsHomesShowTheirShells()
     {
         storeSession("LMS");
-        PortalHomeScreen *home = openHome(routes::lmsHome);
-        QVERIFY(home);
+        // The LMS home is the LMS dashboards' own screen in the LMS page shell.
+        detach(m_nav->pushAndRemoveAll(routes::lmsHome));
+        LmsHomeScreen *home = nullptr;
+        QVERIFY(waitUntil([&] { return (home = qobject_cast<LmsHomeScreen *>(m_nav->currentPage())) != nullptr; }));
         QVERIFY(!crmShellActive);
-        auto *lms = qobject_cast<LmsPageShell *>(home->frame());
+        auto *lms = home->findChild<LmsPageShell *>();
         QVERIFY(lms);
         QVERIFY(waitUntil([lms] { return lms->isIdentityLoaded(); }));
         QVERIFY(lms->bell());
         QVERIFY(waitUntil([lms] { return lms->bell()->unread() == 2; }));
         QVERIFY(railItem(home, "Home")->isEnabled());
         QVERIFY(railItem(home, "Associate Search")); // the TL menu, built in the client
-        QVERIFY(waitForText(home, "Signed in to LMS as Asha Rao · role TL"));
+        QVERIFY(waitUntil([home] { return home->greetingText().startsWith("Hi Asha Rao, Happy "); }));
         QVERIFY(m_backend->requests("GET", "/api/auth/menu/").isEmpty());
 
         storeSession("HRMS");

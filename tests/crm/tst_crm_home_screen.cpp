@@ -1,3 +1,4 @@
+#include "features/lms_dashboards/widgets/broadcast_banner.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
@@ -166,6 +167,27 @@ private slots:
 
     // ADMIN: the overview from the statistics, the four cards from their own requests; a
     // failed figure reads "—", not ₹0.00.
+    // The company announcement takes its slot on the home.
+    void announcementBannerShows()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/active/",
+                      FakeBackend::json(200, QJsonObject{{"broadcast", QJsonObject{{"id", 7}, {"title", "Office closed"},
+                                                                                   {"message", "Friday"}, {"priority", "HIGH"}}}}));
+        storeSession(QStringLiteral("ADMIN"), {});
+        CrmHomeScreen *home = openHome();
+        QVERIFY(home);
+        QVERIFY(waitUntil([&] {
+            auto *banner = shown<BroadcastBanner>(home, "broadcastBanner");
+            return banner && banner->active() && banner->isVisible();
+        }));
+        // A narrower window builds the content anew: the banner comes again.
+        m_fx.window->resize(700, 800);
+        QVERIFY(waitUntil([&] {
+            auto *banner = shown<BroadcastBanner>(home, "broadcastBanner");
+            return banner && banner->active() && banner->isVisible();
+        }));
+    }
+
     void adminSeesEveryFigure()
     {
         storeSession(QStringLiteral("ADMIN"), {});

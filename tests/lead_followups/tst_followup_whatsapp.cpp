@@ -47,8 +47,9 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("digits");
         QTest::newRow("plus, 91, spaces, hyphen") << "+91 98450-12345" << "919845012345";
-        QTest::newRow("leading 0") << "09845012345" << "9109845012345";
-        QTest::newRow("starts 91") << "9198765432" << "9198765432";
+        QTest::newRow("leading 0") << "09845012345" << "919845012345";
+        QTest::newRow("ten digits starting 91") << "9198765432" << "919198765432";
+        QTest::newRow("twelve with 91") << "919198765432" << "919198765432";
     }
     void digits()
     {

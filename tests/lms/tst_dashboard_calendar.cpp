@@ -7,7 +7,7 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/session/token_storage.h"
-#include "features/lms/services/dashboard_calendar_service.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

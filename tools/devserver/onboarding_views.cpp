@@ -104,7 +104,10 @@ stub::Response pendingList(const ViewContext &c)
                         {QStringLiteral("lead_name"), r.value(QLatin1String("name"))},
                         {QStringLiteral("phone"), r.value(QLatin1String("mobile"))},
                         {QStringLiteral("assigned_to"), r.value(QLatin1String("assigned_to"))},
-                        {QStringLiteral("requested_at"), r.value(QLatin1String("requested_at"))}};
+                        {QStringLiteral("requested_at"), r.value(QLatin1String("requested_at"))},
+                        // The LMS onboarding list reads the same answer under these keys.
+                        {QStringLiteral("name"), r.value(QLatin1String("name"))},
+                        {QStringLiteral("assigned_tl"), str(r, "assigned_tl").isEmpty() ? r.value(QLatin1String("assigned_to")) : r.value(QLatin1String("assigned_tl"))}};
         if (!str(r, "category").isEmpty())
             row.insert(QStringLiteral("category"), r.value(QLatin1String("category")));
         if (!str(r, "product").isEmpty())

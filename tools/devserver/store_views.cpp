@@ -19,6 +19,7 @@
 #include "lead_followups_views.h"
 #include "wa_control_views.h"
 #include "lead_meetings_views.h"
+#include "lms_dashboards_views.h"
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
@@ -1681,6 +1682,24 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recruit_onboarding_approve"), recruitment::onboardingApprove},
         {QStringLiteral("recruit_onboarding_reject"), recruitment::onboardingReject},
         {QStringLiteral("recruit_onboarding_submit"), recruitment::onboardingSubmit},
+        {QStringLiteral("lmsd_kpis"), lms_dashboards::kpis},
+        {QStringLiteral("lmsd_pipeline_breakdown"), lms_dashboards::pipelineBreakdown},
+        {QStringLiteral("lmsd_pipeline_page"), lms_dashboards::pipelinePage},
+        {QStringLiteral("lmsd_calendar"), lms_dashboards::calendar},
+        {QStringLiteral("lmsd_quote"), lms_dashboards::quote},
+        {QStringLiteral("lmsd_insights"), lms_dashboards::insights},
+        {QStringLiteral("lmsd_broadcast_list"), lms_dashboards::broadcastList},
+        {QStringLiteral("lmsd_broadcast_send"), lms_dashboards::broadcastSend},
+        {QStringLiteral("lmsd_broadcast_remove"), lms_dashboards::broadcastRemove},
+        {QStringLiteral("lmsd_broadcast_active"), lms_dashboards::broadcastActive},
+        {QStringLiteral("lmsd_targets"), lms_dashboards::targets},
+        {QStringLiteral("lmsd_target_assignees"), lms_dashboards::targetAssignees},
+        {QStringLiteral("lmsd_target_save"), lms_dashboards::targetSave},
+        {QStringLiteral("lmsd_target_delete"), lms_dashboards::targetDelete},
+        {QStringLiteral("lmsd_hierarchy"), lms_dashboards::hierarchy},
+        {QStringLiteral("lmsd_activity_summary"), lms_dashboards::activitySummary},
+        {QStringLiteral("lmsd_activity_feed"), lms_dashboards::activityFeed},
+        {QStringLiteral("lmsd_activity_export"), lms_dashboards::activityExport},
     };
     return all;
 }

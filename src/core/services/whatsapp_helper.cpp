@@ -60,7 +60,12 @@ QString WhatsAppHelper::digitsOf(const QString &phone)
     for (const QChar ch : phone)
         if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
             digits += ch;
-    if (!digits.startsWith(QStringLiteral("91")))
+    // A national number written with its trunk 0.
+    if (digits.size() == 11 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    // Ten digits are an Indian mobile number, whatever they begin with; twelve beginning with
+    // 91 already carry the country code. Anything else is sent as written.
+    if (digits.size() == 10)
         digits.prepend(QStringLiteral("91"));
     return digits;
 }
@@ -72,6 +77,9 @@ QString WhatsAppHelper::clickToChatBase()
 
 void WhatsAppHelper::setClickToChatBase(const QString &b)
 {
+    // Only a secure web address: the message travels in its query.
+    if (!b.startsWith(QStringLiteral("https://")))
+        return;
     base() = b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/');
 }
 
@@ -83,11 +91,9 @@ QCoro::Task<bool> WhatsAppHelper::sendMessage(QString message, QString phone)
         co_return true;
     try {
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(message));
-        const QUrl app(QStringLiteral("whatsapp://send?phone=%1&text=%2").arg(digits, encoded));
+        // The https click-to-chat link: the system hands it to WhatsApp where it is installed.
         const QUrl web(base() + digits + QStringLiteral("?text=") + encoded);
-        platform::UrlLauncher &launcher = platform::urlLauncher();
-        if (!launcher.canOpen(app) || !launcher.openUrl(app))
-            launcher.openUrl(web);
+        platform::urlLauncher().openUrl(web);
         auto logging = WhatsAppService::logMessage(digits, message);
         co_await std::move(logging);
     } catch (...) {

@@ -24,9 +24,10 @@ public:
     // send it. Never throws.
     static QCoro::Task<bool> sendMessage(QString message, QString phone);
 
-    // The phone's digits with "91" in front unless they begin with it.
+    // The phone's digits: ten digits (after dropping a leading 0 of eleven) get "91" in front;
+    // twelve beginning with 91, and any other length, stay as they are.
     static QString digitsOf(const QString &phone);
-    // The public click-to-chat address (a setting); "https://wa.me/" by default.
+    // The public click-to-chat address (a setting, https only); "https://wa.me/" by default.
     static QString clickToChatBase();
     static void setClickToChatBase(const QString &base);
 };

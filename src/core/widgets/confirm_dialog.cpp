@@ -22,7 +22,11 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString con
     heading->setObjectName(QStringLiteral("confirmTitle"));
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    // A font set in pixels has no point size.
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    else if (bold.pixelSize() > 0)
+        bold.setPixelSize(qRound(bold.pixelSize() * 1.15));
     heading->setFont(bold);
     auto *body = new QLabel(text, dialog);
     body->setObjectName(QStringLiteral("confirmText"));

@@ -16,6 +16,11 @@
 #include "features/wa_control/wa_control_routes.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/shell/models/crm_nav.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
+#include "features/lms_dashboards/widgets/departed_leads_popup.h"
+#include "features/lms_dashboards/widgets/reminder_popup.h"
+#include "features/lms/widgets/lms_bell_popups.h"
 
 #include <QHash>
 #include <QPointer>
@@ -130,6 +135,15 @@ void registerLmsPortalFrame()
             o.onRefresh = options.onRefresh;
             return new LmsPageShell(o, parent);
         });
+    lms_frame::setFactory([](const lms_frame::Options &options, QWidget *parent) {
+        LmsPageShell::Options o;
+        o.title = options.title;
+        o.builder = options.builder;
+        o.onReturn = options.onReturn;
+        o.onRefresh = options.onRefresh;
+        o.showCategoryBar = options.showCategoryBar;
+        return new LmsPageShell(o, parent);
+    });
 }
 
 void registerLmsRoutes(Navigator &navigator)
@@ -146,6 +160,11 @@ void registerLmsRoutes(Navigator &navigator)
     registerWaBroadcastRoutes(navigator);
     registerLeadFollowUpsRoutes(navigator);
     registerWaControlRoutes(navigator);
+    registerLmsDashboardsRoutes(navigator);
+    LmsBellPopups::setReminders([](QWidget *context, QList<QJsonObject> notifications) {
+        return LmsReminderPopup::maybeShow(context, std::move(notifications));
+    });
+    LmsBellPopups::setDepartedLeads([](QWidget *context) { return DepartedLeadsPopup::maybeShow(context); });
     // The chat beside a lead needs its feature key; a failed check keeps it hidden.
     lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
         const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();

@@ -24,6 +24,7 @@
 #include "features/crm/crm_home_look.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/crm/crm_route_table.h"
+#include "features/lms_dashboards/widgets/broadcast_banner.h"
 #include "features/crm/services/crm_session_service.h"
 #include "features/crm/widgets/business_overview_panel.h"
 #include "features/crm/widgets/crm_home_tiles.h"
@@ -548,10 +549,11 @@ QWidget *CrmHomeScreen::buildContent(int width)
 
     column->addWidget(buildHeader(inner, content));
     column->addSpacing(look::gapAfterHeader);
-    // The broadcast banner belongs to another area: its slot stays empty.
     auto *banner = new QWidget(content);
     banner->setObjectName(QStringLiteral("broadcastBannerSlot"));
-    banner->setFixedHeight(0);
+    auto *bannerSlot = new QVBoxLayout(banner);
+    bannerSlot->setContentsMargins(0, 0, 0, 0);
+    bannerSlot->addWidget(new BroadcastBanner(banner));
     column->addWidget(banner);
     auto *tasks = new QWidget(content);
     tasks->setObjectName(QStringLiteral("taskCardSlot"));

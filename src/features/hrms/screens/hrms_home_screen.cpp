@@ -31,6 +31,7 @@
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
 #include "features/tasks/tasks/task_dashboard_card.h"
+#include "features/lms_dashboards/widgets/broadcast_banner.h"
 #include "features/hrms/widgets/celebrations_section.h"
 #include "features/hrms/widgets/dashboard_card_kit.h"
 #include "features/hrms/widgets/dashboard_kpi_card.h"
@@ -554,6 +555,7 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
         [this](const QString &code) { detach(startBreak(code)); }, Qt::QueuedConnection);
     connect(m_clock, &AttendanceClockCard::resumeRequested, this, [this] { detach(resumeWork()); });
     m_yourDay << enter(m_clock, 90);
+    m_yourDay << enter(new BroadcastBanner, 93);
     m_yourDay << enter(new TaskDashboardCard(QStringLiteral("hrms")), 95);
     m_yourDay << enter(new DashSectionLabel(QStringLiteral("Quick actions")), 100);
     m_quick = new ColumnGrid(&hrms_home::quickActionColumns);

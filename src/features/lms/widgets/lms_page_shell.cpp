@@ -13,7 +13,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/lms/lms_menus.h"
 #include "features/lms/lms_route_table.h"
-#include "features/lms/services/dashboard_calendar_service.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms/widgets/lms_notification_bell.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/widgets/assistant_button.h"

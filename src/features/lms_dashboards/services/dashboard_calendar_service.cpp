@@ -1,4 +1,4 @@
-#include "features/lms/services/dashboard_calendar_service.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 
 #include "core/api_config.h"
 #include "core/app_error.h"
@@ -23,7 +23,8 @@ QCoro::Task<QJsonObject> DashboardCalendarService::fetchCalendar(int month, int 
                        QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0')));
     url.setQuery(query);
     const QString address = url.toString(QUrl::FullyEncoded);
-    const net::Response response = co_await net::get(address, headers);
+    QCoro::Task<net::Response> responseTask = net::get(address, headers);
+    const net::Response response = co_await std::move(responseTask);
     if (!response.isSuccess()) {
         const QString fallback = QStringLiteral("Calendar Error %1").arg(response.status);
         throw AppError(net::errorText(response, fallback), response.status);

@@ -1,0 +1,980 @@
+#include "features/lms_dashboards/screens/activity_monitor_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/asset_dialog.h"
+#include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/asset_search_field.h"
+#include "core/widgets/dialog_run.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/snack_bar.h"
+#include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace activity_monitor {
+
+QList<ActivityRow> mergePoll(const QList<ActivityRow> &rows, const QList<ActivityRow> &page, int cap)
+{
+    QList<ActivityRow> out;
+    out.reserve(std::min<qsizetype>(cap, rows.size() + page.size()));
+    for (auto it = page.crbegin(); it != page.crend() && out.size() < cap; ++it)
+        out.append(*it);
+    for (const ActivityRow &r : rows) {
+        if (out.size() >= cap)
+            break;
+        out.append(r);
+    }
+    return out;
+}
+
+QString dayKey(const QDateTime &at)
+{
+    if (!at.isValid())
+        return {};
+    return date_utils::formatIst(at, QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dayLabel(const QString &key, const QDateTime &at, const QDateTime &now)
+{
+    if (key.isEmpty())
+        return QStringLiteral("Undated");
+    if (key == dayKey(now))
+        return QStringLiteral("Today");
+    if (key == dayKey(now.addSecs(-86400)))
+        return QStringLiteral("Yesterday");
+    return date_utils::formatIst(at, QStringLiteral("dddd, d MMM yyyy"));
+}
+
+QString nameFor(const QString &username, const std::optional<ActivitySummary> &summary,
+                const QList<ActivityRow> &rows)
+{
+    if (summary)
+        for (const ActivePerson &p : summary->online)
+            if (p.username == username && !p.name.trimmed().isEmpty())
+                return p.name;
+    for (const ActivityRow &r : rows)
+        if (r.username == username && !r.name.trimmed().isEmpty())
+            return r.name;
+    return username;
+}
+
+QString ago(const QDateTime &at, const QDateTime &now)
+{
+    if (!at.isValid())
+        return {};
+    const qint64 secs = at.msecsTo(now) / 1000;
+    if (secs < 5)
+        return QStringLiteral("now");
+    if (secs < 60)
+        return QString::number(secs) + QStringLiteral("s ago");
+    if (secs < 3600)
+        return QString::number(secs / 60) + QStringLiteral("m ago");
+    if (secs >= 86400)
+        return QString::number(secs / 86400) + QStringLiteral("d ago");
+    return QString::number(secs / 3600) + QStringLiteral("h ago");
+}
+
+QString displayName(const QString &username, const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        return name.trimmed();
+    if (!username.isEmpty())
+        return username;
+    return QStringLiteral("Not signed in");
+}
+
+QString recorderWarning(const ActivitySummary &s)
+{
+    if (!s.enabled)
+        return QStringLiteral("Recording is switched off on the server -- nothing new is being logged.");
+    if (s.dropped >= 1)
+        return QString::number(s.dropped) +
+               QStringLiteral(" action(s) were not recorded: the recorder's queue filled up. It drops rather than making the app wait.");
+    return {};
+}
+
+QString recorderFooter(const ActivitySummary &s)
+{
+    QStringList parts{QString::number(s.totalRows) + QStringLiteral(" rows stored"),
+                      QStringLiteral("kept ") + QString::number(s.retentionDays) + QStringLiteral(" days")};
+    if (s.oldestRow.isValid())
+        parts << QStringLiteral("since ") + date_utils::formatIst(s.oldestRow, QStringLiteral("d MMM yyyy"));
+    if (s.scope != u"actions")
+        parts << QStringLiteral("scope: ") + s.scope;
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+QList<QPair<ActivityCategory, qint64>> dayBars(const ActivitySummary &s)
+{
+    QList<QPair<ActivityCategory, qint64>> out;
+    for (const ActivityCategory &c : activityCategories())
+        if (s.byCategory.value(c.code) > 0)
+            out.append({c, s.byCategory.value(c.code)});
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return out;
+}
+
+QString ago(const QDateTime &at)
+{
+    return ago(at, QDateTime::currentDateTime());
+}
+
+QColor portalColor(const QString &portal)
+{
+    const QString p = portal.toUpper();
+    if (p == u"LMS")
+        return QColor(0x25, 0x63, 0xEB);
+    if (p == u"CRM")
+        return QColor(0x7C, 0x3A, 0xED);
+    if (p == u"HRMS")
+        return QColor(0x0E, 0x9F, 0x6E);
+    return QColor(0x64, 0x74, 0x8B);
+}
+
+class FeedDelegate : public QStyledItemDelegate
+{
+public:
+    FeedDelegate(ActivityFeedModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {option.rect.width(), m_model->entry(index.row()).header ? 40 : 64};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const ActivityFeedModel::Entry &e = m_model->entry(index.row());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        if (e.header) {
+            p->setFont(lm_look::ui(11.5, 800));
+            p->setPen(QColor(lm_look::muted));
+            const QString text = e.label.toUpper() + QStringLiteral("  ·  ") + QString::number(e.count);
+            p->drawText(r.adjusted(4, 14, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            p->restore();
+            return;
+        }
+        const ActivityRow &row = m_model->rowOf(e);
+        const ActivityCategory &cat = activityCategoryOf(row.category);
+        const QRect card = r.adjusted(2, 2, -2, -2);
+        p->setPen(QPen(QColor(0xE3, 0xE9, 0xF2), 1));
+        p->setBrush(m_model->isFresh(row.id) ? QColor(0xEC, 0xFD, 0xF5)
+                    : option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC)
+                                                             : QColor(Qt::white));
+        p->drawRoundedRect(card, 12, 12);
+        const QRect tile(card.left() + 12, card.center().y() - 16, 32, 32);
+        QColor tint = QColor::fromRgba(cat.color);
+        tint.setAlphaF(0.12);
+        p->setPen(Qt::NoPen);
+        p->setBrush(tint);
+        p->drawRoundedRect(tile, 8, 8);
+        p->setPen(QColor::fromRgba(cat.color));
+        p->setFont(lm_look::ui(13, 700));
+        p->drawText(tile, Qt::AlignCenter, cat.glyph);
+        const int left = tile.right() + 12;
+        const QString when = ago(row.at);
+        p->setFont(lm_look::ui(11.5, 500));
+        const int whenW = p->fontMetrics().horizontalAdvance(when) + 8;
+        p->setPen(QColor(lm_look::muted));
+        p->drawText(QRect(card.right() - 12 - whenW, card.top() + 10, whenW, 18), Qt::AlignRight | Qt::AlignVCenter, when);
+        int right = card.right() - 16 - whenW;
+        if (row.failed()) {
+            pill::Style st;
+            st.background = QColor(0xFE, 0xE2, 0xE2);
+            st.foreground = QColor(0xDC, 0x26, 0x26);
+            st.height = 18;
+            p->setFont(lm_look::ui(10.5, 700));
+            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
+                                         QString::number(*row.status), st, Qt::AlignRight);
+            right = pr.left() - 6;
+        }
+        if (row.actingFor) {
+            pill::Style st;
+            st.background = QColor(0xFE, 0xF3, 0xC7);
+            st.foreground = QColor(0xB4, 0x53, 0x09);
+            st.height = 18;
+            p->setFont(lm_look::ui(10.5, 700));
+            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
+                                         QStringLiteral("As root"), st, Qt::AlignRight);
+            right = pr.left() - 6;
+        }
+        if (!row.portal.isEmpty()) {
+            pill::Style st;
+            const QColor pc = portalColor(row.portal);
+            st.background = QColor(pc.red(), pc.green(), pc.blue(), 31);
+            st.foreground = pc;
+            st.height = 18;
+            p->setFont(lm_look::ui(10, 800));
+            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
+                                         row.portal.toUpper(), st, Qt::AlignRight);
+            right = pr.left() - 6;
+        }
+        const QString who = displayName(row.username, row.name);
+        const QString title = who + QStringLiteral(" · ") + (row.action.isEmpty() ? cat.label : row.action);
+        p->setFont(lm_look::ui(13, 700));
+        p->setPen(QColor(lm_look::ink));
+        p->drawText(QRect(left, card.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(title, Qt::ElideRight, right - left));
+        QStringList bits;
+        if (!row.record().isEmpty())
+            bits << row.record();
+        if (!row.path.isEmpty() && row.record().isEmpty())
+            bits << row.method + QLatin1Char(' ') + row.path;
+        p->setFont(lm_look::ui(11.5, 500));
+        p->setPen(QColor(lm_look::muted));
+        const int w = card.right() - 12 - left;
+        p->drawText(QRect(left, card.top() + 32, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(bits.join(QStringLiteral("  ·  ")), Qt::ElideRight, w));
+        p->restore();
+    }
+
+private:
+    ActivityFeedModel *m_model;
+};
+
+QToolButton *action(const QString &text, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton{color:white;background:rgba(255,255,255,0.15);border:none;"
+                                    "border-radius:10px;padding:6px 10px;font-size:14px;}"
+                                    "QToolButton:disabled{color:rgba(255,255,255,0.4);}"));
+    return b;
+}
+
+QFrame *panel(const QString &title, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("activityPanel"));
+    f->setStyleSheet(QStringLiteral("QFrame#activityPanel{background:white;border:1px solid #E3E9F2;border-radius:16px;}"));
+    auto *col = new QVBoxLayout(f);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(6);
+    col->addWidget(lm_look::label(title.toUpper(), lm_look::ui(11.5, 800), lm_look::muted, f));
+    return f;
+}
+
+} // namespace activity_monitor
+
+ActivityFeedModel::ActivityFeedModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void ActivityFeedModel::setRows(const QList<ActivityRow> *rows, QSet<qint64> fresh)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_fresh = std::move(fresh);
+    m_entries.clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString previous;
+    for (int i = 0; i < rows->size(); ++i) {
+        const QString key = activity_monitor::dayKey(rows->at(i).at);
+        if (i == 0 || key != previous) {
+            int n = 0;
+            for (int j = i; j < rows->size() && activity_monitor::dayKey(rows->at(j).at) == key; ++j)
+                ++n;
+            m_entries.append({true, activity_monitor::dayLabel(key, rows->at(i).at, now), n, -1});
+        }
+        m_entries.append({false, {}, 0, i});
+        previous = key;
+    }
+    endResetModel();
+}
+
+int ActivityFeedModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant ActivityFeedModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const Entry &e = m_entries.at(index.row());
+    if (role == Qt::DisplayRole)
+        return e.header ? e.label : m_rows->at(e.row).action;
+    return {};
+}
+
+ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
+{
+    using namespace activity_monitor;
+    setObjectName(QStringLiteral("activityMonitor"));
+    m_live = new LiveState(this, this);
+    m_model = new ActivityFeedModel(this);
+    m_model->setRows(&m_rows, {});
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("activityPage"));
+    page->setStyleSheet(QStringLiteral("QWidget#activityPage{background:#F1F5F9;}"));
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // Title bar.
+    auto *bar = new QFrame(page);
+    bar->setObjectName(QStringLiteral("activityBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#activityBar{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #0B2A55,stop:1 #1D4ED8);}"));
+    auto *bh = new QHBoxLayout(bar);
+    bh->setContentsMargins(20, 14, 16, 14);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    // The frame's bar carries the title.
+    titles->addWidget(lm_look::label(QStringLiteral("Who is doing what across the company, as it happens"),
+                                     lm_look::ui(13, 600), 0xE6FFFFFF, bar));
+    bh->addLayout(titles, 1);
+    m_stats = lm_look::label(QString(), lm_look::ui(12, 700), 0xFFFFFFFF, bar, QStringLiteral("activityStats"));
+    m_stats->setTextFormat(Qt::RichText);
+    bh->addWidget(m_stats);
+    bh->addSpacing(12);
+    m_liveButton = action(QStringLiteral("Pause"), QStringLiteral("Pause the feed"), QStringLiteral("activityLive"), bar);
+    connect(m_liveButton, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
+    m_reload = action(QStringLiteral("↻ Reload"), QStringLiteral("Reload"), QStringLiteral("activityReload"), bar);
+    connect(m_reload, &QToolButton::clicked, this, [this] { detach(load()); });
+    m_download = action(QStringLiteral("⬇ Report"), QStringLiteral("Download the report"), QStringLiteral("activityDownload"), bar);
+    connect(m_download, &QToolButton::clicked, this, [this] { detach(download()); });
+    bh->addWidget(m_liveButton);
+    bh->addWidget(m_reload);
+    bh->addWidget(m_download);
+    col->addWidget(bar);
+    // Toolbar.
+    auto *tools = new QFrame(page);
+    tools->setObjectName(QStringLiteral("activityToolbar"));
+    tools->setStyleSheet(QStringLiteral("QFrame#activityToolbar{background:white;border-bottom:1px solid #E3E9F2;}"));
+    auto *tc = new QVBoxLayout(tools);
+    tc->setContentsMargins(16, 10, 16, 10);
+    auto *line = new QHBoxLayout;
+    m_search = new AssetSearchField(QStringLiteral("Search a person, an action or an endpoint"),
+                                    [this](const QString &t) { onSearchChanged(t); }, tools);
+    m_search->setObjectName(QStringLiteral("activitySearch"));
+    m_search->setFixedWidth(380);
+    line->addWidget(m_search);
+    auto *chipsBox = new QWidget(tools);
+    m_chips = new QVBoxLayout(chipsBox);
+    m_chips->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(chipsBox, 1);
+    tc->addLayout(line);
+    auto *personBox = new QWidget(tools);
+    m_person = new QVBoxLayout(personBox);
+    m_person->setContentsMargins(0, 0, 0, 0);
+    tc->addWidget(personBox);
+    col->addWidget(tools);
+    // Main area.
+    auto *main = new QHBoxLayout;
+    main->setContentsMargins(16, 12, 16, 12);
+    main->setSpacing(16);
+    m_stack = new QStackedWidget(page);
+    auto *skeleton = new QWidget;
+    {
+        auto *l = new QVBoxLayout(skeleton);
+        for (int i = 0; i < 7; ++i) {
+            auto *b = new QFrame(skeleton);
+            b->setFixedHeight(60);
+            b->setStyleSheet(QStringLiteral("background:#E2E8F0;border-radius:12px;"));
+            l->addWidget(b);
+        }
+        l->addStretch(1);
+    }
+    m_stack->addWidget(skeleton); // 0
+    auto *error = new QWidget;
+    {
+        auto *l = new QVBoxLayout(error);
+        l->addStretch(1);
+        l->addWidget(lm_look::label(QStringLiteral("☁ Could not load this"), lm_look::ui(15, 700), lm_look::ink, error), 0,
+                     Qt::AlignHCenter);
+        m_errorText = lm_look::label(QString(), lm_look::ui(13), lm_look::red, error, QStringLiteral("activityError"));
+        l->addWidget(m_errorText, 0, Qt::AlignHCenter);
+        auto *again = lm_look::button(QStringLiteral("Try again"), QString(), lm_look::brandBlue, false, error,
+                                      QStringLiteral("activityTryAgain"));
+        connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
+        l->addWidget(again, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    m_stack->addWidget(error); // 1
+    auto *empty = new QWidget;
+    {
+        auto *l = new QVBoxLayout(empty);
+        l->addStretch(1);
+        m_emptyTitle = lm_look::label(QString(), lm_look::ui(15, 700), lm_look::ink, empty, QStringLiteral("activityEmptyTitle"));
+        m_emptyText = lm_look::label(QString(), lm_look::ui(13), lm_look::muted, empty);
+        l->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
+        l->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+        m_clear = lm_look::textButton(QStringLiteral("Clear search and filters"), lm_look::brandBlue, empty,
+                                      QStringLiteral("activityClearFilters"));
+        connect(m_clear, &QPushButton::clicked, this, &ActivityMonitorScreen::clearFilters);
+        l->addWidget(m_clear, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    m_stack->addWidget(empty); // 2
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("activityFeed"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new FeedDelegate(m_model, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
+        const ActivityFeedModel::Entry &e = m_model->entry(i.row());
+        if (!e.header)
+            showDetail(m_model->rowOf(e));
+    });
+    pull_to_refresh::attach(m_list, [this] { detach(load()); });
+    m_stack->addWidget(m_list); // 3
+    auto *feedColumn = new QVBoxLayout;
+    feedColumn->setSpacing(8);
+    auto *inlineBox = new QWidget(page);
+    m_inline = new QVBoxLayout(inlineBox);
+    m_inline->setContentsMargins(0, 0, 0, 0);
+    m_inline->setSpacing(8);
+    feedColumn->addWidget(inlineBox);
+    auto *feedHead = new QHBoxLayout;
+    auto *feedTitles = new QVBoxLayout;
+    feedTitles->setSpacing(0);
+    feedTitles->addWidget(lm_look::label(QStringLiteral("Activity feed"), lm_look::ui(14, 700), lm_look::ink, page));
+    m_feedHeader = lm_look::label(QStringLiteral("Newest first"), lm_look::ui(12), lm_look::muted, page,
+                                  QStringLiteral("activityFeedHeader"));
+    feedTitles->addWidget(m_feedHeader);
+    feedHead->addLayout(feedTitles, 1);
+    m_liveBadge = new QToolButton(page);
+    m_liveBadge->setObjectName(QStringLiteral("activityLiveBadge"));
+    connect(m_liveBadge, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
+    feedHead->addWidget(m_liveBadge);
+    feedColumn->addLayout(feedHead);
+    m_state = new LoadedStateView(m_stack, page);
+    m_state->setObjectName(QStringLiteral("activityState"));
+    m_state->setFailureTitle(QStringLiteral("Could not load this"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    feedColumn->addWidget(m_state, 1);
+    m_footer = lm_look::label(QString(), lm_look::ui(11.5), lm_look::muted, page, QStringLiteral("activityFooter"));
+    m_footer->setWordWrap(true);
+    feedColumn->addWidget(m_footer);
+    main->addLayout(feedColumn, 1);
+    m_side = new QWidget(page);
+    m_side->setFixedWidth(340);
+    m_sideColumn = new QVBoxLayout(m_side);
+    m_sideColumn->setContentsMargins(0, 0, 0, 0);
+    m_sideColumn->setSpacing(12);
+    main->addWidget(m_side);
+    col->addLayout(main, 1);
+
+    PortalPageShell::Options o;
+    o.title = QStringLiteral("Activity Monitor");
+    o.builder = [page](bool) {
+        auto *holder = new QWidget;
+        auto *l = new QVBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        page->setParent(holder);
+        l->addWidget(page);
+        page->show();
+        return holder;
+    };
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new PortalPageShell(o, this));
+
+    m_feedTimer = new QTimer(this);
+    m_feedTimer->setInterval(5000);
+    connect(m_feedTimer, &QTimer::timeout, this, [this] { detach(poll()); });
+    m_summaryTimer = new QTimer(this);
+    m_summaryTimer->setInterval(30000);
+    connect(m_summaryTimer, &QTimer::timeout, this, [this] { detach(refreshSummary()); });
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(10000);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        if (m_live->isLive())
+            m_list->viewport()->update();
+    });
+    m_clockTimer->start();
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(400);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] {
+        if (!m_live->isLive())
+            return;
+        ActivityFilters f = m_filters;
+        f.search = m_pendingSearch;
+        applyFilters(f);
+    });
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            detach(load());
+    });
+}
+
+ActivityMonitorScreen::~ActivityMonitorScreen() = default;
+
+QStringList ActivityMonitorScreen::statTexts() const
+{
+    if (!m_summary)
+        return {};
+    QStringList out{QString::number(m_summary->total) + QStringLiteral(" ACTIONS · 24H"),
+                    QString::number(m_summary->online.size()) + QStringLiteral(" ACTIVE NOW")};
+    if (m_summary->errors > 0)
+        out << QString::number(m_summary->errors) + QStringLiteral(" FAILED");
+    return out;
+}
+
+QCoro::Task<> ActivityMonitorScreen::load()
+{
+    QPointer<ActivityMonitorScreen> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    m_loading = true;
+    m_error.reset();
+    // Until a first summary has come the state block shows the load; later loads keep the rows.
+    const bool first = !m_summary;
+    const int stateLoad = first ? m_state->begin() : -1;
+    render();
+    const ActivityFilters filters = m_filters;
+    std::optional<ActivityPage> page;
+    std::optional<ActivitySummary> summary;
+    QString failure;
+    try {
+        QCoro::Task<ActivityPage> feeding = ActivityRecorderService::feed(filters, 0);
+        ActivityPage p = co_await std::move(feeding);
+        page = std::move(p);
+        QCoro::Task<ActivitySummary> summing = ActivityRecorderService::summary();
+        ActivitySummary s = co_await std::move(summing);
+        summary = std::move(s);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !m_live->isLive() || generation != m_loadGeneration)
+        co_return;
+    m_loading = false;
+    if (!page || !summary) {
+        m_error = AppError::userText(failure);
+        if (first)
+            m_state->fail(stateLoad, *m_error);
+        render();
+        emit loaded();
+        co_return;
+    }
+    if (first)
+        m_state->succeed(stateLoad, 1);
+    m_rows = page->rows;
+    if (m_rows.size() > activity_monitor::kMaxRows)
+        m_rows.resize(activity_monitor::kMaxRows);
+    m_latestId = page->latestId;
+    m_summary = std::move(summary);
+    m_fresh.clear();
+    render();
+    restartTimers();
+    emit loaded();
+}
+
+QCoro::Task<> ActivityMonitorScreen::poll()
+{
+    if (!m_live->isLive() || !m_liveFeed)
+        co_return;
+    // Without a latest id there is nothing to follow from: take a whole first page.
+    if (m_latestId <= 0) {
+        co_await load();
+        co_return;
+    }
+    QPointer<ActivityMonitorScreen> self(this);
+    const quint64 generation = m_loadGeneration;
+    const qint64 since = m_latestId;
+    std::optional<ActivityPage> page;
+    try {
+        QCoro::Task<ActivityPage> feeding = ActivityRecorderService::feed(m_filters, since);
+        ActivityPage p = co_await std::move(feeding);
+        page = std::move(p);
+    } catch (const std::exception &) {
+    }
+    // A full load since the poll began replaced the rows: its answer is older than them.
+    if (!self || !m_live->isLive() || !m_liveFeed || !page || generation != m_loadGeneration ||
+        since != m_latestId)
+        co_return;
+    if (page->rows.isEmpty()) {
+        if (!m_fresh.isEmpty()) {
+            m_fresh.clear();
+            render();
+        }
+        emit polled();
+        co_return;
+    }
+    m_rows = activity_monitor::mergePoll(m_rows, page->rows);
+    m_latestId = page->latestId;
+    m_fresh.clear();
+    for (const ActivityRow &r : page->rows)
+        m_fresh.insert(r.id);
+    render();
+    emit polled();
+}
+
+QCoro::Task<> ActivityMonitorScreen::refreshSummary()
+{
+    if (!m_live->isLive())
+        co_return;
+    QPointer<ActivityMonitorScreen> self(this);
+    std::optional<ActivitySummary> got;
+    try {
+        QCoro::Task<ActivitySummary> summing = ActivityRecorderService::summary();
+        ActivitySummary s = co_await std::move(summing);
+        got = std::move(s);
+    } catch (const std::exception &) {
+    }
+    if (!self || !m_live->isLive() || !got)
+        co_return;
+    m_summary = std::move(got);
+    render();
+}
+
+QCoro::Task<> ActivityMonitorScreen::download()
+{
+    if (m_downloading)
+        co_return;
+    QPointer<ActivityMonitorScreen> self(this);
+    m_downloading = true;
+    render();
+    QString failure;
+    bool done = false;
+    try {
+        QCoro::Task<> saving = ActivityRecorderService::downloadReport(this, m_filters);
+        co_await std::move(saving);
+        done = true;
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    if (done)
+        SnackBar::show(this, QStringLiteral("Report downloaded."), SnackBar::Kind::Success);
+    else
+        SnackBar::show(this, AppError::userText(failure), SnackBar::Kind::Error);
+    m_downloading = false;
+    render();
+}
+
+void ActivityMonitorScreen::restartTimers()
+{
+    m_feedTimer->stop();
+    m_summaryTimer->stop();
+    if (m_liveFeed) {
+        m_feedTimer->start();
+        m_summaryTimer->start();
+    }
+}
+
+void ActivityMonitorScreen::toggleLive()
+{
+    m_liveFeed = !m_liveFeed;
+    render();
+    restartTimers();
+    if (m_liveFeed)
+        detach(poll());
+}
+
+void ActivityMonitorScreen::applyFilters(ActivityFilters filters)
+{
+    m_filters = std::move(filters);
+    render();
+    detach(load());
+}
+
+void ActivityMonitorScreen::onSearchChanged(const QString &text)
+{
+    m_pendingSearch = text;
+    m_searchTimer->start();
+}
+
+void ActivityMonitorScreen::pickCategory(const QString &code)
+{
+    ActivityFilters f = m_filters;
+    f.category = code == m_filters.category ? QStringLiteral("ALL") : code;
+    applyFilters(f);
+}
+
+void ActivityMonitorScreen::pickPerson(const QString &username)
+{
+    ActivityFilters f = m_filters;
+    f.username = username == m_filters.username ? QString() : username;
+    applyFilters(f);
+}
+
+void ActivityMonitorScreen::clearFilters()
+{
+    m_searchTimer->stop();
+    m_search->setTextQuietly(QString());
+    applyFilters(ActivityFilters{});
+}
+
+void ActivityMonitorScreen::showDetail(const ActivityRow &row)
+{
+    const ActivityCategory &cat = activityCategoryOf(row.category);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("activityDetail"));
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    const auto line = [&](const QString &label, const QString &value) {
+        if (value.isEmpty())
+            return;
+        auto *l = lm_look::label(QStringLiteral("<b>%1</b>  %2").arg(label.toHtmlEscaped(), value.toHtmlEscaped()),
+                                 lm_look::ui(12.5), lm_look::ink, body);
+        l->setTextFormat(Qt::RichText);
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        col->addWidget(l);
+    };
+    line(QStringLiteral("Who"), row.name.isEmpty() ? row.username : row.name + QStringLiteral(" (") + row.username + QLatin1Char(')'));
+    line(QStringLiteral("Record"), row.record());
+    line(QStringLiteral("Portal"), row.portal);
+    line(QStringLiteral("Request"), (row.method + QLatin1Char(' ') + row.path).trimmed());
+    line(QStringLiteral("Result"), row.status ? QString::number(*row.status) + (row.failed() ? QStringLiteral(" (failed)") : QString()) : QString());
+    line(QStringLiteral("Took"), row.durationMs ? QString::number(*row.durationMs) + QStringLiteral(" ms") : QString());
+    line(QStringLiteral("Address"), row.ip);
+    line(QStringLiteral("Device"), row.device);
+    if (row.actingFor)
+        line(QStringLiteral("Note"), QStringLiteral("A root user was signed in as this person."));
+    if (row.attributedViaLink())
+        line(QStringLiteral("Note"), QStringLiteral("Opened through a signed link."));
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("activityDetailClose"));
+    asset_ui::DialogOptions o;
+    o.actions = {close};
+    o.content = body;
+    o.icon = cat.glyph;
+    o.title = row.action.isEmpty() ? cat.label : row.action;
+    o.subtitle = row.at.isValid() ? date_utils::formatIst(row.at, QStringLiteral("d MMM yyyy, h:mm:ss a")) + QStringLiteral(" IST") : QString();
+    o.tint = QColor::fromRgba(cat.color);
+    o.width = 500;
+    QDialog *dialog = asset_ui::assetDialog(o);
+    dialog->setObjectName(QStringLiteral("activityDetailDialog"));
+    connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    detach(dialog_run::run(dialog, this));
+}
+
+void ActivityMonitorScreen::render()
+{
+    using namespace activity_monitor;
+    const QStringList stats = statTexts();
+    QStringList html;
+    for (int i = 0; i < stats.size(); ++i)
+        html << (i == 2 ? QStringLiteral("<span style='color:#FECACA'>%1</span>").arg(stats.at(i)) : stats.at(i));
+    m_stats->setText(html.join(QStringLiteral("&nbsp;&nbsp;·&nbsp;&nbsp;")));
+    m_liveButton->setEnabled(m_summary.has_value());
+    m_liveButton->setText(m_liveFeed ? QStringLiteral("❚❚ Pause") : QStringLiteral("▶ Go live"));
+    m_liveButton->setToolTip(m_liveFeed ? QStringLiteral("Pause the feed") : QStringLiteral("Go live"));
+    m_reload->setEnabled(!m_loading);
+    m_download->setEnabled(!m_downloading);
+    m_download->setText(m_downloading ? QStringLiteral("…") : QStringLiteral("⬇ Report"));
+    // Chips.
+    layout_clear::clear(m_chips);
+    auto *chipRow = new QHBoxLayout;
+    QList<AssetFilter> filters{{QStringLiteral("ALL"), QStringLiteral("All"), std::nullopt, QColor(0xFF004B93), QString()}};
+    for (const ActivityCategory &c : activityCategories())
+        filters.append({c.code, c.label, std::nullopt, QColor::fromRgba(c.color), QString()});
+    auto *bar = new AssetFilterBar(filters, m_filters.category,
+                                   [this](const QString &code) {
+                                       ActivityFilters f = m_filters;
+                                       f.category = code;
+                                       applyFilters(f);
+                                   },
+                                   m_chips->parentWidget());
+    chipRow->addWidget(bar, 1);
+    auto *failedOnly = new QPushButton(QStringLiteral("⚠ Failed only"), m_chips->parentWidget());
+    failedOnly->setObjectName(QStringLiteral("activityFailedOnly"));
+    failedOnly->setCheckable(true);
+    failedOnly->setChecked(m_filters.errorsOnly);
+    failedOnly->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #FECACA;border-radius:12px;padding:6px 12px;color:#DC2626;background:white;}"
+                                             "QPushButton:checked{background:#DC2626;color:white;}"));
+    connect(failedOnly, &QPushButton::clicked, this, [this] {
+        ActivityFilters f = m_filters;
+        f.errorsOnly = !f.errorsOnly;
+        applyFilters(f);
+    });
+    chipRow->addWidget(failedOnly);
+    m_chips->addLayout(chipRow);
+    layout_clear::clear(m_person);
+    if (!m_filters.username.isEmpty()) {
+        auto *chip = new QPushButton(QStringLiteral("Only ") + nameFor(m_filters.username, m_summary, m_rows) +
+                                         QStringLiteral("  ✕"),
+                                     m_person->parentWidget());
+        chip->setObjectName(QStringLiteral("activityPersonFilter"));
+        chip->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;border-radius:12px;padding:4px 12px;}"));
+        connect(chip, &QPushButton::clicked, this, [this] { pickPerson(m_filters.username); });
+        m_person->addWidget(chip, 0, Qt::AlignLeft);
+    }
+    // Feed header and live badge.
+    m_feedHeader->setText(m_rows.isEmpty() ? QStringLiteral("Newest first")
+                                           : QStringLiteral("Newest first  ·  %1 on screen  ·  tap a row for details").arg(m_rows.size()));
+    m_liveBadge->setText(m_liveFeed ? QStringLiteral("● LIVE") : QStringLiteral("❚❚ PAUSED"));
+    m_liveBadge->setToolTip(m_liveFeed ? QStringLiteral("Updating every 5 seconds -- tap to pause")
+                                       : QStringLiteral("Paused -- tap to go live"));
+    m_liveBadge->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:11px;padding:3px 10px;font-weight:800;color:%1;background:%2;}")
+                                   .arg(m_liveFeed ? QStringLiteral("#0E9F6E") : QStringLiteral("#64748B"),
+                                        m_liveFeed ? QStringLiteral("rgba(14,159,110,0.12)") : QStringLiteral("rgba(100,116,139,0.12)")));
+    m_liveBadge->setEnabled(m_summary.has_value());
+    // Narrow windows carry the panels inside the feed.
+    layout_clear::clear(m_inline);
+    const bool narrow = m_summary && !isWide();
+    m_footer->setVisible(narrow);
+    if (narrow) {
+        const QString warning = recorderWarning(*m_summary);
+        if (!warning.isEmpty()) {
+            auto *w = lm_look::label(QStringLiteral("⚠ ") + warning, lm_look::ui(12, 600), lm_look::amber,
+                                     m_inline->parentWidget(), QStringLiteral("activityRecorderWarning"));
+            w->setWordWrap(true);
+            m_inline->addWidget(w);
+        }
+        auto *strip = new QHBoxLayout;
+        strip->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
+                                        lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        if (m_summary->online.isEmpty())
+            strip->addWidget(lm_look::label(QStringLiteral("Nobody in the last ") + QString::number(m_summary->onlineMinutes) +
+                                                QStringLiteral(" minutes."),
+                                            lm_look::ui(12), lm_look::muted, m_inline->parentWidget()));
+        for (const ActivePerson &person : m_summary->online) {
+            auto *chip = new QPushButton(displayName(person.username, person.name), m_inline->parentWidget());
+            chip->setObjectName(QStringLiteral("activePersonChip"));
+            const bool on = person.username == m_filters.username;
+            chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;padding:4px 10px;color:%1;background:%2;}")
+                                    .arg(on ? QStringLiteral("white") : QStringLiteral("#1E293B"),
+                                         on ? QStringLiteral("#004B93") : QStringLiteral("#E2E8F0")));
+            const QString user = person.username;
+            connect(chip, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
+            strip->addWidget(chip);
+        }
+        strip->addStretch(1);
+        m_inline->addLayout(strip);
+        m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
+    }
+    // Body.
+    m_model->setRows(&m_rows, m_fresh);
+    if (!m_summary) {
+        m_stack->setCurrentIndex(m_error ? 1 : 0);
+        if (m_error)
+            m_errorText->setText(*m_error);
+        m_side->setVisible(false);
+        return;
+    }
+    if (m_error) {
+        m_errorText->setText(*m_error);
+        m_stack->setCurrentIndex(1);
+    } else if (m_rows.isEmpty() && !m_loading) {
+        const bool plain = m_filters.isEmpty();
+        m_emptyTitle->setText(plain ? QStringLiteral("Nothing recorded yet") : QStringLiteral("Nothing matches"));
+        m_emptyText->setText(plain ? QStringLiteral("Actions show up here the moment anybody does something.")
+                                   : QStringLiteral("No recorded action fits this search and these filters."));
+        m_clear->setVisible(!plain);
+        m_stack->setCurrentIndex(2);
+    } else {
+        m_stack->setCurrentIndex(3);
+    }
+    const bool wide = isWide();
+    m_side->setVisible(wide);
+    renderSide();
+}
+
+bool ActivityMonitorScreen::isWide() const
+{
+    const int w = width() > 0 ? width() : 1280;
+    const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
+    return w - 2 * gutter >= 1080;
+}
+
+void ActivityMonitorScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_summary)
+        render();
+}
+
+void ActivityMonitorScreen::renderSide()
+{
+    using namespace activity_monitor;
+    layout_clear::clear(m_sideColumn);
+    const ActivitySummary &s = *m_summary;
+    QFrame *active = panel(QStringLiteral("Active now · ") + QString::number(s.online.size()), m_side);
+    for (const ActivePerson &p : s.online) {
+        auto *b = new QPushButton((p.name.isEmpty() ? p.username : p.name) + QStringLiteral("  ·  ") + p.portal, active);
+        b->setObjectName(QStringLiteral("activePerson"));
+        b->setProperty("username", p.username);
+        b->setFlat(true);
+        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;padding:4px;}%1")
+                             .arg(p.username == m_filters.username ? QStringLiteral("QPushButton{color:#004B93;font-weight:700;}") : QString()));
+        const QString user = p.username;
+        connect(b, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
+        active->layout()->addWidget(b);
+    }
+    if (s.online.isEmpty())
+        active->layout()->addWidget(lm_look::label(QStringLiteral("Nobody has done anything in the last ") + QString::number(s.onlineMinutes) +
+                                                       QStringLiteral(" minutes."),
+                                                   lm_look::ui(12), lm_look::muted, active));
+    m_sideColumn->addWidget(active);
+    QFrame *day = panel(QStringLiteral("Last 24 hours"), m_side);
+    auto *figures = new QWidget(day);
+    figures->setObjectName(QStringLiteral("dayFigures"));
+    auto *fh = new QHBoxLayout(figures);
+    fh->setContentsMargins(0, 0, 0, 0);
+    fh->addWidget(lm_look::label(QString::number(s.total) + QStringLiteral(" ACTIONS"), lm_look::ui(13, 800), lm_look::ink, figures));
+    fh->addSpacing(12);
+    fh->addWidget(lm_look::label(QString::number(s.errors) + QStringLiteral(" FAILED"), lm_look::ui(13, 800),
+                                 s.errors >= 1 ? lm_look::red : lm_look::ink, figures));
+    fh->addStretch(1);
+    day->layout()->addWidget(figures);
+    for (const auto &[c, n] : dayBars(s)) {
+        auto *b = new QPushButton(c.glyph + QStringLiteral("  ") + c.label + QStringLiteral("  ·  ") + QString::number(n), day);
+        b->setObjectName(QStringLiteral("categoryBar_") + c.code);
+        b->setFlat(true);
+        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;padding:4px;color:%1;%2}")
+                             .arg(lm_look::css(c.color), c.code == m_filters.category ? QStringLiteral("font-weight:800;") : QString()));
+        const QString code = c.code;
+        connect(b, &QPushButton::clicked, this, [this, code] { pickCategory(code); });
+        day->layout()->addWidget(b);
+    }
+    m_sideColumn->addWidget(day);
+    QFrame *rec = panel(QStringLiteral("Recorder"), m_side);
+    const QString warning = recorderWarning(s);
+    auto *st = lm_look::label(warning.isEmpty() ? QStringLiteral("Healthy") : QStringLiteral("Attention"), lm_look::ui(11, 800),
+                              warning.isEmpty() ? lm_look::green : lm_look::red, rec, QStringLiteral("recorderState"));
+    rec->layout()->addWidget(st);
+    if (!warning.isEmpty()) {
+        auto *w = lm_look::label(QStringLiteral("⚠ ") + warning, lm_look::ui(12), lm_look::amber, rec);
+        w->setWordWrap(true);
+        rec->layout()->addWidget(w);
+    }
+    const auto keyValue = [&](const QString &k, const QString &v) {
+        auto *row = new QWidget(rec);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(lm_look::label(k, lm_look::ui(12), lm_look::muted, row), 1);
+        h->addWidget(lm_look::label(v, lm_look::ui(12, 700), lm_look::ink, row));
+        rec->layout()->addWidget(row);
+    };
+    keyValue(QStringLiteral("Rows stored"), QString::number(s.totalRows));
+    keyValue(QStringLiteral("Kept for"), QString::number(s.retentionDays) + QStringLiteral(" days"));
+    if (s.oldestRow.isValid())
+        keyValue(QStringLiteral("Oldest entry"), date_utils::formatIst(s.oldestRow, QStringLiteral("d MMM yyyy")));
+    keyValue(QStringLiteral("Recording"), s.scope);
+    m_sideColumn->addWidget(rec);
+    m_sideColumn->addStretch(1);
+}

@@ -1,0 +1,738 @@
+#include "features/lms_dashboards/screens/product_master_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/confirm_dialog.h"
+#include "core/widgets/dialog_run.h"
+#include "core/widgets/snack_bar.h"
+#include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/leads/models/product_options.h"
+#include "features/leads/services/product_catalog_service.h"
+#include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pm_ui {
+
+struct Field
+{
+    QString label;
+    QString text;
+    QString hint;
+    bool capitals = false;
+    bool locked = false;
+};
+
+// A dialog of text fields (and an optional choice); the trimmed texts, or none when cancelled
+// or while a required field is empty.
+QCoro::Task<std::optional<QStringList>> formDialog(QWidget *context, QString title, QList<Field> fields,
+                                                   QString explanation, QString confirm,
+                                                   QList<ProductFieldFlag> choices = {},
+                                                   QString chosen = {}, QString *choice = nullptr)
+{
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("productMasterDialog"));
+    dialog->setMinimumWidth(380);
+    auto *col = new QVBoxLayout(dialog);
+    col->setContentsMargins(20, 18, 20, 14);
+    col->addWidget(lm_look::label(title, lm_look::display(16), lm_look::ink, dialog, QStringLiteral("pmDialogTitle")));
+    QList<QLineEdit *> edits;
+    for (const Field &f : fields) {
+        col->addWidget(lm_look::label(f.label, lm_look::ui(12, 600), lm_look::ink, dialog));
+        auto *e = new QLineEdit(f.text, dialog);
+        e->setObjectName(QStringLiteral("pmField_") + f.label);
+        e->setEnabled(!f.locked);
+        if (f.capitals)
+            e->setInputMethodHints(Qt::ImhPreferUppercase);
+        col->addWidget(e);
+        if (!f.hint.isEmpty()) {
+            auto *h = lm_look::label(f.hint, lm_look::ui(11.5), lm_look::muted, dialog);
+            h->setWordWrap(true);
+            col->addWidget(h);
+        }
+        edits << e;
+    }
+    QComboBox *box = nullptr;
+    if (!choices.isEmpty()) {
+        col->addWidget(lm_look::label(QStringLiteral("Onboarding form"), lm_look::ui(12, 600), lm_look::ink, dialog));
+        box = new QComboBox(dialog);
+        box->setObjectName(QStringLiteral("pmFlag"));
+        for (const ProductFieldFlag &f : choices)
+            box->addItem(f.label, f.value);
+        box->setCurrentIndex(std::max(0, box->findData(chosen)));
+        col->addWidget(box);
+        col->addWidget(lm_look::label(QStringLiteral("Which fields this product asks for"), lm_look::ui(11.5),
+                                      lm_look::muted, dialog));
+    }
+    if (!explanation.isEmpty()) {
+        auto *x = lm_look::label(explanation, lm_look::ui(12), lm_look::muted, dialog, QStringLiteral("pmExplanation"));
+        x->setWordWrap(true);
+        col->addWidget(x);
+    }
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *cancel = lm_look::textButton(QStringLiteral("Cancel"), lm_look::muted, dialog, QStringLiteral("pmCancel"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *ok = lm_look::button(confirm, QString(), lm_look::brandBlue, true, dialog, QStringLiteral("pmConfirm"));
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, edits] {
+        for (QLineEdit *e : edits)
+            if (e->isEnabled() && e->text().trimmed().isEmpty())
+                return;
+        dialog->accept();
+    });
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    col->addLayout(row);
+    if (!edits.isEmpty())
+        edits.first()->setFocus();
+    QPointer<QDialog> guard(dialog);
+    QCoro::Task<int> running = dialog_run::run(dialog, context);
+    const int result = co_await std::move(running);
+    if (result != QDialog::Accepted || !guard)
+        co_return std::nullopt;
+    QStringList out;
+    for (QLineEdit *e : edits)
+        out << e->text().trimmed();
+    if (box && choice)
+        *choice = box->currentData().toString();
+    co_return out;
+}
+
+QLabel *offPill(QWidget *parent)
+{
+    auto *p = lm_look::label(QStringLiteral("Off"), lm_look::ui(10.5, 700), 0xFF64748B, parent, QStringLiteral("pmOff"));
+    p->setStyleSheet(QStringLiteral("background:#E2E8F0;border-radius:8px;padding:1px 8px;"));
+    return p;
+}
+
+QString flagLabel(const QString &flag)
+{
+    for (const ProductFieldFlag &f : ProductCatalogService::fieldFlags())
+        if (f.value == flag)
+            return f.label;
+    return flag;
+}
+
+} // namespace pm_ui
+
+ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("productMaster"));
+    m_live = new LiveState(this, this);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("productMasterContent"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(20, 16, 20, 80);
+    m_column->setSpacing(12);
+    PortalPageShell::Options o;
+    o.title = QStringLiteral("Product Master");
+    QPointer<ProductMasterScreen> self(this);
+    o.onRefresh = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->load();
+    };
+    QPointer<QWidget> guard(content);
+    o.builder = [guard](bool) -> QWidget * {
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        if (guard) {
+            if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
+                old->takeWidget();
+            scroll->setWidget(guard);
+        }
+        return scroll;
+    };
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new PortalPageShell(o, this));
+    m_addCategory = lm_look::button(QStringLiteral("Category"), QStringLiteral("add"), lm_look::brandBlue, true, this,
+                                    QStringLiteral("pmAddCategory"));
+    m_addCategory->raise();
+    connect(m_addCategory, &QPushButton::clicked, this, [this] { detach(addCategory()); });
+    render();
+    detach(load());
+}
+
+void ProductMasterScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_addCategory->adjustSize();
+    m_addCategory->move(width() - m_addCategory->width() - 24, height() - m_addCategory->height() - 24);
+    m_addCategory->raise();
+}
+
+void ProductMasterScreen::toast(const QString &text, bool error)
+{
+    if (!m_live->isLive())
+        return;
+    SnackBar::Options o;
+    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
+    o.durationMs = error ? 6000 : 3000;
+    SnackBar::show(this, text, o);
+}
+
+QCoro::Task<> ProductMasterScreen::load()
+{
+    QPointer<ProductMasterScreen> self(this);
+    const quint64 request = ++m_request;
+    m_loading = true;
+    m_error.clear();
+    render();
+    std::optional<QList<CatalogCategoryRow>> got;
+    QString failure;
+    try {
+        QCoro::Task<QList<CatalogCategoryRow>> fetching = ProductCatalogService::fetchAdminTree();
+        QList<CatalogCategoryRow> rows = co_await std::move(fetching);
+        got = std::move(rows);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !m_live->isLive() || request != m_request)
+        co_return;
+    if (got)
+        m_rows = std::move(*got);
+    else
+        m_error = AppError::userText(failure.isEmpty() ? QStringLiteral("Could not load the catalogue.") : failure);
+    m_loading = false;
+    render();
+    emit loaded();
+}
+
+QCoro::Task<bool> ProductMasterScreen::run(std::function<QCoro::Task<>()> change, QString successText)
+{
+    if (m_busy)
+        co_return false;
+    QPointer<ProductMasterScreen> self(this);
+    m_busy = true;
+    render();
+    QString failure;
+    bool done = false;
+    try {
+        QCoro::Task<> changing = change();
+        co_await std::move(changing);
+        done = true;
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !m_live->isLive())
+        co_return done;
+    if (done) {
+        toast(successText, false);
+        co_await load();
+    } else {
+        toast(AppError::userText(failure), true);
+    }
+    if (self) {
+        m_busy = false;
+        render();
+    }
+    co_return done;
+}
+
+QCoro::Task<std::optional<ProductUsage>> ProductMasterScreen::usageOrNull(qint64 productId)
+{
+    QString failure;
+    std::optional<ProductUsage> got;
+    try {
+        QCoro::Task<ProductUsage> asking = ProductCatalogService::usage(productId);
+        ProductUsage u = co_await std::move(asking);
+        got = u;
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!got)
+        toast(AppError::userText(failure), true);
+    co_return got;
+}
+
+QCoro::Task<> ProductMasterScreen::addCategory()
+{
+    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
+        this, QStringLiteral("New category"),
+        {{QStringLiteral("Name"), {}, QStringLiteral("What everyone reads")},
+         {QStringLiteral("Code"), {}, QStringLiteral("Stored on records. Letters and _ only"), true}},
+        QStringLiteral("A group of product lines -- what the picker shows as a heading."), QStringLiteral("Add"));
+    const std::optional<QStringList> got = co_await std::move(asking);
+    if (!got)
+        co_return;
+    const QString name = got->at(0), code = got->at(1);
+    QCoro::Task<bool> running = run([code, name] { return ProductCatalogService::createCategory(code, name); },
+                                    name + QStringLiteral(" added"));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::renameCategory(CatalogCategoryRow row)
+{
+    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
+        this, QStringLiteral("Rename category"), {{QStringLiteral("Name"), row.label, {}}},
+        QStringLiteral("Only the wording changes -- nothing stored is touched."), QStringLiteral("Save"));
+    const std::optional<QStringList> got = co_await std::move(asking);
+    if (!got)
+        co_return;
+    const QString name = got->first();
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id, name] { return ProductCatalogService::updateCategory(id, {{QStringLiteral("label"), name}}); },
+                                    QStringLiteral("Renamed to ") + name);
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::toggleCategory(CatalogCategoryRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    const int live = row.activeProductCount();
+    if (row.isActive && live > 0) {
+        QCoro::Task<bool> asking = confirm_dialog::ask(
+            this, QStringLiteral("Switch off ") + row.label + QStringLiteral("?"),
+            QStringLiteral("This hides ") + QString::number(live) +
+                QStringLiteral(" product(s) across every platform under it from onboarding and lead forms app-wide, not just this one."),
+            QStringLiteral("Continue"));
+        const bool yes = co_await std::move(asking);
+        if (!self || !yes)
+            co_return;
+    }
+    const bool on = !row.isActive;
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id, on] { return ProductCatalogService::updateCategory(id, {{QStringLiteral("is_active"), on}}); },
+                                    row.label + (on ? QStringLiteral(" is being offered again") : QStringLiteral(" is no longer offered")));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::deleteCategory(CatalogCategoryRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    if (row.productCount() > 0) {
+        toast(row.label + QStringLiteral(" still holds ") + QString::number(row.productCount()) +
+                  QStringLiteral(" product(s). Move or delete them first, or switch the category off."),
+              true);
+        co_return;
+    }
+    QCoro::Task<bool> asking = confirm_dialog::ask(this, QStringLiteral("Delete ") + row.label + QStringLiteral("?"),
+                                                   QStringLiteral("It holds no products, so nothing is stored under it."),
+                                                   QStringLiteral("Continue"));
+    const bool yes = co_await std::move(asking);
+    if (!self || !yes)
+        co_return;
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id] { return ProductCatalogService::deleteCategory(id); }, row.label + QStringLiteral(" deleted"));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::addPlatform(CatalogCategoryRow category)
+{
+    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
+        this, QStringLiteral("New platform in ") + category.label,
+        {{QStringLiteral("Name"), {}, QStringLiteral("What everyone reads")},
+         {QStringLiteral("Code"), {}, QStringLiteral("Stored on records. Letters and _ only"), true}},
+        QStringLiteral("The house that issues the account code -- RIDAV, another brokerage house, or Kestrom. Add one "
+                       "only when the same product is sold on more than one of them."),
+        QStringLiteral("Add"));
+    const std::optional<QStringList> got = co_await std::move(asking);
+    if (!got)
+        co_return;
+    const QString name = got->at(0), code = got->at(1);
+    const qint64 id = category.id;
+    QCoro::Task<bool> running = run([id, code, name] { return ProductCatalogService::createPlatform(id, code, name); },
+                                    name + QStringLiteral(" added"));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::renamePlatform(CatalogPlatformRow row)
+{
+    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
+        this, QStringLiteral("Rename platform"), {{QStringLiteral("Name"), row.label, {}}},
+        QStringLiteral("Its products read as \"<name> <product>\" everywhere."), QStringLiteral("Save"));
+    const std::optional<QStringList> got = co_await std::move(asking);
+    if (!got)
+        co_return;
+    const QString name = got->first();
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id, name] { return ProductCatalogService::updatePlatform(id, {{QStringLiteral("label"), name}}); },
+                                    QStringLiteral("Renamed to ") + name);
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::togglePlatform(CatalogPlatformRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    const int live = row.activeProductCount();
+    if (row.isActive && live > 0) {
+        QCoro::Task<bool> asking = confirm_dialog::ask(
+            this, QStringLiteral("Switch off ") + row.label + QStringLiteral("?"),
+            QStringLiteral("This hides ") + QString::number(live) +
+                QStringLiteral(" product(s) from onboarding and lead forms app-wide, not just this one."),
+            QStringLiteral("Continue"));
+        const bool yes = co_await std::move(asking);
+        if (!self || !yes)
+            co_return;
+    }
+    const bool on = !row.isActive;
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id, on] { return ProductCatalogService::updatePlatform(id, {{QStringLiteral("is_active"), on}}); },
+                                    row.label + (on ? QStringLiteral(" is being offered again")
+                                                    : QStringLiteral(" and its products are no longer offered")));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::deletePlatform(CatalogPlatformRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    if (!row.products.isEmpty()) {
+        toast(row.label + QStringLiteral(" still holds ") + QString::number(row.products.size()) +
+                  QStringLiteral(" product(s). Move or delete them first, or switch it off."),
+              true);
+        co_return;
+    }
+    QCoro::Task<bool> asking = confirm_dialog::ask(this, QStringLiteral("Delete ") + row.label + QStringLiteral("?"),
+                                                   QStringLiteral("It holds no products."), QStringLiteral("Continue"));
+    const bool yes = co_await std::move(asking);
+    if (!self || !yes)
+        co_return;
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id] { return ProductCatalogService::deletePlatform(id); }, row.label + QStringLiteral(" deleted"));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::addProduct(CatalogPlatformRow platform)
+{
+    QString flag;
+    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
+        this, platform.code.isEmpty() ? QStringLiteral("New product") : QStringLiteral("New ") + platform.label + QStringLiteral(" product"),
+        {{QStringLiteral("Name"), {}, QStringLiteral("Shown on every chip, screen and download")},
+         {QStringLiteral("Code"), {}, QStringLiteral("Stored on records. Letters and _ only"), true}},
+        {}, QStringLiteral("Save"), ProductCatalogService::fieldFlags(), {}, &flag);
+    const std::optional<QStringList> got = co_await std::move(asking);
+    if (!got)
+        co_return;
+    const QString name = got->at(0), code = got->at(1);
+    const qint64 id = platform.id;
+    QCoro::Task<bool> running = run([id, code, name, flag] { return ProductCatalogService::createProduct(id, code, name, flag); },
+                                    name + QStringLiteral(" added -- every picker offers it now"));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::editProduct(CatalogProductRow row)
+{
+    QString flag;
+    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
+        this, QStringLiteral("Edit product"),
+        {{QStringLiteral("Name"), row.label, QStringLiteral("Shown on every chip, screen and download")},
+         {QStringLiteral("Code"), row.code, QStringLiteral("Use \"Change code\" -- it rewrites live records"), true, true}},
+        {}, QStringLiteral("Save"), ProductCatalogService::fieldFlags(), row.fieldFlag, &flag);
+    const std::optional<QStringList> got = co_await std::move(asking);
+    if (!got)
+        co_return;
+    const QString name = got->at(0);
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run(
+        [id, name, flag] { return ProductCatalogService::updateProduct(id, {{QStringLiteral("label"), name}, {QStringLiteral("field_flag"), flag}}); },
+        QStringLiteral("Saved -- ") + name + QStringLiteral(" reads that way everywhere now"));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::toggleProduct(CatalogProductRow row)
+{
+    const bool on = !row.isActive;
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run(
+        [id, on] { return ProductCatalogService::updateProduct(id, {{QStringLiteral("is_active"), on}}); },
+        row.label + (on ? QStringLiteral(" is being offered again")
+                        : QStringLiteral(" retired -- it is no longer offered, and records holding it still read correctly")));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::changeCode(CatalogProductRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    QCoro::Task<std::optional<ProductUsage>> asking = usageOrNull(row.id);
+    const std::optional<ProductUsage> usage = co_await std::move(asking);
+    if (!self || !usage)
+        co_return;
+    const QString note = usage->total > 0
+                             ? usage->summary() + QStringLiteral(" hold this code. They will all be rewritten to the new one, in one go.")
+                             : QStringLiteral("Nothing holds this code yet, so this is just a rename.");
+    QCoro::Task<std::optional<QStringList>> typing = pm_ui::formDialog(
+        this, QStringLiteral("Change code"), {{QStringLiteral("Code"), row.code, {}, true}},
+        QStringLiteral("The code is what every record stores -- it is not shown to anyone. ") + note, QStringLiteral("Save"));
+    const std::optional<QStringList> got = co_await std::move(typing);
+    if (!self || !got || got->first().isEmpty() || got->first() == row.code)
+        co_return;
+    const QString code = got->first();
+    QCoro::Task<bool> confirming = confirm_dialog::ask(
+        this, QStringLiteral("Change ") + row.code + QStringLiteral(" to ") + code.toUpper() + QStringLiteral("?"),
+        usage->total > 0 ? usage->summary() + QStringLiteral(" will be rewritten. This cannot be undone from here -- changing it back is another rewrite.")
+                         : QStringLiteral("Nothing stored has to change."),
+        QStringLiteral("Continue"));
+    const bool yes = co_await std::move(confirming);
+    if (!self || !yes)
+        co_return;
+    const qint64 id = row.id;
+    QCoro::Task<bool> running = run([id, code] { return ProductCatalogService::updateProduct(id, {{QStringLiteral("code"), code}}); },
+                                    QStringLiteral("Code changed to ") + code.toUpper());
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::showUsage(CatalogProductRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    QCoro::Task<std::optional<ProductUsage>> asking = usageOrNull(row.id);
+    const std::optional<ProductUsage> usage = co_await std::move(asking);
+    if (!self || !usage)
+        co_return;
+    QString text;
+    if (usage->total == 0) {
+        text = QStringLiteral("Nothing holds this product yet.");
+    } else {
+        text = QStringLiteral("Held by:\n");
+        for (const auto &[kind, n] : usage->counts)
+            text += QStringLiteral("\n  ·  ") + QString::number(n) + QLatin1Char(' ') + kind.toLower();
+    }
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("productUsageDialog"));
+    auto *col = new QVBoxLayout(dialog);
+    col->setContentsMargins(20, 18, 20, 14);
+    const QString title = ProductOptions::fullLabel(row.code);
+    col->addWidget(lm_look::label(title.isEmpty() ? row.label : title, lm_look::display(16), lm_look::ink, dialog));
+    auto *body = lm_look::label(text, lm_look::ui(13), lm_look::ink, dialog, QStringLiteral("usageText"));
+    body->setWordWrap(true);
+    col->addWidget(body);
+    auto *close = lm_look::button(QStringLiteral("Close"), QString(), lm_look::brandBlue, false, dialog, QStringLiteral("usageClose"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    col->addWidget(close, 0, Qt::AlignRight);
+    QCoro::Task<int> running = dialog_run::run(dialog, this);
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::deleteProduct(CatalogProductRow row)
+{
+    QPointer<ProductMasterScreen> self(this);
+    QCoro::Task<std::optional<ProductUsage>> asking = usageOrNull(row.id);
+    const std::optional<ProductUsage> usage = co_await std::move(asking);
+    if (!self || !usage)
+        co_return;
+    const qint64 id = row.id;
+    if (usage->canDelete) {
+        QCoro::Task<bool> confirming = confirm_dialog::ask(this, QStringLiteral("Delete ") + row.label + QStringLiteral("?"),
+                                                           QStringLiteral("Nothing holds this code, so nothing is lost."),
+                                                           QStringLiteral("Continue"));
+        const bool yes = co_await std::move(confirming);
+        if (!self || !yes)
+            co_return;
+        QCoro::Task<bool> running = run([id] { return ProductCatalogService::deleteProduct(id); }, row.label + QStringLiteral(" deleted"));
+        co_await std::move(running);
+        co_return;
+    }
+    // In use: it can only be switched off.
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("productInUseDialog"));
+    auto *col = new QVBoxLayout(dialog);
+    col->setContentsMargins(20, 18, 20, 14);
+    col->addWidget(lm_look::label(row.label + QStringLiteral(" is in use"), lm_look::display(16), lm_look::ink, dialog));
+    auto *body = lm_look::label(usage->summary() + QStringLiteral(" hold this product.\n\nDeleting it would leave them holding a code "
+                                                                  "nothing can name. Switch it off instead: it stops being offered, "
+                                                                  "and every one of those records keeps reading correctly."),
+                                lm_look::ui(13), lm_look::ink, dialog);
+    body->setWordWrap(true);
+    col->addWidget(body);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *close = lm_look::textButton(QStringLiteral("Close"), lm_look::muted, dialog, QStringLiteral("inUseClose"));
+    auto *off = lm_look::button(QStringLiteral("Switch off"), QString(), lm_look::brandBlue, true, dialog, QStringLiteral("inUseSwitchOff"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(off, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(close);
+    buttons->addWidget(off);
+    col->addLayout(buttons);
+    QCoro::Task<int> showing = dialog_run::run(dialog, this);
+    const int result = co_await std::move(showing);
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    QCoro::Task<bool> running = run([id] { return ProductCatalogService::updateProduct(id, {{QStringLiteral("is_active"), false}}); },
+                                    row.label + QStringLiteral(" retired"));
+    co_await std::move(running);
+}
+
+void ProductMasterScreen::render()
+{
+    layout_clear::clear(m_column);
+    QWidget *host = m_column->parentWidget();
+    const bool manage = ProductCatalogService::canManage();
+    m_addCategory->setVisible(manage);
+    m_addCategory->setEnabled(!m_busy);
+    m_addCategory->raise();
+    if (m_loading) {
+        m_column->addWidget(new AppLoader(40, {}, host), 0, Qt::AlignHCenter);
+        m_column->addStretch(1);
+        return;
+    }
+    if (!m_error.isEmpty()) {
+        m_column->addWidget(lm_look::label(QStringLiteral("☁ ") + m_error, lm_look::ui(13.5, 600), lm_look::red, host,
+                                           QStringLiteral("pmError")),
+                            0, Qt::AlignHCenter);
+        auto *again = lm_look::button(QStringLiteral("Try again"), QString(), lm_look::brandBlue, false, host,
+                                      QStringLiteral("pmTryAgain"));
+        connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
+        m_column->addWidget(again, 0, Qt::AlignHCenter);
+        m_column->addStretch(1);
+        return;
+    }
+    if (m_rows.isEmpty()) {
+        m_column->addWidget(lm_look::label(QStringLiteral("📦 No products yet. Add a category to start."), lm_look::ui(13.5),
+                                           lm_look::muted, host),
+                            0, Qt::AlignHCenter);
+        m_column->addStretch(1);
+        return;
+    }
+    auto *intro = new QFrame(host);
+    intro->setObjectName(QStringLiteral("pmIntro"));
+    intro->setStyleSheet(QStringLiteral("QFrame#pmIntro{background:#EFF6FF;border:1px solid #BFDBFE;border-radius:12px;}"));
+    auto *ic = new QVBoxLayout(intro);
+    ic->setContentsMargins(14, 10, 14, 10);
+    const auto introLine = [&](const QString &t, qreal size) {
+        auto *l = lm_look::label(t, lm_look::ui(size), lm_look::ink, intro);
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+        ic->addWidget(l);
+    };
+    if (manage) {
+        introLine(QStringLiteral("This list is what every product picker, approval screen and download in the CRM offers. A "
+                                 "change here shows up everywhere immediately."),
+                  13);
+        introLine(QStringLiteral("Switching a product OFF stops it being offered but keeps every record that already holds it "
+                                 "readable. That is the safe way to retire something -- deleting is only offered when nothing "
+                                 "holds it at all."),
+                  11.5);
+    } else {
+        introLine(QStringLiteral("This is the product list the whole CRM reads from. You can see it here; changing it needs the "
+                                 "Manage Products permission."),
+                  13);
+    }
+    m_column->addWidget(intro);
+    for (const CatalogCategoryRow &c : m_rows)
+        m_column->addWidget(categoryCard(c, host));
+    m_column->addStretch(1);
+}
+
+QWidget *ProductMasterScreen::categoryCard(const CatalogCategoryRow &c, QWidget *parent)
+{
+    const bool manage = ProductCatalogService::canManage();
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("pmCategory"));
+    card->setProperty("categoryId", c.id);
+    card->setStyleSheet(QStringLiteral("QFrame#pmCategory{background:white;border:1px solid #E2E8F0;border-radius:16px;}"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 12, 16, 12);
+    const auto menuButton = [&](QWidget *owner, const QList<QPair<QString, std::function<void()>>> &items) {
+        auto *b = new QToolButton(owner);
+        b->setObjectName(QStringLiteral("pmMenu"));
+        b->setText(QStringLiteral("⋮"));
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setEnabled(!m_busy);
+        b->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:2px 8px;}QToolButton::menu-indicator{image:none;}"));
+        auto *menu = new QMenu(b);
+        for (const auto &[text, act] : items)
+            menu->addAction(text, act);
+        b->setMenu(menu);
+        return b;
+    };
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lm_look::label(c.label, lm_look::ui(14.5, 700), lm_look::ink, card));
+    if (!c.isActive)
+        titleRow->addWidget(pm_ui::offPill(card));
+    titleRow->addStretch(1);
+    titles->addLayout(titleRow);
+    titles->addWidget(lm_look::label(c.code, lm_look::ui(11.5), lm_look::muted, card));
+    head->addLayout(titles, 1);
+    if (manage)
+        head->addWidget(menuButton(card, {{QStringLiteral("Rename"), [this, c] { detach(renameCategory(c)); }},
+                                          {c.isActive ? QStringLiteral("Switch off") : QStringLiteral("Switch on"),
+                                           [this, c] { detach(toggleCategory(c)); }},
+                                          {QStringLiteral("Delete"), [this, c] { detach(deleteCategory(c)); }}}));
+    col->addLayout(head);
+    auto *rule = new QFrame(card);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+    col->addWidget(rule);
+    for (const CatalogPlatformRow &p : c.platforms) {
+        const bool named = !p.code.isEmpty();
+        const int indent = named ? 28 : 8;
+        if (named) {
+            auto *ph = new QHBoxLayout;
+            ph->addWidget(lm_look::label(QStringLiteral("🏦 ") + p.label, lm_look::ui(13, 700), lm_look::ink, card));
+            ph->addWidget(lm_look::label(p.code, lm_look::ui(11), lm_look::muted, card));
+            if (!p.isActive)
+                ph->addWidget(pm_ui::offPill(card));
+            ph->addStretch(1);
+            if (manage)
+                ph->addWidget(menuButton(card, {{QStringLiteral("Rename"), [this, p] { detach(renamePlatform(p)); }},
+                                                {p.isActive ? QStringLiteral("Switch off") : QStringLiteral("Switch on"),
+                                                 [this, p] { detach(togglePlatform(p)); }},
+                                                {QStringLiteral("Delete"), [this, p] { detach(deletePlatform(p)); }}}));
+            col->addLayout(ph);
+        }
+        for (const CatalogProductRow &r : p.products) {
+            const bool live = r.isActive && p.isActive;
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(indent, 0, 0, 0);
+            row->addWidget(lm_look::label(live ? QStringLiteral("✔") : QStringLiteral("⏹"), lm_look::ui(13, 700),
+                                          live ? lm_look::green : lm_look::faint, card));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            const QString full = ProductOptions::fullLabel(r.code);
+            texts->addWidget(lm_look::label(full.isEmpty() ? r.label : full, lm_look::ui(13, 600),
+                                            live ? lm_look::ink : lm_look::faint, card, QStringLiteral("pmProductTitle")));
+            texts->addWidget(lm_look::label(r.code + (r.fieldFlag.isEmpty() ? QString() : QStringLiteral("  ·  ") + pm_ui::flagLabel(r.fieldFlag)),
+                                            lm_look::ui(11.5), lm_look::muted, card));
+            row->addLayout(texts, 1);
+            if (manage)
+                row->addWidget(menuButton(card, {{QStringLiteral("Edit"), [this, r] { detach(editProduct(r)); }},
+                                                 {r.isActive ? QStringLiteral("Switch off (retire)") : QStringLiteral("Switch on"),
+                                                  [this, r] { detach(toggleProduct(r)); }},
+                                                 {QStringLiteral("Change code"), [this, r] { detach(changeCode(r)); }},
+                                                 {QStringLiteral("Where is it used?"), [this, r] { detach(showUsage(r)); }},
+                                                 {QStringLiteral("Delete"), [this, r] { detach(deleteProduct(r)); }}}));
+            col->addLayout(row);
+        }
+        if (manage) {
+            auto *add = lm_look::textButton(named ? QStringLiteral("+ Add ") + p.label + QStringLiteral(" product")
+                                                  : QStringLiteral("+ Add product"),
+                                            lm_look::brandBlue, card, QStringLiteral("pmAddProduct"));
+            add->setEnabled(!m_busy);
+            connect(add, &QPushButton::clicked, this, [this, p] { detach(addProduct(p)); });
+            auto *addRow = new QHBoxLayout;
+            addRow->setContentsMargins(indent, 0, 0, 0);
+            addRow->addWidget(add);
+            addRow->addStretch(1);
+            col->addLayout(addRow);
+        }
+    }
+    if (manage) {
+        auto *addPlat = lm_look::textButton(QStringLiteral("+ Add platform"), lm_look::brandBlue, card, QStringLiteral("pmAddPlatform"));
+        addPlat->setEnabled(!m_busy);
+        connect(addPlat, &QPushButton::clicked, this, [this, c] { detach(addPlatform(c)); });
+        col->addWidget(addPlat, 0, Qt::AlignLeft);
+    }
+    return card;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// "Product Master": the product catalogue's categories, platforms and products, created,
+// renamed, switched off or on, recoded and deleted by those with the management right. A
+// change reaches every picker of the application at once through the catalogue service.
+
+#include "features/leads/models/product_catalog_rows.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QPushButton;
+class QVBoxLayout;
+
+class ProductMasterScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProductMasterScreen(QWidget *parent = nullptr);
+
+    QCoro::Task<> load();
+    bool isLoading() const { return m_loading; }
+    bool isBusy() const { return m_busy; }
+    QString errorText() const { return m_error; }
+    const QList<CatalogCategoryRow> &categories() const { return m_rows; }
+
+    QCoro::Task<> addCategory();
+    QCoro::Task<> renameCategory(CatalogCategoryRow row);
+    QCoro::Task<> toggleCategory(CatalogCategoryRow row);
+    QCoro::Task<> deleteCategory(CatalogCategoryRow row);
+    QCoro::Task<> addPlatform(CatalogCategoryRow category);
+    QCoro::Task<> renamePlatform(CatalogPlatformRow row);
+    QCoro::Task<> togglePlatform(CatalogPlatformRow row);
+    QCoro::Task<> deletePlatform(CatalogPlatformRow row);
+    QCoro::Task<> addProduct(CatalogPlatformRow platform);
+    QCoro::Task<> editProduct(CatalogProductRow row);
+    QCoro::Task<> toggleProduct(CatalogProductRow row);
+    QCoro::Task<> changeCode(CatalogProductRow row);
+    QCoro::Task<> showUsage(CatalogProductRow row);
+    QCoro::Task<> deleteProduct(CatalogProductRow row);
+
+    // Runs one change at a time: a second one while busy is ignored (false).
+    QCoro::Task<bool> run(std::function<QCoro::Task<>()> change, QString successText);
+
+signals:
+    void loaded();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    QWidget *categoryCard(const CatalogCategoryRow &c, QWidget *parent);
+    QCoro::Task<std::optional<ProductUsage>> usageOrNull(qint64 productId);
+    void toast(const QString &text, bool error);
+
+    LiveState *m_live = nullptr;
+    QList<CatalogCategoryRow> m_rows;
+    bool m_loading = true;
+    bool m_busy = false;
+    QString m_error;
+    QVBoxLayout *m_column = nullptr;
+    QPushButton *m_addCategory = nullptr;
+    quint64 m_request = 0;
+};

@@ -1,0 +1,129 @@
+#include "features/lms_dashboards/widgets/broadcast_banner.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/widgets/snack_bar.h"
+#include "features/lead_meetings/widgets/lead_meetings_look.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+BroadcastBanner::BroadcastBanner(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("broadcastBanner"));
+    m_live = new LiveState(this, this);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    detach(load());
+}
+
+BroadcastBanner::Skin BroadcastBanner::skinFor(const QString &priority)
+{
+    if (priority == u"HIGH")
+        return {0xFFB91C1C, 0xFFFEF2F2, 0xFFFECACA, QStringLiteral("!")};
+    if (priority == u"LOW")
+        return {0xFF475569, 0xFFF8FAFC, 0xFFE2E8F0, QStringLiteral("📢")};
+    return {0xFF1D4ED8, 0xFFEFF6FF, 0xFFBFDBFE, QStringLiteral("📣")};
+}
+
+QCoro::Task<> BroadcastBanner::load()
+{
+    QPointer<BroadcastBanner> self(this);
+    QCoro::Task<std::optional<Broadcast>> asking = BroadcastService::active();
+    std::optional<Broadcast> got = co_await std::move(asking);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_active = std::move(got);
+    rebuild();
+    emit loaded();
+}
+
+QCoro::Task<> BroadcastBanner::dismiss()
+{
+    if (!m_active || m_dismissing)
+        co_return;
+    QPointer<BroadcastBanner> self(this);
+    m_dismissing = true;
+    if (m_close)
+        m_close->setEnabled(false);
+    QCoro::Task<bool> marking = BroadcastService::dismiss(m_active->id);
+    const bool taken = co_await std::move(marking);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_dismissing = false;
+    if (taken) {
+        m_active.reset();
+        rebuild();
+        emit dismissed();
+        co_return;
+    }
+    // Not taken: it would come back on the next load, so it stays with a word why.
+    if (m_close)
+        m_close->setEnabled(true);
+    SnackBar::show(this, QStringLiteral("Could not dismiss the announcement. Try again."),
+                   SnackBar::Kind::Error);
+}
+
+void BroadcastBanner::rebuild()
+{
+    m_close = nullptr;
+    while (QLayoutItem *item = layout()->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (!m_active) {
+        setFixedHeight(0);
+        hide();
+        return;
+    }
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    show();
+    const Skin skin = skinFor(m_active->priority);
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("broadcastCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#broadcastCard{background:%1;border:1px solid %2;"
+                                       "border-radius:16px;}")
+                            .arg(lm_look::css(skin.background), lm_look::css(skin.border)));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 14, 10, 14);
+    row->setSpacing(12);
+    auto *icon = lm_look::label(skin.icon, lm_look::ui(16, 800), skin.accent, card);
+    icon->setFixedSize(36, 36);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;border:none;")
+                            .arg(lm_look::css(skin.accent, 0.1)));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto *title = lm_look::label(m_active->title, lm_look::ui(14, 700), skin.accent, card,
+                                 QStringLiteral("broadcastTitle"));
+    title->setWordWrap(true);
+    auto *message = lm_look::label(m_active->message, lm_look::ui(13, 500), 0xFF334155, card,
+                                   QStringLiteral("broadcastMessage"));
+    message->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+    message->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+    texts->addWidget(title);
+    texts->addWidget(message);
+    row->addLayout(texts, 1);
+    m_close = new QToolButton(card);
+    m_close->setObjectName(QStringLiteral("broadcastDismiss"));
+    m_close->setText(QStringLiteral("✕"));
+    m_close->setToolTip(QStringLiteral("Dismiss"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;color:%1;"
+                                          "font-size:14px;padding:4px;}")
+                               .arg(lm_look::css(skin.accent)));
+    connect(m_close, &QToolButton::clicked, this, [this] { detach(dismiss()); });
+    row->addWidget(m_close, 0, Qt::AlignTop);
+    layout()->addWidget(card);
+}

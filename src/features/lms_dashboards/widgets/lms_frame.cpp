@@ -1,0 +1,28 @@
+#include "features/lms_dashboards/widgets/lms_frame.h"
+
+#include "features/shell/widgets/portal_page_shell.h"
+
+namespace lms_frame_impl {
+lms_frame::Factory &factory()
+{
+    static lms_frame::Factory f;
+    return f;
+}
+} // namespace lms_frame_impl
+
+void lms_frame::setFactory(Factory factory)
+{
+    lms_frame_impl::factory() = std::move(factory);
+}
+
+QWidget *lms_frame::make(const Options &options, QWidget *parent)
+{
+    if (lms_frame_impl::factory())
+        return lms_frame_impl::factory()(options, parent);
+    PortalPageShell::Options o;
+    o.title = options.title;
+    o.builder = options.builder;
+    o.onRefresh = options.onRefresh;
+    o.showCategoryBar = options.showCategoryBar;
+    return PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, o, parent);
+}

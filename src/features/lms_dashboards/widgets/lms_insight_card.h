@@ -1,0 +1,52 @@
+#pragma once
+
+// "AI Insights" of the LMS home: the server's summary of the user's pipeline for a chosen
+// period, six figures, the per-person breakdown when sent, and the link to the role dashboard.
+// A failed first load hides the card; a failed later load keeps the previous answer.
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+class LmsInsightCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LmsInsightCard(QWidget *parent = nullptr);
+
+    QCoro::Task<> load(bool refresh = false);
+    void selectPeriod(const QString &period);
+    QCoro::Task<> openFullDashboard();
+
+    QString period() const { return m_period; }
+    QString role() const { return m_role; }
+    bool isLoading() const { return m_loading; }
+    const std::optional<QJsonObject> &data() const { return m_data; }
+    QString subtitle() const;
+    QString headlineText() const;
+    // "+ more on the full dashboard" etc. are part of the shown rows.
+    QStringList figureTexts() const;
+    static QStringList periods();
+
+signals:
+    void loaded();
+
+private:
+    void rebuild();
+
+    LiveState *m_live = nullptr;
+    QString m_period = QStringLiteral("month");
+    QString m_role = QStringLiteral("USER");
+    bool m_loading = true;
+    std::optional<QJsonObject> m_data;
+    quint64 m_request = 0;
+    QVBoxLayout *m_body = nullptr;
+};

@@ -1,0 +1,152 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+const QString kLmsdFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+QDate lmsdToday()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+}
+} // namespace
+
+// The LMS dashboards of the development backend are worked out from their records: the KPIs,
+// breakdowns and the calendar agree with the rows each role may see, and the writes
+// (broadcasts, their dismissal, targets) show in the reads.
+class TstDevServerLmsDashboards : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer ask(const QByteArray &method, const QString &path, const QByteArray &user, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setRawHeader("Authorization", bearerFor(user));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return QCoro::waitFor(send(m_nam, request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
+    }
+    QJsonObject object(const QByteArray &method, const QString &path, const QByteArray &user, const QJsonObject &body = {})
+    {
+        return QJsonDocument::fromJson(ask(method, path, user, body).body).object();
+    }
+    QJsonArray array(const QString &path, const QByteArray &user)
+    {
+        return QJsonDocument::fromJson(ask("GET", path, user).body).array();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kLmsdFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void figuresAgreeByRole()
+    {
+        int previousOpen = -1;
+        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("crm.multi"), QByteArray("root.admin")}) {
+            const QJsonObject k = object("GET", "/api/dashboard/kpis/", user);
+            const QJsonObject p = object("GET", "/api/pipeline/", user).value("pipeline").toObject();
+            QCOMPARE(k.value("pipeline_open").toInt(), p.value("new").toInt() + p.value("follow_up").toInt());
+            QCOMPARE(k.value("pipeline_won").toInt(), p.value("won").toInt());
+            QCOMPARE(k.value("pipeline_lost").toInt(), p.value("lost").toInt());
+            const QJsonObject page = object("GET", "/api/dashboard/pipeline/", user);
+            QCOMPARE(page.value("pipeline").toObject(), p);
+            // A wider role sees at least as much.
+            QVERIFY(k.value("pipeline_open").toInt() >= previousOpen);
+            previousOpen = k.value("pipeline_open").toInt();
+        }
+    }
+
+    void calendarCountsItsEntries()
+    {
+        const QString month = lmsdToday().toString("yyyy-MM");
+        const QJsonObject cal = object("GET", "/api/dashboard/calendar/?month=" + month, "root.admin");
+        int followUps = 0, meetings = 0;
+        for (const QJsonValue &v : cal.value("calendar").toArray()) {
+            QVERIFY(v.toObject().value("date").toString().startsWith(month));
+            followUps += v.toObject().value("followups").toInt();
+            meetings += v.toObject().value("meetings").toInt();
+        }
+        QVERIFY(followUps + meetings > 0);
+        const QJsonObject s = cal.value("summary").toObject();
+        QVERIFY(s.value("followups").toObject().contains("this_week"));
+        const QJsonObject own = object("GET", "/api/dashboard/calendar/?month=" + month, "lms.officer");
+        QVERIFY(own.value("calendar").toArray().size() <= cal.value("calendar").toArray().size());
+    }
+
+    void broadcastReachesTheBannerUntilDismissed()
+    {
+        QCOMPARE(ask("POST", "/api/crm/broadcast/", "lms.officer", {{"title", "x"}, {"message", "y"}}).status, 403);
+        const Answer sent = ask("POST", "/api/crm/broadcast/", "root.admin",
+                                {{"title", "Holiday"}, {"message", "Office shut on Monday"}, {"priority", "LOW"}});
+        QCOMPARE(sent.status, 201);
+        const QJsonObject created = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(array("/api/crm/broadcast/", "root.admin").first().toObject().value("id"), created.value("id"));
+        const QJsonObject banner = object("GET", "/api/crm/broadcast/active/", "lms.officer").value("broadcast").toObject();
+        QCOMPARE(banner.value("title").toString(), QStringLiteral("Holiday"));
+        QCOMPARE(ask("POST", QString("/api/crm/notifications/%1/read/").arg(banner.value("id").toInt()), "lms.officer").status, 200);
+        QVERIFY(object("GET", "/api/crm/broadcast/active/", "lms.officer").value("broadcast").isNull());
+        QCOMPARE(array("/api/crm/broadcast/", "root.admin").first().toObject().value("read_count").toInt(), 1);
+        // Another user still sees it.
+        QVERIFY(object("GET", "/api/crm/broadcast/active/", "exec.meera").value("broadcast").isObject());
+        QCOMPARE(ask("DELETE", QString("/api/crm/broadcast/%1/").arg(created.value("id").toInt()), "root.admin").status, 200);
+    }
+
+    void targetsAreSavedForTheirPeople()
+    {
+        const QDate today = lmsdToday();
+        const QString month = QString("/api/targets/?year=%1&month=%2").arg(today.year()).arg(today.month());
+        const QJsonArray people = array("/api/targets/assignees/", "crm.multi");
+        QCOMPARE(people.size(), 2);
+        const int before = array(month, "crm.multi").size();
+        const Answer saved = ask("POST", "/api/targets/", "crm.multi",
+                                 {{"assignee", 31}, {"year", today.year()}, {"month", today.month()}, {"metric", "AMOUNT"}, {"target_value", 1000}});
+        QVERIFY(saved.status == 200 || saved.status == 201);
+        QCOMPARE(array(month, "crm.multi").size(), before + 1);
+        QCOMPARE(ask("POST", "/api/targets/", "crm.multi",
+                     {{"assignee", 32}, {"year", today.year()}, {"month", today.month()}, {"metric", "AMOUNT"}}).status, 403);
+        const qint64 id = QJsonDocument::fromJson(saved.body).object().value("id").toInteger();
+        QCOMPARE(ask("DELETE", QString("/api/targets/%1/").arg(id), "crm.multi").status, 204);
+        QCOMPARE(array(month, "crm.multi").size(), before);
+        // Remaining never below zero and counted from the rows for count targets.
+        for (const QJsonValue &v : array(month, "root.admin"))
+            QVERIFY(v.toObject().value("remaining").toDouble() >= 0);
+    }
+
+    void hierarchyAndActivityByRight()
+    {
+        const QJsonObject tl = object("GET", "/api/auth/admin/users-hierarchy/", "crm.multi");
+        QCOMPARE(tl.value("LMS").toArray().size(), 1); // only the leader's own team
+        QCOMPARE(tl.value("LMS").toArray().first().toObject().value("tl_name").toString(), QStringLiteral("crm.multi"));
+        QVERIFY(object("GET", "/api/auth/admin/users-hierarchy/", "root.admin").value("LMS").toArray().size() >= 2);
+        QCOMPARE(ask("GET", "/api/auth/activity/feed/?limit=100", "lms.officer").status, 403);
+        const QJsonObject page = object("GET", "/api/auth/activity/feed/?limit=100", "root.admin");
+        const QJsonArray rows = page.value("rows").toArray();
+        QVERIFY(rows.size() > 10);
+        QCOMPARE(rows.first().toObject().value("id").toInteger(), page.value("latest_id").toInteger());
+        const QJsonObject summary = object("GET", "/api/auth/activity/summary/", "root.admin");
+        int byCategory = 0;
+        const QJsonObject by = summary.value("last_24h").toObject().value("by_category").toObject();
+        for (auto it = by.begin(); it != by.end(); ++it)
+            byCategory += it.value().toInt();
+        QCOMPARE(byCategory, summary.value("last_24h").toObject().value("total").toInt());
+        const QJsonObject newer = object("GET", "/api/auth/activity/feed/?limit=100&since=7050", "root.admin");
+        QCOMPARE(newer.value("rows").toArray().first().toObject().value("id").toInteger(), 7051);
+    }
+};
+
+NORVANE_TEST(TstDevServerLmsDashboards)
+#include "tst_devserver_lms_dashboards.moc"

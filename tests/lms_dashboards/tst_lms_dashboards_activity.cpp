@@ -1,0 +1,239 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/widgets/asset_search_field.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
+#include "features/lms_dashboards/screens/activity_monitor_screen.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+QJsonObject activityJson(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+QJsonArray rowsFrom(qint64 first, int n, bool ascending)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i) {
+        const qint64 id = ascending ? first + i : first - i;
+        out.append(QJsonObject{{"id", id}, {"username", "asha"}, {"category", "VIEW"}, {"action", "Opened a lead"}});
+    }
+    return out;
+}
+
+ActivityRow rowWith(qint64 id)
+{
+    ActivityRow r;
+    r.id = id;
+    return r;
+}
+} // namespace
+
+// The activity recorder's records and client, and the live monitor.
+class TstLmsDashboardsActivity : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", "/api/auth/activity/summary/",
+                      FakeBackend::json(200, activityJson(R"({"online":[{"username":"asha","name":"Asha Rao"}],"last_24h":{"total":12,"errors":0}})")));
+        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void records()
+    {
+        const ActivityRow a = ActivityRow::fromJson(activityJson(R"({"id":4.9,"object_id":42,"category":"auth","status":399,"at":"nope"})"));
+        QCOMPARE(a.id, 4);
+        QCOMPARE(a.record(), QString());
+        QCOMPARE(activityCategoryOf(a.category).code, QStringLiteral("OTHER"));
+        QVERIFY(!a.failed());
+        QVERIFY(!a.at.isValid());
+        const ActivityRow b = ActivityRow::fromJson(activityJson(R"({"object_type":"lead","status":400,"at":"2026-03-01T10:00:00Z","extra":{"attributed_via":"signed link"}})"));
+        QCOMPARE(b.record(), QStringLiteral("lead"));
+        QVERIFY(b.failed());
+        QVERIFY(b.attributedViaLink());
+        QCOMPARE(b.at.toUTC(), QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+        bool failed = false;
+        try {
+            ActivityRow::fromJson(activityJson(R"({"id":"7"})"));
+        } catch (const AppError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        const ActivitySummary s = ActivitySummary::fromJson(activityJson(R"({"last_24h":{"by_category":{"5":2,"VIEW":null}},"recorder":{"enabled":null}})"));
+        QCOMPARE(s.byCategory.value("5"), 2);
+        QCOMPARE(s.byCategory.value("VIEW"), 0);
+        QVERIFY(s.enabled);
+        QCOMPARE(s.scope, QStringLiteral("actions"));
+        QCOMPARE(s.onlineMinutes, 15);
+        ActivityFilters f;
+        f.search = "   ";
+        QVERIFY(f.isEmpty());
+        QVERIFY(f.toQuery().isEmpty());
+    }
+
+    void clientQueriesAndErrors()
+    {
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}}));
+        ActivityFilters f;
+        f.category = "VIEW";
+        f.errorsOnly = true;
+        const ActivityPage page = await(ActivityRecorderService::feed(f, 1234));
+        QCOMPARE(page.latestId, 0);
+        const QUrlQuery q = m_backend->requests("GET", "/api/auth/activity/feed/").last().query;
+        QCOMPARE(q.toString(), QStringLiteral("category=VIEW&errors=1&limit=100&since=1234"));
+        await(ActivityRecorderService::feed({}, 0));
+        QVERIFY(!m_backend->requests("GET", "/api/auth/activity/feed/").last().query.hasQueryItem("since"));
+        QCOMPARE(ActivityRecorderService::errorFrom(418, R"({"detail":"Nope"})"), QStringLiteral("Nope"));
+        QCOMPARE(ActivityRecorderService::errorFrom(403, ""), QStringLiteral("Root access required."));
+        QCOMPARE(ActivityRecorderService::errorFrom(502, "<html></html>"), QStringLiteral("Request failed (502)"));
+    }
+
+    void componentTexts()
+    {
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+        const QList<QPair<double, QString>> ages{{4.9, "now"}, {59, "59s ago"}, {61, "1m ago"}, {3599, "59m ago"},
+                                                 {3600, "1h ago"}, {86399, "23h ago"}, {86400, "1d ago"}, {-600, "now"}};
+        for (const auto &[secs, text] : ages)
+            QCOMPARE(activity_monitor::ago(now.addMSecs(qint64(-secs * 1000)), now), text);
+        QCOMPARE(activity_monitor::ago({}, now), QString());
+        QCOMPARE(activity_monitor::displayName("", "   "), QStringLiteral("Not signed in"));
+        ActivitySummary s;
+        s.byCategory = {{"VIEW", 5}, {"AUTH", 5}, {"DELETE", 2}, {"ELSEWHERE", 9}};
+        const auto bars = activity_monitor::dayBars(s);
+        QCOMPARE(bars.size(), 3);
+        QCOMPARE(bars.at(0).first.label, QStringLiteral("Login"));
+        QCOMPARE(bars.at(1).first.label, QStringLiteral("Viewed"));
+        QCOMPARE(bars.at(2).first.label, QStringLiteral("Deleted"));
+        s.enabled = false;
+        s.dropped = 3;
+        QVERIFY(activity_monitor::recorderWarning(s).startsWith("Recording is switched off"));
+        QCOMPARE(activity_monitor::recorderFooter(s), QStringLiteral("0 rows stored  ·  kept 90 days"));
+        s.scope = "everything";
+        QVERIFY(activity_monitor::recorderFooter(s).endsWith("scope: everything"));
+    }
+
+    void pollKeepsTheNewest400()
+    {
+        QList<ActivityRow> rows;
+        for (int i = 0; i < 350; ++i)
+            rows.append(rowWith(1000 - i));
+        QList<ActivityRow> page;
+        for (int i = 0; i < 90; ++i)
+            page.append(rowWith(1001 + i)); // oldest first
+        const QList<ActivityRow> merged = activity_monitor::mergePoll(rows, page);
+        QCOMPARE(merged.size(), 400);
+        QCOMPARE(merged.first().id, 1090);
+        QCOMPARE(merged.at(89).id, 1001);
+        QCOMPARE(merged.at(90).id, 1000);
+        QCOMPARE(merged.last().id, 1000 - 309);
+    }
+
+    void monitorLoadsPollsAndTints()
+    {
+        m_backend->onSequence("GET", "/api/auth/activity/feed/",
+                              {FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(100, 3, false)}, {"latest_id", 100}}),
+                               FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(101, 3, true)}, {"latest_id", 103}}),
+                               FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 103}})});
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return s->summary().has_value(); }));
+        QCOMPARE(s->statTexts(), (QStringList{"12 ACTIONS · 24H", "1 ACTIVE NOW"}));
+        await(s->poll());
+        QCOMPARE(s->rows().first().id, 103);
+        QCOMPARE(s->rows().at(2).id, 101);
+        QCOMPARE(s->freshIds().size(), 3);
+        QCOMPARE(m_backend->requests("GET", "/api/auth/activity/feed/").at(1).query.queryItemValue("since"), QStringLiteral("100"));
+        await(s->poll());
+        QVERIFY(s->freshIds().isEmpty());
+        // Pausing stops polling; the person chip names the person.
+        s->toggleLive();
+        QVERIFY(!s->isLive());
+        s->pickPerson("asha");
+        QVERIFY(waitForText(s, "Only Asha Rao"));
+    }
+
+    void stalePollIsDroppedAndNoLatestIdLoadsWhole()
+    {
+        m_backend->on("GET", "/api/auth/activity/feed/", [](const RecordedRequest &r) {
+            if (r.query.hasQueryItem("since"))
+                return FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(51, 1, true)}, {"latest_id", 51}});
+            return FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(50, 2, false)}, {"latest_id", 50}});
+        });
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->isLoading(); }));
+        m_backend->hold("GET", "/api/auth/activity/feed/", [](const RecordedRequest &r) { return r.query.hasQueryItem("since"); });
+        bool polled = false;
+        QCoro::connect(s->poll(), s, [&] { polled = true; });
+        QVERIFY(m_backend->waitForHeld("GET", "/api/auth/activity/feed/", 1));
+        await(s->load()); // a full load overtakes the poll
+        m_backend->release("GET", "/api/auth/activity/feed/");
+        QVERIFY(waitUntil([&] { return polled; }));
+        QCOMPARE(s->rows().size(), 2);
+        QCOMPARE(s->rows().first().id, 50);
+
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(9, 1, false)}}));
+        await(s->load());
+        QCOMPARE(s->latestId(), 0);
+        const int before = m_backend->requests("GET", "/api/auth/activity/feed/").size();
+        await(s->poll());
+        const auto sent = m_backend->requests("GET", "/api/auth/activity/feed/");
+        QCOMPARE(sent.size(), before + 1);
+        QVERIFY(!sent.last().query.hasQueryItem("since"));
+    }
+
+    void typingSendsOneLoad()
+    {
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 1}}));
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->isLoading(); }));
+        const int before = m_backend->requests("GET", "/api/auth/activity/feed/").size();
+        auto *field = s->findChild<AssetSearchField *>("activitySearch");
+        for (const char *t : {"a", "as", "ash"}) {
+            field->lineEdit()->setText(QString::fromLatin1(t));
+            QTest::qWait(100);
+        }
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", "/api/auth/activity/feed/").size() > before; }));
+        QTest::qWait(500);
+        const auto sent = m_backend->requests("GET", "/api/auth/activity/feed/");
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(sent.last().query.queryItemValue("q"), QStringLiteral("ash"));
+        QVERIFY(waitForText(s, "Nothing matches"));
+    }
+
+    void refusedForNonRoot()
+    {
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(403, QJsonObject{}));
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(waitUntil([&] { return s->error().has_value(); }));
+        QCOMPARE(*s->error(), QStringLiteral("Root access required."));
+        QVERIFY(waitForText(s, "Root access required."));
+    }
+};
+
+NORVANE_TEST(TstLmsDashboardsActivity)
+#include "tst_lms_dashboards_activity.moc"

@@ -1,0 +1,174 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "core/session/token_storage.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
+#include "features/lms_dashboards/models/onboarding_list_model.h"
+#include "features/lms_dashboards/screens/lms_onboarding_screens.h"
+#include "features/lms_dashboards/screens/users_hierarchy_screen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+QJsonObject adminJson(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+LMSLead leadOf(qint64 id, const QString &name, const QString &phone, const QString &type)
+{
+    LMSLead l;
+    l.id = id;
+    l.name = name;
+    l.phone = phone;
+    l.clientType = type;
+    return l;
+}
+} // namespace
+
+// The users hierarchy and the LMS onboarding list and detail.
+class TstLmsDashboardsAdmin : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        QVERIFY(m_fx.open(QSize(1100, 900), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void hierarchyRules()
+    {
+        const QJsonObject h = adminJson(R"({
+            "LMS":[{"tl_name":"tl.one","users":[{"username":"asha"}]},{"tl_name":"tl.two","users":[{"username":"Ravi"}]}],
+            "CRM":[{"role":"ADMIN","users":[]},{"role":"SALES_MANAGER","users":[{"username":"x"}]}],
+            "admins":[{"username":"root"}]})");
+        using hierarchy_rules::shownGroups;
+        QCOMPARE(shownGroups(h, "LMS", QString("TL"), QString("tl.two"), "").size(), 1);
+        QCOMPARE(shownGroups(h, "CRM", QString("TL"), QString("tl.two"), "").size(), 2);
+        // Leader or member names, any case typed; a kept group keeps all its users.
+        QCOMPARE(shownGroups(h, "LMS", QString("ADMIN"), {}, "ravi").size(), 1);
+        QCOMPARE(shownGroups(h, "LMS", QString("ADMIN"), {}, "tl.").size(), 2);
+        QCOMPARE(shownGroups({}, "LMS", {}, {}, "").size(), 0);
+        QCOMPARE(hierarchy_rules::admins(h, QString("ADMIN")).size(), 1);
+        QVERIFY(hierarchy_rules::admins(h, QString("SALES")).isEmpty());
+        QCOMPARE(hierarchy_rules::roleTitle("ADMIN"), QStringLiteral("CRM Admin"));
+        QCOMPARE(hierarchy_rules::roleTitle("SALES_MANAGER"), QStringLiteral("SALES MANAGER"));
+    }
+
+    void hierarchyScreenKeepsItsViewOnFailure()
+    {
+        LoginRecord r;
+        r.accessToken = makeJwt(3600);
+        r.refreshToken = "x";
+        r.username = "crm.only";
+        r.crmRole = QStringLiteral("SALES_MANAGER");
+        await(TokenStorage::saveLogin(r));
+        m_backend->onSequence("GET", "/api/auth/admin/users-hierarchy/",
+                              {FakeBackend::json(200, adminJson(R"({"CRM":[{"role":"SALES_MANAGER","users":[{"username":"x"}]}]})")),
+                               FakeBackend::json(500, QJsonObject{})});
+        auto *s = m_fx.push<AdminUsersHierarchyScreen>(lms_dashboards_routes::hierarchy);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QCOMPARE(s->portal(), QStringLiteral("CRM"));
+        QVERIFY(waitForText(s, "SALES MANAGER"));
+        QVERIFY(!s->findChild<QWidget *>("hierarchyTab_LMS"));
+        await(s->loadHierarchy());
+        QVERIFY(m_fx.waitForSnack("Failed to load organization structure"));
+        QCOMPARE(s->shownGroups().size(), 1);
+        const auto sent = m_backend->requests("GET", "/api/auth/admin/users-hierarchy/").first();
+        QVERIFY(sent.header("Authorization").startsWith("Bearer "));
+    }
+
+    void onboardingFilterAndSearch()
+    {
+        const QList<LMSLead> leads{leadOf(1, "Rahul", "9812", "CLIENT"), leadOf(2, "Priya", "7098", "ASSOCIATE_CLIENT"),
+                                   leadOf(3, "Arun", "555", "associate_client"), leadOf(4, "Meera", "123", "ASSOCIATE_AS_CLIENT")};
+        QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "98"), (QList<int>{0, 1}));
+        QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "RA"), (QList<int>{0, 3}));
+        QCOMPARE(OnboardingListModel::filtered(leads, "ASSOCIATE_CLIENT", ""), (QList<int>{1}));
+        QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "").size(), 4);
+    }
+
+    void onboardingListLoadsAndOpens()
+    {
+        m_backend->on("GET", "/api/lms/onboarding-list/",
+                      FakeBackend::json(200, QJsonArray{adminJson(R"({"id":7,"name":"Rahul","phone":"98","client_type":"ASSOCIATE","assigned_tl":"tl.one"})")}));
+        m_backend->on("GET", "/api/lms/associate/7/",
+                      FakeBackend::json(200, adminJson(R"({"lead":{"name":"Rahul","phone":"98","email":null},"client":null,"associate":{"cml_file":"/media/cml.pdf","pan_file":""}})")));
+        auto *list = m_fx.push<LmsOnboardingListScreen>(lms_dashboards_routes::lmsOnboarding);
+        QVERIFY(list);
+        QCOMPARE(list->model()->shownCount(), 1);
+        list->setFilter("CLIENT");
+        QCOMPARE(list->model()->shownCount(), 0);
+        QVERIFY(waitForText(list, "No leads found"));
+        list->setFilter("ALL");
+        detach(list->openLead(0));
+        auto *detail = m_fx.waitForPage<LMSOnboardingDetailScreen>();
+        QVERIFY(detail);
+        QVERIFY(waitForText(detail, "Email: -"));
+        QCOMPARE(detail->findChild<QWidget *>("doc_cml_file")->findChild<QLabel *>("docState")->text(), QStringLiteral("Uploaded"));
+        QCOMPARE(detail->findChild<QWidget *>("doc_pan_card")->findChild<QLabel *>("docState")->text(), QStringLiteral("Not uploaded"));
+    }
+
+    void uploadsAreCheckedAndFailuresShown()
+    {
+        QVERIFY(m_dir.isValid());
+        const auto makeFile = [&](const QString &name, qint64 size) {
+            const QString path = m_dir.filePath(name);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(size, 'x'));
+            return platform::PickedFile{name, path, size, {}};
+        };
+        m_backend->on("GET", "/api/lms/client/8/", FakeBackend::json(200, adminJson(R"({"lead":{"name":"A"},"client":{}})")));
+        LMSLead lead = leadOf(8, "A", "1", "CLIENT");
+        LMSOnboardingDetailScreen detail(lead);
+        QSignalSpy loaded(&detail, &LMSOnboardingDetailScreen::loaded);
+        QVERIFY(loaded.wait());
+        fakeFileSelector().nextFiles = {makeFile("setup.exe", 10)};
+        await(detail.upload("pan_card"));
+        QVERIFY(detail.uploadError("pan_card").contains("PDF"));
+        fakeFileSelector().nextFiles = {makeFile("big.pdf", LMSOnboardingDetailScreen::kMaxUploadBytes + 1)};
+        await(detail.upload("pan_card"));
+        QVERIFY(detail.uploadError("pan_card").contains("10 MB"));
+        QCOMPARE(m_backend->requests("POST", "/api/lms/client/8/").size(), 0);
+        m_backend->on("POST", "/api/lms/client/8/", FakeBackend::json(400, adminJson(R"({"detail":"PAN unreadable"})")));
+        fakeFileSelector().nextFiles = {makeFile("pan.pdf", 100)};
+        m_backend->hold("POST", "/api/lms/client/8/");
+        detach(detail.upload("pan_card"));
+        QVERIFY(m_backend->waitForHeld("POST", "/api/lms/client/8/", 1));
+        QVERIFY(detail.isBusy("pan_card"));
+        m_backend->release("POST", "/api/lms/client/8/");
+        QVERIFY(waitUntil([&] { return !detail.isBusy("pan_card"); }));
+        QCOMPARE(detail.uploadError("pan_card"), QStringLiteral("PAN unreadable"));
+        const auto sent = m_backend->requests("POST", "/api/lms/client/8/").first();
+        QVERIFY(sent.part("pan_card"));
+    }
+};
+
+NORVANE_TEST(TstLmsDashboardsAdmin)
+#include "tst_lms_dashboards_admin.moc"

@@ -1,0 +1,151 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "features/leads/services/product_catalog_service.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
+#include "features/lms_dashboards/screens/product_master_screen.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace norvane::test;
+
+namespace {
+QJsonObject catalog(bool canManage)
+{
+    QJsonObject o = QJsonDocument::fromJson(R"({"categories":[
+        {"id":1,"code":"UNLISTED","label":"Unlisted","is_active":true,"platforms":[
+            {"id":11,"code":"","label":"","is_active":true,"products":[{"id":101,"code":"ORBIT","label":"Orbit Cables","is_active":true}]}]},
+        {"id":2,"code":"EMPTY","label":"Empty group","is_active":true,"platforms":[
+            {"id":21,"code":"P1","label":"House One","is_active":true,"products":[]},
+            {"id":22,"code":"P2","label":"House Two","is_active":false,"products":[]}]}]})").object();
+    o.insert("can_manage", canManage);
+    return o;
+}
+} // namespace
+
+// The product master: read-only without the right, the safe delete and the code change.
+class TstLmsDashboardsProducts : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        await(ProductCatalogService::clear());
+        QVERIFY(m_fx.open(QSize(1100, 900), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+        await(ProductCatalogService::clear());
+    }
+
+    void readOnlyWithoutTheRight()
+    {
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(false)));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(s);
+        QVERIFY(waitForText(s, "You can see it here; changing it needs the Manage Products permission."));
+        QVERIFY(s->findChildren<QToolButton *>("pmMenu").isEmpty());
+        QVERIFY(!s->findChild<QPushButton *>("pmAddCategory")->isVisible());
+    }
+
+    void inUseProductOffersOnlyCloseAndSwitchOff()
+    {
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        m_backend->on("GET", "/api/product-catalog/products/101/usage/",
+                      FakeBackend::json(200, QJsonDocument::fromJson(R"({"total":3,"can_delete":false,"counts":{"Leads":2,"Customers":1}})").object()));
+        m_backend->on("PATCH", "/api/product-catalog/products/101/", FakeBackend::json(200, catalog(true)));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(waitUntil([&] { return !s->categories().isEmpty(); }));
+        const CatalogProductRow product = s->categories().first().platforms.first().products.first();
+        detach(s->deleteProduct(product));
+        QDialog *inUse = waitForDialog("productInUseDialog");
+        QVERIFY(inUse);
+        QVERIFY(waitForText(inUse, "1 customers, 2 leads hold this product."));
+        QVERIFY(inUse->findChild<QPushButton *>("inUseSwitchOff"));
+        QVERIFY(!inUse->findChild<QPushButton *>("confirmOk"));
+        click(inUse, "inUseSwitchOff");
+        QVERIFY(m_fx.waitForSnack("Orbit Cables retired"));
+        QCOMPARE(m_backend->requests("DELETE", "/api/product-catalog/products/101/").size(), 0);
+        QCOMPARE(m_backend->requests("PATCH", "/api/product-catalog/products/101/").first().json().toObject(),
+                 (QJsonObject{{"is_active", false}}));
+    }
+
+    void deletingAndCodes()
+    {
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        m_backend->on("GET", "/api/product-catalog/products/101/usage/",
+                      FakeBackend::json(200, QJsonDocument::fromJson(R"({"total":0,"can_delete":true,"counts":{}})").object()));
+        m_backend->on("PATCH", "/api/product-catalog/products/101/", FakeBackend::json(200, catalog(true)));
+        m_backend->on("DELETE", "/api/product-catalog/categories/2/", FakeBackend::json(200, catalog(true)));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(waitUntil([&] { return !s->categories().isEmpty(); }));
+        // A category holding a product cannot be deleted; one with only empty platforms can.
+        await(s->deleteCategory(s->categories().first()));
+        QVERIFY(m_fx.waitForSnack("Unlisted still holds 1 product(s)."));
+        detach(s->deleteCategory(s->categories().at(1)));
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Empty group deleted"));
+        // The same code does nothing; another case is sent.
+        const CatalogProductRow product = s->categories().first().platforms.first().products.first();
+        detach(s->changeCode(product));
+        QDialog *d = waitForDialog("productMasterDialog");
+        QVERIFY(d);
+        QVERIFY(waitForText(d, "Nothing holds this code yet, so this is just a rename."));
+        click(d, "pmConfirm");
+        QTest::qWait(100);
+        QVERIFY(!openDialog("confirmDialog"));
+        detach(s->changeCode(product));
+        d = waitForDialog("productMasterDialog");
+        d->findChild<QLineEdit *>("pmField_Code")->setText("orbit");
+        click(d, "pmConfirm");
+        QDialog *ask = waitForDialog("confirmDialog");
+        QVERIFY(ask);
+        QCOMPARE(ask->findChild<QLabel *>("confirmTitle")->text(), QStringLiteral("Change ORBIT to ORBIT?"));
+        click(ask, "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Code changed to ORBIT"));
+        QCOMPARE(m_backend->requests("PATCH", "/api/product-catalog/products/101/").last().json().toObject(),
+                 (QJsonObject{{"code", "orbit"}}));
+    }
+
+    void oneChangeAtATime()
+    {
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        m_backend->on("PATCH", "/api/product-catalog/products/101/", FakeBackend::json(200, catalog(true)));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(waitUntil([&] { return !s->categories().isEmpty(); }));
+        const CatalogProductRow product = s->categories().first().platforms.first().products.first();
+        m_backend->hold("PATCH", "/api/product-catalog/products/101/");
+        detach(s->toggleProduct(product));
+        QVERIFY(m_backend->waitForHeld("PATCH", "/api/product-catalog/products/101/", 1));
+        QVERIFY(s->isBusy());
+        QVERIFY(waitUntil([&] {
+            const auto menus = s->findChildren<QToolButton *>("pmMenu");
+            return !menus.isEmpty() && std::none_of(menus.begin(), menus.end(), [](QToolButton *b) { return b->isVisible() && b->isEnabled(); });
+        }));
+        QVERIFY(!await(s->run([] { return ProductCatalogService::deleteCategory(2); }, "x")));
+        m_backend->release("PATCH", "/api/product-catalog/products/101/");
+        QVERIFY(waitUntil([&] { return !s->isBusy(); }));
+        QCOMPARE(m_backend->requests("DELETE", "/api/product-catalog/categories/2/").size(), 0);
+    }
+};
+
+NORVANE_TEST(TstLmsDashboardsProducts)
+#include "tst_lms_dashboards_products.moc"

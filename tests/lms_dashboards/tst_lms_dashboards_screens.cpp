@@ -1,0 +1,377 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/lms_kpi_stat.h"
+#include "features/lead_followups/lead_followups_routes.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
+#include "features/lms_dashboards/screens/broadcast_screen.h"
+#include "features/lms_dashboards/screens/lms_home_screen.h"
+#include "features/lms_dashboards/screens/pipeline_dashboard.h"
+#include "features/lms_dashboards/screens/role_dashboard.h"
+#include "features/lms_dashboards/widgets/ai_insight_card.h"
+#include "features/lms_dashboards/widgets/broadcast_banner.h"
+#include "features/lms_dashboards/widgets/dashboard_calendar_widget.h"
+#include "features/lms_dashboards/widgets/lms_insight_card.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace norvane::test;
+
+namespace {
+QJsonObject jsonOf(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+LoginRecord login(const QString &user, const QString &display, const QString &lmsRole)
+{
+    LoginRecord r;
+    r.accessToken = makeJwt(3600);
+    r.refreshToken = QStringLiteral("refresh");
+    r.username = user;
+    r.displayName = display;
+    if (!lmsRole.isEmpty())
+        r.lmsRole = lmsRole;
+    return r;
+}
+
+// The text of the shown label of that name (an earlier one may wait for deletion).
+QString labelText(const QWidget *root, const QString &name)
+{
+    for (const QLabel *l : root->findChildren<QLabel *>(name))
+        if (l->isVisibleTo(root->window()))
+            return l->text();
+    return {};
+}
+} // namespace
+
+// The dashboards, the home and the announcement screens, driven as a user would, against the
+// fake backend.
+class TstLmsDashboardsScreens : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+    QList<QVariantMap> m_followUpArgs;
+
+    void commonRoutes()
+    {
+        m_backend->on("GET", "/api/dashboard/kpis/",
+                      FakeBackend::json(200, jsonOf(R"({"pipeline_open":12,"pipeline_won":3,"pipeline_lost":1})")));
+        m_backend->on("GET", "/api/pipeline/",
+                      FakeBackend::json(200, jsonOf(R"({"pipeline":{"new":10,"follow_up":4,"won":3,"lost":1},"hot_leads":5})")));
+        m_backend->on("GET", "/api/dashboard/calendar/",
+                      FakeBackend::json(200, jsonOf(R"({"calendar":[{"date":"2026-01-05","followups":2,"meetings":1,"lead_id":77,"type":"Follow_Up"}],
+                        "summary":{"followups":{"today":2,"this_week":3,"pending":4},"meetings":{"today":1,"this_week":1,"pending":0}}})")));
+        m_backend->on("GET", "/api/leads/ai/insights/",
+                      FakeBackend::json(200, jsonOf(R"({"scope":"USER","engine":"ai","headline":"Two leads need you","focus":[{"lead_id":77,"name":"Ravi","reason":"Overdue","owner":"asha","score":72}]})")));
+        m_backend->on("GET", "/api/lms/meetings-dashboard/", FakeBackend::json(200, QJsonObject{}));
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        await(TokenStorage::saveLogin(login(QStringLiteral("asha"), QStringLiteral("Asha"), QStringLiteral("ADMIN"))));
+        commonRoutes();
+        m_followUpArgs.clear();
+        QVERIFY(m_fx.open(QSize(1200, 900), [this](Navigator &n) {
+            registerLmsDashboardsRoutes(n);
+            n.registerRoute(lead_followups_routes::followUps, [this](const QVariantMap &args) {
+                m_followUpArgs.append(args);
+                auto *page = new QWidget;
+                page->setObjectName(QStringLiteral("followUpsPage"));
+                return page;
+            });
+        }));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void adminDashboardShowsItsFigures()
+    {
+        auto *d = m_fx.push<RoleDashboard>(lms_dashboards_routes::adminDashboard);
+        QVERIFY(d);
+        QVERIFY(waitUntil([&] { return d->controller()->isIdle(); }));
+        QVERIFY(waitUntil([&] { return d->findChild<LmsKpiStat *>("pipeline_open") != nullptr; }));
+        QCOMPARE(d->findChild<LmsKpiStat *>("pipeline_open")->value(), 12);
+        QCOMPARE(d->findChild<LmsKpiStat *>("pipeline_won")->value(), 3);
+        QCOMPARE(d->findChild<LmsKpiStat *>("pipeline_lost")->value(), 1);
+        QVERIFY(waitUntil([&] { return labelText(d, "bonusHotLeads") == QStringLiteral("5 hot leads"); }));
+        QVERIFY(labelText(d, "bonusConversion").isEmpty());
+        QVERIFY(waitUntil([&] { return d->greeting() == QStringLiteral("Welcome back, Asha"); }));
+        QVERIFY(d->findChild<DashboardCalendarWidget *>());
+        // All three loads asked together for this month.
+        const QDate today = QDate::currentDate();
+        QCOMPARE(m_backend->requests("GET", "/api/dashboard/calendar/").last().query.queryItemValue("month"),
+                 QStringLiteral("%1-%2").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0')));
+    }
+
+    void calendarTapOpensTheEntryAndReloads()
+    {
+        auto *d = m_fx.push<RoleDashboard>(lms_dashboards_routes::userDashboard);
+        QVERIFY(waitUntil([&] { return d->findChild<DashboardCalendarWidget *>() != nullptr; }));
+        auto *calendar = d->findChild<DashboardCalendarWidget *>();
+        const int kpiLoads = m_backend->requests("GET", "/api/dashboard/kpis/").size();
+        QVERIFY(!calendar->tapDay(QDate(2026, 1, 6))); // no entry: nothing opens
+        QVERIFY(calendar->tapDay(QDate(2026, 1, 5)));
+        QVERIFY(waitUntil([&] { return m_followUpArgs.size() == 1; }));
+        // "Follow_Up" reads as a follow-up on every dashboard.
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argLeadId).toLongLong(), 77);
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenFollowUps).toBool(), true);
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenMeetings).toBool(), false);
+        m_fx.nav->pop();
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", "/api/dashboard/kpis/").size() > kpiLoads; }));
+    }
+
+    void aiBriefLimitsAndOpensALead()
+    {
+        QJsonArray signalList, team;
+        for (int i = 0; i < 5; ++i)
+            signalList.append(QJsonObject{{"tone", i == 0 ? "bad" : "good"}, {"title", QString("S%1").arg(i)}});
+        for (int i = 0; i < 7; ++i)
+            team.append(QJsonObject{{"name", QString("M%1").arg(i)}, {"open", 1}, {"overdue", i % 2}});
+        m_backend->on("GET", "/api/leads/ai/insights/",
+                      FakeBackend::json(200, QJsonObject{{"scope", "USER"}, {"headline", "Hi"}, {"signals", signalList}, {"team", team},
+                                                         {"focus", QJsonArray{QJsonObject{{"lead_id", 77}, {"name", "Ravi"}, {"reason", "Overdue"},
+                                                                                          {"owner", "asha"}, {"score", 40}}}}}));
+        m_fx.addBlankRoute("/base");
+        m_fx.pushRoute("/base");
+        QVERIFY(m_fx.waitForRoute("/base"));
+        int closed = 0;
+        AiInsightCard card([&closed] { ++closed; });
+        card.resize(700, 600);
+        card.show();
+        QSignalSpy loaded(&card, &AiInsightCard::loaded);
+        QVERIFY(loaded.wait());
+        QCOMPARE(card.findChildren<QWidget *>("aiSignal").size(), 4);
+        QCOMPARE(card.findChildren<QWidget *>("aiTeamRow").size(), 6);
+        QCOMPARE(AiInsightCard::reasonLine(card.data()->focus.first(), "USER"), QStringLiteral("Overdue"));
+        QCOMPARE(AiInsightCard::reasonLine(card.data()->focus.first(), ""), QStringLiteral("Overdue · asha"));
+        QCOMPARE(card.title(), QStringLiteral("Your morning brief"));
+        m_backend->clear();
+        detach(card.openLead(77));
+        QVERIFY(waitUntil([&] { return m_followUpArgs.size() == 1; }));
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenFollowUps).toBool(), true);
+        QCOMPARE(m_followUpArgs.first().value(lead_followups_routes::argOpenMeetings).toBool(), false);
+        m_fx.nav->pop();
+        QVERIFY(waitUntil([&] { return closed == 1; }));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/leads/ai/insights/", 1));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/").first().query.queryItemValue("refresh"), QStringLiteral("1"));
+    }
+
+    void failuresShowTheirState()
+    {
+        m_backend->on("GET", "/api/dashboard/calendar/", FakeBackend::json(500, QJsonObject{}));
+        auto *tl = m_fx.push<RoleDashboard>(lms_dashboards_routes::tlDashboard);
+        QVERIFY(waitUntil([&] { return tl->controller()->isIdle(); }));
+        QVERIFY(waitForText(tl, "No Calendar Data Available"));
+        QVERIFY(showsText(tl, "Meetings & Follow-ups"));
+        m_backend->on("GET", "/api/dashboard/kpis/", FakeBackend::json(403, jsonOf(R"({"detail":"no"})")));
+        auto *user = m_fx.push<RoleDashboard>(lms_dashboards_routes::userDashboard);
+        QVERIFY(waitForText(user, "Error loading data"));
+    }
+
+    void teamLeaderDefaults()
+    {
+        await(TokenStorage::clear());
+        await(TokenStorage::saveAccessToken(makeJwt(3600)));
+        m_backend->on("GET", "/api/auth/me/", FakeBackend::json(200, QJsonObject{}));
+        auto *tl = m_fx.push<RoleDashboard>(lms_dashboards_routes::tlDashboard);
+        QVERIFY(waitUntil([&] { return !labelText(tl, "dashboardRolePill").isEmpty(); }));
+        QCOMPARE(tl->greeting(), QStringLiteral("Team Leader"));
+        QCOMPARE(labelText(tl, "dashboardRolePill"), QStringLiteral("TL"));
+        await(TokenStorage::saveLogin(login("tl.one", "", "tl")));
+        auto *again = m_fx.push<RoleDashboard>(lms_dashboards_routes::tlDashboard);
+        QVERIFY(waitUntil([&] { return again->controller()->role() == QStringLiteral("tl"); }));
+        QVERIFY(waitUntil([&] { return labelText(again, "dashboardRolePill") == QStringLiteral("TL"); }));
+    }
+
+    void nextUserNeverSeesThePrevious()
+    {
+        auto *first = m_fx.push<RoleDashboard>(lms_dashboards_routes::userDashboard);
+        QVERIFY(waitUntil([&] { return first->greeting() == QStringLiteral("Welcome back, Asha"); }));
+        // Sign-out and the next user's sign-in.
+        m_fx.nav->pushAndRemoveAll(QStringLiteral("/blank"));
+        await(TokenStorage::clear());
+        await(TokenStorage::saveLogin(login("bala", "Bala", "USER")));
+        m_backend->on("GET", "/api/dashboard/kpis/",
+                      FakeBackend::json(200, jsonOf(R"({"pipeline_open":2,"pipeline_won":0,"pipeline_lost":0})")));
+        auto *next = m_fx.push<RoleDashboard>(lms_dashboards_routes::userDashboard);
+        QVERIFY(waitUntil([&] { return next->greeting() == QStringLiteral("Welcome back, Bala"); }));
+        QVERIFY(waitUntil([&] { return next->findChild<LmsKpiStat *>("pipeline_open") != nullptr; }));
+        QCOMPARE(next->findChild<LmsKpiStat *>("pipeline_open")->value(), 2);
+        QVERIFY(!showsText(m_fx.window.get(), "Asha"));
+    }
+
+    void pipelinePageAdvice()
+    {
+        m_backend->on("GET", "/api/dashboard/pipeline/",
+                      FakeBackend::json(200, jsonOf(R"({"pipeline":{"new":10,"follow_up":15,"won":2,"lost":1},"conversion_rate":60})")));
+        auto *p = m_fx.push<PipelineDashboard>(lms_dashboards_routes::pipeline);
+        QVERIFY(p);
+        QVERIFY(waitForText(p, "Your follow-up queue is growing faster"));
+        QCOMPARE(labelText(p, "conversionRate"), QStringLiteral("60%"));
+        // A failed reload keeps the figures and says why.
+        m_backend->on("GET", "/api/dashboard/pipeline/", FakeBackend::json(500, jsonOf(R"({"detail":"busy"})")));
+        await(p->fetchData());
+        QVERIFY(m_fx.waitForSnack("Failed to load pipeline data: busy"));
+        QVERIFY(waitForText(p, "Your follow-up queue is growing faster"));
+    }
+
+    void homeGreetsAndShowsTheQuote()
+    {
+        await(TokenStorage::saveLogin(login("asha", "asha rao", "USER")));
+        m_backend->on("GET", "/api/dashboard/quote-of-the-day/",
+                      FakeBackend::json(200, jsonOf(R"({"text":"Keep going.","author":""})")));
+        m_backend->on("GET", "/api/dashboard/lms-insights/",
+                      FakeBackend::json(200, jsonOf(R"({"headline":"All good","metrics":{"new_leads":4},"pipeline_snapshot":{"conversion_rate":12.5}})")));
+        auto *home = m_fx.push<LmsHomeScreen>(lms_dashboards_routes::home);
+        QVERIFY(waitUntil([&] { return !home->isQuoteLoading(); }));
+        const QString weekday = QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek());
+        QVERIFY(waitUntil([&] { return home->greetingText() == "Hi Asha rao, Happy " + weekday + "!"; }));
+        QVERIFY(waitUntil([&] { return labelText(home, "quoteText") == QStringLiteral("Keep going."); }));
+        QVERIFY(!home->findChild<QLabel *>("quoteAuthor"));
+        auto *insight = home->findChild<LmsInsightCard *>();
+        QVERIFY(waitUntil([&] { return !insight->isLoading(); }));
+        QCOMPARE(insight->figureTexts(), (QStringList{"4", "0", "0", "0", "0", "12.5%"}));
+        QCOMPARE(insight->subtitle(), QStringLiteral("Your pipeline"));
+        QCOMPARE(labelText(insight, "insightBadge"), QStringLiteral("SUMMARY"));
+    }
+
+    void insightPeriods()
+    {
+        m_backend->on("GET", "/api/dashboard/lms-insights/",
+                      FakeBackend::json(200, jsonOf(R"({"headline":"","scope":"ALL","breakdown":[{"name":"Kavya","is_self":false}],"breakdown_truncated":true})")));
+        LmsInsightCard card;
+        card.show();
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        QCOMPARE(card.headlineText(), QStringLiteral("Nothing to report yet."));
+        QCOMPARE(card.subtitle(), QStringLiteral("Company-wide pipeline"));
+        QVERIFY(waitForText(&card, "By team leader"));
+        QVERIFY(showsText(&card, "+ more on the full dashboard"));
+        const int before = m_backend->requests("GET", "/api/dashboard/lms-insights/").size();
+        card.selectPeriod("month"); // the selected one: nothing
+        card.selectPeriod("fy");
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        const auto sent = m_backend->requests("GET", "/api/dashboard/lms-insights/");
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(sent.last().query.queryItemValue("period"), QStringLiteral("fy"));
+        QVERIFY(!sent.last().query.hasQueryItem("refresh"));
+        // A later failure keeps the answer on screen.
+        m_backend->on("GET", "/api/dashboard/lms-insights/", FakeBackend::json(500, QJsonObject{}));
+        await(card.load(true));
+        QVERIFY(card.data().has_value());
+        QVERIFY(card.isVisible());
+    }
+
+    void broadcastPullBack()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/",
+                      FakeBackend::json(200, QJsonArray{jsonOf(R"({"id":5,"title":"A","message":"B"})")}));
+        m_backend->onSequence("DELETE", "/api/crm/broadcast/5/", {FakeBackend::json(500, QJsonObject{}), FakeBackend::empty(204)});
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        detach(s->removeBroadcast(5));
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Could not remove that broadcast."));
+        QCOMPARE(s->broadcasts().size(), 1);
+        detach(s->removeBroadcast(5));
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(waitUntil([&] { return s->broadcasts().isEmpty(); }));
+    }
+
+    void homeWithoutQuoteText()
+    {
+        m_backend->on("GET", "/api/dashboard/quote-of-the-day/",
+                      FakeBackend::json(200, jsonOf(R"({"text":"","author":"Someone"})")));
+        auto *home = m_fx.push<LmsHomeScreen>(lms_dashboards_routes::home);
+        QVERIFY(waitUntil([&] { return !home->isQuoteLoading(); }));
+        QVERIFY(!home->findChild<QWidget *>("quoteCard"));
+    }
+
+    void bannerHidesOnlyAfterATakenDismissal()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/active/",
+                      FakeBackend::json(200, jsonOf(R"({"broadcast":{"id":12,"title":"Office closed","message":"Friday","priority":"HIGH"}})")));
+        m_backend->onSequence("POST", "/api/crm/notifications/12/read/",
+                              {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, QJsonObject{})});
+        BroadcastBanner banner;
+        QSignalSpy loaded(&banner, &BroadcastBanner::loaded);
+        QVERIFY(loaded.wait());
+        QVERIFY(banner.active());
+        QCOMPARE(BroadcastBanner::skinFor("HIGH").accent, QRgb(0xFFB91C1C));
+        await(banner.dismiss());
+        QVERIFY(banner.active()); // refused: it stays
+        QVERIFY(banner.closeButton()->isEnabled());
+        await(banner.dismiss());
+        QVERIFY(!banner.active());
+    }
+
+    void broadcastComposeRules()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/", FakeBackend::json(200, QJsonArray{}));
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QVERIFY(waitForText(s, "Nothing broadcast yet."));
+        s->titleField()->setText("   ");
+        s->messageField()->setPlainText("Hello");
+        await(s->sendBroadcast());
+        QVERIFY(m_fx.waitForSnack("Title and message are both required."));
+        QVERIFY(!openDialog("confirmDialog"));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/broadcast/").size(), 0);
+
+        m_backend->on("POST", "/api/crm/broadcast/",
+                      FakeBackend::json(200, jsonOf(R"({"id":31,"title":"Holiday","message":"Hello","priority":"HIGH","recipients":42})")));
+        s->titleField()->setText("Holiday");
+        s->setPriority("HIGH");
+        detach(s->sendBroadcast());
+        QDialog *ask = waitForDialog("confirmDialog");
+        QVERIFY(ask);
+        QVERIFY(ask->findChild<QLabel *>("confirmText")->text().startsWith(QStringLiteral("\u201CHoliday\u201D will appear")));
+        click(ask, "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Broadcast sent to 42 users."));
+        QCOMPARE(s->broadcasts().size(), 1);
+        QCOMPARE(s->priority(), QStringLiteral("MEDIUM"));
+        QVERIFY(s->titleField()->text().isEmpty());
+        QCOMPARE(BroadcastScreen::statusLine(s->broadcasts().first()), QStringLiteral("  -  seen by 0 of 42"));
+    }
+
+    void unclearSendReloadsBeforeAnotherSend()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/", FakeBackend::json(200, QJsonArray{}));
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        const int loads = m_backend->requests("GET", "/api/crm/broadcast/").size();
+        m_backend->on("POST", "/api/crm/broadcast/", FakeBackend::json(502, QJsonObject{}));
+        s->titleField()->setText("Holiday");
+        s->messageField()->setPlainText("Hello");
+        detach(s->sendBroadcast());
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", "/api/crm/broadcast/").size() > loads; }));
+        QVERIFY(waitUntil([&] { return !s->isLoading() && s->sendButton()->isEnabled(); }));
+        QCOMPARE(s->titleField()->text(), QStringLiteral("Holiday")); // kept for a checked resend
+    }
+};
+
+NORVANE_TEST(TstLmsDashboardsScreens)
+#include "tst_lms_dashboards_screens.moc"

@@ -1,0 +1,631 @@
+#include "lms_dashboards_views.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTimeZone>
+#include <QUrlQuery>
+#include <algorithm>
+
+namespace norvane::devserver::lms_dashboards {
+
+namespace {
+
+const QString kPeople = QStringLiteral("lmsd_people");
+const QString kLeads = QStringLiteral("lmsd_pipeline_leads");
+const QString kSchedule = QStringLiteral("lmsd_schedule");
+const QString kQuotes = QStringLiteral("lmsd_quotes");
+const QString kBroadcasts = QStringLiteral("lmsd_broadcasts");
+const QString kTargets = QStringLiteral("lmsd_targets");
+const QString kActivity = QStringLiteral("lmsd_activity");
+const QTimeZone kIndia(19800);
+
+QString str(const QJsonObject &o, const char *key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+
+QDate indiaToday()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(kIndia).date();
+}
+
+QDate dayOf(const QJsonValue &v)
+{
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QJsonObject personOf(const ViewContext &c, const QString &username)
+{
+    for (const QJsonValue &v : c.store.all(kPeople))
+        if (str(v.toObject(), "username") == username)
+            return v.toObject();
+    return {};
+}
+
+QString roleOf(const ViewContext &c)
+{
+    return str(personOf(c, c.creator), "lms_role");
+}
+
+// The usernames whose records the viewer sees.
+QSet<QString> scopeOf(const ViewContext &c)
+{
+    const QString role = roleOf(c);
+    QSet<QString> out{c.creator};
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if (role == u"ADMIN" || (role == u"TL" && str(p, "tl") == c.creator))
+            out.insert(str(p, "username"));
+    }
+    return out;
+}
+
+QList<QJsonObject> scoped(const ViewContext &c, const QString &collection, const char *ownerKey = "owner")
+{
+    const QSet<QString> scope = scopeOf(c);
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : c.store.all(collection))
+        if (scope.contains(str(v.toObject(), ownerKey)))
+            out.append(v.toObject());
+    return out;
+}
+
+struct Counts
+{
+    int fresh = 0, followUp = 0, won = 0, lost = 0, hot = 0;
+    int open() const { return fresh + followUp; }
+    double rate() const
+    {
+        const int closed = won + lost;
+        return closed == 0 ? 0 : double(qRound(1000.0 * won / closed)) / 10.0;
+    }
+};
+
+Counts countsOf(const QList<QJsonObject> &leads)
+{
+    Counts n;
+    for (const QJsonObject &l : leads) {
+        const QString s = str(l, "status");
+        n.fresh += s == u"NEW";
+        n.followUp += s == u"FOLLOW_UP";
+        n.won += s == u"WON";
+        n.lost += s == u"LOST";
+        n.hot += l.value(QLatin1String("hot")).toBool() && (s == u"NEW" || s == u"FOLLOW_UP");
+    }
+    return n;
+}
+
+QJsonObject pipelineOf(const Counts &n)
+{
+    return {{QStringLiteral("new"), n.fresh}, {QStringLiteral("follow_up"), n.followUp},
+            {QStringLiteral("won"), n.won}, {QStringLiteral("lost"), n.lost}};
+}
+
+stub::Response notFound()
+{
+    return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+}
+
+QJsonObject bodyOf(const ViewContext &c)
+{
+    return c.request.json().toObject();
+}
+
+// Seeded activity is dated back from the moment the server first served it.
+QJsonObject withAt(QJsonObject r)
+{
+    static const QDateTime start = QDateTime::currentDateTimeUtc();
+    if (r.contains(QLatin1String("ago_min")) && !r.contains(QLatin1String("at")))
+        r.insert(QStringLiteral("at"), start.addSecs(-60 * r.value(QLatin1String("ago_min")).toInteger()).toString(Qt::ISODate));
+    r.remove(QStringLiteral("ago_min"));
+    return r;
+}
+
+// A seeded target stands for the month it was loaded in.
+QJsonObject withMonth(QJsonObject t)
+{
+    if (!t.contains(QLatin1String("year"))) {
+        const QDate on = QDate::fromString(t.value(QLatin1String("on")).toString().left(10), Qt::ISODate);
+        t.insert(QStringLiteral("year"), on.year());
+        t.insert(QStringLiteral("month"), on.month());
+    }
+    t.remove(QStringLiteral("on"));
+    return t;
+}
+
+} // namespace
+
+stub::Response kpis(const ViewContext &c)
+{
+    const Counts n = countsOf(scoped(c, kLeads));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("pipeline_open"), n.open()},
+                                                 {QStringLiteral("pipeline_won"), n.won},
+                                                 {QStringLiteral("pipeline_lost"), n.lost}});
+}
+
+stub::Response pipelineBreakdown(const ViewContext &c)
+{
+    const Counts n = countsOf(scoped(c, kLeads));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("pipeline"), pipelineOf(n)},
+                                                 {QStringLiteral("hot_leads"), n.hot},
+                                                 {QStringLiteral("conversion_rate"), n.rate()}});
+}
+
+stub::Response pipelinePage(const ViewContext &c)
+{
+    const Counts n = countsOf(scoped(c, kLeads));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("pipeline"), pipelineOf(n)},
+                                                 {QStringLiteral("conversion_rate"), n.rate()}});
+}
+
+// The month's entries by date, with today's, this week's and the overdue counts.
+stub::Response calendar(const ViewContext &c)
+{
+    const QString month = c.request.query.queryItemValue(QStringLiteral("month"));
+    const QDate today = indiaToday();
+    const QDate weekEnd = today.addDays(7 - today.dayOfWeek());
+    QMap<QString, QJsonObject> days;
+    int fuToday = 0, fuWeek = 0, fuPending = 0, mToday = 0, mWeek = 0, mPending = 0;
+    for (const QJsonObject &e : scoped(c, kSchedule)) {
+        const QDate d = dayOf(e.value(QLatin1String("date")));
+        const bool meeting = str(e, "type") == u"meeting";
+        const bool done = e.value(QLatin1String("done")).toBool();
+        if (!done) {
+            int &t = meeting ? mToday : fuToday;
+            int &w = meeting ? mWeek : fuWeek;
+            int &p = meeting ? mPending : fuPending;
+            t += d == today;
+            w += d >= today && d <= weekEnd;
+            p += d < today;
+        }
+        const QString key = d.toString(Qt::ISODate);
+        if (!key.startsWith(month))
+            continue;
+        QJsonObject day = days.value(key, QJsonObject{{QStringLiteral("date"), key},
+                                                      {QStringLiteral("followups"), 0},
+                                                      {QStringLiteral("meetings"), 0},
+                                                      {QStringLiteral("lead_id"), e.value(QLatin1String("lead_id"))},
+                                                      {QStringLiteral("type"), str(e, "type")}});
+        const QString counter = meeting ? QStringLiteral("meetings") : QStringLiteral("followups");
+        day.insert(counter, day.value(counter).toInt() + 1);
+        days.insert(key, day);
+    }
+    QJsonArray list;
+    for (const QJsonObject &d : days)
+        list.append(d);
+    const auto figures = [](int t, int w, int p) {
+        return QJsonObject{{QStringLiteral("today"), t}, {QStringLiteral("this_week"), w}, {QStringLiteral("pending"), p}};
+    };
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("calendar"), list},
+                                                 {QStringLiteral("summary"),
+                                                  QJsonObject{{QStringLiteral("followups"), figures(fuToday, fuWeek, fuPending)},
+                                                              {QStringLiteral("meetings"), figures(mToday, mWeek, mPending)}}}});
+}
+
+stub::Response quote(const ViewContext &c)
+{
+    const QJsonArray quotes = c.store.all(kQuotes);
+    if (quotes.isEmpty())
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("text"), QString()}, {QStringLiteral("author"), QString()}});
+    const QJsonObject q = quotes.at(indiaToday().dayOfYear() % quotes.size()).toObject();
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("text"), q.value(QLatin1String("text"))},
+                                                 {QStringLiteral("author"), q.value(QLatin1String("author"))}});
+}
+
+stub::Response insights(const ViewContext &c)
+{
+    const QString period = c.request.query.queryItemValue(QStringLiteral("period"));
+    const QDate today = indiaToday();
+    QDate from = today.addDays(1 - today.day());
+    if (period == u"today")
+        from = today;
+    else if (period == u"week")
+        from = today.addDays(1 - today.dayOfWeek());
+    else if (period == u"year")
+        from = QDate(today.year(), 1, 1);
+    else if (period == u"fy")
+        from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    const QString role = roleOf(c);
+    const QList<QJsonObject> all = scoped(c, kLeads);
+    const auto inPeriod = [&](const QJsonObject &l) { return dayOf(l.value(QLatin1String("created"))) >= from; };
+    // A person's figures: a team leader's in the company-wide view cover the whole team.
+    const auto teamOf = [&](const QString &who) {
+        QSet<QString> team{who};
+        if (scopeOf(c).size() > 1 && roleOf(c) == u"ADMIN")
+            for (const QJsonValue &v : c.store.all(kPeople))
+                if (str(v.toObject(), "tl") == who)
+                    team.insert(str(v.toObject(), "username"));
+        return team;
+    };
+    const auto metricsOf = [&](const QString &who) {
+        int fresh = 0, converted = 0, due = 0;
+        const QSet<QString> team = who.isEmpty() ? QSet<QString>() : teamOf(who);
+        for (const QJsonObject &l : all) {
+            if (!who.isEmpty() && !team.contains(str(l, "owner")))
+                continue;
+            fresh += inPeriod(l);
+            converted += inPeriod(l) && str(l, "status") == u"WON";
+            due += str(l, "status") == u"FOLLOW_UP";
+        }
+        return std::array<int, 3>{fresh, converted, due};
+    };
+    const auto m = metricsOf(QString());
+    int meetings = 0;
+    for (const QJsonObject &e : scoped(c, kSchedule))
+        meetings += str(e, "type") == u"meeting" && dayOf(e.value(QLatin1String("date"))) >= from;
+    const Counts n = countsOf(all);
+    const QString scope = role == u"ADMIN" ? QStringLiteral("ALL") : role == u"TL" ? QStringLiteral("TEAM") : QStringLiteral("SELF");
+    QJsonArray breakdown;
+    if (scope != u"SELF") {
+        for (const QJsonValue &v : c.store.all(kPeople)) {
+            const QJsonObject p = v.toObject();
+            const bool member = scope == u"ALL" ? str(p, "lms_role") == u"TL" : str(p, "tl") == c.creator;
+            if (!member)
+                continue;
+            const auto pm = metricsOf(str(p, "username"));
+            breakdown.append(QJsonObject{{QStringLiteral("name"), str(p, "name")},
+                                         {QStringLiteral("is_self"), str(p, "username") == c.creator},
+                                         {QStringLiteral("new_leads"), pm[0]},
+                                         {QStringLiteral("converted"), pm[1]},
+                                         {QStringLiteral("follow_ups_pending"), pm[2]}});
+        }
+    }
+    const QString headline = QStringLiteral("%1 new leads and %2 converted this %3; %4 follow-ups are waiting.")
+                                 .arg(m[0]).arg(m[1]).arg(period.isEmpty() ? QStringLiteral("month") : period).arg(m[2]);
+    return stub::Response::json(200, QJsonObject{
+        {QStringLiteral("engine"), QStringLiteral("rules")},
+        {QStringLiteral("headline"), headline},
+        {QStringLiteral("scope"), scope},
+        {QStringLiteral("metrics"), QJsonObject{{QStringLiteral("new_leads"), m[0]}, {QStringLiteral("converted"), m[1]},
+                                                {QStringLiteral("follow_ups_pending"), m[2]},
+                                                {QStringLiteral("meetings_scheduled"), meetings}}},
+        {QStringLiteral("pipeline_snapshot"), QJsonObject{{QStringLiteral("hot_leads"), n.hot},
+                                                          {QStringLiteral("conversion_rate"), n.rate()}}},
+        {QStringLiteral("breakdown"), breakdown},
+        {QStringLiteral("breakdown_truncated"), false}});
+}
+
+namespace {
+// A broadcast with its delivery figures: everyone of lmsd_people, read by those whose marker
+// notification is read.
+QJsonObject broadcastOut(const ViewContext &c, QJsonObject b)
+{
+    int read = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("notifications"))) {
+        const QJsonObject n = v.toObject();
+        read += str(n, "type") == u"BROADCAST" && n.value(QLatin1String("object_id")).toInteger() ==
+                                                     b.value(QLatin1String("id")).toInteger() &&
+                n.value(QLatin1String("is_read")).toBool();
+    }
+    b.insert(QStringLiteral("recipients"), int(c.store.all(kPeople).size()));
+    b.insert(QStringLiteral("read_count"), read);
+    return b;
+}
+
+bool isSuper(const ViewContext &c)
+{
+    return personOf(c, c.creator).value(QLatin1String("is_superuser")).toBool();
+}
+} // namespace
+
+stub::Response broadcastList(const ViewContext &c)
+{
+    QJsonArray out;
+    const QJsonArray all = c.store.all(kBroadcasts);
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        out.append(broadcastOut(c, all.at(i).toObject()));
+    return stub::Response::json(200, out);
+}
+
+stub::Response broadcastSend(const ViewContext &c)
+{
+    if (!isSuper(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("Only super users can broadcast.")}});
+    const QJsonObject body = bodyOf(c);
+    const QString title = str(body, "title").trimmed();
+    const QString message = str(body, "message").trimmed();
+    if (title.isEmpty() || message.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Title and message are required.")}});
+    QString priority = str(body, "priority");
+    if (priority != u"LOW" && priority != u"HIGH")
+        priority = QStringLiteral("MEDIUM");
+    const QJsonObject b = c.store.create(kBroadcasts,
+                                         {{QStringLiteral("title"), title}, {QStringLiteral("message"), message},
+                                          {QStringLiteral("priority"), priority},
+                                          {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                                          {QStringLiteral("created_by"), c.creator}},
+                                         c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, broadcastOut(c, b));
+}
+
+stub::Response broadcastRemove(const ViewContext &c)
+{
+    if (!isSuper(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("Only super users can pull a broadcast back.")}});
+    if (c.ids.isEmpty() || !c.store.remove(kBroadcasts, c.ids.first()))
+        return notFound();
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("removed")}});
+}
+
+// The newest broadcast, under the id of the viewer's own marker notification (made at the
+// first ask), unless that is read.
+stub::Response broadcastActive(const ViewContext &c)
+{
+    const QJsonArray all = c.store.all(kBroadcasts);
+    if (all.isEmpty() || c.creator.isEmpty())
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("broadcast"), QJsonValue()}});
+    const QJsonObject b = all.last().toObject();
+    const qint64 bid = b.value(QLatin1String("id")).toInteger();
+    std::optional<QJsonObject> marker;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("notifications"))) {
+        const QJsonObject n = v.toObject();
+        if (str(n, "type") == u"BROADCAST" && n.value(QLatin1String("object_id")).toInteger() == bid &&
+            str(n, "audience") == c.creator)
+            marker = n;
+    }
+    if (!marker)
+        marker = c.store.create(QStringLiteral("notifications"),
+                                {{QStringLiteral("type"), QStringLiteral("BROADCAST")}, {QStringLiteral("title"), b.value(QLatin1String("title"))},
+                                 {QStringLiteral("message"), b.value(QLatin1String("message"))}, {QStringLiteral("object_id"), bid},
+                                 {QStringLiteral("is_read"), false}, {QStringLiteral("portal"), QStringLiteral("BROADCAST")},
+                                 {QStringLiteral("audience"), c.creator}, {QStringLiteral("created_at"), b.value(QLatin1String("created_at"))}});
+    if (marker->value(QLatin1String("is_read")).toBool())
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("broadcast"), QJsonValue()}});
+    QJsonObject shown = b;
+    shown.insert(QStringLiteral("id"), marker->value(QLatin1String("id")));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("broadcast"), shown}});
+}
+
+namespace {
+// The people the viewer gives targets to: an administrator's team leaders, a leader's team.
+QList<QJsonObject> assigneesOf(const ViewContext &c)
+{
+    const QString role = roleOf(c);
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if ((role == u"ADMIN" && str(p, "lms_role") == u"TL") || (role == u"TL" && str(p, "tl") == c.creator))
+            out.append(p);
+    }
+    return out;
+}
+
+// Achieved for counts is counted from the pipeline leads won (converted) or followed up
+// (connected) in that month by that person; revenue keeps the figure given.
+QJsonObject targetOut(const ViewContext &c, QJsonObject t)
+{
+    const qint64 assignee = t.value(QLatin1String("assignee")).toInteger();
+    QString username;
+    for (const QJsonValue &v : c.store.all(kPeople))
+        if (v.toObject().value(QLatin1String("id")).toInteger() == assignee) {
+            username = str(v.toObject(), "username");
+            t.insert(QStringLiteral("assignee_name"), v.toObject().value(QLatin1String("name")));
+            t.insert(QStringLiteral("assignee_role"), v.toObject().value(QLatin1String("lms_role")));
+        }
+    const QString metric = str(t, "metric");
+    if (metric != u"AMOUNT") {
+        int n = 0;
+        for (const QJsonValue &v : c.store.all(kLeads)) {
+            const QJsonObject l = v.toObject();
+            const QDate d = dayOf(l.value(QLatin1String("created")));
+            if (str(l, "owner") != username || d.year() != t.value(QLatin1String("year")).toInt() ||
+                d.month() != t.value(QLatin1String("month")).toInt())
+                continue;
+            n += metric == u"CONVERTED" ? str(l, "status") == u"WON" : str(l, "status") != u"NEW";
+        }
+        t.insert(QStringLiteral("achieved_value"), n);
+    }
+    const double remaining = std::max(0.0, t.value(QLatin1String("target_value")).toDouble() -
+                                               t.value(QLatin1String("achieved_value")).toDouble());
+    t.insert(QStringLiteral("remaining"), remaining);
+    return t;
+}
+} // namespace
+
+stub::Response targets(const ViewContext &c)
+{
+    const int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
+    const int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
+    QSet<qint64> mine;
+    for (const QJsonObject &p : assigneesOf(c))
+        mine.insert(p.value(QLatin1String("id")).toInteger());
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kTargets)) {
+        const QJsonObject t = withMonth(v.toObject());
+        if (t.value(QLatin1String("year")).toInt() == year && t.value(QLatin1String("month")).toInt() == month &&
+            mine.contains(t.value(QLatin1String("assignee")).toInteger()))
+            out.append(targetOut(c, t));
+    }
+    return stub::Response::json(200, out);
+}
+
+stub::Response targetAssignees(const ViewContext &c)
+{
+    QJsonArray out;
+    for (const QJsonObject &p : assigneesOf(c))
+        out.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("username"), p.value(QLatin1String("username"))},
+                               {QStringLiteral("lms_role"), p.value(QLatin1String("lms_role"))}});
+    return stub::Response::json(200, out);
+}
+
+// One target per person, month and metric: a save replaces the figures it carries.
+stub::Response targetSave(const ViewContext &c)
+{
+    const QJsonObject body = bodyOf(c);
+    const qint64 assignee = body.value(QLatin1String("assignee")).toInteger();
+    bool allowed = false;
+    for (const QJsonObject &p : assigneesOf(c))
+        allowed = allowed || p.value(QLatin1String("id")).toInteger() == assignee;
+    if (!allowed)
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("That person is not under you.")}});
+    QJsonObject changes{{QStringLiteral("assignee"), assignee}, {QStringLiteral("year"), body.value(QLatin1String("year"))},
+                        {QStringLiteral("month"), body.value(QLatin1String("month"))},
+                        {QStringLiteral("metric"), body.value(QLatin1String("metric"))}};
+    for (const char *key : {"target_value", "achieved_value"})
+        if (body.contains(QLatin1String(key)))
+            changes.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    for (const QJsonValue &v : c.store.all(kTargets)) {
+        const QJsonObject t = withMonth(v.toObject());
+        if (t.value(QLatin1String("assignee")).toInteger() == assignee && t.value(QLatin1String("year")) == changes.value(QLatin1String("year")) &&
+            t.value(QLatin1String("month")) == changes.value(QLatin1String("month")) && t.value(QLatin1String("metric")) == changes.value(QLatin1String("metric"))) {
+            QJsonObject all = changes;
+            all.insert(QStringLiteral("on"), QJsonValue());
+            const auto saved = c.store.update(kTargets, t.value(QLatin1String("id")).toInteger(), all);
+            return stub::Response::json(200, targetOut(c, withMonth(*saved)));
+        }
+    }
+    if (!changes.contains(QLatin1String("target_value")))
+        changes.insert(QStringLiteral("target_value"), 0);
+    if (!changes.contains(QLatin1String("achieved_value")))
+        changes.insert(QStringLiteral("achieved_value"), 0);
+    return stub::Response::json(201, targetOut(c, c.store.create(kTargets, changes)));
+}
+
+stub::Response targetDelete(const ViewContext &c)
+{
+    if (c.ids.isEmpty() || !c.store.remove(kTargets, c.ids.first()))
+        return notFound();
+    return stub::Response::json(204, QJsonValue());
+}
+
+// The LMS teams, the CRM roles and the administrators; a team leader gets only their team.
+stub::Response hierarchy(const ViewContext &c)
+{
+    const QString role = roleOf(c);
+    QMap<QString, QJsonArray> teams;
+    QMap<QString, QJsonArray> crm;
+    QJsonArray admins;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        const QJsonObject user{{QStringLiteral("username"), p.value(QLatin1String("username"))}};
+        if (!str(p, "tl").isEmpty())
+            teams[str(p, "tl")].append(user);
+        if (!str(p, "crm_role").isEmpty())
+            crm[str(p, "crm_role")].append(user);
+        if (p.value(QLatin1String("is_superuser")).toBool())
+            admins.append(user);
+    }
+    QJsonArray lms;
+    for (auto it = teams.cbegin(); it != teams.cend(); ++it)
+        if (role == u"ADMIN" || (role == u"TL" && it.key() == c.creator))
+            lms.append(QJsonObject{{QStringLiteral("tl_name"), it.key()}, {QStringLiteral("users"), it.value()}});
+    QJsonArray roles;
+    for (auto it = crm.cbegin(); it != crm.cend(); ++it)
+        roles.append(QJsonObject{{QStringLiteral("role"), it.key()}, {QStringLiteral("users"), it.value()}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("LMS"), lms}, {QStringLiteral("CRM"), roles},
+                                                 {QStringLiteral("admins"), admins}});
+}
+
+namespace {
+stub::Response rootOnly()
+{
+    return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Root access required.")}});
+}
+
+bool matches(const QJsonObject &r, const QUrlQuery &q)
+{
+    const QString category = q.queryItemValue(QStringLiteral("category"));
+    if (!category.isEmpty() && str(r, "category") != category)
+        return false;
+    const QString user = q.queryItemValue(QStringLiteral("user"));
+    if (!user.isEmpty() && str(r, "username") != user)
+        return false;
+    if (q.queryItemValue(QStringLiteral("errors")) == u"1" && r.value(QLatin1String("status")).toInt() < 400)
+        return false;
+    const QString text = q.queryItemValue(QStringLiteral("q")).toLower();
+    if (!text.isEmpty()) {
+        const QString hay = (str(r, "username") + ' ' + str(r, "name") + ' ' + str(r, "action") + ' ' + str(r, "path")).toLower();
+        if (!hay.contains(text))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+stub::Response activitySummary(const ViewContext &c)
+{
+    if (!isSuper(c))
+        return rootOnly();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int total = 0, errors = 0;
+    QJsonObject by;
+    QMap<QString, QJsonObject> online;
+    QString oldest;
+    const QJsonArray rows = c.store.all(kActivity);
+    for (const QJsonValue &v : rows) {
+        const QJsonObject r = withAt(v.toObject());
+        const QDateTime at = QDateTime::fromString(str(r, "at"), Qt::ISODate);
+        if (oldest.isEmpty() || str(r, "at") < oldest)
+            oldest = str(r, "at");
+        if (at.secsTo(now) <= 86400) {
+            ++total;
+            errors += r.value(QLatin1String("status")).toInt() >= 400;
+            by.insert(str(r, "category"), by.value(str(r, "category")).toInt() + 1);
+        }
+        if (at.secsTo(now) <= 15 * 60 && !str(r, "username").isEmpty())
+            online.insert(str(r, "username"), QJsonObject{{QStringLiteral("username"), r.value(QLatin1String("username"))},
+                                                          {QStringLiteral("name"), r.value(QLatin1String("name"))},
+                                                          {QStringLiteral("portal"), r.value(QLatin1String("portal"))},
+                                                          {QStringLiteral("device"), r.value(QLatin1String("device"))},
+                                                          {QStringLiteral("last_action"), r.value(QLatin1String("action"))},
+                                                          {QStringLiteral("at"), r.value(QLatin1String("at"))}});
+    }
+    QJsonArray onlineList;
+    for (const QJsonObject &p : online)
+        onlineList.append(p);
+    return stub::Response::json(200, QJsonObject{
+        {QStringLiteral("online_minutes"), 15}, {QStringLiteral("online"), onlineList},
+        {QStringLiteral("last_24h"), QJsonObject{{QStringLiteral("total"), total}, {QStringLiteral("errors"), errors},
+                                                 {QStringLiteral("by_category"), by}}},
+        {QStringLiteral("retention_days"), 90}, {QStringLiteral("total_rows"), int(rows.size())},
+        {QStringLiteral("oldest_row"), oldest},
+        {QStringLiteral("recorder"), QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("dropped"), 0},
+                                                 {QStringLiteral("scope"), QStringLiteral("actions")}}}});
+}
+
+// Newest first up to limit; with since, the newer rows oldest first.
+stub::Response activityFeed(const ViewContext &c)
+{
+    if (!isSuper(c))
+        return rootOnly();
+    const QUrlQuery &q = c.request.query;
+    const int limit = std::clamp(q.queryItemValue(QStringLiteral("limit")).toInt(), 1, 500);
+    const qint64 since = q.queryItemValue(QStringLiteral("since")).toLongLong();
+    QList<QJsonObject> rows;
+    qint64 latest = 0;
+    for (const QJsonValue &v : c.store.all(kActivity)) {
+        const QJsonObject r = withAt(v.toObject());
+        latest = std::max(latest, r.value(QLatin1String("id")).toInteger());
+        if (matches(r, q) && r.value(QLatin1String("id")).toInteger() > since)
+            rows.append(r);
+    }
+    std::sort(rows.begin(), rows.end(), [since](const QJsonObject &a, const QJsonObject &b) {
+        const qint64 x = a.value(QLatin1String("id")).toInteger(), y = b.value(QLatin1String("id")).toInteger();
+        return since > 0 ? x < y : x > y;
+    });
+    QJsonArray out;
+    for (int i = 0; i < rows.size() && i < limit; ++i)
+        out.append(rows.at(i));
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("rows"), out}, {QStringLiteral("latest_id"), latest}});
+}
+
+stub::Response activityExport(const ViewContext &c)
+{
+    if (!isSuper(c))
+        return rootOnly();
+    // A small CSV-in-a-workbook stand-in is enough for the flow; the real server builds xlsx.
+    QByteArray csv("id,username,category,action,path,status\n");
+    for (const QJsonValue &v : c.store.all(kActivity)) {
+        const QJsonObject r = v.toObject();
+        if (!matches(r, c.request.query))
+            continue;
+        csv += QByteArray::number(r.value(QLatin1String("id")).toInteger()) + ',' + str(r, "username").toUtf8() + ',' +
+               str(r, "category").toUtf8() + ',' + str(r, "action").toUtf8() + ',' + str(r, "path").toUtf8() + ',' +
+               QByteArray::number(r.value(QLatin1String("status")).toInt()) + '\n';
+    }
+    return stub::Response::bytes(200, csv, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
+} // namespace norvane::devserver::lms_dashboards
