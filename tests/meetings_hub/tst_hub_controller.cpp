@@ -231,12 +231,16 @@ private slots:
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 350);
         QElapsedTimer clock;
+        // Each keystroke starts the wait again (checked on the timer, so a slow machine cannot
+        // let it run out between them).
         loader.onSearchChanged("A");
-        QTest::qWait(100);
+        QVERIFY(timer->isActive());
         loader.onSearchChanged("As");
-        QTest::qWait(100);
+        QVERIFY(timer->isActive() && timer->remainingTime() > 300);
         clock.start();
         loader.onSearchChanged(" Ash ");
+        QVERIFY(timer->isActive() && timer->remainingTime() > 300);
+        QVERIFY(m_backend->requests("GET", kDirectory).isEmpty());
         QVERIFY(m_backend->waitForRequests("GET", kDirectory, 1));
         QVERIFY(clock.elapsed() >= 340);
         QTest::qWait(400);
