@@ -17,6 +17,7 @@
 #include "features/tasks/tasks_routes.h"
 #include "features/reimbursement/screens/reimbursement_screen.h"
 #include "features/performance/performance_routes.h"
+#include "features/training/training_routes.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -162,6 +163,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerFormRoutes(navigator);
     registerReimbursementRoutes(navigator);
     registerPerformanceRoutes(navigator);
+    registerTrainingRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;
