@@ -7,6 +7,7 @@
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
 #include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
 #include "core/session/token_storage.h"
@@ -57,6 +58,21 @@ inline QJsonObject seat(int employee, const QString &name, const QJsonObject &ex
     return merged(QJsonObject{{"employee", employee}, {"employee_name", name}, {"employee_code", QStringLiteral("E%1").arg(employee)},
                               {"department_name", "Sales"}},
                   extra);
+}
+
+// The named child once it is shown (pages are rebuilt and shown after the event loop runs).
+template <typename T = QWidget> T *shown(QWidget *root, const QString &name)
+{
+    T *found = nullptr;
+    norvane::test::waitUntil([&] {
+        for (T *w : root->findChildren<T *>(name))
+            if (w->isVisible()) {
+                found = w;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 inline std::unique_ptr<norvane::test::WindowFixture> window(QSize size = QSize(1200, 800))

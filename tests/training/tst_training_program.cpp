@@ -19,6 +19,7 @@
 
 using namespace norvane::test;
 using training_test::hrms;
+using training_test::shown;
 using training_test::programme;
 using training_test::seat;
 
@@ -47,21 +48,6 @@ QJsonObject rollRecord()
                                                                                                QJsonObject{{"attendance", "PRESENT"},
                                                                                                            {"remarks", "Late"}}}}}}),
                                                      seat(13, "Zoya")}}});
-}
-
-// The named child once it is shown (pages are rebuilt and shown after the event loop runs).
-template <typename T = QWidget> T *shown(QWidget *root, const QString &name)
-{
-    T *found = nullptr;
-    waitUntil([&] {
-        for (T *w : root->findChildren<T *>(name))
-            if (w->isVisible()) {
-                found = w;
-                return true;
-            }
-        return false;
-    });
-    return found;
 }
 
 QAbstractButton *chipOf(QWidget *screen, int employee, const QString &value)

@@ -32,8 +32,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
 
 #include <cmath>
 #include <memory>
@@ -514,19 +516,59 @@ TrainingFileCard::TrainingFileCard(const QJsonObject &itemIn, const QString &cap
 
 // ---- Feedback dialog
 
+namespace {
+
+struct FeedbackState
+{
+    std::optional<int> rating;
+    std::optional<int> trainerRating;
+    bool sending = false;
+    bool closed = false;
+    std::optional<QJsonObject> reply;
+    std::function<void()> refresh;
+    std::function<void()> submit;
+};
+
+// A free coroutine: everything it uses is a parameter, so nothing dies with a closure.
+QCoro::Task<> sendFeedback(QPointer<WfFormDialog> dialog, std::shared_ptr<FeedbackState> state,
+                           QPointer<QPlainTextEdit> editGuard, qint64 id, QPointer<send::SendGuard> guard)
+{
+    const int rating = *state->rating;
+    const std::optional<int> trainerRating = state->trainerRating;
+    const QString said = editGuard ? editGuard->toPlainText().trimmed() : QString();
+    const QJsonObject body{{"rating", rating},
+                           {"trainer_rating", trainerRating ? QJsonValue(*trainerRating) : QJsonValue()},
+                           {"comments", said}};
+    send::SendStep step = [id, rating, trainerRating, said](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto call = HrmsService::sendTrainingFeedback(id, rating, trainerRating, said);
+            const QJsonObject reply = co_await std::move(call);
+            co_return send::Outcome::done(reply);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    if (!guard)
+        co_return;
+    auto running = guard->run(send::fingerprint(body), step);
+    const send::Outcome outcome = co_await std::move(running);
+    state->sending = false;
+    if (outcome.ok())
+        state->reply = outcome.reply;
+    if (state->closed)
+        co_return; // the dialog's opener is told, and the guard let go, by the dialog
+    if (dialog && outcome.ok())
+        dialog->accept();
+    else if (state->refresh)
+        state->refresh();
+}
+
+} // namespace
+
 QCoro::Task<training_ui::DialogResult> training_ui::showTrainingFeedbackDialog(QWidget *context,
                                                                               QJsonObject programme)
 {
-    struct State
-    {
-        std::optional<int> rating;
-        std::optional<int> trainerRating;
-        bool sending = false;
-        bool closed = false;
-        std::optional<QJsonObject> reply;
-        std::function<void()> refresh;
-        std::function<void()> submit;
-    };
+    using State = FeedbackState;
     auto state = std::make_shared<State>();
     const QJsonValue mine = programme.value(QStringLiteral("my_feedback"));
     QString comments;
@@ -601,44 +643,17 @@ QCoro::Task<training_ui::DialogResult> training_ui::showTrainingFeedbackDialog(Q
         dialog->setSubmit(s->sending ? QStringLiteral("Sending…") : QStringLiteral("Send feedback"),
                           s->rating && !s->sending ? s->submit : std::function<void()>());
     };
-    auto sendNow = [dialog, state, editGuard, id, guard]() -> QCoro::Task<> {
-        const int rating = *state->rating;
-        const std::optional<int> trainerRating = state->trainerRating;
-        const QString said = editGuard ? editGuard->toPlainText().trimmed() : QString();
-        const QJsonObject body{{"rating", rating},
-                               {"trainer_rating", trainerRating ? QJsonValue(*trainerRating) : QJsonValue()},
-                               {"comments", said}};
-        send::SendStep step = [id, rating, trainerRating, said](QString) -> QCoro::Task<send::Outcome> {
-            try {
-                auto call = HrmsService::sendTrainingFeedback(id, rating, trainerRating, said);
-                const QJsonObject reply = co_await std::move(call);
-                co_return send::Outcome::done(reply);
-            } catch (...) {
-                co_return send::Outcome::fromError(std::current_exception());
-            }
-        };
-        auto running = guard->run(send::fingerprint(body), step);
-        const send::Outcome outcome = co_await std::move(running);
-        state->sending = false;
-        if (outcome.ok())
-            state->reply = outcome.reply;
-        if (state->closed) {
-            if (guard)
-                guard->deleteLater();
-            co_return;
-        }
-        if (dialog && outcome.ok())
-            dialog->accept();
-        else if (state->refresh)
-            state->refresh();
-    };
-    state->submit = [weak, sendNow] {
+    state->submit = [weak, dialog, editGuard, id, guard] {
         auto s = weak.lock();
         if (!s || s->sending || !s->rating)
             return;
         s->sending = true;
-        s->refresh();
-        detach(sendNow());
+        // The button's own action is running: redraw it after this call.
+        QTimer::singleShot(0, [weak] {
+            if (auto st = weak.lock(); st && st->refresh)
+                st->refresh();
+        });
+        detach(sendFeedback(dialog, s, editGuard, id, guard));
     };
     state->refresh();
     auto waiting = workforce_ui::wfShowDialog(dialog, context);
@@ -650,6 +665,14 @@ QCoro::Task<training_ui::DialogResult> training_ui::showTrainingFeedbackDialog(Q
     if (dialog)
         dialog->deleteLater();
     if (!sending && guard)
+        guard->deleteLater();
+    // Closed while the request runs: the opener hears once it has ended, to show what the
+    // server took.
+    if (sending && guard && guard->isBusy()) {
+        auto ended = qCoro(guard.data(), &send::SendGuard::busyChanged);
+        co_await std::move(ended);
+    }
+    if (sending && guard)
         guard->deleteLater();
     DialogResult result;
     if (answer == QDialog::Accepted && state->reply)

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -254,18 +255,58 @@ QCoro::Task<bool> TrainingWhenFields::pickSlot(int index, TrainingWhen::Edge edg
 
 // ---- Reschedule dialog
 
+namespace {
+
+struct RescheduleState
+{
+    TrainingWhen when;
+    TrainingWhen was;
+    bool sending = false;
+    bool closed = false;
+    std::optional<QJsonObject> reply;
+    std::function<void()> refresh;
+    std::function<void()> submit;
+};
+
+// A free coroutine: everything it uses is a parameter, so nothing dies with a closure.
+QCoro::Task<> sendReschedule(QPointer<WfFormDialog> dialog, std::shared_ptr<RescheduleState> state,
+                             QPointer<QPlainTextEdit> reasonGuard, qint64 id, QPointer<send::SendGuard> guard)
+{
+    const QJsonObject when = state->when.toJson();
+    const QString why = reasonGuard ? reasonGuard->toPlainText().trimmed() : QString();
+    QJsonObject body = when;
+    body.insert(QStringLiteral("reason"), why);
+    send::SendStep step = [id, when, why](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto call = HrmsService::rescheduleTrainingProgram(
+                id, when.value(QStringLiteral("start_at")).toString(), when.value(QStringLiteral("end_at")).toString(),
+                when.value(QStringLiteral("day_times")).toArray(), why);
+            const QJsonObject reply = co_await std::move(call);
+            co_return send::Outcome::done(reply);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    if (!guard)
+        co_return;
+    auto running = guard->run(send::fingerprint(body), step);
+    const send::Outcome outcome = co_await std::move(running);
+    state->sending = false;
+    if (outcome.ok())
+        state->reply = outcome.reply;
+    if (state->closed)
+        co_return; // the dialog's opener is told, and the guard let go, by the dialog
+    if (dialog && outcome.ok())
+        dialog->accept();
+    else if (state->refresh)
+        state->refresh();
+}
+
+} // namespace
+
 QCoro::Task<training_ui::DialogResult> training_ui::showRescheduleDialog(QWidget *context, QJsonObject programme)
 {
-    struct State
-    {
-        TrainingWhen when;
-        TrainingWhen was;
-        bool sending = false;
-        bool closed = false;
-        std::optional<QJsonObject> reply;
-        std::function<void()> refresh;
-        std::function<void()> submit;
-    };
+    using State = RescheduleState;
     auto state = std::make_shared<State>(State{TrainingWhen::of(programme), TrainingWhen::of(programme)});
     std::weak_ptr<State> weak = state;
     auto *content = new QWidget;
@@ -332,44 +373,17 @@ QCoro::Task<training_ui::DialogResult> training_ui::showRescheduleDialog(QWidget
     };
     const qint64 id = programme.value(QStringLiteral("id")).toInteger();
     QPointer<QPlainTextEdit> reasonGuard(reason);
-    auto sendNow = [dialog, state, reasonGuard, id, guard]() -> QCoro::Task<> {
-        const QJsonObject when = state->when.toJson();
-        const QString why = reasonGuard ? reasonGuard->toPlainText().trimmed() : QString();
-        QJsonObject body = when;
-        body.insert(QStringLiteral("reason"), why);
-        send::SendStep step = [id, when, why](QString) -> QCoro::Task<send::Outcome> {
-            try {
-                auto call = HrmsService::rescheduleTrainingProgram(
-                    id, when.value(QStringLiteral("start_at")).toString(), when.value(QStringLiteral("end_at")).toString(),
-                    when.value(QStringLiteral("day_times")).toArray(), why);
-                const QJsonObject reply = co_await std::move(call);
-                co_return send::Outcome::done(reply);
-            } catch (...) {
-                co_return send::Outcome::fromError(std::current_exception());
-            }
-        };
-        auto running = guard->run(send::fingerprint(body), step);
-        const send::Outcome outcome = co_await std::move(running);
-        state->sending = false;
-        if (outcome.ok())
-            state->reply = outcome.reply;
-        if (state->closed) {
-            if (guard)
-                guard->deleteLater();
-            co_return;
-        }
-        if (dialog && outcome.ok())
-            dialog->accept();
-        else if (state->refresh)
-            state->refresh();
-    };
-    state->submit = [weak, sendNow] {
+    state->submit = [weak, dialog, reasonGuard, id, guard] {
         auto s = weak.lock();
         if (!s || s->sending)
             return;
         s->sending = true;
-        s->refresh();
-        detach(sendNow());
+        // The button's own action is running: redraw it after this call.
+        QTimer::singleShot(0, [weak] {
+            if (auto st = weak.lock(); st && st->refresh)
+                st->refresh();
+        });
+        detach(sendReschedule(dialog, s, reasonGuard, id, guard));
     };
     state->refresh();
     auto waiting = workforce_ui::wfShowDialog(dialog, context);
@@ -381,6 +395,14 @@ QCoro::Task<training_ui::DialogResult> training_ui::showRescheduleDialog(QWidget
     if (dialog)
         dialog->deleteLater();
     if (!sending && guard)
+        guard->deleteLater();
+    // Closed while the request runs: the opener hears once it has ended, to show what the
+    // server took.
+    if (sending && guard && guard->isBusy()) {
+        auto ended = qCoro(guard.data(), &send::SendGuard::busyChanged);
+        co_await std::move(ended);
+    }
+    if (sending && guard)
         guard->deleteLater();
     DialogResult result;
     if (answer == QDialog::Accepted && state->reply)
