@@ -9,6 +9,7 @@
 #include "features/training/screens/learning_material_screen.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_upload_screen.h"
+#include "features/training/widgets/training_controls.h"
 #include "features/training/widgets/training_month_calendar.h"
 
 #include <QDir>
@@ -196,6 +197,38 @@ private slots:
         click(shown(screen, "learningReload"));
         QVERIFY(loaded.wait());
         QCOMPARE(screen->selectedCategory(), QStringLiteral("ALL"));
+    }
+
+    void videosAreSavedNeverOpenedAndAnExpiredUploadRefreshes()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", "/media/learning/talk.mp4", FakeBackend::bytes(200, "not really a film", "video/mp4"));
+        QTemporaryDir dir;
+        fakeFileSelector().nextDirectory = dir.path();
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingUploadScreen>(training_routes::upload(), {{training_routes::argKind, "report"}});
+        QVERIFY(screen);
+        await(training_ui::openTrainingFile(screen, QJsonObject{{"file", "/media/learning/talk.mp4"},
+                                                                 {"file_name", "../../talk.mp4"}, {"file_ext", "mp4"}}));
+        QVERIFY(QFile::exists(dir.filePath("talk.mp4")));
+        QCOMPARE(fakeFileSelector().directoryRequests.size(), 1);
+        // A 401 on the upload refreshes the token; the picked files stay for the next press.
+        m_backend->on("POST", hrms("/training/reports/"), FakeBackend::json(401, QJsonObject{{"detail", "Token expired"}}));
+        m_backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", "new-token"}}));
+        await(TokenStorage::saveRefreshToken(QStringLiteral("refresh-1")));
+        const QString path = dir.filePath("summary.pdf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4");
+        f.close();
+        screen->addFiles({FakeFileSelector::fileAt(path)});
+        QSignalSpy done(screen, &TrainingUploadScreen::saveFinished);
+        click(child<PerfSaveBar>(screen, "trainingUploadBar")->button());
+        QVERIFY(done.wait());
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(screen->files().size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/auth/refresh/").size(), 1);
+        QVERIFY(!m_backend->requests("POST", hrms("/training/reports/")).first().header("Idempotency-Key").isEmpty());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -43,6 +44,10 @@ LearningMaterialScreen::LearningMaterialScreen(QWidget *parent)
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
             detach(load());
+    });
+    screen_openers::declare(this, QStringLiteral("add material"), [this] {
+        if (m_canEdit)
+            detach(add());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
@@ -84,6 +85,14 @@ TrainingCalendarScreen::TrainingCalendarScreen(QWidget *parent)
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
             detach(load());
+    });
+    for (const QString &tab : {QStringLiteral("attendance"), QStringLiteral("feedback"), QStringLiteral("reports"),
+                               QStringLiteral("programs")})
+        screen_openers::declare(this, tab + QStringLiteral(" tab"), [this, tab] { switchTab(tab); });
+    screen_openers::declare(this, QStringLiteral("first program"), [this] {
+        const QList<QJsonObject> shown = listed();
+        if (!m_programmes.isEmpty())
+            detach(open(shown.isEmpty() ? m_programmes.first() : shown.first(), {}));
     });
 }
 

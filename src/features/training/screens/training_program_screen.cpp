@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -105,6 +106,14 @@ TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QSt
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
             detach(load());
+    });
+    screen_openers::declare(this, QStringLiteral("reschedule"), [this] {
+        if (m_programme && training_ui::flag(*m_programme, "can_reschedule"))
+            detach(reschedule());
+    });
+    screen_openers::declare(this, QStringLiteral("feedback"), [this] {
+        if (m_programme && training_ui::flag(*m_programme, "can_give_feedback"))
+            detach(feedback());
     });
 }
 

@@ -19,6 +19,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/training/models/training_ui.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,9 +296,8 @@ QCoro::Task<> training_ui::openTrainingFile(QWidget *context, QJsonObject entry)
     QString name = QFileInfo(text(entry, "file_name").trimmed()).fileName();
     if (name.isEmpty())
         name = QFileInfo(QUrl(url).path()).fileName();
-    const QString dir = QFileDialog::getExistingDirectory(
-        context, QStringLiteral("Save “%1” to").arg(name),
-        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    auto asking = platform::fileSelector().pickDirectory(QStringLiteral("Save “%1” to").arg(name));
+    const QString dir = co_await std::move(asking);
     if (dir.isEmpty() || !guard)
         co_return;
     std::optional<QString> failure;
