@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/training/models/training_ui.h"
+#include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_screen.h"
 
 #include <QApplication>
@@ -103,10 +104,10 @@ int main(int argc, char **argv)
         training_ui::sortByStart(inMonth);
         month << t.nsecsElapsed() / 1e6;
         t.restart();
+        const QHash<QDate, QList<QColor>> marks = TrainingCalendarScreen::markersOfMonth(programmes, first);
         int dots = 0;
-        for (int d = 0; d < 30; ++d)
-            for (const QJsonObject &p : programmes)
-                dots += training_ui::trainingRunsOn(p, first.addDays(d)) ? 1 : 0;
+        for (const auto &day : marks)
+            dots += int(day.size());
         markers << t.nsecsElapsed() / 1e6;
         if (r == 0)
             std::printf("month list: %lld programmes, %d day marks\n", static_cast<long long>(inMonth.size()), dots);

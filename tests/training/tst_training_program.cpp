@@ -50,12 +50,6 @@ QJsonObject rollRecord()
                                                      seat(13, "Zoya")}}});
 }
 
-QAbstractButton *chipOf(QWidget *screen, int employee, const QString &value)
-{
-    QWidget *row = screen->findChild<QWidget *>(QStringLiteral("trainingSeat_%1").arg(employee));
-    return row ? row->findChild<QAbstractButton *>(QStringLiteral("trainingMark_") + value) : nullptr;
-}
-
 } // namespace
 
 class TstTrainingProgram : public QObject
@@ -120,9 +114,9 @@ private slots:
         click(bar->button());
         QVERIFY(m_backend->waitForHeld("POST", hrms("/training/programs/7/attendance/"), 1));
         QVERIFY(waitUntil([&] { return screen->isSavingRoll(); }));
-        QAbstractButton *chip = chipOf(screen, 13, "ABSENT");
-        QVERIFY(chip);
-        QVERIFY(!chip->isEnabled());
+        QVERIFY(!screen->rollView()->isEnabled());
+        screen->tapMark(13, "ABSENT");
+        QCOMPARE(screen->marks().value(13), QStringLiteral("PRESENT")); // taps wait for the save
         QSignalSpy saveDone(screen, &TrainingProgramScreen::rollSaved);
         m_backend->release("POST", hrms("/training/programs/7/attendance/"));
         QVERIFY(saveDone.wait());

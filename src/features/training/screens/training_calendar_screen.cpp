@@ -535,17 +535,29 @@ QWidget *TrainingCalendarScreen::programsTab()
     return scrolled(content);
 }
 
+QHash<QDate, QList<QColor>> TrainingCalendarScreen::markersOfMonth(const QList<QJsonObject> &programmes, QDate first)
+{
+    QHash<QDate, QList<QColor>> out;
+    const QDate last = first.addMonths(1).addDays(-1);
+    for (const QJsonObject &p : programmes) {
+        const auto a = tu::trainingDay(p);
+        const auto b = tu::trainingLastDay(p);
+        if (!a || !b || *b < first || *a > last)
+            continue;
+        const QColor c = tu::trainingPhaseLook(phase(p)).color;
+        for (QDate d = std::max(*a, first); d <= std::min(*b, last); d = d.addDays(1))
+            out[d] << c;
+    }
+    return out;
+}
+
 QWidget *TrainingCalendarScreen::calendarCard()
 {
     QPointer<TrainingCalendarScreen> self(this);
     const QDate shown = m_selected ? QDate(m_selected->year(), m_selected->month(), 1) : m_month;
-    auto *cal = new TrainingMonthCalendar(shown, m_selected, date_utils::todayIst(), [self](QDate day) {
-        QList<QColor> out;
-        if (self)
-            for (const QJsonObject &p : self->onDay(day))
-                out << tu::trainingPhaseLook(phase(p)).color;
-        return out;
-    });
+    const QHash<QDate, QList<QColor>> marks = markersOfMonth(m_programmes, shown);
+    auto *cal = new TrainingMonthCalendar(shown, m_selected, date_utils::todayIst(),
+                                          [marks](QDate day) { return marks.value(day); });
     connect(cal, &TrainingMonthCalendar::dayTapped, this, [self](QDate d) {
         if (self)
             QTimer::singleShot(0, self, [self, d] {

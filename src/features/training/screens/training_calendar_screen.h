@@ -4,7 +4,9 @@
 // Reports tabs. Organisers (the server's can_view_all) see every programme; participants
 // their own.
 
+#include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWidget>
@@ -46,6 +48,10 @@ public:
     QStringList categories() const;
     // The card's time line of a programme, as the list shows it now.
     QString timeLine(const QJsonObject &programme) const;
+
+    // The phase colours of the programmes on each day of a month, in list order (worked out
+    // once for the month: each programme's first and last day are read once).
+    static QHash<QDate, QList<QColor>> markersOfMonth(const QList<QJsonObject> &programmes, QDate firstOfMonth);
 
     static bool sideBySide(int contentWidth) { return contentWidth >= 980; }
     int contentWidth() const;

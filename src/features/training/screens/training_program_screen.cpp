@@ -24,6 +24,7 @@
 #include "features/training/models/training_ui.h"
 #include "features/training/training_routes.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_roll_view.h"
 #include "features/training/widgets/training_when_fields.h"
 
 #include <QHBoxLayout>
@@ -284,7 +285,7 @@ void TrainingProgramScreen::tapMark(qint64 employee, const QString &value)
     if (m_saving || !m_marks.contains(employee))
         return;
     m_marks[employee] = m_marks.value(employee) == value ? QStringLiteral("PENDING") : value;
-    render();
+    refreshRoll();
 }
 
 void TrainingProgramScreen::markAll()
@@ -293,7 +294,46 @@ void TrainingProgramScreen::markAll()
         return;
     for (auto it = m_marks.begin(); it != m_marks.end(); ++it)
         it.value() = QStringLiteral("PRESENT");
-    render();
+    refreshRoll();
+}
+
+QWidget *TrainingProgramScreen::rollView() const
+{
+    return m_rollView.data();
+}
+
+QString TrainingProgramScreen::rollCounts() const
+{
+    int pr = 0, ab = 0;
+    for (const QString &m : m_marks) {
+        pr += m == u"PRESENT";
+        ab += m == u"ABSENT";
+    }
+    return QStringLiteral("%1 · %2 present · %3 absent · %4 not marked")
+        .arg(dayLabel(m_rollDay.value_or(QString()), QStringLiteral("d MMM")))
+        .arg(pr)
+        .arg(ab)
+        .arg(int(m_marks.size()) - pr - ab);
+}
+
+void TrainingProgramScreen::refreshRoll()
+{
+    if (m_rollModel)
+        m_rollModel->setMarks(m_marks);
+    if (m_rollView)
+        m_rollView->setEnabled(!m_saving);
+    if (m_allPresent)
+        m_allPresent->setEnabled(!m_saving);
+    if (m_rollCountsLabel)
+        m_rollCountsLabel->setText(rollCounts());
+    if (m_saveBar) {
+        const int changed = changedSeats();
+        m_saveBar->setNote(QStringLiteral("Attendance changed for %1 %2 — not saved yet.")
+                               .arg(changed)
+                               .arg(changed == 1 ? QStringLiteral("person") : QStringLiteral("people")));
+        m_saveBar->setSaving(m_saving);
+        m_saveBar->setVisible(changed > 0 || m_saving);
+    }
 }
 
 QCoro::Task<bool> TrainingProgramScreen::confirmLeave()
@@ -355,7 +395,7 @@ QCoro::Task<> TrainingProgramScreen::saveRoll()
     const QString day = m_programme->value(QStringLiteral("days")).toArray().isEmpty() ? QString()
                                                                                        : m_rollDay.value_or(QString());
     m_saving = true;
-    render();
+    refreshRoll();
     const qint64 id = m_id;
     QJsonObject body{{"marks", list}};
     if (!day.isEmpty())
@@ -384,7 +424,7 @@ QCoro::Task<> TrainingProgramScreen::saveRoll()
                                            || outcome.kind == send::Outcome::Kind::Failed))
             msg(failureText(outcome.message), true);
         if (m_live->isLive())
-            render();
+            refreshRoll();
     }
     emit rollSaved(outcome.ok());
 }
@@ -535,18 +575,16 @@ void TrainingProgramScreen::render()
             detach(self->reload());
     });
     o.actions << reload;
-    const int changed = changedSeats();
-    if (changed > 0 || m_saving) {
-        const QString note = QStringLiteral("Attendance changed for %1 %2 — not saved yet.")
-                                 .arg(changed)
-                                 .arg(changed == 1 ? QStringLiteral("person") : QStringLiteral("people"));
-        auto *bar = new PerfSaveBar(note, QStringLiteral("Save attendance"),
+    m_saveBar = nullptr;
+    if (m_programme && present(p, "participants")) {
+        auto *bar = new PerfSaveBar(QString(), QStringLiteral("Save attendance"),
                                     [self] {
                                         if (self)
                                             detach(self->saveRoll());
                                     },
                                     m_saving, rgb(kViolet));
         bar->setObjectName(QStringLiteral("trainingRollSaveBar"));
+        m_saveBar = bar;
         o.bottomBar = bar;
     }
     o.body = body;
@@ -559,6 +597,9 @@ void TrainingProgramScreen::render()
         m_root->addWidget(page);
     }
     m_page = page;
+    refreshRoll();
+    if (m_saveBar && !m_saveBar->isVisibleTo(page))
+        m_saveBar->hide();
     if (m_scroll && scrollAt > 0) {
         QPointer<QScrollArea> s = m_scroll;
         QTimer::singleShot(0, this, [s, scrollAt] {
@@ -803,34 +844,25 @@ QWidget *TrainingProgramScreen::roll()
     o.title = QStringLiteral("Attendance");
     o.icon = QStringLiteral("how_to_reg");
     o.tint = rgb(kViolet);
-    if (seats.isEmpty()) {
+    if (seats.isEmpty())
         o.subtitle = QStringLiteral("Nobody is named on this program");
-    } else if (several) {
-        int pr = 0, ab = 0;
-        for (const QString &m : m_marks) {
-            pr += m == u"PRESENT";
-            ab += m == u"ABSENT";
-        }
-        o.subtitle = QStringLiteral("%1 · %2 present · %3 absent · %4 not marked")
-                         .arg(dayLabel(m_rollDay.value_or(QString()), QStringLiteral("d MMM")))
-                         .arg(pr)
-                         .arg(ab)
-                         .arg(int(seats.size()) - pr - ab);
-    }
+    m_rollCountsLabel = nullptr;
     if (allowed && !seats.isEmpty()) {
         auto *b = textButton(QStringLiteral("All present"), QStringLiteral("done_all"), kGreen);
         b->setObjectName(QStringLiteral("trainingAllPresent"));
         b->setEnabled(!m_saving);
         connect(b, &QPushButton::clicked, this, [self] {
             if (self)
-                QTimer::singleShot(0, self, [self] {
-                    if (self)
-                        self->markAll();
-                });
+                self->markAll();
         });
+        m_allPresent = b;
         o.trailing = b;
     }
     if (several && !seats.isEmpty()) {
+        auto *counts = label(rollCounts(), kSlate, 12);
+        counts->setObjectName(QStringLiteral("trainingRollCounts"));
+        m_rollCountsLabel = counts;
+        o.children << counts;
         QList<AssetFilter> chips;
         for (const QJsonValue &v : days) {
             const QJsonObject d = v.toObject();
@@ -871,80 +903,49 @@ QWidget *TrainingProgramScreen::roll()
         o.children << label(tu::flag(p, "can_manage") ? QStringLiteral("Edit the program to name who attends.")
                                                       : QStringLiteral("Nobody has been named on it."),
                             kSlate, 12.5);
-    for (int i = 0; i < seats.size(); ++i) {
-        if (i > 0)
-            o.children << rule();
-        o.children << seat(seats.at(i).toObject());
+    if (!seats.isEmpty()) {
+        QList<TrainingRollModel::Seat> rows;
+        for (const QJsonValue &v : seats) {
+            const QJsonObject s = v.toObject();
+            QStringList parts;
+            for (const char *k : {"employee_code", "department_name"})
+                if (!tu::text(s, k).isEmpty())
+                    parts << tu::text(s, k);
+            const std::optional<QJsonObject> mark = dayMark(s);
+            if (mark && tu::flag(*mark, "self") && tu::text(*mark, "attendance") == u"PRESENT")
+                parts << QStringLiteral("checked in ") + ist(mark->value(QStringLiteral("marked_at")), "h:mm a");
+            QJsonValue mailed = s.value(QStringLiteral("day_mailed_at"));
+            if (mailed.isUndefined() || mailed.isNull())
+                mailed = s.value(QStringLiteral("link_mailed_at"));
+            const QString mailedText = ist(mailed, "d MMM, h:mm a");
+            if (!mailedText.isEmpty())
+                parts << QStringLiteral("day's mail sent ") + mailedText;
+            const QString name = tu::text(s, "employee_name");
+            QString initials;
+            for (const QString &w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 2))
+                initials += w.left(1).toUpper();
+            rows << TrainingRollModel::Seat{s.value(QStringLiteral("employee")).toInteger(), name,
+                                            parts.join(QStringLiteral(" · ")), initials.isEmpty() ? QStringLiteral("?") : initials};
+        }
+        auto *model = new TrainingRollModel;
+        model->setEditable(allowed);
+        model->setSeats(rows);
+        model->setMarks(m_marks);
+        auto *view = new TrainingRollView(model);
+        model->setParent(view);
+        view->setEnabled(!m_saving);
+        connect(view, &TrainingRollView::tapped, this, [self](qint64 employee, const QString &value) {
+            if (self)
+                self->tapMark(employee, value);
+        });
+        m_rollModel = model;
+        m_rollView = view;
+        o.children << view;
     }
     auto *panel = new PerfPanel(o);
     panel->setObjectName(QStringLiteral("trainingRollPanel"));
     m_rollPanel = panel;
     return panel;
-}
-
-QWidget *TrainingProgramScreen::seat(const QJsonObject &s)
-{
-    QPointer<TrainingProgramScreen> self(this);
-    const qint64 employee = s.value(QStringLiteral("employee")).toInteger();
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("trainingSeat_%1").arg(employee));
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->addWidget(new WfAvatar(QJsonObject{{"full_name", s.value(QStringLiteral("employee_name"))},
-                                            {"username", s.value(QStringLiteral("employee_code"))}},
-                                30));
-    auto *col = new QVBoxLayout;
-    col->setSpacing(1);
-    col->addWidget(label(tu::text(s, "employee_name"), kInk, 13, 700, false));
-    QStringList parts;
-    for (const char *k : {"employee_code", "department_name"})
-        if (!tu::text(s, k).isEmpty())
-            parts << tu::text(s, k);
-    const std::optional<QJsonObject> mark = dayMark(s);
-    if (mark && tu::flag(*mark, "self") && tu::text(*mark, "attendance") == u"PRESENT")
-        parts << QStringLiteral("checked in ") + ist(mark->value(QStringLiteral("marked_at")), "h:mm a");
-    QJsonValue mailed = s.value(QStringLiteral("day_mailed_at"));
-    if (mailed.isUndefined() || mailed.isNull())
-        mailed = s.value(QStringLiteral("link_mailed_at"));
-    const QString mailedText = ist(mailed, "d MMM, h:mm a");
-    if (!mailedText.isEmpty())
-        parts << QStringLiteral("day's mail sent ") + mailedText;
-    if (!parts.isEmpty())
-        col->addWidget(label(parts.join(QStringLiteral(" · ")), kSlate, 11.5));
-    row->addLayout(col, 1);
-    const QString current = m_marks.value(employee, QStringLiteral("PENDING"));
-    if (markingAllowed()) {
-        for (const auto &[value, text, color] : {std::tuple{QStringLiteral("PRESENT"), QStringLiteral("Present"), kGreen},
-                                                 std::tuple{QStringLiteral("ABSENT"), QStringLiteral("Absent"), kRed}}) {
-            auto *chip = new QPushButton(text);
-            chip->setObjectName(QStringLiteral("trainingMark_") + value);
-            chip->setCheckable(true);
-            chip->setChecked(current == value);
-            chip->setEnabled(!m_saving);
-            chip->setCursor(Qt::PointingHandCursor);
-            const QColor c = rgb(color);
-            QColor tint = c;
-            tint.setAlphaF(0.12);
-            chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 14px; padding: 4px 12px; "
-                                               "color: #334155; background: white; }"
-                                               "QPushButton:checked { border-color: %1; color: %1; background: %2; font-weight: 700; }"
-                                               "QPushButton:disabled { color: #94A3B8; }")
-                                    .arg(theme::css(c), theme::css(tint)));
-            const QString v = value;
-            connect(chip, &QPushButton::clicked, this, [self, employee, v] {
-                if (self)
-                    QTimer::singleShot(0, self, [self, employee, v] {
-                        if (self)
-                            self->tapMark(employee, v);
-                    });
-            });
-            row->addWidget(chip);
-        }
-    } else {
-        const tu::Look look = tu::trainingAttendanceLook(current);
-        row->addWidget(new WfPill(look.label, look.color, look.icon, true));
-    }
-    return w;
 }
 
 QWidget *TrainingProgramScreen::checkInBlock()

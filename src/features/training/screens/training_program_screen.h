@@ -13,6 +13,10 @@
 
 class LiveState;
 class PerfSaveBar;
+class QLabel;
+class QPushButton;
+class TrainingRollModel;
+class TrainingRollView;
 class QScrollArea;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -69,7 +73,9 @@ private:
     QWidget *materials();
     QWidget *reports();
     QWidget *roll();
-    QWidget *seat(const QJsonObject &seat);
+    // Updates the roll's rows, counts and save bar after a change of marks, without a redraw.
+    void refreshRoll();
+    QString rollCounts() const;
     QWidget *yourPlace();
     QWidget *checkInBlock();
     QWidget *feedbackPanel();
@@ -109,4 +115,13 @@ private:
     bool m_focusDone = false;
     bool m_wide = false;
     send::SendGuard *m_rollSend = nullptr;
+    QPointer<TrainingRollModel> m_rollModel;
+    QPointer<TrainingRollView> m_rollView;
+    QPointer<QLabel> m_rollCountsLabel;
+    QPointer<QPushButton> m_allPresent;
+    QPointer<PerfSaveBar> m_saveBar;
+
+public:
+    // The roll's list view (a QListView); null without one.
+    QWidget *rollView() const;
 };
