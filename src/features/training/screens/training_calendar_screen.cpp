@@ -206,6 +206,8 @@ QCoro::Task<> TrainingCalendarScreen::loadReports()
 
 void TrainingCalendarScreen::switchTab(const QString &key)
 {
+    if (key == u"reports" && !m_canViewAll)
+        return; // the tab is not there for participants
     m_tab = key;
     render();
     if (key == u"reports" && !m_reportsLoaded && !m_reportsLoading)

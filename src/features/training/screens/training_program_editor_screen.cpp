@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -163,27 +164,14 @@ void TrainingProgramEditorScreen::build()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 32);
     col->setSpacing(0);
-    QWidget *program = programPanel();
-    QWidget *when = whenPanel();
-    QWidget *who = whoPanel();
-    if (width() >= 980 || (parentWidget() && parentWidget()->width() >= 980)) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(16);
-        auto *left = new QVBoxLayout;
-        left->addWidget(program);
-        left->addWidget(when);
-        left->addStretch(1);
-        auto *right = new QVBoxLayout;
-        right->addWidget(who);
-        right->addStretch(1);
-        row->addLayout(left, 3);
-        row->addLayout(right, 2);
-        col->addLayout(row);
-    } else {
-        col->addWidget(program);
-        col->addWidget(when);
-        col->addWidget(who);
-    }
+    m_programPanel = programPanel();
+    m_whenPanel = whenPanel();
+    m_whoPanel = whoPanel();
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(16);
+    m_grid->setVerticalSpacing(0);
+    col->addLayout(m_grid);
+    placePanels();
     col->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -353,6 +341,37 @@ QWidget *TrainingProgramEditorScreen::whoPanel()
     new QVBoxLayout(m_whoBox);
     m_whoBox->layout()->setContentsMargins(0, 0, 0, 0);
     return m_whoBox;
+}
+
+void TrainingProgramEditorScreen::placePanels()
+{
+    const int columns = width() >= 980 ? 2 : 1;
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (QWidget *w : {m_programPanel, m_whenPanel, m_whoPanel})
+        m_grid->removeWidget(w);
+    if (columns == 2) {
+        m_grid->addWidget(m_programPanel, 0, 0);
+        m_grid->addWidget(m_whenPanel, 1, 0);
+        m_grid->addWidget(m_whoPanel, 0, 1, 2, 1, Qt::AlignTop);
+        m_grid->setColumnStretch(0, 3);
+        m_grid->setColumnStretch(1, 2);
+        m_grid->setRowStretch(2, 1);
+    } else {
+        m_grid->addWidget(m_programPanel, 0, 0);
+        m_grid->addWidget(m_whenPanel, 1, 0);
+        m_grid->addWidget(m_whoPanel, 2, 0);
+        m_grid->setColumnStretch(0, 1);
+        m_grid->setColumnStretch(1, 0);
+    }
+}
+
+void TrainingProgramEditorScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid)
+        placePanels();
 }
 
 bool TrainingProgramEditorScreen::eventFilter(QObject *watched, QEvent *event)

@@ -69,9 +69,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void build();
+    // Two columns from 980 wide: Program above When on the left, Who attends on the right.
+    void placePanels();
     QWidget *programPanel();
     QWidget *whenPanel();
     QWidget *whoPanel();
@@ -114,6 +117,11 @@ private:
     QSet<qint64> m_locked;
     bool m_saving = false;
     send::SendGuard *m_send = nullptr;
+    class QGridLayout *m_grid = nullptr;
+    QWidget *m_programPanel = nullptr;
+    QWidget *m_whenPanel = nullptr;
+    QWidget *m_whoPanel = nullptr;
+    int m_columns = 0;
 };
 
 // The "Who attends" dialog: the set of ids chosen, or none when cancelled.
