@@ -11,6 +11,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -242,7 +244,7 @@ void LearningMaterialScreen::render()
         } else {
             const bool canEdit = m_canEdit;
             const QDateTime now = date_utils::nowUtc();
-            cl->addWidget(new WfCardGrid(int(shown.size()), [self, shown, canEdit, now](int i) -> QWidget * {
+            auto *grid = new WfCardGrid(int(shown.size()), [self, shown, canEdit, now](int i) -> QWidget * {
                 if (!self)
                     return nullptr;
                 const QJsonObject item = shown.at(i);
@@ -258,7 +260,12 @@ void LearningMaterialScreen::render()
                     pill->setObjectName(QStringLiteral("learningNewPill"));
                 }
                 return new TrainingFileCard(item, caption(item), del, pill);
-            }, columns, QMargins(margin, 16, margin, canEdit ? 96 : 32)), 1);
+            }, columns, QMargins(margin, 16, margin, canEdit ? 96 : 32));
+            pull_to_refresh::attach(grid->scrollArea(), [self] {
+                if (self)
+                    detach(self->load());
+            });
+            cl->addWidget(grid, 1);
         }
         body = col;
     } else {

@@ -14,6 +14,7 @@
 #include "core/widgets/control_look.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -484,7 +485,23 @@ QWidget *TrainingCalendarScreen::emptyList(QWidget *panel)
     col->setContentsMargins(16, 24, 16, 32);
     col->addWidget(panel);
     col->addStretch(1);
-    return scrolled(w);
+    auto *scroll = static_cast<QScrollArea *>(scrolled(w));
+    QPointer<TrainingCalendarScreen> self(this);
+    pull_to_refresh::attach(scroll, [self] {
+        if (self)
+            detach(self->load());
+    });
+    return scroll;
+}
+
+QWidget *TrainingCalendarScreen::refreshing(WfCardGrid *grid, bool reports)
+{
+    QPointer<TrainingCalendarScreen> self(this);
+    pull_to_refresh::attach(grid->scrollArea(), [self, reports] {
+        if (self)
+            detach(reports ? self->loadReports() : self->load());
+    });
+    return grid;
 }
 
 QWidget *TrainingCalendarScreen::programsTab()
@@ -533,6 +550,12 @@ QWidget *TrainingCalendarScreen::programsTab()
         col->addWidget(calendarCard());
         col->addWidget(monthList());
         col->addStretch(1);
+        auto *scroll = static_cast<QScrollArea *>(scrolled(content));
+        pull_to_refresh::attach(scroll, [self] {
+            if (self)
+                detach(self->load());
+        });
+        return scroll;
     }
     return scrolled(content);
 }
@@ -756,7 +779,7 @@ QWidget *TrainingCalendarScreen::attendanceTab()
             return emptyList(new WfEmpty(QStringLiteral("how_to_reg"), QStringLiteral("No attendance yet"),
                                          QStringLiteral("On the day a training program you are named on runs, "
                                                         "mark yourself present here once the session starts.")));
-        return new WfCardGrid(int(mine.size()), [self, mine](int i) -> QWidget * {
+        return refreshing(new WfCardGrid(int(mine.size()), [self, mine](int i) -> QWidget * {
             if (!self)
                 return nullptr;
             const QJsonObject p = mine.at(i);
@@ -777,7 +800,7 @@ QWidget *TrainingCalendarScreen::attendanceTab()
                     detach(self->open(p, {}));
             };
             return new WfCard(inner, o);
-        }, columns, QMargins(gutter, 16, gutter, 32));
+        }, columns, QMargins(gutter, 16, gutter, 32)));
     }
     if (all.isEmpty())
         return emptyList(new WfEmpty(QStringLiteral("how_to_reg"), QStringLiteral("No program has run yet"),
@@ -806,12 +829,13 @@ QWidget *TrainingCalendarScreen::attendanceTab()
                                     });
     band->setObjectName(QStringLiteral("trainingRollFilter"));
     auto *header = new QWidget;
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *hl = new QVBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addWidget(band);
-    return new WfCardGrid(int(shown.size()), [self, shown](int i) -> QWidget * {
+    return refreshing(new WfCardGrid(int(shown.size()), [self, shown](int i) -> QWidget * {
         return self ? self->rollCard(shown.at(i)) : nullptr;
-    }, columns, QMargins(gutter, 12, gutter, 32), header);
+    }, columns, QMargins(gutter, 12, gutter, 32), header));
 }
 
 QWidget *TrainingCalendarScreen::rollCard(const QJsonObject &p)
@@ -912,10 +936,10 @@ QWidget *TrainingCalendarScreen::feedbackTab()
                                            QStringLiteral("After a training you were marked present at, you can "
                                                           "rate it and the trainer here.")));
     if (m_canViewAll)
-        return new WfCardGrid(int(list.size()), [self, list](int i) -> QWidget * {
+        return refreshing(new WfCardGrid(int(list.size()), [self, list](int i) -> QWidget * {
             return self ? self->ratingCard(list.at(i)) : nullptr;
-        }, columns, QMargins(gutter, 16, gutter, 32));
-    return new WfCardGrid(int(list.size()), [self, list](int i) -> QWidget * {
+        }, columns, QMargins(gutter, 16, gutter, 32)));
+    return refreshing(new WfCardGrid(int(list.size()), [self, list](int i) -> QWidget * {
         if (!self)
             return nullptr;
         const QJsonObject p = list.at(i);
@@ -953,7 +977,7 @@ QWidget *TrainingCalendarScreen::feedbackTab()
         WfCard::Options o;
         o.accent = rgb(mine.isObject() ? kStar : kAmber);
         return new WfCard(inner, o);
-    }, columns, QMargins(gutter, 16, gutter, 32));
+    }, columns, QMargins(gutter, 16, gutter, 32)));
 }
 
 QWidget *TrainingCalendarScreen::ratingCard(const QJsonObject &p)
@@ -1062,6 +1086,7 @@ QWidget *TrainingCalendarScreen::reportsTab()
     if (cw >= 820)
         search->setFixedWidth(360);
     auto *header = new QWidget;
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addWidget(search);
@@ -1077,7 +1102,7 @@ QWidget *TrainingCalendarScreen::reportsTab()
         return w;
     }
     const bool canEdit = m_canEdit;
-    return new WfCardGrid(int(shown.size()), [self, shown, canEdit](int i) -> QWidget * {
+    return refreshing(new WfCardGrid(int(shown.size()), [self, shown, canEdit](int i) -> QWidget * {
         if (!self)
             return nullptr;
         const QJsonObject r = shown.at(i);
@@ -1089,7 +1114,7 @@ QWidget *TrainingCalendarScreen::reportsTab()
                     detach(self->deleteReport(r));
             };
         return new TrainingFileCard(r, program.isEmpty() ? QStringLiteral("Training in general") : program, del);
-    }, columns, QMargins(gutter, 16, gutter, canEdit ? 96 : 32), header);
+    }, columns, QMargins(gutter, 16, gutter, canEdit ? 96 : 32), header), true);
 }
 
 QCoro::Task<> TrainingCalendarScreen::open(QJsonObject programme, QString focus)

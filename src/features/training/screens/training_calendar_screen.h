@@ -78,6 +78,8 @@ private:
     QWidget *rollCard(const QJsonObject &p);
     QWidget *ratingCard(const QJsonObject &p);
     QWidget *emptyList(QWidget *panel);
+    // The grid, its pull-down reloading the programmes (or the reports).
+    QWidget *refreshing(class WfCardGrid *grid, bool reports = false);
     QWidget *tabs();
     QList<WfStat> stats() const;
     QWidget *fab();

@@ -15,6 +15,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -514,6 +515,10 @@ void TrainingProgramScreen::render()
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(content);
+        pull_to_refresh::attach(scroll, [self] {
+            if (self)
+                detach(self->reload());
+        });
         m_scroll = scroll;
         body = scroll;
     }
