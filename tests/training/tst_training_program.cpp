@@ -263,6 +263,27 @@ private slots:
         QVERIFY(!screen->findChild<QWidget *>("trainingEdit"));
     }
 
+    void rescheduleWaitsForNewDates()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject p = programme(3, {{"can_reschedule", true}, {"can_manage", true}});
+        m_backend->on("GET", hrms("/training/programs/3/"), FakeBackend::json(200, p));
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(), {{training_routes::argProgramId, 3}});
+        QVERIFY(screen);
+        QSignalSpy done(screen, &TrainingProgramScreen::actionDone);
+        click(shown(screen, "trainingReschedule"));
+        QDialog *dialog = waitForDialog("trainingRescheduleDialog");
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, "Now: 4 Jun 2025 · 10:00 AM – 1:00 PM"));
+        QVERIFY(showsText(dialog, "Pick the new dates."));
+        QVERIFY(!dialog->findChild<QPushButton *>("wfSubmit")->isEnabled());
+        dialog->reject();
+        QVERIFY(done.wait());
+        QCOMPARE(m_backend->requests("POST", hrms("/training/programs/3/reschedule/")).size(), 0);
+        QCOMPARE(m_backend->requests("GET", hrms("/training/programs/3/")).size(), 1);
+    }
+
 private:
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
@@ -176,7 +177,7 @@ void TrainingUploadScreen::render()
     d.tint = QColor::fromRgba(kViolet);
     d.subtitle = report ? QStringLiteral("Left blank, the title is the file's name") : QStringLiteral("What people see in the library");
     d.children = details;
-    fl->addWidget(new PerfPanel(d));
+    m_detailsPanel = new PerfPanel(d);
 
     m_filesBox = new QWidget;
     m_filesBox->setObjectName(QStringLiteral("trainingUploadFiles"));
@@ -206,7 +207,12 @@ void TrainingUploadScreen::render()
     a.tint = QColor(0xFF0891B2);
     a.subtitle = QStringLiteral("Any format — PDF, image, Excel, Word, slides, video. Pick several at once.");
     a.children = attach;
-    fl->addWidget(new PerfPanel(a));
+    m_attachPanel = new PerfPanel(a);
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(16);
+    m_grid->setVerticalSpacing(14);
+    fl->addLayout(m_grid);
+    placePanels();
     fl->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -225,6 +231,34 @@ void TrainingUploadScreen::render()
     m_page = new WorkforceScaffold(o, this);
     m_root->addWidget(m_page);
     refresh();
+}
+
+void TrainingUploadScreen::placePanels()
+{
+    const int columns = width() >= 1012 ? 2 : 1; // a form area of 980 inside the margins
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    m_grid->removeWidget(m_detailsPanel);
+    m_grid->removeWidget(m_attachPanel);
+    if (columns == 2) {
+        m_grid->addWidget(m_detailsPanel, 0, 0, Qt::AlignTop);
+        m_grid->addWidget(m_attachPanel, 0, 1, Qt::AlignTop);
+        m_grid->setColumnStretch(0, 3);
+        m_grid->setColumnStretch(1, 2);
+    } else {
+        m_grid->addWidget(m_detailsPanel, 0, 0);
+        m_grid->addWidget(m_attachPanel, 1, 0);
+        m_grid->setColumnStretch(0, 1);
+        m_grid->setColumnStretch(1, 0);
+    }
+}
+
+void TrainingUploadScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid)
+        placePanels();
 }
 
 void TrainingUploadScreen::refresh()

@@ -55,8 +55,13 @@ public:
 signals:
     void saveFinished(bool ok);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void render();
+    // Details three fifths and the files two fifths side by side from 980 wide, else stacked.
+    void placePanels();
     void refresh();
     QCoro::Task<> pick();
 
@@ -78,4 +83,8 @@ private:
     QList<platform::PickedFile> m_files;
     bool m_busy = false;
     send::SendGuard *m_send = nullptr;
+    class QGridLayout *m_grid = nullptr;
+    QWidget *m_detailsPanel = nullptr;
+    QWidget *m_attachPanel = nullptr;
+    int m_columns = 0;
 };

@@ -235,7 +235,20 @@ TrainingSegments::TrainingSegments(const QList<TrainingSegment> &segments, QWidg
         b->setObjectName(QStringLiteral("trainingSegment"));
         b->setProperty("selected", s.selected);
         const QColor fg = s.selected ? QColor::fromRgba(kViolet) : QColor::fromRgba(kSlate);
-        b->setIcon(icons::icon(s.icon, fg, 15));
+        // The status mark (ticked or empty circle) and the segment's own icon, side by side.
+        QPixmap both(34 * 2, 15 * 2);
+        both.setDevicePixelRatio(2);
+        both.fill(Qt::transparent);
+        {
+            QPainter p(&both);
+            const QColor mark = s.selected ? QColor::fromRgba(kViolet) : QColor(0xFF94A3B8);
+            p.drawPixmap(0, 0, icons::icon(s.selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+                                           mark, 15)
+                                   .pixmap(15, 15));
+            p.drawPixmap(19, 0, icons::icon(s.icon, fg, 15).pixmap(15, 15));
+        }
+        b->setIcon(QIcon(both));
+        b->setIconSize(QSize(34, 15));
         b->setFont(controls::textFont(12.5, 700));
         b->setToolTip(s.tooltip);
         b->setMinimumHeight(34);
