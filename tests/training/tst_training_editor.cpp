@@ -104,6 +104,35 @@ private slots:
                              QJsonObject{{"employee", 22}}}));
     }
 
+    void trainerSearchCompletesAndTabTakesTheColleague()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, employees()));
+        m_fx = training_test::window(QSize(1300, 900));
+        m_fx->pushRoute(training_routes::editor(), {});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        QSignalSpy people(editor, &TrainingProgramEditorScreen::peopleLoaded);
+        QVERIFY(people.wait());
+        auto *search = child<QLineEdit>(editor, "trainingTrainerSearch");
+        search->setFocus();
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        QTest::keyClicks(search, "r");
+        QCOMPARE(editor->trainerCompletion(), QString());
+        QTest::keyClicks(search, "a");
+        QCOMPARE(editor->trainerCompletion(), QStringLiteral("vi Kumar"));
+        search->setText("kum");
+        QCOMPARE(editor->trainerCompletion(), QStringLiteral("  →  Ravi Kumar"));
+        QTest::keyClick(search, Qt::Key_Tab);
+        QCOMPARE(editor->trainers().size(), 1);
+        QCOMPARE(editor->trainers().first().employee, std::optional<qint64>(21));
+        QCOMPARE(search->text(), QString());
+        QVERIFY(search->hasFocus());
+        // A chosen colleague is not offered again.
+        search->setText("ravi");
+        QCOMPARE(editor->trainerCompletion(), QString());
+    }
+
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()
     {
         m_backend = training_test::backend();

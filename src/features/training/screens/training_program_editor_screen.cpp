@@ -246,9 +246,17 @@ QWidget *TrainingProgramEditorScreen::programPanel()
     m_options->setMaximumHeight(320);
     m_options->hide();
     m_trainerSearch->installEventFilter(this);
+    m_ghost = new QLabel(m_trainerSearch);
+    m_ghost->setObjectName(QStringLiteral("trainingTrainerGhost"));
+    m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ghost->setFocusPolicy(Qt::NoFocus);
+    m_ghost->setStyleSheet(QStringLiteral("color: #94A3B8; background: transparent;"));
+    m_ghost->hide();
     connect(m_trainerSearch, &QLineEdit::textChanged, this, [self] {
-        if (self)
-            self->rebuildOptions();
+        if (!self)
+            return;
+        self->rebuildOptions();
+        self->syncGhost();
     });
     const auto choose = [self](int row) {
         if (!self)
@@ -376,6 +384,8 @@ void TrainingProgramEditorScreen::resizeEvent(QResizeEvent *event)
 
 bool TrainingProgramEditorScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_trainerSearch && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        QTimer::singleShot(0, this, [this] { syncGhost(); });
     if (watched == m_trainerSearch && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int n = m_options->count();
@@ -429,6 +439,44 @@ void TrainingProgramEditorScreen::rebuildOptions()
     m_options->setVisible(!opts.isEmpty());
     if (!opts.isEmpty())
         m_options->setCurrentRow(0);
+}
+
+QString TrainingProgramEditorScreen::trainerCompletion() const
+{
+    const QString typed = m_trainerSearch->text();
+    if (!m_trainerSearch->hasFocus() || typed.trimmed().size() < 2)
+        return {};
+    QSet<qint64> taken;
+    for (const auto &t : m_trainers)
+        if (t.employee)
+            taken.insert(*t.employee);
+    const QList<QJsonObject> found = tt::matches(m_people, taken, typed);
+    if (found.isEmpty())
+        return {};
+    const QString name = person_name::personName(found.first());
+    if (name.toLower().startsWith(typed.toLower()))
+        return name.mid(typed.size());
+    return QStringLiteral("  →  ") + name;
+}
+
+void TrainingProgramEditorScreen::syncGhost()
+{
+    const QString rest = trainerCompletion();
+    if (rest.isEmpty()) {
+        m_ghost->hide();
+        return;
+    }
+    // Drawn right after the typed text, in the field's own font.
+    const QFontMetrics fm(m_trainerSearch->font());
+    const QRect caret = m_trainerSearch->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int x = std::min(caret.center().x() + 1 + fm.horizontalAdvance(m_trainerSearch->text().mid(m_trainerSearch->cursorPosition())),
+                           m_trainerSearch->width() - 8);
+    m_ghost->setFont(m_trainerSearch->font());
+    m_ghost->setText(rest);
+    m_ghost->adjustSize();
+    m_ghost->move(x, (m_trainerSearch->height() - m_ghost->height()) / 2);
+    m_ghost->resize(std::max(0, std::min(m_ghost->width(), m_trainerSearch->width() - x - 8)), m_ghost->height());
+    m_ghost->show();
 }
 
 void TrainingProgramEditorScreen::addColleague(const QJsonObject &record)

@@ -54,6 +54,9 @@ public:
     bool peopleLoading() const { return m_peopleLoading; }
     QList<QJsonObject> people() const { return m_people; }
 
+    // The grey completion after the typed trainer text (empty when there is none).
+    QString trainerCompletion() const;
+
     void addColleague(const QJsonObject &record);
     void addOutsider(const QString &name);
     void removeTrainer(int index);
@@ -81,6 +84,7 @@ private:
     void rebuildTrainers();
     void rebuildParticipants();
     void rebuildOptions();
+    void syncGhost();
     void rebuildModes();
     QCoro::Task<> addPeople();
 
@@ -99,6 +103,7 @@ private:
     QWidget *m_categoryChips = nullptr;
     QLineEdit *m_trainerSearch = nullptr;
     QListWidget *m_options = nullptr;
+    QLabel *m_ghost = nullptr;
     QWidget *m_trainerCards = nullptr;
     QWidget *m_modeBox = nullptr;
     QWidget *m_venueBox = nullptr;
