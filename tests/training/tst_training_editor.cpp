@@ -7,6 +7,7 @@
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_program_editor_screen.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -156,6 +157,23 @@ private slots:
         editor->applyPicked({});
         QCOMPARE(editor->participantIds(), (QList<qint64>{1, 3}));
         QVERIFY(showsText(editor, "Edit training program"));
+    }
+
+    void typedInputIsNotDroppedWithoutAsking()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = training_test::window();
+        m_fx->pushRoute(training_routes::editor(), {});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        typeText(editor, "trainingEditorTitle", "Half-typed title");
+        m_fx->nav->back();
+        QDialog *ask = waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "The program you are editing has not been saved."));
+        QCOMPARE(m_fx->nav->currentPage(), static_cast<QWidget *>(editor));
+        ask->reject();
     }
 
     void unreadableStoredStartBlocksSaving()

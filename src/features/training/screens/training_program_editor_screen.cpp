@@ -11,6 +11,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -152,6 +153,9 @@ TrainingProgramEditorScreen::TrainingProgramEditorScreen(std::optional<QJsonObje
             workforce_ui::wfSnack(self, failureText(t), tone == send::SendGuard::Tone::Error);
     });
     build();
+    // Typed input is not dropped without asking.
+    m_leave = new LeaveGuard(this);
+    m_leave->setQuestionText(QStringLiteral("The program you are editing has not been saved."));
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
             detach(loadPeople());
@@ -326,8 +330,11 @@ QWidget *TrainingProgramEditorScreen::whenPanel()
 {
     QPointer<TrainingProgramEditorScreen> self(this);
     m_whenFields = new TrainingWhenFields(&m_when, [self] {
-        if (self)
-            self->refresh();
+        if (!self)
+            return;
+        if (self->m_leave)
+            self->m_leave->markDirty();
+        self->refresh();
     });
     m_moveNote = new WfNote(QStringLiteral("Moving the dates tells everyone on it and the trainers, by notification and "
                                            "mail. To tell them why, use Reschedule on the program instead."),
@@ -481,6 +488,8 @@ void TrainingProgramEditorScreen::syncGhost()
 
 void TrainingProgramEditorScreen::addColleague(const QJsonObject &record)
 {
+    if (m_leave)
+        m_leave->markDirty();
     m_trainers << TrainingTrainerDraft::colleague(record);
     m_trainerSearch->clear();
     m_trainerSearch->setFocus();
@@ -489,6 +498,8 @@ void TrainingProgramEditorScreen::addColleague(const QJsonObject &record)
 
 void TrainingProgramEditorScreen::addOutsider(const QString &name)
 {
+    if (m_leave)
+        m_leave->markDirty();
     m_trainers << TrainingTrainerDraft::outsider(name);
     m_trainerSearch->clear();
     m_trainerSearch->setFocus();
@@ -497,6 +508,8 @@ void TrainingProgramEditorScreen::addOutsider(const QString &name)
 
 void TrainingProgramEditorScreen::removeTrainer(int index)
 {
+    if (m_leave)
+        m_leave->markDirty();
     if (index >= 0 && index < m_trainers.size())
         m_trainers.removeAt(index);
     refresh();
@@ -506,6 +519,8 @@ void TrainingProgramEditorScreen::removeParticipant(qint64 id)
 {
     if (m_locked.contains(id))
         return;
+    if (m_leave)
+        m_leave->markDirty();
     m_participants.erase(std::remove_if(m_participants.begin(), m_participants.end(),
                                         [id](const auto &p) { return p.first == id; }),
                          m_participants.end());
@@ -522,6 +537,8 @@ QList<qint64> TrainingProgramEditorScreen::participantIds() const
 
 void TrainingProgramEditorScreen::applyPicked(const QSet<qint64> &ids)
 {
+    if (m_leave)
+        m_leave->markDirty();
     m_participants.erase(std::remove_if(m_participants.begin(), m_participants.end(),
                                         [&](const auto &p) { return !ids.contains(p.first) && !m_locked.contains(p.first); }),
                          m_participants.end());
@@ -540,6 +557,8 @@ void TrainingProgramEditorScreen::applyPicked(const QSet<qint64> &ids)
 
 void TrainingProgramEditorScreen::setModes(const QSet<QString> &modes)
 {
+    if (m_leave)
+        m_leave->markDirty();
     if (!modes.isEmpty())
         m_modes = modes;
     refresh();
@@ -871,6 +890,8 @@ void TrainingProgramEditorScreen::refresh()
     if (m_trainerCards->property("key").toString() != trainerKey || m_trainerCards->layout()->count() != m_trainers.size()) {
         m_trainerCards->setProperty("key", trainerKey);
         rebuildTrainers();
+        if (m_leave)
+            m_leave->watch(m_trainerCards);
     }
     const QString modeKey = QStringList(m_modes.values()).join(QLatin1Char(','));
     if (m_modeBox->property("key").toString() != modeKey || m_modeBox->layout()->count() == 0) {
@@ -984,6 +1005,7 @@ QCoro::Task<> TrainingProgramEditorScreen::save()
         co_return;
     m_saving = false;
     if (outcome.ok() && m_live->isLive()) {
+        m_leave->markClean();
         emit saveFinished(true);
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, outcome.reply.toVariantMap());

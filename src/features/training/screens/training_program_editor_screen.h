@@ -17,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class PerfSaveBar;
 class QLabel;
@@ -127,6 +128,7 @@ private:
     QWidget *m_whenPanel = nullptr;
     QWidget *m_whoPanel = nullptr;
     int m_columns = 0;
+    LeaveGuard *m_leave = nullptr;
 };
 
 // The "Who attends" dialog: the set of ids chosen, or none when cancelled.

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
@@ -87,6 +88,8 @@ TrainingUploadScreen::TrainingUploadScreen(TrainingUploadKind kind, QJsonArray p
             workforce_ui::wfSnack(self, failureText(t), tone == send::SendGuard::Tone::Error);
     });
     render();
+    m_leave = new LeaveGuard(this);
+    m_leave->setQuestionText(QStringLiteral("The files and details on this screen have not been sent."));
 }
 
 void TrainingUploadScreen::render()
@@ -408,6 +411,8 @@ void TrainingUploadScreen::addFiles(const QList<platform::PickedFile> &files)
             break;
         }
         m_files << f;
+        if (m_leave)
+            m_leave->markDirty();
     }
     refresh();
     if (!m_live->isLive())
@@ -487,6 +492,7 @@ QCoro::Task<> TrainingUploadScreen::save()
         co_return;
     m_busy = false;
     if (outcome.ok() && m_live->isLive()) {
+        m_leave->markClean();
         emit saveFinished(true);
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);

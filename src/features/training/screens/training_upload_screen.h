@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class PerfSaveBar;
 class QLineEdit;
@@ -87,4 +88,5 @@ private:
     QWidget *m_detailsPanel = nullptr;
     QWidget *m_attachPanel = nullptr;
     int m_columns = 0;
+    LeaveGuard *m_leave = nullptr;
 };
