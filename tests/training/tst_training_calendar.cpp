@@ -138,6 +138,13 @@ private slots:
         screen->addFiles({FakeFileSelector::fileAt(exe)});
         QCOMPARE(screen->files().size(), 0);
         QVERIFY(m_fx->waitForSnack("setup.exe"));
+        platform::PickedFile big;
+        big.name = QStringLiteral("town-hall.mp4");
+        big.path = dir.filePath("town-hall.mp4");
+        big.size = training_upload::kMaxFileBytes + 1;
+        screen->addFiles({big});
+        QCOMPARE(screen->files().size(), 0);
+        QVERIFY(m_fx->waitForSnack("Over 50 MB: town-hall.mp4"));
         screen->addFiles(picked);
         QCOMPARE(screen->files().size(), 25);
         QVERIFY(m_fx->waitForSnack("25 files at most — the rest were left out"));
