@@ -36,6 +36,7 @@
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "recruitment_views.h"
+#include "training_views.h"
 #include "reimbursement_views.h"
 #include "performance_views.h"
 #include "purchase_charges.h"
@@ -1335,6 +1336,19 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("perf_kra_assignment_delete"), performance::deleteKraAssignment},
         {QStringLiteral("perf_pip_list"), performance::pipList},
         {QStringLiteral("perf_pip_mine"), performance::pipMine},
+        {QStringLiteral("training_programs"), training::programList},
+        {QStringLiteral("training_program"), training::programDetail},
+        {QStringLiteral("training_program_save"), training::programSave},
+        {QStringLiteral("training_program_delete"), training::programDelete},
+        {QStringLiteral("training_reschedule"), training::programReschedule},
+        {QStringLiteral("training_cancel"), training::programCancel},
+        {QStringLiteral("training_attendance"), training::programAttendance},
+        {QStringLiteral("training_check_in"), training::programCheckIn},
+        {QStringLiteral("training_feedback"), training::programFeedback},
+        {QStringLiteral("training_reports"), training::reportList},
+        {QStringLiteral("training_report_create"), training::reportCreate},
+        {QStringLiteral("learning_material"), training::materialList},
+        {QStringLiteral("learning_material_create"), training::materialCreate},
         {QStringLiteral("perf_pip_create"), performance::pipCreate},
         {QStringLiteral("employees_directory"), employees::directory},
         {QStringLiteral("employee_me"), employees::me},

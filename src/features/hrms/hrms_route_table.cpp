@@ -18,6 +18,7 @@
 #include "features/reimbursement/screens/reimbursement_screen.h"
 #include "features/performance/performance_routes.h"
 #include "features/recruitment/recruitment_routes.h"
+#include "features/training/training_routes.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -164,6 +165,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerReimbursementRoutes(navigator);
     registerPerformanceRoutes(navigator);
     registerRecruitmentRoutes(navigator);
+    registerTrainingRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

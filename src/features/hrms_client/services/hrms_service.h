@@ -493,6 +493,16 @@ public:
                                                        std::optional<qint64> programId,
                                                        QList<File> files);
     static QCoro::Task<> deleteLearningMaterial(qint64 id);
+    // The same creates carrying an idempotency key. A multipart upload refused with 401
+    // refreshes the token (when it can) before throwing, so sending again goes with a fresh one.
+    static QCoro::Task<QJsonObject> createTrainingProgramKeyed(QJsonObject fields, QString key);
+    static QCoro::Task<QJsonValue> uploadTrainingReportKeyed(QString title, QString description,
+                                                             std::optional<qint64> programId,
+                                                             QList<File> files, QString key);
+    static QCoro::Task<QJsonValue> addLearningMaterialKeyed(QString title, QString description,
+                                                            QString category, QString link,
+                                                            std::optional<qint64> programId,
+                                                            QList<File> files, QString key);
 
     // ---- Employee record update whose body is JSON text written by the caller (its keys in
     // the caller's order); a 2xx answer is success.
@@ -547,6 +557,9 @@ private:
     static QCoro::Task<QJsonValue> postFiles(QString path, QList<File> files, Fields fields,
                                              QString field);
     static QCoro::Task<QJsonValue> postFiles(QString path, QList<File> files, Fields fields);
+    // postFiles with an idempotency key; a 401 refreshes the token before the throw.
+    static QCoro::Task<QJsonValue> postFilesKeyed(QString path, QList<File> files, Fields fields,
+                                                  QString key);
     static QCoro::Task<QJsonValue> postFile(QString path, File file, Fields fields);
     static QCoro::Task<QJsonValue> postFile(QString path, File file);
     static QCoro::Task<> upload(QString path, Fields fields, std::optional<File> file);

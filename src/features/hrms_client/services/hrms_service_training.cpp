@@ -3,6 +3,10 @@
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/services/hrms_service_parts.h"
 
+#include "core/app_error.h"
+#include "core/net/net.h"
+#include "core/session/auth_service.h"
+
 using namespace hrms_parts;
 
 // ---- Training programmes and reports
@@ -144,4 +148,56 @@ QCoro::Task<> HrmsService::deleteLearningMaterial(qint64 id)
 {
     const QString path = idPath(QStringLiteral("/learning-material/"), id);
     co_await del(path);
+}
+
+// ---- Keyed creates
+
+QCoro::Task<QJsonValue> HrmsService::postFilesKeyed(QString path, QList<File> files, Fields fields,
+                                                    QString key)
+{
+    const QByteArray method("POST");
+    const net::Response r =
+        co_await sendMultipart(method, path, fields, QStringLiteral("files"), files, key);
+    if (r.status == 401)
+        co_await AuthService::refreshAccessToken();
+    if (!r.isSuccess())
+        throw AppError(errorMessage(r), r.status);
+    co_return decoded(r);
+}
+
+QCoro::Task<QJsonObject> HrmsService::createTrainingProgramKeyed(QJsonObject fields, QString key)
+{
+    const QString path = QStringLiteral("/training/programs/");
+    co_return co_await postKeyed(path, fields, key);
+}
+
+QCoro::Task<QJsonValue> HrmsService::uploadTrainingReportKeyed(QString title, QString description,
+                                                               std::optional<qint64> programId,
+                                                               QList<File> files, QString key)
+{
+    Fields fields{{QStringLiteral("title"), title}, {QStringLiteral("description"), description}};
+    if (programId)
+        fields.append({QStringLiteral("program"), num(*programId)});
+    const QString path = QStringLiteral("/training/reports/");
+    co_return co_await postFilesKeyed(path, files, fields, key);
+}
+
+QCoro::Task<QJsonValue> HrmsService::addLearningMaterialKeyed(QString title, QString description,
+                                                              QString category, QString link,
+                                                              std::optional<qint64> programId,
+                                                              QList<File> files, QString key)
+{
+    Fields fields{{QStringLiteral("title"), title},
+                  {QStringLiteral("description"), description},
+                  {QStringLiteral("category"), category},
+                  {QStringLiteral("link"), link}};
+    if (programId)
+        fields.append({QStringLiteral("program"), num(*programId)});
+    const QString path = QStringLiteral("/learning-material/");
+    if (!files.isEmpty())
+        co_return co_await postFilesKeyed(path, files, fields, key);
+    QJsonObject body;
+    for (const auto &f : fields)
+        body.insert(f.first, f.second);
+    co_return co_await postKeyed(path, body, key);
 }

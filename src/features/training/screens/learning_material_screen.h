@@ -1,0 +1,59 @@
+#pragma once
+
+// The learning library: guides, decks, sheets and links everyone in HRMS can open; editors
+// (the server's can_edit) add and remove items.
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+class LearningMaterialScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LearningMaterialScreen(QWidget *parent = nullptr);
+
+    QCoro::Task<> load();
+    bool isLoading() const { return m_loading; }
+    QString selectedCategory() const { return m_category; }
+    void selectCategory(const QString &category);
+    void setSearch(const QString &text);
+    QList<QJsonObject> visible() const;
+    QList<QJsonObject> items() const { return m_items; }
+
+    // Under 14 days old by the UTC clock (a future time counts as new).
+    static bool isNew(const QJsonObject &item, const QDateTime &nowUtc);
+    static QString caption(const QJsonObject &item);
+
+signals:
+    void loaded();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    QCoro::Task<> add();
+    QCoro::Task<> remove(QJsonObject item);
+    void msg(const QString &text, bool err = false);
+    int innerWidth() const;
+
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    WorkforceScaffold *m_page = nullptr;
+    QList<QJsonObject> m_items;
+    QStringList m_categories;
+    bool m_canEdit = false;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QString m_category = QStringLiteral("ALL");
+    QString m_search;
+    QString m_layoutKey;
+};

@@ -1,0 +1,247 @@
+#include "training/training_test_support.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/utils/date_utils.h"
+#include "core/widgets/perf_save_bar.h"
+#include "features/training/screens/learning_material_screen.h"
+#include "features/training/screens/training_calendar_screen.h"
+#include "features/training/screens/training_upload_screen.h"
+#include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_month_calendar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvane::test;
+using training_test::hrms;
+using training_test::programme;
+using training_test::shown;
+
+namespace {
+
+QJsonObject onDays(int id, const QString &start, const QString &end, const QString &phase = "UPCOMING",
+                   const QJsonObject &extra = {})
+{
+    return training_test::merged(programme(id, {{"start_at", start}, {"end_at", end}, {"phase", phase}}), extra);
+}
+
+QJsonObject list(const QJsonArray &results, bool viewAll = true, bool edit = true)
+{
+    return QJsonObject{{"results", results}, {"can_view_all", viewAll}, {"can_edit", edit}};
+}
+
+} // namespace
+
+class TstTrainingCalendar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+        date_utils::setClockForTesting({});
+    }
+
+    void columnsDotsAndDayNumbers()
+    {
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC); });
+        m_backend = training_test::backend();
+        QJsonArray results;
+        for (int i = 1; i <= 5; ++i)
+            results.append(onDays(i, "2025-03-12T10:00:00+05:30", "2025-03-12T12:00:00+05:30",
+                                  i == 2 ? "CANCELLED" : "UPCOMING"));
+        results.append(onDays(9, "2025-03-30T10:00:00+05:30", "2025-04-02T13:00:00+05:30", "UPCOMING",
+                              {{"title", "Long course"},
+                               {"day_times", QJsonArray{QJsonObject{{"date", "2025-03-30"}, {"start", "10:00"}, {"end", "13:00"}},
+                                                        QJsonObject{{"date", "2025-03-31"}, {"start", "10:00"}, {"end", "13:00"}},
+                                                        QJsonObject{{"date", "2025-04-01"}, {"start", "14:00"}, {"end", "17:00"}},
+                                                        QJsonObject{{"date", "2025-04-02"}, {"start", "10:00"}, {"end", "13:00"}}}}}));
+        m_backend->on("GET", hrms("/training/programs/"), FakeBackend::json(200, list(results)));
+        m_fx = training_test::window(QSize(1012, 800)); // content 980
+        auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar());
+        QVERIFY(screen);
+        QCOMPARE(screen->viewedMonth(), QDate(2025, 3, 1));
+        QVERIFY(shown(screen, "trainingProgramsSideBySide"));
+        QCOMPARE(screen->contentWidth(), 980);
+        auto *cal = shown<TrainingMonthCalendar>(screen, "trainingMonthCalendar");
+        QVERIFY(cal);
+        QCOMPARE(cal->dotsOn(QDate(2025, 3, 12)).size(), 3);
+        QCOMPARE(cal->dotsOn(QDate(2025, 3, 12)).at(1), QColor(0xFFDC2626));
+        screen->tapDay(QDate(2025, 3, 12));
+        QCOMPARE(screen->listed().size(), 5);
+        screen->tapDay(QDate(2025, 3, 12));
+        QVERIFY(!screen->selectedDay());
+        screen->tapDay(QDate(2025, 4, 1));
+        QCOMPARE(screen->viewedMonth(), QDate(2025, 4, 1));
+        QCOMPARE(screen->listed().size(), 1);
+        QCOMPARE(screen->timeLine(screen->listed().first()), QStringLiteral("Day 3 of 4 · 2:00 PM – 5:00 PM"));
+        QVERIFY(waitForText(screen, "Day 3 of 4 · 2:00 PM – 5:00 PM"));
+        screen->pageMonth(QDate(2025, 5, 1));
+        QVERIFY(!screen->selectedDay());
+        QCOMPARE(screen->defaultDay(), QDate(2025, 5, 1)); // a later month starts on its first day
+        screen->pageMonth(QDate(2025, 1, 1));
+        QCOMPARE(screen->defaultDay(), QDate(2025, 3, 21)); // a past month starts tomorrow
+        m_fx->window->resize(1011, 800); // content 979
+        QVERIFY(shown(screen, "trainingProgramsColumn"));
+    }
+
+    void organiserStatsAndRollFilter()
+    {
+        m_backend = training_test::backend();
+        const QJsonArray results{
+            onDays(1, "2025-03-12T10:00:00+05:30", "2025-03-12T12:00:00+05:30", "COMPLETED",
+                   {{"participant_count", 12}, {"pending_count", 12}}),
+            onDays(2, "2025-03-13T10:00:00+05:30", "2025-03-13T12:00:00+05:30", "ONGOING",
+                   {{"participant_count", 0}, {"days_to_mark", 0}})};
+        m_backend->on("GET", hrms("/training/programs/"), FakeBackend::json(200, list(results)));
+        m_fx = training_test::window(QSize(1200, 800));
+        auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "PROGRAMS"));
+        QVERIFY(showsText(screen, "ROLL TO MARK"));
+        screen->switchTab("attendance");
+        QVERIFY(waitForText(screen, "12 not marked"));
+        QVERIFY(showsText(screen, "Mark attendance"));
+        QVERIFY(!showsText(screen, "Nobody named on it")); // the pending filter shows only the open roll
+    }
+
+    void uploadKeepsTwentyFiveAndRefusesPrograms()
+    {
+        QTemporaryDir dir;
+        QList<platform::PickedFile> picked;
+        for (int i = 0; i < 30; ++i) {
+            const QString path = dir.filePath(QStringLiteral("sheet%1.xlsx").arg(i));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            picked << FakeFileSelector::fileAt(path);
+        }
+        const QString exe = dir.filePath("setup.exe");
+        QFile e(exe);
+        QVERIFY(e.open(QIODevice::WriteOnly));
+        e.write("MZ");
+        e.close();
+        m_backend = training_test::backend();
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingUploadScreen>(training_routes::upload(), {{training_routes::argKind, "report"}});
+        QVERIFY(screen);
+        screen->addFiles({FakeFileSelector::fileAt(exe)});
+        QCOMPARE(screen->files().size(), 0);
+        QVERIFY(m_fx->waitForSnack("setup.exe"));
+        platform::PickedFile big;
+        big.name = QStringLiteral("town-hall.mp4");
+        big.path = dir.filePath("town-hall.mp4");
+        big.size = training_upload::kMaxFileBytes + 1;
+        screen->addFiles({big});
+        QCOMPARE(screen->files().size(), 0);
+        QVERIFY(m_fx->waitForSnack("Over 50 MB: town-hall.mp4"));
+        screen->addFiles(picked);
+        QCOMPARE(screen->files().size(), 25);
+        QVERIFY(m_fx->waitForSnack("25 files at most — the rest were left out"));
+        screen->addFiles({picked.first()});
+        QCOMPARE(screen->files().size(), 25);
+        QVERIFY(screen->isReady());
+    }
+
+    void materialLinkNeedsAScheme()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("POST", hrms("/learning-material/"), FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        m_fx = training_test::window();
+        QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::upload(), {{training_routes::argKind, "material"}});
+        auto *screen = m_fx->waitForPage<TrainingUploadScreen>();
+        QVERIFY(screen);
+        child<QLineEdit>(screen, "trainingUploadTitle")->setText("Excel basics");
+        child<QLineEdit>(screen, "trainingUploadLink")->setText("course.example.com/excel");
+        QVERIFY(!screen->isReady());
+        QCOMPARE(screen->note(), QStringLiteral("A link starts with http:// or https://."));
+        child<QLineEdit>(screen, "trainingUploadLink")->setText("  HTTPS://course.example.com/excel");
+        QVERIFY(screen->isReady());
+        auto *bar = child<PerfSaveBar>(screen, "trainingUploadBar");
+        click(bar->button());
+        QCOMPARE(await(std::move(opened)).toBool(), true);
+        const RecordedRequest sent = m_backend->requests("POST", hrms("/learning-material/")).first();
+        QVERIFY(!sent.header("Idempotency-Key").isEmpty());
+        QCOMPARE(sent.json().toObject().value("link").toString(), QStringLiteral("HTTPS://course.example.com/excel"));
+        QVERIFY(!sent.json().toObject().contains("program"));
+    }
+
+    void libraryFiltersSearchesAndFallsBack()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject item1{{"id", 1}, {"title", "Deck"}, {"category", " Sales "},
+                                {"files", QJsonArray{QJsonObject{{"file", "/media/a.pptx"}, {"file_name", "pitch-june.pptx"}, {"file_ext", "pptx"}},
+                                                     QJsonObject{{"file", "/media/b.pdf"}, {"file_name", "b.pdf"}, {"file_ext", "pdf"}}}},
+                                {"link", "https://v.example.com"}};
+        const QJsonObject item2{{"id", 2}, {"title", "Guide"}, {"category", "sales"}};
+        m_backend->onSequence("GET", hrms("/learning-material/"),
+                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{item1, item2}},
+                                                                  {"categories", QJsonArray{"Sales"}}, {"can_edit", true}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{item2}}, {"categories", QJsonArray{"Sales"}}})});
+        m_fx = training_test::window(QSize(1200, 800));
+        auto *screen = m_fx->push<LearningMaterialScreen>(training_routes::learningMaterial());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "ITEMS"));
+        QVERIFY(showsText(screen, "FILES"));
+        screen->selectCategory("Sales");
+        QCOMPARE(screen->visible().size(), 1);
+        screen->setSearch("PITCH-june");
+        QCOMPARE(screen->visible().size(), 1);
+        screen->setSearch("nothing here");
+        QVERIFY(waitForText(screen, "Nothing mentions “nothing here” in this category."));
+        screen->setSearch("");
+        QSignalSpy loaded(screen, &LearningMaterialScreen::loaded);
+        click(shown(screen, "learningReload"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->selectedCategory(), QStringLiteral("ALL"));
+    }
+
+    void videosAreSavedNeverOpenedAndAnExpiredUploadRefreshes()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", "/media/learning/talk.mp4", FakeBackend::bytes(200, "not really a film", "video/mp4"));
+        QTemporaryDir dir;
+        fakeFileSelector().nextDirectory = dir.path();
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingUploadScreen>(training_routes::upload(), {{training_routes::argKind, "report"}});
+        QVERIFY(screen);
+        await(training_ui::openTrainingFile(screen, QJsonObject{{"file", "/media/learning/talk.mp4"},
+                                                                 {"file_name", "../../talk.mp4"}, {"file_ext", "mp4"}}));
+        QVERIFY(QFile::exists(dir.filePath("talk.mp4")));
+        QCOMPARE(fakeFileSelector().directoryRequests.size(), 1);
+        // A 401 on the upload refreshes the token; the picked files stay for the next press.
+        m_backend->on("POST", hrms("/training/reports/"), FakeBackend::json(401, QJsonObject{{"detail", "Token expired"}}));
+        m_backend->on("POST", "/api/auth/refresh/", FakeBackend::json(200, QJsonObject{{"access", "new-token"}}));
+        await(TokenStorage::saveRefreshToken(QStringLiteral("refresh-1")));
+        const QString path = dir.filePath("summary.pdf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4");
+        f.close();
+        screen->addFiles({FakeFileSelector::fileAt(path)});
+        QSignalSpy done(screen, &TrainingUploadScreen::saveFinished);
+        click(child<PerfSaveBar>(screen, "trainingUploadBar")->button());
+        QVERIFY(done.wait());
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(screen->files().size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/auth/refresh/").size(), 1);
+        QVERIFY(!m_backend->requests("POST", hrms("/training/reports/")).first().header("Idempotency-Key").isEmpty());
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstTrainingCalendar)
+#include "tst_training_calendar.moc"

@@ -1,0 +1,199 @@
+#include "training/training_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/navigator.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/perf_save_bar.h"
+#include "features/training/screens/training_program_editor_screen.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using training_test::hrms;
+using training_test::programme;
+using training_test::seat;
+
+namespace {
+
+QJsonArray employees()
+{
+    return QJsonArray{QJsonObject{{"id", 21}, {"full_name", "Ravi Kumar"}, {"employee_code", "E21"}, {"status", "ACTIVE"},
+                                  {"department_name", "Sales"}, {"email", "ravi@x.in"}},
+                      QJsonObject{{"id", 22}, {"full_name", "Asha Rao"}, {"employee_code", "E22"}, {"status", "ON_LEAVE"}},
+                      QJsonObject{{"id", 23}, {"full_name", "Left Person"}, {"status", "EXITED"}}};
+}
+
+} // namespace
+
+class TstTrainingEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void newProgrammeOpensOnTomorrowAndSendsTheWholeBody()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, employees()));
+        m_backend->on("POST", hrms("/training/programs/"), FakeBackend::json(201, programme(31)));
+        m_fx = training_test::window(QSize(1300, 900));
+        QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::editor(), {});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        QSignalSpy people(editor, &TrainingProgramEditorScreen::peopleLoaded);
+        QVERIFY(people.wait());
+        QCOMPARE(editor->people().size(), 2); // the one who left is not offered
+        const QDate tomorrow = date_utils::todayIst().addDays(1);
+        QCOMPARE(editor->when().startDay, tomorrow);
+        QCOMPARE(editor->when().startTime, QTime(10, 0));
+        QCOMPARE(editor->when().endTime, QTime(13, 0));
+        QCOMPARE(editor->modes(), (QSet<QString>{"IN_PERSON"}));
+        auto *bar = editor->findChild<PerfSaveBar *>("trainingEditorBar");
+        QCOMPARE(bar->button()->text(), QStringLiteral("Schedule program"));
+        QCOMPARE(bar->note(), QStringLiteral("Give the program a title."));
+        child<QLineEdit>(editor, "trainingEditorTitle")->setText("POSH awareness");
+        QCOMPARE(bar->note(), QStringLiteral("Nobody is named yet — it is on the calendar for HR only until you add people."));
+        // The first bad trainer blocks.
+        editor->addOutsider("Meera Iyer");
+        QCOMPARE(editor->blocker(), std::optional<QString>(QStringLiteral("Add the email for Meera Iyer — the invitation goes there.")));
+        QVERIFY(!bar->button()->isEnabled());
+        editor->trainers()[0].email = "meera@outside.example";
+        editor->trainers()[0].phone = "12345";
+        editor->refresh();
+        QCOMPARE(editor->blocker(), std::optional<QString>(QStringLiteral("The phone number for Meera Iyer doesn't look right.")));
+        editor->trainers()[0].phone = "+91 98450 12345";
+        editor->addColleague(editor->people().first());
+        editor->refresh();
+        QVERIFY(!editor->blocker());
+        // Online with a bare host goes with https://; in person off sends an empty venue.
+        child<QLineEdit>(editor, "trainingEditorVenue")->setText("Board room");
+        editor->setModes({"IN_PERSON", "ONLINE"});
+        child<QLineEdit>(editor, "trainingEditorLink")->setText("not a link at all");
+        QVERIFY(editor->linkError().has_value());
+        QVERIFY(editor->linkError()->startsWith(QStringLiteral("Not a meeting link — paste the whole link, e.g. https://")));
+        child<QLineEdit>(editor, "trainingEditorLink")->setText("meet.example.com/posh-june");
+        QVERIFY(!editor->linkError());
+        editor->setModes({"ONLINE"});
+        editor->applyPicked({22});
+        QCOMPARE(bar->note(), QStringLiteral("The 1 person named get a notification and a mail, and the trainers a mail."));
+        QVERIFY(bar->button()->isEnabled());
+        click(bar->button());
+        const QVariant result = await(std::move(opened));
+        QCOMPARE(result.toMap().value("id").toInt(), 31);
+        const RecordedRequest sent = m_backend->requests("POST", hrms("/training/programs/")).first();
+        QVERIFY(!sent.header("Idempotency-Key").isEmpty());
+        const QJsonObject body = sent.json().toObject();
+        QCOMPARE(body.keys().size(), 11);
+        QCOMPARE(body.value("title").toString(), QStringLiteral("POSH awareness"));
+        QCOMPARE(body.value("mode").toString(), QStringLiteral("ONLINE"));
+        QCOMPARE(body.value("venue").toString(), QString());
+        QCOMPARE(body.value("meeting_link").toString(), QStringLiteral("https://meet.example.com/posh-june"));
+        QCOMPARE(body.value("start_at").toString(), tomorrow.toString(Qt::ISODate) + "T10:00:00+05:30");
+        QCOMPARE(body.value("participants").toArray(), (QJsonArray{22}));
+        QCOMPARE(body.value("trainers").toArray(),
+                 (QJsonArray{QJsonObject{{"name", "Meera Iyer"}, {"email", "meera@outside.example"}, {"phone", "+91 98450 12345"}},
+                             QJsonObject{{"employee", 22}}}));
+    }
+
+    void trainerSearchCompletesAndTabTakesTheColleague()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, employees()));
+        m_fx = training_test::window(QSize(1300, 900));
+        m_fx->pushRoute(training_routes::editor(), {});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        QSignalSpy people(editor, &TrainingProgramEditorScreen::peopleLoaded);
+        QVERIFY(people.wait());
+        auto *search = child<QLineEdit>(editor, "trainingTrainerSearch");
+        search->setFocus();
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        QTest::keyClicks(search, "r");
+        QCOMPARE(editor->trainerCompletion(), QString());
+        QTest::keyClicks(search, "a");
+        QCOMPARE(editor->trainerCompletion(), QStringLiteral("vi Kumar"));
+        search->setText("kum");
+        QCOMPARE(editor->trainerCompletion(), QStringLiteral("  →  Ravi Kumar"));
+        QTest::keyClick(search, Qt::Key_Tab);
+        QCOMPARE(editor->trainers().size(), 1);
+        QCOMPARE(editor->trainers().first().employee, std::optional<qint64>(21));
+        QCOMPARE(search->text(), QString());
+        QVERIFY(search->hasFocus());
+        // A chosen colleague is not offered again.
+        search->setText("ravi");
+        QCOMPARE(editor->trainerCompletion(), QString());
+    }
+
+    void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(500, QJsonObject{{"detail", "Employees are offline."}}));
+        const QJsonObject record = programme(
+            8, {{"days", QJsonArray{QJsonObject{{"date", "2025-06-04"}}, QJsonObject{{"date", "2025-06-05"}}}},
+                {"participants",
+                 QJsonArray{seat(1, "Marked", {{"days", QJsonObject{{"2025-06-05", QJsonObject{{"attendance", "ABSENT"}}}}}}),
+                            seat(2, "Unmarked", {{"days", QJsonObject{{"2025-06-04", QJsonObject{{"attendance", "PENDING"}}}}}}),
+                            seat(3, "Rated", {{"has_feedback", true}}), seat(4, "Plain")}}});
+        m_fx = training_test::window(QSize(1300, 900));
+        m_fx->pushRoute(training_routes::editor(), {{training_routes::argProgram, record.toVariantMap()}});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        QVERIFY(m_fx->waitForSnack("Employees are offline."));
+        QCOMPARE(editor->locked(), (QSet<qint64>{1, 3}));
+        editor->removeParticipant(2);
+        editor->removeParticipant(4);
+        editor->removeParticipant(1);
+        QCOMPARE(editor->participantIds(), (QList<qint64>{1, 3}));
+        editor->applyPicked({});
+        QCOMPARE(editor->participantIds(), (QList<qint64>{1, 3}));
+        QVERIFY(showsText(editor, "Edit training program"));
+    }
+
+    void typedInputIsNotDroppedWithoutAsking()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = training_test::window();
+        m_fx->pushRoute(training_routes::editor(), {});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        typeText(editor, "trainingEditorTitle", "Half-typed title");
+        m_fx->nav->back();
+        QDialog *ask = waitForDialog();
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "The program you are editing has not been saved."));
+        QCOMPARE(m_fx->nav->currentPage(), static_cast<QWidget *>(editor));
+        ask->reject();
+    }
+
+    void unreadableStoredStartBlocksSaving()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = training_test::window();
+        m_fx->pushRoute(training_routes::editor(),
+                        {{training_routes::argProgram, programme(3, {{"start_at", "soon"}}).toVariantMap()}});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        QVERIFY(editor->blocker().has_value());
+        QVERIFY(editor->blocker()->contains(QStringLiteral("could not be read")));
+        QVERIFY(!editor->findChild<PerfSaveBar *>("trainingEditorBar")->button()->isEnabled());
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstTrainingEditor)
+#include "tst_training_editor.moc"

@@ -1,0 +1,293 @@
+#include "training/training_test_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/navigator.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/perf_save_bar.h"
+#include "features/training/screens/training_calendar_screen.h"
+#include "features/training/screens/training_program_screen.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace norvane::test;
+using training_test::hrms;
+using training_test::shown;
+using training_test::programme;
+using training_test::seat;
+
+namespace {
+
+QJsonObject dayRow(const QString &date, bool started, int pending, const QJsonObject &extra = {})
+{
+    return training_test::merged(QJsonObject{{"date", date}, {"started", started}, {"pending_count", pending},
+                                             {"start_at", date + "T10:00:00+05:30"}, {"end_at", date + "T13:00:00+05:30"}},
+                                 extra);
+}
+
+// A three-day programme: days 1 and 2 started, day 3 not; Asha marked on day 1 only.
+QJsonObject rollRecord()
+{
+    const QJsonObject mark{{"attendance", "PRESENT"}, {"remarks", "On time"}};
+    return programme(7, {{"phase", "ONGOING"},
+                         {"can_manage", true},
+                         {"can_mark_attendance", true},
+                         {"start_at", "2025-06-02T10:00:00+05:30"},
+                         {"end_at", "2025-06-04T13:00:00+05:30"},
+                         {"days", QJsonArray{dayRow("2025-06-02", true, 1), dayRow("2025-06-03", true, 2),
+                                             dayRow("2025-06-04", false, 2)}},
+                         {"participants", QJsonArray{seat(11, "Asha", {{"days", QJsonObject{{"2025-06-02", mark}}}}),
+                                                     seat(12, "Ravi", {{"days", QJsonObject{{"2025-06-03",
+                                                                                               QJsonObject{{"attendance", "PRESENT"},
+                                                                                                           {"remarks", "Late"}}}}}}),
+                                                     seat(13, "Zoya")}}});
+}
+
+} // namespace
+
+class TstTrainingProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+        date_utils::setClockForTesting({});
+    }
+
+    void panelsFollowTheRecordsKeys()
+    {
+        m_backend = training_test::backend();
+        m_backend->onSequence("GET", hrms("/training/programs/5/"),
+                              {FakeBackend::json(200, programme(5, {{"reports", QJsonArray{}}, {"mode", "ONLINE"},
+                                                                    {"trainers", QJsonArray{QJsonObject{{"name", "Dev"},
+                                                                                                        {"is_employee", true},
+                                                                                                        {"email", "null"},
+                                                                                                        {"phone", ""}}}}})),
+                               FakeBackend::json(500, QJsonObject{{"detail", "Training is offline."}})});
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(),
+                                                         {{training_routes::argProgramId, 5}});
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "No report filed on this program."));
+        QVERIFY(!screen->findChild<QWidget *>("trainingRollPanel"));
+        QVERIFY(!screen->findChild<QWidget *>("trainingFeedbackPanel"));
+        QVERIFY(!screen->findChild<QWidget *>("trainingMaterialPanel"));
+        QVERIFY(showsText(screen, "TRAINER"));
+        QVERIFY(!screen->findChild<QWidget *>("trainingTrainerContact"));
+        QVERIFY(showsText(screen, "Not set yet — it is mailed once it is"));
+        // A failed reload keeps the programme and says so in red.
+        QSignalSpy loaded(screen, &TrainingProgramScreen::loaded);
+        click(shown(screen, "trainingProgramReload"));
+        QVERIFY(loaded.wait());
+        QVERIFY(m_fx->waitForSnack("Training is offline."));
+        QVERIFY(waitForText(screen, "No report filed on this program."));
+    }
+
+    void rollOpensOnLastStartedDayAndSendsOnlyChangedSeats()
+    {
+        m_backend = training_test::backend();
+        QJsonObject saved = rollRecord();
+        m_backend->on("GET", hrms("/training/programs/7/"), FakeBackend::json(200, rollRecord()));
+        m_backend->on("POST", hrms("/training/programs/7/attendance/"), FakeBackend::json(200, saved));
+        m_fx = training_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(),
+                                                         {{training_routes::argProgramId, 7}});
+        QVERIFY(screen);
+        QCOMPARE(screen->rollDay(), std::optional<QString>(QStringLiteral("2025-06-03")));
+        QCOMPARE(screen->marks().value(12), QStringLiteral("PRESENT"));
+        click(shown<QPushButton>(screen, "trainingAllPresent"));
+        QVERIFY(waitUntil([&] { return screen->rollDirty(); }));
+        auto *bar = shown<PerfSaveBar>(screen, "trainingRollSaveBar");
+        QVERIFY(bar);
+        QCOMPARE(bar->note(), QStringLiteral("Attendance changed for 2 people — not saved yet."));
+        m_backend->hold("POST", hrms("/training/programs/7/attendance/"));
+        click(bar->button());
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/training/programs/7/attendance/"), 1));
+        QVERIFY(waitUntil([&] { return screen->isSavingRoll(); }));
+        QVERIFY(!screen->rollView()->isEnabled());
+        screen->tapMark(13, "ABSENT");
+        QCOMPARE(screen->marks().value(13), QStringLiteral("PRESENT")); // taps wait for the save
+        QSignalSpy saveDone(screen, &TrainingProgramScreen::rollSaved);
+        m_backend->release("POST", hrms("/training/programs/7/attendance/"));
+        QVERIFY(saveDone.wait());
+        const QJsonObject body = m_backend->requests("POST", hrms("/training/programs/7/attendance/")).first().json().toObject();
+        QCOMPARE(body.value("day").toString(), QStringLiteral("2025-06-03"));
+        const QJsonArray marks = body.value("marks").toArray();
+        QCOMPARE(marks.size(), 2);
+        QCOMPARE(marks.at(0).toObject(), (QJsonObject{{"employee", 11}, {"attendance", "PRESENT"}, {"remarks", ""}}));
+        QCOMPARE(marks.at(1).toObject().value("employee").toInt(), 13);
+        QVERIFY(m_fx->waitForSnack("Attendance saved."));
+        QVERIFY(!screen->rollDirty());
+    }
+
+    void failedSaveKeepsMarksAndReloadAsksFirst()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/training/programs/7/"), FakeBackend::json(200, rollRecord()));
+        m_backend->on("POST", hrms("/training/programs/7/attendance/"),
+                      FakeBackend::json(400, QJsonObject{{"detail", "Day 3 has not started."}}));
+        m_fx = training_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(),
+                                                         {{training_routes::argProgramId, 7}});
+        QVERIFY(screen);
+        screen->tapMark(13, "ABSENT");
+        QCOMPARE(screen->changedSeats(), 1);
+        QVERIFY(waitForText(screen, "Attendance changed for 1 person — not saved yet."));
+        QSignalSpy saveDone(screen, &TrainingProgramScreen::rollSaved);
+        click(shown<PerfSaveBar>(screen, "trainingRollSaveBar")->button());
+        QVERIFY(saveDone.wait());
+        QVERIFY(m_fx->waitForSnack("Day 3 has not started."));
+        QCOMPARE(screen->marks().value(13), QStringLiteral("ABSENT"));
+        QVERIFY(waitUntil([&] { auto *b = shown<PerfSaveBar>(screen, "trainingRollSaveBar"); return b && b->button()->isEnabled(); }));
+        // Reload with unsaved marks asks; Cancel keeps them and loads nothing.
+        const int gets = int(m_backend->requests("GET", hrms("/training/programs/7/")).size());
+        click(shown(screen, "trainingProgramReload"));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "The attendance you marked on this screen has not been saved."));
+        ask->reject();
+        QTest::qWait(50);
+        QCOMPARE(int(m_backend->requests("GET", hrms("/training/programs/7/")).size()), gets);
+        QCOMPARE(screen->marks().value(13), QStringLiteral("ABSENT"));
+        // Tapping the same chip again takes it back to not marked: nothing changed any more.
+        screen->tapMark(13, "ABSENT");
+        QVERIFY(!screen->rollDirty());
+    }
+
+    void switchingDayAsksAndDiscardShowsTheNewDay()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/training/programs/7/"), FakeBackend::json(200, rollRecord()));
+        m_fx = training_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(),
+                                                         {{training_routes::argProgramId, 7}});
+        QVERIFY(screen);
+        screen->tapMark(12, "ABSENT");
+        QSignalSpy loaded(screen, &TrainingProgramScreen::loaded);
+        auto switching = screen->pickRollDay("2025-06-02");
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(waitUntil([&] { return screen->rollDay() == std::optional<QString>(QStringLiteral("2025-06-02")); }));
+        QCOMPARE(screen->marks().value(11), QStringLiteral("PRESENT"));
+        QCOMPARE(screen->marks().value(12), QStringLiteral("PENDING"));
+        QVERIFY(!screen->rollDirty());
+    }
+
+    void deleteClosesWithTrueAndTheCalendarReloads()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject p = programme(9, {{"can_manage", true}, {"title", "POSH"},
+                                            {"start_at", date_utils::todayIst().toString(Qt::ISODate) + "T10:00:00+05:30"},
+                                            {"end_at", date_utils::todayIst().toString(Qt::ISODate) + "T13:00:00+05:30"}});
+        m_backend->on("GET", hrms("/training/programs/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{p}}, {"can_view_all", true}, {"can_edit", true}}));
+        m_backend->on("GET", hrms("/training/programs/9/"), FakeBackend::json(200, p));
+        m_backend->on("DELETE", hrms("/training/programs/9/"), FakeBackend::empty(204));
+        m_fx = training_test::window(QSize(1300, 900));
+        auto *calendar = m_fx->push<TrainingCalendarScreen>(training_routes::calendar());
+        QVERIFY(calendar);
+        QVERIFY(waitForText(calendar, "POSH"));
+        QVERIFY(m_fx->nav);
+        QSignalSpy back(calendar, &TrainingCalendarScreen::returned);
+        QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::program(), {{training_routes::argProgramId, 9}});
+        auto *screen = m_fx->waitForPage<TrainingProgramScreen>();
+        QVERIFY(screen);
+        QMenu *menu = screen->findChild<QMenu *>("trainingMoreMenu");
+        QVERIFY(menu);
+        QAction *del = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == u"Delete program")
+                del = a;
+        QVERIFY(del);
+        del->trigger();
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "“POSH” is taken off the calendar for everyone named on it. This can't be undone."));
+        click(ask, "wfConfirmButton");
+        const QVariant result = await(std::move(opened));
+        QCOMPARE(result.toBool(), true);
+        QCOMPARE(m_backend->requests("DELETE", hrms("/training/programs/9/")).size(), 1);
+        // Opened from the calendar's card, the calendar loads again once the screen closes.
+        QVERIFY(m_fx->waitForRoute(training_routes::calendar()));
+        const int before = int(m_backend->requests("GET", hrms("/training/programs/")).size());
+        QWidget *inner = shown(calendar, "trainingProgramCard");
+        QVERIFY(inner);
+        click(inner->parentWidget());
+        auto *again = m_fx->waitForPage<TrainingProgramScreen>();
+        QVERIFY(again);
+        for (QAction *a : again->findChild<QMenu *>("trainingMoreMenu")->actions())
+            if (a->text() == u"Delete program")
+                a->trigger();
+        QDialog *ask2 = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask2);
+        click(ask2, "wfConfirmButton");
+        QVERIFY(back.wait());
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/training/programs/"), before + 1));
+    }
+
+    void cancelSendsTheReasonTrimmedAndTakesTheRecord()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject p = programme(4, {{"can_manage", true}, {"phase", "UPCOMING"}});
+        m_backend->on("GET", hrms("/training/programs/4/"), FakeBackend::json(200, p));
+        m_backend->on("POST", hrms("/training/programs/4/cancel/"),
+                      FakeBackend::json(200, training_test::merged(p, {{"phase", "CANCELLED"}, {"cancel_reason", ""}})));
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(), {{training_routes::argProgramId, 4}});
+        QVERIFY(screen);
+        QVERIFY(screen->findChild<QWidget *>("trainingEdit"));
+        QMenu *menu = screen->findChild<QMenu *>("trainingMoreMenu");
+        for (QAction *a : menu->actions())
+            if (a->text() == u"Cancel program")
+                a->trigger();
+        QDialog *dialog = waitForDialog("trainingCancelDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit *>("trainingCancelReason")->setPlainText("   ");
+        QSignalSpy done(screen, &TrainingProgramScreen::actionDone);
+        dialog->accept();
+        QVERIFY(done.wait());
+        QCOMPARE(m_backend->requests("POST", hrms("/training/programs/4/cancel/")).first().json().toObject(),
+                 (QJsonObject{{"reason", ""}}));
+        QVERIFY(waitForText(screen, "This program was cancelled."));
+        QVERIFY(!screen->findChild<QWidget *>("trainingEdit"));
+    }
+
+    void rescheduleWaitsForNewDates()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject p = programme(3, {{"can_reschedule", true}, {"can_manage", true}});
+        m_backend->on("GET", hrms("/training/programs/3/"), FakeBackend::json(200, p));
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(), {{training_routes::argProgramId, 3}});
+        QVERIFY(screen);
+        QSignalSpy done(screen, &TrainingProgramScreen::actionDone);
+        click(shown(screen, "trainingReschedule"));
+        QDialog *dialog = waitForDialog("trainingRescheduleDialog");
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, "Now: 4 Jun 2025 · 10:00 AM – 1:00 PM"));
+        QVERIFY(showsText(dialog, "Pick the new dates."));
+        QVERIFY(!dialog->findChild<QPushButton *>("wfSubmit")->isEnabled());
+        dialog->reject();
+        QVERIFY(done.wait());
+        QCOMPARE(m_backend->requests("POST", hrms("/training/programs/3/reschedule/")).size(), 0);
+        QCOMPARE(m_backend->requests("GET", hrms("/training/programs/3/")).size(), 1);
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+};
+
+NORVANE_TEST(TstTrainingProgram)
+#include "tst_training_program.moc"
