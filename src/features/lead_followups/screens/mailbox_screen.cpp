@@ -183,9 +183,9 @@ QPixmap glyphIcon(const QString &glyph)
 QString chipStyle(bool inForce)
 {
     return inForce ? QStringLiteral("QPushButton{background:#004B93;color:white;border:1px solid #004B93;"
-                                    "border-radius:15px;padding:5px 12px;font-weight:600;}")
+                                    "border-radius:16px;padding:0 14px;font-weight:600;min-height:30px;}")
                    : QStringLiteral("QPushButton{background:white;color:#334155;border:1px solid #CBD5E1;"
-                                    "border-radius:15px;padding:5px 12px;}"
+                                    "border-radius:16px;padding:0 14px;font-weight:500;min-height:30px;}"
                                     "QPushButton:hover{border-color:#004B93;}");
 }
 
@@ -260,12 +260,15 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_search->setPlaceholderText(QStringLiteral("Search subject, email or message..."));
     m_search->setClearButtonEnabled(false);
     m_search->addAction(QIcon(glyphIcon(QStringLiteral("🔍"))), QLineEdit::LeadingPosition);
-    m_search->setMinimumHeight(38);
+    m_search->setFixedHeight(40);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit#mailSearch{background:white;border:1px solid #CBD5E1;"
+                                           "border-radius:10px;padding:0 8px;font-size:13px;}"
+                                           "QLineEdit#mailSearch:focus{border-color:#004B93;}"));
     searchRow->addWidget(m_search, 1);
     auto *go = new QPushButton(QStringLiteral("→"), this);
     go->setObjectName(QStringLiteral("mailSearchGo"));
     go->setToolTip(QStringLiteral("Search"));
-    go->setFixedSize(38, 38);
+    go->setFixedSize(40, 40);
     searchRow->addWidget(go);
     root->addLayout(searchRow);
     connect(go, &QPushButton::clicked, this, [this] { detach(load()); });
@@ -508,6 +511,7 @@ void MailListPage::rebuildChips()
         b->setObjectName(name);
         b->setCheckable(true);
         b->setChecked(inForce);
+        b->setFixedHeight(32);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(chipStyle(inForce));
         layout->addWidget(b);

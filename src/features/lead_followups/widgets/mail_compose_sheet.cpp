@@ -63,6 +63,8 @@ MailComposeSheet::MailComposeSheet(const QString &portal, std::optional<QString>
     root->addWidget(divider);
 
     auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("mailComposeForm"));
+    form->setStyleSheet(QStringLiteral("QWidget#mailComposeForm{background:white;}"));
     auto *fv = new QVBoxLayout(form);
     fv->setContentsMargins(0, 4, 0, 4);
     fv->setSpacing(6);
@@ -96,6 +98,7 @@ MailComposeSheet::MailComposeSheet(const QString &portal, std::optional<QString>
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:white;}"));
     scroll->setWidget(form);
     root->addWidget(scroll, 1);
 

@@ -270,6 +270,8 @@ MailDetailSheet::MailDetailSheet(const QJsonObject &mail, QWidget *parent) : QWi
     root->addWidget(readingDivider(this));
 
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("mailDetailContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#mailDetailContent{background:white;}"));
     auto *v = new QVBoxLayout(content);
     v->setContentsMargins(0, 8, 0, 8);
     v->setSpacing(6);
