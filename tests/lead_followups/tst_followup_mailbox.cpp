@@ -185,6 +185,8 @@ private slots:
         QVERIFY(screen);
         MailListPage *page = screen->currentPage();
         QCOMPARE(lastQuery(kInbox).toString(), QString("portal=LMS"));
+        // Compose floats inside the screen, clear of its edges.
+        QVERIFY(screen->rect().contains(screen->composeButton()->geometry().adjusted(-24, -24, 24, 24)));
         QCOMPARE(page->state()->phase(), LoadedStateView::Phase::Empty);
         QCOMPARE(page->emptyText(), QString("No mail yet"));
         // Spaces in the search: no "search" key, but the empty text says filters hold.

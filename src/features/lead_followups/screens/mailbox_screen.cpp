@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
@@ -316,6 +317,19 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_state = new LoadedStateView(content, this);
     m_state->setObjectName(QStringLiteral("mailListState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load mail"));
+    auto *empty = new QWidget;
+    auto *ev = new QVBoxLayout(empty);
+    ev->setAlignment(Qt::AlignCenter);
+    auto *emptyIcon = new QLabel(mail_rows::folderIcon(folder), empty);
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyIcon->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:48px;"));
+    ev->addWidget(emptyIcon);
+    m_empty = new QLabel(empty);
+    m_empty->setObjectName(QStringLiteral("mailEmptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(QStringLiteral("color:#475569;font-weight:700;font-size:15px;"));
+    ev->addWidget(m_empty);
+    m_state->setEmptyWidget(empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     root->addWidget(m_state, 1);
     rebuildChips();
@@ -367,7 +381,7 @@ QCoro::Task<> MailListPage::load()
     m_hasMore = list.hasMore;
     m_model->setRows(std::move(list.rows));
     m_more->setVisible(m_hasMore);
-    m_state->setEmptyText(emptyText());
+    m_empty->setText(emptyText());
     m_state->succeed(load, m_model->rowCount());
 }
 
@@ -608,6 +622,34 @@ MailboxScreen::MailboxScreen(const QString &portal, QWidget *parent)
     m_compose->adjustSize();
     connect(m_compose, &QPushButton::clicked, this, [this] { detach(compose()); });
     screen_openers::declare(this, QStringLiteral("compose"), [this] { m_compose->click(); });
+    // The first conversation, and the first mail of Spam.
+    screen_openers::declare(this, QStringLiteral("conversation"), [this] {
+        m_tabs->setCurrentIndex(0);
+        if (MailListPage *p = page(0); p && p->model()->rowCount() > 0)
+            detach(p->openRow(0));
+    });
+    screen_openers::declare(this, QStringLiteral("spam mail"), [this] {
+        m_tabs->setCurrentIndex(2);
+        MailListPage *spam = page(2);
+        if (!spam)
+            return;
+        const auto openFirst = [spam] {
+            if (spam->model()->rowCount() > 0)
+                detach(spam->openRow(0));
+        };
+        if (!spam->isLoading()) {
+            openFirst();
+            return;
+        }
+        auto *once = new QObject(spam);
+        connect(spam->state(), &LoadedStateView::phaseChanged, once,
+                [once, openFirst](LoadedStateView::Phase phase) {
+                    if (phase == LoadedStateView::Phase::Loading)
+                        return;
+                    once->deleteLater();
+                    openFirst();
+                });
+    });
     showTab(0);
     placeCompose();
 }
@@ -654,7 +696,7 @@ void MailboxScreen::resizeEvent(QResizeEvent *event)
 
 void MailboxScreen::placeCompose()
 {
-    const QSize s = m_compose->sizeHint();
+    const QSize s = m_compose->sizeHint().expandedTo(m_compose->minimumSize());
     m_compose->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
     m_compose->raise();
 }
@@ -668,6 +710,8 @@ QCoro::Task<> MailboxScreen::compose()
         co_return;
     SnackBar::show(this, QStringLiteral("Mail sent"), SnackBar::Kind::Success, 4000);
     m_tabs->setCurrentIndex(1);
+    if (MailListPage *sent = page(1))
+        effects::fade(sent, 0, 1, 250);
 }
 
 void registerMailboxRoutes(Navigator &navigator)

@@ -178,7 +178,9 @@ QCoro::Task<> MailComposeSheet::send()
         }
         co_return send::Outcome::done();
     };
+    // While it sends, a spinner stands in for the icon.
     m_spinner->show();
+    m_send->setText(QStringLiteral("Send"));
     auto running = m_guard->run(send::fingerprint(QJsonObject{{"to_email", to},
                                                               {"subject", subject},
                                                               {"message", message},
@@ -195,6 +197,7 @@ QCoro::Task<> MailComposeSheet::send()
         co_return;
     }
     m_spinner->hide();
+    m_send->setText(QStringLiteral("➤  Send"));
     QString text = outcome.message;
     text.remove(QStringLiteral("Exception: "));
     m_error->setText(text.trimmed());
