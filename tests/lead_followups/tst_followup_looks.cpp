@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 using namespace followups_test;
 using norvane::test::signedInBackend;
@@ -111,6 +112,19 @@ private slots:
         QWidget *results = screen->findChild<QWidget *>("followUpResults");
         QVERIFY(bar->value() < low);
         QCOMPARE(bar->value(), results->mapTo(scroll->widget(), QPoint(0, 0)).y());
+    }
+
+    void pullingPastTheTopReloads()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
+        QVERIFY(screen);
+        QWidget *view = screen->findChild<QScrollArea *>("followUpScroll")->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view, &wheel);
+        }
+        QTRY_COMPARE(m_backend->requests("GET", kDashboardApi).size(), 2);
     }
 
     void cardOpensWithItsArrow()

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -232,6 +234,17 @@ private slots:
         QCOMPARE(lastQuery(kInbox).queryItemValue("portal"), QString("LMS"));
         QCOMPARE(page->model()->rowCount(), 2);
         QVERIFY(!page->moreButton()->isVisible());
+        // Pulling past the top reloads the first page.
+        const int before = m_backend->requests("GET", kInbox).size();
+        QWidget *rows = page->findChild<QListView *>("mailRows")->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), rows->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(rows, &wheel);
+        }
+        QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), before + 1);
+        QVERIFY(!lastQuery(kInbox).hasQueryItem("page"));
+        QTRY_COMPARE(page->model()->rowCount(), 1);
     }
 
     void failedLoadShowsTheServersMessage()

@@ -9,6 +9,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/models/followup_ai.h"
 #include "features/lead_followups/widgets/ai_result_sheet.h"
@@ -156,6 +157,7 @@ FollowUpScreen::FollowUpScreen(Args args, QWidget *parent) : QWidget(parent)
     ch->addStretch(0);
     m_scroll->setWidget(centre);
     m_scroll->viewport()->installEventFilter(this);
+    pull_to_refresh::attach(m_scroll, [this] { detach(m_controller->fetchData()); });
 
     m_search = new QLineEdit(m_body);
     m_search->setObjectName(QStringLiteral("followUpSearch"));

@@ -8,6 +8,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/models/mail_rows.h"
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
@@ -305,6 +306,7 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setCursor(Qt::PointingHandCursor);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+    pull_to_refresh::attach(m_list, [this] { detach(load()); });
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex &index) { detach(openRow(index.row())); });
     cv->addWidget(m_list, 1);
@@ -329,7 +331,16 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(QStringLiteral("color:#475569;font-weight:700;font-size:15px;"));
     ev->addWidget(m_empty);
-    m_state->setEmptyWidget(empty);
+    // Scrollable, so that pulling it down reloads as the rows do.
+    auto *emptyScroll = new QScrollArea;
+    emptyScroll->setObjectName(QStringLiteral("mailEmpty"));
+    emptyScroll->setFrameShape(QFrame::NoFrame);
+    emptyScroll->setWidgetResizable(true);
+    emptyScroll->setWidget(empty);
+    emptyScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    empty->setStyleSheet(QStringLiteral("background:transparent;"));
+    pull_to_refresh::attach(emptyScroll, [this] { detach(load()); });
+    m_state->setEmptyWidget(emptyScroll);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     root->addWidget(m_state, 1);
     rebuildChips();
