@@ -133,9 +133,10 @@ private slots:
         QCOMPARE(screen->controller()->filteredLeads().first().value("id").toInt(), 5);
         auto *results = screen->findChild<QLabel *>("followUpResultsText");
         QVERIFY(results);
-        QCOMPARE(results->text(), QString("Showing 1–2 of 2 leads"));
+        QCOMPARE(results->accessibleName(), QString("Showing 1–2 of 2 leads"));
+        QCOMPARE(results->text(), QString("Showing <b>1–2</b> of <b>2</b> leads"));
         norvane::test::click(screen, "tile_OVERDUE");
-        QTRY_COMPARE(screen->findChild<QLabel *>("followUpResultsText")->text(),
+        QTRY_COMPARE(screen->findChild<QLabel *>("followUpResultsText")->accessibleName(),
                      QString("Showing 1–1 of 1 leads"));
         QCOMPARE(m_backend->requests("GET", kDashboardApi).size(), 1); // filters stay local
     }

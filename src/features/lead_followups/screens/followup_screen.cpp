@@ -419,15 +419,36 @@ QWidget *FollowUpScreen::statusTiles(const QMap<QString, int> &counts)
         b->setObjectName(QStringLiteral("tile_") + t.key);
         b->setCheckable(true);
         b->setChecked(selected);
-        b->setMinimumHeight(74);
-        b->setText(QStringLiteral("%1  %2\n%3").arg(t.icon).arg(counts.value(t.countKey)).arg(t.label));
+        b->setMinimumHeight(96);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAccessibleName(t.label);
         b->setStyleSheet(
-            selected ? QStringLiteral("QPushButton{background:%1;border:1.6px solid %2;color:%2;"
-                                      "border-radius:12px;font-weight:700;font-size:14px;}")
-                           .arg(rgba(t.color, 0.10), hex(t.color))
-                     : QStringLiteral("QPushButton{background:white;border:1px solid #E2E8F0;"
-                                      "color:%1;border-radius:12px;font-size:14px;}")
-                           .arg(hex(t.color)));
+            selected ? QStringLiteral("QPushButton#tile_%3{background:%1;border:1.6px solid %2;border-radius:12px;}")
+                           .arg(rgba(t.color, 0.10), hex(t.color), t.key)
+                     : QStringLiteral("QPushButton#tile_%1{background:white;border:1px solid #E2E8F0;"
+                                      "border-radius:12px;}")
+                           .arg(t.key));
+        auto *tv = new QVBoxLayout(b);
+        tv->setContentsMargins(12, 10, 12, 10);
+        tv->setSpacing(2);
+        auto *icon = new QLabel(t.icon, b);
+        icon->setFixedSize(30, 30);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;font-size:15px;")
+                                .arg(rgba(t.color, 0.12)));
+        auto *count = new QLabel(QString::number(counts.value(t.countKey)), b);
+        count->setObjectName(QStringLiteral("tileCount"));
+        count->setStyleSheet(QStringLiteral("color:%1;font-size:22px;font-weight:800;background:transparent;")
+                                 .arg(hex(t.color)));
+        auto *label = new QLabel(t.label, b);
+        label->setStyleSheet(selected ? QStringLiteral("color:%1;font-weight:700;background:transparent;")
+                                            .arg(hex(t.color))
+                                      : QStringLiteral("color:#475569;background:transparent;"));
+        for (QLabel *l : {icon, count, label})
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tv->addWidget(icon);
+        tv->addWidget(count);
+        tv->addWidget(label);
         const QString key = t.key;
         connect(b, &QPushButton::clicked, this, [this, key] {
             const bool sel = m_controller->activeStatus() == key;
@@ -435,6 +456,8 @@ QWidget *FollowUpScreen::statusTiles(const QMap<QString, int> &counts)
         });
         grid->addWidget(b, i / perRow, i % perRow);
     }
+    for (int c = 0; c < perRow; ++c)
+        grid->setColumnStretch(c, 1);
     return w;
 }
 
@@ -630,7 +653,12 @@ QWidget *FollowUpScreen::resultsBar(int total, int page)
     m_resultsBar = w;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(4, 0, 4, 0);
-    auto *text = new QLabel(resultsText(total, page, m_controller->pageSize()), w);
+    const int size = m_controller->pageSize();
+    const int from = total == 0 ? 0 : page * size + 1;
+    const int to = std::clamp((page + 1) * size, 0, total);
+    auto *text = new QLabel(QStringLiteral("Showing <b>%1–%2</b> of <b>%3</b> leads").arg(from).arg(to).arg(total), w);
+    text->setTextFormat(Qt::RichText);
+    text->setAccessibleName(resultsText(total, page, size));
     text->setObjectName(QStringLiteral("followUpResultsText"));
     text->setStyleSheet(QStringLiteral("color:#334155;"));
     h->addWidget(text, 1);
