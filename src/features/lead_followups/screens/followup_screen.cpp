@@ -463,9 +463,19 @@ QWidget *FollowUpScreen::statusTiles(const QMap<QString, int> &counts)
 
 QWidget *FollowUpScreen::meetingStrip(const QHash<MeetingState, int> &meetingCounts)
 {
-    QFrame *f = panel(m_body, QStringLiteral("followUpMeetingStrip"));
+    QFrame *outer = panel(m_body, QStringLiteral("followUpMeetingStrip"));
+    auto *ov = new QVBoxLayout(outer);
+    ov->setContentsMargins(4, 2, 4, 2);
+    // The chips scroll sideways when the page is narrow.
+    auto *scroll = new QScrollArea(outer);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *f = new QWidget;
+    f->setStyleSheet(QStringLiteral("background:transparent;"));
     auto *h = new QHBoxLayout(f);
-    h->setContentsMargins(12, 8, 12, 8);
+    h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(6);
     auto *title = new QLabel(QStringLiteral("👥 Meetings"), f);
     title->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;"));
@@ -491,7 +501,10 @@ QWidget *FollowUpScreen::meetingStrip(const QHash<MeetingState, int> &meetingCou
         h->addWidget(b);
     }
     h->addStretch(1);
-    return f;
+    scroll->setWidget(f);
+    scroll->setFixedHeight(f->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+    ov->addWidget(scroll);
+    return outer;
 }
 
 bool FollowUpScreen::filtersWide() const
