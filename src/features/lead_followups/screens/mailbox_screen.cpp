@@ -447,8 +447,10 @@ QCoro::Task<> MailListPage::openRow(int row)
         }
         auto showing = MailThreadSheet::open(this, key.toString(), m_portal);
         co_await std::move(showing);
-        if (self)
-            co_await load();
+        if (self) {
+            auto reloading = load();
+            co_await std::move(reloading);
+        }
         co_return;
     }
     if (mail.value(QStringLiteral("is_read")) != QJsonValue(true)) {

@@ -241,7 +241,8 @@ QCoro::Task<> mail_reading::openAttachment(QWidget *context, QJsonObject attachm
     }
     const QString address = ApiConfig::mediaUrl(url);
     if (attachment.value(QStringLiteral("content_type")).toString().startsWith(QStringLiteral("image/"))) {
-        co_await showPicture(context, address);
+        auto showing = showPicture(context, address);
+        co_await std::move(showing);
         co_return;
     }
     auto opening = media_auth::openRemoteDocument(context, address);
@@ -498,6 +499,8 @@ QCoro::Task<> MailThreadSheet::reply()
     const QString subject = mail_text::replySubject(textOf(last, QStringLiteral("subject")));
     auto composing = MailComposeSheet::open(this, m_portal, to, subject);
     const bool sent = co_await std::move(composing);
-    if (self && sent)
-        co_await load();
+    if (self && sent) {
+        auto reloading = load();
+        co_await std::move(reloading);
+    }
 }
