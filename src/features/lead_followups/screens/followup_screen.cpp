@@ -544,6 +544,7 @@ QWidget *FollowUpScreen::filterRow()
             m_filterShares.append({QPointer<QWidget>(w), share});
     };
     m_search->setMinimumWidth(0);
+    m_search->setFixedHeight(40);
     m_search->show();
     add(m_search, 0.30);
     const QLocale c = QLocale::c();
@@ -559,7 +560,7 @@ QWidget *FollowUpScreen::filterRow()
                                         "padding:6px %3px 6px 10px;text-align:left;}")
                              .arg(hex(color), rgba(color, 0.08))
                              .arg(set ? 30 : 10));
-        b->setMinimumHeight(34);
+        b->setFixedHeight(40);
         connect(b, &QPushButton::clicked, this, [this, meeting] { detach(pickRange(meeting)); });
         if (set) {
             // The cross sits inside the button, at its end.
