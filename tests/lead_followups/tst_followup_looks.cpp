@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -175,6 +176,40 @@ private slots:
         QCOMPARE(screen->findChild<QWidget *>("followUpUserFilterField")->width(), 150);
         // One team: the User drop-down shows, the Team Leader one does not.
         QVERIFY(!screen->findChild<QWidget *>("followUpTlFilterField"));
+    }
+
+    void paginationCompactBelow600()
+    {
+        FollowUpScreen *screen = openScreen(QSize(599, 900), 70);
+        QVERIFY(screen);
+        screen->controller()->goToPage(2);
+        QLabel *pageOf = nullptr;
+        QTRY_VERIFY((pageOf = screen->findChild<QLabel *>("pageOfText")) && pageOf->isVisible());
+        QCOMPARE(pageOf->text(), QString("Page 3 of 7"));
+        QVERIFY(!screen->findChild<QWidget *>("firstPage"));
+        QVERIFY(!screen->findChild<QWidget *>("lastPage"));
+        QVERIFY(screen->findChild<QWidget *>("previousPage")->isEnabled());
+
+        m_fx.window->resize(600, 900);
+        QTRY_VERIFY(!screen->findChild<QLabel *>("pageOfText"));
+        QStringList entries;
+        for (auto *w : screen->findChild<QWidget *>("followUpPagination")->findChildren<QWidget *>())
+            if (w->objectName() == "pageEntry")
+                entries << static_cast<QPushButton *>(w)->text();
+            else if (w->objectName() == "pageGap")
+                entries << "…";
+        QCOMPARE(entries, (QStringList{"1", "2", "3", "4", "…", "7"}));
+        QVERIFY(screen->findChild<QWidget *>("firstPage")->isEnabled());
+    }
+
+    void onePageDisablesEveryStep()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
+        QVERIFY(screen);
+        const auto entries = screen->findChild<QWidget *>("followUpPagination")->findChildren<QPushButton *>("pageEntry");
+        QCOMPARE(entries.size(), 1);
+        for (const char *name : {"firstPage", "previousPage", "nextPage", "lastPage"})
+            QVERIFY2(!screen->findChild<QWidget *>(name)->isEnabled(), name);
     }
 
     void dateRangeIsOnePick()
