@@ -545,6 +545,9 @@ QWidget *FollowUpScreen::filterRow()
     };
     m_search->setMinimumWidth(0);
     m_search->setFixedHeight(40);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit#followUpSearch{background:white;border:1px solid #CBD5E1;"
+                                           "border-radius:8px;padding:0 10px;}"
+                                           "QLineEdit#followUpSearch:focus{border-color:#004B93;}"));
     m_search->show();
     add(m_search, 0.30);
     const QLocale c = QLocale::c();
