@@ -144,6 +144,101 @@ private slots:
             if (v.toObject().value("id").toInt() == 2)
                 QCOMPARE(v.toObject().value("lead_name").toString(), QString("Ravi"));
     }
+
+    QJsonObject folder(const QString &name, const QString &query)
+    {
+        const Answer a = call("GET", "/api/mailbox/" + name + "/?" + query);
+        return QJsonDocument::fromJson(a.body).object();
+    }
+    QJsonArray thread(const QString &key, const QString &portal)
+    {
+        return QJsonDocument::fromJson(call("GET", "/api/mailbox/thread/" + key + "/?portal=" + portal).body)
+            .array();
+    }
+
+    void mailboxCountsAgreeWithTheConversations()
+    {
+        for (const QString portal : {"LMS", "CRM"}) {
+            for (const QString name : {"inbox", "sent"}) {
+                const QJsonArray rows = folder(name, "portal=" + portal).value("results").toArray();
+                QVERIFY(!rows.isEmpty());
+                for (const QJsonValue &v : rows) {
+                    const QJsonObject row = v.toObject();
+                    const QJsonArray mails = thread(row.value("thread_key").toString(), portal);
+                    QCOMPARE(row.value("message_count").toInt(), mails.size());
+                    int unread = 0;
+                    bool files = false;
+                    for (const QJsonValue &m : mails) {
+                        const QJsonObject mail = m.toObject();
+                        unread += mail.value("direction") == QJsonValue("RECEIVED") && !mail.value("is_read").toBool();
+                        files = files || !mail.value("attachments").toArray().isEmpty();
+                    }
+                    QCOMPARE(row.value("unread_count").toInt(), unread);
+                    QCOMPARE(row.value("has_attachment").toBool(), files);
+                }
+            }
+            for (const QString name : {"spam", "drafts"})
+                QVERIFY(!folder(name, "portal=" + portal).value("results").toArray().isEmpty());
+        }
+        // The filters keep what they name; the other portal's mail is never listed.
+        for (const QJsonValue &v : folder("inbox", "portal=LMS&is_read=false").value("results").toArray())
+            QVERIFY(v.toObject().value("unread_count").toInt() > 0);
+        for (const QJsonValue &v : folder("spam", "portal=LMS&has_attachment=true").value("results").toArray())
+            QVERIFY(v.toObject().value("has_attachment").toBool());
+        for (const QJsonValue &v : folder("inbox", "portal=CRM").value("results").toArray())
+            QVERIFY(!v.toObject().value("thread_key").toString().startsWith("lms-"));
+        const QJsonArray found = folder("inbox", "portal=LMS&search=price%20list").value("results").toArray();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().toObject().value("thread_key").toString(), QString("lms-offer-asha"));
+    }
+
+    void readMarksAndSendingChangeTheMailbox()
+    {
+        // Reading the unread mail of a conversation clears its unread count.
+        const QJsonArray before = thread("lms-offer-asha", "LMS");
+        qint64 unreadId = 0;
+        for (const QJsonValue &m : before)
+            if (!m.toObject().value("is_read").toBool())
+                unreadId = m.toObject().value("id").toInteger();
+        QVERIFY(unreadId > 0);
+        QCOMPARE(call("PATCH", QString("/api/mailbox/%1/read/").arg(unreadId), {{"is_read", true}, {"portal", "CRM"}}).status,
+                 404); // not this portal's mail
+        QCOMPARE(call("PATCH", QString("/api/mailbox/%1/read/").arg(unreadId), {{"is_read", true}, {"portal", "LMS"}}).status,
+                 200);
+        for (const QJsonValue &v : folder("inbox", "portal=LMS").value("results").toArray())
+            if (v.toObject().value("thread_key") == QJsonValue("lms-offer-asha"))
+                QCOMPARE(v.toObject().value("unread_count").toInt(), 0);
+
+        // A reply joins its conversation and heads the Sent folder; a new subject starts one.
+        const QJsonObject reply{{"to_email", "asha.rao@raotraders.in"}, {"subject", "Re: Offer"},
+                                {"message", "Noted."}, {"portal", "LMS"}};
+        QCOMPARE(call("POST", "/api/mailbox/send/", reply).status, 201);
+        QCOMPARE(thread("lms-offer-asha", "LMS").size(), before.size() + 1);
+        QCOMPARE(thread("lms-offer-asha", "LMS").last().toObject().value("body").toString(), QString("Noted."));
+        const QJsonArray sent = folder("sent", "portal=LMS").value("results").toArray();
+        QCOMPARE(sent.first().toObject().value("thread_key").toString(), QString("lms-offer-asha"));
+        QCOMPARE(sent.first().toObject().value("lead_name").toString(), QString("Asha Rao"));
+        const QJsonObject fresh{{"to_email", "new.lead@example.in"}, {"subject", "Hello"},
+                                {"message", "Welcome"}, {"portal", "LMS"}};
+        QCOMPARE(call("POST", "/api/mailbox/send/", fresh).status, 201);
+        const QJsonObject top = folder("sent", "portal=LMS").value("results").toArray().first().toObject();
+        QCOMPARE(top.value("subject").toString(), QString("Hello"));
+        QCOMPARE(thread(top.value("thread_key").toString(), "LMS").size(), 1);
+        QCOMPARE(folder("sent", "portal=CRM").value("results").toArray().size(),
+                 folder("sent", "portal=CRM").value("count").toInt());
+
+        const Answer bad = call("POST", "/api/mailbox/send/",
+                                {{"to_email", "a@x.in, b@y.in"}, {"subject", "Hi"}, {"message", "x"}, {"portal", "LMS"}});
+        QCOMPARE(bad.status, 400);
+        QCOMPARE(QJsonDocument::fromJson(bad.body).object().value("error").toString(),
+                 QString("Enter a valid email address."));
+        // A spam mail read stays read.
+        const QJsonObject spam = folder("spam", "portal=LMS&is_read=false").value("results").toArray().first().toObject();
+        QCOMPARE(call("PATCH", QString("/api/mailbox/%1/read/").arg(spam.value("id").toInteger()),
+                      {{"is_read", true}, {"portal", "LMS"}}).status, 200);
+        for (const QJsonValue &v : folder("spam", "portal=LMS&is_read=false").value("results").toArray())
+            QVERIFY(v.toObject().value("id") != spam.value("id"));
+    }
 };
 
 NORVANE_TEST(TstDevServerLeadFollowUps)

@@ -34,6 +34,28 @@ private slots:
         QVERIFY(!mail_text::isOutgoing({{"direction", "RECEIVED"}}));
     }
 
+    void filterCopies()
+    {
+        MailFilters f;
+        QCOMPARE(f.portal, QString("CRM"));
+        f = f.copyWith({.isRead = true, .hasAttachment = true, .dateFrom = QDate(2025, 3, 5),
+                        .dateTo = QDate(2025, 3, 9), .portal = QString("LMS")});
+        QCOMPARE(f.toQuery(), (QList<QPair<QString, QString>>{{"portal", "LMS"}, {"is_read", "true"},
+                                                              {"has_attachment", "true"},
+                                                              {"date_from", "2025-03-05"},
+                                                              {"date_to", "2025-03-09"}}));
+        // An absent value keeps the field; a clear flag wins over a value for the same field.
+        const MailFilters kept = f.copyWith({.search = QString("offer")});
+        QCOMPARE(kept.isRead, std::optional<bool>(true));
+        QCOMPARE(kept.dateFrom, QDate(2025, 3, 5));
+        const MailFilters cleared =
+            kept.copyWith({.isRead = false, .dateFrom = QDate(2025, 4, 1), .clearIsRead = true,
+                           .clearHasAttachment = true, .clearDateRange = true});
+        QCOMPARE(cleared.toQuery(),
+                 (QList<QPair<QString, QString>>{{"portal", "LMS"}, {"search", "offer"}}));
+        QCOMPARE(f.isRead, std::optional<bool>(true)); // the original is unchanged
+    }
+
     void threadKeyIsOneSegment()
     {
         m_backend->onPrefix("GET", "/api/mailbox/thread/", FakeBackend::json(200, QJsonArray{}));

@@ -1,4 +1,6 @@
 #include "followups_fixture.h"
+#include "support/fake_platform.h"
+#include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -131,11 +133,51 @@ private slots:
         QCOMPARE(screen->controller()->filteredLeads().first().value("id").toInt(), 5);
         auto *results = screen->findChild<QLabel *>("followUpResultsText");
         QVERIFY(results);
-        QCOMPARE(results->text(), QString("Showing 1–2 of 2 leads"));
+        QCOMPARE(results->accessibleName(), QString("Showing 1–2 of 2 leads"));
+        QCOMPARE(results->text(), QString("Showing <b>1–2</b> of <b>2</b> leads"));
         norvane::test::click(screen, "tile_OVERDUE");
-        QTRY_COMPARE(screen->findChild<QLabel *>("followUpResultsText")->text(),
+        QTRY_COMPARE(screen->findChild<QLabel *>("followUpResultsText")->accessibleName(),
                      QString("Showing 1–1 of 1 leads"));
         QCOMPARE(m_backend->requests("GET", kDashboardApi).size(), 1); // filters stay local
+    }
+
+    void callAndEmailBuildSafeAddresses_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("tel");
+        QTest::addColumn<QString>("mailto");
+        QTest::newRow("plain") << "+91 98450-12345" << "asha@client.in" << "tel:+919845012345"
+                               << "mailto:asha@client.in";
+        QTest::newRow("extras in the texts") << "98450 12345;ext=9&x=1" << "a@x.in?bcc=spy@evil.in"
+                                             << "tel:984501234591" << "";
+        QTest::newRow("two addresses, no digits") << "call me" << "a@x.in, b@y.in" << "" << "";
+    }
+    void callAndEmailBuildSafeAddresses()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, email);
+        QJsonObject l = lead(5, "Asha", day(-3));
+        l.insert("phone", phone);
+        l.insert("email", email);
+        m_backend->on("GET", kDashboardApi, FakeBackend::json(200, dashboard({l})));
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        FollowUpLeadCard *c = card(screen, 5);
+        QVERIFY(c);
+        auto &launcher = norvane::test::fakeUrlLauncher();
+        launcher.opened.clear();
+        c->call();
+        QFETCH(QString, tel);
+        QCOMPARE(launcher.opened, tel.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(tel)});
+        if (tel.isEmpty())
+            QVERIFY(m_fx.waitForSnack("No phone number"));
+        launcher.opened.clear();
+        c->email();
+        QFETCH(QString, mailto);
+        QCOMPARE(launcher.opened, mailto.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(mailto)});
+        if (mailto.isEmpty())
+            QVERIFY(m_fx.waitForSnack("not a valid address"));
     }
 
     void openedForOneLeadOnItsMeetings()

@@ -17,6 +17,7 @@
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
 #include "lead_followups_views.h"
+#include "lead_followups_mail_views.h"
 #include "wa_control_views.h"
 #include "lead_meetings_views.h"
 #include "lms_dashboards_views.h"
@@ -1618,6 +1619,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_quick_text_delete"), lead_followups::quickTextDelete},
         {QStringLiteral("lead_followups_recordings"), lead_followups::recordings},
         {QStringLiteral("lead_followups_recording_lead"), lead_followups::recordingLead},
+        {QStringLiteral("lead_followups_mail_folder"), lead_followups::mailFolder},
+        {QStringLiteral("lead_followups_mail_thread"), lead_followups::mailThread},
+        {QStringLiteral("lead_followups_mail_read"), lead_followups::mailRead},
+        {QStringLiteral("lead_followups_mail_send"), lead_followups::mailSend},
         {QStringLiteral("wa_ctl_admin"), wa_control::admin},
         {QStringLiteral("wa_ctl_patch"), wa_control::patch},
         {QStringLiteral("wa_ctl_people"), wa_control::people},

@@ -8,6 +8,7 @@
 #include "features/lead_followups/screens/call_recordings_screen.h"
 #include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/screens/followup_screen.h"
+#include "features/lead_followups/screens/mailbox_screen.h"
 #include "features/lead_followups/screens/whatsapp_template_screen.h"
 
 #include <QVariantMap>
@@ -71,4 +72,5 @@ void registerLeadFollowUpsRoutes(Navigator &navigator)
     registerWhatsAppTemplateRoutes(navigator);
     registerEmailTemplateRoutes(navigator);
     registerCallRecordingRoutes(navigator);
+    registerMailboxRoutes(navigator);
 }

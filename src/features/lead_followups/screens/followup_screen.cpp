@@ -4,16 +4,23 @@
 #include "core/json.h"
 #include "core/screen_openers.h"
 #include "core/session/lms_access.h"
-#include "core/widgets/date_pick_dialog.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/models/followup_ai.h"
 #include "features/lead_followups/widgets/ai_result_sheet.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
+#include "features/lead_followups/widgets/range_pick_dialog.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QAbstractAnimation>
 #include <QComboBox>
+#include <QEvent>
+#include <QPropertyAnimation>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,6 +98,25 @@ const QList<QPair<QString, QString>> &sorts()
     return s;
 }
 
+// A drop-down with its label in small type above the value, filled and borderless.
+QWidget *labelledField(const QString &label, QComboBox *box, QWidget *parent)
+{
+    auto *field = new QFrame(parent);
+    field->setObjectName(box->objectName() + QStringLiteral("Field"));
+    field->setStyleSheet(QStringLiteral("QFrame#%1{background:#F1F5F9;border:none;border-radius:8px;}")
+                             .arg(field->objectName()));
+    auto *v = new QVBoxLayout(field);
+    v->setContentsMargins(10, 3, 6, 3);
+    v->setSpacing(0);
+    auto *caption = new QLabel(label, field);
+    caption->setStyleSheet(QStringLiteral("color:#64748B;font-size:10px;"));
+    v->addWidget(caption);
+    box->setParent(field);
+    box->setStyleSheet(QStringLiteral("QComboBox{background:transparent;border:none;padding:0;}"));
+    v->addWidget(box);
+    return field;
+}
+
 QString userName(const QJsonObject &u)
 {
     QString s = json::text(u, QStringLiteral("full_name"));
@@ -130,6 +156,8 @@ FollowUpScreen::FollowUpScreen(Args args, QWidget *parent) : QWidget(parent)
     ch->addWidget(m_body, 1);
     ch->addStretch(0);
     m_scroll->setWidget(centre);
+    m_scroll->viewport()->installEventFilter(this);
+    pull_to_refresh::attach(m_scroll, [this] { detach(m_controller->fetchData()); });
 
     m_search = new QLineEdit(m_body);
     m_search->setObjectName(QStringLiteral("followUpSearch"));
@@ -243,6 +271,7 @@ void FollowUpScreen::refresh()
     const int total = static_cast<int>(filtered.size());
     const int shown = m_controller->shownPage(total);
 
+    m_keptScroll = m_scroll->verticalScrollBar()->value();
     m_search->setParent(m_body);
     while (QLayoutItem *item = m_sections->takeAt(0))
         delete item;
@@ -252,6 +281,17 @@ void FollowUpScreen::refresh()
         w->deleteLater();
     }
     m_rebuilt.clear();
+    const QString listKey = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(shown)
+                                .arg(m_controller->pageSize())
+                                .arg(m_controller->sortBy(), m_controller->activeStatus(),
+                                     m_controller->activeMeetingStatus());
+    const bool switching = !m_listKey.isEmpty() && listKey != m_listKey && m_list->isVisible() &&
+                           m_listLayout->count() > 0;
+    m_listKey = listKey;
+    QPixmap before;
+    if (switching)
+        before = m_list->grab();
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
@@ -268,8 +308,10 @@ void FollowUpScreen::refresh()
     }
     m_rebuilt << banner(counts, meetingCounts, filtered) << statusTiles(counts)
               << meetingStrip(meetingCounts) << filterRow() << resultsBar(total, shown);
-    for (QWidget *w : std::as_const(m_rebuilt))
+    for (QWidget *w : std::as_const(m_rebuilt)) {
         m_sections->addWidget(w);
+        w->show();
+    }
     m_sections->addWidget(m_state);
     const FollowUpLeadCard::Rights rights{m_canEditFollowUps, m_canEditMeetings};
     QPointer<FollowUpScreen> self(this);
@@ -280,15 +322,21 @@ void FollowUpScreen::refresh()
                                                              self->aiBrief(l);
                                                      },
                                                      m_list));
+    for (int i = 0; i < m_listLayout->count(); ++i)
+        if (QWidget *card = m_listLayout->itemAt(i)->widget())
+            card->show();
     if (m_state->phase() != LoadedStateView::Phase::Failed &&
         m_state->phase() != LoadedStateView::Phase::Loading)
         m_state->setRowCount(total);
+    if (switching && !page.isEmpty())
+        switchList(before);
     if (auto *clear = m_state->findChild<QPushButton *>(QStringLiteral("followUpEmptyClear")))
         clear->setVisible(m_controller->hasActiveFilters());
     if (total > 0 && m_state->phase() == LoadedStateView::Phase::Rows) {
         QWidget *bar = pagination(total, shown);
         m_rebuilt << bar;
         m_sections->addWidget(bar);
+        bar->show();
     }
     m_sections->addStretch(0);
     if (m_controller->currentPage() != m_lastPage) {
@@ -363,6 +411,7 @@ QWidget *FollowUpScreen::statusTiles(const QMap<QString, int> &counts)
     grid->setSpacing(10);
     const int available = m_scroll->viewport()->width() - 32;
     const int perRow = available >= 860 ? 6 : 3;
+    m_tilesPerRow = perRow;
     for (int i = 0; i < tiles().size(); ++i) {
         const Tile &t = tiles()[i];
         const bool selected = m_controller->activeStatus() == t.key;
@@ -370,15 +419,36 @@ QWidget *FollowUpScreen::statusTiles(const QMap<QString, int> &counts)
         b->setObjectName(QStringLiteral("tile_") + t.key);
         b->setCheckable(true);
         b->setChecked(selected);
-        b->setMinimumHeight(74);
-        b->setText(QStringLiteral("%1  %2\n%3").arg(t.icon).arg(counts.value(t.countKey)).arg(t.label));
+        b->setMinimumHeight(96);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAccessibleName(t.label);
         b->setStyleSheet(
-            selected ? QStringLiteral("QPushButton{background:%1;border:1.6px solid %2;color:%2;"
-                                      "border-radius:12px;font-weight:700;font-size:14px;}")
-                           .arg(rgba(t.color, 0.10), hex(t.color))
-                     : QStringLiteral("QPushButton{background:white;border:1px solid #E2E8F0;"
-                                      "color:%1;border-radius:12px;font-size:14px;}")
-                           .arg(hex(t.color)));
+            selected ? QStringLiteral("QPushButton#tile_%3{background:%1;border:1.6px solid %2;border-radius:12px;}")
+                           .arg(rgba(t.color, 0.10), hex(t.color), t.key)
+                     : QStringLiteral("QPushButton#tile_%1{background:white;border:1px solid #E2E8F0;"
+                                      "border-radius:12px;}")
+                           .arg(t.key));
+        auto *tv = new QVBoxLayout(b);
+        tv->setContentsMargins(12, 10, 12, 10);
+        tv->setSpacing(2);
+        auto *icon = new QLabel(t.icon, b);
+        icon->setFixedSize(30, 30);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;font-size:15px;")
+                                .arg(rgba(t.color, 0.12)));
+        auto *count = new QLabel(QString::number(counts.value(t.countKey)), b);
+        count->setObjectName(QStringLiteral("tileCount"));
+        count->setStyleSheet(QStringLiteral("color:%1;font-size:22px;font-weight:800;background:transparent;")
+                                 .arg(hex(t.color)));
+        auto *label = new QLabel(t.label, b);
+        label->setStyleSheet(selected ? QStringLiteral("color:%1;font-weight:700;background:transparent;")
+                                            .arg(hex(t.color))
+                                      : QStringLiteral("color:#475569;background:transparent;"));
+        for (QLabel *l : {icon, count, label})
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tv->addWidget(icon);
+        tv->addWidget(count);
+        tv->addWidget(label);
         const QString key = t.key;
         connect(b, &QPushButton::clicked, this, [this, key] {
             const bool sel = m_controller->activeStatus() == key;
@@ -386,14 +456,26 @@ QWidget *FollowUpScreen::statusTiles(const QMap<QString, int> &counts)
         });
         grid->addWidget(b, i / perRow, i % perRow);
     }
+    for (int c = 0; c < perRow; ++c)
+        grid->setColumnStretch(c, 1);
     return w;
 }
 
 QWidget *FollowUpScreen::meetingStrip(const QHash<MeetingState, int> &meetingCounts)
 {
-    QFrame *f = panel(m_body, QStringLiteral("followUpMeetingStrip"));
+    QFrame *outer = panel(m_body, QStringLiteral("followUpMeetingStrip"));
+    auto *ov = new QVBoxLayout(outer);
+    ov->setContentsMargins(4, 2, 4, 2);
+    // The chips scroll sideways when the page is narrow.
+    auto *scroll = new QScrollArea(outer);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *f = new QWidget;
+    f->setStyleSheet(QStringLiteral("background:transparent;"));
     auto *h = new QHBoxLayout(f);
-    h->setContentsMargins(12, 8, 12, 8);
+    h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(6);
     auto *title = new QLabel(QStringLiteral("👥 Meetings"), f);
     title->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;"));
@@ -419,46 +501,90 @@ QWidget *FollowUpScreen::meetingStrip(const QHash<MeetingState, int> &meetingCou
         h->addWidget(b);
     }
     h->addStretch(1);
-    return f;
+    scroll->setWidget(f);
+    scroll->setFixedHeight(f->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+    ov->addWidget(scroll);
+    return outer;
+}
+
+bool FollowUpScreen::filtersWide() const
+{
+    return filterWidth() > kFiltersWideAbove;
+}
+
+int FollowUpScreen::filterWidth() const
+{
+    // The panel's own room: the page's width less the page and panel margins.
+    const int page = std::min(m_scroll->viewport()->width(), m_body->maximumWidth());
+    return page - 32 - 24;
+}
+
+void FollowUpScreen::sizeFilters()
+{
+    const bool wide = filtersWide();
+    const int room = filterWidth() - 36;
+    for (const auto &[control, share] : std::as_const(m_filterShares)) {
+        if (!control)
+            continue;
+        const int compactWidth = share >= 0.3 ? 180 : share >= 0.22 ? 170 : 150;
+        control->setFixedWidth(wide ? std::max(120, int(room * share)) : compactWidth);
+    }
 }
 
 QWidget *FollowUpScreen::filterRow()
 {
     QFrame *f = panel(m_body, QStringLiteral("followUpFilters"));
-    auto *flow = new FlowLayout(f, 8, 8);
-    flow->setContentsMargins(12, 10, 12, 10);
-    m_search->setParent(f);
-    m_search->setMinimumWidth(280);
+    auto *v = new QVBoxLayout(f);
+    v->setContentsMargins(12, 10, 12, 10);
+    m_filterShares.clear();
+    QList<QWidget *> controls;
+    auto add = [&](QWidget *w, double share) {
+        controls << w;
+        if (share > 0)
+            m_filterShares.append({QPointer<QWidget>(w), share});
+    };
+    m_search->setMinimumWidth(0);
+    m_search->setFixedHeight(40);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit#followUpSearch{background:white;border:1px solid #CBD5E1;"
+                                           "border-radius:8px;padding:0 10px;}"
+                                           "QLineEdit#followUpSearch:focus{border-color:#004B93;}"));
     m_search->show();
-    flow->addWidget(m_search);
+    add(m_search, 0.30);
     const QLocale c = QLocale::c();
     auto range = [&](const QString &name, const QString &label, QRgb color, const QDate &from,
                      const QDate &to, bool meeting) {
         const bool set = from.isValid() && to.isValid();
-        auto *b = new QPushButton(set ? c.toString(from, QStringLiteral("dd MMM")) +
-                                            QStringLiteral(" → ") +
-                                            c.toString(to, QStringLiteral("dd MMM"))
-                                      : label,
-                                  f);
+        auto *b = new QPushButton(f);
         b->setObjectName(name);
-        b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border-radius:8px;"
-                                        "padding:6px 10px;}")
-                             .arg(hex(color), rgba(color, 0.08)));
+        b->setText(set ? c.toString(from, QStringLiteral("dd MMM")) + QStringLiteral(" → ") +
+                             c.toString(to, QStringLiteral("dd MMM"))
+                       : label);
+        b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-radius:8px;"
+                                        "padding:6px %3px 6px 10px;text-align:left;}")
+                             .arg(hex(color), rgba(color, 0.08))
+                             .arg(set ? 30 : 10));
+        b->setFixedHeight(40);
         connect(b, &QPushButton::clicked, this, [this, meeting] { detach(pickRange(meeting)); });
-        flow->addWidget(b);
         if (set) {
-            auto *x = new QToolButton(f);
+            // The cross sits inside the button, at its end.
+            auto *x = new QToolButton(b);
             x->setObjectName(name + QStringLiteral("Clear"));
             x->setText(QStringLiteral("✕"));
             x->setToolTip(QStringLiteral("Clear dates"));
+            x->setAutoRaise(true);
+            x->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;}").arg(hex(color)));
+            auto *h = new QHBoxLayout(b);
+            h->setContentsMargins(0, 0, 4, 0);
+            h->addStretch(1);
+            h->addWidget(x);
             connect(x, &QToolButton::clicked, this, [this, meeting] {
                 if (meeting)
                     m_controller->setMeetingDateRange({}, {});
                 else
                     m_controller->setDateRange({}, {});
             });
-            flow->addWidget(x);
         }
+        add(b, 0.22);
     };
     range(QStringLiteral("followUpDates"), QStringLiteral("📅 Follow-up dates"), 0xFF004B93,
           m_controller->dateFrom(), m_controller->dateTo(), false);
@@ -469,8 +595,7 @@ QWidget *FollowUpScreen::filterRow()
     if (teams.size() > 1) {
         auto *tl = new QComboBox(f);
         tl->setObjectName(QStringLiteral("followUpTlFilter"));
-        tl->setToolTip(QStringLiteral("Team Leader"));
-        tl->addItem(QStringLiteral("Team Leader: All"), QVariant());
+        tl->addItem(QStringLiteral("All"), QVariant());
         for (const QJsonObject &t : teams) {
             const QString n = json::text(t, QStringLiteral("tl"));
             tl->addItem(n.isEmpty() ? QStringLiteral("Unknown") : n,
@@ -483,13 +608,12 @@ QWidget *FollowUpScreen::filterRow()
             m_controller->setSelectedTlId(v.isValid() ? std::optional<qint64>(v.toLongLong())
                                                       : std::nullopt);
         });
-        flow->addWidget(tl);
+        add(labelledField(QStringLiteral("Team Leader"), tl, f), 0.19);
     }
     if (!teams.isEmpty()) {
         auto *user = new QComboBox(f);
         user->setObjectName(QStringLiteral("followUpUserFilter"));
-        user->setToolTip(QStringLiteral("User"));
-        user->addItem(QStringLiteral("User: All"), QVariant());
+        user->addItem(QStringLiteral("All"), QVariant());
         const auto tlId = m_controller->selectedTlId();
         for (const QJsonObject &t : teams) {
             if (tlId && json::optInteger(t, QStringLiteral("tl_id")) != tlId)
@@ -506,12 +630,11 @@ QWidget *FollowUpScreen::filterRow()
             m_controller->setSelectedUserId(v.isValid() ? std::optional<qint64>(v.toLongLong())
                                                         : std::nullopt);
         });
-        flow->addWidget(user);
+        add(labelledField(QStringLiteral("User"), user, f), 0.19);
     }
     auto *meeting = new QComboBox(f);
     meeting->setObjectName(QStringLiteral("followUpMeetingFilter"));
-    meeting->setToolTip(QStringLiteral("Meeting status"));
-    meeting->addItem(QStringLiteral("Meeting status: All"), QStringLiteral("ALL"));
+    meeting->addItem(QStringLiteral("All"), QStringLiteral("ALL"));
     for (int i = 0; i <= static_cast<int>(MeetingState::none); ++i)
         meeting->addItem(meetingStateLabel(static_cast<MeetingState>(i)),
                          filterValue(static_cast<MeetingState>(i)));
@@ -519,7 +642,7 @@ QWidget *FollowUpScreen::filterRow()
     connect(meeting, &QComboBox::activated, this, [this, meeting](int i) {
         m_controller->setActiveMeetingStatus(meeting->itemData(i).toString());
     });
-    flow->addWidget(meeting);
+    add(labelledField(QStringLiteral("Meeting status"), meeting, f), 0.19);
     if (m_controller->hasActiveFilters()) {
         auto *clear = new QPushButton(QStringLiteral("⊘ Clear"), f);
         clear->setObjectName(QStringLiteral("followUpClear"));
@@ -530,8 +653,13 @@ QWidget *FollowUpScreen::filterRow()
             m_search->clear();
             m_controller->clearFilters();
         });
-        flow->addWidget(clear);
+        add(clear, 0);
     }
+    m_filtersWide = filtersWide();
+    sizeFilters();
+    auto *bar = new CompactFilterBar(controls, 8, 8, !m_filtersWide, f);
+    bar->setObjectName(QStringLiteral("followUpFilterBar"));
+    v->addWidget(bar);
     return f;
 }
 
@@ -542,7 +670,12 @@ QWidget *FollowUpScreen::resultsBar(int total, int page)
     m_resultsBar = w;
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(4, 0, 4, 0);
-    auto *text = new QLabel(resultsText(total, page, m_controller->pageSize()), w);
+    const int size = m_controller->pageSize();
+    const int from = total == 0 ? 0 : page * size + 1;
+    const int to = std::clamp((page + 1) * size, 0, total);
+    auto *text = new QLabel(QStringLiteral("Showing <b>%1–%2</b> of <b>%3</b> leads").arg(from).arg(to).arg(total), w);
+    text->setTextFormat(Qt::RichText);
+    text->setAccessibleName(resultsText(total, page, size));
     text->setObjectName(QStringLiteral("followUpResultsText"));
     text->setStyleSheet(QStringLiteral("color:#334155;"));
     h->addWidget(text, 1);
@@ -597,6 +730,7 @@ QWidget *FollowUpScreen::pagination(int total, int page)
     flow->setContentsMargins(0, 0, 0, 0);
     const int pages = m_controller->pageCountFor(total);
     const bool compact = window()->width() < 600;
+    m_compactPages = compact;
     auto nav = [&](const QString &name, const QString &glyph, const QString &tip,
                    std::optional<int> target) {
         auto *b = new QToolButton(w);
@@ -659,23 +793,54 @@ QWidget *FollowUpScreen::pagination(int total, int page)
 QCoro::Task<> FollowUpScreen::pickRange(bool meeting)
 {
     QPointer<FollowUpScreen> self(this);
-    const int year = QDate::currentDate().year();
-    const QDate first(year - 3, 1, 1);
-    const QDate last(year + 2, 1, 1);
-    const QDate start = meeting ? m_controller->meetingDateFrom() : m_controller->dateFrom();
-    auto picking = date_pick::pickDate(this, start.isValid() ? start : QDate::currentDate(), first, last);
-    const std::optional<QDate> from = co_await std::move(picking);
-    if (!self || !from)
-        co_return;
-    const QDate end = meeting ? m_controller->meetingDateTo() : m_controller->dateTo();
-    auto picking2 = date_pick::pickDate(this, end.isValid() && end >= *from ? end : *from, *from, last);
-    const std::optional<QDate> to = co_await std::move(picking2);
-    if (!self || !to)
+    const int year = date_utils::todayIst().year();
+    const QDate from = meeting ? m_controller->meetingDateFrom() : m_controller->dateFrom();
+    const QDate to = meeting ? m_controller->meetingDateTo() : m_controller->dateTo();
+    std::optional<std::pair<QDate, QDate>> initial;
+    if (from.isValid() && to.isValid())
+        initial = std::make_pair(from, to);
+    const int windowWidth = window()->width();
+    const int width = windowWidth > 500 ? 420 : int(windowWidth * 0.95);
+    auto picking = range_pick::pickRange(this, initial, QDate(year - 3, 1, 1), QDate(year + 2, 1, 1), width);
+    const auto picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
     if (meeting)
-        m_controller->setMeetingDateRange(*from, *to);
+        m_controller->setMeetingDateRange(picked->first, picked->second);
     else
-        m_controller->setDateRange(*from, *to);
+        m_controller->setDateRange(picked->first, picked->second);
+}
+
+void FollowUpScreen::switchList(const QPixmap &before)
+{
+    // The old page fades out over the new one, which fades in while rising from 1.5 % of its
+    // height; both stay aligned to the top.
+    QWidget *host = m_list->parentWidget();
+    if (!host)
+        return;
+    if (!before.isNull()) {
+        auto *old = new QLabel(host);
+        old->setObjectName(QStringLiteral("followUpOldPage"));
+        old->setAttribute(Qt::WA_TransparentForMouseEvents);
+        old->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        old->setPixmap(before);
+        old->setGeometry(QRect(m_list->geometry().topLeft(), before.deviceIndependentSize().toSize()));
+        old->show();
+        old->raise();
+        QAbstractAnimation *out = effects::fade(old, 1, 0, kListSwitchMs, QEasingCurve::InCubic);
+        if (out)
+            connect(out, &QAbstractAnimation::finished, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
+    }
+    QPointer<QWidget> list(m_list);
+    QVBoxLayout *layout = m_listLayout;
+    effects::fade(m_list, 0, 1, kListSwitchMs, QEasingCurve::OutCubic, [list, layout](qreal p) {
+        if (!list)
+            return;
+        const int rise = qRound((1 - p) * 0.015 * list->height());
+        layout->setContentsMargins(0, rise, 0, 0);
+    });
 }
 
 void FollowUpScreen::aiBrief(const QJsonObject &lead)
@@ -691,11 +856,49 @@ void FollowUpScreen::scrollToList()
 {
     QPointer<FollowUpScreen> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_resultsBar)
+        if (!self || !self->m_resultsBar || !self->m_resultsBar->isVisible())
             return;
-        const int y = self->m_resultsBar->mapTo(self->m_scroll->widget(), QPoint(0, 0)).y();
+        QWidget *content = self->m_scroll->widget();
+        if (QLayout *l = self->m_body->layout())
+            l->activate();
+        if (QLayout *l = content->layout())
+            l->activate();
+        content->resize(self->m_scroll->viewport()->width(),
+                        std::max(self->m_scroll->viewport()->height(), content->sizeHint().height()));
         QScrollBar *bar = self->m_scroll->verticalScrollBar();
-        if (y < bar->value())
-            bar->setValue(y);
+        // The rebuild may have pulled the view up while the new page was not yet laid out.
+        if (bar->value() < self->m_keptScroll)
+            bar->setValue(std::min(self->m_keptScroll, bar->maximum()));
+        const int y = self->m_resultsBar->mapTo(content, QPoint(0, 0)).y();
+        // Only back up to the results bar, never down to it.
+        if (y >= bar->value())
+            return;
+        if (self->m_scrollBack)
+            self->m_scrollBack->stop();
+        auto *back = new QPropertyAnimation(bar, "value", self);
+        back->setDuration(420);
+        back->setEasingCurve(QEasingCurve::OutCubic);
+        back->setStartValue(bar->value());
+        back->setEndValue(y);
+        self->m_scrollBack = back;
+        back->start(QAbstractAnimation::DeleteWhenStopped);
     });
+}
+
+bool FollowUpScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const int tilesPerRow = m_scroll->viewport()->width() - 32 >= 860 ? 6 : 3;
+        const bool compactPages = window()->width() < 600;
+        if (filtersWide() != m_filtersWide || tilesPerRow != m_tilesPerRow ||
+            compactPages != m_compactPages) {
+            QTimer::singleShot(0, this, [self = QPointer<FollowUpScreen>(this)] {
+                if (self)
+                    self->refresh();
+            });
+        } else {
+            sizeFilters();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 
 class LoadedStateView;
 class QLineEdit;
+class QPixmap;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -37,8 +38,17 @@ public:
     // "Showing 1–10 of 23 leads".
     static QString resultsText(int total, int page, int size);
 
+    static constexpr int kFiltersWideAbove = 900;
+    static constexpr int kListSwitchMs = 260;
+    // The filter row wraps at proportional widths when its room exceeds 900, else it is one
+    // sideways-scrolling row at fixed widths.
+    bool filtersWide() const;
+
 signals:
     void rightsLoaded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> loadRights();
@@ -55,6 +65,9 @@ private:
     QCoro::Task<> pickRange(bool meeting);
     void aiBrief(const QJsonObject &lead);
     void scrollToList();
+    void switchList(const QPixmap &before);
+    int filterWidth() const;
+    void sizeFilters();
 
     FollowUpController *m_controller = nullptr;
     QPointer<QWidget> m_holder;
@@ -71,4 +84,11 @@ private:
     int m_lastPage = 0;
     bool m_canEditFollowUps = false;
     bool m_canEditMeetings = false;
+    QString m_listKey;
+    QList<QPair<QPointer<QWidget>, double>> m_filterShares;
+    bool m_filtersWide = false;
+    int m_tilesPerRow = 0;
+    bool m_compactPages = false;
+    int m_keptScroll = 0;
+    QPointer<class QAbstractAnimation> m_scrollBack;
 };

@@ -8,7 +8,10 @@
 #include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QJsonArray>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -66,6 +69,32 @@ QList<QPair<QString, QString>> MailFilters::toQuery() const
     if (dateTo.isValid())
         q.append({QStringLiteral("date_to"), dateTo.toString(QStringLiteral("yyyy-MM-dd"))});
     return q;
+}
+
+MailFilters MailFilters::copyWith(const MailFiltersChange &c) const
+{
+    MailFilters out = *this;
+    if (c.search)
+        out.search = c.search;
+    if (c.isRead)
+        out.isRead = c.isRead;
+    if (c.hasAttachment)
+        out.hasAttachment = c.hasAttachment;
+    if (c.dateFrom)
+        out.dateFrom = *c.dateFrom;
+    if (c.dateTo)
+        out.dateTo = *c.dateTo;
+    if (c.portal)
+        out.portal = *c.portal;
+    if (c.clearIsRead)
+        out.isRead.reset();
+    if (c.clearHasAttachment)
+        out.hasAttachment.reset();
+    if (c.clearDateRange) {
+        out.dateFrom = QDate();
+        out.dateTo = QDate();
+    }
+    return out;
 }
 
 QCoro::Task<MailList> MailService::fetchFolder(Folder folder, MailFilters filters, int page)
@@ -153,10 +182,9 @@ namespace mail_text {
 
 QString replySubject(const QString &subject)
 {
-    const QString s = subject.trimmed();
-    return s.left(3).compare(QStringLiteral("re:"), Qt::CaseInsensitive) == 0
-               ? s
-               : QStringLiteral("Re: ") + s;
+    return subject.trimmed().startsWith(QStringLiteral("re:"), Qt::CaseInsensitive)
+               ? subject
+               : QStringLiteral("Re: ") + subject;
 }
 
 QString fileSize(qint64 bytes)
@@ -168,10 +196,52 @@ QString fileSize(qint64 bytes)
     return QStringLiteral("%1 MB").arg(bytes / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
+QString fileSizeOf(const QJsonValue &size)
+{
+    qint64 bytes = 0;
+    if (size.isDouble())
+        bytes = static_cast<qint64>(size.toDouble());
+    else if (size.isString())
+        bytes = size.toString().trimmed().toLongLong();
+    return fileSize(qMax<qint64>(0, bytes));
+}
+
 bool isOutgoing(const QJsonObject &mail)
 {
     const QString d = mail.value(QStringLiteral("direction")).toString();
     return d == u"SENT" || d == u"DRAFT";
+}
+
+QString replyAddress(const QJsonObject &mail)
+{
+    return mail.value(isOutgoing(mail) ? QStringLiteral("to_email") : QStringLiteral("from_email"))
+        .toString();
+}
+
+QJsonValue mailDate(const QJsonObject &mail)
+{
+    const QJsonValue date = mail.value(QStringLiteral("email_date"));
+    return date.isUndefined() || date.isNull() ? mail.value(QStringLiteral("created_at")) : date;
+}
+
+QString mailTime(const QJsonValue &value)
+{
+    if (!value.isString())
+        return {};
+    const QDateTime moment = QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+    if (!moment.isValid())
+        return {};
+    const QDateTime shown = date_utils::toIst(moment);
+    const QDateTime now = date_utils::toIst(date_utils::nowUtc());
+    const QDate day = shown.date();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    if (day == now.date())
+        return english.toString(shown.time(), QStringLiteral("h:mm AP"));
+    if (day == now.addSecs(-24 * 3600).date())
+        return QStringLiteral("Yesterday");
+    if (day.year() == now.date().year())
+        return english.toString(day, QStringLiteral("d MMM"));
+    return english.toString(day, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace mail_text

@@ -11,6 +11,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct MailFiltersChange;
+
 struct MailFilters
 {
     std::optional<QString> search;
@@ -22,6 +24,24 @@ struct MailFilters
 
     // portal, search (when not empty), is_read, has_attachment, date_from, date_to.
     QList<QPair<QString, QString>> toQuery() const;
+    // A new set: each value given replaces its field; a clear flag wins over a value given for
+    // the same field.
+    MailFilters copyWith(const MailFiltersChange &change) const;
+    // A read, attachment or date filter is set (the search text is the screen's).
+    bool anySet() const { return isRead || hasAttachment || dateFrom.isValid() || dateTo.isValid(); }
+};
+
+struct MailFiltersChange
+{
+    std::optional<QString> search;
+    std::optional<bool> isRead;
+    std::optional<bool> hasAttachment;
+    std::optional<QDate> dateFrom;
+    std::optional<QDate> dateTo;
+    std::optional<QString> portal;
+    bool clearIsRead = false;
+    bool clearHasAttachment = false;
+    bool clearDateRange = false;
 };
 
 struct MailList
@@ -52,11 +72,23 @@ public:
     static QString threadPath(const QString &threadKey);
 };
 
+class QJsonValue;
+
 namespace mail_text {
-// "Re: " before the subject unless it already begins with "re:" in any case.
+// "Re: " before the subject unless it already begins with "re:" in any case (leading blanks
+// aside).
 QString replySubject(const QString &subject);
 // "1023 B", "1.0 KB", "1.5 KB", "1.0 MB".
 QString fileSize(qint64 bytes);
-// Drafts and Sent rows are the user's own.
+// The size of an attachment: a number (fraction dropped) or a text holding one; 0 otherwise.
+QString fileSizeOf(const QJsonValue &size);
+// A mail written by the user: its direction "SENT" or "DRAFT".
 bool isOutgoing(const QJsonObject &mail);
+// The address a reply to mail goes to: to_email of the user's own mail, else from_email.
+QString replyAddress(const QJsonObject &mail);
+// The time label of a mail date in India time: "3:07 PM" today, "Yesterday", "5 Mar" this
+// year, else "5 Mar 2024"; empty for a missing or unreadable value.
+QString mailTime(const QJsonValue &value);
+// The date a mail shows: email_date, else created_at.
+QJsonValue mailDate(const QJsonObject &mail);
 } // namespace mail_text

@@ -22,6 +22,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -182,6 +185,8 @@ FollowUpLeadCard::FollowUpLeadCard(const QJsonObject &lead, FollowUpController *
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    // A card made open (the focused lead) opens without the animation.
+    m_shownExpanded = controller && controller->isExpanded(m_id);
     if (controller)
         connect(controller, &FollowUpController::leadMarksChanged, this, [this](qint64 id) {
             if (id == m_id)
@@ -190,14 +195,76 @@ FollowUpLeadCard::FollowUpLeadCard(const QJsonObject &lead, FollowUpController *
     rebuild();
 }
 
+CardArrow::CardArrow(qreal angle, QWidget *parent) : QWidget(parent), m_angle(angle)
+{
+    setObjectName(QStringLiteral("followUpArrow"));
+    setFixedSize(18, 18);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CardArrow::setAngle(qreal angle)
+{
+    m_angle = angle;
+    update();
+}
+
+void CardArrow::turnTo(qreal angle)
+{
+    auto *turn = new QPropertyAnimation(this, "angle", this);
+    turn->setDuration(250);
+    turn->setStartValue(m_angle);
+    turn->setEndValue(angle);
+    turn->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CardArrow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(m_angle);
+    QPainterPath chevron;
+    chevron.moveTo(-4.5, -2);
+    chevron.lineTo(0, 2.5);
+    chevron.lineTo(4.5, -2);
+    p.setPen(QPen(QColor(0x64, 0x74, 0x8B), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(chevron);
+}
+
+namespace {
+
+// Opens (or closes) panel by its height in 260 ms; done runs at the end.
+void animateHeight(QWidget *panel, int from, int to, std::function<void()> done = {})
+{
+    panel->setMaximumHeight(from);
+    auto *grow = new QPropertyAnimation(panel, "maximumHeight", panel);
+    grow->setDuration(260);
+    grow->setEasingCurve(QEasingCurve::OutCubic);
+    grow->setStartValue(from);
+    grow->setEndValue(to);
+    QObject::connect(grow, &QPropertyAnimation::finished, panel, [panel, done] {
+        if (done)
+            done();
+    });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
 void FollowUpLeadCard::rebuild()
 {
+    const bool expanded = m_controller && m_controller->isExpanded(m_id);
+    const bool turned = expanded != m_shownExpanded;
+    const bool wasExpanded = m_shownExpanded;
+    m_shownExpanded = expanded;
+    // Closing: the old details stay while they shrink away.
+    QPointer<QWidget> closing = turned && !expanded ? m_details : QPointer<QWidget>();
     while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget(); w && w != closing)
             w->deleteLater();
         delete item;
     }
-    const bool expanded = m_controller && m_controller->isExpanded(m_id);
+    m_details = nullptr;
     const bool saving = m_controller && m_controller->isSavingLead(m_id);
     const bool focused = m_controller && m_controller->focusLeadId() == m_id;
     const FollowUpInsight f = followUpInsightOf(m_lead);
@@ -285,8 +352,9 @@ void FollowUpLeadCard::rebuild()
                                             "padding:3px 10px;font-weight:700;}")
                                  .arg(hex(bandColor(band)), rgba(bandColor(band), 0.10)));
     header->addWidget(scorePill, 0, Qt::AlignTop);
-    auto *arrow = new QLabel(expanded ? QStringLiteral("▴") : QStringLiteral("▾"), m_head);
-    arrow->setStyleSheet(QStringLiteral("color:#64748B;font-size:14px;"));
+    auto *arrow = new CardArrow(turned ? (wasExpanded ? 180 : 0) : (expanded ? 180 : 0), m_head);
+    if (turned)
+        arrow->turnTo(expanded ? 180 : 0);
     header->addWidget(arrow, 0, Qt::AlignTop);
     hv->addLayout(header);
 
@@ -335,8 +403,22 @@ void FollowUpLeadCard::rebuild()
     v->addWidget(line);
     v->addWidget(actionBar());
     m_layout->addWidget(main);
-    if (expanded)
-        m_layout->addWidget(details());
+    if (expanded) {
+        m_details = details();
+        m_layout->addWidget(m_details);
+        if (turned) {
+            QWidget *panel = m_details;
+            animateHeight(panel, 0, panel->sizeHint().height(),
+                          [panel] { panel->setMaximumHeight(QWIDGETSIZE_MAX); });
+        }
+    } else if (closing) {
+        m_layout->addWidget(closing);
+        QWidget *panel = closing;
+        animateHeight(panel, panel->height(), 0, [panel] {
+            panel->hide();
+            panel->deleteLater();
+        });
+    }
 }
 
 void FollowUpLeadCard::mouseReleaseEvent(QMouseEvent *event)

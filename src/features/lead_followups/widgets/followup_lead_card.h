@@ -66,4 +66,25 @@ private:
     std::function<void(const QJsonObject &)> m_aiBrief;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_head = nullptr;
+    QPointer<QWidget> m_details;
+    bool m_shownExpanded = false;
+};
+
+// The card's expand arrow, turned by `angle` degrees (0 down, 180 up).
+class CardArrow : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(qreal angle READ angle WRITE setAngle)
+public:
+    explicit CardArrow(qreal angle, QWidget *parent = nullptr);
+    qreal angle() const { return m_angle; }
+    void setAngle(qreal angle);
+    // Turns to angle in 250 ms.
+    void turnTo(qreal angle);
+
+protected:
+    void paintEvent(class QPaintEvent *event) override;
+
+private:
+    qreal m_angle = 0;
 };

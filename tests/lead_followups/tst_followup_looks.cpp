@@ -1,0 +1,249 @@
+#include "followups_fixture.h"
+#include "support/norvane_test.h"
+#include "support/window_fixture.h"
+
+#include "core/widgets/compact_filter_bar.h"
+#include "features/lead_followups/lead_followups_routes.h"
+#include "features/lead_followups/screens/followup_screen.h"
+#include "features/lead_followups/widgets/followup_lead_card.h"
+#include "features/lead_followups/widgets/range_pick_dialog.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+using namespace followups_test;
+using norvane::test::signedInBackend;
+
+// How the follow-up page moves and lays itself out: the list switch, the scroll back to the
+// results, the card's opening, the filter row's two layouts and the date-range picker.
+class TstFollowUpLooks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    norvane::test::WindowFixture m_fx;
+
+    static QJsonObject dashboard(int leads)
+    {
+        QJsonArray list;
+        for (int i = 1; i <= leads; ++i) {
+            QJsonObject l = lead(100 + i, QStringLiteral("Lead %1").arg(i, 2, 10, QLatin1Char('0')), day(i % 5 - 2));
+            l.insert("assigned_tl_id", 1); // one team: its leader is chosen for the user
+            list.append(l);
+        }
+        return {{"today", 0}, {"overdue", 0}, {"upcoming", 0}, {"total", leads}, {"leads", list},
+                {"teams", QJsonArray{QJsonObject{{"tl_id", 1}, {"tl", "Ravi"},
+                                                 {"users", QJsonArray{QJsonObject{{"id", 3}, {"full_name", "Meena"}}}}}}}};
+    }
+
+    FollowUpScreen *openScreen(QSize size, int leads = 25)
+    {
+        m_backend->on("GET", kDashboardApi, FakeBackend::json(200, dashboard(leads)));
+        m_fx.open(size, [](Navigator &n) { registerLeadFollowUpsRoutes(n); });
+        auto *screen = m_fx.push<FollowUpScreen>(lead_followups_routes::followUps);
+        if (screen)
+            QTest::qWaitFor([&] { return !screen->controller()->isLoading() && screen->findChild<FollowUpLeadCard *>(); }, 5000);
+        return screen;
+    }
+
+    static QList<QVariantAnimation *> running(QObject *root, int duration)
+    {
+        QList<QVariantAnimation *> out;
+        for (auto *a : root->findChildren<QVariantAnimation *>())
+            if (a->state() == QAbstractAnimation::Running && a->duration() == duration)
+                out << a;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { fixClock(); }
+    void cleanupTestCase() { date_utils::setClockForTesting({}); }
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void listSwitchFadesAndRises()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 900));
+        QVERIFY(screen);
+        QTest::qWait(50);
+        QVERIFY(running(screen, FollowUpScreen::kListSwitchMs).isEmpty());
+        screen->controller()->setSortBy("NAME");
+        // The old page fades out above the new one, which fades in.
+        QVERIFY(screen->findChild<QWidget *>("followUpOldPage"));
+        QVERIFY(running(screen, FollowUpScreen::kListSwitchMs).size() >= 1);
+        QTRY_VERIFY(!screen->findChild<QWidget *>("followUpOldPage"));
+        QTRY_VERIFY(running(screen, FollowUpScreen::kListSwitchMs).isEmpty());
+        // A change that keeps the key (the search text) switches nothing.
+        screen->findChild<QLineEdit *>("followUpSearch")->setText("Lead");
+        QVERIFY(!screen->findChild<QWidget *>("followUpOldPage"));
+    }
+
+    void pagesScrollBackOnlyUpwards()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 700));
+        QVERIFY(screen);
+        auto *scroll = screen->findChild<QScrollArea *>("followUpScroll");
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // The results bar in view: no scroll.
+        bar->setValue(0);
+        screen->controller()->goToPage(1);
+        QTest::qWait(30);
+        QVERIFY(running(screen, 420).isEmpty());
+        QCOMPARE(bar->value(), 0);
+        // Far below it: back up to it in 420 ms.
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const int low = bar->value();
+        screen->controller()->goToPage(2);
+        QTRY_VERIFY(!running(screen, 420).isEmpty());
+        QTRY_VERIFY(running(screen, 420).isEmpty());
+        QWidget *results = screen->findChild<QWidget *>("followUpResults");
+        QVERIFY(bar->value() < low);
+        QCOMPARE(bar->value(), results->mapTo(scroll->widget(), QPoint(0, 0)).y());
+    }
+
+    void pullingPastTheTopReloads()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
+        QVERIFY(screen);
+        QWidget *view = screen->findChild<QScrollArea *>("followUpScroll")->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view, &wheel);
+        }
+        QTRY_COMPARE(m_backend->requests("GET", kDashboardApi).size(), 2);
+    }
+
+    void cardOpensWithItsArrow()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
+        QVERIFY(screen);
+        FollowUpLeadCard *card = screen->findChild<FollowUpLeadCard *>();
+        const qint64 id = card->leadId();
+        auto *arrow = card->findChild<CardArrow *>("followUpArrow");
+        QCOMPARE(arrow->angle(), 0.0);
+        screen->controller()->toggleLeadExpanded(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old head goes
+        QWidget *details = card->findChild<QWidget *>("followUpDetails");
+        QVERIFY(details);
+        QVERIFY(details->maximumHeight() < 50); // opening from nothing
+        arrow = card->findChild<CardArrow *>("followUpArrow");
+        QVERIFY(!running(card, 260).isEmpty());
+        QTRY_COMPARE(arrow->angle(), 180.0);
+        QTRY_COMPARE(details->maximumHeight(), QWIDGETSIZE_MAX);
+        // Closing shrinks the details away, then removes them.
+        screen->controller()->toggleLeadExpanded(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QWidget> closing(card->findChild<QWidget *>("followUpDetails"));
+        QVERIFY(closing && closing->isVisible());
+        QTRY_VERIFY(!closing);
+        QTRY_COMPARE(card->findChild<CardArrow *>("followUpArrow")->angle(), 0.0);
+    }
+
+    void filterRowSwitchesAt900()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1400, 900), 3);
+        QVERIFY(screen);
+        auto *scroll = screen->findChild<QScrollArea *>("followUpScroll");
+        QVERIFY(screen->filtersWide());
+        auto *bar = screen->findChild<CompactFilterBar *>("followUpFilterBar");
+        QVERIFY(bar && !bar->isCompact());
+        const int room = std::min(scroll->viewport()->width(), 1200) - 56 - 36;
+        QCOMPARE(screen->findChild<QLineEdit *>("followUpSearch")->width(), int(room * 0.30));
+        QCOMPARE(screen->findChild<QPushButton *>("followUpDates")->width(), int(room * 0.22));
+        QCOMPARE(screen->findChild<QWidget *>("followUpMeetingFilterField")->width(), int(room * 0.19));
+
+        // Narrower: one sideways row at fixed widths.
+        m_fx.window->resize(900, 900);
+        QTRY_VERIFY(!screen->filtersWide());
+        QTRY_VERIFY((bar = screen->findChild<CompactFilterBar *>("followUpFilterBar")) && bar->isCompact());
+        QCOMPARE(screen->findChild<QLineEdit *>("followUpSearch")->width(), 180);
+        QCOMPARE(screen->findChild<QPushButton *>("meetingDates")->width(), 170);
+        QCOMPARE(screen->findChild<QWidget *>("followUpUserFilterField")->width(), 150);
+        // One team: the User drop-down shows, the Team Leader one does not.
+        QVERIFY(!screen->findChild<QWidget *>("followUpTlFilterField"));
+    }
+
+    void paginationCompactBelow600()
+    {
+        FollowUpScreen *screen = openScreen(QSize(599, 900), 70);
+        QVERIFY(screen);
+        screen->controller()->goToPage(2);
+        QLabel *pageOf = nullptr;
+        QTRY_VERIFY((pageOf = screen->findChild<QLabel *>("pageOfText")) && pageOf->isVisible());
+        QCOMPARE(pageOf->text(), QString("Page 3 of 7"));
+        QVERIFY(!screen->findChild<QWidget *>("firstPage"));
+        QVERIFY(!screen->findChild<QWidget *>("lastPage"));
+        QVERIFY(screen->findChild<QWidget *>("previousPage")->isEnabled());
+
+        m_fx.window->resize(600, 900);
+        QTRY_VERIFY(!screen->findChild<QLabel *>("pageOfText"));
+        QStringList entries;
+        for (auto *w : screen->findChild<QWidget *>("followUpPagination")->findChildren<QWidget *>())
+            if (w->objectName() == "pageEntry")
+                entries << static_cast<QPushButton *>(w)->text();
+            else if (w->objectName() == "pageGap")
+                entries << "…";
+        QCOMPARE(entries, (QStringList{"1", "2", "3", "4", "…", "7"}));
+        QVERIFY(screen->findChild<QWidget *>("firstPage")->isEnabled());
+    }
+
+    void onePageDisablesEveryStep()
+    {
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
+        QVERIFY(screen);
+        const auto entries = screen->findChild<QWidget *>("followUpPagination")->findChildren<QPushButton *>("pageEntry");
+        QCOMPARE(entries.size(), 1);
+        for (const char *name : {"firstPage", "previousPage", "nextPage", "lastPage"})
+            QVERIFY2(!screen->findChild<QWidget *>(name)->isEnabled(), name);
+    }
+
+    void dateRangeIsOnePick()
+    {
+        const QDate first(2022, 1, 1), last(2027, 1, 1);
+        RangePickDialog dialog(std::nullopt, first, last);
+        QVERIFY(!dialog.okButton()->isEnabled());
+        dialog.tapDay(QDate(2025, 6, 10));
+        dialog.tapDay(QDate(2025, 6, 3)); // before the start: starts again
+        dialog.tapDay(QDate(2025, 6, 14));
+        QCOMPARE(dialog.range(), std::make_optional(std::make_pair(QDate(2025, 6, 3), QDate(2025, 6, 14))));
+        dialog.tapDay(QDate(2025, 7, 1)); // a third tap starts a new range
+        QCOMPARE(dialog.range(), std::make_optional(std::make_pair(QDate(2025, 7, 1), QDate(2025, 7, 1))));
+        RangePickDialog kept(std::make_pair(QDate(2025, 6, 1), QDate(2025, 6, 9)), first, last);
+        QCOMPARE(kept.range(), std::make_optional(std::make_pair(QDate(2025, 6, 1), QDate(2025, 6, 9))));
+
+        // From the page: one dialog, both ends, then the follow-ups are filtered.
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
+        QVERIFY(screen);
+        screen->findChild<QPushButton *>("followUpDates")->click();
+        RangePickDialog *picker = nullptr;
+        QTRY_VERIFY((picker = m_fx.window->findChild<RangePickDialog *>()) && picker->isVisible());
+        QCOMPARE(picker->width(), 420);
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(kToday.year() - 3, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(kToday.year() + 2, 1, 1));
+        picker->tapDay(kToday.addDays(-2));
+        picker->tapDay(kToday.addDays(1));
+        picker->okButton()->click();
+        QTRY_COMPARE(screen->controller()->dateFrom(), kToday.addDays(-2));
+        QCOMPARE(screen->controller()->dateTo(), kToday.addDays(1));
+        QTRY_VERIFY(screen->findChild<QWidget *>("followUpDatesClear"));
+    }
+};
+
+NORVANE_TEST(TstFollowUpLooks)
+
+#include "tst_followup_looks.moc"

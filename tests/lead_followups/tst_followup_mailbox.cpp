@@ -1,0 +1,447 @@
+#include "followups_fixture.h"
+#include "support/fake_platform.h"
+#include "support/fake_url_launcher.h"
+#include "support/norvane_test.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/sheet_host.h"
+#include "features/lead_followups/lead_followups_routes.h"
+#include "features/lead_followups/models/mail_rows.h"
+#include "features/lead_followups/screens/mailbox_screen.h"
+#include "features/lead_followups/widgets/mail_compose_sheet.h"
+#include "features/lead_followups/widgets/mail_reading_sheets.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListView>
+#include <QWheelEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace followups_test;
+using norvane::test::await;
+using norvane::test::signedInBackend;
+
+namespace {
+
+const QString kInbox = QStringLiteral("/api/mailbox/inbox/");
+const QString kSpam = QStringLiteral("/api/mailbox/spam/");
+const QString kSend = QStringLiteral("/api/mailbox/send/");
+
+QJsonObject threadRow(qint64 id, const QString &key, const QString &subject, int unread = 0)
+{
+    return {{"id", id},           {"thread_key", key},        {"subject", subject},
+            {"from_email", "asha@client.in"}, {"to_email", "desk@norvane.in"},
+            {"unread_count", unread}, {"message_count", 2},   {"lead_name", "Asha Rao"},
+            {"client_name", "Rao Traders"},   {"email_date", "2025-06-12T03:35:00Z"}};
+}
+
+template <typename T> T *openSheetContent()
+{
+    T *found = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (SheetHost *host : top->findChildren<SheetHost *>())
+                if (host->isOpen())
+                    if (auto *c = qobject_cast<T *>(host->content()))
+                        found = c;
+        return found != nullptr;
+    }, 3000);
+    return found;
+}
+
+} // namespace
+
+// The mailbox screen, its compose and reading sheets against the fake backend.
+class TstFollowUpMailbox : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    norvane::test::WindowFixture m_fx;
+
+    MailboxScreen *openMailbox(const QString &portal = QStringLiteral("LMS"))
+    {
+        m_fx.open(QSize(1280, 900), [](Navigator &n) { registerLeadFollowUpsRoutes(n); });
+        auto *screen = m_fx.push<MailboxScreen>(mailbox_routes::lmsMailbox,
+                                                {{mailbox_routes::argPortal, portal}});
+        if (screen)
+            QTest::qWaitFor([&] { return screen->currentPage() && !screen->currentPage()->isLoading(); }, 5000);
+        return screen;
+    }
+
+    QUrlQuery lastQuery(const QString &path) const
+    {
+        const auto sent = m_backend->requests("GET", path);
+        return sent.isEmpty() ? QUrlQuery() : sent.last().query;
+    }
+
+private slots:
+    void initTestCase() { fixClock(); }
+    void cleanupTestCase() { date_utils::setClockForTesting({}); }
+    void init()
+    {
+        m_backend = signedInBackend();
+        norvane::test::fakeUrlLauncher().opened.clear();
+        norvane::test::fakeUrlLauncher().refused.clear();
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void rowLooks_data()
+    {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<QString>("portal");
+        QTest::addColumn<QJsonObject>("mail");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("unread");
+        const QJsonObject base{{"from_email", "in@x.in"}, {"to_email", "out@x.in"},
+                               {"lead_name", "Asha"},     {"client_name", "Rao Traders"}};
+        auto with = [&](std::initializer_list<QPair<QString, QJsonValue>> more) {
+            QJsonObject o = base;
+            for (const auto &[k, v] : more)
+                o.insert(k, v);
+            return o;
+        };
+        using F = MailService::Folder;
+        QTest::newRow("sent without direction") << int(F::sent) << "LMS" << base << "out@x.in" << "Asha" << 1 << false;
+        QTest::newRow("drafts are outgoing") << int(F::drafts) << "CRM" << base << "out@x.in" << "Rao Traders" << 1 << false;
+        QTest::newRow("inbox unread_count 0 reads as read")
+            << int(F::inbox) << "LMS" << with({{"unread_count", 0}, {"is_read", false}}) << "in@x.in" << "Asha" << 1 << false;
+        QTest::newRow("inbox with unread") << int(F::inbox) << "LMS" << with({{"unread_count", 3}}) << "in@x.in" << "Asha" << 1 << true;
+        QTest::newRow("spam without is_read is unread") << int(F::spam) << "CRM" << base << "in@x.in" << "Rao Traders" << 1 << true;
+        QTest::newRow("count 2.7 is 2") << int(F::inbox) << "LMS" << with({{"message_count", 2.7}}) << "in@x.in" << "Asha" << 2 << false;
+        QTest::newRow("received direction in sent") << int(F::sent) << "LMS" << with({{"direction", "RECEIVED"}}) << "in@x.in" << "Asha" << 1 << false;
+    }
+
+    void rowLooks()
+    {
+        QFETCH(int, folder);
+        QFETCH(QString, portal);
+        QFETCH(QJsonObject, mail);
+        const mail_rows::Look look = mail_rows::lookOf(mail, MailService::Folder(folder), portal);
+        QTEST(look.address, "address");
+        QTEST(look.badge, "badge");
+        QTEST(look.count, "count");
+        QTEST(look.unread, "unread");
+        QCOMPARE(look.subject, QString("(no subject)"));
+    }
+
+    void linksAndTexts()
+    {
+        using mail_rows::textParts;
+        auto parts = textParts("Read https://norvane.in/offer. Then (www.x.in) now");
+        QCOMPARE(parts.size(), 5);
+        QCOMPARE(parts[1].text, QString("https://norvane.in/offer"));
+        QVERIFY(parts[1].link);
+        QCOMPARE(parts[2].text, QString(". Then ("));
+        QCOMPARE(parts[3].text, QString("www.x.in"));
+        QCOMPARE(parts[4].text, QString(") now"));
+        // file: and script addresses never become links; markup stays text.
+        for (const auto &p : textParts("file:///etc/passwd javascript:alert(1) <img src=http://evil/x.png>"))
+            QVERIFY(!p.link || p.text.startsWith("http://evil"));
+        QVERIFY(!mail_rows::richText(textParts("<img src=\"http://evil/x.png\">"), "#000").contains("<img"));
+        QCOMPARE(mail_rows::linkTarget("www.x.in"), QUrl("https://www.x.in"));
+        QCOMPARE(mail_rows::linkTarget("http://x.in/a"), QUrl("http://x.in/a"));
+
+        QCOMPARE(mail_text::replySubject("re:Offer"), QString("re:Offer"));
+        QCOMPARE(mail_text::replySubject(""), QString("Re: "));
+        QCOMPARE(mail_text::fileSizeOf(QJsonValue("2048")), QString("2.0 KB"));
+        QCOMPARE(mail_text::fileSizeOf(QJsonValue()), QString("0 B"));
+        // 10:00 India time on 12 June 2025.
+        QCOMPARE(mail_text::mailTime("2025-06-12T03:35:00Z"), QString("9:05 AM"));
+        QCOMPARE(mail_text::mailTime("2025-06-11T03:35:00Z"), QString("Yesterday"));
+        QCOMPARE(mail_text::mailTime("2025-03-05T03:35:00Z"), QString("5 Mar"));
+        QCOMPARE(mail_text::mailTime("2024-03-05T03:35:00Z"), QString("5 Mar 2024"));
+        QCOMPARE(mail_text::mailTime(QJsonValue()), QString());
+        QCOMPARE(mail_text::replyAddress({{"direction", "SENT"}, {"to_email", "a@x.in"}, {"from_email", "me@x.in"}}),
+                 QString("a@x.in"));
+        QCOMPARE(mail_text::replyAddress({{"from_email", "b@x.in"}, {"to_email", "me@x.in"}}), QString("b@x.in"));
+    }
+
+    void linkOpensOnlyWebAddresses()
+    {
+        MailLinkText text("See www.x.in or file:///etc/passwd", 13);
+        QCOMPARE(text.links(), QStringList{"www.x.in"});
+        QVERIFY(text.openLink("www.x.in"));
+        QVERIFY(!text.openLink("file:///etc/passwd"));
+        QCOMPARE(norvane::test::fakeUrlLauncher().opened, QList<QUrl>{QUrl("https://www.x.in")});
+    }
+
+    void inboxLoadsAndFilters()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(lastQuery(kInbox).toString(), QString("portal=LMS"));
+        // Compose floats inside the screen, clear of its edges.
+        QVERIFY(screen->rect().contains(screen->composeButton()->geometry().adjusted(-24, -24, 24, 24)));
+        QCOMPARE(page->state()->phase(), LoadedStateView::Phase::Empty);
+        QCOMPARE(page->emptyText(), QString("No mail yet"));
+        // Spaces in the search: no "search" key, but the empty text says filters hold.
+        page->searchField()->setText("   ");
+        await(page->load());
+        QVERIFY(!lastQuery(kInbox).hasQueryItem("search"));
+        QCOMPARE(page->emptyText(), QString("No mail matches these filters"));
+        page->searchField()->clear();
+        page->toggleAttachmentFilter();
+        QTRY_COMPARE(lastQuery(kInbox).queryItemValue("has_attachment"), QString("true"));
+        page->toggleAttachmentFilter();
+        QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), 4);
+        QVERIFY(!lastQuery(kInbox).hasQueryItem("has_attachment"));
+        page->setReadFilter(false);
+        QTRY_COMPARE(lastQuery(kInbox).queryItemValue("is_read"), QString("false"));
+        page->setDateRange(QDate(2025, 6, 1), QDate(2025, 6, 10));
+        QTRY_COMPARE(lastQuery(kInbox).queryItemValue("date_to"), QString("2025-06-10"));
+        QCOMPARE(page->findChild<QPushButton *>("mailChipRange")->text(), QString("📅 01 Jun - 10 Jun"));
+        page->findChild<QPushButton *>("mailChipRangeClear")->click();
+        QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), 7);
+        QVERIFY(!lastQuery(kInbox).hasQueryItem("date_from"));
+        QCOMPARE(lastQuery(kInbox).queryItemValue("is_read"), QString("false"));
+        // Other tabs load only when first shown.
+        QVERIFY(!screen->page(2));
+        QVERIFY(m_backend->requests("GET", kSpam).isEmpty());
+    }
+
+    void furtherPagesAreOffered()
+    {
+        m_backend->on("GET", kInbox, [](const RecordedRequest &r) {
+            const bool second = r.query.queryItemValue("page") == "2";
+            return FakeBackend::json(200, QJsonObject{
+                {"results", QJsonArray{threadRow(second ? 2 : 1, second ? "t2" : "t1", "Offer")}},
+                {"next", second ? QJsonValue() : QJsonValue("http://x/api/mailbox/inbox/?page=2")}});
+        });
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(page->model()->rowCount(), 1);
+        QVERIFY(page->moreButton()->isVisible());
+        await(page->loadMore());
+        QCOMPARE(lastQuery(kInbox).queryItemValue("page"), QString("2"));
+        QCOMPARE(lastQuery(kInbox).queryItemValue("portal"), QString("LMS"));
+        QCOMPARE(page->model()->rowCount(), 2);
+        QVERIFY(!page->moreButton()->isVisible());
+        // Pulling past the top reloads the first page.
+        const int before = m_backend->requests("GET", kInbox).size();
+        QWidget *rows = page->findChild<QListView *>("mailRows")->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), rows->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(rows, &wheel);
+        }
+        QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), before + 1);
+        QVERIFY(!lastQuery(kInbox).hasQueryItem("page"));
+        QTRY_COMPARE(page->model()->rowCount(), 1);
+    }
+
+    void failedLoadShowsTheServersMessage()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(500, QJsonObject{{"error", "Exception: Mail server down"}}));
+        MailboxScreen *screen = openMailbox("CRM");
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(page->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(page->state()->message(), QString("Mail server down"));
+        QCOMPARE(lastQuery(kInbox).queryItemValue("portal"), QString("CRM"));
+    }
+
+    void threadOpensAndReplies()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonArray{threadRow(1, "a/../b", "Offer", 1),
+                                                                     threadRow(2, "", "No key")}));
+        const QJsonArray thread{
+            QJsonObject{{"id", 10}, {"subject", "Offer"}, {"direction", "SENT"}, {"to_email", "asha@client.in"},
+                        {"from_email", "desk@norvane.in"}, {"body", "Please see https://norvane.in/offer."}},
+            QJsonObject{{"id", 11}, {"subject", "Offer"}, {"direction", "RECEIVED"}, {"from_email", "asha@client.in"},
+                        {"to_email", "desk@norvane.in"}, {"body", "Thanks"}, {"created_at", "2025-06-12T03:35:00Z"},
+                        {"attachments", QJsonArray{QJsonObject{{"url", "/media/mail/x.exe"}, {"filename", "x.exe"}, {"size", 1536}}}}}};
+        m_backend->onPrefix("GET", "/api/mailbox/thread/", FakeBackend::json(200, thread));
+        m_backend->on("POST", kSend, FakeBackend::json(201, QJsonObject{{"id", 12}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(page->model()->rowCount(), 2);
+
+        // A row without a key says so and sends nothing.
+        m_backend->clear();
+        await(page->openRow(1));
+        QVERIFY(m_fx.waitForSnack("cannot be opened"));
+        QVERIFY(m_backend->requests().isEmpty());
+
+        detach(page->openRow(0));
+        auto *sheet = openSheetContent<MailThreadSheet>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(!sheet->isLoading());
+        const auto fetched = m_backend->requests("GET", "/api/mailbox/thread/a/../b/");
+        QCOMPARE(fetched.size(), 1);
+        QCOMPARE(fetched.first().query.toString(), QString("portal=LMS"));
+        QVERIFY(m_backend->requests("PATCH", "/api/mailbox/1/read/").isEmpty()); // no read mark
+        QCOMPARE(sheet->title(), QString("Offer"));
+        QVERIFY(sheet->replyButton()->isVisible());
+        QCOMPARE(sheet->findChildren<MailAttachments *>().size(), 2);
+        const auto tiles = sheet->findChildren<QPushButton *>("mailAttachmentTile");
+        QCOMPARE(tiles.size(), 1);
+        QCOMPARE(tiles.first()->findChild<QLabel *>("mailAttachmentSize")->text(), QString("1.5 KB"));
+
+        // Reply to the last, received mail.
+        detach(sheet->reply());
+        auto *compose = openSheetContent<MailComposeSheet>();
+        QVERIFY(compose);
+        QCOMPARE(compose->title(), QString("Reply"));
+        QCOMPARE(compose->toField()->text(), QString("asha@client.in"));
+        QCOMPARE(compose->subjectField()->text(), QString("Re: Offer"));
+        compose->messageField()->setPlainText("\n\n  Noted, thanks.  \n\n");
+        compose->sendButton()->click();
+        QTRY_COMPARE(m_backend->requests("POST", kSend).size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(m_backend->requests("POST", kSend).first().body).object();
+        QCOMPARE(body, (QJsonObject{{"to_email", "asha@client.in"}, {"subject", "Re: Offer"},
+                                    {"message", "Noted, thanks."}, {"portal", "LMS"}}));
+        // The conversation reloads after the reply; the folder after the sheet closes.
+        QTRY_COMPARE(m_backend->requests("GET", "/api/mailbox/thread/a/../b/").size(), 2);
+        QTRY_VERIFY(!sheet->isLoading());
+        const int before = m_backend->requests("GET", kInbox).size();
+        SheetHost::of(sheet)->done();
+        QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), before + 1);
+    }
+
+    void spamOpensWhateverTheReadMark()
+    {
+        m_backend->on("GET", kSpam, FakeBackend::json(200, QJsonArray{
+            QJsonObject{{"id", 5}, {"subject", "Win"}, {"from_email", "x@spam.in"}, {"client_name", "Rao Traders"},
+                        {"lead_name", "Asha"}},
+            QJsonObject{{"id", 6}, {"subject", "Again"}, {"from_email", "y@spam.in"}},
+            QJsonObject{{"id", "seven"}, {"subject", "Odd"}}}));
+        m_backend->on("PATCH", "/api/mailbox/5/read/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("PATCH", "/api/mailbox/6/read/", FakeBackend::json(200, QJsonObject{}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        screen->tabs()->setCurrentIndex(2);
+        MailListPage *page = screen->page(2);
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading() && page->model()->rowCount() == 3);
+
+        detach(page->openRow(0));
+        auto *detail = openSheetContent<MailDetailSheet>();
+        QVERIFY(detail); // opens although the read mark failed
+        QCOMPARE(detail->title(), QString("Win"));
+        QCOMPARE(detail->rows(), (QList<QPair<QString, QString>>{
+                                     {"From", "x@spam.in"}, {"Client", "Rao Traders ()"}, {"Lead", "Asha"}}));
+        QCOMPARE(QJsonDocument::fromJson(m_backend->requests("PATCH", "/api/mailbox/5/read/").first().body).object(),
+                 (QJsonObject{{"is_read", true}, {"portal", "LMS"}}));
+        QVERIFY(page->model()->rows().at(0).value("is_read") != QJsonValue(true));
+        SheetHost::of(detail)->done();
+
+        detach(page->openRow(1));
+        detail = openSheetContent<MailDetailSheet>();
+        QVERIFY(detail);
+        QCOMPARE(page->model()->rows().at(1).value("is_read"), QJsonValue(true));
+        SheetHost::of(detail)->done();
+        QTest::qWait(50);
+
+        m_backend->clear();
+        await(page->openRow(2));
+        QVERIFY(m_fx.waitForSnack("cannot be opened"));
+        QVERIFY(m_backend->requests().isEmpty());
+    }
+
+    void composeSendsOnceAndMovesToSent()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/mailbox/sent/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->onSequence("POST", kSend, {FakeBackend::json(400, QJsonObject{{"error", "Invalid recipient"}}),
+                                              FakeBackend::json(201, QJsonObject{})});
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        detach(screen->compose());
+        auto *compose = openSheetContent<MailComposeSheet>();
+        QVERIFY(compose);
+        QCOMPARE(compose->title(), QString("New Mail"));
+        compose->toField()->setText("   ");
+        compose->subjectField()->setText("Hello");
+        compose->messageField()->setPlainText("Body");
+        await(compose->send());
+        QCOMPARE(compose->errorText(), QString("To, subject and message are all required"));
+        QVERIFY(m_backend->requests("POST", kSend).isEmpty());
+
+        compose->toField()->setText("bad");
+        await(compose->send());
+        QCOMPARE(compose->errorText(), QString("Invalid recipient"));
+        QVERIFY(compose->isVisible());
+        QCOMPARE(compose->toField()->text(), QString("bad"));
+
+        m_backend->hold("POST", kSend);
+        compose->toField()->setText("asha@client.in");
+        compose->sendButton()->click();
+        QVERIFY(m_backend->waitForHeld("POST", kSend, 1));
+        QVERIFY(!compose->sendButton()->isEnabled());
+        detach(compose->send()); // a second press while sending sends nothing
+        m_backend->releaseAll();
+        QVERIFY(m_fx.waitForSnack("Mail sent"));
+        QCOMPARE(m_backend->requests("POST", kSend).size(), 2);
+        QCOMPARE(screen->tabs()->currentIndex(), 1);
+        QTRY_COMPARE(m_backend->requests("GET", "/api/mailbox/sent/").size(), 1);
+    }
+
+    void closingComposeGivesNoResult()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonArray{}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        bool done = false;
+        bool sent = true;
+        detach([](MailboxScreen *s, bool *done, bool *sent) -> QCoro::Task<> {
+            auto composing = MailComposeSheet::open(s, "LMS");
+            *sent = co_await std::move(composing);
+            *done = true;
+        }(screen, &done, &sent));
+        auto *compose = openSheetContent<MailComposeSheet>();
+        QVERIFY(compose);
+        compose->closeButton()->click();
+        QTRY_VERIFY(done);
+        QVERIFY(!sent);
+        QCOMPARE(screen->tabs()->currentIndex(), 0);
+    }
+
+    void attachmentsOpenOnlyThroughTheOpener()
+    {
+        m_backend->on("GET", "/media/mail/x.exe", FakeBackend::bytes(200, "MZ...", "application/octet-stream"));
+        QWidget host;
+        host.resize(600, 400);
+        host.show();
+        // A program is fetched but never handed to the system.
+        await(mail_reading::openAttachment(&host, {{"url", "/media/mail/x.exe"}, {"filename", "x.exe"}}));
+        QVERIFY(norvane::test::fakeUrlLauncher().opened.isEmpty());
+        // A file: address goes nowhere, not even to the backend.
+        m_backend->clear();
+        await(mail_reading::openAttachment(&host, {{"url", "file:///etc/passwd"}, {"content_type", "application/pdf"}}));
+        await(mail_reading::openAttachment(&host, {{"url", "file:///tmp/a.png"}, {"content_type", "image/png"}}));
+        await(mail_reading::openAttachment(&host, {{"url", ""}}));
+        QVERIFY(m_backend->requests().isEmpty());
+        QVERIFY(norvane::test::fakeUrlLauncher().opened.isEmpty());
+        // A picture opens in the viewer; one that cannot be loaded shows the broken mark.
+        m_backend->on("GET", "/media/mail/p.png", FakeBackend::bytes(404, "", "text/plain"));
+        detach(mail_reading::openAttachment(&host, {{"url", "/media/mail/p.png"}, {"content_type", "image/png"}}));
+        QDialog *picture = nullptr;
+        QTRY_VERIFY((picture = host.findChild<QDialog *>("mailPictureDialog")) && picture->isVisible());
+        QTRY_VERIFY(picture->findChild<QLabel *>("mailPictureBroken")->isVisible());
+        QCOMPARE(m_backend->requests("GET", "/media/mail/p.png").size(), 1);
+        picture->reject();
+    }
+};
+
+NORVANE_TEST(TstFollowUpMailbox)
+
+#include "tst_followup_mailbox.moc"
