@@ -372,8 +372,9 @@ private slots:
         QVERIFY(!s.state->lostLoading());
         m_backend->on("GET", kLost, FakeBackend::json(200, lostAnswer()));
         s.state->retry();
-        QTRY_COMPARE(idsOf(s.state->visible()), (QList<qint64>{30}));
-        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        // Retry reads the leads and the lost leads again; the list is ready once both are in.
+        QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{30}));
         QCOMPARE(sent("GET", kLost), 2);
     }
 
