@@ -668,6 +668,36 @@ private slots:
         QVERIFY(named >= 1);
     }
 
+    // A lead's follow-ups are kept for it, whichever desk it sits on: the follow-up dashboard
+    // names a lead as the lead records do (an edit shows there), and a follow-up added from the
+    // lead pane lists on the lead and moves its next follow-up.
+    void followUpsBelongToTheirLead()
+    {
+        m_user = "lms.officer";
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/801/"), QJsonObject{{"status", "FOLLOW_UP"}}).status, 200);
+        QJsonObject onDesk;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/followups/dashboard/")).value("leads").toArray())
+            if (v.toObject().value("id").toInteger() == 801)
+                onDesk = v.toObject();
+        QCOMPARE(onDesk.value("status").toString(), QStringLiteral("FOLLOW_UP"));
+        const QString day = storyToday().addDays(2).toString(Qt::ISODate);
+        for (const qint64 lead : {801, 804}) {
+            const qsizetype before = listAt(QStringLiteral("/api/lead-followups/%1/").arg(lead)).size();
+            QCOMPARE(fetch("POST", QStringLiteral("/api/lead-followups/%1/").arg(lead),
+                           QJsonObject{{"note", "Send the deck"}, {"follow_up_date", day}}).status, 201);
+            const QJsonArray after = listAt(QStringLiteral("/api/lead-followups/%1/").arg(lead));
+            QCOMPARE(after.size(), before + 1);
+            QCOMPARE(after.first().toObject().value("note").toString(), QStringLiteral("Send the deck"));
+            QCOMPARE(after.first().toObject().value("created_by").toObject().value("full_name").toString(), QStringLiteral("Rahul Menon"));
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
+                if (v.toObject().value("id").toInteger() == lead)
+                    QCOMPARE(v.toObject().value("next_follow_up").toString(), day);
+        }
+        QCOMPARE(fetch("POST", QStringLiteral("/api/lead-followups/806/"), QJsonObject{{"note", "x"}, {"follow_up_date", day}}).status, 403);
+        m_user = "crm.admin";
+        QCOMPARE(listAt(QStringLiteral("/api/lead-followups/412/")).size(), 2);
+    }
+
     void leadOnboardingOpensThatLead()
     {
         m_user = "lms.officer";

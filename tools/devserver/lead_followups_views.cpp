@@ -42,6 +42,29 @@ stub::Response refused(int status, const QString &error)
     return stub::Response::json(status, QJsonObject{{"error", error}});
 }
 
+QString fullNameOf(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return v.toObject().value(QLatin1String("full_name")).toString();
+    return username;
+}
+
+// The follow-up records of a lead the lead records hold name it as those do.
+QJsonArray withLeads(const RecordStore &store)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(kLeads)) {
+        QJsonObject lead = v.toObject();
+        if (const std::optional<QJsonObject> record = store.find(QStringLiteral("leads"), lead.value(QLatin1String("id")).toInteger()))
+            for (const char *key : {"name", "phone", "email", "status", "company_name", "products", "source", "lead_star", "created_at"})
+                if (record->contains(QLatin1String(key)))
+                    lead.insert(QLatin1String(key), record->value(QLatin1String(key)));
+        out.append(lead);
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
@@ -73,7 +96,7 @@ QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
 
 stub::Response dashboard(const ViewContext &c)
 {
-    return stub::Response::json(200, dashboardOf(c.store.all(kLeads), c.store.all(kMeetings),
+    return stub::Response::json(200, dashboardOf(withLeads(c.store), c.store.all(kMeetings),
                                                  c.store.all(kTeams), c.request.query,
                                                  c.store.today()));
 }
@@ -81,7 +104,7 @@ stub::Response dashboard(const ViewContext &c)
 stub::Response reminders(const ViewContext &c)
 {
     QJsonArray out;
-    for (const QJsonValue &v : c.store.all(kLeads)) {
+    for (const QJsonValue &v : withLeads(c.store)) {
         const QJsonObject lead = v.toObject();
         if (dueOf(lead) != c.store.today())
             continue;
@@ -100,7 +123,10 @@ stub::Response addFollowUp(const ViewContext &c)
 {
     const QStringList segments = c.request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const qint64 id = segments.isEmpty() ? 0 : segments.last().toLongLong();
-    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    // A lead of the follow-up desk keeps its follow-ups there; any other lead on its record.
+    const bool desk = c.store.find(kLeads, id).has_value();
+    const QString holder = desk ? kLeads : QStringLiteral("leads");
+    const std::optional<QJsonObject> lead = c.store.find(holder, id);
     if (!lead)
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = c.request.json().toObject();
@@ -119,12 +145,33 @@ stub::Response addFollowUp(const ViewContext &c)
                       {"follow_up_time", time.isString() ? QJsonValue(time.toString() + ":00")
                                                          : QJsonValue()},
                       {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
-                      {"created_by", QJsonObject{{"full_name", c.creator}, {"username", c.creator}}}};
+                      {"created_by", QJsonObject{{"full_name", fullNameOf(c.store, c.creator)}, {"username", c.creator}}}};
     QJsonArray followups = lead->value(QLatin1String("followups")).toArray();
     followups.prepend(entry);
-    c.store.update(kLeads, id,
+    c.store.update(holder, id,
                    {{"followups", followups}, {"last_note", note}, {"next_follow_up", date}});
+    if (desk)
+        c.store.update(QStringLiteral("leads"), id, {{"last_note", note}, {"next_follow_up", date}});
     return stub::Response::json(201, entry);
+}
+
+stub::Response followUpsOf(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    std::optional<QJsonObject> lead = c.store.find(kLeads, id);
+    if (!lead)
+        lead = c.store.find(QStringLiteral("leads"), id);
+    if (!lead)
+        return refused(404, QStringLiteral("Lead not found"));
+    QJsonArray rows;
+    qint64 n = 0;
+    for (const QJsonValue &v : lead->value(QLatin1String("followups")).toArray()) {
+        QJsonObject f = v.toObject();
+        if (!f.contains(QLatin1String("id")))
+            f.insert(QStringLiteral("id"), id * 1000 + (++n));
+        rows.append(f);
+    }
+    return stub::Response::json(200, rows);
 }
 
 namespace {

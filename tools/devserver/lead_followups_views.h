@@ -14,6 +14,8 @@ namespace norvane::devserver::lead_followups {
 stub::Response dashboard(const ViewContext &c);
 stub::Response reminders(const ViewContext &c);
 stub::Response addFollowUp(const ViewContext &c);
+// GET lead-followups/{id}/: the lead's follow-ups, newest first.
+stub::Response followUpsOf(const ViewContext &c);
 // Quick texts and e-mail templates (the route's collection): listed to everyone; written only
 // by the users of "quick_text_editors" (the holders of the templates' edit right), others 403.
 stub::Response quickTexts(const ViewContext &c);

@@ -1613,6 +1613,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_dashboard"), lead_followups::dashboard},
         {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
         {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},
+        {QStringLiteral("lead_followups_of"), lead_followups::followUpsOf},
         {QStringLiteral("lead_followups_quick_texts"), lead_followups::quickTexts},
         {QStringLiteral("lead_followups_quick_text_create"), lead_followups::quickTextCreate},
         {QStringLiteral("lead_followups_quick_text_update"), lead_followups::quickTextUpdate},
