@@ -911,6 +911,41 @@ private slots:
         QVERIFY(!queueIds().isEmpty());
     }
 
+    // A celebration's wishes are kept: a comment joins its thread (named from the employee
+    // master) and its count on the home; a reaction counts once per person and a second tap on
+    // it takes it back.
+    void celebrationWishesAreKept()
+    {
+        m_user = "hrms.user";
+        const auto birthday = [&] {
+            return object("GET", QStringLiteral("/api/hrms/dashboard/")).value("announcements").toObject()
+                .value("birthdays").toArray().first().toObject();
+        };
+        const QString code = birthday().value("employee_code").toString();
+        const QString thread = QStringLiteral("/api/hrms/celebrations/comments/?employee_code=%1&kind=BIRTHDAY").arg(code);
+        const qsizetype before = object("GET", thread).value("comments").toArray().size();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
+                       QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1").status, 201);
+        const QJsonArray comments = object("GET", thread).value("comments").toArray();
+        QCOMPARE(comments.size(), before + 1);
+        QCOMPARE(comments.last().toObject().value("full_name").toString(), QStringLiteral("Meera Iyer"));
+        QCOMPARE(birthday().value("wishes").toObject().value("comment_count").toInt(), int(before + 1));
+        const auto count = [&](const QString &emoji) {
+            for (const QJsonValue &r : birthday().value("wishes").toObject().value("reactions").toArray())
+                if (r.toObject().value("emoji").toString() == emoji)
+                    return r.toObject().value("count").toInt();
+            return 0;
+        };
+        const QString party = QString::fromUtf8("\xF0\x9F\x8E\x89");
+        const int parties = count(party);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
+        QCOMPARE(count(party), parties + 1);
+        QCOMPARE(birthday().value("wishes").toObject().value("my_reaction").toString(), party);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
+        QCOMPARE(count(party), parties);
+        QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());
+    }
+
     void leaveBalancesFollowTheRequests()
     {
         m_user = "hrms.user";

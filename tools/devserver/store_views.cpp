@@ -46,6 +46,7 @@
 #include "meetings_hub_views.h"
 
 #include <QJsonArray>
+#include <functional>
 #include <QJsonDocument>
 #include <QSet>
 #include <cmath>
@@ -829,6 +830,128 @@ stub::Response missedDecide(const ViewContext &c)
                                                  {QStringLiteral("attendance_work_hours"), approved ? r->value(QLatin1String("claimed_hours")) : QJsonValue(0)}});
 }
 
+// A celebration's wishes: GET celebrations/comments/?employee_code=&kind= (the thread, named
+// from the employee master), POST celebrations/comments/ (a comment added, its count on the
+// home) and POST celebrations/react/ {employee_code, kind, emoji} (the caller's reaction set or
+// changed; the same emoji again takes it back).
+namespace {
+
+QJsonArray celebrationThread(const RecordStore &store, const QString &code, const QString &kind)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(QStringLiteral("celebration_comments"))) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("employee_code")).toString() != code || r.value(QLatin1String("kind")).toString() != kind)
+            continue;
+        QString name;
+        for (const QJsonValue &e : store.all(QStringLiteral("hr_employee_records")))
+            if (e.toObject().value(QLatin1String("username")) == r.value(QLatin1String("username")))
+                name = e.toObject().value(QLatin1String("full_name")).toString();
+        out.append(QJsonObject{{QStringLiteral("full_name"), name},
+                               {QStringLiteral("username"), r.value(QLatin1String("username"))},
+                               {QStringLiteral("created_at"), indiaTime(r.value(QLatin1String("created_at"))).toUTC().toString(Qt::ISODate)},
+                               {QStringLiteral("text"), r.value(QLatin1String("text"))}});
+    }
+    return out;
+}
+
+// Calls edit on the home's wishes of that celebration; false when there is none.
+bool editWishes(const ViewContext &c, const QString &code, const QString &kind, const std::function<void(QJsonObject &)> &edit)
+{
+    const QJsonArray homes = c.store.all(QStringLiteral("hrms_home"));
+    if (homes.isEmpty())
+        return false;
+    QJsonObject home = homes.first().toObject();
+    QJsonObject announcements = home.value(QLatin1String("announcements")).toObject();
+    const QString list = kind == QLatin1String("BIRTHDAY") ? QStringLiteral("birthdays") : QStringLiteral("work_anniversaries");
+    QJsonArray people = announcements.value(list).toArray();
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        QJsonObject person = people.at(i).toObject();
+        if (person.value(QLatin1String("employee_code")).toString() != code)
+            continue;
+        QJsonObject wishes = person.value(QLatin1String("wishes")).toObject();
+        edit(wishes);
+        person.insert(QStringLiteral("wishes"), wishes);
+        people.replace(i, person);
+        announcements.insert(list, people);
+        c.store.update(QStringLiteral("hrms_home"), home.value(QLatin1String("id")).toInteger(),
+                       QJsonObject{{QStringLiteral("announcements"), announcements}});
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+stub::Response celebrationComments(const ViewContext &c)
+{
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("comments"),
+        celebrationThread(c.store, c.request.query.queryItemValue(QStringLiteral("employee_code")),
+                          c.request.query.queryItemValue(QStringLiteral("kind")))}});
+}
+
+stub::Response celebrationComment(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString code = body.value(QLatin1String("employee_code")).toString();
+    const QString kind = body.value(QLatin1String("kind")).toString();
+    const QString text = body.value(QLatin1String("text")).toString().trimmed();
+    if (text.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Write a wish.")}});
+    const QByteArray key = c.request.header("Idempotency-Key");
+    if (c.store.keyUsed(QStringLiteral("celebration-comment"), key))
+        return stub::Response::json(201, celebrationThread(c.store, code, kind).last());
+    const int count = int(celebrationThread(c.store, code, kind).size()) + 1;
+    if (!editWishes(c, code, kind, [count](QJsonObject &w) { w.insert(QStringLiteral("comment_count"), count); }))
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
+    c.store.useKey(QStringLiteral("celebration-comment"), key);
+    c.store.create(QStringLiteral("celebration_comments"),
+                   QJsonObject{{QStringLiteral("employee_code"), code}, {QStringLiteral("kind"), kind},
+                               {QStringLiteral("username"), c.creator}, {QStringLiteral("text"), text},
+                               {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    return stub::Response::json(201, celebrationThread(c.store, code, kind).last());
+}
+
+stub::Response celebrationReact(const ViewContext &c)
+{
+    const QJsonObject body = c.request.json().toObject();
+    const QString emoji = body.value(QLatin1String("emoji")).toString();
+    if (emoji.isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Pick a reaction.")}});
+    QJsonObject answer;
+    const bool found = editWishes(c, body.value(QLatin1String("employee_code")).toString(), body.value(QLatin1String("kind")).toString(),
+                                  [&](QJsonObject &w) {
+        QJsonArray reactions = w.value(QLatin1String("reactions")).toArray();
+        const QString mine = w.value(QLatin1String("my_reaction")).toString();
+        const auto bump = [&](const QString &e, int by) {
+            for (qsizetype i = 0; i < reactions.size(); ++i) {
+                QJsonObject r = reactions.at(i).toObject();
+                if (r.value(QLatin1String("emoji")).toString() != e)
+                    continue;
+                r.insert(QStringLiteral("count"), r.value(QLatin1String("count")).toInt() + by);
+                if (r.value(QLatin1String("count")).toInt() <= 0)
+                    reactions.removeAt(i);
+                else
+                    reactions.replace(i, r);
+                return;
+            }
+            if (by > 0)
+                reactions.append(QJsonObject{{QStringLiteral("emoji"), e}, {QStringLiteral("count"), by}});
+        };
+        if (!mine.isEmpty())
+            bump(mine, -1);
+        const bool takeBack = mine == emoji;
+        if (!takeBack)
+            bump(emoji, 1);
+        w.insert(QStringLiteral("reactions"), reactions);
+        w.insert(QStringLiteral("my_reaction"), takeBack ? QJsonValue(QJsonValue::Null) : QJsonValue(emoji));
+        answer = w;
+    });
+    if (!found)
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
+    return stub::Response::json(200, answer);
+}
+
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
 // from the days and the balances ("<collection>" holds the home, "attendance_days" and
 // "leave_balances" the rest).
@@ -1462,6 +1585,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("my_attendance"), myAttendance},
         {QStringLiteral("check_in"), checkIn},
         {QStringLiteral("break_start"), breakStart},
+        {QStringLiteral("celebration_comments"), celebrationComments},
+        {QStringLiteral("celebration_comment"), celebrationComment},
+        {QStringLiteral("celebration_react"), celebrationReact},
         {QStringLiteral("missed_days"), missedDays},
         {QStringLiteral("regularisation"), regularisation},
         {QStringLiteral("regularisation_create"), regularisationCreate},
