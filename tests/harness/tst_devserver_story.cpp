@@ -1591,6 +1591,39 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/clients/owner-transfer/%1/undo/").arg(done.value("transfer_id").toInteger())).status, 400);
     }
 
+    // Companies and who works for each are one story: the employee list names each person's
+    // company as the company list does; moving a person moves them in the company's people; a
+    // company with people is deleted only with somewhere to move them.
+    void companiesAndTheirPeople()
+    {
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/auth/organisations/")))
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("name").toString());
+        QCOMPARE(names.size(), 2);
+        const auto employees = [&] { return listAt(QStringLiteral("/api/hrms/employees/")); };
+        qint64 user = 0;
+        for (const QJsonValue &v : employees()) {
+            const QJsonObject e = v.toObject();
+            if (!e.value("user").isDouble())
+                continue;
+            QCOMPARE(e.value("organisation_name").toString(), names.value(e.value("organisation").toInteger()));
+            if (e.value("organisation").toInteger() == 1)
+                user = e.value("user").toInteger();
+        }
+        QVERIFY(user > 0);
+        const auto members = [&](int org) { return idsOf(object("GET", QStringLiteral("/api/auth/organisations/%1/").arg(org)).value("users").toArray()); };
+        QVERIFY(members(1).contains(user));
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/auth/users/%1/organisation/").arg(user), QJsonObject{{"organisation", 2}}).status, 200);
+        QVERIFY(members(2).contains(user));
+        QVERIFY(!members(1).contains(user));
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/auth/organisations/2/"), QJsonObject{}).status, 400);
+        const qint64 made = object("POST", QStringLiteral("/api/auth/organisations/"), QJsonObject{{"name", "Brevanta Trust"}}, "org-1").value("id").toInteger();
+        QVERIFY(made > 2);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/auth/organisations/2/"), QJsonObject{{"reassign_to", made}}).status, 204);
+        QVERIFY(members(made).contains(user));
+        QCOMPARE(listAt(QStringLiteral("/api/auth/organisations/")).size(), 2);
+    }
+
     QJsonArray purchases(const QString &path = QStringLiteral("/api/crm/share-purchases/"))
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();

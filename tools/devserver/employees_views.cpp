@@ -1,5 +1,7 @@
 #include "employees_views.h"
 
+#include "user_account_views.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -211,6 +213,13 @@ stub::Response directory(const ViewContext &c)
         const QJsonValue m = r.value(QLatin1String("reporting_manager"));
         if (m.isDouble())
             row.insert(QStringLiteral("reporting_manager_name"), nameOf(all.value(m.toInteger())));
+        // The person's sign-in and company, as the people table holds them.
+        if (const QJsonValue user = r.value(QLatin1String("user_id")); user.isDouble()) {
+            const qint64 org = users::organisationOf(c.store, user.toInteger());
+            row.insert(QStringLiteral("user"), user);
+            row.insert(QStringLiteral("organisation"), org);
+            row.insert(QStringLiteral("organisation_name"), users::organisationName(c.store, org));
+        }
         rows.append(row);
     }
     return stub::Response::json(200, rows);

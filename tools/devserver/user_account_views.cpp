@@ -73,6 +73,10 @@ stub::Response detail(const ViewContext &c)
         managers.append(row);
     }
     dropdowns.insert(QStringLiteral("managers"), managers);
+    QJsonArray orgs;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("organisations")))
+        orgs.append(v);
+    dropdowns.insert(QStringLiteral("organisations"), orgs);
     return stub::Response::json(200, QJsonObject{{QStringLiteral("user"), user},
                                                  {QStringLiteral("dropdowns"), dropdowns},
                                                  {QStringLiteral("can_edit_permissions"),
@@ -230,6 +234,117 @@ const QList<QPair<QString, QString>> kOwnerRoles{{QStringLiteral("rm"), QStringL
                                                  {QStringLiteral("service_manager"), QStringLiteral("Service Manager")}};
 
 } // namespace
+
+namespace {
+
+const QString kOrgs = QStringLiteral("organisations");
+
+qint64 orgOfPerson(const QJsonObject &p)
+{
+    const QJsonValue v = p.value(QLatin1String("account")).toObject().value(QLatin1String("organisation"));
+    return v.isDouble() ? v.toInteger() : 1;
+}
+
+} // namespace
+
+qint64 organisationOf(const RecordStore &store, qint64 personId)
+{
+    const std::optional<QJsonObject> p = store.find(kPeople, personId);
+    return p ? orgOfPerson(*p) : 1;
+}
+
+QString organisationName(const RecordStore &store, qint64 organisation)
+{
+    const std::optional<QJsonObject> o = store.find(kOrgs, organisation);
+    return o ? o->value(QLatin1String("name")).toString() : QString();
+}
+
+stub::Response organisations(const ViewContext &c)
+{
+    return stub::Response::json(200, c.store.all(kOrgs));
+}
+
+stub::Response organisationCreate(const ViewContext &c)
+{
+    const QString name = c.request.json().toObject().value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return refuse(400, QStringLiteral("Enter a name."));
+    for (const QJsonValue &v : c.store.all(kOrgs))
+        if (v.toObject().value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) == 0 &&
+            !c.store.keyUsed(QStringLiteral("org-create"), c.request.header("Idempotency-Key")))
+            return refuse(400, QStringLiteral("A company of this name exists."));
+    QString code;
+    for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        code += word.at(0).toUpper();
+    c.store.useKey(QStringLiteral("org-create"), c.request.header("Idempotency-Key"));
+    const QJsonObject made = c.store.create(kOrgs, QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("code"), code}},
+                                            c.request.header("Idempotency-Key"));
+    return stub::Response::json(201, made);
+}
+
+stub::Response organisationUpdate(const ViewContext &c)
+{
+    const QString name = c.request.json().toObject().value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        return refuse(400, QStringLiteral("Enter a name."));
+    const std::optional<QJsonObject> saved = c.store.update(kOrgs, c.ids.value(0), QJsonObject{{QStringLiteral("name"), name}});
+    return saved ? stub::Response::json(200, *saved) : refuse(404, QStringLiteral("Not found."));
+}
+
+stub::Response organisationDelete(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    if (!c.store.find(kOrgs, id))
+        return refuse(404, QStringLiteral("Not found."));
+    const QJsonValue to = c.request.json().toObject().value(QLatin1String("reassign_to"));
+    QList<qint64> members;
+    for (const QJsonValue &v : c.store.all(kPeople))
+        if (orgOfPerson(v.toObject()) == id)
+            members.append(v.toObject().value(QLatin1String("id")).toInteger());
+    if (!members.isEmpty() && (!to.isDouble() || to.toInteger() == id || !c.store.find(kOrgs, to.toInteger())))
+        return refuse(400, QStringLiteral("Move its people to another company first."));
+    for (const qint64 person : members) {
+        QJsonObject account = c.store.find(kPeople, person)->value(QLatin1String("account")).toObject();
+        account.insert(QStringLiteral("organisation"), to.toInteger());
+        c.store.update(kPeople, person, QJsonObject{{QStringLiteral("account"), account}});
+    }
+    c.store.remove(kOrgs, id);
+    return stub::Response::bytes(204, {}, "application/json");
+}
+
+stub::Response organisationPeople(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    const std::optional<QJsonObject> org = c.store.find(kOrgs, id);
+    if (!org)
+        return refuse(404, QStringLiteral("Not found."));
+    QJsonArray users;
+    for (const QJsonValue &v : c.store.all(kPeople)) {
+        const QJsonObject p = v.toObject();
+        if (orgOfPerson(p) == id && p.value(QLatin1String("is_active")).toBool(true))
+            users.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                     {QStringLiteral("full_name"), p.value(QLatin1String("full_name"))},
+                                     {QStringLiteral("username"), p.value(QLatin1String("username"))}});
+    }
+    QJsonObject answer = *org;
+    answer.insert(QStringLiteral("users"), users);
+    return stub::Response::json(200, answer);
+}
+
+stub::Response personOrganisation(const ViewContext &c)
+{
+    const std::optional<QJsonObject> p = c.store.find(kPeople, c.ids.value(0));
+    const QJsonValue to = c.request.json().toObject().value(QLatin1String("organisation"));
+    if (!p)
+        return refuse(404, QStringLiteral("Not found."));
+    if (!to.isDouble() || !c.store.find(kOrgs, to.toInteger()))
+        return refuse(400, QStringLiteral("Pick a company."));
+    QJsonObject account = p->value(QLatin1String("account")).toObject();
+    account.insert(QStringLiteral("organisation"), to.toInteger());
+    c.store.update(kPeople, c.ids.value(0), QJsonObject{{QStringLiteral("account"), account}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("organisation"), to},
+                                                 {QStringLiteral("organisation_name"), organisationName(c.store, to.toInteger())}});
+}
 
 stub::Response transferPreview(const ViewContext &c)
 {
