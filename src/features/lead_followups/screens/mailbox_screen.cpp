@@ -529,6 +529,9 @@ void MailListPage::rebuildChips()
     auto *layout = static_cast<QHBoxLayout *>(m_chips->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
+            // Gone at once for every look-up by name, though deleted later (a chip's own click
+            // may have asked for the rebuild).
+            w->setObjectName(QString());
             w->hide();
             w->deleteLater();
         }
