@@ -16,6 +16,7 @@
 #include "features/payroll/payroll_routes.h"
 #include "features/tasks/tasks_routes.h"
 #include "features/reimbursement/screens/reimbursement_screen.h"
+#include "features/assets/screens/asset_list_screen.h"
 #include "features/performance/performance_routes.h"
 #include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
@@ -162,6 +163,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerFormRoutes(navigator);
     registerReimbursementRoutes(navigator);
     registerPerformanceRoutes(navigator);
+    registerAssetRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;
