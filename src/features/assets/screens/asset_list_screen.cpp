@@ -10,6 +10,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/models/asset_register.h"
 #include "features/assets/widgets/asset_card_delegate.h"
@@ -415,4 +416,5 @@ QCoro::Task<> AssetListScreen::route(QJsonObject asset)
 void registerAssetRoutes(Navigator &navigator)
 {
     navigator.registerRoute(asset_routes::list(), [](const QVariantMap &) -> QWidget * { return new AssetListScreen; });
+    asset_detail::registerRoutes(navigator);
 }
