@@ -12,6 +12,7 @@
 #include "features/assets/models/asset_common.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/my_assets_screen.h"
+#include "features/assets/screens/asset_request_queue_screen.h"
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/models/asset_register.h"
 #include "features/assets/widgets/asset_card_delegate.h"
@@ -419,4 +420,5 @@ void registerAssetRoutes(Navigator &navigator)
     navigator.registerRoute(asset_routes::list(), [](const QVariantMap &) -> QWidget * { return new AssetListScreen; });
     asset_detail::registerRoutes(navigator);
     my_assets::registerRoutes(navigator);
+    asset_queue::registerRoutes(navigator);
 }

@@ -35,7 +35,7 @@ using namespace asset_common;
 
 namespace {
 
-QList<QJsonObject> objects(const QJsonValue &v)
+QList<QJsonObject> mineObjects(const QJsonValue &v)
 {
     QList<QJsonObject> out;
     for (const QJsonValue &x : v.toArray())
@@ -44,7 +44,7 @@ QList<QJsonObject> objects(const QJsonValue &v)
     return out;
 }
 
-QLabel *grey(const QString &t)
+QLabel *mineGrey(const QString &t)
 {
     auto *l = new QLabel(t);
     l->setWordWrap(true);
@@ -52,7 +52,7 @@ QLabel *grey(const QString &t)
     return l;
 }
 
-QWidget *cardFrame(const QString &name, const QColor &accent, QVBoxLayout **col)
+QWidget *mineCardFrame(const QString &name, const QColor &accent, QVBoxLayout **col)
 {
     auto *card = new QWidget;
     card->setObjectName(name);
@@ -65,7 +65,7 @@ QWidget *cardFrame(const QString &name, const QColor &accent, QVBoxLayout **col)
     return card;
 }
 
-QWidget *grid(const QList<QWidget *> &cards, int width)
+QWidget *mineGrid(const QList<QWidget *> &cards, int width)
 {
     const int columns = width >= 1380 ? 3 : width >= 920 ? 2 : 1;
     auto *w = new QWidget;
@@ -127,7 +127,7 @@ QCoro::Task<> MyAssetsScreen::load()
     QList<QJsonObject> policies;
     try {
         const QJsonArray got = co_await std::move(policiesTask);
-        policies = objects(got);
+        policies = mineObjects(got);
     } catch (const AppError &e) {
         policyError = AppError::userText(e.message());
     } catch (const std::exception &e) {
@@ -153,8 +153,8 @@ QCoro::Task<> MyAssetsScreen::load()
     m_ownError = ownError;
     m_noRecord = noRecord;
     if (ownError.isEmpty()) {
-        m_assets = objects(own.value(QStringLiteral("assets")));
-        m_requests = objects(own.value(QStringLiteral("requests")));
+        m_assets = mineObjects(own.value(QStringLiteral("assets")));
+        m_requests = mineObjects(own.value(QStringLiteral("requests")));
     } else if (noRecord) {
         m_assets.clear();
         m_requests.clear();
@@ -206,6 +206,7 @@ void MyAssetsScreen::rebuild()
     }
     m_current = page;
     m_body->addWidget(page);
+    page->show();
 }
 
 QWidget *MyAssetsScreen::ownProblem(const QString &tail)
@@ -238,7 +239,7 @@ QWidget *MyAssetsScreen::assetsTab()
         QList<QWidget *> cards;
         for (const QJsonObject &a : m_assets)
             cards.append(assetCard(a));
-        col->addWidget(grid(cards, width() - 32));
+        col->addWidget(mineGrid(cards, width() - 32));
         col->addWidget(new WfNote(QStringLiteral("Returning something or reporting it broken goes to HR as a request. The register only changes once they approve it."),
                                   WfTone::Info));
     }
@@ -251,7 +252,7 @@ QWidget *MyAssetsScreen::assetCard(const QJsonObject &a)
     const QString status = text(a.value(QStringLiteral("status")));
     const QColor tint = assetStatusTint(status);
     QVBoxLayout *col = nullptr;
-    QWidget *card = cardFrame(QStringLiteral("myAssetCard"), tint, &col);
+    QWidget *card = mineCardFrame(QStringLiteral("myAssetCard"), tint, &col);
     auto *head = new QHBoxLayout;
     head->addWidget(new AssetIconTile(assetCategoryIcon(text(a.value(QStringLiteral("category")))), tint, 40));
     auto *names = new QVBoxLayout;
@@ -263,7 +264,7 @@ QWidget *MyAssetsScreen::assetCard(const QJsonObject &a)
     for (const QString &p : {text(a.value(QStringLiteral("asset_tag"))), assetLabel(text(a.value(QStringLiteral("category"))))})
         if (!p.isEmpty())
             sub << p;
-    names->addWidget(grey(sub.join(QStringLiteral(" · "))));
+    names->addWidget(mineGrey(sub.join(QStringLiteral(" · "))));
     head->addLayout(names, 1);
     head->addWidget(new WfPill(assetLabel(status), tint, {}, true), 0, Qt::AlignTop);
     col->addLayout(head);
@@ -372,7 +373,7 @@ QWidget *MyAssetsScreen::requestsTab()
     label->setStyleSheet(QStringLiteral("color:#475569;font-weight:700;font-size:12px;"));
     col->addWidget(label);
     if (pending > 0)
-        col->addWidget(grey(QStringLiteral("%1 still with HR").arg(pending)));
+        col->addWidget(mineGrey(QStringLiteral("%1 still with HR").arg(pending)));
     if (m_requests.isEmpty()) {
         col->addWidget(new WfNote(QStringLiteral("You haven't raised anything yet. Use one of the three options above — HR sees it in their queue straight away."),
                                   WfTone::Info));
@@ -380,7 +381,7 @@ QWidget *MyAssetsScreen::requestsTab()
         QList<QWidget *> cards;
         for (const QJsonObject &r : asset_requests::sorted(m_requests))
             cards.append(requestCard(r));
-        col->addWidget(grid(cards, width));
+        col->addWidget(mineGrid(cards, width));
     }
     col->addStretch(1);
     return w;
@@ -392,7 +393,7 @@ QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
     const QString kind = text(r.value(QStringLiteral("request_type")));
     const QColor tint = asset_requests::statusTint(status);
     QVBoxLayout *col = nullptr;
-    QWidget *card = cardFrame(QStringLiteral("myRequestCard"), tint, &col);
+    QWidget *card = mineCardFrame(QStringLiteral("myRequestCard"), tint, &col);
     auto *head = new QHBoxLayout;
     head->addWidget(new AssetIconTile(asset_requests::typeIcon(kind), tint, 36));
     auto *names = new QVBoxLayout;
@@ -402,7 +403,7 @@ QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
     names->addWidget(t);
     const QString subject = asset_requests::subject(r);
     if (!subject.isEmpty())
-        names->addWidget(grey(subject));
+        names->addWidget(mineGrey(subject));
     head->addLayout(names, 1);
     head->addWidget(new WfPill(status == u"PENDING" ? QStringLiteral("With HR") : assetLabel(status), tint, {}, true), 0,
                     Qt::AlignTop);
@@ -424,7 +425,7 @@ QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
     if (!note && !decided.isEmpty())
         foot << QStringLiteral("decided ") + decided;
     auto *footer = new QHBoxLayout;
-    auto *ft = grey(foot.join(QStringLiteral(" · ")));
+    auto *ft = mineGrey(foot.join(QStringLiteral(" · ")));
     ft->setObjectName(QStringLiteral("myRequestFooter"));
     footer->addWidget(ft, 1);
     if (status == u"PENDING") {
@@ -454,7 +455,7 @@ QWidget *MyAssetsScreen::policiesTab()
         QList<QWidget *> cards;
         for (const QJsonObject &p : m_policies)
             cards.append(policyCard(p));
-        col->addWidget(grid(cards, width() - 32));
+        col->addWidget(mineGrid(cards, width() - 32));
     }
     col->addStretch(1);
     return w;
@@ -463,7 +464,7 @@ QWidget *MyAssetsScreen::policiesTab()
 QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
 {
     QVBoxLayout *col = nullptr;
-    QWidget *card = cardFrame(QStringLiteral("myPolicyCard"), QColor(0xFF004B93), &col);
+    QWidget *card = mineCardFrame(QStringLiteral("myPolicyCard"), QColor(0xFF004B93), &col);
     const bool hasDocument = !text(p.value(QStringLiteral("document"))).isEmpty();
     auto *head = new QHBoxLayout;
     head->addWidget(new AssetIconTile(QStringLiteral("policy"), QColor(0xFF004B93), 36));
@@ -473,7 +474,7 @@ QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
     names->addWidget(t);
     const QString description = text(p.value(QStringLiteral("description"))).trimmed();
     if (!description.isEmpty())
-        names->addWidget(grey(description));
+        names->addWidget(mineGrey(description));
     head->addLayout(names, 1);
     if (hasDocument) {
         auto *open = new QPushButton;
