@@ -35,6 +35,7 @@
 #include "payment_views.h"
 #include "payroll_views.h"
 #include "reimbursement_views.h"
+#include "assets_views.h"
 #include "performance_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
@@ -1654,6 +1655,18 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("reimb_mark_paid"), reimbursement::markPaid},
         {QStringLiteral("reimb_mark_paid_bulk"), reimbursement::markPaidBulk},
         {QStringLiteral("reimb_policy_save"), reimbursement::savePolicy},
+        {QStringLiteral("assets_list"), assets::list},
+        {QStringLiteral("assets_detail"), assets::detail},
+        {QStringLiteral("assets_create"), assets::create},
+        {QStringLiteral("assets_update"), assets::update},
+        {QStringLiteral("assets_route"), assets::route},
+        {QStringLiteral("assets_incident_create"), assets::incidentCreate},
+        {QStringLiteral("assets_mine"), assets::mine},
+        {QStringLiteral("assets_request_create"), assets::requestCreate},
+        {QStringLiteral("assets_queue"), assets::queue},
+        {QStringLiteral("assets_decide"), assets::decide},
+        {QStringLiteral("assets_record"), assets::record},
+        {QStringLiteral("assets_policy_create"), assets::policyCreate},
     };
     return all;
 }
