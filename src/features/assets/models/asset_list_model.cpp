@@ -13,10 +13,13 @@ void AssetListModel::setAssets(QList<QJsonObject> assets)
     m_statuses.clear();
     m_hay.reserve(m_assets.size());
     m_statuses.reserve(m_assets.size());
+    m_counts.clear();
     for (const QJsonObject &a : m_assets) {
         m_hay.push_back(asset_register::haystack(a));
         m_statuses.push_back(asset_common::text(a.value(QStringLiteral("status"))));
+        ++m_counts[m_statuses.back()];
     }
+    m_figures = asset_register::figures(m_assets);
     refilter();
     endResetModel();
 }
@@ -63,4 +66,9 @@ QJsonObject AssetListModel::record(int row) const
     if (row < 0 || row >= int(m_shown.size()))
         return {};
     return m_assets.at(m_shown[row]);
+}
+
+int AssetListModel::count(const QString &status) const
+{
+    return status == u"ALL" ? int(m_assets.size()) : m_counts.value(status);
 }

@@ -3,7 +3,10 @@
 // The register's records for a list view: every record as the server sent it, with its search
 // text worked out once, and the rows that pass the status filter and the search.
 
+#include "features/assets/models/asset_register.h"
+
 #include <QAbstractListModel>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -19,6 +22,9 @@ public:
 
     void setAssets(QList<QJsonObject> assets);
     const QList<QJsonObject> &assets() const { return m_assets; }
+    // Worked out once per load: the header figures and the records of each status.
+    const asset_register::Figures &figures() const { return m_figures; }
+    int count(const QString &status) const;
     // Shows the records with that status ("ALL": every one) whose search text holds the query.
     void setFilter(const QString &status, const QString &search);
     QString status() const { return m_status; }
@@ -37,4 +43,6 @@ private:
     std::vector<int> m_shown;
     QString m_status = QStringLiteral("ALL");
     QString m_search;
+    asset_register::Figures m_figures;
+    QHash<QString, int> m_counts;
 };

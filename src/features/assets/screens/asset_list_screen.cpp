@@ -284,7 +284,7 @@ void AssetListScreen::setSearch(const QString &text)
 QStringList AssetListScreen::figureTexts() const
 {
     QStringList out;
-    const auto f = asset_register::figures(m_model->assets());
+    const auto &f = m_model->figures();
     if (f.total == 0)
         return out;
     out << QString::number(f.total) + (f.total == 1 ? QStringLiteral(" asset") : QStringLiteral(" assets"));
@@ -301,7 +301,7 @@ QStringList AssetListScreen::figureTexts() const
 void AssetListScreen::refresh()
 {
     const QList<QJsonObject> &all = m_model->assets();
-    const auto f = asset_register::figures(all);
+    const auto &f = m_model->figures();
     // Figures
     QList<WfStat> stats;
     if (f.total > 0) {
@@ -325,10 +325,10 @@ void AssetListScreen::refresh()
     m_toolbar->setVisible(hasAny);
     // Filter chips, counted over the whole register
     QList<AssetFilter> filters;
-    filters.append({QStringLiteral("ALL"), QStringLiteral("All"), asset_register::count(all, QStringLiteral("ALL")),
+    filters.append({QStringLiteral("ALL"), QStringLiteral("All"), m_model->count(QStringLiteral("ALL")),
                     {}, QStringLiteral("apps")});
     for (const QString &s : statusCodes())
-        filters.append({s, assetLabel(s), asset_register::count(all, s), assetStatusTint(s), assetStatusIcon(s)});
+        filters.append({s, assetLabel(s), m_model->count(s), assetStatusTint(s), assetStatusIcon(s)});
     delete m_filters; // never from inside its own callback: that defers to refresh()
     m_filters = new AssetFilterBar(filters, m_filter, [this](const QString &v) {
         m_filter = v;
