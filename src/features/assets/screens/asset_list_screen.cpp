@@ -12,6 +12,7 @@
 #include "features/assets/models/asset_common.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/my_assets_screen.h"
+#include "features/assets/screens/asset_policy_screen.h"
 #include "features/assets/screens/asset_request_queue_screen.h"
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/models/asset_register.h"
@@ -421,4 +422,5 @@ void registerAssetRoutes(Navigator &navigator)
     asset_detail::registerRoutes(navigator);
     my_assets::registerRoutes(navigator);
     asset_queue::registerRoutes(navigator);
+    asset_policies::registerRoutes(navigator);
 }
