@@ -463,9 +463,12 @@ QWidget *textField(const QString &label, const QString &icon, const QString &hin
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(3);
-    auto *cap = new QLabel(label);
-    cap->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;font-weight:600;"));
-    l->addWidget(cap);
+    if (lines) {
+        // A single-line field carries its label in its decoration.
+        auto *cap = new QLabel(label);
+        cap->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;font-weight:600;"));
+        l->addWidget(cap);
+    }
     auto *err = new QLabel;
     err->setObjectName(name + QStringLiteral("Error"));
     err->setStyleSheet(QStringLiteral("color:#DC2626;font-size:11px;"));

@@ -379,10 +379,10 @@ void AssetRequestQueueScreen::rebuild()
                     al->setContentsMargins(0, 0, 0, 0);
                     auto *reject = queueDialogButton(QStringLiteral("Reject"), QStringLiteral("queueReject"), {});
                     reject->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626), 16));
-                    reject->setStyleSheet(QStringLiteral("QPushButton{background:white;color:#DC2626;border:1px solid #DC2626;border-radius:9px;}"
+                    reject->setStyleSheet(QStringLiteral("QPushButton{background:white;color:#DC2626;border:1px solid #DC2626;border-radius:9px;padding:0 14px;font-weight:600;}"
                                                          "QPushButton:disabled{color:#CBD5E1;border-color:#E3E9F2;}"));
                     const bool ask = text(row.value(QStringLiteral("request_type"))) == u"NEW";
-                    auto *approve = queueDialogButton(ask ? QStringLiteral("Approve & allocate") : QStringLiteral("Approve"),
+                    auto *approve = queueDialogButton(ask ? QStringLiteral("Approve && allocate") : QStringLiteral("Approve"),
                                                  QStringLiteral("queueApprove"), QColor(0xFF00B853));
                     approve->setIcon(icons::icon(ask ? QStringLiteral("inventory_2") : QStringLiteral("check"), Qt::white, 16));
                     connect(reject, &QPushButton::clicked, this, [this, row] { detach(decide(row, false)); });
@@ -485,7 +485,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
     auto *without = queueDialogButton(QStringLiteral("Approve without allocating"), QStringLiteral("stockWithout"), {});
     QList<QAbstractButton *> actions{cancel, without};
     if (!stock.isEmpty()) {
-        allocate = queueDialogButton(QStringLiteral("Allocate & approve"), QStringLiteral("stockAllocate"), QColor(0xFF00B853));
+        allocate = queueDialogButton(QStringLiteral("Allocate && approve"), QStringLiteral("stockAllocate"), QColor(0xFF00B853));
         allocate->setEnabled(false);
         actions << allocate;
         QObject::connect(list, &QListWidget::currentItemChanged, allocate, [allocate, chosen](QListWidgetItem *item) {
