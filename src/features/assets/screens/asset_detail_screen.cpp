@@ -577,7 +577,7 @@ QWidget *AssetDetailScreen::photoSection()
     }
     std::function<void()> add;
     if (changeable && count < asset_form::kMaxPhotos)
-        add = [this] { detach(choosePhotos()); };
+        add = [this] { QTimer::singleShot(0, this, [this] { detach(choosePhotos()); }); }; // the tile goes on rebuild
     flow->addWidget(new AssetPhotoAddTile(QStringLiteral("add_a_photo"), QStringLiteral("Add photos"), add));
     s->addWidget(tiles);
     s->addWidget(small(QStringLiteral("JPG, PNG or WEBP, up to 1 MB each.")));
