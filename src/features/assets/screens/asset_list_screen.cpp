@@ -17,6 +17,7 @@
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/models/asset_register.h"
 #include "features/assets/widgets/asset_card_delegate.h"
+#include "features/assets/widgets/asset_import_dialog.h"
 #include "features/assets/widgets/asset_route_sheet.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/payroll_common.h"
@@ -177,7 +178,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     connect(addFirst, &QPushButton::clicked, this, [this] { detach(openForm(-1)); });
     auto *uploadFirst = primary(QStringLiteral("Upload from Excel"), QStringLiteral("upload_file"),
                                 QColor(0xFF004B93), false, QStringLiteral("assetUploadFirst"));
-    connect(uploadFirst, &QPushButton::clicked, this, [this] { emit openRequested(-2); });
+    connect(uploadFirst, &QPushButton::clicked, this, [this] { detach(bulkUpload()); });
     ea->addWidget(addFirst);
     ea->addWidget(uploadFirst);
     m_state->setEmptyWidget(new WfEmpty(
@@ -190,7 +191,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_upload = new HeaderIconButton(QStringLiteral("upload_file"), Qt::white);
     m_upload->setObjectName(QStringLiteral("assetBulkUpload"));
     m_upload->setToolTip(QStringLiteral("Bulk upload from Excel"));
-    connect(m_upload, &QAbstractButton::clicked, this, [this] { emit openRequested(-2); });
+    connect(m_upload, &QAbstractButton::clicked, this, [this] { detach(bulkUpload()); });
     m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     m_reload->setObjectName(QStringLiteral("assetReload"));
     m_reload->setToolTip(QStringLiteral("Reload"));
@@ -216,6 +217,10 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
 
     screen_openers::declare(this, QStringLiteral("returned filter"),
                             [this] { setStatusFilter(QStringLiteral("RETURNED")); });
+    screen_openers::declare(this, QStringLiteral("import dialog"), [this] {
+        if (m_canManage)
+            detach(bulkUpload());
+    });
     screen_openers::declare(this, QStringLiteral("routing sheet"), [this] {
         for (const QJsonObject &a : m_model->assets())
             if (text(a.value(QStringLiteral("status"))) == u"RETURNED") {
@@ -399,6 +404,15 @@ QCoro::Task<> AssetListScreen::openForm(qint64 assetId)
     co_await std::move(pushing);
     if (self)
         co_await load(); // whatever happened on the page
+}
+
+QCoro::Task<> AssetListScreen::bulkUpload()
+{
+    QPointer<AssetListScreen> self(this);
+    auto showing = asset_import::showAssetImportDialog(this);
+    const bool changed = co_await std::move(showing);
+    if (self && changed)
+        co_await load();
 }
 
 QCoro::Task<> AssetListScreen::route(QJsonObject asset)

@@ -44,6 +44,8 @@ public:
     QStringList figureTexts() const;
     // Opens the routing sheet for a record (as its card's button does).
     QCoro::Task<> route(QJsonObject asset);
+    // Opens the spreadsheet import; reloads when it registered or assigned something.
+    QCoro::Task<> bulkUpload();
 
 signals:
     void openRequested(qint64 assetId); // -1 for a new asset
