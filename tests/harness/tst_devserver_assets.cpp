@@ -126,6 +126,7 @@ private slots:
         QCOMPARE(json("GET", QStringLiteral("/api/hrms/assets/%1/").arg(id)).toObject().value("incidents").toArray().size(), 1);
         QCOMPARE(call("DELETE", QStringLiteral("/api/hrms/assets/%1/").arg(id)).status / 100, 2);
         QVERIFY(byId(json("GET", "/api/hrms/assets/").toArray(), id).isEmpty());
+        QCOMPARE(call("GET", "/api/hrms/assets/import-template/").status, 200);
     }
 };
 

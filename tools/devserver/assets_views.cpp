@@ -416,4 +416,32 @@ stub::Response policyCreate(const ViewContext &c)
     return stub::Response::json(201, c.store.create(kPolicies, f, c.request.header("Idempotency-Key")));
 }
 
+stub::Response importSheet(const ViewContext &c)
+{
+    QString name = QStringLiteral("Imported asset");
+    for (const stub::Part &part : c.request.parts)
+        if (!part.filename.isEmpty())
+            name = QStringLiteral("Imported from ") + part.filename;
+    c.store.create(kAssets, {{QStringLiteral("name"), name}, {QStringLiteral("category"), QStringLiteral("OTHER")},
+                             {QStringLiteral("status"), QStringLiteral("IN_STOCK")}, {QStringLiteral("photos"), QJsonArray{}}},
+                   c.request.header("Idempotency-Key"));
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("created"), 1}, {QStringLiteral("photos"), 0}, {QStringLiteral("total"), 2},
+                         {QStringLiteral("skipped_count"), 1},
+                         {QStringLiteral("skipped_rows"), QJsonArray{QJsonObject{{QStringLiteral("row"), 3},
+                                                                                 {QStringLiteral("asset_name"), QString()},
+                                                                                 {QStringLiteral("asset_tag"), QString()},
+                                                                                 {QStringLiteral("reason"), QStringLiteral("Name is required")}}}},
+                         {QStringLiteral("warnings"), QJsonArray{}}});
+}
+
+stub::Response assignSheet(const ViewContext &)
+{
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("assigned"), 0}, {QStringLiteral("reassigned"), 0},
+                                                 {QStringLiteral("total"), 0}, {QStringLiteral("skipped_count"), 0},
+                                                 {QStringLiteral("warnings"), QJsonArray{QJsonObject{
+                                                     {QStringLiteral("row"), 2},
+                                                     {QStringLiteral("message"), QStringLiteral("No employee code on any row.")}}}}});
+}
+
 } // namespace norvane::devserver::assets

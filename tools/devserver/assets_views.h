@@ -21,5 +21,9 @@ stub::Response queue(const ViewContext &c);
 stub::Response decide(const ViewContext &c);
 stub::Response record(const ViewContext &c);
 stub::Response policyCreate(const ViewContext &c);
+// A filled sheet: one stock asset per upload, and one row skipped without name or tag.
+stub::Response importSheet(const ViewContext &c);
+// An assignment sheet: nothing to hand out unless the sheet names someone.
+stub::Response assignSheet(const ViewContext &c);
 
 } // namespace norvane::devserver::assets

@@ -1667,6 +1667,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("assets_decide"), assets::decide},
         {QStringLiteral("assets_record"), assets::record},
         {QStringLiteral("assets_policy_create"), assets::policyCreate},
+        {QStringLiteral("assets_import"), assets::importSheet},
+        {QStringLiteral("assets_assign_import"), assets::assignSheet},
     };
     return all;
 }
