@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 
 #include "features/assets/models/asset_common.h"
+#include "features/assets/models/asset_form.h"
 #include "features/assets/models/asset_register.h"
 
 #include <QDateTime>
@@ -158,6 +159,22 @@ private slots:
         const QString later = QDate::currentDate().addDays(30).toString(Qt::ISODate);
         QCOMPARE(texts({{"warranty_expiry", later}}),
                  QStringList{QStringLiteral("Warranty to ") + assetDate(QJsonValue(later))});
+    }
+
+    void holdings()
+    {
+        const QJsonArray assets{
+            QJsonObject{{"id", 1}, {"name", "ThinkPad"}, {"asset_tag", "LT-1"}, {"status", "ASSIGNED"}, {"assigned_to", 5}},
+            QJsonObject{{"id", 2}, {"name", "Phone"}, {"asset_tag", "MB-2"}, {"status", "ASSIGNED"}, {"assigned_to", 5}},
+            QJsonObject{{"id", 3}, {"name", "Monitor"}, {"asset_tag", "MN-3"}, {"status", "UNDER_REPAIR"}, {"assigned_to", 5}},
+            QJsonObject{{"id", 4}, {"name", "Chair"}, {"asset_tag", "FN-4"}, {"status", "RETURNED"}, {"assigned_to", 5}},
+            QJsonObject{{"id", 5}, {"name", "Mouse"}, {"asset_tag", "PR-5"}, {"status", "ASSIGNED"}, {"assigned_to", "6"}},
+        };
+        const auto all = asset_form::holdingsFrom(assets, std::nullopt);
+        QCOMPARE(all.value(5), (QStringList{"ThinkPad (LT-1)", "Phone (MB-2)", "Monitor (MN-3) · at repair"}));
+        QVERIFY(!all.contains(6)); // an id that is not a number is nobody
+        // The asset being edited is never its holder's own holding.
+        QCOMPARE(asset_form::holdingsFrom(assets, 1).value(5).size(), 2);
     }
 };
 
