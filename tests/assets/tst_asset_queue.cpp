@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace norvane::test;
 using asset_test::api;
@@ -142,7 +143,11 @@ private slots:
         auto backend = asset_test::backendWith({asset_test::kEdit});
         backend->on("GET", api("/employees/7/asset-record/"),
                     FakeBackend::json(200, QJsonObject{{"employee", QJsonObject{{"full_name", "Asha Rao"}}},
-                                                       {"summary", QJsonObject{{"held", 2}, {"pending", 1}}},
+                                                       {"summary", QJsonObject{{"held", 2}, {"pending", 1}, {"value", "125000.50"}}},
+                                                       {"assets", QJsonArray{QJsonObject{
+                                                           {"name", "ThinkPad"}, {"status", "UNDER_REPAIR"},
+                                                           {"incidents", QJsonArray{QJsonObject{{"incident_type", "DAMAGE"}},
+                                                                                    QJsonObject{{"incident_type", "LOSS"}}}}}}},
                                                        {"requests", QJsonArray{row(1, "NEW"), row(2, "RETURN", {{"status", "APPROVED"}})}}}));
         auto *screen = open(*backend, {});
         QVERIFY(screen);
@@ -154,6 +159,12 @@ private slots:
         QCOMPARE(screen->rows().size(), 2);
         QCOMPARE(int(backend->requestCount()), before); // no call for a status change
         QVERIFY(waitForText(screen, QStringLiteral("The asset record of Asha Rao")));
+        QVERIFY(waitForText(screen, QStringLiteral("₹1,25,000.50")));
+        QVERIFY(showsText(screen, QStringLiteral("With a repair vendor for repair.")));
+        QVERIFY(showsText(screen, QStringLiteral("2 incidents on record — open the card to read them.")));
+        findChildWidget<QToolButton>(screen, "heldAssetExpand")->click();
+        QVERIFY(waitForText(screen, QStringLiteral("WHAT HAS HAPPENED TO IT")));
+        QVERIFY(!showsText(screen, QStringLiteral("2 incidents on record")));
     }
 
 private:

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -740,12 +741,76 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         t->setStyleSheet(QStringLiteral("background:transparent;color:#0F172A;"));
         top->addWidget(t, 1);
         top->addWidget(new WfPill(assetLabel(status), assetStatusTint(status), {}, true), 0, Qt::AlignTop);
+        auto *expand = new QToolButton;
+        expand->setObjectName(QStringLiteral("heldAssetExpand"));
+        expand->setCheckable(true);
+        expand->setAutoRaise(true);
+        expand->setIcon(icons::icon(QStringLiteral("expand_more"), QColor(0xFF64748B), 20));
+        top->addWidget(expand, 0, Qt::AlignTop);
         rl->addLayout(top);
-        const int incidents = int(a.value(QStringLiteral("incidents")).toArray().size());
-        if (incidents > 0)
-            rl->addWidget(new WfNote(incidents == 1 ? QStringLiteral("1 incident on record — open the card to read it.")
-                                                    : QStringLiteral("%1 incidents on record — open the card to read them.").arg(incidents),
-                                     WfTone::Warn));
+        if (status == u"UNDER_REPAIR") {
+            const QString vendor = text(a.value(QStringLiteral("repair_vendor"))).trimmed();
+            const QString back = text(a.value(QStringLiteral("repair_expected_return")));
+            rl->addWidget(new WfNote(QStringLiteral("With ") + (vendor.isEmpty() ? QStringLiteral("a repair vendor") : vendor)
+                                         + QStringLiteral(" for repair")
+                                         + (back.isEmpty() ? QStringLiteral(".")
+                                                           : QStringLiteral(" — expected back ") + assetDate(QJsonValue(back)) + QStringLiteral(".")),
+                                     WfTone::Warn, QStringLiteral("build")));
+        }
+        const QJsonArray incidentList = a.value(QStringLiteral("incidents")).toArray();
+        const int incidents = int(incidentList.size());
+        QWidget *collapsedNote = nullptr;
+        if (incidents > 0) {
+            collapsedNote = new WfNote(incidents == 1 ? QStringLiteral("1 incident on record — open the card to read it.")
+                                                      : QStringLiteral("%1 incidents on record — open the card to read them.").arg(incidents),
+                                       WfTone::Warn);
+            rl->addWidget(collapsedNote);
+        }
+        // Opened: the facts and what has happened to it.
+        auto *more = new QWidget;
+        more->setObjectName(QStringLiteral("heldAssetMore"));
+        auto *ml = new QGridLayout(more);
+        ml->setContentsMargins(0, 6, 0, 0);
+        const double value = decimal(a.value(QStringLiteral("asset_value")));
+        const QList<std::pair<QString, QString>> facts{
+            {QStringLiteral("Brand / model"), text(a.value(QStringLiteral("brand_model")))},
+            {QStringLiteral("Serial number"), text(a.value(QStringLiteral("serial_number")))},
+            {QStringLiteral("Condition"), assetLabel(text(a.value(QStringLiteral("condition"))))},
+            {QStringLiteral("Value"), value > 0 ? payroll_common::payrollInr(value) : QString()},
+            {QStringLiteral("Warranty until"), assetDate(a.value(QStringLiteral("warranty_expiry")))},
+            {QStringLiteral("Department"), text(a.value(QStringLiteral("department_name")))}};
+        for (int i = 0; i < facts.size(); ++i)
+            ml->addWidget(new MsFact(facts.at(i).first, QJsonValue(facts.at(i).second)), i / 2, i % 2);
+        int nextRow = int(facts.size() + 1) / 2;
+        const QString notes = text(a.value(QStringLiteral("notes"))).trimmed();
+        if (!notes.isEmpty())
+            ml->addWidget(new MsFact(QStringLiteral("Notes"), QJsonValue(notes)), nextRow++, 0, 1, 2);
+        if (incidents > 0) {
+            ml->addWidget(queueGrey(QStringLiteral("WHAT HAS HAPPENED TO IT")), nextRow++, 0, 1, 2);
+            for (const QJsonValue &v : incidentList) {
+                const QJsonObject in = v.toObject();
+                const QString inv = text(in.value(QStringLiteral("investigation_status")));
+                auto *line = new QWidget;
+                auto *ll = new QHBoxLayout(line);
+                ll->setContentsMargins(0, 0, 0, 0);
+                auto *lt = new QLabel(QStringLiteral("<b>%1 · %2</b><br>%3")
+                                          .arg(assetLabel(text(in.value(QStringLiteral("incident_type")))).toHtmlEscaped(),
+                                               assetDate(in.value(QStringLiteral("incident_date"))).toHtmlEscaped(),
+                                               text(in.value(QStringLiteral("employee_explanation"))).trimmed().toHtmlEscaped()));
+                lt->setWordWrap(true);
+                ll->addWidget(lt, 1);
+                ll->addWidget(new WfPill(assetLabel(inv), inv == u"CLOSED" ? QColor(0xFF64748B) : QColor(0xFFB45309), {}, true));
+                ml->addWidget(line, nextRow++, 0, 1, 2);
+            }
+        }
+        more->hide();
+        rl->addWidget(more);
+        QObject::connect(expand, &QToolButton::toggled, more, [more, collapsedNote, expand](bool open) {
+            more->setVisible(open);
+            if (collapsedNote)
+                collapsedNote->setVisible(!open);
+            expand->setIcon(icons::icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), QColor(0xFF64748B), 20));
+        });
         col->addWidget(row);
     }
     const QList<QJsonObject> returned = queueObjects(record.value(QStringLiteral("returned")));
