@@ -8,6 +8,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/screens/asset_detail_screen.h"
@@ -140,6 +141,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_list->verticalScrollBar()->setSingleStep(24);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     m_list->setModel(m_model);
+    pull_to_refresh::attach(m_list, [this] { detach(load()); });
     m_delegate = new AssetCardDelegate(m_list);
     m_delegate->onOpen = [this](const QJsonObject &a) {
         detach(openForm(a.value(QStringLiteral("id")).toVariant().toLongLong()));

@@ -11,6 +11,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
@@ -254,6 +255,7 @@ void AssetPolicyScreen::rebuild()
             g->setRowStretch(int(shown.size() + columns - 1) / columns, 1);
         }
         scroll->setWidget(list);
+        pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
         col->addWidget(scroll, 1);
     }
     m_current = page;

@@ -12,6 +12,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_controls.h"
@@ -402,6 +403,7 @@ void AssetRequestQueueScreen::rebuild()
     ll->addStretch(1);
     scroll->setWidget(list);
     col->addWidget(scroll, 1);
+    pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
     m_current = page;
     m_body->addWidget(page);
     page->show();

@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_photos.h"
@@ -202,6 +203,7 @@ void MyAssetsScreen::rebuild()
         scroll->setFrameShape(QFrame::NoFrame);
         QWidget *content = m_tab == u"requests" ? requestsTab() : m_tab == u"policies" ? policiesTab() : assetsTab();
         scroll->setWidget(content);
+        pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
         col->addWidget(scroll, 1);
     }
     m_current = page;
