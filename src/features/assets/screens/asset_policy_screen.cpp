@@ -337,10 +337,10 @@ QWidget *AssetPolicyScreen::policyCard(const QJsonObject &p)
         open->setStyleSheet(QStringLiteral("QPushButton{color:#004B93;border:none;background:transparent;font-weight:600;}"));
         connect(open, &QPushButton::clicked, this, [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); });
         foot->addWidget(open);
+        foot->addStretch(1);
     } else {
-        foot->addWidget(policyGrey(QStringLiteral("Nothing attached for employees to open")));
+        foot->addWidget(policyGrey(QStringLiteral("Nothing attached for employees to open")), 1);
     }
-    foot->addStretch(1);
     if (m_canEdit) {
         auto *del = new QToolButton;
         del->setObjectName(QStringLiteral("policyDelete"));
