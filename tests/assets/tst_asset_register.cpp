@@ -109,9 +109,14 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(findChildWidget(screen, "assetAdd")->isVisible(), manage);
         QCOMPARE(findChildWidget(screen, "assetBulkUpload")->isVisible(), manage);
-        // Either way a returned asset offers its routing.
+        // Only an editor routes a returned asset; a reader's click opens nothing.
         clickRoute(screen, 0);
-        QVERIFY(routeSheet(screen));
+        if (manage) {
+            QVERIFY(routeSheet(screen));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("assetRouteSheet")));
+        }
     }
 
     void emptyRegisterOffersFirstStepsToEditors()
@@ -171,6 +176,7 @@ private slots:
         QVERIFY(asset_test::openWindow(m_fx));
         auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
         QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
         clickRoute(screen, 0);
         QWidget *sheet = routeSheet(screen);
         QVERIFY(sheet);
@@ -207,6 +213,7 @@ private slots:
         QVERIFY(asset_test::openWindow(m_fx));
         auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
         QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
         clickRoute(screen, 0);
         QWidget *sheet = routeSheet(screen);
         QVERIFY(sheet);
@@ -233,6 +240,7 @@ private slots:
         QVERIFY(asset_test::openWindow(m_fx));
         auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
         QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
         clickRoute(screen, 0);
         QWidget *sheet = routeSheet(screen);
         QVERIFY(sheet);

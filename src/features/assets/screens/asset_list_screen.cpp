@@ -325,6 +325,10 @@ void AssetListScreen::refresh()
     m_scaffold->setStats(stats);
 
     m_upload->setVisible(m_canManage);
+    if (m_delegate->canRoute != m_canManage) {
+        m_delegate->canRoute = m_canManage;
+        m_list->viewport()->update();
+    }
     m_add->setVisible(m_canManage);
     m_emptyActions->setVisible(m_canManage);
     m_reload->setEnabled(!m_loading);
@@ -410,6 +414,8 @@ QCoro::Task<> AssetListScreen::openForm(qint64 assetId)
 
 QCoro::Task<> AssetListScreen::bulkUpload()
 {
+    if (!m_canManage)
+        co_return;
     QPointer<AssetListScreen> self(this);
     auto showing = asset_import::showAssetImportDialog(this);
     const bool changed = co_await std::move(showing);
@@ -419,7 +425,7 @@ QCoro::Task<> AssetListScreen::bulkUpload()
 
 QCoro::Task<> AssetListScreen::route(QJsonObject asset)
 {
-    if (m_routing)
+    if (m_routing || !m_canManage)
         co_return;
     m_routing = true;
     QPointer<AssetListScreen> self(this);

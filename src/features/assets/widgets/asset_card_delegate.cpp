@@ -159,7 +159,8 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     chipFont.setPixelSize(11);
     p->setFont(chipFont);
     int x = left;
-    const int chipBottomLimit = status == u"RETURNED" ? routeButtonRect(card).top() - 10 : card.bottom() - 10;
+    const bool routable = status == u"RETURNED" && canRoute;
+    const int chipBottomLimit = routable ? routeButtonRect(card).top() - 10 : card.bottom() - 10;
     for (const auto &chip : asset_register::factChips(a, QDateTime::currentDateTime())) {
         const QColor c = chip.color.isValid() ? chip.color : QColor(0xFF475569);
         pill::Style cs;
@@ -181,7 +182,7 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         x = cr.right() + 8;
     }
 
-    if (status == u"RETURNED") {
+    if (routable) {
         const QColor violet(0xFF7C3AED);
         p->setPen(QPen(QColor(0xFFE3E9F2), 1));
         const QRect btn = routeButtonRect(card);
@@ -214,7 +215,7 @@ bool AssetCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const Q
     if (!card.contains(me->position().toPoint()))
         return false;
     const QJsonObject a = index.data(AssetListModel::RecordRole).toJsonObject();
-    if (text(a.value(QStringLiteral("status"))) == u"RETURNED"
+    if (canRoute && text(a.value(QStringLiteral("status"))) == u"RETURNED"
         && routeButtonRect(card).contains(me->position().toPoint())) {
         if (onRoute)
             onRoute(a);

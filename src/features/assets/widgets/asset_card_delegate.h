@@ -19,6 +19,8 @@ public:
 
     std::function<void(const QJsonObject &)> onOpen;
     std::function<void(const QJsonObject &)> onRoute;
+    // Only a user who may edit assets routes returned ones.
+    bool canRoute = false;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
