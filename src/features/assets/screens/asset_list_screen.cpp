@@ -253,12 +253,16 @@ QCoro::Task<> AssetListScreen::load()
     refresh();
     QList<QJsonObject> rows;
     QString error;
+    int skipped = 0;
     try {
         auto fetching = HrmsService::fetchAssets();
         const QJsonArray got = co_await std::move(fetching);
-        for (const QJsonValue &v : got)
+        for (const QJsonValue &v : got) {
             if (v.isObject())
                 rows.append(v.toObject());
+            else
+                ++skipped; // counted on the screen, never shown as a card
+        }
     } catch (const AppError &e) {
         error = AppError::userText(e.message());
     } catch (const std::exception &e) {
@@ -272,7 +276,7 @@ QCoro::Task<> AssetListScreen::load()
         m_state->fail(ticket, error);
     } else {
         m_model->setAssets(std::move(rows));
-        m_state->succeed(ticket, m_model->assets().size());
+        m_state->succeed(ticket, m_model->assets().size(), skipped);
     }
     refresh();
 }
