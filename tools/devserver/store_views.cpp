@@ -39,6 +39,7 @@
 #include "recruitment_views.h"
 #include "training_views.h"
 #include "reimbursement_views.h"
+#include "assets_views.h"
 #include "performance_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
@@ -1852,6 +1853,20 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lmsd_activity_summary"), lms_dashboards::activitySummary},
         {QStringLiteral("lmsd_activity_feed"), lms_dashboards::activityFeed},
         {QStringLiteral("lmsd_activity_export"), lms_dashboards::activityExport},
+        {QStringLiteral("assets_list"), assets::list},
+        {QStringLiteral("assets_detail"), assets::detail},
+        {QStringLiteral("assets_create"), assets::create},
+        {QStringLiteral("assets_update"), assets::update},
+        {QStringLiteral("assets_route"), assets::route},
+        {QStringLiteral("assets_incident_create"), assets::incidentCreate},
+        {QStringLiteral("assets_mine"), assets::mine},
+        {QStringLiteral("assets_request_create"), assets::requestCreate},
+        {QStringLiteral("assets_queue"), assets::queue},
+        {QStringLiteral("assets_decide"), assets::decide},
+        {QStringLiteral("assets_record"), assets::record},
+        {QStringLiteral("assets_policy_create"), assets::policyCreate},
+        {QStringLiteral("assets_import"), assets::importSheet},
+        {QStringLiteral("assets_assign_import"), assets::assignSheet},
     };
     return all;
 }

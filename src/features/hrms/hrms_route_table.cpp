@@ -16,6 +16,7 @@
 #include "features/payroll/payroll_routes.h"
 #include "features/tasks/tasks_routes.h"
 #include "features/reimbursement/screens/reimbursement_screen.h"
+#include "features/assets/screens/asset_list_screen.h"
 #include "features/performance/performance_routes.h"
 #include "features/recruitment/recruitment_routes.h"
 #include "features/training/training_routes.h"
@@ -166,6 +167,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerPerformanceRoutes(navigator);
     registerRecruitmentRoutes(navigator);
     registerTrainingRoutes(navigator);
+    registerAssetRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

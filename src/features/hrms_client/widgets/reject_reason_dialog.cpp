@@ -25,7 +25,7 @@ constexpr int kFieldLines = 3;
 } // namespace
 
 RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subtitle,
-                                       QWidget *parent)
+                                       QWidget *parent, const QString &note)
     : GuardedDialog<QDialog>(parent)
 {
     setObjectName(QStringLiteral("rejectReasonDialog"));
@@ -80,7 +80,7 @@ RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subt
     under->addWidget(m_counter);
     column->addLayout(under);
     column->addWidget(
-        label(QStringLiteral("The employee will see this on their leave screen."), 11.5, slate));
+        label(note, 11.5, slate));
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         limitLength();
@@ -137,9 +137,9 @@ void RejectReasonDialog::submit()
 namespace reject_reason_dialog {
 
 QCoro::Task<std::optional<QString>> showRejectReasonDialog(QWidget *context, QString title,
-                                                           QString subtitle)
+                                                           QString subtitle, QString note)
 {
-    QPointer<RejectReasonDialog> dialog = new RejectReasonDialog(title, subtitle, context);
+    QPointer<RejectReasonDialog> dialog = new RejectReasonDialog(title, subtitle, context, note);
     const int result = co_await workforce_ui::wfShowDialog(dialog, context);
     if (dialog)
         dialog->deleteLater();

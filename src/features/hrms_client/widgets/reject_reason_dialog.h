@@ -20,7 +20,10 @@ class RejectReasonDialog : public GuardedDialog<QDialog>
 public:
     static constexpr int kMaxLength = 255;
 
-    RejectReasonDialog(const QString &title, const QString &subtitle, QWidget *parent = nullptr);
+    // note: the line under the field, telling where the reason is read.
+    RejectReasonDialog(const QString &title, const QString &subtitle, QWidget *parent = nullptr,
+                       const QString &note = defaultNote());
+    static QString defaultNote() { return QStringLiteral("The employee will see this on their leave screen."); }
 
     QString reason() const { return m_reason; }
     QString errorText() const;
@@ -40,6 +43,6 @@ namespace reject_reason_dialog {
 
 QCoro::Task<std::optional<QString>>
 showRejectReasonDialog(QWidget *context, QString title = QStringLiteral("Reject leave"),
-                       QString subtitle = {});
+                       QString subtitle = {}, QString note = RejectReasonDialog::defaultNote());
 
 } // namespace reject_reason_dialog

@@ -1,0 +1,131 @@
+// Times the asset register with a large register: bench_assets [assets] [rounds]
+// Generates asset records as the server writes them, then through the register's real pieces
+// (its list model, card delegate and list view, figures and filter counts) measures showing
+// them, a typed search's keystrokes, a status chip and the figures of the header. Each measure
+// is taken in several rounds; the median and the worst are shown.
+
+#include "core/theme/app_theme.h"
+#include "features/assets/models/asset_common.h"
+#include "features/assets/models/asset_list_model.h"
+#include "features/assets/models/asset_register.h"
+#include "features/assets/widgets/asset_card_delegate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListView>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QList<QJsonObject> assets(int count)
+{
+    const char *const people[] = {"Asha Rao", "Neha Gupta", "Rahul Verma", "Meera Iyer", ""};
+    const QStringList &statuses = asset_common::statusCodes();
+    const QStringList &categories = asset_common::categoryCodes();
+    QList<QJsonObject> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString status = statuses.at(i % statuses.size());
+        QJsonObject a{{"id", i + 1},
+                      {"asset_tag", QStringLiteral("AT-%1").arg(i, 6, 10, QLatin1Char('0'))},
+                      {"name", QStringLiteral("Asset %1").arg(i)},
+                      {"category", categories.at(i % categories.size())},
+                      {"status", status},
+                      {"brand_model", QStringLiteral("Model %1").arg(i % 40)},
+                      {"serial_number", QStringLiteral("SN%1").arg(i * 7919)},
+                      {"asset_value", QString::number(1000 + (i % 900) * 75.5, 'f', 2)},
+                      {"condition", i % 4 ? "GOOD" : "DAMAGED"},
+                      {"warranty_expiry", QStringLiteral("2026-%1-10").arg(1 + i % 12, 2, 10, QLatin1Char('0'))},
+                      {"photos", i % 6 ? QJsonArray{QJsonObject{{"id", 1}, {"image", "/media/a.jpg"}}} : QJsonArray{}}};
+        if (status == u"ASSIGNED") {
+            a.insert("assigned_to_name", people[i % 5]);
+            a.insert("assigned_to_code", QStringLiteral("NV-%1").arg(i % 400));
+            a.insert("issue_date", "2025-04-01");
+        }
+        if (status == u"RETURNED")
+            a.insert("returned_by_name", people[(i + 1) % 5]);
+        out << a;
+    }
+    return out;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+double worst(const QList<double> &v)
+{
+    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const QList<QJsonObject> data = assets(count);
+
+    QList<double> show, figures, keystroke, keyWorst, chip;
+    for (int r = 0; r < rounds; ++r) {
+        AssetListModel model;
+        QListView view;
+        view.setViewMode(QListView::IconMode);
+        view.setMovement(QListView::Static);
+        view.setResizeMode(QListView::Adjust);
+        view.setUniformItemSizes(true);
+        view.setWrapping(true);
+        view.setItemDelegate(new AssetCardDelegate(&view));
+        view.setModel(&model);
+        view.resize(1400, 800);
+        view.setGridSize(QSize(1400 / 3, AssetCardDelegate::kCardHeight + AssetCardDelegate::kGap));
+        view.show();
+        QApplication::processEvents();
+
+        QElapsedTimer t;
+        t.start();
+        model.setAssets(data);
+        view.viewport()->repaint();
+        show << t.nsecsElapsed() / 1e6;
+
+        // The header figures and the chip counts, as each refresh of the screen reads them.
+        t.restart();
+        const auto f = model.figures();
+        int counted = 0;
+        for (const QString &s : asset_common::statusCodes())
+            counted += model.count(s);
+        figures << t.nsecsElapsed() / 1e6;
+        if (counted != f.total)
+            std::printf("counts disagree\n");
+
+        const QString typed = QStringLiteral("meera");
+        QList<double> keys;
+        for (int n = 1; n <= typed.size(); ++n) {
+            t.restart();
+            model.setFilter(QStringLiteral("ALL"), typed.left(n));
+            view.viewport()->repaint();
+            keys << t.nsecsElapsed() / 1e6;
+        }
+        keystroke << median(keys);
+        keyWorst << worst(keys);
+
+        t.restart();
+        model.setFilter(QStringLiteral("RETURNED"), QString());
+        view.viewport()->repaint();
+        chip << t.nsecsElapsed() / 1e6;
+    }
+    std::printf("asset register, %d assets, %d rounds (median / worst, ms)\n", count, rounds);
+    std::printf("  load + show cards     %8.1f / %8.1f\n", median(show), worst(show));
+    std::printf("  figures + chip counts  %8.1f / %8.1f\n", median(figures), worst(figures));
+    std::printf("  search keystroke       %8.1f / %8.1f\n", median(keystroke), worst(keyWorst));
+    std::printf("  status chip            %8.1f / %8.1f\n", median(chip), worst(chip));
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The asset vocabulary: labels made from the codes, icons and tints of categories and
+// statuses, and the date texts of the asset screens.
+
+#include <QColor>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace asset_common {
+
+// Category codes in the order every category list shows them.
+const QStringList &categoryCodes();
+// Status codes in the order every status list shows them.
+const QStringList &statusCodes();
+// NEW, GOOD, FAIR, DAMAGED.
+const QStringList &conditionCodes();
+
+// "UNDER_REPAIR" -> "Under Repair"; the first letter of a piece is kept as it is.
+QString assetLabel(const QString &code);
+// The fixed labels of NEW, RETURN and REPAIR; any other code by assetLabel.
+QString assetRequestTypeLabel(const QString &code);
+
+QString assetCategoryIcon(const QString &code);
+QString assetStatusIcon(const QString &code);
+// The one status tint table of every asset screen.
+QColor assetStatusTint(const QString &code);
+
+// True only when the record's photos is a list and it is empty.
+bool assetHasNoPhoto(const QJsonObject &asset);
+// The date part (before "T") as "d MMM yyyy"; an unreadable part unchanged; none gives "".
+QString assetDate(const QJsonValue &value);
+// Whole days from the moment to now (UTC), truncated; none when unreadable.
+std::optional<int> assetWaitingDays(const QJsonValue &value);
+
+// A record value as text: none and null give "", numbers their digits.
+QString text(const QJsonValue &value);
+// A value read as a decimal (number or numeric text); 0 when unreadable.
+double decimal(const QJsonValue &value);
+
+} // namespace asset_common

@@ -1,0 +1,554 @@
+#include "features/assets/screens/my_assets_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/screen_openers.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "features/assets/models/asset_common.h"
+#include "features/assets/models/asset_requests.h"
+#include "features/assets/widgets/asset_photos.h"
+#include "features/assets/widgets/asset_request_sheet.h"
+#include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/asset_icon_tile.h"
+#include "features/hrms_client/widgets/hrms_document_ui.h"
+#include "features/hrms_client/widgets/my_space_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace asset_common;
+
+namespace {
+
+QList<QJsonObject> mineObjects(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &x : v.toArray())
+        if (x.isObject())
+            out.append(x.toObject());
+    return out;
+}
+
+QLabel *mineGrey(const QString &t)
+{
+    auto *l = new QLabel(t);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
+    return l;
+}
+
+QWidget *mineCardFrame(const QString &name, const QColor &accent, QVBoxLayout **col)
+{
+    auto *card = new QWidget;
+    card->setObjectName(name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#%1{background:white;border:1px solid #E3E9F2;border-left:4px solid %2;border-radius:14px;}")
+                            .arg(name, accent.name()));
+    *col = new QVBoxLayout(card);
+    (*col)->setContentsMargins(14, 12, 14, 12);
+    (*col)->setSpacing(8);
+    return card;
+}
+
+QWidget *mineGrid(const QList<QWidget *> &cards, int width)
+{
+    const int columns = width >= 1380 ? 3 : width >= 920 ? 2 : 1;
+    auto *w = new QWidget;
+    auto *g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(10);
+    for (int i = 0; i < cards.size(); ++i)
+        g->addWidget(cards.at(i), i / columns, i % columns, Qt::AlignTop);
+    for (int c = 0; c < columns; ++c)
+        g->setColumnStretch(c, 1);
+    return w;
+}
+
+} // namespace
+
+MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("myAssetsScreen"));
+    auto *body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    m_reload->setObjectName(QStringLiteral("myAssetsReload"));
+    m_reload->setToolTip(QStringLiteral("Reload"));
+    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    WorkforceScaffold::Options o;
+    o.title = QStringLiteral("My Assets");
+    o.subtitle = QStringLiteral("What the company has issued you, and what you have asked for");
+    o.body = body;
+    o.actions = {m_reload};
+    m_scaffold = new WorkforceScaffold(o, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+    rebuild();
+    QTimer::singleShot(0, this, [this] { detach(load()); });
+    screen_openers::declare(this, QStringLiteral("requests tab"), [this] { selectTab(QStringLiteral("requests")); });
+    screen_openers::declare(this, QStringLiteral("policies tab"), [this] { selectTab(QStringLiteral("policies")); });
+    screen_openers::declare(this, QStringLiteral("request sheet"),
+                            [this] { detach(raise(QStringLiteral("NEW"), std::nullopt)); });
+}
+
+void MyAssetsScreen::selectTab(const QString &key)
+{
+    m_tab = key;
+    rebuild();
+}
+
+QCoro::Task<> MyAssetsScreen::load()
+{
+    QPointer<MyAssetsScreen> self(this);
+    const int generation = ++m_generation;
+    m_loading = true;
+    rebuild();
+    // Both asked for at once; each answer stands on its own.
+    auto policiesTask = HrmsService::fetchAssetPolicies();
+    auto ownTask = HrmsService::fetchMyAssetRequests();
+    QString policyError;
+    QList<QJsonObject> policies;
+    try {
+        const QJsonArray got = co_await std::move(policiesTask);
+        policies = mineObjects(got);
+    } catch (const AppError &e) {
+        policyError = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        policyError = AppError::userText(QString::fromUtf8(e.what()));
+    }
+    QString ownError;
+    bool noRecord = false;
+    QJsonObject own;
+    try {
+        const QJsonObject got = co_await std::move(ownTask);
+        own = got;
+    } catch (const AppError &e) {
+        noRecord = e.status() == 404;
+        ownError = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        ownError = AppError::userText(QString::fromUtf8(e.what()));
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_policyError = policyError;
+    if (policyError.isEmpty())
+        m_policies = policies;
+    m_ownError = ownError;
+    m_noRecord = noRecord;
+    if (ownError.isEmpty()) {
+        m_assets = mineObjects(own.value(QStringLiteral("assets")));
+        m_requests = mineObjects(own.value(QStringLiteral("requests")));
+    } else if (noRecord) {
+        m_assets.clear();
+        m_requests.clear();
+    }
+    m_loading = false;
+    rebuild();
+}
+
+void MyAssetsScreen::rebuild()
+{
+    m_reload->setEnabled(!m_loading);
+    QList<WfStat> stats;
+    if (!m_loading) {
+        const int n = int(m_assets.size());
+        stats.append({QString::number(n), n == 1 ? QStringLiteral("asset held") : QStringLiteral("assets held"), {}});
+        const int pending = asset_requests::pendingCount(m_requests);
+        if (pending > 0)
+            stats.append({QString::number(pending), QStringLiteral("awaiting HR"), QColor(0xFFFFD9A8)});
+        const int p = int(m_policies.size());
+        stats.append({QString::number(p), p == 1 ? QStringLiteral("policy") : QStringLiteral("policies"), {}});
+    }
+    m_scaffold->setStats(stats);
+    delete m_current;
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(12);
+    if (m_loading) {
+        col->addWidget(new WfSkeletonList(4, 120));
+    } else {
+        const int width = qMax(320, this->width() - 32);
+        auto *tabs = new WfTabs({{QStringLiteral("assets"), width < 480 ? QStringLiteral("Assets") : QStringLiteral("My assets"),
+                                  QStringLiteral("devices"), {}, int(m_assets.size())},
+                                 {QStringLiteral("requests"), QStringLiteral("Requests"), QStringLiteral("inbox"), {},
+                                  int(m_requests.size())},
+                                 {QStringLiteral("policies"), QStringLiteral("Policies"), QStringLiteral("policy"), {},
+                                  int(m_policies.size())}},
+                                m_tab, [this](const QString &k) {
+                                    QTimer::singleShot(0, this, [this, k] { selectTab(k); });
+                                });
+        tabs->setObjectName(QStringLiteral("myAssetsTabs"));
+        col->addWidget(tabs);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        QWidget *content = m_tab == u"requests" ? requestsTab() : m_tab == u"policies" ? policiesTab() : assetsTab();
+        scroll->setWidget(content);
+        pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
+        col->addWidget(scroll, 1);
+    }
+    m_current = page;
+    m_body->addWidget(page);
+    page->show();
+}
+
+QWidget *MyAssetsScreen::ownProblem(const QString &tail)
+{
+    if (m_noRecord) {
+        return new WfEmpty(QStringLiteral("person_off"), QStringLiteral("No employee record"),
+                           (m_ownError.isEmpty() ? QStringLiteral("No employee profile found for your account.") : m_ownError)
+                               + tail,
+                           nullptr, QColor(0xFFB45309));
+    }
+    return new WfError(m_ownError, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
+}
+
+QWidget *MyAssetsScreen::assetsTab()
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    if (m_assets.isEmpty() && !m_ownError.isEmpty()) {
+        col->addWidget(ownProblem(QStringLiteral(" Ask HR to set up your employee record — assets are issued against it.")));
+    } else if (m_assets.isEmpty()) {
+        auto *ask = new QPushButton(QStringLiteral("Ask for an asset"));
+        ask->setObjectName(QStringLiteral("myAssetsAsk"));
+        connect(ask, &QPushButton::clicked, this, [this] { detach(raise(QStringLiteral("NEW"), std::nullopt)); });
+        col->addWidget(new WfEmpty(QStringLiteral("devices"), QStringLiteral("Nothing is assigned to you"),
+                                   QStringLiteral("Need a laptop, a phone or anything else for work? Ask HR and they'll decide on it from their queue."),
+                                   ask));
+    } else {
+        QList<QWidget *> cards;
+        for (const QJsonObject &a : m_assets)
+            cards.append(assetCard(a));
+        col->addWidget(mineGrid(cards, width() - 32));
+        col->addWidget(new WfNote(QStringLiteral("Returning something or reporting it broken goes to HR as a request. The register only changes once they approve it."),
+                                  WfTone::Info));
+    }
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *MyAssetsScreen::assetCard(const QJsonObject &a)
+{
+    const QString status = text(a.value(QStringLiteral("status")));
+    const QColor tint = assetStatusTint(status);
+    QVBoxLayout *col = nullptr;
+    QWidget *card = mineCardFrame(QStringLiteral("myAssetCard"), tint, &col);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new AssetIconTile(assetCategoryIcon(text(a.value(QStringLiteral("category")))), tint, 40));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    auto *name = new QLabel(text(a.value(QStringLiteral("name"))));
+    name->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
+    names->addWidget(name);
+    QStringList sub;
+    for (const QString &p : {text(a.value(QStringLiteral("asset_tag"))), assetLabel(text(a.value(QStringLiteral("category"))))})
+        if (!p.isEmpty())
+            sub << p;
+    names->addWidget(mineGrey(sub.join(QStringLiteral(" · "))));
+    head->addLayout(names, 1);
+    head->addWidget(new WfPill(assetLabel(status), tint, {}, true), 0, Qt::AlignTop);
+    col->addLayout(head);
+    const QDate w = QDate::fromString(text(a.value(QStringLiteral("warranty_expiry"))).left(10), Qt::ISODate);
+    const bool over = w.isValid() && QDateTime(w, QTime(0, 0)) < QDateTime::currentDateTime();
+    const auto fact = [](const QString &label, const QString &value, const QColor &c = {}) {
+        return new MsFact(label, QJsonValue(value), {}, QStringLiteral("—"), c);
+    };
+    auto *facts = new QGridLayout;
+    facts->setSpacing(8);
+    facts->addWidget(fact(QStringLiteral("Brand / model"), text(a.value(QStringLiteral("brand_model")))), 0, 0);
+    facts->addWidget(fact(QStringLiteral("Serial number"), text(a.value(QStringLiteral("serial_number")))), 0, 1);
+    facts->addWidget(fact(QStringLiteral("Issued on"), assetDate(a.value(QStringLiteral("issue_date")))), 1, 0);
+    facts->addWidget(fact(QStringLiteral("Condition"), assetLabel(text(a.value(QStringLiteral("condition"))))), 1, 1);
+    facts->addWidget(fact(QStringLiteral("Warranty until"), assetDate(a.value(QStringLiteral("warranty_expiry"))),
+                          over ? QColor(0xFFB45309) : QColor()),
+                     2, 0);
+    facts->addWidget(fact(QStringLiteral("Department"), text(a.value(QStringLiteral("department_name")))), 2, 1);
+    col->addLayout(facts);
+    const QJsonArray photos = a.value(QStringLiteral("photos")).toArray();
+    if (!photos.isEmpty())
+        col->addWidget(new AssetPhotoStrip(photos));
+    if (status == u"UNDER_REPAIR") {
+        const QString vendor = text(a.value(QStringLiteral("repair_vendor"))).trimmed();
+        const QString back = text(a.value(QStringLiteral("repair_expected_return")));
+        col->addWidget(new WfNote(QStringLiteral("With ") + (vendor.isEmpty() ? QStringLiteral("a repair vendor") : vendor)
+                                      + QStringLiteral(" for repair")
+                                      + (back.isEmpty() ? QStringLiteral(".")
+                                                        : QStringLiteral(" — expected back ") + assetDate(QJsonValue(back)) + QStringLiteral(".")),
+                                  WfTone::Warn, QStringLiteral("build")));
+    }
+    const QJsonValue id = a.value(QStringLiteral("id"));
+    const qint64 assetId = id.toVariant().toLongLong();
+    auto *buttons = new QHBoxLayout;
+    const auto action = [&](const QString &kind, const QString &label, const QString &pendingLabel, const QString &icon,
+                            const QString &name) {
+        const bool pending = asset_requests::pendingOn(m_requests, id, kind);
+        auto *b = new QPushButton(pending ? pendingLabel : label);
+        b->setObjectName(name);
+        b->setIcon(icons::icon(pending ? QStringLiteral("hourglass_empty") : icon, QColor(0xFF004B93), 16));
+        b->setEnabled(!pending);
+        b->setMinimumHeight(34);
+        b->setStyleSheet(QStringLiteral("QPushButton{background:white;color:#004B93;border:1px solid #C9D8EA;border-radius:9px;}"
+                                        "QPushButton:disabled{color:#94A3B8;border-color:#E3E9F2;}"));
+        connect(b, &QPushButton::clicked, this, [this, kind, assetId] { detach(raise(kind, assetId)); });
+        buttons->addWidget(b);
+    };
+    action(QStringLiteral("RETURN"), QStringLiteral("Return"), QStringLiteral("Return pending"),
+           QStringLiteral("assignment_return"), QStringLiteral("myAssetReturn"));
+    action(QStringLiteral("REPAIR"), QStringLiteral("Not working"), QStringLiteral("Repair pending"), QStringLiteral("build"),
+           QStringLiteral("myAssetRepair"));
+    col->addLayout(buttons);
+    return card;
+}
+
+QWidget *MyAssetsScreen::requestsTab()
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    if (!m_ownError.isEmpty()) {
+        col->addWidget(ownProblem(QStringLiteral(" Requests are raised against it.")));
+        col->addStretch(1);
+        return w;
+    }
+    const int width = this->width() - 32;
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(10);
+    const auto actionCard = [&](const QString &kind, const QString &title, const QString &subtitle, const QString &icon) {
+        const bool grey = kind != u"NEW" && m_assets.isEmpty();
+        const QColor c = grey ? QColor(0xFF94A3B8) : QColor(0xFF004B93);
+        auto *b = new QPushButton;
+        b->setObjectName(QStringLiteral("myAssetsAction_") + kind);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(width >= 640 ? 64 : 76);
+        auto *l = new QHBoxLayout(b);
+        l->setContentsMargins(12, 8, 12, 8);
+        auto *tile = new AssetIconTile(icon, c, 36);
+        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(tile);
+        auto *t = new QLabel(width >= 640 ? QStringLiteral("<b>%1</b><br><span style='color:#64748B'>%2</span>").arg(title, subtitle)
+                                          : QStringLiteral("<b>%1</b>").arg(title));
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+        t->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(grey ? QStringLiteral("#94A3B8") : QStringLiteral("#0F172A")));
+        l->addWidget(t, 1);
+        b->setStyleSheet(QStringLiteral("QPushButton{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
+        connect(b, &QPushButton::clicked, this, [this, kind, grey] {
+            if (grey) {
+                workforce_ui::wfSnack(this, QStringLiteral("You have no assets assigned. Use “Ask for an asset” first."), true);
+                return;
+            }
+            detach(raise(kind, std::nullopt));
+        });
+        bar->addWidget(b, 1);
+    };
+    actionCard(QStringLiteral("NEW"), QStringLiteral("Ask for an asset"), QStringLiteral("Something you need for work"),
+               QStringLiteral("add_shopping_cart"));
+    actionCard(QStringLiteral("RETURN"), QStringLiteral("Return an asset"), QStringLiteral("Hand back what you hold"),
+               QStringLiteral("assignment_return"));
+    actionCard(QStringLiteral("REPAIR"), QStringLiteral("Report a fault"), QStringLiteral("It has stopped working"),
+               QStringLiteral("build"));
+    col->addLayout(bar);
+    const int pending = asset_requests::pendingCount(m_requests);
+    auto *label = new QLabel(QStringLiteral("WHAT YOU HAVE RAISED  %1").arg(m_requests.size()));
+    label->setStyleSheet(QStringLiteral("color:#475569;font-weight:700;font-size:12px;"));
+    col->addWidget(label);
+    if (pending > 0)
+        col->addWidget(mineGrey(QStringLiteral("%1 still with HR").arg(pending)));
+    if (m_requests.isEmpty()) {
+        col->addWidget(new WfNote(QStringLiteral("You haven't raised anything yet. Use one of the three options above — HR sees it in their queue straight away."),
+                                  WfTone::Info));
+    } else {
+        QList<QWidget *> cards;
+        for (const QJsonObject &r : asset_requests::sorted(m_requests))
+            cards.append(requestCard(r));
+        col->addWidget(mineGrid(cards, width));
+    }
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
+{
+    const QString status = text(r.value(QStringLiteral("status")));
+    const QString kind = text(r.value(QStringLiteral("request_type")));
+    const QColor tint = asset_requests::statusTint(status);
+    QVBoxLayout *col = nullptr;
+    QWidget *card = mineCardFrame(QStringLiteral("myRequestCard"), tint, &col);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new AssetIconTile(asset_requests::typeIcon(kind), tint, 36));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    auto *t = new QLabel(assetRequestTypeLabel(kind));
+    t->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
+    names->addWidget(t);
+    const QString subject = asset_requests::subject(r);
+    if (!subject.isEmpty())
+        names->addWidget(mineGrey(subject));
+    head->addLayout(names, 1);
+    head->addWidget(new WfPill(status == u"PENDING" ? QStringLiteral("With HR") : assetLabel(status), tint, {}, true), 0,
+                    Qt::AlignTop);
+    col->addLayout(head);
+    const QString reason = text(r.value(QStringLiteral("reason"))).trimmed();
+    if (!reason.isEmpty()) {
+        auto *l = new QLabel(reason);
+        l->setWordWrap(true);
+        col->addWidget(l);
+    }
+    QWidget *note = asset_request::decisionNote(r);
+    if (note)
+        col->addWidget(note);
+    QStringList foot;
+    const QString raised = date_utils::formatIst(r.value(QStringLiteral("applied_on")), QStringLiteral("d MMM y"));
+    if (!raised.isEmpty())
+        foot << QStringLiteral("Raised ") + raised;
+    const QString decided = date_utils::formatIst(r.value(QStringLiteral("decided_on")), QStringLiteral("d MMM y"));
+    if (!note && !decided.isEmpty())
+        foot << QStringLiteral("decided ") + decided;
+    auto *footer = new QHBoxLayout;
+    auto *ft = mineGrey(foot.join(QStringLiteral(" · ")));
+    ft->setObjectName(QStringLiteral("myRequestFooter"));
+    footer->addWidget(ft, 1);
+    if (status == u"PENDING") {
+        auto *w = new QPushButton(QStringLiteral("Withdraw"));
+        w->setObjectName(QStringLiteral("myRequestWithdraw"));
+        w->setIcon(icons::icon(QStringLiteral("undo"), QColor(0xFFDC2626), 16));
+        w->setStyleSheet(QStringLiteral("QPushButton{color:#DC2626;border:none;background:transparent;font-weight:600;}"));
+        connect(w, &QPushButton::clicked, this, [this, r] { detach(withdraw(r)); });
+        footer->addWidget(w);
+    }
+    col->addLayout(footer);
+    return card;
+}
+
+QWidget *MyAssetsScreen::policiesTab()
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    if (!m_policyError.isEmpty() && m_policies.isEmpty()) {
+        col->addWidget(new WfError(m_policyError, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); }));
+    } else if (m_policies.isEmpty()) {
+        col->addWidget(new WfEmpty(QStringLiteral("policy"), QStringLiteral("No policies published yet"),
+                                   QStringLiteral("When HR publishes the rules for company assets — who pays for a lost phone, when a laptop is replaced — they appear here.")));
+    } else {
+        QList<QWidget *> cards;
+        for (const QJsonObject &p : m_policies)
+            cards.append(policyCard(p));
+        col->addWidget(mineGrid(cards, width() - 32));
+    }
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
+{
+    QVBoxLayout *col = nullptr;
+    QWidget *card = mineCardFrame(QStringLiteral("myPolicyCard"), QColor(0xFF004B93), &col);
+    const bool hasDocument = !text(p.value(QStringLiteral("document"))).isEmpty();
+    auto *head = new QHBoxLayout;
+    head->addWidget(new AssetIconTile(QStringLiteral("policy"), QColor(0xFF004B93), 36));
+    auto *names = new QVBoxLayout;
+    auto *t = new QLabel(text(p.value(QStringLiteral("title"))));
+    t->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
+    names->addWidget(t);
+    const QString description = text(p.value(QStringLiteral("description"))).trimmed();
+    if (!description.isEmpty())
+        names->addWidget(mineGrey(description));
+    head->addLayout(names, 1);
+    if (hasDocument) {
+        auto *open = new QPushButton;
+        open->setObjectName(QStringLiteral("myPolicyOpen"));
+        open->setToolTip(QStringLiteral("Open"));
+        open->setIcon(icons::icon(QStringLiteral("open_in_new"), QColor(0xFF004B93), 18));
+        open->setFlat(true);
+        connect(open, &QPushButton::clicked, this, [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); });
+        head->addWidget(open, 0, Qt::AlignTop);
+    }
+    col->addLayout(head);
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QString version = text(p.value(QStringLiteral("version"))).trimmed();
+    if (!version.isEmpty())
+        flow->addWidget(new WfMetaChip(QStringLiteral("v") + version, QStringLiteral("tag")));
+    const QString effective = text(p.value(QStringLiteral("effective_date")));
+    if (!effective.isEmpty())
+        flow->addWidget(new WfMetaChip(QStringLiteral("Effective ") + assetDate(QJsonValue(effective)), QStringLiteral("event")));
+    if (!hasDocument)
+        flow->addWidget(new WfMetaChip(QStringLiteral("No document attached"), QStringLiteral("description")));
+    col->addWidget(chips);
+    return card;
+}
+
+QCoro::Task<> MyAssetsScreen::raise(QString kind, std::optional<qint64> assetId)
+{
+    QPointer<MyAssetsScreen> self(this);
+    auto showing = asset_request::showAssetRequestSheet(this, kind, m_assets, assetId);
+    const bool sent = co_await std::move(showing);
+    if (!self || !sent)
+        co_return;
+    workforce_ui::wfSnack(this, QStringLiteral("Sent to HR."));
+    co_await load();
+    if (self)
+        selectTab(QStringLiteral("requests"));
+}
+
+QCoro::Task<> MyAssetsScreen::withdraw(QJsonObject request)
+{
+    QPointer<MyAssetsScreen> self(this);
+    workforce_ui::ConfirmOptions o;
+    o.title = QStringLiteral("Withdraw this request?");
+    o.confirmLabel = QStringLiteral("Withdraw");
+    o.icon = QStringLiteral("undo");
+    o.tint = QColor(0xFFDC2626);
+    o.message = QStringLiteral("HR will no longer see \"") + assetRequestTypeLabel(text(request.value(QStringLiteral("request_type"))))
+                + QStringLiteral("\" in their queue. You can raise it again later.");
+    auto asking = workforce_ui::wfConfirm(this, o);
+    const bool yes = co_await std::move(asking);
+    if (!self || !yes)
+        co_return;
+    try {
+        auto cancelling = HrmsService::cancelAssetRequest(request.value(QStringLiteral("id")).toVariant().toLongLong());
+        co_await std::move(cancelling);
+    } catch (const AppError &e) {
+        if (self)
+            workforce_ui::wfSnack(self, AppError::userText(e.message()), true);
+        co_return;
+    } catch (const std::exception &e) {
+        if (self)
+            workforce_ui::wfSnack(self, AppError::userText(QString::fromUtf8(e.what())), true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    workforce_ui::wfSnack(this, QStringLiteral("Request withdrawn."));
+    co_await load();
+}
+
+void my_assets::registerRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(route(), [](const QVariantMap &) -> QWidget * { return new MyAssetsScreen; });
+}

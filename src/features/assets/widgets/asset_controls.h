@@ -1,0 +1,84 @@
+#pragma once
+
+// The form pieces of the asset screens: a titled section card, a two-up field row that stacks
+// when narrow, and a date field that is picked, never typed.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+// A white card with a tinted header band (icon box, title, subtitle, optional action) and the
+// children one under another.
+class AssetFormSection : public QWidget
+{
+    Q_OBJECT
+public:
+    AssetFormSection(const QString &icon, const QString &title, const QColor &tint,
+                     const QString &subtitle = {}, QWidget *action = nullptr,
+                     QWidget *parent = nullptr);
+    void addWidget(QWidget *child);
+    void setSubtitle(const QString &subtitle);
+    QString subtitle() const;
+
+private:
+    QLabel *m_subtitle = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};
+
+// Two fields side by side from 520 wide, else the first above the second.
+class AssetFieldRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kSideBySide = 520;
+    AssetFieldRow(QWidget *first, QWidget *second = nullptr, QWidget *parent = nullptr);
+    bool sideBySide() const { return m_side; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place(bool side);
+    QWidget *m_first;
+    QWidget *m_second;
+    bool m_side = false;
+    bool m_placed = false;
+};
+
+// A date shown as "d MMM yyyy" (or the placeholder); a press opens the date picker and a
+// clear button, when clearable and set, empties it. Values are "yyyy-MM-dd" or empty.
+class AssetDateField : public QWidget
+{
+    Q_OBJECT
+public:
+    AssetDateField(const QString &label, const QString &icon, const QString &placeholder,
+                   bool clearable, std::function<void(const QString &)> onChange,
+                   QWidget *parent = nullptr);
+    void setValue(const QString &value);
+    QString value() const { return m_value; }
+    QString shownText() const;
+    QToolButton *clearButton() const { return m_clear; }
+    // Opens the picker as a press does.
+    void pick();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void refresh();
+    QString m_value;
+    QString m_placeholder;
+    bool m_clearable;
+    std::function<void(const QString &)> m_onChange;
+    QLabel *m_text = nullptr;
+    QLabel *m_calendar = nullptr;
+    QToolButton *m_clear = nullptr;
+};
+
+// A labelled read-only value ("—" in grey when empty).
+QWidget *assetReadOnly(const QString &label, const QString &value, const QString &helper = {});

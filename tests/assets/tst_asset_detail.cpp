@@ -1,0 +1,336 @@
+#include "assets/asset_test_support.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
+#include "features/assets/widgets/asset_photos.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "core/widgets/perf_save_bar.h"
+#include "features/assets/screens/asset_detail_screen.h"
+#include "features/assets/screens/asset_incident_form.h"
+#include "features/assets/widgets/asset_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QDialog>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvane::test;
+using asset_test::api;
+using asset_test::asset;
+
+namespace {
+
+const QJsonArray kEmployees{
+    QJsonObject{{"id", 5}, {"full_name", "Ravi Kumar"}, {"department", 3}, {"department_name", "IT"}},
+    QJsonObject{{"id", 6}, {"full_name", "Asha Rao"}, {"department", 4}, {"department_name", "Sales"}},
+};
+
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QJsonArray photos(int n)
+{
+    QJsonArray out;
+    for (int i = 1; i <= n; ++i)
+        out.append(QJsonObject{{"id", 100 + i}, {"image", QStringLiteral("/media/assets/p%1.jpg").arg(i)}});
+    return out;
+}
+
+// A picked file with JPEG bytes of that size, written under dir.
+platform::PickedFile jpeg(const QTemporaryDir &dir, const QString &name, qint64 size, bool image = true)
+{
+    QByteArray data("GIF89a");
+    if (image) {
+        // A real JPEG, padded after its end marker to the size wanted.
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QBuffer buffer(&data);
+        data.clear();
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+    }
+    data.append(QByteArray(size - data.size(), 'x'));
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    f.close();
+    return {name, path, size, data};
+}
+
+} // namespace
+
+class TstAssetDetail : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { m_fx.close(); }
+
+    AssetDetailScreen *open(FakeBackend &backend, std::optional<qint64> id)
+    {
+        backend.on("GET", api("/employees/"), FakeBackend::json(200, kEmployees));
+        if (!asset_test::openWindow(m_fx))
+            return nullptr;
+        QVariantMap args;
+        if (id)
+            args.insert(asset_routes::argAssetId, *id);
+        auto *screen = m_fx.push<AssetDetailScreen>(asset_routes::detail(), args);
+        if (screen)
+            waitUntil([&] { return screen->saveBar()->isVisible() || !screen->canEdit(); }, 2000);
+        return screen;
+    }
+
+    void blockersInOrderAndStatusRules()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        auto *screen = open(*backend, std::nullopt);
+        QVERIFY(screen);
+        QCOMPARE(screen->saveBar()->note(), QStringLiteral("Give the asset a name to save it."));
+        QVERIFY(!screen->saveBar()->button()->isEnabled());
+        typeText(screen, QStringLiteral("assetNameField"), QStringLiteral("ThinkPad"));
+        QCOMPARE(screen->saveBar()->note(), QStringLiteral("Leave the asset ID blank and the register numbers it."));
+
+        screen->chooseStatus(QStringLiteral("ASSIGNED"));
+        QCOMPARE(screen->blocker(), QStringLiteral("Pick who the asset is assigned to."));
+        screen->chooseAssignee(5);
+        QCOMPARE(screen->form().department, std::optional<qint64>(3));
+        QVERIFY(waitForText(screen, QStringLiteral("IT")));
+        QCOMPARE(screen->blocker(), QStringLiteral("Add at least one photo — an asset can't be assigned without one."));
+        QVERIFY(showsText(screen, QStringLiteral("An asset can't be assigned without a photo. Add at least one to save this.")));
+
+        screen->chooseStatus(QStringLiteral("UNDER_REPAIR"));
+        QCOMPARE(screen->blocker(), QStringLiteral("Say who the asset was handed to for repair."));
+        QCOMPARE(screen->form().sentDate, todayText());
+        QVERIFY(!screen->form().assignee && !screen->form().department);
+        typeText(screen, QStringLiteral("assetVendorField"), QStringLiteral("FixIt"));
+        typeText(screen, QStringLiteral("assetCostField"), QStringLiteral("1200"));
+        QCOMPARE(screen->blocker(), QString());
+        // Back to repair from elsewhere empties the repair texts again.
+        screen->chooseStatus(QStringLiteral("IN_STOCK"));
+        screen->chooseStatus(QStringLiteral("UNDER_REPAIR"));
+        QCOMPARE(screen->form().vendor, QString());
+        QCOMPARE(screen->form().cost, QString());
+
+        screen->chooseStatus(QStringLiteral("RETURNED"));
+        QCOMPARE(screen->form().returnDate, todayText());
+        QCOMPARE(asset_form::offeredStatuses("IN_STOCK", "").contains("REPAIRED"), false);
+        QCOMPARE(asset_form::offeredStatuses("IN_STOCK", "UNDER_REPAIR").contains("REPAIRED"), true);
+    }
+
+    void amountsGoThroughTheMoneyHelper()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("POST", api("/assets/"), FakeBackend::json(201, QJsonObject{{"id", 9}}));
+        auto *screen = open(*backend, std::nullopt);
+        QVERIFY(screen);
+        typeText(screen, QStringLiteral("assetNameField"), QStringLiteral("Desk"));
+        typeText(screen, QStringLiteral("assetValueField"), QStringLiteral("12k"));
+        QVERIFY(waitForText(screen, QStringLiteral("Enter the amount in rupees, like 45000 or 45,000.50.")));
+        QVERIFY(!screen->saveBar()->button()->isEnabled());
+        detach(screen->save());
+        QTest::qWait(50);
+        QCOMPARE(backend->requests("POST", api("/assets/")).size(), 0);
+        auto *value = findChildWidget<QLineEdit>(screen, "assetValueField");
+        value->clear();
+        typeText(value, QStringLiteral("45,000"));
+        click(screen->saveBar()->button());
+        QVERIFY(backend->waitForRequests("POST", api("/assets/"), 1));
+        const QJsonObject body = backend->requests("POST", api("/assets/")).first().json().toObject();
+        QCOMPARE(body.value("asset_value").toString(), QStringLiteral("45000.00"));
+        QCOMPARE(body.value("repair_cost").toString(), QStringLiteral("0"));
+        QCOMPARE(body.value("assigned_to"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(body.value("return_date"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(body.value("category").toString(), QStringLiteral("OTHER"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Asset created")));
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/start")));
+    }
+
+    void photoLimitsAndMultipartSave()
+    {
+        QTemporaryDir dir;
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/3/"),
+                    FakeBackend::json(200, asset(3, "IN_STOCK", QJsonObject{{"photos", photos(9)}})));
+        backend->on("PUT", api("/assets/3/"), FakeBackend::json(200, QJsonObject{{"id", 3}}));
+        auto *screen = open(*backend, 3);
+        QVERIFY(screen);
+        QCOMPARE(screen->photoCount(), 9);
+        screen->takePhotos({jpeg(dir, "a.jpg", 1048576), jpeg(dir, "b.png", 100), jpeg(dir, "c.jpg", 100)});
+        QCOMPARE(screen->newPhotoCount(), 1);
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("An asset can carry 10 photos at most.")));
+        QVERIFY(!findChildWidget<AssetPhotoAddTile>(screen, "assetPhotoAdd")->isActive());
+
+        // Removing a stored one frees a place; one byte over 1 MB and a renamed non-image fail.
+        screen->dropSavedPhoto(screen->keptPhotos().first().toObject());
+        screen->takePhotos({jpeg(dir, "big.jpg", 1048577)});
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("“big.jpg” is larger than 1 MB.")));
+        screen->takePhotos({jpeg(dir, "fake.JPG", 50, false)});
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("“fake.JPG” is not a JPG, PNG or WEBP image.")));
+        QCOMPARE(screen->newPhotoCount(), 1);
+        fakeFileSelector().nextFiles = {jpeg(dir, "d.JPG", 2049)};
+        click(findChildWidget<QWidget>(screen, "assetPhotoAdd"));
+        QVERIFY(waitUntil([&] { return screen->newPhotoCount() == 2; }));
+        QVERIFY(fakeFileSelector().requests.last().readData);
+
+        click(screen->saveBar()->button());
+        QVERIFY(backend->waitForRequests("PUT", api("/assets/3/"), 1));
+        const RecordedRequest put = backend->requests("PUT", api("/assets/3/")).first();
+        int photoParts = 0;
+        for (const auto &p : put.parts)
+            if (p.name == u"photos")
+                ++photoParts;
+        QCOMPARE(photoParts, 2);
+        QVERIFY(put.part("remove_photos"));
+        QCOMPARE(put.part("remove_photos")->data, QByteArray("101"));
+        QCOMPARE(put.part("status")->data, QByteArray("IN_STOCK"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Asset updated")));
+    }
+
+    void repairDoneToStock()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/4/"),
+                    FakeBackend::json(200, asset(4, "UNDER_REPAIR", QJsonObject{{"repair_vendor", "FixIt"},
+                                                                                {"repair_sent_date", "2025-01-05"},
+                                                                                {"repair_cost", "0"}})));
+        backend->on("PUT", api("/assets/4/"), FakeBackend::json(200, QJsonObject{{"id", 4}}));
+        auto *screen = open(*backend, 4);
+        QVERIFY(screen);
+        click(screen, QStringLiteral("assetRepairDone"));
+        QDialog *dialog = waitForDialog(QStringLiteral("repairDoneDialog"));
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, QStringLiteral("Back from FixIt. Record the day and the bill, and say where it goes now.")));
+        auto *cost = findChildWidget<QLineEdit>(dialog, "repairDoneCost");
+        cost->setText(QStringLiteral("  850 "));
+        click(dialog, QStringLiteral("wfTab_IN_STOCK"));
+        click(qobject_cast<WfFormDialog *>(dialog)->submitButton());
+        QVERIFY(backend->waitForRequests("PUT", api("/assets/4/"), 1));
+        const QJsonObject body = backend->requests("PUT", api("/assets/4/")).first().json().toObject();
+        QCOMPARE(body.value("status").toString(), QStringLiteral("IN_STOCK"));
+        QCOMPARE(body.value("repair_returned_date").toString(), todayText());
+        QCOMPARE(body.value("repair_cost").toString(), QStringLiteral("850.00"));
+        QCOMPARE(body.value("repair_vendor").toString(), QStringLiteral("FixIt"));
+        for (const char *key : {"assigned_to", "department", "issue_date", "return_date"})
+            QCOMPARE(body.value(key), QJsonValue(QJsonValue::Null));
+    }
+
+    void readOnlyWithoutTheEditRight()
+    {
+        auto backend = asset_test::backendWith({QStringLiteral("hrms_assets_view")});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/8/"),
+                    FakeBackend::json(200, asset(8, "RETURNED", QJsonObject{{"returned_by_name", "Asha"},
+                                                                            {"incidents", QJsonArray{QJsonObject{
+                                                                                {"id", 1}, {"incident_type", "DAMAGE"},
+                                                                                {"incident_date", "2025-02-02"}}}}})));
+        auto *screen = open(*backend, 8);
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Handed back")));
+        QVERIFY(!screen->canEdit());
+        QVERIFY(!screen->saveBar()->isVisible());
+        QVERIFY(!findChildWidget(screen, "assetDelete")->isVisible());
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("assetRouteButton")));
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("assetLogIncident")));
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("assetIncidentDelete")));
+        QVERIFY(!findChildWidget<AssetPhotoAddTile>(screen, "assetPhotoAdd")->isActive());
+        QVERIFY(findChildWidget<QLineEdit>(screen, "assetNameField")->isReadOnly());
+        QVERIFY(showsText(screen, QStringLiteral("1 incident on record")));
+    }
+
+    void serverRefusalIsShown()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/2/"), FakeBackend::json(200, asset(2, "IN_STOCK")));
+        backend->on("PUT", api("/assets/2/"),
+                    FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission to perform this action."}}));
+        auto *screen = open(*backend, 2);
+        QVERIFY(screen);
+        click(screen->saveBar()->button());
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("You do not have permission to perform this action.")));
+        QVERIFY(!m_fx.snackText().contains(QStringLiteral("Exception")));
+        QVERIFY(screen->isVisible());
+        QVERIFY(screen->saveBar()->button()->isEnabled());
+    }
+
+    void reloadAfterRoutingKeepsEdits()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->onSequence("GET", api("/assets/5/"),
+                            {FakeBackend::json(200, asset(5, "RETURNED", QJsonObject{{"notes", "old"}})),
+                             FakeBackend::json(200, asset(5, "IN_STOCK", QJsonObject{{"notes", "old"}, {"condition", "FAIR"}}))});
+        backend->on("POST", api("/assets/5/route/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open(*backend, 5);
+        QVERIFY(screen);
+        auto *name = findChildWidget<QLineEdit>(screen, "assetNameField");
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" v2"));
+        click(screen, QStringLiteral("assetRouteButton"));
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = screen->findChild<QWidget *>(QStringLiteral("assetRouteSheet"))); }));
+        click(sheet, QStringLiteral("routeSubmit"));
+        QVERIFY(backend->waitForRequests("GET", api("/assets/5/"), 2));
+        QVERIFY(waitUntil([&] { return screen->form().status == u"IN_STOCK"; }));
+        QCOMPARE(screen->form().name, QStringLiteral("Asset 5 v2")); // the edit stays
+        QCOMPARE(screen->form().condition, QStringLiteral("FAIR")); // the server's change comes in
+    }
+
+    void failedFirstLoadShowsErrorPanel()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->onSequence("GET", api("/assets/6/"),
+                            {FakeBackend::json(500, QJsonObject{{"detail", "Down for a moment"}}),
+                             FakeBackend::json(200, asset(6, "LOST"))});
+        auto *screen = open(*backend, 6);
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Down for a moment")));
+        QVERIFY(!screen->saveBar()->isVisible());
+        emit findChildWidget<LoadedStateView>(screen, "assetDetailState")->retryRequested();
+        QVERIFY(waitUntil([&] { return screen->form().status == u"LOST"; }));
+    }
+
+    void incidentFormSendsItsBody()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("POST", api("/asset-incidents/"), FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *form = m_fx.push<AssetIncidentFormScreen>(asset_incident::route(),
+                                                        {{asset_incident::argAssetId, 12}, {asset_incident::argEmployees, QVariantList{}}});
+        QVERIFY(form);
+        QVERIFY(!form->saveBar()->button()->isEnabled());
+        QCOMPARE(form->saveBar()->note(), QStringLiteral("Say when it happened to save the incident."));
+        form->setDate(QStringLiteral("2025-03-01"));
+        typeText(form, QStringLiteral("incidentRecover"), QStringLiteral("1,500"));
+        click(form->saveBar()->button());
+        QVERIFY(backend->waitForRequests("POST", api("/asset-incidents/"), 1));
+        QCOMPARE(backend->requests("POST", api("/asset-incidents/")).first().json().toObject(),
+                 (QJsonObject{{"asset", 12}, {"incident_type", "DAMAGE"}, {"incident_date", "2025-03-01"},
+                              {"employee_explanation", ""}, {"investigation_status", "OPEN"}, {"damage_cost", "0"},
+                              {"recover_amount", "1500.00"}, {"company_decision", "PENDING"}, {"decision_notes", ""},
+                              {"payroll_deduction", false}, {"approved_by", QJsonValue::Null}}));
+    }
+
+private:
+    WindowFixture m_fx;
+};
+
+NORVANE_TEST(TstAssetDetail)
+#include "tst_asset_detail.moc"

@@ -1,0 +1,123 @@
+#include "assets/asset_test_support.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+
+#include "core/async.h"
+#include "features/assets/widgets/asset_import_dialog.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvane::test;
+using asset_test::api;
+using asset_test::asset;
+
+class TstAssetImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { m_fx.close(); }
+
+    void texts()
+    {
+        QCOMPARE(asset_import::sizeText(1), QStringLiteral("1 KB"));
+        QCOMPARE(asset_import::sizeText(2048), QStringLiteral("2 KB"));
+        QCOMPARE(asset_import::sizeText(2049), QStringLiteral("3 KB"));
+        QCOMPARE(asset_import::skippedTitle({{"asset_name", QJsonValue::Null}, {"asset_tag", " "}}), QStringLiteral("(no name)"));
+        QCOMPARE(asset_import::skippedTitle({{"asset_name", "Desk"}, {"asset_tag", "FN-1"}}), QStringLiteral("Desk · FN-1"));
+        QCOMPARE(asset_import::doneText(false, {{"created", 3}, {"total", 3}}),
+                 QStringLiteral("Every one of the 3 rows was registered."));
+        QCOMPARE(asset_import::doneText(false, {{"created", 1}, {"total", 1}}), QStringLiteral("The row was registered."));
+    }
+
+    void downloadTwiceThenRegisterAndReload()
+    {
+        QTemporaryDir dir;
+        QFile sheet(dir.filePath("filled.xlsx"));
+        sheet.open(QIODevice::WriteOnly);
+        sheet.write(QByteArray(2049, 'x'));
+        sheet.close();
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK")}));
+        backend->on("GET", api("/assets/import-template/"), FakeBackend::bytes(200, "PK-template"));
+        backend->on("POST", api("/assets/import/"),
+                    FakeBackend::json(200, QJsonObject{{"created", 3}, {"total", 3}, {"skipped_count", 0}}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        detach(screen->bulkUpload());
+        QDialog *dialog = waitForDialog(QStringLiteral("assetImportDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!findChildWidget<QPushButton>(dialog, "importUpload")->isEnabled());
+        click(dialog, QStringLiteral("importDownload"));
+        QVERIFY(waitForText(dialog, QStringLiteral("Template downloaded. Fill it in, then choose it below.")));
+        click(dialog, QStringLiteral("importDownload"));
+        QVERIFY(backend->waitForReplies("GET", api("/assets/import-template/"), 2));
+        const QDir downloads(fakeFileSaver().downloadsFolder());
+        QVERIFY(waitUntil([&] { return downloads.exists("asset_import_template (1).xlsx"); }));
+        QVERIFY(downloads.exists("asset_import_template.xlsx")); // the first is kept
+
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(sheet.fileName())};
+        click(dialog, QStringLiteral("importChoose"));
+        QVERIFY(waitForText(dialog, QStringLiteral("3 KB")));
+        QVERIFY(fakeFileSelector().requests.last().extensions == QStringList{"xlsx"});
+        click(dialog, QStringLiteral("importUpload"));
+        QVERIFY(waitForText(dialog, QStringLiteral("Every one of the 3 rows was registered.")));
+        QVERIFY(backend->requests("POST", api("/assets/import/")).first().part("file"));
+        click(dialog, QStringLiteral("importDone"));
+        QVERIFY(backend->waitForRequests("GET", api("/assets/"), 2)); // reloaded on true
+    }
+
+    void skippedRowsAndAnUploadThatCannotBeDismissed()
+    {
+        QTemporaryDir dir;
+        QFile sheet(dir.filePath("filled.xlsx"));
+        sheet.open(QIODevice::WriteOnly);
+        sheet.write("x");
+        sheet.close();
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("POST", api("/assets/import/"),
+                    FakeBackend::json(200, QJsonObject{{"created", 0}, {"total", 1}, {"skipped_count", 1},
+                                                       {"skipped_rows", QJsonArray{QJsonObject{{"row", 2}, {"reason", "Tag already on the register"}}}}}));
+        backend->hold("POST", api("/assets/import/"));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        bool answered = false, answer = true;
+        detach([](AssetListScreen *s, bool *answered, bool *answer) -> QCoro::Task<> {
+            auto showing = asset_import::showAssetImportDialog(s);
+            *answer = co_await std::move(showing);
+            *answered = true;
+        }(screen, &answered, &answer));
+        QDialog *dialog = waitForDialog(QStringLiteral("assetImportDialog"));
+        QVERIFY(dialog);
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(sheet.fileName())};
+        click(dialog, QStringLiteral("importChoose"));
+        QVERIFY(waitUntil([&] { return findChildWidget<QPushButton>(dialog, "importUpload")->isEnabled(); }));
+        click(dialog, QStringLiteral("importUpload"));
+        QVERIFY(backend->waitForHeld("POST", api("/assets/import/"), 1));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        backend->release("POST", api("/assets/import/"));
+        QVERIFY(waitForText(dialog, QStringLiteral("(no name)")));
+        QVERIFY(showsText(dialog, QStringLiteral("Tag already on the register")));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return answered; }));
+        QVERIFY(!answer); // nothing registered
+    }
+
+private:
+    WindowFixture m_fx;
+};
+
+NORVANE_TEST(TstAssetImport)
+#include "tst_asset_import.moc"

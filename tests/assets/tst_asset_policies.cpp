@@ -1,0 +1,97 @@
+#include "assets/asset_test_support.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+
+#include "core/async.h"
+#include "core/widgets/perf_save_bar.h"
+#include "features/assets/screens/asset_policy_screen.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using asset_test::api;
+
+class TstAssetPolicies : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { m_fx.close(); }
+
+    void listFiguresSearchAndRights_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("editor") << QStringList{asset_test::kEdit} << true;
+        QTest::newRow("reader") << QStringList{} << false;
+    }
+    void listFiguresSearchAndRights()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, edit);
+        auto backend = asset_test::backendWith(permissions);
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        backend->on("GET", api("/asset-policies/"),
+                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", "Laptop usage policy"}, {"document", "  "},
+                                                                  {"effective_date", tomorrow}},
+                                                      QJsonObject{{"id", 2}, {"title", "Phones"}, {"document", "/media/p.pdf"}}}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetPolicyScreen>(asset_policies::route());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canEdit() == edit; }));
+        QCOMPARE(screen->statTexts(), (QStringList{"2 policies", "1 without a document", "1 not yet in force"}));
+        QStringList pills;
+        QVERIFY(waitUntil([&] {
+            pills.clear();
+            for (auto *p : screen->findChildren<WfPill *>(QStringLiteral("policyPill")))
+                pills << p->text();
+            return pills.size() == 2;
+        }));
+        QCOMPARE(pills, (QStringList{"UPCOMING", "NO DATE"})); // pills show capitals
+        QVERIFY(showsText(screen, QStringLiteral("Nothing attached for employees to open")));
+        QCOMPARE(bool(screen->findChild<QWidget *>(QStringLiteral("policyDelete"))), edit);
+        QCOMPARE(findChildWidget(screen, "policyUpload")->isVisible(), edit);
+        screen->setSearch(QStringLiteral("LAPTOP"));
+        QCOMPARE(screen->visible().size(), 1);
+        screen->setSearch(QStringLiteral("fax"));
+        QVERIFY(waitForText(screen, QStringLiteral("No policy mentions “fax”.")));
+    }
+
+    void titleOnlyUploadAndARefusal()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->onSequence("POST", api("/asset-policies/"),
+                            {FakeBackend::bytes(500, "<html><body>Traceback ...</body></html>", "text/html"),
+                             FakeBackend::json(201, QJsonObject{{"id", 3}})});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *form = m_fx.push<PolicyUploadScreen>(asset_policies::uploadRoute());
+        QVERIFY(form);
+        QVERIFY(!form->saveBar()->button()->isEnabled());
+        QCOMPARE(form->saveBar()->note(), QStringLiteral("Give the policy a title to publish it."));
+        typeText(form, QStringLiteral("policyTitle"), QStringLiteral(" Laptop care "));
+        QCOMPARE(form->saveBar()->note(), QStringLiteral("No document attached — employees will see the title and description only."));
+        form->setEffective(QStringLiteral("2025-05-01"));
+        form->setEffective(QString()); // cleared again: not sent
+        click(form->saveBar()->button());
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Upload failed (500)")));
+        QVERIFY(!m_fx.snackText().contains(QStringLiteral("<html")));
+        click(form->saveBar()->button());
+        QVERIFY(backend->waitForRequests("POST", api("/asset-policies/"), 2));
+        const RecordedRequest sent = backend->requests("POST", api("/asset-policies/")).last();
+        QCOMPARE(sent.part("title")->data, QByteArray("Laptop care"));
+        QVERIFY(sent.part("description") && sent.part("description")->data.isEmpty());
+        QVERIFY(sent.part("version") && sent.part("version")->data.isEmpty());
+        QVERIFY(!sent.part("effective_date"));
+        QVERIFY(!sent.part("document"));
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/start")));
+    }
+
+private:
+    WindowFixture m_fx;
+};
+
+NORVANE_TEST(TstAssetPolicies)
+#include "tst_asset_policies.moc"

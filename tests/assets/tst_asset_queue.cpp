@@ -1,0 +1,175 @@
+#include "assets/asset_test_support.h"
+#include "support/norvane_test.h"
+
+#include "core/async.h"
+#include "features/assets/screens/asset_request_queue_screen.h"
+#include "features/hrms_client/widgets/reject_reason_dialog.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace norvane::test;
+using asset_test::api;
+using asset_test::asset;
+
+namespace {
+
+QJsonObject row(int id, const QString &kind, QJsonObject extra = {})
+{
+    QJsonObject r{{"id", id}, {"request_type", kind}, {"status", "PENDING"}, {"full_name", "Ravi Kumar"},
+                  {"applied_on", QDateTime::currentDateTimeUtc().addDays(-id).toString(Qt::ISODate)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        r.insert(it.key(), it.value());
+    return r;
+}
+
+} // namespace
+
+class TstAssetQueue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { m_fx.close(); }
+
+    AssetRequestQueueScreen *open(FakeBackend &backend, const QJsonArray &rows)
+    {
+        backend.on("GET", api("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        backend.on("GET", api("/asset-requests/queue/"), FakeBackend::json(200, rows));
+        if (!asset_test::openWindow(m_fx))
+            return nullptr;
+        auto *screen = m_fx.push<AssetRequestQueueScreen>(asset_queue::route());
+        if (screen)
+            backend.waitForReplies("GET", api("/employees/"), 1);
+        QTest::qWait(20);
+        return screen;
+    }
+
+    void statsOfThePendingQueue()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        auto *screen = open(*backend, {row(1, "NEW"), row(2, "NEW"), row(4, "NEW"), row(0, "REPAIR"), row(3, "REPAIR")});
+        QVERIFY(screen);
+        QCOMPARE(screen->statTexts(), (QStringList{"5 to decide", "3 asks", "2 repairs", "2 waiting 3+ days"}));
+        QCOMPARE(backend->requests("GET", api("/asset-requests/queue/")).first().query.queryItemValue("status"),
+                 QStringLiteral("PENDING"));
+        QCOMPARE(screen->rows().first().value("id").toInt(), 0); // newest first
+    }
+
+    void allocateAndApproveCarriesTheAsset()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->onHandler("GET", api("/assets/"), [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("status") == u"IN_STOCK")
+                return FakeBackend::json(200, QJsonArray{asset(14, "IN_STOCK", QJsonObject{{"asset_tag", "LT-014"}})});
+            return FakeBackend::json(200, QJsonArray{});
+        });
+        backend->on("POST", api("/asset-requests/1/decide/"),
+                    FakeBackend::json(200, QJsonObject{{"outcome", "Allocated LT-014"}}));
+        backend->hold("POST", api("/asset-requests/1/decide/"));
+        auto *screen = open(*backend, {row(1, "NEW", {{"category", "LAPTOP"}})});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("queueApprove"));
+        QDialog *dialog = waitForDialog(QStringLiteral("allocateDialog"));
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, QStringLiteral("Ravi Kumar asked for Laptop.")));
+        auto *list = findChildWidget<QListWidget>(dialog, "stockList");
+        list->setCurrentRow(0);
+        click(dialog, QStringLiteral("stockAllocate"));
+        QVERIFY(backend->waitForHeld("POST", api("/asset-requests/1/decide/"), 1));
+        // A second press while it runs sends nothing.
+        detach(screen->decide(screen->rows().first(), true));
+        QTest::qWait(50);
+        QVERIFY(!openDialog(QStringLiteral("allocateDialog")) || !openDialog(QStringLiteral("allocateDialog"))->isVisible());
+        backend->release("POST", api("/asset-requests/1/decide/"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Approved — Allocated LT-014")));
+        QCOMPARE(backend->requests("POST", api("/asset-requests/1/decide/")).size(), 1);
+        QCOMPARE(backend->requests("POST", api("/asset-requests/1/decide/")).first().json().toObject(),
+                 (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}, {"asset", 14}}));
+    }
+
+    void repairWithVendorAndReturnAtOnce()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("POST", api("/asset-requests/2/decide/"), FakeBackend::json(200, QJsonObject{}));
+        backend->on("POST", api("/asset-requests/3/decide/"), FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open(*backend, {row(2, "REPAIR", {{"asset_tag", "LT-2"}}), row(3, "RETURN")});
+        QVERIFY(screen);
+        detach(screen->decide(screen->rows().last(), true)); // RETURN: no dialog
+        QVERIFY(backend->waitForRequests("POST", api("/asset-requests/3/decide/"), 1));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Approved.")));
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QJsonObject repairRow;
+        for (const auto &r : screen->rows())
+            if (r.value("id").toInt() == 2)
+                repairRow = r;
+        detach(screen->decide(repairRow, true));
+        QDialog *dialog = waitForDialog(QStringLiteral("repairDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!findChildWidget<QPushButton>(dialog, "repairApprove")->isEnabled());
+        typeText(dialog, QStringLiteral("repairVendor"), QStringLiteral(" FixIt "));
+        click(dialog, QStringLiteral("repairApprove"));
+        QVERIFY(backend->waitForRequests("POST", api("/asset-requests/2/decide/"), 1));
+        QCOMPARE(backend->requests("POST", api("/asset-requests/2/decide/")).first().json().toObject(),
+                 (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}, {"repair_vendor", "FixIt"}, {"repair_contact", ""}}));
+    }
+
+    void rejectionSaysRejected()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("POST", api("/asset-requests/5/decide/"), FakeBackend::json(200, QJsonObject{{"outcome", "Request closed"}}));
+        auto *screen = open(*backend, {row(5, "NEW")});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("queueReject"));
+        QDialog *dialog = waitForDialog(QStringLiteral("rejectReasonDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!showsText(dialog, QStringLiteral("leave screen")));
+        QVERIFY(showsText(dialog, QStringLiteral("My Assets screen")));
+        qobject_cast<RejectReasonDialog *>(dialog)->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral(" No budget "));
+        qobject_cast<RejectReasonDialog *>(dialog)->submit();
+        QVERIFY(backend->waitForRequests("POST", api("/asset-requests/5/decide/"), 1));
+        QCOMPARE(backend->requests("POST", api("/asset-requests/5/decide/")).first().json().toObject(),
+                 (QJsonObject{{"decision", "REJECTED"}, {"remarks", "No budget"}}));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Rejected — Request closed")));
+        QVERIFY(!m_fx.snackText().startsWith(QStringLiteral("Approved")));
+        QCOMPARE(asset_queue::decisionSnack(false, {}), QStringLiteral("Rejected."));
+    }
+
+    void employeeModeCountsFromTheRecord()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/employees/7/asset-record/"),
+                    FakeBackend::json(200, QJsonObject{{"employee", QJsonObject{{"full_name", "Asha Rao"}}},
+                                                       {"summary", QJsonObject{{"held", 2}, {"pending", 1}, {"value", "125000.50"}}},
+                                                       {"assets", QJsonArray{QJsonObject{
+                                                           {"name", "ThinkPad"}, {"status", "UNDER_REPAIR"},
+                                                           {"incidents", QJsonArray{QJsonObject{{"incident_type", "DAMAGE"}},
+                                                                                    QJsonObject{{"incident_type", "LOSS"}}}}}}},
+                                                       {"requests", QJsonArray{row(1, "NEW"), row(2, "RETURN", {{"status", "APPROVED"}})}}}));
+        auto *screen = open(*backend, {});
+        QVERIFY(screen);
+        screen->setEmployee(7);
+        QVERIFY(waitUntil([&] { return !screen->isLoading() && screen->rows().size() == 1; }));
+        QCOMPARE(screen->statTexts(), (QStringList{"2 held now", "1 pending asks", "2 requests"}));
+        const int before = int(backend->requestCount());
+        screen->setStatusFilter(QStringLiteral("ALL"));
+        QCOMPARE(screen->rows().size(), 2);
+        QCOMPARE(int(backend->requestCount()), before); // no call for a status change
+        QVERIFY(waitForText(screen, QStringLiteral("The asset record of Asha Rao")));
+        QVERIFY(waitForText(screen, QStringLiteral("₹1,25,000.50")));
+        QVERIFY(showsText(screen, QStringLiteral("With a repair vendor for repair.")));
+        QVERIFY(showsText(screen, QStringLiteral("2 incidents on record — open the card to read them.")));
+        findChildWidget<QToolButton>(screen, "heldAssetExpand")->click();
+        QVERIFY(waitForText(screen, QStringLiteral("WHAT HAS HAPPENED TO IT")));
+        QVERIFY(!showsText(screen, QStringLiteral("2 incidents on record")));
+    }
+
+private:
+    WindowFixture m_fx;
+};
+
+NORVANE_TEST(TstAssetQueue)
+#include "tst_asset_queue.moc"

@@ -1,0 +1,271 @@
+#include "assets/asset_test_support.h"
+#include "support/newest_load.h"
+#include "support/norvane_test.h"
+
+#include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/sheet_host.h"
+#include "features/assets/models/asset_list_model.h"
+#include "features/assets/widgets/asset_card_delegate.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+#include "core/async.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using asset_test::api;
+using asset_test::asset;
+
+namespace {
+
+// Clicks the "Where does it go?" button of the card in row.
+void clickRoute(AssetListScreen *screen, int row)
+{
+    QListView *list = screen->listView();
+    const QRect item = list->visualRect(screen->model()->index(row));
+    const QRect button = AssetCardDelegate::routeButtonRect(AssetCardDelegate::cardRect(item));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+}
+
+QWidget *routeSheet(QWidget *root)
+{
+    QWidget *sheet = nullptr;
+    waitUntil([&] {
+        sheet = root->findChild<QWidget *>(QStringLiteral("assetRouteSheet"));
+        return sheet && sheet->isVisible();
+    });
+    return sheet;
+}
+
+} // namespace
+
+class TstAssetRegister : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { m_fx.close(); }
+
+    void figuresBannerAndFilters()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"),
+                    FakeBackend::json(200, QJsonArray{asset(1, "RETURNED", {{"asset_value", 1000}}),
+                                                      asset(2, "RETIRED", {{"asset_value", 50000},
+                                                                           {"category", "OTHER"}})}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QCOMPARE(screen->figureTexts(),
+                 (QStringList{"2 assets", "0 assigned", "0 in stock", "1 to route", "₹1,000 in service"}));
+        QVERIFY(waitForText(screen, QStringLiteral("1 returned asset is waiting to be routed")));
+        QVERIFY(screen->scaffold()->statStrip() && screen->scaffold()->statStrip()->isVisible());
+        QCOMPARE(backend->requests("GET", api("/assets/")).first().query.isEmpty(), true);
+
+        // "Review them" picks the Returned chip, which hides the banner.
+        click(screen, QStringLiteral("assetReviewReturned"));
+        QCOMPARE(screen->statusFilter(), QStringLiteral("RETURNED"));
+        QVERIFY(waitUntil([&] { return !showsText(screen, QStringLiteral("1 returned asset is waiting")); }));
+        QCOMPARE(screen->model()->rowCount(), 1);
+
+        // The chips carry counts over the whole register; "other" finds the category label.
+        click(screen, QStringLiteral("assetFilter_ALL"));
+        QVERIFY(waitUntil([&] { return screen->statusFilter() == u"ALL"; }));
+        screen->setSearch(QStringLiteral("other"));
+        QCOMPARE(screen->model()->rowCount(), 1);
+        QCOMPARE(screen->model()->record(0).value("id").toInt(), 2);
+
+        // No match under a status names it.
+        screen->setStatusFilter(QStringLiteral("IN_STOCK"));
+        QVERIFY(waitForText(screen, QStringLiteral("No asset matches “other” under In Stock.")));
+        click(screen, QStringLiteral("assetShowEverything"));
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
+        QCOMPARE(screen->statusFilter(), QStringLiteral("ALL"));
+    }
+
+    void rightsDecideWhatIsOffered_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("manage");
+        QTest::newRow("editor") << QStringList{asset_test::kEdit} << true;
+        QTest::newRow("viewer") << QStringList{QStringLiteral("hrms_assets_view")} << false;
+    }
+    void rightsDecideWhatIsOffered()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, manage);
+        auto backend = asset_test::backendWith(permissions);
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(1, "RETURNED")}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage() == manage; }));
+        QTest::qWait(20);
+        QCOMPARE(findChildWidget(screen, "assetAdd")->isVisible(), manage);
+        QCOMPARE(findChildWidget(screen, "assetBulkUpload")->isVisible(), manage);
+        // Only an editor routes a returned asset; a reader's click opens nothing.
+        clickRoute(screen, 0);
+        if (manage) {
+            QVERIFY(routeSheet(screen));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("assetRouteSheet")));
+        }
+    }
+
+    void emptyRegisterOffersFirstStepsToEditors()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("The register is empty")));
+        QVERIFY(waitUntil([&] { return findChildWidget(screen, "assetAddFirst")->isVisible(); }));
+        QVERIFY(!screen->scaffold()->statStrip());
+        QVERIFY(!findChildWidget(screen, "assetToolbar")->isVisible());
+    }
+
+    void failedLoadShowsErrorAndRetries()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->onSequence("GET", api("/assets/"),
+                            {FakeBackend::json(500, QJsonObject{{"detail", "Register offline"}}),
+                             FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK")})});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Register offline")));
+        QVERIFY(!showsText(screen, QStringLiteral("Exception")));
+        auto *state = findChildWidget<LoadedStateView>(screen, "assetState");
+        emit state->retryRequested();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 1; }));
+    }
+
+    void olderReloadAnswerIsDropped()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        const QString failure = olderAnswerLoses(
+            *backend, {"GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK")}),
+                       FakeBackend::json(200, QJsonArray{asset(2, "IN_STOCK"), asset(3, "ASSIGNED")}),
+                       [&] { detach(screen->reload()); },
+                       [&] { return screen->model()->assets().size() == 2; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void routingFromTheCardSendsAndReloads()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        const QJsonObject returned = asset(7, "RETURNED", QJsonObject{{"returned_by_name", "Priya"},
+                                                                      {"return_date", "2025-05-02"},
+                                                                      {"condition", "FAIR"},
+                                                                      {"returned_notes", "Hinge loose"}});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{returned}));
+        backend->on("POST", api("/assets/7/route/"),
+                    FakeBackend::json(200, QJsonObject{{"outcome", "Sent to FixIt for repair"}}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        clickRoute(screen, 0);
+        QWidget *sheet = routeSheet(screen);
+        QVERIFY(sheet);
+        QVERIFY(showsText(sheet, QStringLiteral("AT-007 · returned by Priya · on 2 May 2025")));
+        QVERIFY(showsText(sheet, QStringLiteral("“Hinge loose”")));
+
+        // Repair without a shop: refused under "Given to", nothing sent.
+        click(sheet, QStringLiteral("routeTo_UNDER_REPAIR"));
+        typeText(sheet, QStringLiteral("routeVendor"), QStringLiteral("   "));
+        click(sheet, QStringLiteral("routeSubmit"));
+        QVERIFY(waitForText(sheet, QStringLiteral("Say who the asset was handed to for repair.")));
+        QCOMPARE(backend->requests("POST", api("/assets/7/route/")).size(), 0);
+        // Another destination clears it.
+        click(sheet, QStringLiteral("routeTo_IN_STOCK"));
+        QVERIFY(!findChildWidget(sheet, "routeVendorError")->isVisible());
+        QVERIFY(!findChildWidget(sheet, "routeNoteError")->isVisible());
+
+        click(sheet, QStringLiteral("routeTo_UNDER_REPAIR"));
+        findChildWidget<QLineEdit>(sheet, "routeVendor")->setText(QStringLiteral(" FixIt "));
+        click(sheet, QStringLiteral("routeSubmit"));
+        QVERIFY(backend->waitForRequests("POST", api("/assets/7/route/"), 1));
+        const QJsonObject body = backend->requests("POST", api("/assets/7/route/")).first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"status", "UNDER_REPAIR"}, {"condition", "FAIR"},
+                                    {"repair_vendor", "FixIt"}, {"repair_contact", ""}}));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Sent to FixIt for repair")));
+        QVERIFY(backend->waitForRequests("GET", api("/assets/"), 2)); // reloaded on true
+    }
+
+    void routingHiddenRepairFieldsAreNotSent()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(3, "RETURNED")}));
+        backend->on("POST", api("/assets/3/route/"), FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        clickRoute(screen, 0);
+        QWidget *sheet = routeSheet(screen);
+        QVERIFY(sheet);
+        click(sheet, QStringLiteral("routeTo_UNDER_REPAIR"));
+        findChildWidget<QLineEdit>(sheet, "routeVendor")->setText(QStringLiteral("FixIt"));
+        click(sheet, QStringLiteral("routeTo_RETIRED"));
+        findChildWidget<QPlainTextEdit>(sheet, "routeNote")->setPlainText(QStringLiteral("   "));
+        click(sheet, QStringLiteral("routeSubmit"));
+        QVERIFY(backend->waitForRequests("POST", api("/assets/3/route/"), 1));
+        // Missing condition opens on Good; a blank note goes nowhere.
+        QCOMPARE(backend->requests("POST", api("/assets/3/route/")).first().json().toObject(),
+                 (QJsonObject{{"status", "RETIRED"}, {"condition", "GOOD"}}));
+        QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>(QStringLiteral("assetRouteSheet")); }));
+        QCOMPARE(m_fx.snackText(), QString()); // no outcome, no snack
+    }
+
+    void routingCannotBeDismissedOrSentTwiceWhileRunning()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(4, "RETURNED")}));
+        backend->on("POST", api("/assets/4/route/"),
+                    FakeBackend::json(400, QJsonObject{{"detail", "Asset is not returned"}}));
+        backend->hold("POST", api("/assets/4/route/"));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        clickRoute(screen, 0);
+        QWidget *sheet = routeSheet(screen);
+        QVERIFY(sheet);
+        auto *submit = findChildWidget<QPushButton>(sheet, "routeSubmit");
+        click(submit);
+        QVERIFY(backend->waitForHeld("POST", api("/assets/4/route/"), 1));
+        QCOMPARE(submit->text(), QStringLiteral("Moving…"));
+        QVERIFY(!submit->isEnabled());
+        submit->click();
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(host && host->isDismissLocked());
+        QTest::keyClick(host, Qt::Key_Escape);
+        QVERIFY(host->isOpen());
+        backend->release("POST", api("/assets/4/route/"));
+        // The refusal shows under the note; the sheet stays with the choice made.
+        QVERIFY(waitForText(sheet, QStringLiteral("Asset is not returned")));
+        QCOMPARE(backend->requests("POST", api("/assets/4/route/")).size(), 1);
+        QVERIFY(host->isOpen());
+        QCOMPARE(submit->text(), QStringLiteral("Back to stock"));
+        QCOMPARE(backend->requests("GET", api("/assets/")).size(), 1);
+    }
+
+private:
+    WindowFixture m_fx;
+};
+
+NORVANE_TEST(TstAssetRegister)
+#include "tst_asset_register.moc"

@@ -1,0 +1,206 @@
+#include "assets/asset_test_support.h"
+#include "support/norvane_test.h"
+
+#include "core/async.h"
+#include "core/widgets/sheet_host.h"
+#include "features/assets/models/asset_requests.h"
+#include "features/assets/screens/my_assets_screen.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using asset_test::api;
+using asset_test::asset;
+
+namespace {
+
+QJsonObject request(int id, const QString &kind, const QString &status, QJsonObject extra = {})
+{
+    QJsonObject r{{"id", id}, {"request_type", kind}, {"status", status}, {"applied_on", "2025-06-01T09:00:00Z"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        r.insert(it.key(), it.value());
+    return r;
+}
+
+QWidget *sheetOf(QWidget *root)
+{
+    QWidget *sheet = nullptr;
+    waitUntil([&] { return (sheet = root->findChild<QWidget *>(QStringLiteral("assetRequestSheet"))) && sheet->isVisible(); });
+    return sheet;
+}
+
+QStringList statTexts(WorkforceScaffold *scaffold)
+{
+    QStringList out;
+    if (!scaffold->statStrip())
+        return out;
+    for (auto *p : scaffold->statStrip()->findChildren<WfStatPill *>())
+        out << p->value() + QStringLiteral(" ") + p->caption().toLower();
+    return out;
+}
+
+} // namespace
+
+class TstMyAssets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { m_fx.close(); }
+
+    MyAssetsScreen *open()
+    {
+        if (!asset_test::openWindow(m_fx))
+            return nullptr;
+        return m_fx.push<MyAssetsScreen>(my_assets::route());
+    }
+
+    void figuresAndPendingReturnDisablesOnlyThatAsset()
+    {
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"),
+                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", "Laptop care"}}}));
+        backend->on("GET", api("/asset-requests/"),
+                    FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(1, "ASSIGNED")}},
+                                                       {"requests", QJsonArray{request(9, "RETURN", "PENDING", {{"asset", 1}}),
+                                                                               request(8, "RETURN", "REJECTED", {{"asset", 2}})}}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return statTexts(screen->scaffold()).size() == 3; }));
+        QCOMPARE(statTexts(screen->scaffold()), (QStringList{"1 asset held", "1 awaiting hr", "1 policy"}));
+        QVERIFY(waitForText(screen, QStringLiteral("Return pending")));
+        auto *ret = findChildWidget<QPushButton>(screen, "myAssetReturn");
+        QVERIFY(!ret->isEnabled());
+        QVERIFY(findChildWidget<QPushButton>(screen, "myAssetRepair")->isEnabled());
+        QCOMPARE(asset_requests::pendingOn({request(8, "RETURN", "REJECTED", {{"asset", 1}})}, QJsonValue(1), "RETURN"), false);
+    }
+
+    void policiesFailingStillListsAssets()
+    {
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(500, QJsonObject{{"detail", "Policies are down"}}));
+        backend->on("GET", api("/asset-requests/"),
+                    FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(1, "ASSIGNED")}}, {"requests", QJsonArray{}}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Asset 1")));
+        QVERIFY(!showsText(screen, QStringLiteral("No employee record")));
+        screen->selectTab(QStringLiteral("policies"));
+        QVERIFY(waitForText(screen, QStringLiteral("Policies are down")));
+    }
+
+    void noEmployeeRecordOnlyWhenTheServerSaysSo_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("noRecord");
+        QTest::newRow("404") << 404 << "No employee profile found for your account." << true;
+        QTest::newRow("500") << 500 << "Database unavailable" << false;
+    }
+    void noEmployeeRecordOnlyWhenTheServerSaysSo()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        QFETCH(bool, noRecord);
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+        backend->onSequence("GET", api("/asset-requests/"),
+                            {FakeBackend::json(status, QJsonObject{{"detail", shown}}),
+                             FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(3, "ASSIGNED")}}})});
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, shown));
+        QCOMPARE(showsText(screen, QStringLiteral("No employee record")), noRecord);
+        if (!noRecord) {
+            click(screen, QStringLiteral("wfRetry"));
+            QVERIFY(waitForText(screen, QStringLiteral("Asset 3")));
+        }
+    }
+
+    void requestSheetChecksAndSends()
+    {
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/asset-requests/"),
+                    FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(4, "ASSIGNED")}}, {"requests", QJsonArray{}}}));
+        backend->on("POST", api("/asset-requests/"), FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        backend->hold("POST", api("/asset-requests/"));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Asset 4")));
+        click(screen, QStringLiteral("myAssetReturn"));
+        QWidget *sheet = sheetOf(screen);
+        QVERIFY(sheet);
+        click(sheet, QStringLiteral("requestSend"));
+        QVERIFY(waitForText(sheet, QStringLiteral("Tell HR what you need and why.")));
+        findChildWidget<QPlainTextEdit>(sheet, "requestReason")->setPlainText(QStringLiteral("  New one came  "));
+        click(sheet, QStringLiteral("requestSend"));
+        QVERIFY(backend->waitForHeld("POST", api("/asset-requests/"), 1));
+        // Locked while it runs: Escape does not close it, a second press sends nothing.
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(host->isDismissLocked());
+        QTest::keyClick(host, Qt::Key_Escape);
+        findChildWidget<QPushButton>(sheet, "requestSend")->click();
+        backend->release("POST", api("/asset-requests/"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Sent to HR.")));
+        QCOMPARE(backend->requests("POST", api("/asset-requests/")).size(), 1);
+        QCOMPARE(backend->requests("POST", api("/asset-requests/")).first().json().toObject(),
+                 (QJsonObject{{"request_type", "RETURN"}, {"asset", 4}, {"reason", "New one came"}}));
+        QVERIFY(waitUntil([&] { return screen->tab() == u"requests"; }));
+    }
+
+    void newRequestWithoutHeldAssets()
+    {
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/asset-requests/"), FakeBackend::json(200, QJsonObject{}));
+        backend->on("POST", api("/asset-requests/"), FakeBackend::json(400, QJsonObject{{"detail", "Limit reached"}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->selectTab(QStringLiteral("requests"));
+        QVERIFY(waitForText(screen, QStringLiteral("Report a fault")));
+        click(screen, QStringLiteral("myAssetsAction_REPAIR"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("You have no assets assigned. Use “Ask for an asset” first.")));
+        click(screen, QStringLiteral("myAssetsAction_NEW"));
+        QWidget *sheet = sheetOf(screen);
+        QVERIFY(sheet);
+        findChildWidget<QPlainTextEdit>(sheet, "requestReason")->setPlainText(QStringLiteral("WFH"));
+        click(sheet, QStringLiteral("requestSend"));
+        QVERIFY(waitForText(sheet, QStringLiteral("Limit reached")));
+        QVERIFY(!showsText(sheet, QStringLiteral("Exception")));
+        QCOMPARE(backend->requests("POST", api("/asset-requests/")).first().json().toObject(),
+                 (QJsonObject{{"request_type", "NEW"}, {"category", "LAPTOP"}, {"reason", "WFH"}}));
+    }
+
+    void decisionNotes()
+    {
+        const auto n1 = asset_requests::decisionNote(request(1, "NEW", "PENDING", {{"approver_remarks", "Stock arrives Monday"}}));
+        QCOMPARE(n1.text, QStringLiteral("HR: Stock arrives Monday"));
+        QCOMPARE(n1.icon, QStringLiteral("forum"));
+        const auto n2 = asset_requests::decisionNote(
+            request(1, "NEW", "REJECTED", {{"approver_name", "Meera"}, {"approver_remarks", "No budget"}}));
+        QCOMPARE(n2.text, QStringLiteral("Rejected by Meera\n“No budget”"));
+        QVERIFY(n2.warn);
+        QVERIFY(asset_requests::decisionNote(request(1, "NEW", "PENDING")).text.isEmpty());
+        QCOMPARE(asset_requests::subject({{"asset_tag", "LT-014"}}), QStringLiteral("LT-014 · "));
+        QCOMPARE(asset_requests::subject({{"category", "SOFTWARE_LICENSE"}}), QStringLiteral("Software License"));
+        const auto ago = [](int days) {
+            return QJsonObject{{"status", "PENDING"},
+                               {"applied_on", QDateTime::currentDateTimeUtc().addSecs(-days * 86400 - 60).toString(Qt::ISODate)}};
+        };
+        bool late = true;
+        QCOMPARE(asset_requests::waitingText(ago(0), &late), QString());
+        QCOMPARE(asset_requests::waitingText(ago(1), &late), QStringLiteral("Waiting 1 day"));
+        QVERIFY(!late);
+        QCOMPARE(asset_requests::waitingText(ago(3), &late), QStringLiteral("Waiting 3 days"));
+        QVERIFY(late);
+    }
+
+private:
+    WindowFixture m_fx;
+};
+
+NORVANE_TEST(TstMyAssets)
+#include "tst_my_assets.moc"
