@@ -946,6 +946,30 @@ private slots:
         QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());
     }
 
+    // A profile photo uploaded is kept on the person's record: the own profile reads it and
+    // it is served; taking it off clears it; a file that is not a picture is refused.
+    void profilePhotoIsKept()
+    {
+        m_user = "hrms.user";
+        const auto upload = [&](const QByteArray &name) {
+            const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" + name +
+                                    "\"\r\nContent-Type: image/png\r\n\r\nPNG\r\n--b--\r\n";
+            QNetworkRequest request(m_server->url(QStringLiteral("/api/auth/profile-photo/")));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=b"));
+            request.setRawHeader("Authorization", bearerFor(m_user));
+            return QCoro::waitFor(send(m_nam, request, "POST", body));
+        };
+        QCOMPARE(upload("me.exe").status, 400);
+        const Answer done = upload("me.png");
+        QCOMPARE(done.status, 200);
+        const QString path = QJsonDocument::fromJson(done.body).object().value("profile_photo").toString();
+        QVERIFY(path.startsWith("/media/"));
+        QCOMPARE(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("profile_photo").toString(), path);
+        QCOMPARE(fetch("GET", path).status, 200);
+        QCOMPARE(fetch("DELETE", QStringLiteral("/api/auth/profile-photo/")).status, 204);
+        QVERIFY(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("profile_photo").isNull());
+    }
+
     void leaveBalancesFollowTheRequests()
     {
         m_user = "hrms.user";

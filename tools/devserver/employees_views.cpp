@@ -2,6 +2,7 @@
 
 #include "user_account_views.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -238,6 +239,28 @@ stub::Response me(const ViewContext &c)
         return stub::Response::json(200, r);
     }
     return refuse(404, QStringLiteral("No employee profile."));
+}
+
+stub::Response profilePhoto(const ViewContext &c)
+{
+    std::optional<QJsonObject> mine;
+    for (const QJsonValue &v : c.store.all(kRecords))
+        if (!c.creator.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            mine = v.toObject();
+    if (!mine)
+        return refuse(404, QStringLiteral("No employee profile."));
+    const qint64 id = mine->value(QLatin1String("id")).toInteger();
+    if (c.request.method == "DELETE") {
+        c.store.update(kRecords, id, QJsonObject{{QStringLiteral("profile_photo"), QJsonValue::Null}});
+        return stub::Response::bytes(204, {}, "application/json");
+    }
+    const stub::Part *photo = c.request.part(QStringLiteral("photo"));
+    const QString suffix = photo ? QFileInfo(photo->filename).suffix().toLower() : QString();
+    if (!photo || photo->data.isEmpty() || !QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}.contains(suffix))
+        return refuse(400, QStringLiteral("Choose a PNG or JPEG picture."));
+    const QString path = QStringLiteral("/media/hrms/profile_%1.%2").arg(id).arg(suffix == QLatin1String("png") ? suffix : QStringLiteral("jpg"));
+    c.store.update(kRecords, id, QJsonObject{{QStringLiteral("profile_photo"), path}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("profile_photo"), path}});
 }
 
 stub::Response update(const ViewContext &c)

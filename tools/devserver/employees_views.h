@@ -19,6 +19,9 @@ QJsonObject personFields(const RecordStore &store, qint64 id);
 stub::Response directory(const ViewContext &c);
 // The signed-in user's own record ("employees/me/"), its manager named.
 stub::Response me(const ViewContext &c);
+// POST auth/profile-photo/ (multipart "photo"): the signed-in person's photo kept on their
+// record (the own profile and the sign-in read it); DELETE: the photo taken off.
+stub::Response profilePhoto(const ViewContext &c);
 stub::Response update(const ViewContext &c);
 stub::Response documentsMine(const ViewContext &c);
 stub::Response documentsOf(const ViewContext &c);

@@ -1477,6 +1477,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("perf_pip_create"), performance::pipCreate},
         {QStringLiteral("employees_directory"), employees::directory},
         {QStringLiteral("employee_me"), employees::me},
+        {QStringLiteral("profile_photo"), employees::profilePhoto},
         {QStringLiteral("employees_update"), employees::update},
         {QStringLiteral("employees_docs_mine"), employees::documentsMine},
         {QStringLiteral("employees_docs_of"), employees::documentsOf},
