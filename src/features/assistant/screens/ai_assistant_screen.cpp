@@ -6,10 +6,11 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -527,6 +528,7 @@ void AiAssistantScreen::rebuildList()
             });
             buttons->addWidget(copy);
             QString address;
+            bool rebuilt = true;
             if (d.channel == QLatin1String("email") && !d.email.isEmpty())
                 address = QStringLiteral("mailto:") + QString::fromUtf8(QUrl::toPercentEncoding(d.email, "@.+-_")) +
                           QStringLiteral("?subject=") + QString::fromUtf8(QUrl::toPercentEncoding(d.subject)) +
@@ -534,12 +536,17 @@ void AiAssistantScreen::rebuildList()
             else if (d.channel == QLatin1String("sms") && !digits(d.phone).isEmpty())
                 address = QStringLiteral("sms:") + digits(d.phone) + QStringLiteral("?body=") +
                           QString::fromUtf8(QUrl::toPercentEncoding(d.text));
-            else
+            else if (d.channel == QLatin1String("whatsapp") && !digits(d.phone).isEmpty())
+                address = QStringLiteral("https://wa.me/") + digits(d.phone) + QStringLiteral("?text=") +
+                          QString::fromUtf8(QUrl::toPercentEncoding(d.text));
+            else {
                 address = d.openUrl;
+                rebuilt = false;
+            }
             if (!address.isEmpty()) {
                 auto *open = smallButton(QStringLiteral("Open"), card);
                 open->setObjectName(QStringLiteral("draftOpen"));
-                connect(open, &QPushButton::clicked, this, [this, address] { openUrl(address); });
+                connect(open, &QPushButton::clicked, this, [this, address, rebuilt] { openUrl(address, rebuilt); });
                 buttons->addWidget(open);
             }
             buttons->addStretch(1);
@@ -1496,14 +1503,15 @@ QCoro::Task<> AiAssistantScreen::openAttachment(AiAttachment file)
     }
 }
 
-void AiAssistantScreen::openUrl(const QString &address)
+void AiAssistantScreen::openUrl(const QString &address, bool rebuilt)
 {
-    // Only web addresses and the mail and SMS addresses built from a draft's own fields.
-    const QUrl url(address);
+    // Web addresses only; mail and SMS addresses only as built here from a draft's own fields.
+    const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    const bool allowed = url.isValid() &&
-                         (((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty()) ||
-                          scheme == QLatin1String("mailto") || scheme == QLatin1String("sms"));
-    if (address.isEmpty() || !allowed || !QDesktopServices::openUrl(url))
+    const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+                     !url.host().isEmpty();
+    const bool message = rebuilt && (scheme == QLatin1String("mailto") || scheme == QLatin1String("sms"));
+    if (address.isEmpty() || !url.isValid() || !(web || message) ||
+        !platform::urlLauncher().openUrl(url))
         toast(kCantOpen);
 }

@@ -83,7 +83,7 @@ private:
     void replaceAction(int index, const AiAction &action, const QList<AiAttachment> &files = {});
     QCoro::Task<> reloadAction(int index, qint64 actionId);
     QCoro::Task<> openAttachment(AiAttachment file);
-    void openUrl(const QString &address);
+    void openUrl(const QString &address, bool rebuilt = false);
     void showCapabilities();
     QCoro::Task<> openActivity();
 
