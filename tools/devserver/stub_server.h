@@ -59,7 +59,7 @@ struct Response
         int pauseMs = 0;
         QByteArray data;
     };
-    QList<Chunk> chunks;
+    QList<Chunk> chunks = {};
     bool cut = false;
 
     Response &withDelay(int ms);
