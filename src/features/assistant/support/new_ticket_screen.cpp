@@ -241,6 +241,7 @@ QCoro::Task<bool> NewTicketScreen::submit()
     self->m_created = **created;
     emit self->ticketCreated(**created);
     if (Navigator *nav = Navigator::of(self))
-        nav->closeRoute(self, QVariant::fromValue(created->value().id));
+        nav->closeRoute(self, QVariantMap{{QStringLiteral("id"), created->value().id},
+                                          {QStringLiteral("code"), created->value().code}});
     co_return true;
 }

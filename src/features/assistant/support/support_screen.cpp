@@ -6,6 +6,7 @@
 #include "core/screen_openers.h"
 #include "features/assistant/support/support_look.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/snack_bar.h"
 #include "features/assistant/assistant_routes.h"
 
 #include <QButtonGroup>
@@ -60,7 +61,7 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #1F2A37;"));
     head->addWidget(title);
     head->addStretch(1);
-    m_new = new QPushButton(QStringLiteral("New ticket"), this);
+    m_new = new QPushButton(QStringLiteral("Raise ticket"), this);
     m_new->setObjectName(QStringLiteral("newTicket"));
     m_new->setCursor(Qt::PointingHandCursor);
     m_new->setStyleSheet(QStringLiteral("QPushButton { background: #004B93; color: white; padding: 7px 16px; border-radius: 8px; font-weight: 600; }"));
@@ -119,7 +120,7 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
         detach(openTicket(item->data(Qt::UserRole).toLongLong()));
     });
     m_state = new LoadedStateView(m_list, this);
-    m_state->setEmptyText(QStringLiteral("No tickets here. Raise one with New ticket."));
+    m_state->setEmptyText(QStringLiteral("No tickets yet 🎉\nHit a problem in the app? Raise a ticket and IT is emailed straight away."));
     m_state->setFailureTitle(QStringLiteral("Couldn't load tickets"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     root->addWidget(m_state, 1);
@@ -277,6 +278,9 @@ QCoro::Task<> SupportScreen::openNewTicket()
     const QVariant result = co_await std::move(pushing);
     if (!self || !result.isValid())
         co_return;
+    SnackBar::show(self, QStringLiteral("Ticket ") + result.toMap().value(QStringLiteral("code")).toString() +
+                             QStringLiteral(" raised — IT has been emailed. 🚀"),
+                   SnackBar::Kind::Success, 3000);
     auto reloading = self->load(true);
     co_await std::move(reloading);
     if (self)
