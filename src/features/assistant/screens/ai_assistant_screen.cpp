@@ -4,6 +4,7 @@
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "platform/platform.h"
@@ -413,7 +414,7 @@ void AiAssistantScreen::rebuildList()
         delete item;
     }
     m_liveLabel = nullptr;
-    QPointer<AiAssistantScreen> self(this);
+    m_animatedUpTo = std::min<int>(m_animatedUpTo, int(m_messages.size()));
     for (int i = 0; i < m_messages.size(); ++i) {
         const ChatMessage &m = m_messages.at(i);
         QVBoxLayout *inner = nullptr;
@@ -620,6 +621,10 @@ void AiAssistantScreen::rebuildList()
             inner->addLayout(tools);
         }
         m_list->addWidget(row);
+        if (i == m_messages.size() - 1 && i >= m_animatedUpTo) {
+            m_animatedUpTo = i + 1;
+            effects::enter(row, 0, 260, QPoint(0, 12));
+        }
     }
     if (m_sending) {
         QVBoxLayout *inner = nullptr;
@@ -1175,6 +1180,7 @@ QCoro::Task<> AiAssistantScreen::loadConversation(qint64 id)
             self->m_conversationId = id;
             self->m_title = got.first;
             self->m_messages = got.second;
+            self->m_animatedUpTo = int(got.second.size());
             self->m_pending.clear();
             self->setPendingAttachments({});
         }

@@ -104,6 +104,7 @@ private:
     bool m_listening = false;
     QString m_voicePrefix;
     std::optional<int> m_speaking;
+    int m_animatedUpTo = 0; // messages that have made their entrance
 
     QLabel *m_titleLabel = nullptr;
     QLabel *m_accessLabel = nullptr;

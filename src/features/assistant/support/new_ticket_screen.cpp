@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -187,6 +188,7 @@ QCoro::Task<> NewTicketScreen::askFirst()
             t.hasAnswer() ? QStringLiteral("#triageCard { background: #E8F7EE; border: 1px solid #9ED8B4; border-radius: 10px; } QLabel { color: #14532D; }")
                           : QStringLiteral("#triageCard { background: #F4F7FB; border: 1px solid #D6E4F5; border-radius: 10px; } QLabel { color: #1F2A37; }"));
         self->m_triageCard->show();
+        effects::enter(self->m_triageCard, 0, 340, QPoint(0, 18));
         if (!t.category.isEmpty()) {
             const int at = self->m_category->findData(t.category);
             if (at >= 0)
