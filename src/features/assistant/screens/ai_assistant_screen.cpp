@@ -1,6 +1,8 @@
 #include "features/assistant/screens/ai_assistant_screen.h"
 
 #include "core/async.h"
+#include "core/navigator.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_run.h"
@@ -178,6 +180,12 @@ AiAssistantScreen::AiAssistantScreen(QWidget *parent) : QWidget(parent)
     screen_openers::declare(this, QStringLiteral("what I can do"), [this] { showCapabilities(); });
 }
 
+void AiAssistantScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_back->setVisible(CommonAppBar::pageCanGoBack(this));
+}
+
 AiAssistantScreen::~AiAssistantScreen()
 {
     if (m_cancel)
@@ -195,6 +203,14 @@ QWidget *AiAssistantScreen::buildBar()
     bar->setStyleSheet(QStringLiteral("#assistantBar { background: #004B93; } QLabel { color: white; }"));
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(12, 4, 8, 4);
+    m_back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), Qt::white, bar);
+    m_back->setObjectName(QStringLiteral("assistantBack"));
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->back();
+    });
+    h->addWidget(m_back);
     auto *spark = new QLabel(bar);
     spark->setPixmap(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 22).pixmap(22, 22));
     h->addWidget(spark);

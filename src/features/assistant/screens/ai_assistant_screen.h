@@ -70,6 +70,9 @@ public:
 signals:
     void changed();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildBar();
     QWidget *buildComposer();
@@ -106,6 +109,7 @@ private:
     std::optional<int> m_speaking;
     int m_animatedUpTo = 0; // messages that have made their entrance
 
+    QToolButton *m_back = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_accessLabel = nullptr;
     QToolButton *m_languageButton = nullptr;

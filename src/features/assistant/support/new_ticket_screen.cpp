@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/effects.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -27,12 +28,16 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     setObjectName(QStringLiteral("newTicketScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#newTicketScreen { background: #F6F8FB; }"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 16, 24, 16);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("Raise a Ticket");
+    outer->addWidget(new CommonAppBar(bar, this));
+    auto *root = new QVBoxLayout;
+    root->setContentsMargins(24, 12, 24, 16);
     root->setSpacing(8);
-    auto *title = new QLabel(QStringLiteral("Raise a Ticket"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #1F2A37;"));
-    root->addWidget(title);
+    outer->addLayout(root, 1);
 
     root->addWidget(new QLabel(QStringLiteral("What is it about?"), this));
     m_category = new QComboBox(this);

@@ -8,6 +8,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/assistant_routes.h"
+#include "features/shell/widgets/common_app_bar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -52,14 +53,29 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     setObjectName(QStringLiteral("supportScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#supportScreen { background: #F6F8FB; }"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(20, 16, 20, 16);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("Help & Support");
+    QPointer<SupportScreen> me(this);
+    bar.onRefresh = [me]() -> QCoro::Task<> {
+        if (!me)
+            co_return;
+        auto loading = me->load();
+        co_await std::move(loading);
+    };
+    outer->addWidget(new CommonAppBar(bar, this));
+    auto *root = new QVBoxLayout;
+    root->setContentsMargins(20, 12, 20, 16);
     root->setSpacing(10);
+    outer->addLayout(root, 1);
 
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Help & Support"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #1F2A37;"));
-    head->addWidget(title);
+    m_counts = new QLabel(this);
+    m_counts->setObjectName(QStringLiteral("supportCounts"));
+    m_counts->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    head->addWidget(m_counts);
     head->addStretch(1);
     m_new = new QPushButton(QStringLiteral("Raise ticket"), this);
     m_new->setObjectName(QStringLiteral("newTicket"));
@@ -69,10 +85,6 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     head->addWidget(m_new);
     root->addLayout(head);
 
-    m_counts = new QLabel(this);
-    m_counts->setObjectName(QStringLiteral("supportCounts"));
-    m_counts->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
-    root->addWidget(m_counts);
 
     auto *filters = new QHBoxLayout;
     m_filters = new QButtonGroup(this);

@@ -6,6 +6,7 @@
 #include "core/utils/media_auth.h"
 #include "features/assistant/support/support_look.h"
 #include "core/widgets/snack_bar.h"
+#include "features/shell/widgets/common_app_bar.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -53,6 +54,16 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("Ticket");
+    QPointer<TicketThreadScreen> me(this);
+    bar.onRefresh = [me]() -> QCoro::Task<> {
+        if (!me)
+            co_return;
+        auto loading = me->load();
+        co_await std::move(loading);
+    };
+    root->addWidget(new CommonAppBar(bar, this));
     m_header = new QFrame(this);
     m_header->setObjectName(QStringLiteral("ticketHeader"));
     m_header->setStyleSheet(QStringLiteral("#ticketHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #004B93, stop:1 #2563EB); } #ticketHeader QLabel { color: white; }"));
@@ -118,6 +129,13 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
             } catch (...) {
             }
         }(this, m_id));
+    });
+    // Going back hands the changed flag to the list.
+    Navigator::setBackHandler(this, [me] {
+        if (!me)
+            return false;
+        Navigator *nav = Navigator::of(me);
+        return nav && nav->closeRoute(me, me->m_changed);
     });
     render();
     detach(load());
