@@ -175,9 +175,15 @@ AiAssistantScreen::AiAssistantScreen(QWidget *parent) : QWidget(parent)
     rebuildList();
     detach(loadProfile());
 
-    screen_openers::declare(this, QStringLiteral("reply language"),
-                            [this] { m_languageButton->showMenu(); });
+    screen_openers::declare(this, QStringLiteral("reply language"), [this] {
+        m_languageButton->menu()->popup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height())));
+    });
     screen_openers::declare(this, QStringLiteral("what I can do"), [this] { showCapabilities(); });
+    screen_openers::declare(this, QStringLiteral("chat history"), [this] { m_history->click(); });
+    screen_openers::declare(this, QStringLiteral("suggestion asked"), [this] {
+        if (auto *first = m_empty->findChild<QPushButton *>(QStringLiteral("suggestion")))
+            first->click();
+    });
 }
 
 void AiAssistantScreen::showEvent(QShowEvent *event)
@@ -1391,7 +1397,6 @@ QCoro::Task<> AiAssistantScreen::openHistory()
             }
         }(dialog, *c, load, chosen, openId));
     });
-    screen_openers::declare(this, QStringLiteral("history delete"), [del] { del->click(); });
     detach(load());
     auto running = dialog_run::run(dialog, this);
     const int result = co_await std::move(running);
