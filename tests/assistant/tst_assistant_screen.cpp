@@ -257,6 +257,23 @@ private slots:
         QCOMPARE(AiAssistantScreen::editedBody({{"n", 1}}, {{"n", "abc"}}).value("n"), QJsonValue("abc"));
     }
 
+    void editedAmountGoesAsANumber()
+    {
+        const QJsonArray actions{QJsonObject{{"id", 6}, {"title", "Log payment"}, {"body", QJsonObject{{"amount", 10}, {"note", "x"}}}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Ready"}, {"pending_actions", actions}})}}));
+        m_backend->on("POST", "/api/ai/actions/6/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 6}, {"status", "DONE"}}}}));
+        open();
+        await(m_screen->send("Log it"));
+        auto editing = m_screen->edit(1, m_screen->messages().at(1).actions.first());
+        QDialog *d = nullptr;
+        QTRY_VERIFY((d = m_screen->findChild<QDialog *>("editActionDialog")) && d->isVisible());
+        d->findChild<QLineEdit *>("field_amount")->setText(" 12.5 ");
+        d->findChild<QPushButton *>("saveConfirm")->click();
+        await(std::move(editing));
+        QCOMPARE(m_backend->requests("POST", "/api/ai/actions/6/confirm/").first().json().toObject(),
+                 QJsonObject({{"body", QJsonObject{{"amount", 12.5}, {"note", "x"}}}}));
+    }
+
     void confirmAnsweredConflictShowsTheStateAndNoAnswerReloads()
     {
         const QJsonArray actions{QJsonObject{{"id", 5}, {"title", "Close deal"}}};
