@@ -393,6 +393,16 @@ private slots:
         QCOMPARE(tts.spoken.size(), 2);
     }
 
+    void agoWording()
+    {
+        const QDateTime now(QDate(2025, 4, 10), QTime(12, 0));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(-59), now), QString("just now"));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(-61 * 60), now), QString("1h ago"));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(-(6 * 86400 + 23 * 3600)), now), QString("6d ago"));
+        QCOMPARE(AiAssistantScreen::ago(now.addDays(-7), now), QString("03-04-2025"));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(60), now), QString("just now"));
+    }
+
     void historyDeleteAsksFirst()
     {
         m_backend->on("GET", "/api/ai/conversations/", FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}}}}}));

@@ -100,6 +100,20 @@ QString AiAssistantScreen::withoutChartBlock(const QString &text)
     return before;
 }
 
+QString AiAssistantScreen::ago(const QDateTime &at, const QDateTime &now)
+{
+    const qint64 s = at.secsTo(now);
+    if (s < 60)
+        return QStringLiteral("just now");
+    if (s < 3600)
+        return QStringLiteral("%1m ago").arg(s / 60);
+    if (s < 86400)
+        return QStringLiteral("%1h ago").arg(s / 3600);
+    if (s < 7 * 86400)
+        return QStringLiteral("%1d ago").arg(s / 86400);
+    return at.toLocalTime().toString(QStringLiteral("dd-MM-yyyy"));
+}
+
 QString AiAssistantScreen::humanKey(const QString &key)
 {
     QString t = key;
@@ -447,6 +461,11 @@ void AiAssistantScreen::rebuildList()
             QLabel *text = m.isUser() || m.error ? new QLabel(m.content, frame) : richLabel(m.content, frame);
             text->setObjectName(QStringLiteral("messageText"));
             text->setWordWrap(true);
+            // A wrapped label asks for little width: give it its text's width up to the bubble's.
+            int widest = 0;
+            for (const QString &l : m.content.split(QLatin1Char('\n')))
+                widest = std::max(widest, text->fontMetrics().horizontalAdvance(l));
+            text->setMinimumWidth(std::min(widest + 8, 560));
             if (!m.isUser() && !m.error)
                 connect(text, &QLabel::linkActivated, this, [this](const QString &link) { openUrl(link); });
             inner->addWidget(text);
@@ -1248,7 +1267,7 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     auto *rename = new QPushButton(QStringLiteral("Rename"), dialog);
     auto *del = new QPushButton(QStringLiteral("Delete"), dialog);
     del->setObjectName(QStringLiteral("historyDelete"));
-    del->setStyleSheet(QStringLiteral("color: #B3261E;"));
+    del->setStyleSheet(QStringLiteral("QPushButton { color: #B3261E; background: white; border: 1px solid #F5C2BE; border-radius: 8px; padding: 6px 14px; }"));
     for (QPushButton *b : {pin, rename, del})
         actions->addWidget(b);
     actions->addStretch(1);
@@ -1269,6 +1288,8 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 QStringList sub;
                 if (!c.portal.isEmpty())
                     sub.append(c.portal.toUpper());
+                if (c.updatedAt)
+                    sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
                 if (!c.preview.isEmpty())
                     sub.append(c.preview);
                 auto *item = new QListWidgetItem(icons::icon(c.pinned ? QStringLiteral("push_pin") : QStringLiteral("chat_bubble_outline")),
@@ -1296,6 +1317,10 @@ QCoro::Task<> AiAssistantScreen::openHistory()
             *chosen = rows->at(row).id;
             dialog->accept();
         }
+    });
+    connect(list, &QListWidget::currentRowChanged, pin, [pin, rows](int row) {
+        pin->setText(row >= 0 && row < rows->size() && rows->at(row).pinned ? QStringLiteral("Unpin")
+                                                                             : QStringLiteral("Pin"));
     });
     const auto current = [list, rows]() -> std::optional<AiConversationSummary> {
         const int row = list->currentRow();

@@ -5,6 +5,7 @@
 
 #include "core/services/assistant_service.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QWidget>
 #include <optional>
@@ -62,6 +63,8 @@ public:
 
     // The text before a chart block, trailing blanks removed; the text itself without one.
     static QString withoutChartBlock(const QString &text);
+    // A past time in words ("just now", "5m ago", "3h ago", "6d ago", then dd-MM-yyyy).
+    static QString ago(const QDateTime &at, const QDateTime &now);
     // An entry of an action's body as a label ("due_date" gives "Due date").
     static QString humanKey(const QString &key);
     // The edited body: each text written back as the kind of value it replaces.
