@@ -127,7 +127,7 @@ QCoro::Task<> NewTicketScreen::loadMeta()
         self->m_category->clear();
         for (const SupportOption &o : meta.categories)
             self->m_category->addItem(o.label.isEmpty() ? o.value : o.label, o.value);
-        const int at = self->m_category->findData(current);
+        const int at = self->m_category->findData(current.isEmpty() ? QStringLiteral("other") : current);
         if (at >= 0)
             self->m_category->setCurrentIndex(at);
         self->m_ask->setVisible(meta.aiEnabled);

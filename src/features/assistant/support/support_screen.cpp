@@ -143,6 +143,10 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     m_timer->start();
 
     screen_openers::declare(this, QStringLiteral("new ticket"), [this] { m_new->click(); });
+    screen_openers::declare(this, QStringLiteral("first ticket"), [this] {
+        if (!m_tickets.isEmpty())
+            detach(openTicket(m_tickets.first().id));
+    });
     detach(loadMeta());
     detach(load());
 }

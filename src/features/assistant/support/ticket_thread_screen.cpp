@@ -74,6 +74,16 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_state->setAlignment(Qt::AlignCenter);
     m_state->setWordWrap(true);
     root->addWidget(m_state);
+    m_retry = new QPushButton(QStringLiteral("Retry"), this);
+    m_retry->setObjectName(QStringLiteral("ticketRetry"));
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_loading = true;
+        render();
+        detach(load());
+    });
+    root->addWidget(m_retry, 0, Qt::AlignHCenter);
+    root->addSpacing(8);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -377,6 +387,7 @@ void TicketThreadScreen::render()
     }
     const bool ready = m_ticket.has_value();
     m_state->setVisible(!ready);
+    m_retry->setVisible(!ready && !m_loading);
     m_state->setText(m_loading ? QStringLiteral("Loading…")
                                : QStringLiteral("Could not open this ticket\n%1").arg(m_error));
     m_scroll->setVisible(ready);

@@ -68,6 +68,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
     QLabel *m_state = nullptr;
+    QPushButton *m_retry = nullptr;
     QWidget *m_composerRow = nullptr;
     QLineEdit *m_input = nullptr;
     QPushButton *m_send = nullptr;
