@@ -185,6 +185,16 @@ private slots:
         QCOMPARE(bodyOf(m_backend->requests("POST", kStream).last()).value("regenerate").toBool(), true);
     }
 
+    void closingStopsTheQuestion()
+    {
+        m_backend->on("POST", kStream, stream({{0, delta("Hel")}, {3000, done({{"reply", "late"}})}}));
+        open();
+        auto sending = m_screen->send("Bye");
+        QTRY_COMPARE(m_screen->liveText(), QString("Hel"));
+        m_screen.reset();
+        await(std::move(sending)); // ends at once, touching nothing
+    }
+
     void ratingIndexSkipsFailuresAndLocalOnly()
     {
         m_backend->on("POST", kStream, FakeBackend::json(503, QJsonObject{}));

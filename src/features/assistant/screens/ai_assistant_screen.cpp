@@ -208,6 +208,7 @@ void AiAssistantScreen::showEvent(QShowEvent *event)
 
 AiAssistantScreen::~AiAssistantScreen()
 {
+    m_closing = true; // a question ended by the close adds nothing
     if (m_cancel)
         m_cancel->cancel();
     if (m_listening)
@@ -795,13 +796,13 @@ QCoro::Task<> AiAssistantScreen::send(QString text, bool regenerate,
     const std::optional<qint64> conversation = m_conversationId;
     const QString language = m_language;
     AssistantService::StatusFn onStatus = [self](const QString &status) {
-        if (!self)
+        if (!self || self->m_closing)
             return;
         self->m_statusText = status;
         self->refreshLive();
     };
     AssistantService::TextFn onText = [self](const QString &soFar) {
-        if (!self)
+        if (!self || self->m_closing)
             return;
         self->m_liveText = soFar;
         self->refreshLive();
@@ -820,7 +821,7 @@ QCoro::Task<> AiAssistantScreen::send(QString text, bool regenerate,
         failure = e.message();
     } catch (...) {
     }
-    if (!self)
+    if (!self || self->m_closing)
         co_return;
     m_liveText.clear();
     if (reply) {

@@ -110,6 +110,7 @@ private:
     bool m_listening = false;
     QString m_voicePrefix;
     std::optional<int> m_speaking;
+    bool m_closing = false;
     int m_animatedUpTo = 0; // messages that have made their entrance
 
     QToolButton *m_back = nullptr;
