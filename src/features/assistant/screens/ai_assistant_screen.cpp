@@ -251,6 +251,8 @@ QWidget *AiAssistantScreen::buildBar()
     m_languageButton = iconButton(QStringLiteral("translate"), QStringLiteral("Reply language"), Qt::white, bar);
     m_languageButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_languageButton);
+    menu->setObjectName(QStringLiteral("replyLanguageMenu"));
+    menu->setMinimumWidth(240); // the theme's item padding leaves the longest label short
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         for (const auto &[key, label] : AssistantService::languages()) {
