@@ -714,6 +714,8 @@ void AiAssistantScreen::rebuildList()
     for (const AiSuggestion &s : suggestions) {
         auto *b = smallButton(s.text, m_empty);
         b->setObjectName(QStringLiteral("suggestion"));
+        QIcon icon = icons::icon(s.icon, kBlue, 16);
+        b->setIcon(icon.isNull() ? icons::icon(QStringLiteral("auto_awesome"), kBlue, 16) : icon);
         connect(b, &QPushButton::clicked, this, [this, t = s.text] { detach(send(t)); });
         v->addWidget(b, 0, Qt::AlignHCenter);
     }
