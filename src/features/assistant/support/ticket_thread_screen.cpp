@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "features/assistant/support/support_look.h"
 #include "core/widgets/snack_bar.h"
@@ -407,7 +408,7 @@ void TicketThreadScreen::render()
     if (!t.raisedByName.isEmpty())
         info.append(QStringLiteral("raised by ") + t.raisedByName);
     if (t.createdAt)
-        info.append(t.createdAt->toString(QStringLiteral("d MMM, hh:mm a")));
+        info.append(date_utils::formatIst(*t.createdAt, QStringLiteral("d MMM, hh:mm a")));
     info.removeAll(QString());
     QStringList chips{t.statusDisplay.isEmpty() ? t.status : t.statusDisplay};
     if (t.priority != QLatin1String("normal") || t.isOverdue)
@@ -493,6 +494,10 @@ void TicketThreadScreen::render()
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        int widest = 0;
+        for (const QString &l : m.body.split(QLatin1Char('\n')))
+            widest = std::max(widest, body->fontMetrics().horizontalAdvance(l));
+        body->setMinimumWidth(std::min(widest + 8, 440));
         bv->addWidget(body);
         for (const SupportAttachment &a : m.attachments) {
             auto *file = new QPushButton(QStringLiteral("📎 %1 · %2").arg(a.originalName, a.prettySize()), bubble);
@@ -505,11 +510,13 @@ void TicketThreadScreen::render()
             auto *chip = new QPushButton(QStringLiteral("%1 %2").arg(r.emoji).arg(r.count), bubble);
             chip->setCheckable(true);
             chip->setChecked(r.mine);
+            chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton:checked { background: #DBEAFE; border-color: #93C5FD; }"));
             connect(chip, &QPushButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
             reactions->addWidget(chip);
         }
         auto *add = new QPushButton(QStringLiteral("☺+"), bubble);
         add->setToolTip(QStringLiteral("React"));
+        add->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton::menu-indicator { image: none; width: 0; }"));
         auto *menu = new QMenu(add);
         for (const QString &e : m_meta.reactionSet())
             menu->addAction(e, this, [this, id = m.id, e] { detach(react(id, e)); });
