@@ -241,16 +241,15 @@ private slots:
 
     // The CRM and HRMS shells show "Help & Support" in the bar (the CRM's after its bell, the
     // HRMS one after the HRMS bell) and "Ask AI" as the floating button of wide layouts and in
-    // the pill dock of narrow ones. The HRMS ones show disabled with their tooltips; the CRM
-    // home opens them by route name, which gives the update notice until their screens land.
-    void helpAndAssistantShowDisabled_data()
+    // the pill dock of narrow ones; both are live and open the support desk and the assistant.
+    void helpAndAssistantAreLive_data()
     {
         QTest::addColumn<QString>("route");
         QTest::newRow("CRM") << routes::crmHome;
         QTest::newRow("HRMS") << routes::hrmsHome;
     }
 
-    void helpAndAssistantShowDisabled()
+    void helpAndAssistantAreLive()
     {
         QFETCH(QString, route);
         const bool crm = route == routes::crmHome;
@@ -260,12 +259,8 @@ private slots:
         auto *toolbar = child<QWidget>(shell->appBar(), "appBarToolbar");
         auto *help = child<HeaderIconButton>(toolbar, "helpSupport");
         QVERIFY(help->isVisible());
-        QCOMPARE(help->isEnabled(), crm);
+        QVERIFY(help->isEnabled());
         QCOMPARE(help->toolTip(), QStringLiteral("Help & Support"));
-        if (crm) {
-            click(help);
-            QVERIFY(waitForText(m_stack->window(), routeNeedsUpdateText("/support")));
-        }
         QWidget *bell = crm ? static_cast<QWidget *>(shell->appBar()->notificationBell())
                             : static_cast<QWidget *>(qobject_cast<HrmsPageShell *>(shell)->bell());
         QVERIFY(bell->geometry().right() < help->geometry().left());
@@ -275,14 +270,14 @@ private slots:
         AssistantButton *ai = shell->dockFrame()->assistantButton();
         QVERIFY(ai);
         QVERIFY(waitUntil([ai] { return ai->isVisible(); }));
-        QCOMPARE(ai->isEnabled(), crm);
+        QVERIFY(ai->isEnabled());
         QCOMPARE(ai->toolTip(), QStringLiteral("Ask AI"));
 
         m_stack->resize(800, 800);
         QVERIFY(waitUntil([ai] { return !ai->isVisible(); }));
         auto *dockAi = child<QWidget>(shell->dockFrame()->mobileDock(), "dockAskAi");
         QVERIFY(waitUntil([dockAi] { return dockAi->isVisible(); }));
-        QCOMPARE(dockAi->isEnabled(), crm);
+        QVERIFY(dockAi->isEnabled());
         QCOMPARE(dockAi->toolTip(), QStringLiteral("Ask AI"));
     }
 

@@ -197,9 +197,9 @@ private slots:
         QVERIFY(!SnackBar::current(shell));
     }
 
-    // Help and the assistant show disabled with their tooltips: in the bar, as the floating
+    // Help and the assistant are live, with their tooltips: in the bar, as the floating
     // button of wide layouts and in the pill dock of narrow ones.
-    void helpAndAssistantShowDisabled()
+    void helpAndAssistantAreLive()
     {
         storeSession("USER", R"(["LMS"])");
         LmsPageShell *shell = openShell();
@@ -208,14 +208,14 @@ private slots:
         QVERIFY(help);
         QCOMPARE(help->parentWidget(), shell->appBar()->findChild<QWidget *>("appBarToolbar"));
         QVERIFY(help->isVisible());
-        QVERIFY(!help->isEnabled());
+        QVERIFY(help->isEnabled());
         QCOMPARE(help->toolTip(), QStringLiteral("Help & Support"));
 
         QVERIFY(waitUntil([shell] { return shell->isWide(); }));
         AssistantButton *ai = shell->dockFrame()->assistantButton();
         QVERIFY(ai);
         QVERIFY(waitUntil([ai] { return ai->isVisible(); }));
-        QVERIFY(!ai->isEnabled());
+        QVERIFY(ai->isEnabled());
         QCOMPARE(ai->text(), QStringLiteral("Ask AI"));
         QCOMPARE(ai->toolTip(), QStringLiteral("Ask AI"));
         // At the body's bottom right, clear of the rail.
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(!ai->isVisible());
         auto *dockAi = child<QWidget>(shell->dockFrame()->mobileDock(), "dockAskAi");
         QVERIFY(waitUntil([dockAi] { return dockAi->isVisible(); }));
-        QVERIFY(!dockAi->isEnabled());
+        QVERIFY(dockAi->isEnabled());
         QCOMPARE(dockAi->toolTip(), QStringLiteral("Ask AI"));
     }
 

@@ -16,6 +16,7 @@
 #include "day_book_views.h"
 #include "lead_insights_views.h"
 #include "wa_bots_views.h"
+#include "assistant_views.h"
 #include "lead_followups_views.h"
 #include "lead_followups_mail_views.h"
 #include "wa_control_views.h"
@@ -1744,6 +1745,29 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
+        {QStringLiteral("assistant_profile"), assistant::profile},
+        {QStringLiteral("assistant_stream"), assistant::stream},
+        {QStringLiteral("assistant_upload"), assistant::upload},
+        {QStringLiteral("assistant_conversations"), assistant::conversations},
+        {QStringLiteral("assistant_conversation"), assistant::conversation},
+        {QStringLiteral("assistant_conversation_update"), assistant::conversationUpdate},
+        {QStringLiteral("assistant_conversation_delete"), assistant::conversationDelete},
+        {QStringLiteral("assistant_feedback"), assistant::feedback},
+        {QStringLiteral("assistant_actions"), assistant::actions},
+        {QStringLiteral("assistant_action_confirm"), assistant::actionConfirm},
+        {QStringLiteral("assistant_action_cancel"), assistant::actionCancel},
+        {QStringLiteral("assistant_support_list"), assistant::supportList},
+        {QStringLiteral("assistant_support_meta"), assistant::supportMeta},
+        {QStringLiteral("assistant_support_detail"), assistant::supportDetail},
+        {QStringLiteral("assistant_support_create"), assistant::supportCreate},
+        {QStringLiteral("assistant_support_reply"), assistant::supportReply},
+        {QStringLiteral("assistant_support_resolve"), assistant::supportResolve},
+        {QStringLiteral("assistant_support_reopen"), assistant::supportReopen},
+        {QStringLiteral("assistant_support_priority"), assistant::supportPriority},
+        {QStringLiteral("assistant_support_rate"), assistant::supportRate},
+        {QStringLiteral("assistant_support_react"), assistant::supportReact},
+        {QStringLiteral("assistant_support_triage"), assistant::supportTriage},
+        {QStringLiteral("assistant_support_ai"), assistant::supportAi},
         {QStringLiteral("lead_followups_dashboard"), lead_followups::dashboard},
         {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
         {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},

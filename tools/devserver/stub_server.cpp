@@ -114,6 +114,18 @@ Response &Response::withDelay(int ms)
     return *this;
 }
 
+Response &Response::withChunk(int pauseMs, const QByteArray &data)
+{
+    chunks.append({pauseMs, data});
+    return *this;
+}
+
+Response &Response::cutShort()
+{
+    cut = true;
+    return *this;
+}
+
 Response &Response::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -169,7 +181,28 @@ struct Server::Impl
         res.status = answer.status;
         for (const auto &[name, value] : answer.headers)
             res.set_header(name.toStdString(), value.toStdString());
-        if (answer.contentType.isEmpty())
+        if (!answer.chunks.isEmpty()) {
+            auto pieces = std::make_shared<Response>(answer);
+            res.set_chunked_content_provider(
+                answer.contentType.isEmpty() ? std::string("application/octet-stream")
+                                             : answer.contentType.toStdString(),
+                [this, pieces](size_t, httplib::DataSink &sink) {
+                    for (const Response::Chunk &c : pieces->chunks) {
+                        if (c.pauseMs > 0) {
+                            std::unique_lock lock(stopMutex);
+                            if (stopped.wait_for(lock, std::chrono::milliseconds(c.pauseMs),
+                                                 [this] { return stopping; }))
+                                return false;
+                        }
+                        if (!sink.write(c.data.constData(), size_t(c.data.size())))
+                            return false;
+                    }
+                    if (pieces->cut)
+                        return false;
+                    sink.done();
+                    return true;
+                });
+        } else if (answer.contentType.isEmpty())
             res.body = answer.body.toStdString();
         else
             res.set_content(answer.body.constData(), size_t(answer.body.size()),

@@ -52,8 +52,20 @@ struct Response
     HeaderList headers;
     int delayMs = 0; // held back this long before it is sent; other requests still run
 
+    // A body sent in timed pieces (chunked): each piece after its pause. With cut set, the
+    // connection is closed after the last piece, before the body is complete.
+    struct Chunk
+    {
+        int pauseMs = 0;
+        QByteArray data;
+    };
+    QList<Chunk> chunks = {};
+    bool cut = false;
+
     Response &withDelay(int ms);
     Response &withHeader(const QByteArray &name, const QByteArray &value);
+    Response &withChunk(int pauseMs, const QByteArray &data);
+    Response &cutShort();
 
     static Response json(int status, const QJsonValue &value);
     static Response bytes(int status, const QByteArray &body, const QByteArray &contentType);

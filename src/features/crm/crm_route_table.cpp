@@ -1,6 +1,7 @@
 #include "features/crm/crm_route_table.h"
 
 #include "features/accounting/accounting_routes.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/access/access_routes.h"
 #include "features/approvals/approvals_routes.h"
 #include "features/party_reports/party_reports_routes.h"
@@ -154,6 +155,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerAccountingRoutes(navigator);
     registerPartyReportsRoutes(navigator);
     registerDealReportsRoutes(navigator);
+    registerAssistantRoutes(navigator);
     registerMastersRoutes(navigator);
     registerOrgRoutes(navigator);
     registerIepfRoutes(navigator);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/session/token_storage.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/auth/auth_routes.h"
 #include "features/hrms/hrms_menus.h"
 #include "features/hrms/hrms_route_table.h"
@@ -44,10 +45,13 @@ HrmsPageShell::HrmsPageShell(Options options, QWidget *parent)
     setObjectName(QStringLiteral("hrmsPageShell"));
     QPointer<HrmsPageShell> self(this);
 
-    // Help and the assistant belong to the support area: until it lands they show disabled,
-    // with their tooltips.
     m_bell = new HrmsNotificationBell;
     m_help = newHelpSupportButton(theme::color(look::ink));
+    m_help->setEnabled(true);
+    connect(m_help, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            assistant_routes::openSupport(self, QStringLiteral("hrms"));
+    });
     Setup setup;
     setup.bar.title = m_options.title;
     setup.bar.titleFont = nav_look::font(look::titleSize, 700);
@@ -58,7 +62,11 @@ HrmsPageShell::HrmsPageShell(Options options, QWidget *parent)
         return navigateHrmsRoute(self.data(), route, self ? self->m_options.onReturn : nullptr);
     };
     setup.dock.initialRoute = m_options.activeRoute;
-    setup.dock.assistantButton = true; // no action yet: shown disabled
+    setup.dock.assistantButton = true;
+    setup.dock.onAskAi = [self] {
+        if (self)
+            assistant_routes::openAssistant(self);
+    };
     setup.builder = m_options.builder;
     setup.bodyName = QStringLiteral("hrmsPageBody");
     setup.serverMenu = true;

@@ -1,6 +1,7 @@
 #include "features/lms/widgets/lms_page_shell.h"
 
 #include "core/async.h"
+#include "features/assistant/assistant_routes.h"
 #include "core/navigator.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
@@ -104,9 +105,11 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
     });
     leading << m_tasks;
 
-    // Help and the assistant belong to the support area: until it lands they show disabled,
-    // with their tooltips.
     m_help = newHelpSupportButton(theme::color(look::white));
+    m_help->setEnabled(true);
+    connect(m_help, &QAbstractButton::clicked, this, [this] {
+        assistant_routes::openSupport(this, QStringLiteral("lms"));
+    });
     leading << m_help;
 
     for (QWidget *w : std::as_const(leading)) {
@@ -131,7 +134,11 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
     setup.dock.routeAvailable = [self](const QString &route) {
         return isLmsRouteAvailable(route, self ? self->m_role : QStringLiteral("USER"));
     };
-    setup.dock.assistantButton = true; // no action yet: shown disabled
+    setup.dock.assistantButton = true;
+    setup.dock.onAskAi = [self] {
+        if (self)
+            assistant_routes::openAssistant(self);
+    };
     setup.builder = m_options.builder;
     setup.bodyName = QStringLiteral("lmsPageBody");
     setUp(setup);

@@ -1,0 +1,1574 @@
+#include "features/assistant/screens/ai_assistant_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "features/shell/widgets/common_app_bar.h"
+#include "core/screen_openers.h"
+#include "core/theme/icons.h"
+#include "core/widgets/dialog_run.h"
+#include "core/widgets/effects.h"
+#include "core/widgets/snack_bar.h"
+#include "features/assistant/voice/ai_voice.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(0x00, 0x4B, 0x93);
+const QString kUnavailableVoice = QStringLiteral("Voice input isn't available on this device.");
+const QString kCantOpen = QStringLiteral("Couldn't open the app for this.");
+
+QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &color,
+                        QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(icons::icon(icon, color, 20));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLabel *richLabel(const QString &markdown, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::MarkdownText);
+    l->setText(markdown);
+    l->setWordWrap(true);
+    l->setOpenExternalLinks(false);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    return l;
+}
+
+QPushButton *smallButton(const QString &text, QWidget *parent, const QString &css = {})
+{
+    auto *b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(css.isEmpty() ? QStringLiteral("QPushButton { padding: 4px 10px; border: 1px "
+                                                    "solid #C9D4E3; border-radius: 6px; background: "
+                                                    "white; color: #004B93; }"
+                                                    "QPushButton:disabled { color: #9AA5B1; }")
+                                   : css);
+    return b;
+}
+
+QString digits(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+QString AiAssistantScreen::withoutChartBlock(const QString &text)
+{
+    const qsizetype at = text.indexOf(QStringLiteral("```chart"));
+    if (at < 0)
+        return text;
+    QString before = text.left(at);
+    while (!before.isEmpty() && before.back().isSpace())
+        before.chop(1);
+    return before;
+}
+
+QString AiAssistantScreen::ago(const QDateTime &at, const QDateTime &now)
+{
+    const qint64 s = at.secsTo(now);
+    if (s < 60)
+        return QStringLiteral("just now");
+    if (s < 3600)
+        return QStringLiteral("%1m ago").arg(s / 60);
+    if (s < 86400)
+        return QStringLiteral("%1h ago").arg(s / 3600);
+    if (s < 7 * 86400)
+        return QStringLiteral("%1d ago").arg(s / 86400);
+    return at.toLocalTime().toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QString AiAssistantScreen::humanKey(const QString &key)
+{
+    QString t = key;
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    t = t.trimmed();
+    if (!t.isEmpty())
+        t[0] = t[0].toUpper();
+    return t;
+}
+
+QJsonObject AiAssistantScreen::editedBody(const QJsonObject &body, const QMap<QString, QString> &texts)
+{
+    QJsonObject out = body;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (!body.contains(it.key()))
+            continue; // only the keys the action carried
+        const QJsonValue old = body.value(it.key());
+        const QString text = it.value().trimmed();
+        if (old.isDouble()) {
+            bool ok = false;
+            const double n = text.toDouble(&ok);
+            out.insert(it.key(), ok ? QJsonValue(n) : QJsonValue(text));
+        } else if (old.isBool()) {
+            out.insert(it.key(), text.toLower() == QLatin1String("true"));
+        } else if (old.isNull() && text.isEmpty()) {
+            out.insert(it.key(), QJsonValue());
+        } else if (old.isNull() || old.isString()) {
+            out.insert(it.key(), text);
+        }
+    }
+    return out;
+}
+
+AiAssistantScreen::AiAssistantScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("aiAssistantScreen"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#aiAssistantScreen { background: #F8F9FA; }"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildBar());
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QLabel(QStringLiteral("Loading the chat…"), m_body);
+    loading->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("assistantMessages"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *listHost = new QWidget;
+    listHost->setObjectName(QStringLiteral("assistantListHost"));
+    listHost->setStyleSheet(QStringLiteral("#assistantListHost { background: #F8F9FA; }"));
+    m_list = new QVBoxLayout(listHost);
+    m_list->setContentsMargins(16, 12, 16, 12);
+    m_list->setSpacing(10);
+    m_scroll->setWidget(listHost);
+    m_body->addWidget(m_scroll);
+
+    m_empty = new QWidget(m_body);
+    m_body->addWidget(m_empty);
+    root->addWidget(m_body, 1);
+
+    m_pendingStrip = new QWidget(this);
+    m_pendingStrip->setObjectName(QStringLiteral("assistantPendingStrip"));
+    new QHBoxLayout(m_pendingStrip);
+    root->addWidget(m_pendingStrip);
+    root->addWidget(buildComposer());
+
+    m_language = AssistantService::language();
+    rebuildList();
+    detach(loadProfile());
+
+    screen_openers::declare(this, QStringLiteral("reply language"), [this] {
+        m_languageButton->menu()->popup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height())));
+    });
+    screen_openers::declare(this, QStringLiteral("what I can do"), [this] { showCapabilities(); });
+    screen_openers::declare(this, QStringLiteral("chat history"), [this] { m_history->click(); });
+    screen_openers::declare(this, QStringLiteral("suggestion asked"), [this] {
+        if (auto *first = m_empty->findChild<QPushButton *>(QStringLiteral("suggestion")))
+            first->click();
+    });
+}
+
+void AiAssistantScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_back->setVisible(CommonAppBar::pageCanGoBack(this));
+}
+
+AiAssistantScreen::~AiAssistantScreen()
+{
+    m_closing = true; // a question ended by the close adds nothing
+    if (m_cancel)
+        m_cancel->cancel();
+    if (m_listening)
+        AiVoice::stopListening();
+    AiVoice::stopSpeaking();
+}
+
+QWidget *AiAssistantScreen::buildBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("assistantBar"));
+    bar->setFixedHeight(52);
+    bar->setStyleSheet(QStringLiteral("#assistantBar { background: #004B93; } QLabel { color: white; }"));
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(12, 4, 8, 4);
+    m_back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), Qt::white, bar);
+    m_back->setObjectName(QStringLiteral("assistantBack"));
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->back();
+    });
+    h->addWidget(m_back);
+    auto *spark = new QLabel(bar);
+    spark->setPixmap(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 22).pixmap(22, 22));
+    h->addWidget(spark);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    m_titleLabel = new QLabel(bar);
+    m_titleLabel->setObjectName(QStringLiteral("assistantTitle"));
+    m_titleLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
+    m_accessLabel = new QLabel(bar);
+    m_accessLabel->setObjectName(QStringLiteral("assistantAccess"));
+    m_accessLabel->setStyleSheet(QStringLiteral("font-size: 11px; color: #D6E4F5;"));
+    m_accessLabel->hide();
+    titles->addWidget(m_titleLabel);
+    titles->addWidget(m_accessLabel);
+    h->addLayout(titles, 1);
+
+    m_languageButton = iconButton(QStringLiteral("translate"), QStringLiteral("Reply language"), Qt::white, bar);
+    m_languageButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_languageButton);
+    menu->setObjectName(QStringLiteral("replyLanguageMenu"));
+    menu->setMinimumWidth(240); // the theme's item padding leaves the longest label short
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        for (const auto &[key, label] : AssistantService::languages()) {
+            QAction *a = menu->addAction(label);
+            a->setCheckable(true);
+            a->setChecked(key == m_language);
+            connect(a, &QAction::triggered, this, [this, k = key] { pickLanguage(k); });
+        }
+    });
+    m_languageButton->setMenu(menu);
+    h->addWidget(m_languageButton);
+
+    m_newChat = iconButton(QStringLiteral("add_comment"), QStringLiteral("New chat"), Qt::white, bar);
+    connect(m_newChat, &QToolButton::clicked, this, [this] { newChat(); });
+    h->addWidget(m_newChat);
+    m_history = iconButton(QStringLiteral("history"), QStringLiteral("Chat history"), Qt::white, bar);
+    connect(m_history, &QToolButton::clicked, this, [this] { detach(openHistory()); });
+    h->addWidget(m_history);
+    auto *more = iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), Qt::white, bar);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *moreMenu = new QMenu(more);
+    moreMenu->addAction(icons::icon(QStringLiteral("checklist")), QStringLiteral("Activity log"), this,
+                        [this] { detach(openActivity()); });
+    moreMenu->addAction(icons::icon(QStringLiteral("help_outline")), QStringLiteral("What I can do"), this,
+                        [this] { showCapabilities(); });
+    more->setMenu(moreMenu);
+    h->addWidget(more);
+    return bar;
+}
+
+QWidget *AiAssistantScreen::buildComposer()
+{
+    auto *row = new QFrame(this);
+    row->setObjectName(QStringLiteral("assistantComposer"));
+    row->setStyleSheet(QStringLiteral("#assistantComposer { background: white; border-top: 1px solid #E3E8EF; }"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(12, 8, 12, 8);
+    m_attach = iconButton(QStringLiteral("attach_file"), QStringLiteral("Attach files"), kBlue, row);
+    connect(m_attach, &QToolButton::clicked, this, [this] {
+        if (isBusy())
+            return;
+        const QStringList files = QFileDialog::getOpenFileNames(
+            this, QStringLiteral("Files (PDF, Word, Excel, images)"), QString(),
+            QStringLiteral("Files (*.pdf *.docx *.pptx *.xlsx *.xls *.csv *.txt *.md *.json *.png "
+                           "*.jpg *.jpeg *.webp *.bmp *.gif *.tiff)"));
+        if (files.isEmpty())
+            return;
+        detach([](QPointer<AiAssistantScreen> self, QStringList paths) -> QCoro::Task<> {
+            self->m_uploading = true;
+            self->refreshControls();
+            try {
+                auto uploading = AssistantService::upload(paths);
+                const QList<AiAttachment> got = co_await std::move(uploading);
+                if (self)
+                    self->m_pending.append(got);
+            } catch (const AssistantError &e) {
+                if (self)
+                    self->toast(e.message());
+            }
+            if (!self)
+                co_return;
+            self->m_uploading = false;
+            self->setPendingAttachments(self->m_pending);
+        }(this, files));
+    });
+    h->addWidget(m_attach);
+    m_input = new QLineEdit(row);
+    m_input->setObjectName(QStringLiteral("assistantInput"));
+    m_input->setPlaceholderText(QStringLiteral("Ask anything — type or speak…"));
+    m_input->setMinimumHeight(36);
+    m_input->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 18px; padding: 0 14px; background: #F8F9FA; }"));
+    connect(m_input, &QLineEdit::returnPressed, this, [this] { detach(send(m_input->text())); });
+    h->addWidget(m_input, 1);
+    m_mic = iconButton(QStringLiteral("mic"), QStringLiteral("Speak"), kBlue, row);
+    m_mic->setObjectName(QStringLiteral("assistantMic"));
+    connect(m_mic, &QToolButton::clicked, this, [this] { detach(toggleMic()); });
+    h->addWidget(m_mic);
+    m_sendButton = iconButton(QStringLiteral("send"), QStringLiteral("Send"), kBlue, row);
+    m_sendButton->setObjectName(QStringLiteral("assistantSend"));
+    connect(m_sendButton, &QToolButton::clicked, this, [this] {
+        if (m_sending)
+            stop();
+        else
+            detach(send(m_input->text()));
+    });
+    h->addWidget(m_sendButton);
+    return row;
+}
+
+void AiAssistantScreen::refreshControls()
+{
+    const bool busy = isBusy();
+    m_titleLabel->setText(m_title.isEmpty() ? QStringLiteral("Brevanta Assistant") : m_title);
+    const QString access = m_profile ? m_profile->accessLabel : QString();
+    m_accessLabel->setText(access);
+    m_accessLabel->setVisible(!access.isEmpty());
+    m_newChat->setEnabled(!busy);
+    m_history->setEnabled(!busy);
+    m_attach->setEnabled(!busy);
+    m_input->setEnabled(!busy || m_sending);
+    m_mic->setVisible(m_voiceAvailable);
+    m_mic->setEnabled(!busy || m_listening);
+    m_mic->setIcon(icons::icon(m_listening ? QStringLiteral("mic_off") : QStringLiteral("mic"), kBlue, 20));
+    m_sendButton->setIcon(icons::icon(m_sending ? QStringLiteral("stop_circle") : QStringLiteral("send"),
+                                      m_sending ? QColor(0xB3, 0x26, 0x1E) : kBlue, 22));
+    m_sendButton->setToolTip(m_sending ? QStringLiteral("Stop") : QStringLiteral("Send"));
+    m_sendButton->setAccessibleName(m_sendButton->toolTip());
+    emit changed();
+}
+
+void AiAssistantScreen::setPendingAttachments(const QList<AiAttachment> &files)
+{
+    m_pending = files;
+    auto *h = static_cast<QHBoxLayout *>(m_pendingStrip->layout());
+    while (QLayoutItem *item = h->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    h->setContentsMargins(12, 4, 12, 4);
+    for (int i = 0; i < m_pending.size(); ++i) {
+        const AiAttachment &a = m_pending.at(i);
+        auto *chip = smallButton(a.name + (a.sizeLabel().isEmpty() ? QString() : QStringLiteral(" · ") + a.sizeLabel()) +
+                                     QStringLiteral("  ✕"),
+                                 m_pendingStrip);
+        chip->setToolTip(QStringLiteral("Remove"));
+        connect(chip, &QPushButton::clicked, this, [this, id = a.fileId] {
+            QList<AiAttachment> kept;
+            for (const AiAttachment &p : m_pending)
+                if (p.fileId != id)
+                    kept.append(p);
+            setPendingAttachments(kept);
+        });
+        h->addWidget(chip);
+    }
+    if (m_uploading)
+        h->addWidget(new QLabel(QStringLiteral("Uploading…"), m_pendingStrip));
+    h->addStretch(1);
+    m_pendingStrip->setVisible(!m_pending.isEmpty() || m_uploading);
+    refreshControls();
+}
+
+int AiAssistantScreen::serverIndex(int index) const
+{
+    int n = 0;
+    for (int i = 0; i < index && i < m_messages.size(); ++i) {
+        if (!m_messages.at(i).error && !m_messages.at(i).localOnly)
+            ++n;
+    }
+    return n;
+}
+
+void AiAssistantScreen::toast(const QString &text)
+{
+    if (!text.isEmpty())
+        SnackBar::show(this, text);
+}
+
+void AiAssistantScreen::scrollToBottom()
+{
+    QPointer<AiAssistantScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+    });
+}
+
+namespace {
+
+QWidget *bubbleFrame(bool user, bool error, QWidget *parent, QVBoxLayout **inner)
+{
+    auto *row = new QWidget(parent);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(row);
+    frame->setObjectName(QStringLiteral("bubble"));
+    frame->setMaximumWidth(640);
+    frame->setStyleSheet(
+        user ? QStringLiteral("#bubble { background: #004B93; border-radius: 14px; } #bubble QLabel { color: white; }")
+        : error ? QStringLiteral("#bubble { background: #FDECEA; border: 1px solid #F5C2BE; border-radius: 14px; } #bubble QLabel { color: #8C1D18; }")
+                : QStringLiteral("#bubble { background: white; border: 1px solid #E3E8EF; border-radius: 14px; }"));
+    *inner = new QVBoxLayout(frame);
+    (*inner)->setContentsMargins(14, 10, 14, 10);
+    (*inner)->setSpacing(6);
+    if (user)
+        h->addStretch(1);
+    h->addWidget(frame, 0);
+    if (!user)
+        h->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+void AiAssistantScreen::rebuildList()
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_liveLabel = nullptr;
+    m_animatedUpTo = std::min<int>(m_animatedUpTo, int(m_messages.size()));
+    for (int i = 0; i < m_messages.size(); ++i) {
+        const ChatMessage &m = m_messages.at(i);
+        QVBoxLayout *inner = nullptr;
+        QWidget *row = bubbleFrame(m.isUser(), m.error, m_list->parentWidget(), &inner);
+        row->setObjectName(QStringLiteral("message%1").arg(i));
+        QWidget *frame = row->findChild<QFrame *>(QStringLiteral("bubble"));
+        if (!m.content.isEmpty() || m.isUser()) {
+            QLabel *text = m.isUser() || m.error ? new QLabel(m.content, frame) : richLabel(m.content, frame);
+            text->setObjectName(QStringLiteral("messageText"));
+            text->setWordWrap(true);
+            // A wrapped label asks for little width: give it its text's width up to the bubble's.
+            int widest = 0;
+            for (const QString &l : m.content.split(QLatin1Char('\n')))
+                widest = std::max(widest, text->fontMetrics().horizontalAdvance(l));
+            text->setMinimumWidth(std::min(widest + 8, 560));
+            if (!m.isUser() && !m.error)
+                connect(text, &QLabel::linkActivated, this, [this](const QString &link) { openUrl(link); });
+            inner->addWidget(text);
+        }
+        // Step trail.
+        if (!m.steps.isEmpty()) {
+            QStringList parts;
+            for (const AiStep &s : m.steps)
+                parts.append((s.ok ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + s.label);
+            auto *trail = new QLabel(parts.join(QStringLiteral("   ")), frame);
+            trail->setObjectName(QStringLiteral("stepTrail"));
+            trail->setWordWrap(true);
+            trail->setStyleSheet(QStringLiteral("color: #5F6B7A; font-size: 11px;"));
+            inner->addWidget(trail);
+        }
+        // Files.
+        for (const AiAttachment &a : m.attachments) {
+            auto *b = smallButton(QStringLiteral("📎 ") + a.name +
+                                      (a.sizeLabel().isEmpty() ? QString() : QStringLiteral(" · ") + a.sizeLabel()),
+                                  frame);
+            b->setObjectName(QStringLiteral("attachment"));
+            connect(b, &QPushButton::clicked, this, [this, a] { detach(openAttachment(a)); });
+            inner->addWidget(b, 0, Qt::AlignLeft);
+        }
+        // Prepared changes.
+        int pendingCount = 0;
+        for (const AiAction &action : m.actions) {
+            if (action.isPending())
+                ++pendingCount;
+            auto *card = new QFrame(frame);
+            card->setObjectName(QStringLiteral("actionCard"));
+            card->setStyleSheet(QStringLiteral("#actionCard { background: #F4F7FB; border: 1px solid %1; border-radius: 10px; }")
+                                    .arg(action.isHighRisk() ? QStringLiteral("#F5C2BE") : QStringLiteral("#D6E4F5")));
+            auto *v = new QVBoxLayout(card);
+            v->setContentsMargins(10, 8, 10, 8);
+            auto *t = new QLabel(QStringLiteral("<b>%1</b>").arg(action.title.toHtmlEscaped()), card);
+            t->setWordWrap(true);
+            v->addWidget(t);
+            if (!action.summary.isEmpty()) {
+                auto *s = new QLabel(action.summary, card);
+                s->setWordWrap(true);
+                v->addWidget(s);
+            }
+            QString state = action.isPending() ? QStringLiteral("Waiting for your confirm")
+                            : action.isDone()  ? QStringLiteral("Done")
+                            : action.isFailed() ? QStringLiteral("Failed")
+                                                : action.status;
+            if (!action.isPending() && !action.resultMessage.isEmpty())
+                state += QStringLiteral(" — ") + action.resultMessage;
+            auto *st = new QLabel(state, card);
+            st->setObjectName(QStringLiteral("actionState"));
+            st->setWordWrap(true);
+            st->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                                  .arg(action.isFailed() ? QStringLiteral("#B3261E") : QStringLiteral("#5F6B7A")));
+            v->addWidget(st);
+            if (action.isPending()) {
+                const bool busy = m_busyActions.contains(action.id);
+                auto *buttons = new QHBoxLayout;
+                auto *ok = smallButton(QStringLiteral("Confirm"), card,
+                                       QStringLiteral("QPushButton { padding: 4px 12px; border-radius: 6px; background: #004B93; color: white; } QPushButton:disabled { background: #9AA5B1; }"));
+                auto *ed = smallButton(QStringLiteral("Edit"), card);
+                auto *no = smallButton(QStringLiteral("Cancel"), card);
+                for (QPushButton *b : {ok, ed, no})
+                    b->setEnabled(!busy);
+                connect(ok, &QPushButton::clicked, this, [this, i, action] { detach(confirm(i, action)); });
+                connect(ed, &QPushButton::clicked, this, [this, i, action] { detach(edit(i, action)); });
+                connect(no, &QPushButton::clicked, this, [this, i, action] { detach(cancelAction(i, action)); });
+                buttons->addWidget(ok);
+                buttons->addWidget(ed);
+                buttons->addWidget(no);
+                buttons->addStretch(1);
+                v->addLayout(buttons);
+            }
+            inner->addWidget(card);
+        }
+        if (pendingCount > 1) {
+            auto *all = smallButton(QStringLiteral("Confirm all %1").arg(pendingCount), frame);
+            all->setObjectName(QStringLiteral("confirmAll"));
+            connect(all, &QPushButton::clicked, this, [this, i] { detach(confirmAll(i)); });
+            inner->addWidget(all, 0, Qt::AlignLeft);
+        }
+        // Drafts.
+        for (const AiDraft &d : m.drafts) {
+            auto *card = new QFrame(frame);
+            card->setObjectName(QStringLiteral("draftCard"));
+            card->setStyleSheet(QStringLiteral("#draftCard { background: #F1FAF4; border: 1px solid #CDEBD6; border-radius: 10px; }"));
+            auto *v = new QVBoxLayout(card);
+            v->setContentsMargins(10, 8, 10, 8);
+            auto *head = new QLabel(QStringLiteral("<b>%1</b>%2").arg(d.channel.toUpper().toHtmlEscaped(),
+                                                                      d.toName.isEmpty() ? QString() : QStringLiteral(" · ") + d.toName.toHtmlEscaped()),
+                                    card);
+            v->addWidget(head);
+            auto *body = new QLabel(d.text, card);
+            body->setWordWrap(true);
+            body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            v->addWidget(body);
+            auto *buttons = new QHBoxLayout;
+            auto *copy = smallButton(QStringLiteral("Copy"), card);
+            connect(copy, &QPushButton::clicked, this, [this, text = d.text] {
+                QApplication::clipboard()->setText(text);
+                toast(QStringLiteral("Copied"));
+            });
+            buttons->addWidget(copy);
+            QString address;
+            bool rebuilt = true;
+            if (d.channel == QLatin1String("email") && !d.email.isEmpty())
+                address = QStringLiteral("mailto:") + QString::fromUtf8(QUrl::toPercentEncoding(d.email, "@.+-_")) +
+                          QStringLiteral("?subject=") + QString::fromUtf8(QUrl::toPercentEncoding(d.subject)) +
+                          QStringLiteral("&body=") + QString::fromUtf8(QUrl::toPercentEncoding(d.text));
+            else if (d.channel == QLatin1String("sms") && !digits(d.phone).isEmpty())
+                address = QStringLiteral("sms:") + digits(d.phone) + QStringLiteral("?body=") +
+                          QString::fromUtf8(QUrl::toPercentEncoding(d.text));
+            else if (d.channel == QLatin1String("whatsapp") && !digits(d.phone).isEmpty())
+                address = QStringLiteral("https://wa.me/") + digits(d.phone) + QStringLiteral("?text=") +
+                          QString::fromUtf8(QUrl::toPercentEncoding(d.text));
+            else {
+                address = d.openUrl;
+                rebuilt = false;
+            }
+            if (!address.isEmpty()) {
+                auto *open = smallButton(QStringLiteral("Open"), card);
+                open->setObjectName(QStringLiteral("draftOpen"));
+                connect(open, &QPushButton::clicked, this, [this, address, rebuilt] { openUrl(address, rebuilt); });
+                buttons->addWidget(open);
+            }
+            buttons->addStretch(1);
+            v->addLayout(buttons);
+            inner->addWidget(card);
+        }
+        // Charts: the figures as a small table.
+        for (const AiChart &c : m.charts) {
+            QStringList lines;
+            if (!c.title.isEmpty())
+                lines.append(QStringLiteral("**") + c.title + QStringLiteral("**"));
+            for (const AiChartSeries &s : c.series) {
+                QStringList cells;
+                for (int k = 0; k < s.values.size(); ++k)
+                    cells.append((k < c.labels.size() ? c.labels.at(k) + QStringLiteral(": ") : QString()) +
+                                 QString::number(s.values.at(k)));
+                lines.append((s.name.isEmpty() ? QString() : s.name + QStringLiteral(" — ")) + cells.join(QStringLiteral(", ")));
+            }
+            auto *chart = richLabel(lines.join(QStringLiteral("\n\n")), frame);
+            chart->setObjectName(QStringLiteral("chartCard"));
+            inner->addWidget(chart);
+        }
+        // Controls under the message.
+        if (!m.isUser()) {
+            auto *tools = new QHBoxLayout;
+            tools->setSpacing(2);
+            if (m.error) {
+                auto *again = smallButton(QStringLiteral("Try again"), frame);
+                again->setObjectName(QStringLiteral("retry"));
+                again->setEnabled(!isBusy());
+                connect(again, &QPushButton::clicked, this, [this, i] { detach(retry(i)); });
+                tools->addWidget(again);
+            } else {
+                auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), QColor(0x5F, 0x6B, 0x7A), frame);
+                connect(copy, &QToolButton::clicked, this, [this, text = m.content] {
+                    QApplication::clipboard()->setText(text);
+                    toast(QStringLiteral("Copied"));
+                });
+                tools->addWidget(copy);
+                if (!m.content.isEmpty()) {
+                    const bool speaking = m_speaking && *m_speaking == i;
+                    auto *listen = iconButton(speaking ? QStringLiteral("stop") : QStringLiteral("volume_up"),
+                                              speaking ? QStringLiteral("Stop reading") : QStringLiteral("Listen"),
+                                              QColor(0x5F, 0x6B, 0x7A), frame);
+                    listen->setObjectName(QStringLiteral("listen"));
+                    connect(listen, &QToolButton::clicked, this, [this, i] { speak(i); });
+                    tools->addWidget(listen);
+                }
+                if (m_conversationId && !m.localOnly) {
+                    for (const QString &rating : {QStringLiteral("up"), QStringLiteral("down")}) {
+                        const bool chosen = m.feedback == rating;
+                        auto *thumb = iconButton(QStringLiteral("thumb_") + rating,
+                                                 rating == QLatin1String("up") ? QStringLiteral("Good answer") : QStringLiteral("Bad answer"),
+                                                 chosen ? kBlue : QColor(0x9A, 0xA5, 0xB1), frame);
+                        thumb->setObjectName(QStringLiteral("rate_") + rating);
+                        thumb->setCheckable(true);
+                        thumb->setChecked(chosen);
+                        connect(thumb, &QToolButton::clicked, this, [this, i, rating] { detach(rate(i, rating)); });
+                        tools->addWidget(thumb);
+                    }
+                }
+                if (i == m_messages.size() - 1 && !m_sending) {
+                    auto *again = iconButton(QStringLiteral("refresh"), QStringLiteral("Regenerate"), QColor(0x5F, 0x6B, 0x7A), frame);
+                    again->setObjectName(QStringLiteral("regenerate"));
+                    again->setEnabled(!isBusy());
+                    connect(again, &QToolButton::clicked, this, [this, i] { detach(regenerate(i)); });
+                    tools->addWidget(again);
+                }
+            }
+            tools->addStretch(1);
+            inner->addLayout(tools);
+        }
+        m_list->addWidget(row);
+        if (i == m_messages.size() - 1 && i >= m_animatedUpTo) {
+            m_animatedUpTo = i + 1;
+            effects::enter(row, 0, 260, QPoint(0, 12));
+        }
+    }
+    if (m_sending) {
+        QVBoxLayout *inner = nullptr;
+        QWidget *row = bubbleFrame(false, false, m_list->parentWidget(), &inner);
+        row->setObjectName(QStringLiteral("liveItem"));
+        m_liveLabel = richLabel(QString(), row->findChild<QFrame *>(QStringLiteral("bubble")));
+        m_liveLabel->setObjectName(QStringLiteral("liveText"));
+        inner->addWidget(m_liveLabel);
+        m_list->addWidget(row);
+        refreshLive();
+    }
+    m_list->addStretch(1);
+
+    // The greeting and suggestions of an empty chat.
+    if (!m_empty->layout()) {
+        auto *v = new QVBoxLayout(m_empty);
+        v->setContentsMargins(24, 24, 24, 24);
+    }
+    auto *v = static_cast<QVBoxLayout *>(m_empty->layout());
+    while (QLayoutItem *item = v->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    v->addStretch(1);
+    const QString name = m_profile ? m_profile->name : QString();
+    auto *hello = new QLabel(name.isEmpty() ? QStringLiteral("Hi! How can I help?")
+                                            : QStringLiteral("Hi %1! How can I help?").arg(name),
+                             m_empty);
+    hello->setObjectName(QStringLiteral("assistantGreeting"));
+    hello->setAlignment(Qt::AlignCenter);
+    hello->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #1F2A37;"));
+    v->addWidget(hello);
+    auto *sub = new QLabel(QStringLiteral("Ask in English, Hindi or Hinglish. Changes are shown as cards and run only when you confirm."), m_empty);
+    sub->setAlignment(Qt::AlignCenter);
+    sub->setWordWrap(true);
+    sub->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    v->addWidget(sub);
+    QList<AiSuggestion> suggestions = m_profile ? m_profile->suggestions : QList<AiSuggestion>();
+    if (suggestions.isEmpty())
+        suggestions = {{QStringLiteral("What's on my plate today?"), {}, {}},
+                       {QStringLiteral("Show my overdue follow-ups"), {}, {}},
+                       {QStringLiteral("Chart my leads by status"), {}, {}}};
+    for (const AiSuggestion &s : suggestions) {
+        auto *b = smallButton(s.text, m_empty);
+        b->setObjectName(QStringLiteral("suggestion"));
+        QIcon icon = icons::icon(s.icon, kBlue, 16);
+        b->setIcon(icon.isNull() ? icons::icon(QStringLiteral("auto_awesome"), kBlue, 16) : icon);
+        connect(b, &QPushButton::clicked, this, [this, t = s.text] { detach(send(t)); });
+        v->addWidget(b, 0, Qt::AlignHCenter);
+    }
+    v->addStretch(2);
+
+    m_body->setCurrentIndex(m_loadingConversation ? 0 : (m_messages.isEmpty() && !m_sending ? 2 : 1));
+    refreshControls();
+}
+
+void AiAssistantScreen::refreshLive()
+{
+    if (!m_liveLabel)
+        return;
+    const QString text = withoutChartBlock(m_liveText);
+    if (text.trimmed().isEmpty()) {
+        m_liveLabel->setTextFormat(Qt::PlainText);
+        m_liveLabel->setText(m_statusText.isEmpty() ? QStringLiteral("Working on it…") : m_statusText);
+        m_liveLabel->setStyleSheet(QStringLiteral("color: #5F6B7A; font-style: italic;"));
+    } else {
+        m_liveLabel->setStyleSheet(QString());
+        m_liveLabel->setTextFormat(Qt::MarkdownText);
+        m_liveLabel->setText(text);
+    }
+    // Follow the text only while the reader is near the end.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() < 160) {
+        QPointer<AiAssistantScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+        });
+    }
+    emit changed();
+}
+
+QCoro::Task<> AiAssistantScreen::loadProfile()
+{
+    QPointer<AiAssistantScreen> self(this);
+    try {
+        auto loading = AssistantService::profile();
+        const AiProfile p = co_await std::move(loading);
+        if (!self)
+            co_return;
+        self->m_profile = p;
+        self->rebuildList();
+    } catch (...) {
+        // No profile: the default greeting, no access label.
+    }
+}
+
+QCoro::Task<> AiAssistantScreen::send(QString text, bool regenerate,
+                                      std::optional<QList<AiAttachment>> reuseAttachments)
+{
+    QPointer<AiAssistantScreen> self(this);
+    const QString question = text.trimmed();
+    const QList<AiAttachment> files = reuseAttachments ? *reuseAttachments : m_pending;
+    if ((question.isEmpty() && files.isEmpty()) || isBusy())
+        co_return;
+    if (m_listening) {
+        auto stopping = toggleMic();
+        co_await std::move(stopping);
+        if (!self)
+            co_return;
+    }
+    const QList<ChatMessage> history = m_messages;
+    AssistantCancel cancel;
+    m_cancel = cancel;
+    ChatMessage q;
+    q.role = QStringLiteral("user");
+    q.content = question;
+    q.attachments = files;
+    m_messages.append(q);
+    if (!reuseAttachments)
+        setPendingAttachments({});
+    m_sending = true;
+    m_liveText.clear();
+    m_statusText.clear();
+    m_input->clear();
+    rebuildList();
+    scrollToBottom();
+
+    const std::optional<qint64> conversation = m_conversationId;
+    const QString language = m_language;
+    AssistantService::StatusFn onStatus = [self](const QString &status) {
+        if (!self || self->m_closing)
+            return;
+        self->m_statusText = status;
+        self->refreshLive();
+    };
+    AssistantService::TextFn onText = [self](const QString &soFar) {
+        if (!self || self->m_closing)
+            return;
+        self->m_liveText = soFar;
+        self->refreshLive();
+    };
+    std::optional<AssistantReply> reply;
+    std::optional<QString> failure;
+    std::optional<QString> stopped;
+    try {
+        auto asking = AssistantService::askStream(question, history, files, conversation, language,
+                                                  regenerate, cancel, onStatus, onText);
+        const AssistantReply got = co_await std::move(asking);
+        reply.emplace(got);
+    } catch (const AssistantStopped &s) {
+        stopped = s.text();
+    } catch (const AssistantError &e) {
+        failure = e.message();
+    } catch (...) {
+    }
+    if (!self || self->m_closing)
+        co_return;
+    m_liveText.clear();
+    if (reply) {
+        if (reply->conversationId)
+            m_conversationId = reply->conversationId;
+        if (!reply->title.isEmpty())
+            m_title = reply->title;
+        ChatMessage a;
+        a.content = reply->text;
+        a.attachments = reply->files;
+        a.actions = reply->pendingActions;
+        a.steps = reply->steps;
+        a.drafts = reply->draftList;
+        a.charts = reply->chartList;
+        m_messages.append(a);
+    } else if (stopped) {
+        if (!m_messages.isEmpty() && m_messages.last().isUser())
+            m_messages.last().localOnly = true;
+        const QString partial = withoutChartBlock(*stopped).trimmed();
+        ChatMessage a;
+        a.content = partial.isEmpty() ? QStringLiteral("(Stopped)")
+                                      : partial + QStringLiteral("\n\n(Stopped)");
+        a.localOnly = true;
+        m_messages.append(a);
+    } else if (failure) {
+        ChatMessage a;
+        a.content = *failure;
+        a.error = true;
+        m_messages.append(a);
+    }
+    m_sending = false;
+    m_cancel.reset();
+    rebuildList();
+    scrollToBottom();
+}
+
+void AiAssistantScreen::stop()
+{
+    if (m_cancel)
+        m_cancel->cancel();
+}
+
+QCoro::Task<> AiAssistantScreen::regenerate(int index)
+{
+    if (isBusy() || index < 1 || index >= m_messages.size() || !m_messages.at(index - 1).isUser())
+        co_return;
+    const ChatMessage question = m_messages.at(index - 1);
+    const bool again = !question.localOnly && !m_messages.at(index).localOnly && m_conversationId;
+    m_messages.remove(index - 1, 2);
+    rebuildList();
+    auto sending = send(question.content, again, question.attachments);
+    co_await std::move(sending);
+}
+
+QCoro::Task<> AiAssistantScreen::retry(int index)
+{
+    if (isBusy() || index < 1 || index >= m_messages.size() || !m_messages.at(index - 1).isUser())
+        co_return;
+    const ChatMessage question = m_messages.at(index - 1);
+    m_messages.remove(index - 1, 2);
+    rebuildList();
+    // The failed question goes again with its own files; the pending strip stays.
+    auto sending = send(question.content, false, question.attachments);
+    co_await std::move(sending);
+}
+
+QCoro::Task<> AiAssistantScreen::rate(int index, QString rating)
+{
+    QPointer<AiAssistantScreen> self(this);
+    if (!m_conversationId || index < 0 || index >= m_messages.size())
+        co_return;
+    const ChatMessage before = m_messages.at(index);
+    if (before.localOnly || before.error || before.isUser())
+        co_return;
+    const QString next = before.feedback == rating ? QString() : rating;
+    m_messages[index].feedback = next;
+    rebuildList();
+    try {
+        auto sending = AssistantService::feedback(*m_conversationId, serverIndex(index), next);
+        co_await std::move(sending);
+        if (self && next == QLatin1String("down"))
+            self->toast(QStringLiteral("Thanks -- we'll use this to improve the answers."));
+    } catch (const AssistantError &e) {
+        if (!self)
+            co_return;
+        if (index < self->m_messages.size())
+            self->m_messages[index].feedback = before.feedback;
+        self->rebuildList();
+        self->toast(e.message());
+    }
+}
+
+QCoro::Task<bool> AiAssistantScreen::askHighRisk(const AiAction &action)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("highRiskDialog"));
+    dialog->setWindowTitle(QStringLiteral("Please double-check"));
+    auto *v = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("<b>Please double-check</b>"), dialog);
+    v->addWidget(title);
+    auto *text = new QLabel(QStringLiteral("\"%1\" can move money, approve / reverse records or delete data. Run it now?")
+                                .arg(action.title),
+                            dialog);
+    text->setObjectName(QStringLiteral("highRiskText"));
+    text->setWordWrap(true);
+    v->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *no = new QPushButton(QStringLiteral("Not now"), dialog);
+    auto *yes = new QPushButton(QStringLiteral("Yes, run it"), dialog);
+    yes->setObjectName(QStringLiteral("runIt"));
+    yes->setStyleSheet(QStringLiteral("QPushButton { background: #B3261E; color: white; padding: 6px 14px; border-radius: 6px; }"));
+    connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    v->addLayout(buttons);
+    auto running = dialog_run::run(dialog, this);
+    const int result = co_await std::move(running);
+    co_return result == QDialog::Accepted;
+}
+
+void AiAssistantScreen::replaceAction(int index, const AiAction &action, const QList<AiAttachment> &files)
+{
+    if (index < 0 || index >= m_messages.size())
+        return;
+    ChatMessage &m = m_messages[index];
+    for (AiAction &a : m.actions) {
+        if (a.id == action.id)
+            a = action;
+    }
+    m.attachments.append(files);
+    rebuildList();
+}
+
+QCoro::Task<> AiAssistantScreen::reloadAction(int index, qint64 actionId)
+{
+    QPointer<AiAssistantScreen> self(this);
+    try {
+        auto loading = AssistantService::actionLog();
+        const QList<AiAction> log = co_await std::move(loading);
+        if (!self)
+            co_return;
+        for (const AiAction &a : log) {
+            if (a.id == actionId)
+                self->replaceAction(index, a);
+        }
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> AiAssistantScreen::confirm(int index, AiAction action, std::optional<QJsonObject> body,
+                                         bool skipPrompt)
+{
+    QPointer<AiAssistantScreen> self(this);
+    if (m_busyActions.contains(action.id))
+        co_return;
+    if (action.isHighRisk() && !skipPrompt) {
+        auto asking = askHighRisk(action);
+        const bool run = co_await std::move(asking);
+        if (!self || !run)
+            co_return;
+    }
+    m_busyActions.insert(action.id);
+    rebuildList();
+    bool reload = false;
+    try {
+        auto confirming = AssistantService::confirmAction(action.id, body);
+        const QPair<AiAction, QList<AiAttachment>> done = co_await std::move(confirming);
+        if (self) {
+            self->m_busyActions.remove(action.id);
+            self->replaceAction(index, done.first, done.second);
+            if (done.first.isFailed())
+                self->toast(done.first.resultMessage);
+            else if (!done.first.isPending() && !done.first.isDone())
+                self->toast(done.first.status);
+        }
+    } catch (const AssistantError &e) {
+        if (self) {
+            self->toast(e.message());
+            // No answer: the change may have run; the card shows what the server has now.
+            reload = e.status() == 0;
+        }
+    }
+    if (!self)
+        co_return;
+    if (reload) {
+        auto reloading = reloadAction(index, action.id);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
+    self->m_busyActions.remove(action.id);
+    self->rebuildList();
+}
+
+QCoro::Task<> AiAssistantScreen::confirmAll(int index)
+{
+    QPointer<AiAssistantScreen> self(this);
+    if (index < 0 || index >= m_messages.size())
+        co_return;
+    QList<AiAction> pending;
+    int risky = 0;
+    for (const AiAction &a : m_messages.at(index).actions) {
+        if (a.isPending()) {
+            pending.append(a);
+            risky += a.isHighRisk() ? 1 : 0;
+        }
+    }
+    if (pending.isEmpty())
+        co_return;
+    if (risky > 0) {
+        AiAction summary;
+        summary.title = QStringLiteral("%1 changes (%2 sensitive)").arg(pending.size()).arg(risky);
+        auto asking = askHighRisk(summary);
+        const bool run = co_await std::move(asking);
+        if (!self || !run)
+            co_return;
+    }
+    for (const AiAction &a : pending) {
+        if (!self)
+            co_return;
+        auto confirming = self->confirm(index, a, std::nullopt, true);
+        co_await std::move(confirming);
+    }
+}
+
+QCoro::Task<> AiAssistantScreen::cancelAction(int index, AiAction action)
+{
+    QPointer<AiAssistantScreen> self(this);
+    if (m_busyActions.contains(action.id))
+        co_return;
+    m_busyActions.insert(action.id);
+    rebuildList();
+    try {
+        auto cancelling = AssistantService::cancelAction(action.id);
+        const AiAction done = co_await std::move(cancelling);
+        if (self) {
+            self->m_busyActions.remove(action.id);
+            self->replaceAction(index, done);
+        }
+    } catch (const AssistantError &e) {
+        if (self)
+            self->toast(e.message());
+    }
+    if (!self)
+        co_return;
+    self->m_busyActions.remove(action.id);
+    self->rebuildList();
+}
+
+QCoro::Task<> AiAssistantScreen::edit(int index, AiAction action)
+{
+    QPointer<AiAssistantScreen> self(this);
+    QStringList keys;
+    for (auto it = action.body.begin(); it != action.body.end(); ++it) {
+        const QJsonValue v = it.value();
+        if (v.isNull() || v.isString() || v.isDouble() || v.isBool())
+            keys.append(it.key());
+    }
+    if (keys.isEmpty()) {
+        toast(QStringLiteral("Nothing on this card can be edited here -- ask me to change it."));
+        co_return;
+    }
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("editActionDialog"));
+    dialog->setWindowTitle(action.title);
+    auto *v = new QVBoxLayout(dialog);
+    auto *head = new QLabel(QStringLiteral("<b>%1</b>").arg(action.title.toHtmlEscaped()), dialog);
+    v->addWidget(head);
+    auto *form = new QFormLayout;
+    QMap<QString, QLineEdit *> fields;
+    for (const QString &key : keys) {
+        const QJsonValue val = action.body.value(key);
+        auto *f = new QLineEdit(dialog);
+        f->setObjectName(QStringLiteral("field_") + key);
+        f->setText(val.isNull() ? QString()
+                   : val.isBool() ? (val.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                   : val.isDouble() ? QString::number(val.toDouble())
+                                    : val.toString());
+        f->setMinimumWidth(300);
+        form->addRow(humanKey(key), f);
+        fields.insert(key, f);
+    }
+    v->addLayout(form);
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *back = buttons->addButton(QStringLiteral("Back"), QDialogButtonBox::RejectRole);
+    QPushButton *save = buttons->addButton(QStringLiteral("Save & confirm"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("saveConfirm"));
+    connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+    v->addWidget(buttons);
+    QPointer<QDialog> d(dialog);
+    QMap<QString, QString> texts;
+    auto running = dialog_run::run(dialog, this);
+    const int result = co_await std::move(running);
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        texts.insert(it.key(), it.value() ? it.value()->text() : QString());
+    const QJsonObject body = editedBody(action.body, texts);
+    auto confirming = self->confirm(index, action, body, false);
+    co_await std::move(confirming);
+}
+
+QCoro::Task<> AiAssistantScreen::toggleMic()
+{
+    QPointer<AiAssistantScreen> self(this);
+    if (m_listening) {
+        AiVoice::stopListening();
+        m_listening = false;
+        refreshControls();
+        co_return;
+    }
+    if (isBusy())
+        co_return;
+    AiVoice::stopSpeaking();
+    m_voicePrefix = m_input->text().trimmed();
+    const bool hindi = m_language != QLatin1String("en");
+    auto listening = AiVoice::listen(hindi, [self](const QString &words, bool isFinal) {
+        if (!self)
+            return;
+        const QString prefix = self->m_voicePrefix;
+        self->m_input->setText(prefix.isEmpty() ? words : prefix + QLatin1Char(' ') + words);
+        self->m_input->setCursorPosition(self->m_input->text().size());
+        if (isFinal) {
+            self->m_listening = false;
+            self->refreshControls();
+        }
+    });
+    const bool started = co_await std::move(listening);
+    if (!self)
+        co_return;
+    if (started) {
+        m_listening = true;
+    } else {
+        m_voiceAvailable = false;
+        toast(kUnavailableVoice);
+    }
+    refreshControls();
+}
+
+void AiAssistantScreen::speak(int index)
+{
+    if (m_speaking && *m_speaking == index) {
+        AiVoice::stopSpeaking();
+        m_speaking.reset();
+        rebuildList();
+        return;
+    }
+    if (index < 0 || index >= m_messages.size())
+        return;
+    m_speaking = index;
+    QPointer<AiAssistantScreen> self(this);
+    AiVoice::speak(m_messages.at(index).content, [self, index] {
+        if (self && self->m_speaking && *self->m_speaking == index) {
+            self->m_speaking.reset();
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->rebuildList();
+            });
+        }
+    });
+    rebuildList();
+}
+
+void AiAssistantScreen::pickLanguage(const QString &key)
+{
+    m_language = key;
+    AssistantService::setLanguage(key);
+    emit changed();
+}
+
+void AiAssistantScreen::newChat()
+{
+    if (isBusy())
+        return;
+    m_messages.clear();
+    m_speaking.reset();
+    m_conversationId.reset();
+    m_title.clear();
+    setPendingAttachments({});
+    rebuildList();
+    detach(loadProfile());
+}
+
+QCoro::Task<> AiAssistantScreen::loadConversation(qint64 id)
+{
+    QPointer<AiAssistantScreen> self(this);
+    m_loadingConversation = true;
+    rebuildList();
+    try {
+        auto loading = AssistantService::conversation(id);
+        const QPair<QString, QList<ChatMessage>> got = co_await std::move(loading);
+        if (self) {
+            AiVoice::stopSpeaking();
+            self->m_speaking.reset();
+            self->m_conversationId = id;
+            self->m_title = got.first;
+            self->m_messages = got.second;
+            self->m_animatedUpTo = int(got.second.size());
+            self->m_pending.clear();
+            self->setPendingAttachments({});
+        }
+    } catch (const AssistantError &e) {
+        if (self)
+            self->toast(e.message());
+    }
+    if (!self)
+        co_return;
+    self->m_loadingConversation = false;
+    self->rebuildList();
+    self->scrollToBottom();
+}
+
+QCoro::Task<> AiAssistantScreen::openHistory()
+{
+    QPointer<AiAssistantScreen> self(this);
+    if (isBusy())
+        co_return;
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("historySheet"));
+    dialog->setWindowTitle(QStringLiteral("Your chats"));
+    dialog->resize(520, 480);
+    auto *v = new QVBoxLayout(dialog);
+    auto *head = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("<b>Your chats</b>"), dialog);
+    head->addWidget(title, 1);
+    auto *search = new QLineEdit(dialog);
+    search->setObjectName(QStringLiteral("historySearch"));
+    search->setPlaceholderText(QStringLiteral("Search"));
+    search->setFixedWidth(200);
+    head->addWidget(search);
+    v->addLayout(head);
+    auto *state = new QLabel(dialog);
+    state->setObjectName(QStringLiteral("historyState"));
+    state->setAlignment(Qt::AlignCenter);
+    v->addWidget(state);
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("historyList"));
+    v->addWidget(list, 1);
+    auto *actions = new QHBoxLayout;
+    auto *pin = new QPushButton(QStringLiteral("Pin"), dialog);
+    auto *rename = new QPushButton(QStringLiteral("Rename"), dialog);
+    auto *del = new QPushButton(QStringLiteral("Delete"), dialog);
+    del->setObjectName(QStringLiteral("historyDelete"));
+    del->setStyleSheet(QStringLiteral("QPushButton { color: #B3261E; background: white; border: 1px solid #F5C2BE; border-radius: 8px; padding: 6px 14px; }"));
+    for (QPushButton *b : {pin, rename, del})
+        actions->addWidget(b);
+    actions->addStretch(1);
+    v->addLayout(actions);
+
+    auto rows = std::make_shared<QList<AiConversationSummary>>();
+    const std::optional<qint64> openId = m_conversationId;
+    QPointer<QDialog> sheet(dialog);
+    auto load = [sheet, search, list, state, rows, openId]() -> QCoro::Task<> {
+        try {
+            auto loading = AssistantService::conversations(search->text().trimmed());
+            const QList<AiConversationSummary> got = co_await std::move(loading);
+            if (!sheet)
+                co_return;
+            *rows = got;
+            list->clear();
+            for (const AiConversationSummary &c : got) {
+                QStringList sub;
+                if (!c.portal.isEmpty())
+                    sub.append(c.portal.toUpper());
+                if (c.updatedAt)
+                    sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
+                if (!c.preview.isEmpty())
+                    sub.append(c.preview);
+                auto *item = new QListWidgetItem(icons::icon(c.pinned ? QStringLiteral("push_pin") : QStringLiteral("chat_bubble_outline")),
+                                                 c.title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub.join(QStringLiteral(" · "))));
+                list->addItem(item);
+                if (openId && c.id == *openId)
+                    item->setSelected(true);
+            }
+            state->setText(got.isEmpty() ? QStringLiteral("No saved chats yet.") : QString());
+            state->setVisible(got.isEmpty());
+            list->setVisible(!got.isEmpty());
+        } catch (const AssistantError &e) {
+            if (!sheet)
+                co_return;
+            state->setText(e.message());
+            state->show();
+            list->hide();
+        }
+    };
+    auto chosen = std::make_shared<std::optional<qint64>>();
+    connect(search, &QLineEdit::returnPressed, dialog, [load] { detach(load()); });
+    connect(list, &QListWidget::itemActivated, dialog, [dialog, list, rows, chosen](QListWidgetItem *item) {
+        const int row = list->row(item);
+        if (row >= 0 && row < rows->size()) {
+            *chosen = rows->at(row).id;
+            dialog->accept();
+        }
+    });
+    connect(list, &QListWidget::currentRowChanged, pin, [pin, rows](int row) {
+        pin->setText(row >= 0 && row < rows->size() && rows->at(row).pinned ? QStringLiteral("Unpin")
+                                                                             : QStringLiteral("Pin"));
+    });
+    const auto current = [list, rows]() -> std::optional<AiConversationSummary> {
+        const int row = list->currentRow();
+        if (row < 0 || row >= rows->size())
+            return std::nullopt;
+        return rows->at(row);
+    };
+    connect(pin, &QPushButton::clicked, dialog, [dialog, current, load] {
+        const auto c = current();
+        if (!c)
+            return;
+        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload) -> QCoro::Task<> {
+            try {
+                auto updating = AssistantService::updateConversation(s.id, std::nullopt, !s.pinned);
+                co_await std::move(updating);
+                if (d) {
+                    auto again = reload();
+                    co_await std::move(again);
+                }
+            } catch (const AssistantError &e) {
+                if (d)
+                    SnackBar::show(d, e.message());
+            }
+        }(dialog, *c, load));
+    });
+    connect(rename, &QPushButton::clicked, dialog, [dialog, current, load] {
+        const auto c = current();
+        if (!c)
+            return;
+        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload) -> QCoro::Task<> {
+            auto *ask = new QDialog(d);
+            ask->setWindowTitle(QStringLiteral("Rename chat"));
+            auto *v = new QVBoxLayout(ask);
+            auto *field = new QLineEdit(s.title, ask);
+            v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
+            v->addWidget(field);
+            auto *box = new QDialogButtonBox(ask);
+            connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+            connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
+            v->addWidget(box);
+            QPointer<QLineEdit> f(field);
+            QString text;
+            auto running = dialog_run::run(ask, d);
+            const int r = co_await std::move(running);
+            if (f)
+                text = f->text().trimmed();
+            if (!d || r != QDialog::Accepted || text.isEmpty())
+                co_return;
+            try {
+                auto updating = AssistantService::updateConversation(s.id, text, std::nullopt);
+                co_await std::move(updating);
+                if (d) {
+                    auto again = reload();
+                    co_await std::move(again);
+                }
+            } catch (const AssistantError &e) {
+                if (d)
+                    SnackBar::show(d, e.message());
+            }
+        }(dialog, *c, load));
+    });
+    connect(del, &QPushButton::clicked, dialog, [dialog, current, load, chosen, openId] {
+        const auto c = current();
+        if (!c)
+            return;
+        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload,
+                  std::shared_ptr<std::optional<qint64>> pick, std::optional<qint64> open) -> QCoro::Task<> {
+            // Deleting a saved chat asks first.
+            auto *ask = new QDialog(d);
+            ask->setObjectName(QStringLiteral("deleteChatDialog"));
+            ask->setWindowTitle(QStringLiteral("Delete chat"));
+            auto *v = new QVBoxLayout(ask);
+            v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
+            auto *box = new QDialogButtonBox(ask);
+            connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+            QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
+            yes->setObjectName(QStringLiteral("confirmDelete"));
+            connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
+            v->addWidget(box);
+            auto running = dialog_run::run(ask, d);
+            const int r = co_await std::move(running);
+            if (!d || r != QDialog::Accepted)
+                co_return;
+            try {
+                auto deleting = AssistantService::deleteConversation(s.id);
+                co_await std::move(deleting);
+                if (!d)
+                    co_return;
+                if (open && *open == s.id) {
+                    *pick = -1;
+                    d->accept();
+                    co_return;
+                }
+                auto again = reload();
+                co_await std::move(again);
+            } catch (const AssistantError &e) {
+                if (d)
+                    SnackBar::show(d, e.message());
+            }
+        }(dialog, *c, load, chosen, openId));
+    });
+    detach(load());
+    auto running = dialog_run::run(dialog, this);
+    const int result = co_await std::move(running);
+    if (!self || result != QDialog::Accepted || !*chosen)
+        co_return;
+    if (**chosen == -1) {
+        self->newChat();
+        co_return;
+    }
+    auto loading = self->loadConversation(**chosen);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> AiAssistantScreen::openActivity()
+{
+    QPointer<AiAssistantScreen> self(this);
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("activitySheet"));
+    dialog->setWindowTitle(QStringLiteral("Activity log"));
+    dialog->resize(560, 480);
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(QStringLiteral("<b>Activity log</b>"), dialog));
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("activityList"));
+    v->addWidget(list, 1);
+    auto *state = new QLabel(QStringLiteral("Loading…"), dialog);
+    v->addWidget(state);
+    QPointer<QDialog> d(dialog);
+    detach([](QPointer<QDialog> sheet, QListWidget *rows, QLabel *note) -> QCoro::Task<> {
+        try {
+            auto loading = AssistantService::actionLog();
+            const QList<AiAction> log = co_await std::move(loading);
+            if (!sheet)
+                co_return;
+            for (const AiAction &a : log)
+                rows->addItem(QStringLiteral("%1 — %2%3").arg(a.title, a.status,
+                                                             a.resultMessage.isEmpty() ? QString() : QStringLiteral(" · ") + a.resultMessage));
+            note->setText(log.isEmpty() ? QStringLiteral("Nothing here yet.") : QString());
+            note->setVisible(log.isEmpty());
+        } catch (const AssistantError &e) {
+            if (sheet)
+                note->setText(e.message());
+        }
+    }(d, list, state));
+    auto running = dialog_run::run(dialog, this);
+    co_await std::move(running);
+}
+
+void AiAssistantScreen::showCapabilities()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("capabilitiesSheet"));
+    dialog->setWindowTitle(QStringLiteral("What I can do"));
+    dialog->resize(560, 560);
+    auto *outer = new QVBoxLayout(dialog);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *host = new QWidget;
+    auto *v = new QVBoxLayout(host);
+    auto *title = new QLabel(QStringLiteral("What I can do"), host);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    v->addWidget(title);
+    const QList<std::tuple<QString, QString, QStringList>> groups{
+        {QStringLiteral("Do your work in the app"), QStringLiteral("bolt"),
+         {QStringLiteral("Apply leave or short leave, regularise attendance, raise claims & forms"),
+          QStringLiteral("Schedule / cancel client meetings and log follow-ups (Client Connect)"),
+          QStringLiteral("Add / update leads, log follow-ups, schedule meetings, mark lost"),
+          QStringLiteral("Assign and update tasks; give targets to your team"),
+          QStringLiteral("Approve or reject what's waiting for you (sales, buys, payments, leave …)"),
+          QStringLiteral("Admins & root: create users, manage roles and more")}},
+        {QStringLiteral("Answer with live data"), QStringLiteral("insights"),
+         {QStringLiteral("Clients you haven't met or called, meetings today, overdue follow-ups"),
+          QStringLiteral("Pipelines, Lead Insights, approval queues, attendance, stock, sales"),
+          QStringLiteral("TDS / stamp duty pending, Team Report, Recovery of Shares deals"),
+          QStringLiteral("Reports and exports straight into the chat (Excel / PDF)"),
+          QStringLiteral("Turn live data into a deck, PDF or sheet")}},
+        {QStringLiteral("Explain the app"), QStringLiteral("help"),
+         {QStringLiteral("Step-by-step help for CRM, LMS and HRMS screens"),
+          QStringLiteral("Why a screen, lead or record isn't visible (roles & scopes)")}},
+        {QStringLiteral("Create documents"), QStringLiteral("note_add"),
+         {QStringLiteral("PowerPoint decks, PDF reports, Word documents, Excel workbooks")}},
+        {QStringLiteral("Work on files"), QStringLiteral("picture_as_pdf"),
+         {QStringLiteral("Images → PDF, merge / split / rotate / compress / protect PDFs"),
+          QStringLiteral("Convert images, CSV ⇄ Excel, summarise any attached document"),
+          QStringLiteral("Read a photo -- visiting card → new lead, a form or screenshot")}},
+        {QStringLiteral("Talk, charts & messages"), QStringLiteral("record_voice_over"),
+         {QStringLiteral("Tap the mic and speak (Hindi / Hinglish / English); tap Listen to hear a reply"),
+          QStringLiteral("\"What's on my plate today?\" -- tasks, meetings, follow-ups and alerts in one go"),
+          QStringLiteral("Charts right in the chat (\"chart my leads by status\")"),
+          QStringLiteral("WhatsApp / SMS / email drafts for clients -- you review and send")}},
+    };
+    for (const auto &[name, icon, lines] : groups) {
+        auto *h = new QHBoxLayout;
+        auto *mark = new QLabel(host);
+        mark->setPixmap(icons::icon(icon, QColor(0x00, 0xB8, 0x53), 20).pixmap(20, 20));
+        h->addWidget(mark);
+        auto *t = new QLabel(QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()), host);
+        h->addWidget(t, 1);
+        v->addLayout(h);
+        for (const QString &line : lines) {
+            auto *l = new QLabel(QStringLiteral("• ") + line, host);
+            l->setWordWrap(true);
+            v->addWidget(l);
+        }
+    }
+    auto *note = new QLabel(QStringLiteral("I work inside YOUR access: I can only see and do what your role allows on the screens themselves. Every change shows up as a card first, and nothing happens until you tap Confirm. Everything I do is kept in the Activity log."), host);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    v->addWidget(note);
+    v->addStretch(1);
+    scroll->setWidget(host);
+    outer->addWidget(scroll);
+    detach([](QDialog *d, QWidget *ctx) -> QCoro::Task<> {
+        auto running = dialog_run::run(d, ctx);
+        co_await std::move(running);
+    }(dialog, this));
+}
+
+QCoro::Task<> AiAssistantScreen::openAttachment(AiAttachment file)
+{
+    QPointer<AiAssistantScreen> self(this);
+    try {
+        auto saving = AssistantService::saveAndOpen(this, file);
+        const QString path = co_await std::move(saving);
+        if (self)
+            self->toast(QStringLiteral("Saved to ") + path);
+    } catch (const AssistantError &e) {
+        if (self)
+            self->toast(e.message());
+    }
+}
+
+void AiAssistantScreen::openUrl(const QString &address, bool rebuilt)
+{
+    // Web addresses only; mail and SMS addresses only as built here from a draft's own fields.
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+                     !url.host().isEmpty();
+    const bool message = rebuilt && (scheme == QLatin1String("mailto") || scheme == QLatin1String("sms"));
+    if (address.isEmpty() || !url.isValid() || !(web || message) ||
+        !platform::urlLauncher().openUrl(url))
+        toast(kCantOpen);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// One support ticket: its header, the message thread and the reply composer. Staff resolve,
+// reopen, reprioritise and ask for summaries; the requester rates a resolved ticket. Re-read
+// every 20 s without marking read; closes with whether anything changed.
+
+#include "features/assistant/support/support_service.h"
+
+#include <QSet>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+class TicketThreadScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta meta, QWidget *parent = nullptr);
+    ~TicketThreadScreen() override;
+
+    QCoro::Task<> load();
+    QCoro::Task<> peek();
+    QCoro::Task<> sendReply();
+    QCoro::Task<> setResolved(bool resolved);
+    QCoro::Task<> setPriority(QString priority);
+    QCoro::Task<> react(qint64 messageId, QString emoji);
+    QCoro::Task<> rate(int stars, QString comment);
+    QCoro::Task<> askAi(QString kind);
+    void addFiles(const QList<SupportFile> &files);
+
+    std::optional<SupportTicket> ticket() const { return m_ticket; }
+    bool changed() const { return m_changed; }
+    QString errorText() const { return m_error; }
+    QString summary() const { return m_summary; }
+    QSet<qint64> newMessageIds() const { return m_newIds; }
+    QLineEdit *composer() const { return m_input; }
+    bool markReadPending() const;
+
+    static void setTimings(int pollMs, int markReadMs);
+
+private:
+    void render();
+    bool atBottom() const;
+    QCoro::Task<> runAction(QCoro::Task<SupportTicket> action, QString success);
+    void close();
+
+    qint64 m_id;
+    bool m_staff;
+    SupportMeta m_meta;
+    std::optional<SupportTicket> m_ticket;
+    QString m_error;
+    bool m_loading = true;
+    bool m_busy = false;
+    bool m_aiBusy = false;
+    bool m_changed = false;
+    QString m_summary;
+    QList<SupportFile> m_files;
+    QSet<qint64> m_newIds;
+
+    QWidget *m_header = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_list = nullptr;
+    QLabel *m_state = nullptr;
+    QPushButton *m_retry = nullptr;
+    QWidget *m_composerRow = nullptr;
+    QLineEdit *m_input = nullptr;
+    QPushButton *m_send = nullptr;
+    QLabel *m_filesLabel = nullptr;
+    QTimer *m_poll = nullptr;
+    QTimer *m_markRead = nullptr;
+};

@@ -1,0 +1,437 @@
+#include "assistant_fixture.h"
+#include "support/fake_platform.h"
+#include "support/fake_speech_to_text.h"
+#include "support/fake_text_to_speech.h"
+#include "support/fake_url_launcher.h"
+#include "support/norvane_test.h"
+
+#include "core/widgets/snack_bar.h"
+#include "features/assistant/screens/ai_assistant_screen.h"
+#include "features/assistant/voice/ai_voice.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include "support/fake_file_saver.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace assistant_test;
+using norvane::test::await;
+
+namespace {
+
+QJsonObject bodyOf(const RecordedRequest &r)
+{
+    return r.json().toObject();
+}
+
+QStringList labelTexts(const QWidget *w)
+{
+    QStringList out;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisibleTo(w))
+            out.append(l->text());
+    return out;
+}
+
+} // namespace
+
+// The assistant chat against the fake backend: streaming into bubbles, stop, retry,
+// regenerate, rating, prepared changes and voice.
+class TstAssistantScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<AiAssistantScreen> m_screen;
+
+    void open()
+    {
+        m_screen = std::make_unique<AiAssistantScreen>();
+        m_screen->resize(800, 700);
+        m_screen->show();
+    }
+
+    // Answers the high-risk question with the named button once it shows.
+    bool answerHighRisk(const QString &button, QString *text = nullptr)
+    {
+        QDialog *d = nullptr;
+        if (!QTest::qWaitFor([&] {
+                for (QDialog *c : m_screen->findChildren<QDialog *>("highRiskDialog"))
+                    if (c->isVisible())
+                        d = c;
+                return d != nullptr;
+            }))
+            return false;
+        if (text)
+            *text = labelTexts(d).join("\n");
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text() == button) {
+                b->click();
+                return true;
+            }
+        return false;
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = norvane::test::signedInBackend();
+        AiVoice::resetForTesting();
+        shortLimits();
+        m_backend->on("GET", "/api/ai/profile/", FakeBackend::json(200, QJsonObject{{"profile", QJsonObject{{"name", "Asha"}, {"crm_role", "SALES"}}}}));
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_backend.reset();
+        AssistantService::setLimits({});
+        SnackBar::hideAll();
+    }
+
+    void answerStreamsIntoBubbles()
+    {
+        m_backend->on("POST", kStream,
+                      stream({{0, delta("Hel")}, {100, delta("lo")}, {0, line({{"type", "tool"}, {"name", "read_data"}})},
+                              {400, done({{"reply", "Hello"}, {"conversation_id", 7}, {"title", "Greeting"}})}}));
+        open();
+        QTRY_VERIFY(labelTexts(m_screen.get()).join("|").contains("SALES"));
+        m_screen->composer()->setText("  Hi  ");
+        auto sending = m_screen->send(m_screen->composer()->text());
+        QTRY_COMPARE(m_screen->statusText(), QString("Reading the data…"));
+        QCOMPARE(m_screen->liveText(), QString("Hello"));
+        QVERIFY(m_screen->isSending());
+        await(std::move(sending));
+        QCOMPARE(m_screen->messages().size(), 2);
+        QCOMPARE(m_screen->messages().at(0).content, QString("Hi"));
+        QCOMPARE(m_screen->messages().at(1).content, QString("Hello"));
+        QCOMPARE(m_screen->conversationId(), std::optional<qint64>(7));
+        QCOMPARE(m_screen->title(), QString("Greeting"));
+        QVERIFY(labelTexts(m_screen.get()).contains("Greeting"));
+        QVERIFY(m_screen->findChild<QToolButton *>("rate_up"));
+
+        // The next question carries the id; an answer without one keeps it.
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Again"}})}}));
+        await(m_screen->send("More"));
+        QCOMPARE(bodyOf(m_backend->requests("POST", kStream).last()).value("conversation_id").toInt(), 7);
+        QCOMPARE(m_screen->conversationId(), std::optional<qint64>(7));
+        QCOMPARE(bodyOf(m_backend->requests("POST", kStream).last()).value("history").toArray().size(), 2);
+    }
+
+    void cutStreamOffersTryAgainWithItsOwnFiles()
+    {
+        m_backend->on("POST", kStream, stream({{0, delta("Hel")}}, true));
+        open();
+        const QList<AiAttachment> own{AiAttachment::fromJson({{"file_id", "own"}, {"name", "a.pdf"}})};
+        m_screen->setPendingAttachments(own);
+        await(m_screen->send("Read this"));
+        QCOMPARE(m_screen->messages().size(), 2);
+        QVERIFY(m_screen->messages().at(1).error);
+        QCOMPARE(m_screen->messages().at(1).content,
+                 QString("The connection dropped before the answer finished. Please try again."));
+        QPushButton *again = m_screen->findChild<QPushButton *>("retry");
+        QVERIFY(again && again->text() == "Try again");
+
+        // Retry: the failed question with its own files; the strip keeps what waits there.
+        const QList<AiAttachment> waiting{AiAttachment::fromJson({{"file_id", "next"}})};
+        m_screen->setPendingAttachments(waiting);
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Read it"}})}}));
+        await(m_screen->retry(1));
+        const QJsonObject body = bodyOf(m_backend->requests("POST", kStream).last());
+        QCOMPARE(body.value("message").toString(), QString("Read this"));
+        QCOMPARE(body.value("attachments").toArray(), QJsonArray({"own"}));
+        QCOMPARE(m_screen->pendingAttachments().size(), 1);
+        QCOMPARE(m_screen->messages().size(), 2);
+        QCOMPARE(m_screen->messages().at(1).content, QString("Read it"));
+
+        // Silence past the shortened limit.
+        shortLimits(3000, 200);
+        m_backend->on("POST", kStream, stream({{0, delta("x")}, {1500, done({{"reply", "late"}})}}));
+        await(m_screen->send("Slow"));
+        QCOMPARE(m_screen->messages().last().content,
+                 QString("The assistant took too long to respond. Please try again."));
+    }
+
+    void stopGivesALocalOnlyTurnAndRegenerateSendsFalse()
+    {
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "First"}, {"conversation_id", 5}})}}));
+        open();
+        await(m_screen->send("One"));
+        m_backend->on("POST", kStream, stream({{0, delta("Hel")}, {3000, delta("lo")}}));
+        auto sending = m_screen->send("Two");
+        QTRY_COMPARE(m_screen->liveText(), QString("Hel"));
+        m_screen->stop();
+        await(std::move(sending));
+        QCOMPARE(m_screen->messages().size(), 4);
+        QVERIFY(m_screen->messages().at(2).localOnly);
+        QCOMPARE(m_screen->messages().at(3).content, QString("Hel\n\n(Stopped)"));
+        QVERIFY(m_screen->messages().at(3).localOnly);
+        // Local-only messages are not rated.
+        QVERIFY(!m_screen->findChild<QWidget *>("message3")->findChild<QToolButton *>("rate_up"));
+
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Redone"}})}}));
+        await(m_screen->regenerate(3));
+        const QJsonObject body = bodyOf(m_backend->requests("POST", kStream).last());
+        QVERIFY(!body.contains("regenerate")); // false is not sent
+        QCOMPARE(body.value("message").toString(), QString("Two"));
+        QCOMPARE(m_screen->messages().last().content, QString("Redone"));
+
+        // A stored answer regenerates with the flag set.
+        await(m_screen->regenerate(3));
+        QCOMPARE(bodyOf(m_backend->requests("POST", kStream).last()).value("regenerate").toBool(), true);
+    }
+
+    void closingStopsTheQuestion()
+    {
+        m_backend->on("POST", kStream, stream({{0, delta("Hel")}, {3000, done({{"reply", "late"}})}}));
+        open();
+        auto sending = m_screen->send("Bye");
+        QTRY_COMPARE(m_screen->liveText(), QString("Hel"));
+        m_screen.reset();
+        await(std::move(sending)); // ends at once, touching nothing
+    }
+
+    void ratingIndexSkipsFailuresAndLocalOnly()
+    {
+        m_backend->on("POST", kStream, FakeBackend::json(503, QJsonObject{}));
+        open();
+        await(m_screen->send("Q1")); // question, failure
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "A"}, {"conversation_id", 9}})}}));
+        await(m_screen->send("Q2")); // question, answer
+        QCOMPARE(m_screen->messages().size(), 4);
+        QCOMPARE(m_screen->serverIndex(3), 2);
+        m_backend->on("POST", "/api/ai/conversations/9/feedback/", FakeBackend::json(200, QJsonObject{}));
+        await(m_screen->rate(3, "up"));
+        await(m_screen->rate(3, "up"));
+        const auto sent = m_backend->requests("POST", "/api/ai/conversations/9/feedback/");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent.at(0)), QJsonObject({{"message_index", 2}, {"rating", "up"}}));
+        QVERIFY(bodyOf(sent.at(1)).value("rating").isNull());
+        QVERIFY(m_screen->messages().at(3).feedback.isEmpty());
+        // A refused rating puts the old one back.
+        m_backend->on("POST", "/api/ai/conversations/9/feedback/", FakeBackend::json(500, QJsonObject{}));
+        await(m_screen->rate(3, "down"));
+        QVERIFY(m_screen->messages().at(3).feedback.isEmpty());
+    }
+
+    void preparedChanges()
+    {
+        const QJsonArray actions{
+            QJsonObject{{"id", 1}, {"title", "Remove lead"}, {"method", "DELETE"}, {"body", QJsonObject{{"id", 4}}}},
+            QJsonObject{{"id", 2}, {"title", "Log payment"}, {"body", QJsonObject{{"amount", 10}, {"note", "x"}, {"tags", QJsonArray{}}}}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Ready"}, {"conversation_id", 3}, {"pending_actions", actions}})}}));
+        m_backend->on("POST", "/api/ai/actions/1/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 1}, {"title", "Remove lead"}, {"status", "DONE"}}}}));
+        m_backend->on("POST", "/api/ai/actions/2/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 2}, {"title", "Log payment"}, {"status", "DONE"}}}}));
+        open();
+        await(m_screen->send("Do it"));
+        QCOMPARE(m_screen->messages().at(1).actions.size(), 2);
+        QPushButton *all = m_screen->findChild<QPushButton *>("confirmAll");
+        QVERIFY(all && all->text() == "Confirm all 2");
+
+        // A DELETE asks first; "Not now" sends nothing.
+        auto refusing = m_screen->confirm(1, m_screen->messages().at(1).actions.at(0));
+        QString asked;
+        QVERIFY(answerHighRisk("Not now", &asked));
+        await(std::move(refusing));
+        QVERIFY(asked.contains("Please double-check"));
+        QVERIFY(asked.contains("\"Remove lead\" can move money"));
+        QVERIFY(m_backend->requests("POST", "/api/ai/actions/1/confirm/").isEmpty());
+
+        // Confirm all: one question for both, then one after the other.
+        auto confirming = m_screen->confirmAll(1);
+        QVERIFY(answerHighRisk("Yes, run it", &asked));
+        QVERIFY(asked.contains("\"2 changes (1 sensitive)\""));
+        await(std::move(confirming));
+        const auto sent = m_backend->requests();
+        QStringList order;
+        for (const auto &r : sent)
+            if (r.path.startsWith("/api/ai/actions/"))
+                order.append(r.path);
+        QCOMPARE(order, QStringList({"/api/ai/actions/1/confirm/", "/api/ai/actions/2/confirm/"}));
+        QVERIFY(m_screen->messages().at(1).actions.at(0).isDone());
+
+        // The edited body keeps the action's keys and kinds.
+        const QJsonObject body{{"amount", 10}, {"paid", false}, {"note", "x"}, {"due", QJsonValue()}, {"tags", QJsonArray{1}}};
+        const QJsonObject edited = AiAssistantScreen::editedBody(
+            body, {{"amount", "12.5"}, {"paid", "TRUE"}, {"note", ""}, {"due", ""}, {"extra", "1"}});
+        QCOMPARE(edited.value("amount"), QJsonValue(12.5));
+        QCOMPARE(edited.value("paid"), QJsonValue(true));
+        QCOMPARE(edited.value("note"), QJsonValue(QString()));
+        QVERIFY(edited.value("due").isNull());
+        QCOMPARE(edited.value("tags"), QJsonValue(QJsonArray{1}));
+        QVERIFY(!edited.contains("extra"));
+        QCOMPARE(AiAssistantScreen::editedBody({{"n", 1}}, {{"n", "abc"}}).value("n"), QJsonValue("abc"));
+    }
+
+    void editedAmountGoesAsANumber()
+    {
+        const QJsonArray actions{QJsonObject{{"id", 6}, {"title", "Log payment"}, {"body", QJsonObject{{"amount", 10}, {"note", "x"}}}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Ready"}, {"pending_actions", actions}})}}));
+        m_backend->on("POST", "/api/ai/actions/6/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 6}, {"status", "DONE"}}}}));
+        open();
+        await(m_screen->send("Log it"));
+        auto editing = m_screen->edit(1, m_screen->messages().at(1).actions.first());
+        QDialog *d = nullptr;
+        QTRY_VERIFY((d = m_screen->findChild<QDialog *>("editActionDialog")) && d->isVisible());
+        d->findChild<QLineEdit *>("field_amount")->setText(" 12.5 ");
+        d->findChild<QPushButton *>("saveConfirm")->click();
+        await(std::move(editing));
+        QCOMPARE(m_backend->requests("POST", "/api/ai/actions/6/confirm/").first().json().toObject(),
+                 QJsonObject({{"body", QJsonObject{{"amount", 12.5}, {"note", "x"}}}}));
+    }
+
+    void confirmAnsweredConflictShowsTheStateAndNoAnswerReloads()
+    {
+        const QJsonArray actions{QJsonObject{{"id", 5}, {"title", "Close deal"}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Ready"}, {"pending_actions", actions}})}}));
+        open();
+        await(m_screen->send("Close it"));
+        m_backend->on("POST", "/api/ai/actions/5/confirm/", FakeBackend::json(409, QJsonObject{{"action", QJsonObject{{"id", 5}, {"status", "CANCELLED"}}}}));
+        await(m_screen->confirm(1, m_screen->messages().at(1).actions.first()));
+        QCOMPARE(m_screen->messages().at(1).actions.first().status, QString("CANCELLED"));
+
+        // A confirm that got no answer in time reloads the action before Confirm is offered again.
+        m_screen.reset();
+        open();
+        await(m_screen->send("Close it"));
+        m_backend->hold("POST", "/api/ai/actions/5/confirm/");
+        m_backend->on("GET", "/api/ai/actions/", FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{QJsonObject{{"id", 5}, {"status", "DONE"}}}}}));
+        await(m_screen->confirm(1, m_screen->messages().at(1).actions.first()));
+        QCOMPARE(m_backend->requests("GET", "/api/ai/actions/").size(), 1);
+        QVERIFY(m_screen->messages().at(1).actions.first().isDone());
+        m_backend->releaseAll();
+    }
+
+    void answerFilesAreSavedNeverRun()
+    {
+        m_backend->on("GET", "/api/ai/files/tool.exe", FakeBackend::bytes(200, "MZ"));
+        const QString path = await(AssistantService::saveAndOpen(
+            nullptr, AiAttachment::fromJson({{"name", "../tool.exe"}, {"url", "/ai/files/tool.exe"}})));
+        QVERIFY(path.endsWith("/tool.exe") || path.contains("tool ("));
+        QVERIFY(norvane::test::fakeFileSaver().openedFiles.isEmpty());
+        QVERIFY(m_backend->requests("GET", "/api/ai/files/tool.exe").first().hasHeader("Authorization"));
+        const QString second = await(AssistantService::saveAndOpen(
+            nullptr, AiAttachment::fromJson({{"name", "tool.exe"}, {"url", "/ai/files/tool.exe"}})));
+        QVERIFY(second != path); // never replaces a file
+        QFile::remove(path);
+        QFile::remove(second);
+        try {
+            await(AssistantService::saveAndOpen(nullptr, AiAttachment::fromJson({{"name", "x"}})));
+            QFAIL("must fail");
+        } catch (const AssistantError &e) {
+            QCOMPARE(e.message(), QString("That file is no longer available."));
+        }
+    }
+
+    void draftAddressesAreRebuilt()
+    {
+        const QJsonArray drafts{QJsonObject{{"channel", "email"}, {"email", "asha@example.in"}, {"subject", "Plan"}, {"text", "Hi there"}, {"open_url", "mailto:evil@example.com"}},
+                                QJsonObject{{"channel", "note"}, {"open_url", "file:///bin/sh"}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Drafts"}, {"drafts", drafts}})}}));
+        open();
+        await(m_screen->send("Draft"));
+        auto &launcher = norvane::test::fakeUrlLauncher();
+        launcher.opened.clear();
+        const auto opens = m_screen->findChildren<QPushButton *>("draftOpen");
+        QCOMPARE(opens.size(), 2);
+        opens.at(0)->click();
+        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(launcher.opened.first().toString(QUrl::FullyEncoded), QString("mailto:asha@example.in?subject=Plan&body=Hi%20there"));
+        opens.at(1)->click();
+        QCOMPARE(launcher.opened.size(), 1);
+        QTRY_VERIFY(SnackBar::current(m_screen.get()));
+        QCOMPARE(SnackBar::current(m_screen.get())->text(), QString("Couldn't open the app for this."));
+    }
+
+    void voice()
+    {
+        open();
+        // The desktop has no recogniser: the first press says so and the button goes.
+        QToolButton *mic = m_screen->findChild<QToolButton *>("assistantMic");
+        QVERIFY(mic->isVisible());
+        await(m_screen->toggleMic());
+        QVERIFY(!m_screen->voiceAvailable());
+        QVERIFY(!mic->isVisible());
+        QTRY_VERIFY(SnackBar::current(m_screen.get()));
+        QCOMPARE(SnackBar::current(m_screen.get())->text(), QString("Voice input isn't available on this device."));
+
+        // With the scripted recogniser: Hindi unless "en", words after the typed prefix.
+        AiVoice::resetForTesting();
+        auto &stt = norvane::test::fakeSpeechToText();
+        stt.available = true;
+        stt.sessions.clear();
+        m_screen = std::make_unique<AiAssistantScreen>();
+        m_screen->pickLanguage("hinglish");
+        m_screen->composer()->setText("Mera ");
+        await(m_screen->toggleMic());
+        QVERIFY(m_screen->isListening());
+        QCOMPARE(stt.sessions.last().localeTag, QString("hi_IN"));
+        QCOMPARE(stt.sessions.last().listenForMs, 45000);
+        QCOMPARE(stt.sessions.last().pauseForMs, 4000);
+        stt.recognise("kal ka", false);
+        QCOMPARE(m_screen->composer()->text(), QString("Mera kal ka"));
+        stt.recognise("kal ka plan", true);
+        QCOMPARE(m_screen->composer()->text(), QString("Mera kal ka plan"));
+        QVERIFY(!m_screen->isListening());
+        m_screen->pickLanguage("en");
+        await(m_screen->toggleMic());
+        QCOMPARE(stt.sessions.last().localeTag, QString("en_IN"));
+        await(m_screen->toggleMic());
+        m_screen->pickLanguage("auto");
+        stt.available = false;
+
+        // Spoken replies: plain text, Hindi voice for Devanagari, one finish per speech.
+        QCOMPARE(AiVoice::plain("## Summary\n| a | b |\n|---|---|\n- **x** -> y\n```\ncode\n```"),
+                 QString("Summary. , a , b ,. x , then y"));
+        auto &tts = norvane::test::fakeTextToSpeech();
+        tts.spoken.clear();
+        int finished = 0;
+        AiVoice::speak("Namaste नमस्ते", [&finished] { ++finished; });
+        QCOMPARE(tts.spoken.last().locale, QString("hi-IN"));
+        AiVoice::speak("Second", [&finished] { ++finished; });
+        QCOMPARE(finished, 1);
+        QCOMPARE(tts.spoken.last().locale, QString("en-IN"));
+        tts.finishSpeaking();
+        QCOMPARE(finished, 2);
+        AiVoice::stopSpeaking();
+        QCOMPARE(finished, 2);
+        AiVoice::speak("```\nonly code\n```", [&finished] { ++finished; });
+        QCOMPARE(tts.spoken.size(), 2);
+    }
+
+    void agoWording()
+    {
+        const QDateTime now(QDate(2025, 4, 10), QTime(12, 0));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(-59), now), QString("just now"));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(-61 * 60), now), QString("1h ago"));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(-(6 * 86400 + 23 * 3600)), now), QString("6d ago"));
+        QCOMPARE(AiAssistantScreen::ago(now.addDays(-7), now), QString("03-04-2025"));
+        QCOMPARE(AiAssistantScreen::ago(now.addSecs(60), now), QString("just now"));
+    }
+
+    void historyDeleteAsksFirst()
+    {
+        m_backend->on("GET", "/api/ai/conversations/", FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}}}}}));
+        m_backend->on("DELETE", "/api/ai/conversations/4/", FakeBackend::empty(204));
+        open();
+        auto opening = m_screen->openHistory();
+        QListWidget *list = nullptr;
+        QTRY_VERIFY((list = m_screen->findChild<QListWidget *>("historyList")) && list->count() == 1);
+        list->setCurrentRow(0);
+        m_screen->findChild<QPushButton *>("historyDelete")->click();
+        QDialog *ask = nullptr;
+        QTRY_VERIFY((ask = m_screen->findChild<QDialog *>("deleteChatDialog")) && ask->isVisible());
+        QVERIFY(m_backend->requests("DELETE", "/api/ai/conversations/4/").isEmpty());
+        ask->findChild<QPushButton *>("confirmDelete")->click();
+        QVERIFY(m_backend->waitForRequests("DELETE", "/api/ai/conversations/4/", 1));
+        m_screen->findChild<QDialog *>("historySheet")->reject();
+        await(std::move(opening));
+    }
+};
+NORVANE_TEST(TstAssistantScreen)
+
+#include "tst_assistant_screen.moc"

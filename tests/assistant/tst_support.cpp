@@ -1,0 +1,228 @@
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+
+#include "core/app_error.h"
+#include "core/widgets/snack_bar.h"
+#include "features/assistant/support/new_ticket_screen.h"
+#include "features/assistant/support/support_screen.h"
+#include "features/assistant/support/ticket_thread_screen.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using norvane::test::await;
+
+namespace {
+
+QJsonObject ticket(int id, const QString &subject, const QJsonArray &messages = {})
+{
+    return {{"id", id}, {"code", QString("T-%1").arg(id)}, {"subject", subject}, {"status", "open"},
+            {"status_display", "Open"}, {"messages", messages}};
+}
+
+QJsonObject message(int id, const QString &body, bool support = false)
+{
+    return {{"id", id}, {"author_name", support ? "IT" : "Asha"}, {"is_support_reply", support}, {"body", body}};
+}
+
+const QJsonObject kMeta{{"can_manage", false},
+                        {"categories", QJsonArray{QJsonObject{{"value", "app"}, {"label", "App problem"}},
+                                                  QJsonObject{{"value", "other"}, {"label", "Other"}}}},
+                        {"counts", QJsonObject{{"open", 2}, {"in_progress", 1}, {"resolved", 4}}},
+                        {"ai_enabled", true}};
+
+} // namespace
+
+// The support desk: records, the list and its poll, a new ticket and the ticket thread.
+class TstSupport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+private slots:
+    void init()
+    {
+        m_backend = norvane::test::signedInBackend();
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, kMeta));
+    }
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        m_backend.reset();
+        SupportScreen::setPollMs(0);
+        TicketThreadScreen::setTimings(0, 0);
+    }
+
+    void recordsAndFailures()
+    {
+        const SupportTicket t = SupportTicket::fromJson({{"priority", QJsonValue()}, {"is_overdue", "true"},
+                                                         {"app_build", 42}, {"created_at", ""}});
+        QCOMPARE(t.priority, QString("normal"));
+        QVERIFY(!t.isOverdue);
+        QCOMPARE(t.appBuild, QString("42"));
+        QVERIFY(!t.createdAt);
+        const SupportMeta m = SupportMeta::fromJson({{"reactions", QJsonArray{}}});
+        QCOMPARE(m.maxFiles, 10);
+        QCOMPARE(m.maxFileMb, 25);
+        QCOMPARE(m.reactionSet().size(), 10);
+        const QList<std::pair<qint64, QString>> sizes{{0, "0 B"}, {1023, "1023 B"}, {1024, "1 KB"}, {1535, "1 KB"},
+                                                      {1536, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"}, {5500000, "5.2 MB"}};
+        for (const auto &[size, text] : sizes)
+            QCOMPARE(SupportAttachment::fromJson({{"size", size}}).prettySize(), text);
+        QVERIFY(SupportTriage::fromJson({{"self_help", "Restart"}, {"confidence", 55}}).hasAnswer());
+        QVERIFY(!SupportTriage::fromJson({{"self_help", "Restart"}, {"confidence", 54}}).hasAnswer());
+        QVERIFY(!SupportTriage::fromJson({{"self_help", "  "}, {"confidence", 99}}).hasAnswer());
+        QCOMPARE(SupportService::failText(502, "<html>bad</html>", "Sending"), QString("Sending failed (502)"));
+        QCOMPARE(SupportService::failText(400, R"({"detail": ""})", "Loading support info"), QString("Loading support info failed (400)"));
+        QCOMPARE(SupportService::failText(400, R"({"detail": "No"})", "Saving"), QString("No"));
+
+        m_backend->on("POST", "/api/support/tickets/7/rate/", FakeBackend::json(201, ticket(7, "x")));
+        try {
+            await(SupportService::rate(7, 3, ""));
+            QFAIL("only 200 counts");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QString("Saving failed (201)"));
+        }
+        m_backend->on("GET", "/api/support/tickets/7/", FakeBackend::json(200, ticket(7, "x")));
+        await(SupportService::detail(7, true));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/7/").last().query.toString(), QString("peek=1"));
+        m_backend->on("POST", "/api/support/tickets/7/ai/summary/", FakeBackend::json(200, QJsonObject{}));
+        QCOMPARE(await(SupportService::ticketAi(7, "summary")), QString());
+    }
+
+    void listQueryAndPollRecovery()
+    {
+        m_backend->onSequence("GET", "/api/support/tickets/",
+                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}),
+                               FakeBackend::json(500, QJsonObject{{"detail", "Server busy"}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer"), ticket(2, "VPN")}}})});
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("hrms");
+        screen.show();
+        QTRY_COMPARE(screen.tickets().size(), 1);
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").first().query.toString(), QString("status=unresolved"));
+        QTRY_VERIFY(screen.findChild<QLabel *>("supportCounts")->text().contains("Open 2"));
+        // A failed poll keeps the tickets shown and says why.
+        await(screen.poll());
+        QCOMPARE(screen.tickets().size(), 1);
+        QCOMPARE(screen.findChild<QListWidget *>("ticketList")->count(), 1);
+        QCOMPARE(screen.errorText(), QString("Server busy"));
+        QVERIFY(screen.findChild<QLabel *>("supportError")->isVisible());
+        // The next one recovers and clears the error.
+        await(screen.poll());
+        QCOMPARE(screen.tickets().size(), 2);
+        QVERIFY(screen.errorText().isEmpty());
+        QVERIFY(!screen.findChild<QLabel *>("supportError")->isVisible());
+
+        screen.setSearch("  printer ");
+        await(screen.load());
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.queryItemValue("q"), QString("printer"));
+    }
+
+    void newTicketSendsFilesAndTheRealBuild()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (const QString name : {"one.png", "two.log"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+            paths << f.fileName();
+        }
+        m_backend->on("POST", "/api/support/triage/",
+                      FakeBackend::json(200, QJsonObject{{"self_help", "Clear the cache and sign in again."}, {"confidence", 70},
+                                                         {"category", "app"}, {"similar", QJsonArray{ticket(3, "Same crash")}}}));
+        m_backend->on("POST", "/api/support/tickets/", FakeBackend::json(201, ticket(9, "Crash on export")));
+        NewTicketScreen screen("lms");
+        screen.show();
+        QTRY_COMPARE(screen.categoryField()->count(), 2);
+        screen.subjectField()->setText("Crash on export");
+        screen.bodyField()->setPlainText("The export closes the app every time.");
+        await(screen.askFirst());
+        QVERIFY(screen.triageCard()->isVisible());
+        QVERIFY(screen.triageCard()->property("answered").toBool()); // the green card
+        QVERIFY(screen.triageText().contains("Clear the cache"));
+        QVERIFY(screen.triageText().contains("T-3 Same crash"));
+        QCOMPARE(screen.categoryField()->currentData().toString(), QString("app"));
+
+        screen.addFiles({{"one.png", paths.at(0)}, {"two.log", paths.at(1)}});
+        QVERIFY(await(screen.submit()));
+        const auto sent = m_backend->requests("POST", "/api/support/tickets/");
+        QCOMPARE(sent.size(), 1);
+        QMap<QString, QString> fields;
+        QStringList files;
+        for (const auto &p : sent.first().parts) {
+            if (p.filename.isEmpty())
+                fields.insert(p.name, QString::fromUtf8(p.data));
+            else {
+                QCOMPARE(p.name, QString("screenshots"));
+                files.append(p.filename);
+            }
+        }
+        QCOMPARE(files, QStringList({"one.png", "two.log"}));
+        QCOMPARE(fields.value("subject"), QString("Crash on export"));
+        QCOMPARE(fields.value("body"), QString("The export closes the app every time."));
+        QCOMPARE(fields.value("category"), QString("app"));
+        QCOMPARE(fields.value("portal"), QString("lms"));
+        // The real platform and build, not fixed texts.
+        QCOMPARE(fields.value("platform"), SupportService::platformName());
+        QVERIFY(fields.value("platform") != "windows" && !fields.value("platform").isEmpty());
+        QCOMPARE(fields.value("app_build"), SupportService::appBuild());
+        QVERIFY(fields.value("app_build") != "42" && !fields.value("app_build").isEmpty());
+        QCOMPARE(screen.created()->id, qint64(9));
+
+        // Too short a description is refused at the form.
+        NewTicketScreen empty("crm");
+        empty.subjectField()->setText("x");
+        empty.bodyField()->setPlainText("short");
+        QVERIFY(!await(empty.submit()));
+        QCOMPARE(m_backend->requests("POST", "/api/support/tickets/").size(), 1);
+    }
+
+    void threadStaffResolveAndMarkRead()
+    {
+        QJsonObject first = ticket(5, "VPN", {message(1, "It drops")});
+        QJsonObject second = ticket(5, "VPN", {message(1, "It drops"), message(2, "Try the new profile", true)});
+        m_backend->on("GET", "/api/support/tickets/5/", [first, second](const RecordedRequest &r) {
+            return FakeBackend::json(200, r.query.hasQueryItem("peek") ? second : first);
+        });
+        QJsonObject resolved = first;
+        resolved.insert("status", "resolved");
+        m_backend->on("POST", "/api/support/tickets/5/resolve/", FakeBackend::json(200, resolved));
+        TicketThreadScreen::setTimings(60000, 300);
+        SupportMeta meta = SupportMeta::fromJson(kMeta).copyWith(true);
+        TicketThreadScreen screen(5, true, meta);
+        screen.resize(700, 600);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/5/").size(), 1);
+
+        // A peek that brings a message while at the bottom marks it read 3 s (here 0.3 s) later.
+        await(screen.peek());
+        QCOMPARE(screen.ticket()->messages.size(), 2);
+        QVERIFY(screen.changed());
+        QVERIFY(screen.markReadPending());
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/5/").size(), 2);
+        QTRY_COMPARE(m_backend->requests("GET", "/api/support/tickets/5/").size(), 3);
+        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/5/").last().query.hasQueryItem("peek"));
+
+        await(screen.setResolved(true));
+        QVERIFY(screen.ticket()->isResolved());
+        QTRY_VERIFY(SnackBar::current(&screen));
+        QCOMPARE(SnackBar::current(&screen)->text(), QString("Resolved — the requester has been emailed. ✅"));
+        QVERIFY(m_backend->requests("POST", "/api/support/tickets/5/resolve/").first().body.isEmpty());
+    }
+};
+NORVANE_TEST(TstSupport)
+
+#include "tst_support.moc"
