@@ -4,6 +4,7 @@
 
 class ElidedLabel;
 class QLabel;
+class QPixmap;
 class QPushButton;
 
 // What a screen shows when a load failed: the message and a "Retry" button, so that a failure
@@ -34,6 +35,8 @@ public:
     // an empty title shows neither.
     void setTitle(const QString &title);
     QString title() const;
+    // Page: a drawn icon in place of the red one, shown with or without a title.
+    void setIcon(const QPixmap &icon);
 
 signals:
     void retryRequested();
@@ -49,4 +52,5 @@ private:
     QLabel *m_title = nullptr;
     ElidedLabel *m_line = nullptr;
     QPushButton *m_retry = nullptr;
+    bool m_ownIcon = false;
 };

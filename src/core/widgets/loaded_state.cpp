@@ -124,6 +124,11 @@ void LoadedStateView::setFailureTitle(const QString &title)
     m_error->setTitle(title);
 }
 
+void LoadedStateView::setFailureIcon(const QPixmap &icon)
+{
+    m_error->setIcon(icon);
+}
+
 QString LoadedStateView::failureTitle() const
 {
     return m_error->title();

@@ -25,6 +25,7 @@
 class AppLoader;
 class ErrorRetryBlock;
 class QLabel;
+class QPixmap;
 class QStackedLayout;
 class QTimer;
 
@@ -49,6 +50,8 @@ public:
     // A heading over the failure's message ("Couldn't load report"); none by default.
     void setFailureTitle(const QString &title);
     QString failureTitle() const;
+    // A drawn icon over the failure (a padlock for a refusal) in place of the error icon.
+    void setFailureIcon(const QPixmap &icon);
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();
