@@ -110,6 +110,13 @@ struct Fixture
     }
 };
 
+// The screen's own failure block (the report tab inside it holds another).
+QWidget *failureOf(LoadedStateView *state)
+{
+    return state->findChild<QWidget *>(QStringLiteral("loadedStateError"),
+                                       Qt::FindDirectChildrenOnly);
+}
+
 QString failure(QCoro::Task<> task)
 {
     try {
@@ -448,7 +455,7 @@ private slots:
         QVERIFY(!state->content()->isVisible());
         // A quiet reload that fails under shown features leaves them on show.
         f.backend->on("GET", kAdmin, FakeBackend::json(200, jobj(kAdminJson)));
-        click(state, QStringLiteral("errorRetryButton"));
+        click(failureOf(state), QStringLiteral("errorRetryButton"));
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
         f.backend->on("GET", kAdmin, FakeBackend::json(500, jobj("{'detail':'Server down'}")));
         const int before = f.backend->requests("GET", kAdmin).size();
@@ -490,7 +497,7 @@ private slots:
         QVERIFY(state->message().contains(QStringLiteral("owner (root) account")));
         // Retry after the owner signs in loads the data.
         f.backend->on("GET", kAdmin, FakeBackend::json(200, jobj(kAdminJson)));
-        click(state, QStringLiteral("errorRetryButton"));
+        click(failureOf(state), QStringLiteral("errorRetryButton"));
         QVERIFY(waitUntil([s] { return s->adminData() != nullptr; }));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         s->openFeature(QStringLiteral("nope"));
