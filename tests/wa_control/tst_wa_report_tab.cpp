@@ -137,7 +137,10 @@ private slots:
         QTest::mouseClick(child<QPushButton>(state, QStringLiteral("errorRetryButton")),
                           Qt::LeftButton);
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([tab] { return !tab->insightLoading(); }));
 
+        // The insights the reloads set off stay unanswered: the reports alone race.
+        backend->hold("POST", kReport);
         const QString failure = norvane::test::olderAnswerLoses(*backend, {
             "GET", kReport, FakeBackend::json(200, reportWith(5, 0)),
             FakeBackend::json(200, reportWith(2, 0)),
@@ -148,6 +151,7 @@ private slots:
             },
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        backend->release("POST", kReport);
     }
 
     void aReloadWinsOverAnOlderInsight()
