@@ -100,6 +100,20 @@ void LoadedStateView::setEmptyWidget(QWidget *empty)
         m_stack->setCurrentWidget(empty);
 }
 
+void LoadedStateView::setLoadingWidget(QWidget *loading)
+{
+    if (!loading || loading == m_loadingWidget)
+        return;
+    if (m_loadingWidget) {
+        m_stack->removeWidget(m_loadingWidget);
+        m_loadingWidget->deleteLater();
+    }
+    m_loadingWidget = loading;
+    m_stack->addWidget(loading);
+    if (m_phase == Phase::Loading)
+        m_stack->setCurrentWidget(loading);
+}
+
 int LoadedStateView::begin()
 {
     ++m_load;
@@ -189,7 +203,7 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_rowsPage);
         break;
     case Phase::Loading:
-        m_stack->setCurrentWidget(m_loadingPage);
+        m_stack->setCurrentWidget(m_loadingWidget ? m_loadingWidget : m_loadingPage);
         break;
     case Phase::Failed:
         m_stack->setCurrentWidget(m_error);

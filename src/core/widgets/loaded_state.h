@@ -47,6 +47,8 @@ public:
     // A drawn empty state in place of the text; the view takes it over.
     void setEmptyWidget(QWidget *empty);
     void setLoadingText(const QString &text);
+    // A drawn loading state (a skeleton) in place of the spinner; the view takes it over.
+    void setLoadingWidget(QWidget *loading);
     // A heading over the failure's message ("Couldn't load report"); none by default.
     void setFailureTitle(const QString &title);
     QString failureTitle() const;
@@ -90,6 +92,7 @@ private:
     ErrorRetryBlock *m_error = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_emptyWidget = nullptr;
+    QWidget *m_loadingWidget = nullptr;
     QWidget *m_rowsPage = nullptr;
     QLabel *m_skippedNote = nullptr;
     QTimer *m_limit = nullptr;
