@@ -154,6 +154,11 @@ void ErrorRetryBlock::setRetryEnabled(bool enabled)
     m_retry->setEnabled(enabled);
 }
 
+void ErrorRetryBlock::setRetryVisible(bool visible)
+{
+    m_retry->setVisible(visible);
+}
+
 void ErrorRetryBlock::setMessageMaxWidth(int width)
 {
     if (m_line)

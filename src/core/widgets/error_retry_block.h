@@ -29,6 +29,8 @@ public:
     void setRetryText(const QString &text);
     // A load that is running cannot be asked for again.
     void setRetryEnabled(bool enabled);
+    // A failure nothing can ask for again shows no Retry.
+    void setRetryVisible(bool visible);
     // Compact: caps the width the message takes (0: no cap).
     void setMessageMaxWidth(int width);
     // Page: a red error icon and a bold heading over the message ("Couldn't load report");

@@ -143,6 +143,11 @@ void LoadedStateView::setFailureIcon(const QPixmap &icon)
     m_error->setIcon(icon);
 }
 
+void LoadedStateView::setRetryVisible(bool visible)
+{
+    m_error->setRetryVisible(visible);
+}
+
 QString LoadedStateView::failureTitle() const
 {
     return m_error->title();

@@ -54,6 +54,8 @@ public:
     QString failureTitle() const;
     // A drawn icon over the failure (a padlock for a refusal) in place of the error icon.
     void setFailureIcon(const QPixmap &icon);
+    // Retry is shown by default; a view whose host cannot load again hides it.
+    void setRetryVisible(bool visible);
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();
