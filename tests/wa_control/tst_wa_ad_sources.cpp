@@ -267,6 +267,13 @@ private slots:
         click(state, QStringLiteral("errorRetryButton"));
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QCOMPARE(labelText(s, "waAdsValue_total"), QStringLiteral("5"));
+        // Drawn behind the spinner, the tiles still take the columns of the shown width.
+        QVERIFY(waitUntil([s] {
+            auto *total = s->findChild<QWidget *>(QStringLiteral("waAdsTile_total"));
+            auto *meta = s->findChild<QWidget *>(QStringLiteral("waAdsTile_meta"));
+            return total && meta && total->isVisible() && total->y() == meta->y() &&
+                   total->x() < meta->x();
+        }));
         // A period whose read fails hides the other period's report behind the failure.
         backend->on("GET", kAds, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
         click(s, QStringLiteral("waAdsPeriod_7"));

@@ -37,6 +37,7 @@
 #include <QScrollArea>
 #include <QPainter>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
@@ -170,6 +171,12 @@ WaAdSourcesScreen::WaAdSourcesScreen(QWidget *parent) : QWidget(parent)
     // A failed check asks again; a failed read of the report reads again.
     connect(m_state, &LoadedStateView::retryRequested, this,
             [this] { detach(m_allowed ? load() : checkAndLoad()); });
+    // The report is drawn while hidden behind the spinner: once on show, its tiles take the
+    // columns of the width they have.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Rows)
+            QTimer::singleShot(0, this, [this] { fitColumns(); });
+    });
     // Pulling the list down reloads quietly, over the content only.
     QPointer<WaAdSourcesScreen> self(this);
     pull_to_refresh::attach(scroll, [self] {
@@ -542,11 +549,15 @@ void WaAdSourcesScreen::copy(const QString &link, const QString &name)
 void WaAdSourcesScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void WaAdSourcesScreen::fitColumns()
+{
     const int w = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
-    if (tileColumns(w) != m_lastColumns && m_state->phase() == LoadedStateView::Phase::Rows) {
-        m_lastColumns = tileColumns(w);
+    if (tileColumns(std::min(w, 1000)) != m_lastColumns &&
+        m_state->phase() == LoadedStateView::Phase::Rows)
         render();
-    }
 }
 
 void WaAdSourcesScreen::render()
@@ -622,6 +633,7 @@ QWidget *WaAdSourcesScreen::tiles(QWidget *parent)
     grid->setSpacing(12);
     const int width = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
     const int cols = tileColumns(std::min(width, 1000));
+    m_lastColumns = cols;
     for (int i = 0; i < list.size(); ++i) {
         const Tile &t = list[i];
         QFrame *c = card(w, QStringLiteral("waAdsTile_") + t.name);

@@ -48,6 +48,8 @@ private:
     QCoro::Task<> checkAndLoad();
     void render();
     QWidget *tiles(QWidget *parent);
+    // Redraws when the tiles' columns no longer fit the width.
+    void fitColumns();
     QWidget *campaignCard(QWidget *parent);
     QWidget *codesCard(QWidget *parent);
     QWidget *metaCard(QWidget *parent);
