@@ -171,6 +171,29 @@ private slots:
         QVERIFY(!empty->isVisible());
     }
 
+    // Sized to the shown page, a one-line strip stays one line high while it shows its rows,
+    // and grows for the failure with Retry.
+    void sizedToTheShownPage()
+    {
+        auto *rows = new QLabel(QStringLiteral("one line"));
+        LoadedStateView view(rows);
+        view.setSizedToShownPage(true);
+        const int load = view.begin();
+        view.succeed(load, 1);
+        const int line = rows->sizeHint().height();
+        QCOMPARE(view.sizeHint().height(), line);
+        view.fail(view.begin(), QStringLiteral("Down"));
+        const int failed = view.sizeHint().height();
+        QVERIFY(failed > line);
+        view.succeed(view.begin(), 1);
+        QCOMPARE(view.sizeHint().height(), line);
+        // Without it the view is as tall as its tallest page.
+        auto *other = new QLabel(QStringLiteral("one line"));
+        LoadedStateView tall(other);
+        tall.succeed(tall.begin(), 1);
+        QVERIFY(tall.sizeHint().height() >= failed);
+    }
+
     // A drawn loading state stands in for the spinner while a load runs, and only then; a
     // drawn icon heads the failure with or without a title.
     void drawnLoadingAndFailureIcon()

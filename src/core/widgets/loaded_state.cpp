@@ -143,6 +143,27 @@ void LoadedStateView::setFailureIcon(const QPixmap &icon)
     m_error->setIcon(icon);
 }
 
+void LoadedStateView::setSizedToShownPage(bool on)
+{
+    m_sizedToShown = on;
+    fitShownPage();
+    updateGeometry();
+}
+
+void LoadedStateView::fitShownPage()
+{
+    if (!m_sizedToShown)
+        return;
+    // A stacked layout asks every page for its size; the hidden ones ask for none.
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget *page = m_stack->widget(i);
+        QSizePolicy policy = page->sizePolicy();
+        policy.setVerticalPolicy(page == m_stack->currentWidget() ? QSizePolicy::Preferred
+                                                                  : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
+}
+
 void LoadedStateView::setRetryVisible(bool visible)
 {
     m_error->setRetryVisible(visible);
@@ -218,6 +239,7 @@ void LoadedStateView::setPhase(Phase phase)
         break;
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty));
+    fitShownPage();
     // A page changed while hidden told no one its new size: the layouts around ask again.
     if (changed)
         updateGeometry();

@@ -54,6 +54,8 @@ public:
     QString failureTitle() const;
     // A drawn icon over the failure (a padlock for a refusal) in place of the error icon.
     void setFailureIcon(const QPixmap &icon);
+    // A strip or card in a form: the view is as tall as the page on show, not its tallest page.
+    void setSizedToShownPage(bool on);
     // Retry is shown by default; a view whose host cannot load again hides it.
     void setRetryVisible(bool visible);
 
@@ -85,6 +87,7 @@ signals:
 
 private:
     void setPhase(Phase phase);
+    void fitShownPage();
 
     QWidget *m_content = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -102,4 +105,5 @@ private:
     QString m_message;
     int m_load = 0;
     int m_skipped = 0;
+    bool m_sizedToShown = false;
 };
