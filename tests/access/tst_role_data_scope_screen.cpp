@@ -1,7 +1,9 @@
 #include "access_screen_fixture.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
@@ -142,6 +144,31 @@ private slots:
                  (QJsonArray{scopeOf("crm.ShareSale", "default", "ALL", ""),
                              scopeOf("crm.ShareSale", "via_client", "OWN", "client__owner")}));
         QVERIFY(m_env.fx->waitForSnack("Data Scope Updated Successfully"));
+    }
+
+    // A late answer to an older load is dropped: the newer role scopes stand.
+    void newestLoadWins()
+    {
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
+        answerFields();
+        auto *screen = openRole();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const auto paymentScope = [screen] {
+            for (const DataScopeCard &c : screen->cards())
+                if (c.modelKey == "crm.Payment")
+                    return c.scopeType.value_or(QString());
+            return QString();
+        };
+        const QString failure = norvane::test::olderAnswerLoses(*m_env.backend, {
+            "GET", kRoleScopes,
+            FakeBackend::json(200, QJsonArray{scopeOf("crm.Payment", "default", "ALL", "")}),
+            FakeBackend::json(200, QJsonArray{scopeOf("crm.Payment", "default", "OWN", "recorded_by")}),
+            [screen] { detach(screen->load()); },
+            [screen, paymentScope] { return !screen->isLoading() && paymentScope() == "OWN"; },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void incompleteLoadsCannotBeSaved_data()

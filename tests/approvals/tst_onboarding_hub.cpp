@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
 
@@ -93,6 +94,34 @@ class TstOnboardingHub : public QObject
 
 private slots:
     void cleanup() { fx.tearDown(); }
+
+    // Each tab shows its newest load: an older answer arriving last is dropped.
+    void newestLoadWins_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("pending") << int(OnboardingHubScreen::PendingTab);
+        QTest::newRow("approved") << int(OnboardingHubScreen::ApprovedTab);
+    }
+    void newestLoadWins()
+    {
+        QFETCH(int, tab);
+        const auto t = OnboardingHubScreen::Tab(tab);
+        auto *screen = openHub({lead(1)}, {lead(1)});
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", t == OnboardingHubScreen::PendingTab ? kPendingPath : kApprovedPath,
+            FakeBackend::json(200, QJsonArray{lead(1), lead(2), lead(3)}),
+            FakeBackend::json(200, QJsonArray{lead(4), lead(5)}),
+            [screen, t] { detach(t == OnboardingHubScreen::PendingTab ? screen->loadPending()
+                                                                      : screen->loadApproved()); },
+            [screen, t] {
+                return !screen->isLoading() && screen->shownRows(t).size() == 2 &&
+                       screen->shownRows(t).first().value("id").toInt() == 4;
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 
     void pendingCards()
     {

@@ -4,6 +4,7 @@
 #include "core/widgets/loaded_state.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,6 +169,54 @@ private slots:
         view.setRowCount(0); // no in-memory change turns a failure into an empty list
         QCOMPARE(view.phase(), Phase::Failed);
         QVERIFY(!empty->isVisible());
+    }
+
+    // Sized to the shown page, a one-line strip stays one line high while it shows its rows,
+    // and grows for the failure with Retry.
+    void sizedToTheShownPage()
+    {
+        auto *rows = new QLabel(QStringLiteral("one line"));
+        LoadedStateView view(rows);
+        view.setSizedToShownPage(true);
+        const int load = view.begin();
+        view.succeed(load, 1);
+        const int line = rows->sizeHint().height();
+        QCOMPARE(view.sizeHint().height(), line);
+        view.fail(view.begin(), QStringLiteral("Down"));
+        const int failed = view.sizeHint().height();
+        QVERIFY(failed > line);
+        view.succeed(view.begin(), 1);
+        QCOMPARE(view.sizeHint().height(), line);
+        // Without it the view is as tall as its tallest page.
+        auto *other = new QLabel(QStringLiteral("one line"));
+        LoadedStateView tall(other);
+        tall.succeed(tall.begin(), 1);
+        QVERIFY(tall.sizeHint().height() >= failed);
+    }
+
+    // A drawn loading state stands in for the spinner while a load runs, and only then; a
+    // drawn icon heads the failure with or without a title.
+    void drawnLoadingAndFailureIcon()
+    {
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        auto *skeleton = new QLabel(QStringLiteral("skeleton"));
+        view.setLoadingWidget(skeleton);
+        view.resize(300, 200);
+        view.show();
+        const int load = view.begin();
+        QVERIFY(skeleton->isVisible());
+        QVERIFY(!view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible());
+        QPixmap lock(16, 16);
+        lock.fill(Qt::black);
+        view.setFailureIcon(lock);
+        view.fail(load, QStringLiteral("Down"));
+        QVERIFY(!skeleton->isVisible());
+        auto *icon = view.findChild<QLabel *>(QStringLiteral("errorRetryIcon"));
+        QVERIFY(icon && icon->isVisible());
+        QCOMPARE(icon->pixmap().size(), QSize(16, 16));
+        view.succeed(view.begin(), 1);
+        QVERIFY(rows->isVisible() && !skeleton->isVisible());
     }
 };
 

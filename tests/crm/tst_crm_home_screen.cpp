@@ -1,6 +1,7 @@
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/newest_load.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
@@ -258,6 +259,25 @@ private slots:
         QTRY_VERIFY(shown(home, "overviewMetric:stocks"));
         QVERIFY(!shown(home, "overviewState"));
         QVERIFY(showsText(home, "7 available"));
+    }
+
+    // A late answer to an older load of the figures is dropped: the newer figures stand.
+    void newestFiguresWin()
+    {
+        storeSession(QStringLiteral("ADMIN"), {});
+        CrmHomeScreen *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(*m_backend, {
+            "GET", kStats, FakeBackend::json(200, QJsonObject{{"available_stock", 1}}),
+            FakeBackend::json(200, QJsonObject{{"available_stock", 9}}),
+            [home] { detach(home->load()); },
+            [home] {
+                return !home->isLoading() && home->stats() &&
+                       home->stats()->value("available_stock").toInt() == 9;
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // The figures show once they are in, while the bell's refresh is still under way.

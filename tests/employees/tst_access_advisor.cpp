@@ -1,8 +1,10 @@
 #include "employees/employees_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "features/employees/access/access_advisor.h"
@@ -88,6 +90,41 @@ private slots:
                 QCOMPARE(QJsonDocument::fromJson(req.body).object(), (QJsonObject{{"mac_rules", QJsonArray{}}}));
             }
         QCOMPARE(saves, 1);
+    }
+
+    // A failed assessment says so with Retry, never an earlier one; only the newest run shows.
+    void failureRetryAndNewestRun()
+    {
+        m_backend = employees_test::backendWith({}, "root.admin", true);
+        const QString path = "/api/auth/login-access/insights/";
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Policy store down"}}));
+        m_fx = employees_test::window();
+        QVERIFY(m_fx);
+        detach([](QWidget *ctx) -> QCoro::Task<> {
+            auto open = AdvisorSheet::open(ctx, true, {});
+            co_await std::move(open);
+        }(m_fx->window.get()));
+        AdvisorSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx->window->findChild<AdvisorSheet *>()); }));
+        LoadedStateView *state = sheet->loadedState();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(state->message(), QStringLiteral("Policy store down"));
+        QVERIFY(child<QWidget>(sheet, "advisorRerun")->isEnabled());
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"score", 90}, {"summary", "s"}}));
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(sheet->insights()->score, 90);
+
+        const QString failure = olderAnswerLoses(*m_backend, {
+            "GET", path, FakeBackend::json(200, QJsonObject{{"score", 40}, {"summary", "old"}}),
+            FakeBackend::json(200, QJsonObject{{"score", 88}, {"summary", "new"}}),
+            [&] { detach(sheet->load()); },
+            [&] {
+                return state->phase() == LoadedStateView::Phase::Rows && sheet->insights() &&
+                       sheet->insights()->score == 88;
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void pulseRingAndEntrances()

@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 
 #include "support/fake_location.h"
 #include "support/fake_url_launcher.h"
@@ -7,6 +8,7 @@
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/meetings/meetings_routes.h"
@@ -52,6 +54,23 @@ private slots:
     {
         fx.reset();
         backend.reset();
+    }
+
+    // A reload answered late with the meeting as it was is dropped: the newer one stands.
+    void newestLoadWins()
+    {
+        auto *screen = open(meetingJson());
+        QVERIFY(screen);
+        const QString failure = olderAnswerLoses(*backend, {
+            "GET", kDetailPath, FakeBackend::json(200, meetingJson({{"client_name", "Old Name"}})),
+            FakeBackend::json(200, meetingJson({{"client_name", "New Name"}})),
+            [screen] { detach(screen->load()); },
+            [screen] {
+                return !screen->isLoading() && screen->meeting() &&
+                       screen->meeting()->clientName == u"New Name";
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void manageRightDecidesTheControls_data()

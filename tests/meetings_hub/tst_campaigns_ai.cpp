@@ -13,6 +13,7 @@
 #include "features/meetings_hub/screens/contact_view_report_screen.h"
 #include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/campaign_sheets.h"
+#include "core/widgets/loaded_state.h"
 #include "features/meetings_hub/widgets/party_insight_card.h"
 #include "features/meetings_hub/widgets/party_activity.h"
 
@@ -501,10 +502,20 @@ private slots:
                       FakeBackend::json(500, QJsonObject{{"detail", "Insights are down"}}));
         open();
         auto *card = new CrmPartyInsightCard("client", 42, fx->window.get());
+        card->resize(600, 240); // the room the party timeline gives it
         card->show();
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QVERIFY2(waitForText(card, "Insights are down"), qPrintable(norvane::test::visibleTexts(card).join("|")));
         QVERIFY(!showsText(card, "See how this relationship stands"));
+        LoadedStateView *state = card->loadedState();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        // Retry loads the stored reading again; the server's answer then stands.
+        m_backend->on("GET", "/api/crm/parties/client/42/ai-insight/", FakeBackend::json(200, QJsonObject{}));
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(card, "See how this relationship stands"));
+        QVERIFY(!showsText(card, "Insights are down"));
+        QCOMPARE(m_backend->requests("GET", "/api/crm/parties/client/42/ai-insight/").size(), 2);
         delete card;
     }
 

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_payment_approval_support.h"
 
@@ -109,6 +110,26 @@ private slots:
         QCOMPARE(fx.backend->requests("GET", kPayments).last().query.query(), "status=APPROVED");
         QCOMPARE(approvalScreenLabel(queue, "emptyText"), "No approved groups to show");
         QCOMPARE(approvalScreenLabel(queue, "groupCountCaption"), "Approved groups");
+    }
+
+    // Another status picked while one is loading: the earlier status's late answer is dropped.
+    void newestStatusWins()
+    {
+        auto *queue = openQueue({{"PENDING", approvalScreenPending()}});
+        QVERIFY(queue);
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", kPayments,
+            FakeBackend::json(200, QJsonArray{receipt(9, "TEMP_9", 19, 100)}),
+            FakeBackend::json(200, approvalScreenPending()),
+            [queue] { queue->selectStatus("APPROVED"); },
+            [queue] {
+                return queue->status() == "REJECTED" && !queue->isLoading() &&
+                       queue->filtered()->rowCount() == 2;
+            },
+            [queue] { queue->selectStatus("REJECTED"); },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(fx.backend->requests("GET", kPayments).last().query.query(), "status=REJECTED");
     }
 
     // A refused load (403) is shown with the server's reason and a retry, never as an empty

@@ -6,6 +6,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/newest_load.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 
@@ -181,6 +182,24 @@ private slots:
         QCOMPARE(cell(0, ScreenshotColumn), QStringLiteral("View"));
         QCOMPARE(cell(1, ScreenshotColumn), QStringLiteral("-"));
         QCOMPARE(cell(0, HasAssociateColumn), QStringLiteral("No"));
+    }
+
+    // A late answer to an older load is dropped: the newer rows stand.
+    void newestLoadWins()
+    {
+        Screen *screen = openRegister({FakeBackend::json(200, QJsonArray{paymentRegisterRow(1)})});
+        QVERIFY(screen);
+        QVERIFY(waitForLoads(screen, 1));
+        const QString failure = norvane::test::olderAnswerLoses(*backend, {
+            "GET", kPaymentRegisterPath,
+            FakeBackend::json(200, QJsonArray{paymentRegisterRow(1), paymentRegisterRow(2),
+                                              paymentRegisterRow(3)}),
+            FakeBackend::json(200, QJsonArray{paymentRegisterRow(4), paymentRegisterRow(5)}),
+            [screen] { detach(screen->load()); },
+            [screen] { return !screen->isLoading() && screen->model()->rowCount() == 2; },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(screen->countText(), QStringLiteral("2 payments"));
     }
 
     // A row opens the payment's detail sheet over the register; it offers no reversal to a

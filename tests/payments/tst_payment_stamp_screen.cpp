@@ -1,7 +1,9 @@
 #include "features/crm_client/services/crm_service.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_payment_stamp_support.h"
 
+#include "core/async.h"
 #include "core/utils/date_utils.h"
 #include "features/payments/models/stamp_settlement_model.h"
 #include "features/payments/screens/stamp_settlement_screen.h"
@@ -145,6 +147,26 @@ private slots:
 
     // 639 pixels show cards, 640 the table; a payer picked in one layout is the one the
     // other shows.
+    // A late answer to an older load is dropped: the newer report stands.
+    void newestLoadWins()
+    {
+        StampSettlementScreen *screen = open();
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([screen] { return !screen->isLoading(); }));
+        QJsonObject older = stampReport();
+        older["total_pending"] = 111;
+        older["results"] = QJsonArray{stampRow("BUY", 11)};
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", kStampPending, FakeBackend::json(200, older),
+            FakeBackend::json(200, stampReport()),
+            [screen] { detach(screen->load()); },
+            [screen] {
+                return !screen->isLoading() && screen->totalPending() == 200000; // paise
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void cardsAndTableShareThePayer()
     {
         StampSettlementScreen *screen = open();

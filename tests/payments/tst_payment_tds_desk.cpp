@@ -5,6 +5,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/newest_load.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -252,6 +253,25 @@ private slots:
 
     // Either report failing fails the load: the error with "Retry", never an empty desk; the
     // backend's refusal (403 included) is shown; "Retry" loads again.
+    // A late answer to an older load is dropped: the newer company report stands.
+    void newestLoadWins()
+    {
+        fx.setUp();
+        TdsSettlementScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", kTdsDeskCompany,
+            FakeBackend::json(200, tdsDeskCompanyReport({tdsDeskRow("COMPANY", "BUY", 9, "2025-03-01")})),
+            FakeBackend::json(200, tdsDeskCompanyReport()),
+            [desk] { detach(desk->load()); },
+            [desk] {
+                const QStringList codes = tdsDeskCodes(desk);
+                return !desk->isLoading() && codes.contains("BUY-1") && !codes.contains("BUY-9");
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void failedLoadShowsErrorWithRetry_data()
     {
         QTest::addColumn<QString>("path");

@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/fake_file_saver.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/widgets/pill.h"
@@ -311,6 +312,25 @@ private slots:
         QVERIFY(screen->loadError().has_value());
         QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
         QVERIFY(child(screen, "errorRetryButton")->isVisible());
+    }
+
+    // A reload answered late with an older list is dropped; the newer list stands.
+    void newestLoadWins()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(1, "DC-1")}));
+        QVERIFY(screen);
+        const QString failure = norvane::test::olderAnswerLoses(*rig.backend, {
+            "GET", kSignUpListPath,
+            FakeBackend::json(200, answer({signUp(1, "DC-1"), signUp(2, "DC-2"), signUp(3, "DC-3")})),
+            FakeBackend::json(200, answer({signUp(4, "DC-4"), signUp(5, "DC-5")})),
+            [screen] { detach(screen->load()); },
+            [screen] {
+                return !screen->isLoading() && screen->rows().size() == 2 &&
+                       screen->rows().first().value("deal_code").toString() == u"DC-4";
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // A long status keeps its whole label: the pill is as wide as the label, its padding and

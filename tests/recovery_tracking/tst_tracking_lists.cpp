@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -9,6 +10,7 @@
 #include "features/recovery_tracking/screens/tracking_list_screen.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 
 #include <QJsonArray>
@@ -250,6 +252,42 @@ private slots:
                         FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
         norvane::test::await(screen->load());
         QCOMPARE(screen->loadError(), std::optional<QString>("Not allowed"));
+    }
+
+    // Each list shows its newest load: an older answer arriving last is dropped.
+    void newestLoadWins_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("courier list") << tracking_list_routes::courierList << kCourierList;
+        QTest::newRow("status update list") << tracking_list_routes::statusUpdateList << kUpdateList;
+        QTest::newRow("attachment report") << tracking_list_routes::attachmentReport << kReport;
+    }
+    void newestLoadWins()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        ListRig rig;
+        const auto rows = [](int n) {
+            QJsonArray a;
+            for (int i = 1; i <= n; ++i)
+                a.append(QJsonObject{{"id", i}, {"code", QStringLiteral("CR-%1").arg(i)},
+                                     {"deal", listDeal(QStringLiteral("DC-%1").arg(i))}});
+            return a;
+        };
+        rig.backend->on("GET", path, FakeBackend::json(200, rows(2)));
+        rig.fx.pushRoute(route);
+        auto *screen = rig.fx.waitForPage<TrackingListScreen>();
+        QVERIFY(screen);
+        const QString failure = norvane::test::olderAnswerLoses(*rig.backend, {
+            "GET", path, FakeBackend::json(200, rows(3)), FakeBackend::json(200, rows(1)),
+            [screen] { detach(screen->load()); },
+            [screen] {
+                return screen->loadedState()->phase() == LoadedStateView::Phase::Rows &&
+                       screen->rows().size() == 1;
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_sale_approval_support.h"
 
@@ -151,6 +152,25 @@ private slots:
     }
 
     // Restore: a refusal is shown and the row stays; a success reloads without the sale.
+    // A late answer to an older load is dropped: the newer cards stand.
+    void newestLoadWins()
+    {
+        auto *screen = openDeleted({FakeBackend::json(200, QJsonArray{deletedSale(1)})});
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", kDeletedSales,
+            FakeBackend::json(200, QJsonArray{deletedSale(1), deletedSale(2), deletedSale(3)}),
+            FakeBackend::json(200, QJsonArray{deletedSale(4), deletedSale(5)}),
+            [screen] { detach(screen->load()); },
+            [screen] {
+                return !screen->isLoading() &&
+                       deletedSaleCodes(screen) == QStringList{"SALE-4", "SALE-5"};
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void restore()
     {
         auto *screen =

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_sale_approval_support.h"
 
@@ -98,6 +99,25 @@ private slots:
         QCOMPARE(child<QLabel>(screen, "loadedStateSkipped")->text(),
                  "2 items could not be read and are not shown.");
         QCOMPARE(fx.requests("GET", kSales).first().query.toString(), QString());
+    }
+
+    // A late answer to an older load is dropped: the newer queue stands.
+    void newestLoadWins()
+    {
+        auto *screen = openQueue({FakeBackend::json(200, QJsonArray{sale(1)})});
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", kSales,
+            FakeBackend::json(200, QJsonArray{sale(1, {{"client_name", "Old"}}),
+                                              sale(2, {{"client_name", "Old"}})}),
+            FakeBackend::json(200, QJsonArray{sale(3, {{"client_name", "New"}})}),
+            [screen] { detach(screen->load()); },
+            [screen] {
+                return !screen->isLoading() && saleApprovalClients(screen) == QStringList{"New"};
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Empty answers say so; a refused load (403) is shown with a retry, never as empty.

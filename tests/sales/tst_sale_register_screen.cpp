@@ -1,4 +1,5 @@
 #include "support/fake_file_saver.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/net/net.h"
@@ -183,6 +184,32 @@ private slots:
                      (QStringList{"PROFIT / LOSS", "BUY RATE", "DELIVERY DATE"}));
         const bool admin = columns == 40 || columns == 43;
         QCOMPARE(heads.first(), admin ? "DATE" : "DEAL DATE");
+    }
+
+    // The sales list and the margin report each show their newest load: an older answer
+    // arriving last is dropped.
+    void newestLoadWins_data()
+    {
+        QTest::addColumn<bool>("margin");
+        QTest::newRow("sales list") << false;
+        QTest::newRow("margin report") << true;
+    }
+    void newestLoadWins()
+    {
+        QFETCH(bool, margin);
+        fx.setUp({"ADMIN", {}, false});
+        auto *screen = fx.open(margin ? sales_routes::marginReport() : sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(1)});
+        QVERIFY(screen);
+        const QString failure = norvane::test::olderAnswerLoses(*fx.backend, {
+            "GET", margin ? kSaleRegisterMargin : kSaleRegisterSales,
+            FakeBackend::json(200, QJsonArray{saleRegisterJson(1), saleRegisterJson(2),
+                                              saleRegisterJson(3)}),
+            FakeBackend::json(200, QJsonArray{saleRegisterJson(4), saleRegisterJson(5)}),
+            [screen] { detach(screen->fetchSales()); },
+            [screen] { return !screen->isLoading() && screen->model()->rowCount() == 2; },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // A role ADMIN stored with a leading blank is no admin, but may still reverse.

@@ -1,9 +1,11 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 #include "tst_stock_support.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 #include "features/stock/screens/allocation_list_screen.h"
 #include "features/stock/screens/available_stock_report_screen.h"
@@ -333,6 +335,33 @@ private slots:
         QVERIFY(state->message().contains(QStringLiteral("allocations down")));
         QVERIFY(!list->findChild<QWidget *>(QStringLiteral("allocTable"))->isVisibleTo(list));
         QVERIFY(list->filtered().isEmpty());
+    }
+
+    // A late answer to an older load is dropped: the newer allocations stand.
+    void allocationNewestLoadWins()
+    {
+        m_session.start(QStringLiteral("SALES"));
+        const auto rows = [](const QString &name, int n) {
+            QJsonArray a;
+            for (int i = 0; i < n; ++i)
+                a.append(QJsonObject{{"user_name", name}, {"allocated_qty", i + 1}});
+            return a;
+        };
+        m_session.backend->on("GET", kAllocations, FakeBackend::json(200, rows("Asha", 1)));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *list = m_fx.push<AllocationListScreen>(QStringLiteral("/crm/stock/allocations"));
+        QVERIFY(list);
+        const QString failure = norvane::test::olderAnswerLoses(*m_session.backend, {
+            "GET", kAllocations, FakeBackend::json(200, rows("Old", 3)),
+            FakeBackend::json(200, rows("New", 2)),
+            [list] { detach(list->load()); },
+            [list] {
+                const QList<QJsonObject> shown = list->filtered();
+                return !list->isLoading() && shown.size() == 2 &&
+                       shown.first().value("user_name").toString() == u"New";
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void allocationExportWritesTheShownRows()

@@ -4,6 +4,7 @@
 #include "users_test_support.h"
 
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/loaded_state.h"
 #include "features/users/widgets/reporting_line_picker.h"
 
 #include <QPushButton>
@@ -142,13 +143,26 @@ private slots:
         ReportingLinePicker::Inputs in;
         in.level = "Officer";
         picker.setInputs(in);
+        LoadedStateView *state = picker.loadedState();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(showsText(&picker, "Couldn't load the people list, so there is nobody to pick."));
-        QVERIFY(!findChildWidget<QPushButton>(&picker, "reportingRetry"));
+        // Without a way to load again there is no Retry.
+        QVERIFY(!child<QPushButton>(state, "errorRetryButton")->isVisible());
         int retried = 0;
         in.onRetry = [&retried] { ++retried; };
         picker.setInputs(in);
-        norvane::test::click(&picker, "reportingRetry");
+        norvane::test::click(state, "errorRetryButton");
         QCOMPARE(retried, 1);
+        // Loading shows the block's loading state, never the failure; the people then the pickers.
+        in.loading = true;
+        picker.setInputs(in);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+        QVERIFY(showsText(&picker, "Loading people…"));
+        in.loading = false;
+        in.people = linePeople();
+        picker.setInputs(in);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<SearchableDropdown>(&picker, "reportingManager")->isVisible());
     }
 
     void executiveUnderAManagerWithoutOfficers()

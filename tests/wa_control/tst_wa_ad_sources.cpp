@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/wa_control/ads/wa_ad_sources_screen.h"
 #include "features/wa_control/wa_control_routes.h"
@@ -247,6 +248,42 @@ private slots:
         QVERIFY(waitUntil([s] { return s->error().has_value(); }));
         QCOMPARE(*s->error(), QStringLiteral("Ad sources are not enabled for you."));
         QCOMPARE(backend->requests("GET", kAds).size(), 0);
+        // Not enabled is a decision: said plainly, with nothing to retry.
+        QCOMPARE(s->loadedState()->phase(), LoadedStateView::Phase::Empty);
+    }
+
+    void failuresShowTheBlockNeverTheReport()
+    {
+        // A failed check of the right is a failure to retry, never "not enabled".
+        backend->on("GET", kAdsInbox, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        backend->on("GET", kAds, FakeBackend::json(200, jobj(kAdsJson)));
+        auto *s = window.push<WaAdSourcesScreen>(whatsapp_routes::adSources);
+        QVERIFY(s);
+        LoadedStateView *state = s->loadedState();
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(backend->requests("GET", kAds).size(), 0);
+        backend->on("GET", kAdsInbox,
+                    FakeBackend::json(200, QJsonObject{{QStringLiteral("can_ads"), true}}));
+        click(state, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(labelText(s, "waAdsValue_total"), QStringLiteral("5"));
+        // Drawn behind the spinner, the tiles still take the columns of the shown width.
+        QVERIFY(waitUntil([s] {
+            auto *total = s->findChild<QWidget *>(QStringLiteral("waAdsTile_total"));
+            auto *meta = s->findChild<QWidget *>(QStringLiteral("waAdsTile_meta"));
+            return total && meta && total->isVisible() && total->y() == meta->y() &&
+                   total->x() < meta->x();
+        }));
+        // A period whose read fails hides the other period's report behind the failure.
+        backend->on("GET", kAds, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        click(s, QStringLiteral("waAdsPeriod_7"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!state->content()->isVisible());
+        backend->on("GET", kAds, FakeBackend::json(200, jobj(kAdsJson)));
+        click(state, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(backend->requests("GET", kAds).last().query.queryItemValue("days"),
+                 QStringLiteral("7"));
     }
 };
 

@@ -1,12 +1,15 @@
 #include "wa_control_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/ai_icon_box.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -106,6 +109,13 @@ struct Fixture
         return s;
     }
 };
+
+// The screen's own failure block (the report tab inside it holds another).
+QWidget *failureOf(LoadedStateView *state)
+{
+    return state->findChild<QWidget *>(QStringLiteral("loadedStateError"),
+                                       Qt::FindDirectChildrenOnly);
+}
 
 QString failure(QCoro::Task<> task)
 {
@@ -431,19 +441,65 @@ private slots:
         QCOMPARE(s->filter(), Show::all);
     }
 
+    void failedReloadShowsTheFailureNotTheFeatures()
+    {
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        LoadedStateView *state = s->loadedState();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        f.backend->on("GET", kAdmin, FakeBackend::json(500, jobj("{'detail':'Server down'}")));
+        detach(s->load());
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(state->failureTitle().isEmpty());
+        QVERIFY(!state->message().isEmpty());
+        QVERIFY(!state->content()->isVisible());
+        // A quiet reload that fails under shown features leaves them on show.
+        f.backend->on("GET", kAdmin, FakeBackend::json(200, jobj(kAdminJson)));
+        click(failureOf(state), QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        f.backend->on("GET", kAdmin, FakeBackend::json(500, jobj("{'detail':'Server down'}")));
+        const int before = f.backend->requests("GET", kAdmin).size();
+        detach(s->load(true));
+        QVERIFY(waitUntil([&] { return f.backend->requests("GET", kAdmin).size() > before; }));
+        QTest::qWait(30);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(s->adminData());
+    }
+
+    void newestLoadWins()
+    {
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        const QByteArray renamed =
+            QByteArray(kAdminJson).replace("'name':'Inbox'", "'name':'Old inbox'");
+        const QJsonObject older = jobj(renamed.constData());
+        const QString failure = norvane::test::olderAnswerLoses(*f.backend, {
+            "GET", kAdmin, FakeBackend::json(200, older), FakeBackend::json(200, jobj(kAdminJson)),
+            [s] { detach(s->load()); },
+            [s] {
+                return s->loadedState()->phase() == LoadedStateView::Phase::Rows &&
+                       s->adminData() &&
+                       s->adminData()->byKey(QStringLiteral("lms_inbox"))->name ==
+                           QStringLiteral("Inbox");
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void ownerOnlyAndOpenFeature()
     {
         f.backend->on("GET", kAdmin, FakeBackend::json(403, jobj("{'detail':'Forbidden'}")));
         auto *s = f.window.push<WhatsAppControlScreen>(wa_control_routes::control);
         QVERIFY(s);
-        QVERIFY(waitUntil([s] {
-            auto *t = s->findChild<QLabel *>(QStringLiteral("waControlErrorTitle"));
-            return t && t->text() == QStringLiteral("Owner-only screen");
-        }));
+        LoadedStateView *state = s->loadedState();
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(state->failureTitle(), QStringLiteral("Owner-only screen"));
+        QVERIFY(state->message().contains(QStringLiteral("owner (root) account")));
         // Retry after the owner signs in loads the data.
         f.backend->on("GET", kAdmin, FakeBackend::json(200, jobj(kAdminJson)));
-        click(s, QStringLiteral("waControlRetry"));
+        click(failureOf(state), QStringLiteral("errorRetryButton"));
         QVERIFY(waitUntil([s] { return s->adminData() != nullptr; }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         s->openFeature(QStringLiteral("nope"));
         QCOMPARE(s->filter(), Show::useful);
         click(s, QStringLiteral("waControlModule_LMS")); // collapse LMS

@@ -1,5 +1,7 @@
 #include "wa_control_fixture.h"
 #include "support/fake_backend.h"
+#include "support/newest_load.h"
+#include "support/await.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -13,7 +15,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "core/async.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/loaded_state.h"
+
+#include <QPushButton>
 
 using norvane::test::child;
 using norvane::test::waitUntil;
@@ -114,6 +120,38 @@ private slots:
         }
         QVERIFY(backend->waitForRequests("GET", kReport, 2));
         QVERIFY(backend->waitForRequests("POST", kReport, 2));
+    }
+
+    void aFailedReloadHidesTheReportAndTheNewestWins()
+    {
+        backend->on("GET", kReport, FakeBackend::json(200, reportWith(1, 0)));
+        backend->on("POST", kReport, FakeBackend::json(200, reportWith(2, 0)));
+        WaControlReportTab *tab = open(700);
+        LoadedStateView *state = tab->loadedState();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        backend->on("GET", kReport, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        norvane::test::await(tab->reload());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!state->content()->isVisible());
+        backend->on("GET", kReport, FakeBackend::json(200, reportWith(2, 0)));
+        QTest::mouseClick(child<QPushButton>(state, QStringLiteral("errorRetryButton")),
+                          Qt::LeftButton);
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([tab] { return !tab->insightLoading(); }));
+
+        // The insights the reloads set off stay unanswered: the reports alone race.
+        backend->hold("POST", kReport);
+        const QString failure = norvane::test::olderAnswerLoses(*backend, {
+            "GET", kReport, FakeBackend::json(200, reportWith(5, 0)),
+            FakeBackend::json(200, reportWith(2, 0)),
+            [tab] { detach(tab->reload()); },
+            [tab] {
+                return !tab->isLoading() && tab->report() &&
+                       tab->report()->value("attention").toArray().size() == 2;
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        backend->release("POST", kReport);
     }
 
     void aReloadWinsOverAnOlderInsight()

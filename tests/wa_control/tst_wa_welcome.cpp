@@ -6,10 +6,12 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/wa_control/welcome/wa_welcome.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -79,13 +81,45 @@ private slots:
             backend->on("GET", kWelcome, FakeBackend::Response{c.status, c.body});
             auto *f = new WaWelcomeSetting(window.window.get());
             f->show();
-            QVERIFY(waitUntil([f, &c] {
-                return child<QLabel>(f, QStringLiteral("waWelcomeSummary"))->text() == c.want;
-            }));
-            QVERIFY(child<QPushButton>(f, QStringLiteral("waWelcomeRetry"))->isVisible());
+            LoadedStateView *state = f->loadedState();
+            QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+            QCOMPARE(state->message(), c.want);
+            QVERIFY(child<QPushButton>(state, QStringLiteral("errorRetryButton"))->isVisible());
             QVERIFY(!child<QPushButton>(f, QStringLiteral("waWelcomeEdit"))->isEnabled());
             delete f;
         }
+        backend->on("GET", kWelcome, FakeBackend::json(500, QJsonObject{}));
+        auto *again = new WaWelcomeSetting(window.window.get());
+        again->resize(480, 200); // the room its feature card gives it
+        again->show();
+        QVERIFY(waitUntil([again] {
+            return again->loadedState()->phase() == LoadedStateView::Phase::Failed;
+        }));
+        backend->on("GET", kWelcome, FakeBackend::json(200, jobj("{'template':{'name':'hello','language':'en'}}")));
+        click(again->loadedState(), QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([again] {
+            return again->loadedState()->phase() == LoadedStateView::Phase::Rows;
+        }));
+        QCOMPARE(child<QLabel>(again, QStringLiteral("waWelcomeSummary"))->text(),
+                 QStringLiteral("Welcome message: hello (en)"));
+        QVERIFY(child<QPushButton>(again, QStringLiteral("waWelcomeEdit"))->isEnabled());
+    }
+
+    void aFailedTemplateListOffersRetry()
+    {
+        WaWelcomeSetting *w = summary(jobj("{'template_id':null,'template':null,'body':[]}"));
+        backend->on("GET", kTemplates, FakeBackend::json(500, QJsonObject{{"error", "Meta down"}}));
+        click(w, QStringLiteral("waWelcomeEdit"));
+        QDialog *d = waitForDialog(QStringLiteral("waWelcomeDialog"));
+        QVERIFY(d);
+        auto *list = child<LoadedStateView>(d, QStringLiteral("waWelcomeListState"));
+        QVERIFY(waitUntil([list] { return list->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!child<QPushButton>(d, QStringLiteral("waWelcomeSave"))->isEnabled());
+        backend->on("GET", kTemplates, FakeBackend::json(200, jobj(kTemplatesJson)));
+        click(list, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([d] { return d->findChild<QComboBox *>(QStringLiteral("waWelcomeTemplate")); }));
+        QCOMPARE(list->phase(), LoadedStateView::Phase::Rows);
+        d->reject();
     }
 
     void pickingATemplateFillsItsValues()

@@ -87,7 +87,16 @@ void ErrorRetryBlock::setTitle(const QString &title)
         return;
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
-    m_titleIcon->setVisible(!title.isEmpty());
+    m_titleIcon->setVisible(m_ownIcon || !title.isEmpty());
+}
+
+void ErrorRetryBlock::setIcon(const QPixmap &icon)
+{
+    if (!m_titleIcon)
+        return;
+    m_ownIcon = !icon.isNull();
+    m_titleIcon->setPixmap(icon);
+    m_titleIcon->setVisible(m_ownIcon || !m_title->text().isEmpty());
 }
 
 QString ErrorRetryBlock::title() const
@@ -143,6 +152,11 @@ void ErrorRetryBlock::setRetryText(const QString &text)
 void ErrorRetryBlock::setRetryEnabled(bool enabled)
 {
     m_retry->setEnabled(enabled);
+}
+
+void ErrorRetryBlock::setRetryVisible(bool visible)
+{
+    m_retry->setVisible(visible);
 }
 
 void ErrorRetryBlock::setMessageMaxWidth(int width)

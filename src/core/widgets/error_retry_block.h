@@ -4,6 +4,7 @@
 
 class ElidedLabel;
 class QLabel;
+class QPixmap;
 class QPushButton;
 
 // What a screen shows when a load failed: the message and a "Retry" button, so that a failure
@@ -28,12 +29,16 @@ public:
     void setRetryText(const QString &text);
     // A load that is running cannot be asked for again.
     void setRetryEnabled(bool enabled);
+    // A failure nothing can ask for again shows no Retry.
+    void setRetryVisible(bool visible);
     // Compact: caps the width the message takes (0: no cap).
     void setMessageMaxWidth(int width);
     // Page: a red error icon and a bold heading over the message ("Couldn't load report");
     // an empty title shows neither.
     void setTitle(const QString &title);
     QString title() const;
+    // Page: a drawn icon in place of the red one, shown with or without a title.
+    void setIcon(const QPixmap &icon);
 
 signals:
     void retryRequested();
@@ -49,4 +54,5 @@ private:
     QLabel *m_title = nullptr;
     ElidedLabel *m_line = nullptr;
     QPushButton *m_retry = nullptr;
+    bool m_ownIcon = false;
 };

@@ -100,6 +100,20 @@ void LoadedStateView::setEmptyWidget(QWidget *empty)
         m_stack->setCurrentWidget(empty);
 }
 
+void LoadedStateView::setLoadingWidget(QWidget *loading)
+{
+    if (!loading || loading == m_loadingWidget)
+        return;
+    if (m_loadingWidget) {
+        m_stack->removeWidget(m_loadingWidget);
+        m_loadingWidget->deleteLater();
+    }
+    m_loadingWidget = loading;
+    m_stack->addWidget(loading);
+    if (m_phase == Phase::Loading)
+        m_stack->setCurrentWidget(loading);
+}
+
 int LoadedStateView::begin()
 {
     ++m_load;
@@ -122,6 +136,37 @@ void LoadedStateView::succeed(int load, qsizetype rowCount, int skipped)
 void LoadedStateView::setFailureTitle(const QString &title)
 {
     m_error->setTitle(title);
+}
+
+void LoadedStateView::setFailureIcon(const QPixmap &icon)
+{
+    m_error->setIcon(icon);
+}
+
+void LoadedStateView::setSizedToShownPage(bool on)
+{
+    m_sizedToShown = on;
+    fitShownPage();
+    updateGeometry();
+}
+
+void LoadedStateView::fitShownPage()
+{
+    if (!m_sizedToShown)
+        return;
+    // A stacked layout asks every page for its size; the hidden ones ask for none.
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget *page = m_stack->widget(i);
+        QSizePolicy policy = page->sizePolicy();
+        policy.setVerticalPolicy(page == m_stack->currentWidget() ? QSizePolicy::Preferred
+                                                                  : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
+}
+
+void LoadedStateView::setRetryVisible(bool visible)
+{
+    m_error->setRetryVisible(visible);
 }
 
 QString LoadedStateView::failureTitle() const
@@ -184,7 +229,7 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_rowsPage);
         break;
     case Phase::Loading:
-        m_stack->setCurrentWidget(m_loadingPage);
+        m_stack->setCurrentWidget(m_loadingWidget ? m_loadingWidget : m_loadingPage);
         break;
     case Phase::Failed:
         m_stack->setCurrentWidget(m_error);
@@ -194,6 +239,7 @@ void LoadedStateView::setPhase(Phase phase)
         break;
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty));
+    fitShownPage();
     // A page changed while hidden told no one its new size: the layouts around ask again.
     if (changed)
         updateGeometry();

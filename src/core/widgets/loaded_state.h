@@ -25,6 +25,7 @@
 class AppLoader;
 class ErrorRetryBlock;
 class QLabel;
+class QPixmap;
 class QStackedLayout;
 class QTimer;
 
@@ -46,9 +47,17 @@ public:
     // A drawn empty state in place of the text; the view takes it over.
     void setEmptyWidget(QWidget *empty);
     void setLoadingText(const QString &text);
+    // A drawn loading state (a skeleton) in place of the spinner; the view takes it over.
+    void setLoadingWidget(QWidget *loading);
     // A heading over the failure's message ("Couldn't load report"); none by default.
     void setFailureTitle(const QString &title);
     QString failureTitle() const;
+    // A drawn icon over the failure (a padlock for a refusal) in place of the error icon.
+    void setFailureIcon(const QPixmap &icon);
+    // A strip or card in a form: the view is as tall as the page on show, not its tallest page.
+    void setSizedToShownPage(bool on);
+    // Retry is shown by default; a view whose host cannot load again hides it.
+    void setRetryVisible(bool visible);
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();
@@ -78,6 +87,7 @@ signals:
 
 private:
     void setPhase(Phase phase);
+    void fitShownPage();
 
     QWidget *m_content = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -87,6 +97,7 @@ private:
     ErrorRetryBlock *m_error = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_emptyWidget = nullptr;
+    QWidget *m_loadingWidget = nullptr;
     QWidget *m_rowsPage = nullptr;
     QLabel *m_skippedNote = nullptr;
     QTimer *m_limit = nullptr;
@@ -94,4 +105,5 @@ private:
     QString m_message;
     int m_load = 0;
     int m_skipped = 0;
+    bool m_sizedToShown = false;
 };

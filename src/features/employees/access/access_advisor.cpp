@@ -1,6 +1,7 @@
 #include "features/employees/access/access_advisor.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
@@ -118,12 +119,14 @@ public:
             m_phase = v.toReal();
             update();
         });
-        m_shimmer->start();
     }
     qreal blockOpacity() const { return 0.35 + 0.35 * m_phase; }
     QSize sizeHint() const override { return {320, kHeight}; }
 
 protected:
+    // It shimmers only while on show.
+    void showEvent(QShowEvent *) override { m_shimmer->start(); }
+    void hideEvent(QHideEvent *) override { m_shimmer->stop(); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -272,25 +275,55 @@ AdvisorSheet::AdvisorSheet(bool canEdit, QList<LoginAccessUser> accounts, QWidge
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new SheetDragHandle(0.5, 0.95, QColor(0xCBD5E1), this));
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(16, 12, 16, 0);
+    head->addWidget(iconLabel(QStringLiteral("auto_awesome"), 20, QColor(0x6D28D9)));
+    head->addWidget(label(QStringLiteral("Access Advisor"), 16, QColor(0x0F172A), 700), 1);
+    m_rerun = new QToolButton(this);
+    m_rerun->setObjectName(QStringLiteral("advisorRerun"));
+    m_rerun->setToolTip(QStringLiteral("Re-run"));
+    m_rerun->setAutoRaise(true);
+    m_rerun->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x475569), 20));
+    m_rerun->setEnabled(false);
+    connect(m_rerun, &QToolButton::clicked, this, [this] { detach(load()); });
+    head->addWidget(m_rerun);
+    outer->addLayout(head);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget;
     m_body = new QVBoxLayout(page);
-    m_body->setContentsMargins(16, 12, 16, 16);
+    m_body->setContentsMargins(16, 10, 16, 16);
     m_body->setSpacing(10);
     scroll->setWidget(page);
-    outer->addWidget(scroll);
-    render();
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("advisorState"));
+    auto *loading = new QWidget;
+    auto *lv = new QVBoxLayout(loading);
+    lv->setContentsMargins(16, 10, 16, 16);
+    lv->setSpacing(10);
+    lv->addWidget(new AdvisorSkeleton);
+    auto *wait = label(QStringLiteral("Reading every account's policy…"), 12, QColor::fromRgba(kSlate));
+    wait->setObjectName(QStringLiteral("advisorLoading"));
+    wait->setAlignment(Qt::AlignCenter);
+    lv->addWidget(wait);
+    lv->addStretch();
+    m_state->setLoadingWidget(loading);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Re-run asks once an assessment or a failure is on show.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        m_rerun->setEnabled(p == LoadedStateView::Phase::Rows || p == LoadedStateView::Phase::Failed);
+    });
+    outer->addWidget(m_state, 1);
     QTimer::singleShot(0, this, [this] { detach(load()); });
 }
 
 QCoro::Task<> AdvisorSheet::load()
 {
     QPointer<AdvisorSheet> self(this);
+    const int load = m_state->begin();
     m_insights.reset();
     m_error.reset();
-    render();
     std::optional<AccessInsights> got;
     std::optional<QString> failure;
     try {
@@ -300,12 +333,18 @@ QCoro::Task<> AdvisorSheet::load()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self || !m_live->isLive())
+    // Only the newest run is shown.
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     m_insights = got;
     m_fresh = got.has_value();
     m_error = failure;
-    render();
+    if (failure) {
+        m_state->fail(load, *failure);
+    } else {
+        render();
+        m_state->succeed(load, 1);
+    }
     emit loaded();
 }
 
@@ -380,39 +419,8 @@ QCoro::Task<std::optional<SaveResult>> AdvisorSheet::open(QWidget *context, bool
 void AdvisorSheet::render()
 {
     clearLayout(m_body);
-    auto *head = new QHBoxLayout;
-    head->addWidget(iconLabel(QStringLiteral("auto_awesome"), 20, QColor(0x6D28D9)));
-    head->addWidget(label(QStringLiteral("Access Advisor"), 16, QColor(0x0F172A), 700), 1);
-    auto *rerun = new QToolButton;
-    rerun->setObjectName(QStringLiteral("advisorRerun"));
-    rerun->setToolTip(QStringLiteral("Re-run"));
-    rerun->setAutoRaise(true);
-    rerun->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x475569), 20));
-    rerun->setEnabled(m_insights || m_error);
-    connect(rerun, &QToolButton::clicked, this, [this] { detach(load()); });
-    head->addWidget(rerun);
-    m_body->addLayout(head);
-    if (!m_insights && !m_error) {
-        m_body->addWidget(new AdvisorSkeleton);
-        auto *wait = label(QStringLiteral("Reading every account's policy…"), 12, QColor::fromRgba(kSlate));
-        wait->setObjectName(QStringLiteral("advisorLoading"));
-        wait->setAlignment(Qt::AlignCenter);
-        m_body->addWidget(wait);
-        m_body->addStretch();
+    if (!m_insights)
         return;
-    }
-    if (m_error) {
-        auto *e = label(*m_error, 13, QColor::fromRgba(kRed), 400, true);
-        e->setObjectName(QStringLiteral("advisorError"));
-        e->setAlignment(Qt::AlignCenter);
-        m_body->addWidget(e);
-        auto *retry = new QPushButton(QStringLiteral("Retry"));
-        retry->setObjectName(QStringLiteral("advisorRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
-        m_body->addWidget(retry, 0, Qt::AlignHCenter);
-        m_body->addStretch();
-        return;
-    }
     const AccessInsights &in = *m_insights;
     auto *score = new QHBoxLayout;
     score->setContentsMargins(14, 12, 14, 12);

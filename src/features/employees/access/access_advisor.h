@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -57,6 +58,7 @@ public:
     std::optional<AccessInsights> insights() const { return m_insights; }
     std::optional<qint64> running() const { return m_running; }
     QCoro::Task<> load();
+    LoadedStateView *loadedState() const { return m_state; }
     QCoro::Task<> apply(AccessFinding finding);
 
     // Opens the sheet over context; the saved result of a fix, or none.
@@ -73,6 +75,8 @@ private:
     QList<LoginAccessUser> m_accounts;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_body = nullptr;
+    QToolButton *m_rerun = nullptr;
+    LoadedStateView *m_state = nullptr;
     std::optional<AccessInsights> m_insights;
     std::optional<QString> m_error;
     std::optional<qint64> m_running;

@@ -218,6 +218,7 @@ CrmMeetingDetailScreen::~CrmMeetingDetailScreen() = default;
 QCoro::Task<> CrmMeetingDetailScreen::load()
 {
     QPointer<CrmMeetingDetailScreen> self(this);
+    const quint64 seq = ++m_loadSeq; // only the newest load's answer is shown
     m_loading = true;
     m_error.clear();
     // A reload keeps the meeting on screen under the thin bar; a first load shows the spinner.
@@ -227,11 +228,11 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
     rebuild();
     try {
         const CrmMeeting fresh = co_await CrmMeetingsService::fetchMeeting(m_meetingId);
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || seq != m_loadSeq)
             co_return;
         m_meeting = fresh;
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || seq != m_loadSeq)
             co_return;
         m_error = crm_meetings_ui::errorText(e);
     }

@@ -103,6 +103,7 @@ private:
     std::function<void()> m_onClose;
     LiveState *m_live = nullptr;
     bool m_loading = true;
+    quint64 m_loadSeq = 0;
     bool m_busy = false;
     bool m_twoColumns = false;
     QString m_error;

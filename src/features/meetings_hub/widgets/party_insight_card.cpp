@@ -1,6 +1,7 @@
 #include "features/meetings_hub/widgets/party_insight_card.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -35,8 +36,16 @@ CrmPartyInsightCard::CrmPartyInsightCard(QString partyType, qint64 partyId, QWid
 {
     setObjectName(QStringLiteral("crmPartyInsightCard"));
     m_live = new LiveState(this, this);
-    m_layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QWidget;
+    m_layout = new QVBoxLayout(host);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(host, this);
+    m_state->setObjectName(QStringLiteral("insightState"));
+    m_state->setSizedToShownPage(true);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reload()); });
+    outer->addWidget(m_state);
     rebuild();
     detach(reload());
 }
@@ -67,22 +76,34 @@ QString CrmPartyInsightCard::freshnessText(const CrmPartyInsight &i)
 QCoro::Task<> CrmPartyInsightCard::reload()
 {
     QPointer<CrmPartyInsightCard> self(this);
+    // Nothing shows while the stored reading loads.
+    m_loading = true;
+    const int load = m_state->begin();
+    setVisible(false);
     std::optional<CrmPartyInsight> got;
     QString failure;
+    bool failed = false;
     try {
         auto task = CrmMeetingsService::fetchPartyInsight(m_partyType, m_partyId);
         std::optional<CrmPartyInsight> answer = co_await std::move(task);
         got = std::move(answer);
     } catch (const std::exception &e) {
         failure = crm_meetings_ui::errorText(e);
+        failed = true;
     }
-    if (!self)
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
-    m_insight = got;
-    // A failed load says so: the prompt would pass "no reading yet" off as current.
-    m_error = failure.isEmpty() ? QString() : QStringLiteral("Could not load the last reading: ") + failure;
     m_loading = false;
+    setVisible(true);
+    // A failed load says so with Retry: the prompt would pass "no reading yet" off as current.
+    if (failed) {
+        m_state->fail(load, QStringLiteral("Could not load the last reading: ") + failure);
+        co_return;
+    }
+    m_insight = got;
+    m_error.clear();
     rebuild();
+    m_state->succeed(load, 1);
 }
 
 QCoro::Task<> CrmPartyInsightCard::read()
@@ -121,11 +142,8 @@ void CrmPartyInsightCard::rebuild()
         }
         delete item;
     }
-    if (m_loading) {
-        setVisible(false);
+    if (m_loading)
         return;
-    }
-    setVisible(true);
     auto *panel = new MtgPanel(12, this);
     auto *col = new QVBoxLayout(panel);
     col->setContentsMargins(12, 10, 12, 10);

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 class CrmPartyInsightCard : public QWidget
@@ -24,6 +25,7 @@ public:
     std::optional<CrmPartyInsight> insight() const { return m_insight; }
     bool isLoading() const { return m_loading; }
     QString error() const { return m_error; }
+    LoadedStateView *loadedState() const { return m_state; }
     // The suggested action's button text, "" for none.
     static QString actionText(const CrmPartyInsight &insight);
     // "Read <time>" or the stale text.
@@ -42,4 +44,5 @@ private:
     QString m_error;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_layout = nullptr;
+    LoadedStateView *m_state = nullptr;
 };

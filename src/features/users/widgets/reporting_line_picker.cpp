@@ -1,5 +1,7 @@
 #include "features/users/widgets/reporting_line_picker.h"
 
+#include "core/widgets/loaded_state.h"
+
 #include "core/json.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -188,8 +190,21 @@ namespace rl = reporting_line;
 ReportingLinePicker::ReportingLinePicker(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reportingLinePicker"));
-    m_layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QWidget;
+    m_layout = new QVBoxLayout(host);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // The people list is the host's load: the block shows its loading and its failure.
+    m_state = new LoadedStateView(host, this);
+    m_state->setObjectName(QStringLiteral("reportingState"));
+    m_state->setLoadingText(QStringLiteral("Loading people…"));
+    m_state->setSizedToShownPage(true);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        if (m_inputs.onRetry)
+            m_inputs.onRetry();
+    });
+    outer->addWidget(m_state);
     rebuild();
 }
 
@@ -240,27 +255,29 @@ void ReportingLinePicker::rebuild()
             hintLine(QStringLiteral("touch_app"),
                      QStringLiteral("Pick a role first -- who they report to depends on it."),
                      QStringLiteral("reportingPickRoleFirst")));
-    } else if (m_inputs.loading) {
-        v->addWidget(hr_look::label(QStringLiteral("Loading people…"), 12.5, users_look::muted));
-    } else if (m_inputs.people.isEmpty()) {
-        v->addWidget(
-            hintLine(QStringLiteral("error_outline"),
-                     QStringLiteral("Couldn't load the people list, so there is nobody to pick."),
-                     QStringLiteral("reportingNoPeople")));
-        if (m_inputs.onRetry) {
-            auto *retry = new QPushButton(QStringLiteral("Retry"));
-            retry->setObjectName(QStringLiteral("reportingRetry"));
-            const auto onRetry = m_inputs.onRetry;
-            connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
-            v->addWidget(retry, 0, Qt::AlignLeft);
-        }
-    } else {
+    } else if (!m_inputs.loading && !m_inputs.people.isEmpty()) {
         v->addWidget(buildPickers());
         v->addWidget(buildChain());
     }
     m_layout->addWidget(m_content);
     m_content->show();
+    if (m_inputs.level && m_inputs.loading) {
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_load = m_state->begin();
+        return;
+    }
+    // Each other state is the answer to the load on show, or to a new one.
+    const int load = m_state->phase() == LoadedStateView::Phase::Loading ? m_load
+                                                                         : (m_load = m_state->begin());
+    if (m_inputs.level && m_inputs.people.isEmpty()) {
+        m_state->setRetryVisible(bool(m_inputs.onRetry));
+        m_state->fail(load, QStringLiteral("Couldn't load the people list, so there is nobody to pick."));
+        return;
+    }
+    m_state->succeed(load, 1);
 }
+
+
 
 namespace {
 

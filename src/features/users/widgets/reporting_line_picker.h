@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class LoadedStateView;
 class QVBoxLayout;
 
 namespace reporting_line {
@@ -78,6 +79,7 @@ public:
     // Rebuilds the control for these inputs.
     void setInputs(Inputs inputs);
     const Inputs &inputs() const { return m_inputs; }
+    LoadedStateView *loadedState() const { return m_state; }
 
     static std::pair<reporting_line::Id, reporting_line::Id>
     split(const std::optional<QString> &level, reporting_line::Id reportsToId,
@@ -99,4 +101,6 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     bool m_sideBySide = false;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0;
 };

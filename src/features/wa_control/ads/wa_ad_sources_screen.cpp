@@ -3,6 +3,7 @@
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/session/live_state.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
@@ -36,6 +37,7 @@
 #include <QScrollArea>
 #include <QPainter>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
@@ -162,11 +164,23 @@ WaAdSourcesScreen::WaAdSourcesScreen(QWidget *parent) : QWidget(parent)
     bar->addAction(refresh);
     root->addWidget(bar);
     QScrollArea *scroll = centredColumn(this, 1000, &m_column, QStringLiteral("waAdsScroll"));
-    root->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("waAdsState"));
+    m_state->setEmptyText(QStringLiteral("Ad sources are not enabled for you."));
+    root->addWidget(m_state, 1);
+    // A failed check asks again; a failed read of the report reads again.
+    connect(m_state, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_allowed ? load() : checkAndLoad()); });
+    // The report is drawn while hidden behind the spinner: once on show, its tiles take the
+    // columns of the width they have.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Rows)
+            QTimer::singleShot(0, this, [this] { fitColumns(); });
+    });
     // Pulling the list down reloads quietly, over the content only.
     QPointer<WaAdSourcesScreen> self(this);
     pull_to_refresh::attach(scroll, [self] {
-        if (self && self->m_allowed && !self->m_loading && !self->m_error)
+        if (self && self->m_allowed && self->m_state->phase() == LoadedStateView::Phase::Rows)
             detach(self->load(true));
     });
     m_periods = new QButtonGroup(this);
@@ -217,26 +231,25 @@ int WaAdSourcesScreen::tileColumns(int width)
 QCoro::Task<> WaAdSourcesScreen::checkAndLoad()
 {
     QPointer<WaAdSourcesScreen> self(this);
-    m_loading = true;
+    const quint64 request = ++m_request;
+    const int ticket = m_state->begin();
     m_error.reset();
-    render();
     try {
         const WaInbox inbox = co_await WhatsAppInboxService::fetchInboxFull();
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_allowed = inbox.canAds;
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_error = wa_control_widgets::waError(e);
-        m_loading = false;
-        render();
+        m_state->fail(ticket, *m_error);
         co_return;
     }
     if (!m_allowed) {
+        // A decision, not a failure: said plainly, with nothing to retry.
         m_error = QStringLiteral("Ad sources are not enabled for you.");
-        m_loading = false;
-        render();
+        m_state->succeed(ticket, 0);
         co_return;
     }
     co_await load();
@@ -246,11 +259,10 @@ QCoro::Task<> WaAdSourcesScreen::load(bool quiet)
 {
     QPointer<WaAdSourcesScreen> self(this);
     const quint64 request = ++m_request;
-    if (!quiet) {
-        m_loading = true;
+    // A quiet reload runs under the shown report.
+    int ticket = quiet && m_state->phase() == LoadedStateView::Phase::Rows ? 0 : m_state->begin();
+    if (ticket)
         m_error.reset();
-        render();
-    }
     try {
         const QJsonObject reply = co_await WaAutomationService::adSources(m_period);
         if (!self || !m_live->isLive() || request != m_request)
@@ -261,9 +273,12 @@ QCoro::Task<> WaAdSourcesScreen::load(bool quiet)
         if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_error = wa_control_widgets::waError(e);
+        m_state->fail(ticket ? ticket : m_state->begin(), *m_error);
+        co_return;
     }
-    m_loading = false;
     render();
+    if (ticket)
+        m_state->succeed(ticket, 1);
 }
 
 void WaAdSourcesScreen::toast(const QString &t, bool failure)
@@ -534,11 +549,15 @@ void WaAdSourcesScreen::copy(const QString &link, const QString &name)
 void WaAdSourcesScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void WaAdSourcesScreen::fitColumns()
+{
     const int w = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
-    if (tileColumns(w) != m_lastColumns && !m_loading) {
-        m_lastColumns = tileColumns(w);
+    if (tileColumns(std::min(w, 1000)) != m_lastColumns &&
+        m_state->phase() == LoadedStateView::Phase::Rows)
         render();
-    }
 }
 
 void WaAdSourcesScreen::render()
@@ -552,22 +571,7 @@ void WaAdSourcesScreen::render()
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    if (m_loading) {
-        auto *spin = new Spinner(28, 3, QColor(0xFF008069), m_content);
-        spin->setObjectName(QStringLiteral("waAdsSpinner"));
-        v->addSpacing(40);
-        v->addWidget(spin, 0, Qt::AlignCenter);
-    } else if (m_error) {
-        QLabel *e = greyText(*m_error, m_content, QStringLiteral("waAdsError"));
-        e->setAlignment(Qt::AlignCenter);
-        v->addWidget(e);
-        if (m_allowed) {
-            auto *retry = new QPushButton(QStringLiteral("Retry"), m_content);
-            retry->setObjectName(QStringLiteral("waAdsRetry"));
-            connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
-            v->addWidget(retry, 0, Qt::AlignCenter);
-        }
-    } else {
+    {
         auto *header = new QWidget(m_content);
         auto *h = new QHBoxLayout(header);
         h->setContentsMargins(0, 0, 0, 0);
@@ -629,6 +633,7 @@ QWidget *WaAdSourcesScreen::tiles(QWidget *parent)
     grid->setSpacing(12);
     const int width = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
     const int cols = tileColumns(std::min(width, 1000));
+    m_lastColumns = cols;
     for (int i = 0; i < list.size(); ++i) {
         const Tile &t = list[i];
         QFrame *c = card(w, QStringLiteral("waAdsTile_") + t.name);
@@ -887,4 +892,9 @@ QWidget *WaAdSourcesScreen::metaCard(QWidget *parent)
         v->addWidget(row);
     }
     return c;
+}
+
+bool WaAdSourcesScreen::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Loading;
 }

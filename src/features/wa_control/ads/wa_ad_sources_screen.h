@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QButtonGroup;
 class QVBoxLayout;
 class QPushButton;
@@ -25,7 +26,8 @@ public:
 
     int period() const { return m_period; }
     void setPeriod(int days);
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *loadedState() const { return m_state; }
     std::optional<QString> error() const { return m_error; }
     const QJsonObject &reply() const { return m_reply; }
     // Codes and ads whose switch, delete or naming is on its way.
@@ -46,6 +48,8 @@ private:
     QCoro::Task<> checkAndLoad();
     void render();
     QWidget *tiles(QWidget *parent);
+    // Redraws when the tiles' columns no longer fit the width.
+    void fitColumns();
     QWidget *campaignCard(QWidget *parent);
     QWidget *codesCard(QWidget *parent);
     QWidget *metaCard(QWidget *parent);
@@ -62,7 +66,7 @@ private:
     QWidget *m_content = nullptr;
     QButtonGroup *m_periods = nullptr;
     int m_period = 30;
-    bool m_loading = true;
+    LoadedStateView *m_state = nullptr;
     bool m_allowed = false;
     bool m_metaRefreshing = false;
     std::optional<QString> m_error;

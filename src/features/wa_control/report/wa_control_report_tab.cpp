@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/theme/icons.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
@@ -165,8 +166,14 @@ WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature,
     m_column = new QVBoxLayout(inner);
     m_column->addStretch();
     scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("waReportState"));
+    outer->addWidget(m_state);
     QPointer<WaControlReportTab> self(this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->reload());
+    });
     pull_to_refresh::attach(scroll, [self] {
         if (self)
             detach(self->reload());
@@ -228,25 +235,23 @@ QCoro::Task<> WaControlReportTab::reload()
 {
     QPointer<WaControlReportTab> self(this);
     const quint64 request = ++m_request;
-    m_loading = !m_report;
+    const int load = m_stateLoad = m_state->begin();
     m_error.reset();
-    render();
     try {
         const QJsonObject r = co_await WhatsAppControlService::report();
-        if (!self || !m_live->isLive() || request != m_request)
+        if (!self || !m_live->isLive() || request != m_request || !m_state->isCurrent(load))
             co_return;
         m_report = r;
-        m_loading = false;
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive() || request != m_request)
+        if (!self || !m_live->isLive() || request != m_request || !m_state->isCurrent(load))
             co_return;
         m_error = waError(e);
-        m_loading = false;
         m_insightLoading = false; // an insight on its way was superseded by this reload
-        render();
+        m_state->fail(load, *m_error);
         co_return;
     }
     render();
+    m_state->succeed(load, 1);
     detach(loadInsight());
 }
 
@@ -272,9 +277,24 @@ QCoro::Task<> WaControlReportTab::loadInsight()
         if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_insightError = waError(e);
+        // It superseded a reload still on its way: the tab's load failed with it.
+        if (m_state->isCurrent(m_stateLoad)) {
+            m_error = m_insightError;
+            m_insightLoading = false;
+            m_state->fail(m_stateLoad, *m_error);
+            co_return;
+        }
     }
     m_insightLoading = false;
     render();
+    // It superseded a reload still on its way: its report is the tab's answer.
+    if (m_state->isCurrent(m_stateLoad))
+        m_state->succeed(m_stateLoad, 1);
+}
+
+bool WaControlReportTab::isLoading() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 void WaControlReportTab::render()
@@ -288,22 +308,7 @@ void WaControlReportTab::render()
     m_content->setObjectName(QStringLiteral("waReportContent"));
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 8, 0, 0);
-    if (m_loading) {
-        auto *spin = new QProgressBar(m_content);
-        spin->setRange(0, 0);
-        spin->setMaximumWidth(160);
-        spin->setTextVisible(false);
-        v->addWidget(spin, 0, Qt::AlignCenter);
-    } else if (m_error) {
-        QLabel *e = label(*m_error, m_content, QStringLiteral("color: #DC2626;"), QStringLiteral("waReportError"));
-        e->setAlignment(Qt::AlignCenter);
-        v->addWidget(e);
-        auto *retry = new QPushButton(QStringLiteral("Retry"), m_content);
-        retry->setObjectName(QStringLiteral("waReportRetry"));
-        retry->setFlat(true);
-        connect(retry, &QPushButton::clicked, this, [this] { detach(reload()); });
-        v->addWidget(retry, 0, Qt::AlignCenter);
-    } else if (m_report) {
+    if (m_report) {
         auto *columns = new QWidget(m_content);
         columns->setObjectName(QStringLiteral("waReportColumns"));
         auto *grid = new QHBoxLayout(columns);

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 
 class WaControlReportTab : public QWidget
@@ -23,7 +24,8 @@ public:
 
     QCoro::Task<> reload();
     QCoro::Task<> loadInsight();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *loadedState() const { return m_state; }
     bool insightLoading() const { return m_insightLoading; }
     const std::optional<QJsonObject> &report() const { return m_report; }
     const std::optional<QJsonObject> &insight() const { return m_insight; }
@@ -55,7 +57,8 @@ private:
     QWidget *m_content = nullptr;
     std::optional<QJsonObject> m_report;
     std::optional<QJsonObject> m_insight;
-    bool m_loading = true;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     bool m_insightLoading = false;
     bool m_started = false;
     std::optional<QString> m_error;

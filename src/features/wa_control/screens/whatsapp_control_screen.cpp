@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -28,7 +29,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,6 +43,7 @@ const QStringList kModules{QStringLiteral("LMS"), QStringLiteral("CRM"), QString
 const QList<Show> kShows{Show::useful, Show::live,      Show::planned, Show::on,
                          Show::off,    Show::attention, Show::all};
 constexpr int kWideHeader = 720;
+constexpr int kLockSize = 40;
 
 QString moduleTitle(const QString &key)
 {
@@ -161,22 +162,7 @@ QWidget *WhatsAppControlScreen::buildBody()
     body->setObjectName(QStringLiteral("waControlBody"));
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(body);
-    v->addWidget(m_pages);
-
-    auto *loading = new QWidget(m_pages);
-    auto *lv = new QVBoxLayout(loading);
-    auto *spin = new QProgressBar(loading);
-    spin->setObjectName(QStringLiteral("waControlSpinner"));
-    spin->setRange(0, 0);
-    spin->setMaximumWidth(160);
-    spin->setTextVisible(false);
-    lv->addStretch();
-    lv->addWidget(spin, 0, Qt::AlignCenter);
-    lv->addStretch();
-    m_pages->addWidget(loading);
-
-    auto *content = new QWidget(m_pages);
+    auto *content = new QWidget(body);
     auto *cv = new QVBoxLayout(content);
     cv->setContentsMargins(16, 12, 16, 0);
     m_header = new QWidget(content);
@@ -235,11 +221,12 @@ QWidget *WhatsAppControlScreen::buildBody()
         },
         m_tabs);
     m_tabs->addTab(m_reportTab, QStringLiteral("Report && AI"));
-    m_pages->addWidget(content);
-
-    m_errorPage = new QWidget(m_pages);
-    new QVBoxLayout(m_errorPage);
-    m_pages->addWidget(m_errorPage);
+    m_state = new LoadedStateView(content, body);
+    m_state->setObjectName(QStringLiteral("waControlState"));
+    m_state->setFailureIcon(icons::icon(QStringLiteral("lock"), QColor(0x64748B), kLockSize)
+                                .pixmap(kLockSize, kLockSize));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    v->addWidget(m_state);
     return body;
 }
 
@@ -357,27 +344,29 @@ void WhatsAppControlScreen::openFeature(const QString &key)
 QCoro::Task<> WhatsAppControlScreen::load(bool quiet)
 {
     QPointer<WhatsAppControlScreen> self(this);
-    if (!quiet) {
-        m_loading = !m_data;
-        m_error.reset();
-        render();
-    }
+    // A quiet reload runs under the shown features; any other load shows the spinner.
+    const int ticket = quiet && m_state->phase() == LoadedStateView::Phase::Rows
+                           ? 0
+                           : m_state->begin();
+    const quint64 seq = ++m_loadSeq;
     const quint64 changes = m_peopleChanges;
     try {
         auto loaded = std::make_unique<WaAdminData>(co_await WhatsAppControlService::fetchAdmin());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || seq != m_loadSeq)
             co_return;
         m_data = std::move(loaded);
-        m_loading = false;
         if (changes == m_peopleChanges)
             m_peopleStale = false;
+        render();
+        if (ticket)
+            m_state->succeed(ticket, 1);
     } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || seq != m_loadSeq)
             co_return;
-        m_error = waError(e);
-        m_loading = false;
+        // A failed quiet reload leaves the features it reloaded on show.
+        if (ticket)
+            showFailure(ticket, waError(e));
     }
-    render();
 }
 
 QCoro::Task<> WhatsAppControlScreen::refreshAll()
@@ -485,62 +474,24 @@ void WhatsAppControlScreen::snack(const QString &t)
 
 void WhatsAppControlScreen::render()
 {
-    if (m_loading) {
-        m_pages->setCurrentIndex(0);
+    if (!m_data)
         return;
-    }
-    if (!m_error || m_data) {
-        renderHeader();
-        renderFeatures();
-        m_pages->setCurrentIndex(1);
-        return;
-    }
-    QVBoxLayout *v = qobject_cast<QVBoxLayout *>(m_errorPage->layout());
-    while (QLayoutItem *item = v->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    QWidget *view = errorView(m_errorPage);
-    v->addStretch();
-    v->addWidget(view, 0, Qt::AlignCenter);
-    v->addStretch();
-    m_pages->setCurrentIndex(2);
+    renderHeader();
+    renderFeatures();
 }
 
-QWidget *WhatsAppControlScreen::errorView(QWidget *parent)
+void WhatsAppControlScreen::showFailure(int ticket, const QString &error)
 {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("waControlError"));
-    w->setFixedWidth(480); // a fixed width lets the wrapped lines take their full height
-    auto *v = new QVBoxLayout(w);
-    QLabel *lock = text(QStringLiteral("\U0001F512"), w, QStringLiteral("font-size: 36px;"));
-    lock->setAlignment(Qt::AlignCenter);
-    v->addWidget(lock);
-    const QString error = m_error.value_or(QString());
+    // The server refuses everyone but the owner (root) account.
     if (error.toLower().contains(QStringLiteral("root"))) {
-        QLabel *title = text(QStringLiteral("Owner-only screen"), w,
-                             QStringLiteral("font-weight: 700; font-size: 16px;"));
-        title->setObjectName(QStringLiteral("waControlErrorTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        v->addWidget(title);
-        QLabel *why = text(QStringLiteral("Turning WhatsApp features on/off and choosing who gets "
-                                          "them is done only from the owner (root) account."),
-                           w, QStringLiteral("color: #64748B;"));
-        why->setAlignment(Qt::AlignCenter);
-        v->addWidget(why);
+        m_state->setFailureTitle(QStringLiteral("Owner-only screen"));
+        m_state->fail(ticket, QStringLiteral("Turning WhatsApp features on/off and choosing who "
+                                             "gets them is done only from the owner (root) "
+                                             "account."));
     } else {
-        QLabel *title = text(error.isEmpty() ? QStringLiteral("Error") : error, w);
-        title->setObjectName(QStringLiteral("waControlErrorTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        v->addWidget(title);
+        m_state->setFailureTitle(QString());
+        m_state->fail(ticket, error.trimmed().isEmpty() ? QStringLiteral("Error") : error);
     }
-    auto *retry = new QPushButton(QStringLiteral("Retry"), w);
-    retry->setObjectName(QStringLiteral("waControlRetry"));
-    retry->setFlat(true);
-    connect(retry, &QPushButton::clicked, this, [this] { detach(load()); });
-    v->addWidget(retry, 0, Qt::AlignCenter);
-    return w;
 }
 
 void WhatsAppControlScreen::resizeEvent(QResizeEvent *event)

@@ -17,10 +17,10 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QStackedWidget;
 class QTabWidget;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -58,6 +58,7 @@ public:
     static QString reachText(qint64 reach);
 
     QCoro::Task<> load(bool quiet = false);
+    LoadedStateView *loadedState() const { return m_state; }
     QCoro::Task<> refreshAll();
 
 protected:
@@ -69,7 +70,7 @@ private:
     void renderHeader();
     void renderFeatures();
     QWidget *featureCard(const WaFeature &f, QWidget *parent);
-    QWidget *errorView(QWidget *parent);
+    void showFailure(int ticket, const QString &error);
     bool matches(const WaFeature &f) const;
     QCoro::Task<> save(QString key, WaFeaturePatch values);
     void toggleRole(const WaFeature &f, const QString &token);
@@ -78,8 +79,7 @@ private:
     void snack(const QString &text);
 
     std::unique_ptr<WaAdminData> m_data;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    quint64 m_loadSeq = 0; // every load; only the newest answer is shown
     Show m_filter = Show::useful;
     QString m_search;
     QString m_focused;
@@ -90,8 +90,7 @@ private:
     quint64 m_peopleChanges = 0;
 
     LiveState *m_live = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    QWidget *m_errorPage = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_header = nullptr;
     QTabWidget *m_tabs = nullptr;
     WaControlPeopleTab *m_peopleTab = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/theme/icons.h"
 #include "core/net/net.h"
 #include "core/session/live_state.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -100,7 +100,6 @@ struct DialogState
 {
     QList<MetaTemplate> templates;
     bool loaded = false;
-    std::optional<QString> listError;
     std::optional<qint64> chosen;
     QStringList sources;
     QStringList texts;
@@ -157,7 +156,10 @@ public:
         m_body->setWidgetResizable(true);
         m_body->setFrameShape(QFrame::NoFrame);
         m_body->setMinimumHeight(120);
-        v->addWidget(m_body, 1);
+        m_list = new LoadedStateView(m_body, this);
+        m_list->setObjectName(QStringLiteral("waWelcomeListState"));
+        connect(m_list, &LoadedStateView::retryRequested, this, [this] { startLoad(); });
+        v->addWidget(m_list, 1);
         auto *actions = new QHBoxLayout;
         m_remove = new QPushButton(QStringLiteral("Remove"), this);
         m_remove->setObjectName(QStringLiteral("waWelcomeRemove"));
@@ -176,7 +178,7 @@ public:
         connect(m_remove, &QPushButton::clicked, this, [this] { startSave(false); });
         connect(m_save, &QPushButton::clicked, this, [this] { startSave(true); });
         render();
-        QCoro::connect(loadTemplates(QPointer<QDialog>(this), m_st, this), this, [] {});
+        startLoad();
     }
 
     std::optional<QJsonObject> result() const { return m_st->result; }
@@ -184,20 +186,28 @@ public:
 private:
     // Captureless and static: the dialog may go before the answer comes.
     static QCoro::Task<> loadTemplates(QPointer<QDialog> guard, std::shared_ptr<DialogState> st,
-                                       WelcomeDialog *self)
+                                       WelcomeDialog *self, int load)
     {
         try {
             const MetaTemplateList list = co_await MetaTemplateService::list(true);
-            if (!guard)
+            if (!guard || !self->m_list->isCurrent(load))
                 co_return;
             st->templates = list.templates;
         } catch (const std::exception &e) {
             if (!guard)
                 co_return;
-            st->listError = wa_control_widgets::waError(e);
+            self->m_list->fail(load, wa_control_widgets::waError(e));
+            co_return;
         }
         st->loaded = true;
         self->render();
+        self->m_list->succeed(load, 1);
+    }
+
+    void startLoad()
+    {
+        const int load = m_list->begin();
+        QCoro::connect(loadTemplates(QPointer<QDialog>(this), m_st, this, load), this, [] {});
     }
 
     static QCoro::Task<> save(QPointer<QDialog> guard, std::shared_ptr<DialogState> st,
@@ -249,19 +259,7 @@ private:
         m_save->setEnabled(!m_st->saving && m_st->fitting(m_st->chosen));
         auto *w = new QWidget;
         auto *v = new QVBoxLayout(w);
-        if (!m_st->loaded) {
-            auto *spin = new QProgressBar(w);
-            spin->setRange(0, 0);
-            spin->setMaximumWidth(120);
-            spin->setTextVisible(false);
-            v->addWidget(spin, 0, Qt::AlignCenter);
-        } else if (m_st->listError) {
-            auto *e = new QLabel(*m_st->listError, w);
-            e->setObjectName(QStringLiteral("waWelcomeListError"));
-            e->setTextFormat(Qt::PlainText);
-            e->setWordWrap(true);
-            v->addWidget(e);
-        } else {
+        if (m_st->loaded) {
             auto *note = new QLabel(
                 QStringLiteral("A brand-new lead with a mobile number gets this approved template "
                                "once, from the RM's name. Only templates whose values are all in "
@@ -341,6 +339,7 @@ private:
     std::shared_ptr<DialogState> m_st = std::make_shared<DialogState>();
     bool m_hadTemplate = false;
     QScrollArea *m_body = nullptr;
+    LoadedStateView *m_list = nullptr;
     QPushButton *m_remove = nullptr;
     QPushButton *m_save = nullptr;
 };
@@ -354,25 +353,29 @@ WaWelcomeSetting::WaWelcomeSetting(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("waWelcomeSetting"));
     setAttribute(Qt::WA_StyledBackground);
     m_live = new LiveState(this, this);
-    auto *h = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QWidget(this);
+    auto *h = new QHBoxLayout(row);
     h->setContentsMargins(10, 6, 6, 6);
-    m_icon = new QLabel(this);
+    m_icon = new QLabel(row);
     h->addWidget(m_icon);
-    m_text = new QLabel(this);
+    m_text = new QLabel(row);
     m_text->setObjectName(QStringLiteral("waWelcomeSummary"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     h->addWidget(m_text, 1);
-    m_retry = new QPushButton(QStringLiteral("Retry"), this);
-    m_retry->setObjectName(QStringLiteral("waWelcomeRetry"));
-    m_retry->setFlat(true);
-    connect(m_retry, &QPushButton::clicked, this, [this] { detach(load()); });
-    h->addWidget(m_retry);
-    m_button = new QPushButton(this);
+    m_button = new QPushButton(row);
     m_button->setObjectName(QStringLiteral("waWelcomeEdit"));
     m_button->setFlat(true);
     connect(m_button, &QPushButton::clicked, this, [this] { detach(edit()); });
     h->addWidget(m_button);
+    m_state = new LoadedStateView(row, this);
+    m_state->setObjectName(QStringLiteral("waWelcomeState"));
+    m_state->setLoadingText(QStringLiteral("Loading the welcome message..."));
+    m_state->setSizedToShownPage(true);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    outer->addWidget(m_state);
     render();
     detach(load());
 }
@@ -380,19 +383,23 @@ WaWelcomeSetting::WaWelcomeSetting(QWidget *parent) : QWidget(parent)
 QCoro::Task<> WaWelcomeSetting::load()
 {
     QPointer<WaWelcomeSetting> self(this);
+    const int load = m_state->begin();
     m_error.reset();
     render();
     try {
         const QJsonObject s = co_await WaWelcomeService::get();
-        if (!self)
+        if (!self || !m_state->isCurrent(load))
             co_return;
         m_setting = s;
     } catch (const std::exception &e) {
-        if (!self)
+        if (!self || !m_state->isCurrent(load))
             co_return;
         m_error = wa_control_widgets::waError(e);
+        m_state->fail(load, *m_error);
+        co_return;
     }
     render();
+    m_state->succeed(load, 1);
 }
 
 QCoro::Task<> WaWelcomeSetting::edit()
@@ -421,10 +428,7 @@ void WaWelcomeSetting::render()
     m_icon->setPixmap(icons::icon(hasTemplate ? QStringLiteral("waving_hand") : QStringLiteral("warning_amber"),
                                   hasTemplate ? QColor(0x334155) : QColor(0xB45309), 18)
                           .pixmap(18, 18));
-    m_text->setText(m_error      ? *m_error
-                    : !m_setting ? QStringLiteral("Loading the welcome message...")
-                                 : wa_welcome::summaryText(*m_setting));
-    m_retry->setVisible(m_error.has_value() && !m_setting);
+    m_text->setText(m_setting ? wa_welcome::summaryText(*m_setting) : QString());
     m_button->setText(hasTemplate ? QStringLiteral("Change") : QStringLiteral("Pick"));
     m_button->setEnabled(m_setting.has_value());
 }

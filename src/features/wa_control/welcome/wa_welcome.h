@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPushButton;
 struct MetaTemplate;
@@ -45,6 +46,7 @@ public:
     explicit WaWelcomeSetting(QWidget *parent = nullptr);
     const std::optional<QJsonObject> &setting() const { return m_setting; }
     QCoro::Task<> load();
+    LoadedStateView *loadedState() const { return m_state; }
 
 private:
     QCoro::Task<> edit();
@@ -56,5 +58,5 @@ private:
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     QPushButton *m_button = nullptr;
-    QPushButton *m_retry = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
