@@ -1,0 +1,23 @@
+#pragma once
+
+// The navigator routes of the client-product queues and their review.
+
+#include <QString>
+
+class Navigator;
+
+namespace approval_queues_routes {
+inline const QString pending = QStringLiteral("/pending-clients");
+inline const QString approved = QStringLiteral("/approved-clients");
+inline const QString rejected = QStringLiteral("/rejected-clients");
+// The review: "client_id" (integer), "product", "status".
+inline const QString review = QStringLiteral("/crm/client-product-review");
+inline const QString argClientId = QStringLiteral("client_id");
+inline const QString argProduct = QStringLiteral("product");
+inline const QString argStatus = QStringLiteral("status");
+} // namespace approval_queues_routes
+
+void registerApprovalQueuesRoutes(Navigator &navigator);
+// Other names of the pending and approved queues (the LMS menus' routes).
+void registerApprovalQueuesAliases(Navigator &navigator, const QString &pendingAlias,
+                                   const QString &approvedAlias);
