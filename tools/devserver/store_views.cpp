@@ -20,6 +20,7 @@
 #include "wa_control_views.h"
 #include "lead_meetings_views.h"
 #include "lms_dashboards_views.h"
+#include "approval_queues_views.h"
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
@@ -1683,6 +1684,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recruit_onboarding_reject"), recruitment::onboardingReject},
         {QStringLiteral("recruit_onboarding_submit"), recruitment::onboardingSubmit},
         {QStringLiteral("lmsd_kpis"), lms_dashboards::kpis},
+        {QStringLiteral("aq_admin_products"), approval_queues::adminProducts},
+        {QStringLiteral("aq_product_detail"), approval_queues::productDetail},
         {QStringLiteral("lmsd_pipeline_breakdown"), lms_dashboards::pipelineBreakdown},
         {QStringLiteral("lmsd_pipeline_page"), lms_dashboards::pipelinePage},
         {QStringLiteral("lmsd_calendar"), lms_dashboards::calendar},

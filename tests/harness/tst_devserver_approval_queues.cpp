@@ -1,0 +1,82 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+const QString kAqFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+} // namespace
+
+// The client-product queues of the development backend: each status lists its requests, every
+// row opens in its review, and an approval moves a request from the pending queue to the
+// approved one.
+class TstDevServerApprovalQueues : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer ask(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return QCoro::waitFor(send(m_nam, request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
+    }
+    QJsonArray queue(const char *status)
+    {
+        return QJsonDocument::fromJson(ask("GET", QStringLiteral("/api/admin-products/?status=") + status).body).array();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kAqFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void everyRowOpensInItsReview()
+    {
+        for (const char *status : {"PENDING", "APPROVED", "REJECTED"}) {
+            const QJsonArray rows = queue(status);
+            QVERIFY2(!rows.isEmpty(), status);
+            for (const QJsonValue &v : rows) {
+                const QJsonObject row = v.toObject();
+                QCOMPARE(row.value("status").toString(), QString::fromLatin1(status));
+                const QString path = QStringLiteral("/api/admin/clients/%1/product/%2/")
+                                         .arg(row.value("client_id").toInteger())
+                                         .arg(row.value("product").toString());
+                const Answer detail = ask("GET", path);
+                QVERIFY2(detail.status == 200, qPrintable(path + " " + QString::number(detail.status) + " " + detail.body));
+                const QJsonObject d = QJsonDocument::fromJson(detail.body).object();
+                QCOMPARE(d.value("lead").toObject().value("name"), row.value("lead_name"));
+                QCOMPARE(d.value("product").toObject().value("status").toString(), QString::fromLatin1(status));
+            }
+        }
+    }
+
+    void approvalMovesTheRequest()
+    {
+        const QJsonArray before = queue("PENDING");
+        const QJsonObject first = before.first().toObject();
+        const qint64 id = first.value("client_id").toInteger();
+        const int approvedBefore = int(queue("APPROVED").size());
+        const Answer a = ask("POST", QStringLiteral("/api/admin/clients/%1/approve/").arg(id),
+                             QJsonObject{{"product", first.value("product")}});
+        QVERIFY(a.status >= 200 && a.status < 300);
+        QCOMPARE(queue("PENDING").size(), before.size() - 1);
+        QCOMPARE(queue("APPROVED").size(), approvedBefore + 1);
+        // A second decision on it is refused.
+        QVERIFY(ask("POST", QStringLiteral("/api/admin/clients/%1/reject/").arg(id), QJsonObject{{"product", "X"}}).status >= 400);
+    }
+};
+
+NORVANE_TEST(TstDevServerApprovalQueues)
+#include "tst_devserver_approval_queues.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+// The client-product queues of the development backend, worked out from the onboarding
+// approvals (pending requests, which the approve and reject writes decide) and the decided
+// requests kept with them; names, codes and mobiles come from the CRM entity lists and the
+// master onboarding records.
+
+#include "store_views.h"
+
+namespace norvane::devserver::approval_queues {
+
+// GET admin-products/?status=: the requests of that status as client-product rows.
+stub::Response adminProducts(const ViewContext &c);
+// GET admin/clients/<id>/product/<code>/: the review record of one request.
+stub::Response productDetail(const ViewContext &c);
+
+} // namespace norvane::devserver::approval_queues
