@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
+#include "features/approval_queues/screens/customer_screens.h"
 
 #include <QVariantMap>
 
@@ -40,4 +41,8 @@ void registerApprovalQueuesRoutes(Navigator &navigator)
     navigator.registerRoute(r::approved, queue(Queue::Approved));
     navigator.registerRoute(r::rejected, queue(Queue::Rejected));
     registerReviewRoute(navigator);
+    navigator.registerRoute(r::customerList, [](const QVariantMap &) -> QWidget * { return new CustomerListScreen; });
+    navigator.registerRoute(r::customerDetail, [](const QVariantMap &args) -> QWidget * {
+        return new CustomerFullDetailScreen(args.value(r::argId).toLongLong(), args.value(r::argType).toString());
+    });
 }

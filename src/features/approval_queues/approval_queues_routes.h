@@ -15,6 +15,11 @@ inline const QString review = QStringLiteral("/crm/client-product-review");
 inline const QString argClientId = QStringLiteral("client_id");
 inline const QString argProduct = QStringLiteral("product");
 inline const QString argStatus = QStringLiteral("status");
+// The customer directory and one customer's full record: "id" (integer), "type".
+inline const QString customerList = QStringLiteral("/crm/customer-list");
+inline const QString customerDetail = QStringLiteral("/crm/customer-full-detail");
+inline const QString argId = QStringLiteral("id");
+inline const QString argType = QStringLiteral("type");
 } // namespace approval_queues_routes
 
 void registerApprovalQueuesRoutes(Navigator &navigator);

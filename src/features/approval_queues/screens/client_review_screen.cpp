@@ -9,7 +9,9 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
+#include "core/service_locator.h"
 #include "features/approval_queues/models/client_queue_controller.h"
+#include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/product_options.h"
@@ -422,6 +424,9 @@ QCoro::Task<bool> ClientReviewScreen::decide(bool approving)
     }
     m_approve->setEnabled(false);
     m_reject->setEnabled(false);
+    if (approving)
+        if (auto directory = ServiceLocator::find<CustomerListController>())
+            detach(directory->fetchCustomers());
     emit decided(approving);
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, true);
