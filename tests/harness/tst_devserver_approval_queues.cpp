@@ -76,6 +76,37 @@ private slots:
         // A second decision on it is refused.
         QVERIFY(ask("POST", QStringLiteral("/api/admin/clients/%1/reject/").arg(id), QJsonObject{{"product", "X"}}).status >= 400);
     }
+
+    void customersOpenInFullWithoutLogins()
+    {
+        const QJsonArray clients = QJsonDocument::fromJson(ask("GET", "/api/crm/clients/").body).array();
+        QVERIFY(!clients.isEmpty());
+        // The CRM home's count agrees with the list.
+        QCOMPARE(QJsonDocument::fromJson(ask("GET", "/api/crm/clients/?count=1").body).object().value("count").toInt(),
+                 int(clients.size()));
+        const QJsonArray refs = QJsonDocument::fromJson(ask("GET", "/api/crm/associate-clients/").body).array();
+        QVERIFY(!refs.isEmpty());
+        bool onHold = false;
+        for (const QJsonValue &v : clients) {
+            const Answer a = ask("GET", QStringLiteral("/api/crm/customer-full-detail/CLIENT/%1/").arg(v.toObject().value("id").toInteger()));
+            QCOMPARE(a.status, 200);
+            QVERIFY(!a.body.contains("login_password"));
+            QVERIFY(!a.body.contains("login_id"));
+            onHold = onHold || QJsonDocument::fromJson(a.body).object().value("status_flag").toObject().value("is_active") == QJsonValue(false);
+        }
+        QVERIFY(onHold);
+        QCOMPARE(ask("GET", QStringLiteral("/api/crm/customer-full-detail/ASSOCIATE_CLIENT/%1/").arg(refs.first().toObject().value("id").toInteger())).status, 200);
+    }
+
+    void documentStatusUpdateIsKept()
+    {
+        const Answer a = ask("POST", "/api/crm/ba-document-status/32/",
+                             QJsonObject{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QJsonArray{}}, {"document_remarks", ""}});
+        QCOMPARE(a.status, 200);
+        const QJsonObject d = QJsonDocument::fromJson(ask("GET", "/api/crm/customer-full-detail/ASSOCIATE/32/").body).object();
+        QCOMPARE(d.value("document_status").toObject().value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+        QCOMPARE(ask("POST", "/api/crm/ba-document-status/32/", QJsonObject{{"document_status", "DONE"}}).status, 400);
+    }
 };
 
 NORVANE_TEST(TstDevServerApprovalQueues)

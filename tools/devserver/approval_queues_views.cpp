@@ -1,6 +1,8 @@
 #include "approval_queues_views.h"
 
+#include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace norvane::devserver::approval_queues {
 
@@ -9,12 +11,18 @@ namespace {
 const QString kPending = QStringLiteral("onboarding_approvals");
 const QString kDecided = QStringLiteral("aq_decided_requests");
 
+// One person of the CRM entity lists, as the entity view names them.
 QJsonObject entity(const ViewContext &c, const char *list, qint64 id)
 {
-    for (const QJsonValue &e : c.store.all(QStringLiteral("crm_entities")))
-        for (const QJsonValue &v : e.toObject().value(QLatin1String(list)).toArray())
-            if (v.toObject().value(QLatin1String("id")).toInteger() == id)
-                return v.toObject();
+    const StoreView *entities = storeView(QStringLiteral("crm_entities"));
+    if (!entities)
+        return {};
+    ViewContext scoped = c;
+    scoped.collection = QStringLiteral("crm_entities");
+    const QJsonObject all = QJsonDocument::fromJson((*entities)(scoped).body).object();
+    for (const QJsonValue &v : all.value(QLatin1String(list)).toArray())
+        if (v.toObject().value(QLatin1String("id")).toInteger() == id)
+            return v.toObject();
     return {};
 }
 
@@ -131,6 +139,122 @@ stub::Response productDetail(const ViewContext &c)
         return stub::Response::json(200, answer);
     }
     return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("No such request")}});
+}
+
+namespace {
+
+const QString kFacts = QStringLiteral("aq_customer_facts");
+const QString kAssociateClients = QStringLiteral("aq_associate_clients");
+
+// The facts kept for one customer: {"id", "kind", "customer_id", ...}.
+QJsonObject factsOf(const ViewContext &c, const QString &kind, qint64 id)
+{
+    for (const QJsonValue &v : c.store.all(kFacts)) {
+        const QJsonObject f = v.toObject();
+        if (f.value(QLatin1String("kind")).toString() == kind && f.value(QLatin1String("customer_id")).toInteger() == id)
+            return f;
+    }
+    return {};
+}
+
+} // namespace
+
+stub::Response clients(const ViewContext &c)
+{
+    if (c.request.query.hasQueryItem(QStringLiteral("count")))
+        if (const StoreView *count = storeView(QStringLiteral("crm_client_count")))
+            return (*count)(c);
+    // The clients the entity lists name (those known only from their sales included).
+    QJsonArray listed;
+    if (const StoreView *entities = storeView(QStringLiteral("crm_entities")))
+        listed = QJsonDocument::fromJson((*entities)(c).body).object().value(QLatin1String("clients")).toArray();
+    QJsonArray rows;
+    for (const QJsonValue &v : listed) {
+            QJsonObject row = v.toObject();
+            const QJsonObject f = factsOf(c, QStringLiteral("CLIENT"), row.value(QLatin1String("id")).toInteger());
+            row.insert(QStringLiteral("products"), f.value(QLatin1String("products")).toArray());
+            row.insert(QStringLiteral("phone"), row.value(QLatin1String("mobile")));
+            if (f.contains(QLatin1String("source_associate_id")))
+                row.insert(QStringLiteral("source_associate_id"), f.value(QLatin1String("source_associate_id")));
+            rows.append(row);
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response associateClients(const ViewContext &c)
+{
+    const QJsonArray rows = c.store.all(kAssociateClients);
+    if (c.request.query.hasQueryItem(QStringLiteral("count")))
+        return stub::Response::json(200, QJsonObject{{QStringLiteral("count"), rows.size()}});
+    return stub::Response::json(200, rows);
+}
+
+stub::Response customerFullDetail(const ViewContext &c)
+{
+    const QStringList parts = c.request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const qsizetype at = parts.indexOf(QStringLiteral("customer-full-detail"));
+    if (at < 0 || at + 2 >= parts.size())
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    const QString type = parts.at(at + 1).toUpper();
+    const qint64 id = parts.at(at + 2).toLongLong();
+    const bool associate = type == u"ASSOCIATE" || type == u"ASSOCIATE_AS_CLIENT";
+    QJsonObject person;
+    if (type == u"ASSOCIATE_CLIENT") {
+        for (const QJsonValue &v : c.store.all(kAssociateClients))
+            if (v.toObject().value(QLatin1String("id")).toInteger() == id)
+                person = v.toObject();
+    } else {
+        person = entity(c, associate ? "associates" : "clients", id);
+    }
+    if (person.isEmpty())
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Customer not found")}});
+    const QJsonObject f = factsOf(c, associate ? QStringLiteral("ASSOCIATE") : type, id);
+    QJsonObject model = f.value(QLatin1String("model_fields")).toObject();
+    model.remove(QStringLiteral("login_id"));
+    model.remove(QStringLiteral("login_password"));
+    QJsonObject answer{
+        {QStringLiteral("type"), associate ? QStringLiteral("ASSOCIATE") : type},
+        {QStringLiteral("basic"), QJsonObject{{QStringLiteral("name"), person.value(QLatin1String("name"))},
+                                              {QStringLiteral("code"), person.value(QLatin1String("code"))},
+                                              {QStringLiteral("phone"), person.value(QLatin1String("mobile"))},
+                                              {QStringLiteral("email"), person.value(QLatin1String("email"))},
+                                              {QStringLiteral("is_associate_as_client"), person.value(QLatin1String("is_associate_as_client")).toBool()}}},
+        {QStringLiteral("products"), f.value(QLatin1String("product_states")).toArray()},
+        {QStringLiteral("model_fields"), model},
+        {QStringLiteral("documents"), f.value(QLatin1String("documents")).toArray()},
+        {QStringLiteral("dynamic_groups"), f.value(QLatin1String("dynamic_groups")).toObject()},
+        {QStringLiteral("associate"), QJsonValue::Null}};
+    if (type == u"ASSOCIATE_AS_CLIENT")
+        answer.insert(QStringLiteral("onboarding_type"), type);
+    if (f.contains(QLatin1String("status_flag")))
+        answer.insert(QStringLiteral("status_flag"), f.value(QLatin1String("status_flag")));
+    if (associate) {
+        QJsonObject ds = f.value(QLatin1String("document_status")).toObject();
+        ds.insert(QStringLiteral("can_edit"), true);
+        answer.insert(QStringLiteral("document_status"), ds);
+    }
+    return stub::Response::json(200, answer);
+}
+
+stub::Response baDocumentStatusUpdate(const ViewContext &c)
+{
+    const qint64 id = c.ids.value(0);
+    if (entity(c, "associates", id).isEmpty())
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Associate not found")}});
+    const QJsonObject body = sentTextFields(c.request);
+    const QString status = body.value(QLatin1String("document_status")).toString();
+    if (status != u"FULLY_COMPLETE" && status != u"PARTIALLY_COMPLETE")
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Choose a document status.")}});
+    QJsonObject f = factsOf(c, QStringLiteral("ASSOCIATE"), id);
+    QJsonObject ds{{QStringLiteral("document_status"), status},
+                   {QStringLiteral("missing_documents"), status == u"PARTIALLY_COMPLETE" ? body.value(QLatin1String("missing_documents")) : QJsonArray()},
+                   {QStringLiteral("document_remarks"), body.value(QLatin1String("document_remarks")).toString().trimmed()},
+                   {QStringLiteral("updated_by"), c.creator},
+                   {QStringLiteral("updated_at"), QDate::currentDate().toString(Qt::ISODate)},
+                   {QStringLiteral("options"), f.value(QLatin1String("document_status")).toObject().value(QLatin1String("options"))}};
+    if (!f.isEmpty())
+        c.store.update(kFacts, f.value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("document_status"), ds}});
+    return stub::Response::json(200, ds);
 }
 
 } // namespace norvane::devserver::approval_queues

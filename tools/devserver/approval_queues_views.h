@@ -14,4 +14,13 @@ stub::Response adminProducts(const ViewContext &c);
 // GET admin/clients/<id>/product/<code>/: the review record of one request.
 stub::Response productDetail(const ViewContext &c);
 
+// GET crm/clients/ (the count query is the CRM home's), crm/associate-clients/.
+stub::Response clients(const ViewContext &c);
+stub::Response associateClients(const ViewContext &c);
+// GET crm/customer-full-detail/<TYPE>/<id>/: the entity with its customer facts; the stored
+// login identifier and password are never sent.
+stub::Response customerFullDetail(const ViewContext &c);
+// POST crm/ba-document-status/<id>/: records an associate's document status.
+stub::Response baDocumentStatusUpdate(const ViewContext &c);
+
 } // namespace norvane::devserver::approval_queues
