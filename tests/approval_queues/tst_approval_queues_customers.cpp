@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -143,6 +144,23 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->searchField()->text(), QStringLiteral("kab"));
         QCOMPARE(again->list()->model()->rowCount(), 1);
+    }
+
+    void directoryFailureOffersRetry()
+    {
+        entityRoutes();
+        m_backend->on("GET", "/api/crm/associates/", FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(screen);
+        auto *failure = child<QLabel>(screen, "customersFailure");
+        QTRY_VERIFY(failure->isVisibleTo(screen));
+        QVERIFY2(failure->text().startsWith(QStringLiteral("Failed to fetch customers: Associates fetch failed (502)")), qPrintable(failure->text()));
+        QVERIFY(!failure->text().contains(QStringLiteral("<html")));
+        entityRoutes();
+        click(screen, "customersRetry");
+        QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
+        QVERIFY(screen->list()->isVisibleTo(screen));
     }
 
     void fullRecordHidesWhatItMust()

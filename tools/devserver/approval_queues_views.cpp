@@ -98,11 +98,14 @@ stub::Response productDetail(const ViewContext &c)
         const QJsonObject person = entity(c, isAssociate(r) ? "associates" : "clients", id);
         QJsonObject groups;
         QJsonArray documents;
+        QString mobile = person.value(QLatin1String("mobile")).toString();
         for (const QJsonValue &m : c.store.all(QStringLiteral("master_onboarding"))) {
             const QJsonObject rec = m.toObject();
             if (rec.value(QLatin1String("id")).toInteger() != r.value(QLatin1String("lead_id")).toInteger())
                 continue;
             const QJsonObject form = rec.value(QLatin1String("form")).toObject();
+            if (!rec.value(QLatin1String("mobile")).toString().isEmpty())
+                mobile = rec.value(QLatin1String("mobile")).toString();
             int fieldId = 1;
             for (auto g = form.begin(); g != form.end(); ++g) {
                 if (!g->isObject())
@@ -125,7 +128,7 @@ stub::Response productDetail(const ViewContext &c)
                                      {QStringLiteral("file_url"), QStringLiteral("/media/onboarding/pan_card.pdf")}});
         QJsonObject answer{
             {QStringLiteral("lead"), QJsonObject{{QStringLiteral("name"), r.value(QLatin1String("lead_name"))},
-                                                 {QStringLiteral("mobile"), person.value(QLatin1String("mobile"))}}},
+                                                 {QStringLiteral("mobile"), mobile}}},
             {QStringLiteral("client"), QJsonObject{{QStringLiteral("client_code"), person.value(QLatin1String("code"))}}},
             {QStringLiteral("product"), QJsonObject{{QStringLiteral("name"), r.value(QLatin1String("product"))},
                                                     {QStringLiteral("status"), r.value(QLatin1String("status"))}}},
@@ -134,6 +137,8 @@ stub::Response productDetail(const ViewContext &c)
             {QStringLiteral("core_fields"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("pan")},
                                                                    {QStringLiteral("value"), r.value(QLatin1String("pan_no"))}}}},
             {QStringLiteral("documents"), documents}};
+        if (r.value(QLatin1String("is_associate_client")).toBool())
+            answer.insert(QStringLiteral("associate_id"), r.value(QLatin1String("source_associate_id")).toInteger(7));
         if (r.contains(QLatin1String("onboarding_type")))
             answer.insert(QStringLiteral("onboarding_type"), r.value(QLatin1String("onboarding_type")));
         return stub::Response::json(200, answer);

@@ -14,6 +14,7 @@
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -277,8 +278,11 @@ void ClientReviewScreen::render()
     auto *pl = new QVBoxLayout(person);
     pl->addWidget(text(lead.value(QStringLiteral("name")).toString(QStringLiteral("-")),
                        QStringLiteral("font-size:22px;font-weight:800;color:#1E293B;"), person, QStringLiteral("reviewName")));
-    pl->addWidget(text(QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')),
-                       QStringLiteral("color:#7C3AED;font-weight:700;"), person, QStringLiteral("reviewType")));
+    const QString tone = type == u"ASSOCIATE" ? QStringLiteral("#F57C00")
+                         : type == u"ASSOCIATE_AS_CLIENT" ? QStringLiteral("#00897B")
+                         : type == u"ASSOCIATE_CLIENT" ? QStringLiteral("#7B1FA2") : QStringLiteral("#004B93");
+    pl->addWidget(text(OnboardingTypeOptions::groupLabel(type) + QStringLiteral("\n") + OnboardingTypeOptions::label(type),
+                       QStringLiteral("color:%1;font-weight:700;").arg(tone), person, QStringLiteral("reviewType")));
     pl->addWidget(text(QStringLiteral("Mobile: ") + lead.value(QStringLiteral("mobile")).toString(QStringLiteral("-")),
                        QStringLiteral("color:#334155;"), person));
     pl->addWidget(text(QStringLiteral("Client Code: ")

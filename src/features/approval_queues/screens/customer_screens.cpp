@@ -225,10 +225,26 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     m_stack->addWidget(label(QStringLiteral("Loading customers…"), QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack));
     m_stack->addWidget(label(QStringLiteral("No customers"), QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"),
                              m_stack, QStringLiteral("customersEmpty")));
+    auto *failed = new QWidget;
+    {
+        auto *l = new QVBoxLayout(failed);
+        l->addStretch(1);
+        l->addWidget(label({}, QStringLiteral("color:#B91C1C;qproperty-alignment:AlignCenter;"), failed, QStringLiteral("customersFailure")));
+        auto *retry = new QPushButton(QStringLiteral("Retry"), failed);
+        retry->setObjectName(QStringLiteral("customersRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] { detach(m_controller->fetchCustomers()); });
+        l->addWidget(retry, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    m_stack->addWidget(failed);
     inner->addWidget(m_stack, 1);
     col->addLayout(inner, 1);
     connect(m_controller.get(), &CustomerListController::changed, this, &CustomerListScreen::render);
     connect(m_controller.get(), &CustomerListController::failed, this, [this](const QString &m) {
+        if (auto *text = findChild<QLabel *>(QStringLiteral("customersFailure")))
+            text->setText(m);
+        if (m_controller->allRows().isEmpty())
+            m_stack->setCurrentIndex(3);
         if (m_live->isLive())
             SnackBar::show(this, m, SnackBar::Kind::Error);
     });
@@ -260,6 +276,8 @@ void CustomerListScreen::render()
     m_model->setRows(&m_controller->filteredRows());
     if (m_controller->isLoading() && m_controller->allRows().isEmpty())
         m_stack->setCurrentIndex(1);
+    else if (m_stack->currentIndex() == 3 && m_controller->allRows().isEmpty())
+        return;
     else
         m_stack->setCurrentIndex(m_controller->filteredRows().isEmpty() ? 2 : 0);
 }
