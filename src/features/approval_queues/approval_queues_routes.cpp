@@ -4,6 +4,7 @@
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
 #include "features/approval_queues/screens/customer_screens.h"
+#include "features/approval_queues/screens/customer_search_screen.h"
 
 #include <QVariantMap>
 
@@ -41,6 +42,8 @@ void registerApprovalQueuesRoutes(Navigator &navigator)
     navigator.registerRoute(r::approved, queue(Queue::Approved));
     navigator.registerRoute(r::rejected, queue(Queue::Rejected));
     registerReviewRoute(navigator);
+    navigator.registerRoute(r::customerSearch,
+                            [](const QVariantMap &) -> QWidget * { return new CustomerSearchScreen; });
     navigator.registerRoute(r::customerList, [](const QVariantMap &) -> QWidget * { return new CustomerListScreen; });
     navigator.registerRoute(r::customerDetail, [](const QVariantMap &args) -> QWidget * {
         return new CustomerFullDetailScreen(args.value(r::argId).toLongLong(), args.value(r::argType).toString());

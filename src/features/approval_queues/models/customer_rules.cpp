@@ -9,6 +9,13 @@
 
 namespace customer_rules {
 
+bool isCustomerKind(const QString &type)
+{
+    static const QStringList kinds{QStringLiteral("CLIENT"), QStringLiteral("ASSOCIATE_CLIENT"),
+                                   QStringLiteral("ASSOCIATE"), QStringLiteral("ASSOCIATE_AS_CLIENT")};
+    return kinds.contains(type.trimmed().toUpper());
+}
+
 QString normalizeType(const QVariant &type)
 {
     if (!type.isValid() || type.isNull())

@@ -13,6 +13,10 @@
 
 namespace customer_rules {
 
+// Whether type (trimmed, any case) is one of the four customer kinds the status and full
+// record paths take.
+bool isCustomerKind(const QString &type);
+
 // ---- Directory
 
 // Upper-cased, "_" to "-", trimmed: "ASSOCIATE-AS-CLIENT".

@@ -341,6 +341,12 @@ QCoro::Task<> CustomerFullDetailScreen::loadData()
     QPointer<CustomerFullDetailScreen> self(this);
     std::optional<QVariantMap> got;
     QString failure;
+    if (m_id <= 0 || !customer_rules::isCustomerKind(m_type)) {
+        m_loading = false;
+        SnackBar::show(this, QStringLiteral("This customer cannot be opened: unknown kind or id."), SnackBar::Kind::Error);
+        render();
+        co_return;
+    }
     try {
         QCoro::Task<QVariantMap> asking = ClientService::fetchCustomerFullDetail(m_id, m_type);
         QVariantMap answer = co_await std::move(asking);
