@@ -105,6 +105,15 @@ private slots:
         QCOMPARE(a.status, 200);
         const QJsonObject d = QJsonDocument::fromJson(ask("GET", "/api/crm/customer-full-detail/ASSOCIATE/32/").body).object();
         QCOMPARE(d.value("document_status").toObject().value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+        // The list shows the same record.
+        const QJsonObject list = QJsonDocument::fromJson(ask("GET", "/api/crm/ba-document-status/").body).object();
+        bool found = false;
+        for (const QJsonValue &v : list.value("rows").toArray())
+            if (v.toObject().value("id").toInteger() == 32) {
+                found = true;
+                QCOMPARE(v.toObject().value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+            }
+        QVERIFY(found);
         QCOMPARE(ask("POST", "/api/crm/ba-document-status/32/", QJsonObject{{"document_status", "DONE"}}).status, 400);
     }
 };

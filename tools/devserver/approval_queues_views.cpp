@@ -241,6 +241,35 @@ stub::Response customerFullDetail(const ViewContext &c)
     return stub::Response::json(200, answer);
 }
 
+stub::Response baDocumentStatusList(const ViewContext &c)
+{
+    QJsonArray rows;
+    QJsonArray options;
+    const StoreView *entities = storeView(QStringLiteral("crm_entities"));
+    ViewContext scoped = c;
+    scoped.collection = QStringLiteral("crm_entities");
+    const QJsonObject all = entities ? QJsonDocument::fromJson((*entities)(scoped).body).object() : QJsonObject();
+    for (const QJsonValue &v : all.value(QLatin1String("associates")).toArray()) {
+        const QJsonObject a = v.toObject();
+        const qint64 id = a.value(QLatin1String("id")).toInteger();
+        const QJsonObject f = factsOf(c, QStringLiteral("ASSOCIATE"), id);
+        const QJsonObject ds = f.value(QLatin1String("document_status")).toObject();
+        if (options.isEmpty() && ds.value(QLatin1String("options")).isArray())
+            options = ds.value(QLatin1String("options")).toArray();
+        QJsonObject row{{QStringLiteral("id"), id},
+                        {QStringLiteral("name"), a.value(QLatin1String("name"))},
+                        {QStringLiteral("ba_code"), a.value(QLatin1String("code"))},
+                        {QStringLiteral("pan_no"), a.value(QLatin1String("pan"))},
+                        {QStringLiteral("rm_name"), f.value(QLatin1String("model_fields")).toObject().value(QLatin1String("rm_name"))}};
+        for (const char *k : {"document_status", "missing_documents", "document_remarks", "updated_by", "updated_at"})
+            if (ds.contains(QLatin1String(k)))
+                row.insert(QLatin1String(k), ds.value(QLatin1String(k)));
+        rows.append(row);
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("rows"), rows}, {QStringLiteral("options"), options},
+                                                 {QStringLiteral("can_edit"), true}});
+}
+
 stub::Response baDocumentStatusUpdate(const ViewContext &c)
 {
     const qint64 id = c.ids.value(0);

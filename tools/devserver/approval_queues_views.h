@@ -20,6 +20,8 @@ stub::Response associateClients(const ViewContext &c);
 // GET crm/customer-full-detail/<TYPE>/<id>/: the entity with its customer facts; the stored
 // login identifier and password are never sent.
 stub::Response customerFullDetail(const ViewContext &c);
+// GET crm/ba-document-status/: every associate with its recorded status.
+stub::Response baDocumentStatusList(const ViewContext &c);
 // POST crm/ba-document-status/<id>/: records an associate's document status.
 stub::Response baDocumentStatusUpdate(const ViewContext &c);
 

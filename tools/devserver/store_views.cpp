@@ -1690,6 +1690,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("aq_associate_clients"), approval_queues::associateClients},
         {QStringLiteral("aq_customer_full_detail"), approval_queues::customerFullDetail},
         {QStringLiteral("aq_ba_document_status_update"), approval_queues::baDocumentStatusUpdate},
+        {QStringLiteral("aq_ba_document_status_list"), approval_queues::baDocumentStatusList},
         {QStringLiteral("lmsd_pipeline_breakdown"), lms_dashboards::pipelineBreakdown},
         {QStringLiteral("lmsd_pipeline_page"), lms_dashboards::pipelinePage},
         {QStringLiteral("lmsd_calendar"), lms_dashboards::calendar},

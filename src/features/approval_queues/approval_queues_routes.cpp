@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
+#include "features/approval_queues/screens/ba_document_status_screen.h"
 #include "features/approval_queues/screens/customer_screens.h"
 #include "features/approval_queues/screens/customer_search_screen.h"
 
@@ -44,6 +45,8 @@ void registerApprovalQueuesRoutes(Navigator &navigator)
     registerReviewRoute(navigator);
     navigator.registerRoute(r::customerSearch,
                             [](const QVariantMap &) -> QWidget * { return new CustomerSearchScreen; });
+    navigator.registerRoute(r::baDocumentStatus,
+                            [](const QVariantMap &) -> QWidget * { return new BaDocumentStatusScreen; });
     navigator.registerRoute(r::customerList, [](const QVariantMap &) -> QWidget * { return new CustomerListScreen; });
     navigator.registerRoute(r::customerDetail, [](const QVariantMap &args) -> QWidget * {
         return new CustomerFullDetailScreen(args.value(r::argId).toLongLong(), args.value(r::argType).toString());

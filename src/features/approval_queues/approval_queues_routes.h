@@ -15,6 +15,8 @@ inline const QString review = QStringLiteral("/crm/client-product-review");
 inline const QString argClientId = QStringLiteral("client_id");
 inline const QString argProduct = QStringLiteral("product");
 inline const QString argStatus = QStringLiteral("status");
+// Every onboarded associate's document status (the CRM home's quick action).
+inline const QString baDocumentStatus = QStringLiteral("/crm/ba-document-status");
 // The customer desk (search, status, exports).
 inline const QString customerSearch = QStringLiteral("/customers");
 // The customer directory and one customer's full record: "id" (integer), "type".
