@@ -13,6 +13,7 @@
 #include "features/approval_queues/models/queue_rules.h"
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
+#include "features/clients/models/pending_clients_queue.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -75,6 +76,7 @@ private slots:
     void cleanup()
     {
         m_fx.close();
+        ServiceLocator::remove<PendingClientsQueue>();
         ServiceLocator::remove<AdminPendingClientsController>();
         ServiceLocator::remove<AdminApprovedClientsController>();
         ServiceLocator::remove<AdminRejectedClientsController>();
@@ -172,6 +174,20 @@ private slots:
         QTRY_COMPARE(c.clients().size(), 3);
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 2);
+    }
+
+    void masterOnboardingReloadsTheOpenPendingQueue()
+    {
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));
+        PendingClientsQueue::reloadIfOpen(); // no queue yet: nothing is asked
+        QTest::qWait(30);
+        QCOMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 0);
+        auto pending = client_queues::obtain(Queue::Pending);
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 1);
+        QTRY_VERIFY(!pending->isLoading());
+        PendingClientsQueue::reloadIfOpen();
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 2);
+        ServiceLocator::remove<PendingClientsQueue>();
     }
 
     void failureTextIsShortAndPlain_data()

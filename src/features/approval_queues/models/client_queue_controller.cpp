@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/service_locator.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "features/clients/models/pending_clients_queue.h"
 #include "features/crm_client/services/client_service.h"
 
 #include <QJsonDocument>
@@ -98,11 +99,22 @@ QCoro::Task<> ClientQueueController::loadOnce()
 
 namespace client_queues {
 
+namespace {
+// What the master onboarding's saves and rejections call: a reload of the pending queue.
+class PendingQueueHook : public PendingClientsQueue
+{
+public:
+    void refreshData() override { refreshPendingIfRegistered(); }
+};
+} // namespace
+
 template <typename T> std::shared_ptr<ClientQueueController> obtainOf()
 {
     if (auto found = ServiceLocator::find<T>())
         return found;
     auto made = ServiceLocator::putNew<T>();
+    if (std::is_same_v<T, AdminPendingClientsController> && !ServiceLocator::has<PendingClientsQueue>())
+        ServiceLocator::put<PendingClientsQueue>(std::make_shared<PendingQueueHook>());
     detach(made->refreshData());
     return made;
 }
