@@ -6,6 +6,7 @@
 #include "features/approval_queues/screens/ba_document_status_screen.h"
 #include "features/approval_queues/screens/customer_screens.h"
 #include "features/approval_queues/screens/customer_search_screen.h"
+#include "features/approval_queues/screens/tl_associates_screens.h"
 
 #include <QVariantMap>
 
@@ -50,5 +51,15 @@ void registerApprovalQueuesRoutes(Navigator &navigator)
     navigator.registerRoute(r::customerList, [](const QVariantMap &) -> QWidget * { return new CustomerListScreen; });
     navigator.registerRoute(r::customerDetail, [](const QVariantMap &args) -> QWidget * {
         return new CustomerFullDetailScreen(args.value(r::argId).toLongLong(), args.value(r::argType).toString());
+    });
+}
+
+void registerTeamLeaderAssociateRoutes(Navigator &navigator, const QString &search, const QString &onboarded)
+{
+    navigator.registerRoute(search, [](const QVariantMap &) -> QWidget * {
+        return new TlAssociatesScreen(TlAssociatesScreen::Mode::Search);
+    });
+    navigator.registerRoute(onboarded, [](const QVariantMap &) -> QWidget * {
+        return new TlAssociatesScreen(TlAssociatesScreen::Mode::Onboarded);
     });
 }

@@ -30,3 +30,5 @@ void registerApprovalQueuesRoutes(Navigator &navigator);
 // Other names of the pending and approved queues (the LMS menus' routes).
 void registerApprovalQueuesAliases(Navigator &navigator, const QString &pendingAlias,
                                    const QString &approvedAlias);
+// The team leader's associate code search and onboarded associates (LMS routes).
+void registerTeamLeaderAssociateRoutes(Navigator &navigator, const QString &search, const QString &onboarded);

@@ -163,6 +163,7 @@ void registerLmsRoutes(Navigator &navigator)
     registerWaControlRoutes(navigator);
     registerLmsDashboardsRoutes(navigator);
     registerApprovalQueuesAliases(navigator, lms_routes::pendingClients, lms_routes::approvedClients);
+    registerTeamLeaderAssociateRoutes(navigator, lms_routes::baSearch, lms_routes::onboardedBas);
     LmsBellPopups::setReminders([](QWidget *context, QList<QJsonObject> notifications) {
         return LmsReminderPopup::maybeShow(context, std::move(notifications));
     });
