@@ -116,6 +116,18 @@ private slots:
         QVERIFY(found);
         QCOMPARE(ask("POST", "/api/crm/ba-document-status/32/", QJsonObject{{"document_status", "DONE"}}).status, 400);
     }
+
+    void teamAssociatesFollowTheEntityLists()
+    {
+        const QJsonArray all = QJsonDocument::fromJson(ask("GET", "/api/lms/tl/ba-search/?q=").body).array();
+        QVERIFY(all.size() >= 2);
+        const QJsonArray some = QJsonDocument::fromJson(ask("GET", "/api/lms/tl/ba-search/?q=ba007").body).array();
+        QCOMPARE(some.size(), 1);
+        const QJsonArray onboarded = QJsonDocument::fromJson(ask("GET", "/api/lms/onboarded-bas/").body).array();
+        QVERIFY(!onboarded.isEmpty());
+        for (const QJsonValue &v : onboarded)
+            QVERIFY(v.toObject().value("id").isDouble());
+    }
 };
 
 NORVANE_TEST(TstDevServerApprovalQueues)

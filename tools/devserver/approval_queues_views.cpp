@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace norvane::devserver::approval_queues {
 
@@ -268,6 +270,49 @@ stub::Response baDocumentStatusList(const ViewContext &c)
     }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("rows"), rows}, {QStringLiteral("options"), options},
                                                  {QStringLiteral("can_edit"), true}});
+}
+
+stub::Response teamAssociateSearch(const ViewContext &c)
+{
+    const QString q = c.request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed().toLower();
+    const StoreView *entities = storeView(QStringLiteral("crm_entities"));
+    ViewContext scoped = c;
+    scoped.collection = QStringLiteral("crm_entities");
+    const QJsonObject all = entities ? QJsonDocument::fromJson((*entities)(scoped).body).object() : QJsonObject();
+    QJsonArray rows;
+    for (const QJsonValue &v : all.value(QLatin1String("associates")).toArray()) {
+        const QJsonObject a = v.toObject();
+        const QString name = a.value(QLatin1String("name")).toString();
+        const QString code = a.value(QLatin1String("code")).toString();
+        if (!q.isEmpty() && !name.toLower().contains(q) && !code.toLower().contains(q))
+            continue;
+        const QJsonObject f = factsOf(c, QStringLiteral("ASSOCIATE"), a.value(QLatin1String("id")).toInteger());
+        rows.append(QJsonObject{{QStringLiteral("id"), a.value(QLatin1String("id"))},
+                                {QStringLiteral("ba_code"), code},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("sales_manager"), f.value(QLatin1String("model_fields")).toObject().value(QLatin1String("sales_manager"))}});
+    }
+    return stub::Response::json(200, rows);
+}
+
+stub::Response onboardedAssociates(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("master_onboarding"))) {
+        const QJsonObject m = v.toObject();
+        if (m.value(QLatin1String("onboarding_type")).toString() != u"ASSOCIATE"
+            || m.value(QLatin1String("status")).toString() == u"PENDING_ONBOARDING")
+            continue;
+        const qint64 id = m.value(QLatin1String("associate_id")).toInteger(m.value(QLatin1String("id")).toInteger());
+        const QJsonObject a = entity(c, "associates", id);
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("ba_code"), a.value(QLatin1String("code"))},
+                                {QStringLiteral("name"), a.value(QLatin1String("name"))},
+                                {QStringLiteral("lead_name"), m.value(QLatin1String("name"))},
+                                {QStringLiteral("onboarded_by"), m.value(QLatin1String("assigned_to"))},
+                                {QStringLiteral("onboarded_at"), m.value(QLatin1String("requested_at"))}});
+    }
+    return stub::Response::json(200, rows);
 }
 
 stub::Response baDocumentStatusUpdate(const ViewContext &c)

@@ -22,6 +22,10 @@ stub::Response associateClients(const ViewContext &c);
 stub::Response customerFullDetail(const ViewContext &c);
 // GET crm/ba-document-status/: every associate with its recorded status.
 stub::Response baDocumentStatusList(const ViewContext &c);
+// GET lms/tl/ba-search/?q=: the team's associates by name or code; lms/onboarded-bas/: the
+// associates master-onboarded from the team's leads.
+stub::Response teamAssociateSearch(const ViewContext &c);
+stub::Response onboardedAssociates(const ViewContext &c);
 // POST crm/ba-document-status/<id>/: records an associate's document status.
 stub::Response baDocumentStatusUpdate(const ViewContext &c);
 

@@ -1691,6 +1691,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("aq_customer_full_detail"), approval_queues::customerFullDetail},
         {QStringLiteral("aq_ba_document_status_update"), approval_queues::baDocumentStatusUpdate},
         {QStringLiteral("aq_ba_document_status_list"), approval_queues::baDocumentStatusList},
+        {QStringLiteral("aq_team_associate_search"), approval_queues::teamAssociateSearch},
+        {QStringLiteral("aq_onboarded_associates"), approval_queues::onboardedAssociates},
         {QStringLiteral("lmsd_pipeline_breakdown"), lms_dashboards::pipelineBreakdown},
         {QStringLiteral("lmsd_pipeline_page"), lms_dashboards::pipelinePage},
         {QStringLiteral("lmsd_calendar"), lms_dashboards::calendar},
