@@ -22,6 +22,7 @@
 #include "wa_control_views.h"
 #include "lead_meetings_views.h"
 #include "lms_dashboards_views.h"
+#include "approval_queues_views.h"
 #include "wa_broadcasts_views.h"
 #include "lead_cases_views.h"
 #include "lead_views.h"
@@ -1861,6 +1862,15 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recruit_onboarding_reject"), recruitment::onboardingReject},
         {QStringLiteral("recruit_onboarding_submit"), recruitment::onboardingSubmit},
         {QStringLiteral("lmsd_kpis"), lms_dashboards::kpis},
+        {QStringLiteral("aq_admin_products"), approval_queues::adminProducts},
+        {QStringLiteral("aq_product_detail"), approval_queues::productDetail},
+        {QStringLiteral("aq_clients"), approval_queues::clients},
+        {QStringLiteral("aq_associate_clients"), approval_queues::associateClients},
+        {QStringLiteral("aq_customer_full_detail"), approval_queues::customerFullDetail},
+        {QStringLiteral("aq_ba_document_status_update"), approval_queues::baDocumentStatusUpdate},
+        {QStringLiteral("aq_ba_document_status_list"), approval_queues::baDocumentStatusList},
+        {QStringLiteral("aq_team_associate_search"), approval_queues::teamAssociateSearch},
+        {QStringLiteral("aq_onboarded_associates"), approval_queues::onboardedAssociates},
         {QStringLiteral("lmsd_pipeline_breakdown"), lms_dashboards::pipelineBreakdown},
         {QStringLiteral("lmsd_pipeline_page"), lms_dashboards::pipelinePage},
         {QStringLiteral("lmsd_calendar"), lms_dashboards::calendar},

@@ -4,6 +4,7 @@
 #include "features/assistant/assistant_routes.h"
 #include "features/access/access_routes.h"
 #include "features/approvals/approvals_routes.h"
+#include "features/approval_queues/approval_queues_routes.h"
 #include "features/party_reports/party_reports_routes.h"
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
@@ -159,6 +160,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerMastersRoutes(navigator);
     registerOrgRoutes(navigator);
     registerIepfRoutes(navigator);
+    registerApprovalQueuesRoutes(navigator);
     registerTaskRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.

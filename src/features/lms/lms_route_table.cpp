@@ -17,6 +17,7 @@
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
+#include "features/approval_queues/approval_queues_routes.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/lms_dashboards/widgets/departed_leads_popup.h"
 #include "features/lms_dashboards/widgets/reminder_popup.h"
@@ -161,6 +162,8 @@ void registerLmsRoutes(Navigator &navigator)
     registerLeadFollowUpsRoutes(navigator);
     registerWaControlRoutes(navigator);
     registerLmsDashboardsRoutes(navigator);
+    registerApprovalQueuesAliases(navigator, lms_routes::pendingClients, lms_routes::approvedClients);
+    registerTeamLeaderAssociateRoutes(navigator, lms_routes::baSearch, lms_routes::onboardedBas);
     LmsBellPopups::setReminders([](QWidget *context, QList<QJsonObject> notifications) {
         return LmsReminderPopup::maybeShow(context, std::move(notifications));
     });

@@ -1,0 +1,50 @@
+#pragma once
+
+// Every onboarded associate with its recorded document status: counted by status, filtered,
+// searched, opened in full and recorded where the server allows.
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+class BaDocumentStatusScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BaDocumentStatusScreen(QWidget *parent = nullptr);
+
+    QCoro::Task<> load();
+    // Records the dialog's answer for a row; answer given instead of asking (tests, openers).
+    QCoro::Task<> edit(int row, std::optional<QVariantMap> answer = std::nullopt);
+    void setFilter(const QString &filter);
+
+    bool isLoading() const { return m_loading; }
+    int count(const QString &filter) const;
+    QList<QJsonObject> visible() const;
+    static QString statusOf(const QJsonObject &row); // NOT_RECORDED when empty
+
+private:
+    void render();
+
+    LiveState *m_live = nullptr;
+    bool m_loading = true;
+    QString m_error;
+    QList<QJsonObject> m_rows;
+    QStringList m_options;
+    bool m_mayEdit = false;
+    QString m_filter = QStringLiteral("ALL");
+    QLineEdit *m_search = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QVBoxLayout *m_cards = nullptr;
+    QList<QPushButton *> m_chips;
+    QPushButton *m_refresh = nullptr;
+};

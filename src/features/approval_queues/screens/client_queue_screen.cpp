@@ -1,0 +1,400 @@
+#include "features/approval_queues/screens/client_queue_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/screen_openers.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/snack_bar.h"
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/models/client_queue_controller.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using queue_rules::Queue;
+
+class QueueRowsModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setRows(QList<QJsonObject> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    const QJsonObject &at(int row) const { return m_rows.at(row); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid())
+            return m_rows.at(index.row()).value(QStringLiteral("lead_name")).toString();
+        return {};
+    }
+
+private:
+    QList<QJsonObject> m_rows;
+};
+
+namespace {
+
+QColor typeColor(Queue queue, const QString &type)
+{
+    if (type == u"associate")
+        return QColor(0xF5, 0x7C, 0x00);
+    if (type == u"associate-client")
+        return QColor(0x7B, 0x1F, 0xA2);
+    return queue == Queue::Approved ? QColor(0xFF00B853) : QColor(0xFF004B93);
+}
+
+QString accent(Queue queue)
+{
+    switch (queue) {
+    case Queue::Pending: return QStringLiteral("#004B93");
+    case Queue::Approved: return QStringLiteral("#00B853");
+    case Queue::Rejected: return QStringLiteral("#DC143C");
+    }
+    return {};
+}
+
+QString footerText(Queue queue, const QJsonObject &row)
+{
+    const QString requested = date_utils::formatIst(row.value(QStringLiteral("requested_at")));
+    switch (queue) {
+    case Queue::Pending:
+        return requested.isEmpty() ? QStringLiteral("Awaiting Approval") : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
+    case Queue::Approved: {
+        const QString approved = date_utils::formatIst(row.value(QStringLiteral("approved_at")));
+        return approved.isEmpty() ? QStringLiteral("Approved") : QStringLiteral("Approved: ") + approved + QStringLiteral(" IST");
+    }
+    case Queue::Rejected:
+        return requested.isEmpty() ? QStringLiteral("Request date not recorded")
+                                   : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
+    }
+    return {};
+}
+
+class CardDelegate : public QStyledItemDelegate
+{
+public:
+    CardDelegate(Queue queue, QueueRowsModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_queue(queue), m_model(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), 132};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QJsonObject &row = m_model->at(index.row());
+        const QString type = queue_rules::resolveType(row);
+        const QColor tone = typeColor(m_queue, type);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect cardRect = option.rect.adjusted(8, 6, -8, -8);
+        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
+        p->drawRoundedRect(cardRect, 14, 14);
+        const QRect inner = cardRect.adjusted(16, 12, -16, -10);
+        QFont f = p->font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p->setFont(f);
+        pill::Style style;
+        style.background = QColor(tone.red(), tone.green(), tone.blue(), 30);
+        style.foreground = tone;
+        const QRect badge = pill::paint(p, QRect(inner.left(), inner.top(), inner.width(), 22), type.toUpper(), style, Qt::AlignRight);
+        f.setPixelSize(15);
+        p->setFont(f);
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        QString name = row.value(QStringLiteral("lead_name")).toString();
+        if (name.isEmpty())
+            name = m_queue == Queue::Rejected ? QStringLiteral("Anonymous") : QStringLiteral("N/A");
+        const int nameWidth = badge.left() - 8 - inner.left();
+        p->drawText(QRect(inner.left(), inner.top(), nameWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
+        f.setBold(false);
+        f.setPixelSize(12);
+        p->setFont(f);
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        const QString code = row.value(QStringLiteral("client_code")).toString();
+        p->drawText(QRect(inner.left(), inner.top() + 26, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    (m_queue == Queue::Rejected ? QStringLiteral("CODE: ") : QString()) + (code.isEmpty() ? QStringLiteral("N/A") : code));
+        QString product = queue_rules::productLabel(row);
+        if (m_queue == Queue::Rejected && product == u"N/A")
+            product = QStringLiteral("No Product");
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(inner.left(), inner.top() + 48, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(QStringLiteral("PRODUCT  ") + product, Qt::ElideRight, inner.width()));
+        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        p->drawLine(inner.left(), inner.top() + 74, inner.right(), inner.top() + 74);
+        p->setPen(m_queue == Queue::Approved ? QColor(0xFF00B853) : QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(inner.left(), inner.top() + 80, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    footerText(m_queue, row));
+        p->restore();
+    }
+
+private:
+    Queue m_queue;
+    QueueRowsModel *m_model;
+};
+
+QString titleOf(Queue queue)
+{
+    switch (queue) {
+    case Queue::Pending: return QStringLiteral("Pending Client List");
+    case Queue::Approved: return QStringLiteral("Approved Clients");
+    case Queue::Rejected: return QStringLiteral("Rejected Clients");
+    }
+    return {};
+}
+
+QLabel *plain(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(style);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(parent), m_queue(queue)
+{
+    setObjectName(QStringLiteral("clientQueue"));
+    m_live = new LiveState(this, this);
+    m_controller = client_queues::obtain(queue);
+    m_model = new QueueRowsModel(this);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("queueContent"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *header = new QWidget(content);
+    header->setObjectName(QStringLiteral("queueHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#queueHeader{background:%1;} QLabel{color:white;}").arg(accent(queue)));
+    auto *hl = new QVBoxLayout(header);
+    hl->setContentsMargins(20, 14, 20, 14);
+    auto *caption = new QLabel(queue == Queue::Pending ? QStringLiteral("Approvals") : QStringLiteral("Management"), header);
+    auto *title = new QLabel(titleOf(queue), header);
+    title->setStyleSheet(QStringLiteral("color:white;font-size:20px;font-weight:800;"));
+    hl->addWidget(caption);
+    hl->addWidget(title);
+    auto *chips = new QHBoxLayout;
+    const QStringList categories{queue_rules::kAll, QStringLiteral("client"), QStringLiteral("associate"),
+                                 QStringLiteral("associate-client")};
+    for (const QString &c : categories) {
+        auto *chip = new QPushButton(c.toUpper(), header);
+        chip->setObjectName(QStringLiteral("category_") + c);
+        chip->setCheckable(true);
+        chip->setStyleSheet(QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,30);border:1px solid rgba(255,255,255,80);border-radius:12px;padding:4px 12px;}"
+                                           "QPushButton:checked{background:white;color:%1;font-weight:700;}").arg(accent(queue)));
+        connect(chip, &QPushButton::clicked, this, [this, c] { m_controller->setCategoryFilter(c); });
+        m_chips.append(chip);
+        chips->addWidget(chip);
+    }
+    m_type = new QComboBox(header);
+    m_type->setObjectName(QStringLiteral("typeFilter"));
+    m_type->setToolTip(QStringLiteral("Filter by Type"));
+    m_type->addItem(QStringLiteral("All Types"), QString());
+    m_type->addItem(QStringLiteral("Client"), QStringLiteral("client"));
+    m_type->addItem(QStringLiteral("Associate"), QStringLiteral("associate"));
+    m_type->addItem(QStringLiteral("Associate + Client"), QStringLiteral("associate-client"));
+    connect(m_type, &QComboBox::activated, this, [this](int i) { m_controller->setTypeFilter(m_type->itemData(i).toString()); });
+    chips->addStretch(1);
+    chips->addWidget(m_type);
+    hl->addLayout(chips);
+    auto *searchRow = new QHBoxLayout;
+    m_search = new QLineEdit(header);
+    m_search->setObjectName(QStringLiteral("queueSearch"));
+    m_search->setPlaceholderText(queue_rules::searchHint(queue));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit{background:white;border-radius:10px;padding:8px;color:#1E293B;}"));
+    m_search->setText(m_controller->filters().search);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { m_controller->setSearchQuery(t); });
+    if (queue != Queue::Rejected)
+        connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(m_controller->refreshData()); });
+    searchRow->addWidget(m_search, 1);
+    m_clear = new QPushButton(QStringLiteral("✕"), header);
+    m_clear->setObjectName(QStringLiteral("queueClear"));
+    m_clear->setToolTip(queue == Queue::Rejected ? QStringLiteral("Clear Filters") : QStringLiteral("Clear All"));
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_controller->clearFilters(); });
+    searchRow->addWidget(m_clear);
+    hl->addLayout(searchRow);
+    col->addWidget(header);
+    m_count = new QLabel(content);
+    m_count->setObjectName(QStringLiteral("queueCount"));
+    m_count->setContentsMargins(20, 10, 20, 4);
+    m_count->setStyleSheet(QStringLiteral("color:#334155;font-weight:700;"));
+    col->addWidget(m_count);
+    m_stack = new QStackedWidget(content);
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("queueRows"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new CardDelegate(queue, m_model, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setCursor(Qt::PointingHandCursor);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openRow(i.row())); });
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(plain(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), m_stack, QStringLiteral("queueLoading")));
+    auto *empty = new QWidget;
+    {
+        auto *l = new QVBoxLayout(empty);
+        l->addStretch(1);
+        QString t, b;
+        switch (queue) {
+        case Queue::Pending:
+            t = QStringLiteral("All Caught Up");
+            b = QStringLiteral("There are no pending approvals at the moment. You're completely up to date!");
+            break;
+        case Queue::Approved:
+            t = QStringLiteral("No Approved Clients");
+            b = QStringLiteral("No clients have been approved yet. Check the pending list to start approving!");
+            break;
+        case Queue::Rejected:
+            t = QStringLiteral("No Rejected Clients");
+            b = QStringLiteral("All good! There are no rejected clients recorded.");
+            break;
+        }
+        l->addWidget(plain(t, QStringLiteral("font-size:18px;font-weight:800;color:#1E293B;"), empty, QStringLiteral("queueEmptyTitle")));
+        l->addWidget(plain(b, QStringLiteral("color:#64748B;"), empty));
+        auto *back = new QPushButton(queue == Queue::Rejected ? QStringLiteral("Back to Dashboard") : QStringLiteral("BACK TO DASHBOARD"), empty);
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->closeRoute(this);
+        });
+        l->addWidget(back, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    m_stack->addWidget(empty);
+    auto *excluded = new QWidget;
+    {
+        auto *l = new QVBoxLayout(excluded);
+        l->addStretch(1);
+        l->addWidget(plain(QStringLiteral("No request matches these filters"), QStringLiteral("font-size:16px;font-weight:700;color:#1E293B;"),
+                           excluded, QStringLiteral("queueExcluded")));
+        auto *clear = new QPushButton(QStringLiteral("Clear"), excluded);
+        clear->setObjectName(QStringLiteral("queueExcludedClear"));
+        connect(clear, &QPushButton::clicked, this, [this] { m_controller->clearFilters(); });
+        l->addWidget(clear, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    m_stack->addWidget(excluded);
+    col->addWidget(m_stack, 1);
+    connect(m_controller.get(), &ClientQueueController::changed, this, &ClientQueueScreen::render);
+    connect(m_controller.get(), &ClientQueueController::failed, this, [this](const QString &m) {
+        if (m_live->isLive())
+            SnackBar::show(this, m, SnackBar::Kind::Error);
+    });
+
+    PortalPageShell::Options o;
+    o.title = titleOf(queue);
+    QPointer<QWidget> keep(content);
+    o.builder = [keep](bool) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *l = new QVBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (keep) {
+            keep->setParent(holder);
+            l->addWidget(keep);
+            keep->show();
+        }
+        return holder;
+    };
+    o.onRefresh = [this]() -> QCoro::Task<> { return m_controller->refreshData(); };
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new PortalPageShell(o, this));
+    screen_openers::declare(this, QStringLiteral("first request"), [this] { detach(openRow(0)); });
+    render();
+}
+
+bool ClientQueueScreen::isLoading() const
+{
+    return m_controller->isLoading();
+}
+
+QString ClientQueueScreen::shownState() const
+{
+    switch (m_stack->currentIndex()) {
+    case 0: return QStringLiteral("rows");
+    case 1: return QStringLiteral("loading");
+    case 2: return QStringLiteral("empty");
+    default: return QStringLiteral("excluded");
+    }
+}
+
+QString ClientQueueScreen::countText() const
+{
+    return m_count->isHidden() ? QString() : m_count->text();
+}
+
+void ClientQueueScreen::render()
+{
+    const auto &f = m_controller->filters();
+    for (QPushButton *chip : m_chips)
+        chip->setChecked(chip->objectName() == QStringLiteral("category_") + f.category);
+    m_type->setCurrentIndex(std::max(0, m_type->findData(f.type)));
+    if (m_search->text() != f.search)
+        m_search->setText(f.search);
+    m_clear->setVisible(f.any());
+    const QList<QJsonObject> shown = m_controller->filteredClients();
+    m_model->setRows(shown);
+    const bool spinner = m_controller->isLoading()
+                         && (m_queue != Queue::Rejected || m_controller->clients().isEmpty());
+    int page = 0;
+    if (spinner)
+        page = 1;
+    else if (shown.isEmpty())
+        page = m_controller->clients().isEmpty() ? 2 : 3;
+    m_stack->setCurrentIndex(page);
+    const qsizetype n = shown.size();
+    m_count->setVisible(page == 0);
+    switch (m_queue) {
+    case Queue::Pending: m_count->setText(QStringLiteral("Found %1 results").arg(n)); break;
+    case Queue::Approved: m_count->setText(QStringLiteral("Found %1 approved clients").arg(n)); break;
+    case Queue::Rejected: m_count->setText(QStringLiteral("%1 REJECTED").arg(n)); break;
+    }
+}
+
+QCoro::Task<> ClientQueueScreen::openRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    const QJsonObject r = m_model->at(row);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QPointer<ClientQueueScreen> self(this);
+    const QString product = r.value(QStringLiteral("product")).toVariant().toString();
+    QVariantMap args{{approval_queues_routes::argClientId, r.value(QStringLiteral("client_id")).toVariant().toLongLong()},
+                     {approval_queues_routes::argProduct, m_queue == Queue::Pending ? product.toUpper() : product},
+                     {approval_queues_routes::argStatus, r.value(QStringLiteral("status")).toString()}};
+    QCoro::Task<QVariant> pushing = nav->push(approval_queues_routes::review, args);
+    co_await std::move(pushing);
+    if (!self)
+        co_return;
+    if (m_queue != Queue::Rejected)
+        detach(m_controller->refreshData());
+}

@@ -1,0 +1,438 @@
+#include "features/approval_queues/screens/client_review_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/send/send_guard.h"
+#include "core/session/live_state.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/confirm_dialog.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/snack_bar.h"
+#include "core/service_locator.h"
+#include "features/approval_queues/models/client_queue_controller.h"
+#include "features/approval_queues/models/customer_list_controller.h"
+#include "features/approval_queues/models/failure_text.h"
+#include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/models/product_options.h"
+#include "features/shell/widgets/portal_page_shell.h"
+
+#include <QHash>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QHash<QString, QPointer<ClientReviewController>> &registry()
+{
+    static QHash<QString, QPointer<ClientReviewController>> controllers;
+    return controllers;
+}
+
+QLabel *text(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setStyleSheet(style);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QWidget *card(QWidget *parent)
+{
+    auto *c = new QWidget(parent);
+    c->setAttribute(Qt::WA_StyledBackground);
+    c->setObjectName(QStringLiteral("reviewCard"));
+    c->setStyleSheet(QStringLiteral("#reviewCard{background:white;border:1px solid #E2E8F0;border-radius:14px;}"));
+    return c;
+}
+
+QString valueText(const QJsonValue &v)
+{
+    if (v.isNull() || v.isUndefined())
+        return QStringLiteral("-");
+    if (v.isString())
+        return v.toString();
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    return QStringLiteral("-");
+}
+
+} // namespace
+
+ClientReviewController::ClientReviewController(qint64 clientId, QString product, QObject *parent)
+    : QObject(parent), m_clientId(clientId), m_product(product.trimmed().toUpper())
+{
+    registry().insert(tagOf(clientId, m_product), this);
+}
+
+ClientReviewController::~ClientReviewController()
+{
+    registry().remove(tagOf(m_clientId, m_product));
+}
+
+QString ClientReviewController::tagOf(qint64 clientId, const QString &product)
+{
+    return QString::number(clientId) + QLatin1Char('-') + product.trimmed().toUpper();
+}
+
+ClientReviewController *ClientReviewController::find(const QString &tag)
+{
+    return registry().value(tag);
+}
+
+QCoro::Task<> ClientReviewController::fetchDetail()
+{
+    QPointer<ClientReviewController> self(this);
+    m_loading = true;
+    emit changed();
+    std::optional<QVariantMap> got;
+    QString failure;
+    try {
+        QCoro::Task<QVariantMap> asking = ClientService::fetchAdminClientProductDetail(m_clientId, m_product);
+        QVariantMap answer = co_await std::move(asking);
+        got = std::move(answer);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (got)
+        m_detail = QJsonObject::fromVariantMap(*got);
+    else
+        emit failed(QStringLiteral("Failed to load details: ") + failure_text::readable(failure));
+    emit changed();
+}
+
+ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString status, QWidget *parent)
+    : QWidget(parent), m_status(std::move(status))
+{
+    setObjectName(QStringLiteral("clientReview"));
+    m_live = new LiveState(this, this);
+    const QString tag = ClientReviewController::tagOf(clientId, product);
+    m_controller = ClientReviewController::find(tag);
+    const bool fresh = !m_controller;
+    if (fresh)
+        m_controller = new ClientReviewController(clientId, product, this);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("reviewContent"));
+    content->setStyleSheet(QStringLiteral("#reviewContent{background:#F1F5F9;}"));
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    m_column = new QVBoxLayout(inner);
+    m_column->setContentsMargins(20, 20, 20, 20);
+    m_column->setSpacing(14);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    m_bar = new QWidget(content);
+    m_bar->setObjectName(QStringLiteral("reviewActionBar"));
+    m_bar->setAttribute(Qt::WA_StyledBackground);
+    m_bar->setStyleSheet(QStringLiteral("#reviewActionBar{background:rgba(255,255,255,235);border-top:1px solid #E2E8F0;}"));
+    auto *barCol = new QVBoxLayout(m_bar);
+    barCol->setContentsMargins(20, 10, 20, 12);
+    m_refusal = text({}, QStringLiteral("color:#B91C1C;font-weight:600;"), m_bar, QStringLiteral("reviewRefusal"));
+    m_refusal->hide();
+    barCol->addWidget(m_refusal);
+    auto *buttons = new QHBoxLayout;
+    m_reject = new QPushButton(QStringLiteral("Reject"), m_bar);
+    m_reject->setObjectName(QStringLiteral("reviewReject"));
+    m_reject->setStyleSheet(QStringLiteral("QPushButton{color:#DC2626;background:white;border:1px solid #FCA5A5;border-radius:10px;padding:10px;font-weight:700;}"
+                                           "QPushButton:disabled{color:#FCA5A5;}"));
+    m_approve = new QPushButton(QStringLiteral("Approve"), m_bar);
+    m_approve->setObjectName(QStringLiteral("reviewApprove"));
+    m_approve->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#00B853;border:none;border-radius:10px;padding:10px;font-weight:700;}"
+                                            "QPushButton:disabled{background:#86EFAC;}"));
+    buttons->addWidget(m_reject, 1);
+    buttons->addWidget(m_approve, 1);
+    barCol->addLayout(buttons);
+    outer->addWidget(m_bar);
+    m_guard = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
+    m_guard->addControls({m_approve, m_reject});
+    m_guard->setShowsErrors(false);
+    connect(m_approve, &QPushButton::clicked, this, [this] { detach(approve()); });
+    connect(m_reject, &QPushButton::clicked, this, [this] { detach(reject()); });
+    connect(m_controller, &ClientReviewController::changed, this, &ClientReviewScreen::render);
+    connect(m_controller, &ClientReviewController::failed, this,
+            [this](const QString &m) { SnackBar::show(this, m, SnackBar::Kind::Error); });
+
+    PortalPageShell::Options o;
+    o.title = QStringLiteral("Onboarding Review");
+    QPointer<QWidget> keep(content);
+    o.builder = [keep](bool) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *l = new QVBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (keep) {
+            keep->setParent(holder);
+            l->addWidget(keep);
+            keep->show();
+        }
+        return holder;
+    };
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new PortalPageShell(o, this));
+    render();
+    if (fresh)
+        detach(m_controller->fetchDetail());
+}
+
+bool ClientReviewScreen::isLoading() const
+{
+    return m_controller->isLoading();
+}
+
+bool ClientReviewScreen::hasActionBar() const
+{
+    return !m_controller->isLoading() && !m_controller->detail().isEmpty()
+           && (m_status == u"PENDING" || m_status == u"SUBMITTED");
+}
+
+QString ClientReviewScreen::refusal() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
+}
+
+QString ClientReviewScreen::resolveType(const QJsonObject &detail)
+{
+    const QString onboarding = detail.value(QStringLiteral("onboarding_type")).toString().trimmed().toUpper();
+    static const QStringList kinds{QStringLiteral("CLIENT"), QStringLiteral("ASSOCIATE"),
+                                   QStringLiteral("ASSOCIATE_CLIENT"), QStringLiteral("ASSOCIATE_AS_CLIENT")};
+    if (!onboarding.isEmpty())
+        return kinds.contains(onboarding) ? onboarding : QStringLiteral("CLIENT");
+    const auto a = detail.constFind(QStringLiteral("associate_id"));
+    if (a != detail.constEnd() && !a->isNull())
+        return QStringLiteral("ASSOCIATE_CLIENT");
+    if (detail.value(QStringLiteral("is_ba")) == QJsonValue(true))
+        return QStringLiteral("ASSOCIATE");
+    return QStringLiteral("CLIENT");
+}
+
+QList<QPair<QString, QString>> ClientReviewScreen::docsByName(const QJsonObject &detail)
+{
+    QList<QPair<QString, QString>> docs;
+    for (const char *key : {"documents", "core_documents"}) {
+        for (const QJsonValue &v : detail.value(QLatin1String(key)).toArray()) {
+            const QJsonObject d = v.toObject();
+            const QString name = d.value(QStringLiteral("field_name")).toString();
+            const QString url = d.value(QStringLiteral("file_url")).toString();
+            if (name.isEmpty() || url.isEmpty())
+                continue;
+            bool replaced = false;
+            for (auto &entry : docs)
+                if (entry.first == name) {
+                    entry.second = url;
+                    replaced = true;
+                }
+            if (!replaced)
+                docs.append({name, url});
+        }
+    }
+    return docs;
+}
+
+void ClientReviewScreen::render()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QWidget *host = m_column->parentWidget();
+    m_bar->setVisible(hasActionBar());
+    if (m_controller->isLoading()) {
+        m_column->addWidget(text(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), host), 0, Qt::AlignCenter);
+        return;
+    }
+    const QJsonObject d = m_controller->detail();
+    if (d.isEmpty()) {
+        m_column->addWidget(text(QStringLiteral("No data available"), QStringLiteral("color:#64748B;font-size:15px;"),
+                                 host, QStringLiteral("reviewEmpty")),
+                            1, Qt::AlignCenter);
+        return;
+    }
+    m_column->addWidget(text(QStringLiteral("ONBOARDING REVIEW\nReview Client Details"),
+                             QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #F59E0B,stop:1 #FBBF24);"
+                                            "color:white;font-weight:800;font-size:16px;padding:14px;border-radius:12px;"),
+                             host));
+    const QJsonObject lead = d.value(QStringLiteral("lead")).toObject();
+    const QString type = resolveType(d);
+    auto *person = card(host);
+    auto *pl = new QVBoxLayout(person);
+    pl->addWidget(text(lead.value(QStringLiteral("name")).toString(QStringLiteral("-")),
+                       QStringLiteral("font-size:22px;font-weight:800;color:#1E293B;"), person, QStringLiteral("reviewName")));
+    const QString tone = type == u"ASSOCIATE" ? QStringLiteral("#F57C00")
+                         : type == u"ASSOCIATE_AS_CLIENT" ? QStringLiteral("#00897B")
+                         : type == u"ASSOCIATE_CLIENT" ? QStringLiteral("#7B1FA2") : QStringLiteral("#004B93");
+    pl->addWidget(text(OnboardingTypeOptions::groupLabel(type) + QStringLiteral("\n") + OnboardingTypeOptions::label(type),
+                       QStringLiteral("color:%1;font-weight:700;").arg(tone), person, QStringLiteral("reviewType")));
+    pl->addWidget(text(QStringLiteral("Mobile: ") + lead.value(QStringLiteral("mobile")).toString(QStringLiteral("-")),
+                       QStringLiteral("color:#334155;"), person));
+    pl->addWidget(text(QStringLiteral("Client Code: ")
+                           + d.value(QStringLiteral("client")).toObject().value(QStringLiteral("client_code")).toString(),
+                       QStringLiteral("color:#334155;"), person));
+    m_column->addWidget(person);
+    const QJsonObject product = d.value(QStringLiteral("product")).toObject();
+    const QString productStatus = product.value(QStringLiteral("status")).toString();
+    auto *prod = card(host);
+    auto *prl = new QVBoxLayout(prod);
+    const QString colour = productStatus == u"APPROVED" ? QStringLiteral("#00B853")
+                           : productStatus == u"REJECTED" ? QStringLiteral("#DC2626") : QStringLiteral("#F57C00");
+    prl->addWidget(text(QStringLiteral("● ") + productStatus, QStringLiteral("color:%1;font-weight:700;").arg(colour), prod,
+                        QStringLiteral("reviewProductStatus")));
+    prl->addWidget(text(QStringLiteral("Target Product"), QStringLiteral("color:#64748B;"), prod));
+    const QString code = product.value(QStringLiteral("name")).toString();
+    prl->addWidget(text(code.isEmpty() ? QString() : ProductOptions::fullLabel(code),
+                        QStringLiteral("font-size:16px;font-weight:700;color:#312E81;"), prod, QStringLiteral("reviewProduct")));
+    m_column->addWidget(prod);
+    QHash<QString, QString> byId;
+    for (const QJsonValue &v : d.value(QStringLiteral("documents")).toArray()) {
+        const QJsonObject doc = v.toObject();
+        const QString id = valueText(doc.value(QStringLiteral("field_id")));
+        const QString url = doc.value(QStringLiteral("file_url")).toString();
+        if (!url.isEmpty() && id != u"-" && !id.isEmpty())
+            byId.insert(id, url);
+    }
+    const QJsonObject groups = d.value(QStringLiteral("groups")).toObject();
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        auto *g = card(host);
+        auto *gl = new QVBoxLayout(g);
+        gl->addWidget(text(it.key(), QStringLiteral("font-family:serif;font-size:18px;color:#004B93;"), g));
+        auto *flowHost = new QWidget(g);
+        auto *flow = new FlowLayout(flowHost);
+        for (const QJsonValue &fv : it.value().toArray()) {
+            const QJsonObject f = fv.toObject();
+            auto *cell = new QWidget(flowHost);
+            cell->setFixedWidth(250);
+            auto *cl = new QVBoxLayout(cell);
+            cl->addWidget(text(f.value(QStringLiteral("name")).toString().toUpper(), QStringLiteral("color:#94A3B8;font-size:11px;"), cell));
+            const QString url = byId.value(valueText(f.value(QStringLiteral("id"))));
+            if (f.value(QStringLiteral("type")).toString() == u"file" && !url.isEmpty()) {
+                auto *link = new QPushButton(QStringLiteral("View File"), cell);
+                link->setFlat(true);
+                link->setStyleSheet(QStringLiteral("color:#2563EB;text-decoration:underline;text-align:left;"));
+                connect(link, &QPushButton::clicked, this, [this, url] { detach(media_auth::openRemoteDocument(this, url)); });
+                cl->addWidget(link);
+            } else {
+                cl->addWidget(text(valueText(f.value(QStringLiteral("value"))), QStringLiteral("color:#1E293B;"), cell));
+            }
+            flow->addWidget(cell);
+        }
+        gl->addWidget(flowHost);
+        m_column->addWidget(g);
+    }
+    QList<QPair<QString, QString>> core;
+    for (const QJsonValue &v : d.value(QStringLiteral("core_fields")).toArray()) {
+        const QJsonObject f = v.toObject();
+        const QString value = valueText(f.value(QStringLiteral("value"))).trimmed();
+        if (!f.isEmpty() && !value.isEmpty() && !f.value(QStringLiteral("value")).isNull())
+            core.append({f.value(QStringLiteral("name")).toString(), value});
+    }
+    if (!core.isEmpty()) {
+        auto *c = card(host);
+        auto *cl = new QVBoxLayout(c);
+        cl->addWidget(text(QStringLiteral("Record Details"), QStringLiteral("font-weight:700;color:#004B93;"), c, QStringLiteral("recordDetails")));
+        for (const auto &[name, value] : core)
+            cl->addWidget(text(name.toUpper() + QStringLiteral(": ") + value, QStringLiteral("color:#1E293B;"), c));
+        m_column->addWidget(c);
+    }
+    const auto docs = docsByName(d);
+    if (!docs.isEmpty()) {
+        auto *c = card(host);
+        auto *cl = new QVBoxLayout(c);
+        cl->addWidget(text(QStringLiteral("Documents"), QStringLiteral("font-weight:700;color:#004B93;"), c));
+        for (const auto &[name, url] : docs) {
+            auto *tile = new QPushButton(QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper()
+                                             + QStringLiteral("\nTap to view"),
+                                         c);
+            tile->setObjectName(QStringLiteral("doc_") + name);
+            const QString address = url;
+            connect(tile, &QPushButton::clicked, this, [this, address] { detach(media_auth::openRemoteDocument(this, address)); });
+            cl->addWidget(tile);
+        }
+        m_column->addWidget(c);
+    }
+    m_column->addStretch(1);
+}
+
+QCoro::Task<bool> ClientReviewScreen::approve()
+{
+    QCoro::Task<bool> deciding = decide(true);
+    co_return co_await std::move(deciding);
+}
+
+QCoro::Task<bool> ClientReviewScreen::reject()
+{
+    QPointer<ClientReviewScreen> self(this);
+    QCoro::Task<bool> asking = confirm_dialog::ask(this, QStringLiteral("Reject Review"),
+                                                   QStringLiteral("Are you sure you want to reject this onboarding request?"),
+                                                   QStringLiteral("Reject"));
+    const bool sure = co_await std::move(asking);
+    if (!self || !sure)
+        co_return false;
+    QCoro::Task<bool> deciding = decide(false);
+    co_return co_await std::move(deciding);
+}
+
+QCoro::Task<bool> ClientReviewScreen::decide(bool approving)
+{
+    QPointer<ClientReviewScreen> self(this);
+    const qint64 id = m_controller->clientId();
+    const QString product = m_controller->product();
+    m_refusal->hide();
+    send::SendStep step = [id, product, approving](QString) -> QCoro::Task<send::Outcome> {
+        std::exception_ptr error;
+        try {
+            QCoro::Task<> sending = approving ? ClientService::approveProduct(id, product)
+                                              : ClientService::rejectProduct(id, product);
+            co_await std::move(sending);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error)
+            co_return send::Outcome::fromError(error);
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> running = m_guard->run(send::fingerprint(QJsonObject{{QStringLiteral("product"), product},
+                                                                                     {QStringLiteral("approve"), approving}}),
+                                                      step);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return false;
+    if (!outcome.ok()) {
+        const QString message = (approving ? QStringLiteral("Failed to approve: ") : QStringLiteral("Failed to reject: "))
+                                + failure_text::readable(outcome.message);
+        m_refusal->setText(message);
+        m_refusal->show();
+        SnackBar::show(this, message, SnackBar::Kind::Error);
+        co_return false;
+    }
+    m_approve->setEnabled(false);
+    m_reject->setEnabled(false);
+    if (approving)
+        if (auto directory = ServiceLocator::find<CustomerListController>())
+            detach(directory->fetchCustomers());
+    emit decided(approving);
+    if (Navigator *nav = Navigator::of(this))
+        nav->closeRoute(this, true);
+    co_return true;
+}

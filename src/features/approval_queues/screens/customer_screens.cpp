@@ -1,0 +1,574 @@
+#include "features/approval_queues/screens/customer_screens.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/screen_openers.h"
+#include "core/session/live_state.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/snack_bar.h"
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/models/customer_list_controller.h"
+#include "features/approval_queues/models/customer_rules.h"
+#include "features/approval_queues/models/failure_text.h"
+#include "features/clients/models/ba_document_status.h"
+#include "features/clients/widgets/ba_document_status_dialog.h"
+#include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/models/product_options.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+class CustomerRowsModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setRows(const QList<QVariantMap> *rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    const QVariantMap &at(int row) const { return m_rows->at(row); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || !m_rows)
+            return {};
+        if (role == Qt::DisplayRole)
+            return customer_rules::rowTitle(m_rows->at(index.row()));
+        if (role == Qt::ToolTipRole)
+            return customer_rules::rowSubtitle(m_rows->at(index.row()));
+        return {};
+    }
+
+private:
+    const QList<QVariantMap> *m_rows = nullptr;
+};
+
+namespace {
+
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), 60};
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        const QRect r = option.rect.adjusted(0, 0, 0, -1);
+        p->fillRect(r, option.state & QStyle::State_MouseOver ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+        p->setPen(QColor(0xE2, 0xE8, 0xF0));
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        QFont f = p->font();
+        f.setPixelSize(14);
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        const QRect text = r.adjusted(16, 8, -40, -8);
+        p->drawText(QRect(text.left(), text.top(), text.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        f.setBold(false);
+        f.setPixelSize(12);
+        p->setFont(f);
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(text.left(), text.top() + 22, text.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(index.data(Qt::ToolTipRole).toString(), Qt::ElideRight, text.width()));
+        p->drawText(QRect(r.right() - 32, r.top(), 24, r.height()), Qt::AlignCenter, QStringLiteral("›"));
+        p->restore();
+    }
+};
+
+QLabel *label(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setStyleSheet(style);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QWidget *bar(const QString &title, QWidget *page, QWidget *parent)
+{
+    auto *b = new QWidget(parent);
+    b->setObjectName(QStringLiteral("customerBar"));
+    b->setAttribute(Qt::WA_StyledBackground);
+    b->setFixedHeight(48);
+    b->setStyleSheet(QStringLiteral("#customerBar{background:#004B93;} QLabel{color:white;font-weight:700;font-size:16px;}"
+                                    "QPushButton{color:white;background:transparent;border:none;font-size:18px;}"));
+    auto *l = new QHBoxLayout(b);
+    l->setContentsMargins(8, 0, 16, 0);
+    auto *back = new QPushButton(QStringLiteral("←"), b);
+    back->setToolTip(QStringLiteral("Back"));
+    QObject::connect(back, &QPushButton::clicked, page, [page] {
+        if (Navigator *nav = Navigator::of(page))
+            nav->closeRoute(page);
+    });
+    l->addWidget(back);
+    l->addWidget(new QLabel(title, b), 1);
+    return b;
+}
+
+QWidget *sectionCard(const QString &title, QWidget *parent, QVBoxLayout **body)
+{
+    auto *c = new QWidget(parent);
+    c->setObjectName(QStringLiteral("sectionCard"));
+    c->setAttribute(Qt::WA_StyledBackground);
+    c->setStyleSheet(QStringLiteral("#sectionCard{background:white;border:1px solid #E2E8F0;border-radius:12px;}"));
+    auto *l = new QVBoxLayout(c);
+    l->setContentsMargins(16, 12, 16, 14);
+    l->addWidget(label(title, QStringLiteral("font-weight:700;color:#1E293B;font-size:14px;"), c, QStringLiteral("sectionTitle")));
+    *body = l;
+    return c;
+}
+
+QWidget *tileGrid(const QList<customer_rules::Tile> &tiles, QWidget *parent, QWidget *opener)
+{
+    static const QSet<QString> copyable{QStringLiteral("code"), QStringLiteral("ba code"), QStringLiteral("old ba code"),
+                                        QStringLiteral("client code"), QStringLiteral("deal code"), QStringLiteral("sale code")};
+    auto *host = new QWidget(parent);
+    auto *flow = new FlowLayout(host);
+    for (const customer_rules::Tile &t : tiles) {
+        auto *cell = new QWidget(host);
+        cell->setObjectName(QStringLiteral("fieldTile"));
+        cell->setFixedWidth(t.document ? 130 : 220);
+        auto *cl = new QVBoxLayout(cell);
+        cl->setContentsMargins(0, 4, 0, 4);
+        cl->addWidget(label(t.label, QStringLiteral("color:#94A3B8;font-size:11px;"), cell, QStringLiteral("tileLabel")));
+        if (t.document) {
+            auto *open = new QPushButton(QStringLiteral("View"), cell);
+            const QString url = t.value;
+            QObject::connect(open, &QPushButton::clicked, opener, [opener, url] { detach(media_auth::openRemoteDocument(opener, url)); });
+            cl->addWidget(open);
+        } else if (copyable.contains(t.label.toLower()) && t.value != u"-") {
+            cl->addWidget(new CopyableCode(t.value, t.label, {}, {}, 14, cell));
+        } else {
+            cl->addWidget(label(t.value, QStringLiteral("color:#1E293B;"), cell, QStringLiteral("tileValue")));
+        }
+        flow->addWidget(cell);
+    }
+    return host;
+}
+
+} // namespace
+
+// ---- Directory
+
+CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("customerList"));
+    m_live = new LiveState(this, this);
+    m_controller = CustomerListController::obtain();
+    setStyleSheet(QStringLiteral("#customerList{background:#F8F9FA;}"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(bar(QStringLiteral("Customer Directory"), this, this));
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(16, 12, 16, 12);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("customerSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search name, code, or product..."));
+    m_search->setClearButtonEnabled(true);
+    // The field shows the text that narrows the list.
+    m_search->setText(m_controller->search());
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { m_controller->setSearch(t); });
+    inner->addWidget(m_search);
+    auto *chips = new QHBoxLayout;
+    for (const QString &c : customer_rules::chipValues()) {
+        auto *chip = new QPushButton(this);
+        chip->setObjectName(QStringLiteral("kind_") + c);
+        chip->setCheckable(true);
+        chip->setStyleSheet(QStringLiteral("QPushButton{background:white;color:black;border:1px solid #E2E8F0;border-radius:14px;padding:5px 12px;}"
+                                           "QPushButton:checked{background:#1D4ED8;color:white;border-color:#1D4ED8;}"));
+        connect(chip, &QPushButton::clicked, this, [this, c] { m_controller->setCategory(c); });
+        m_chips.append(chip);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    inner->addLayout(chips);
+    m_model = new CustomerRowsModel(this);
+    m_stack = new QStackedWidget(this);
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("customerRows"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new RowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setCursor(Qt::PointingHandCursor);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openRow(i.row())); });
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(label(QStringLiteral("Loading customers…"), QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack));
+    m_stack->addWidget(label(QStringLiteral("No customers"), QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"),
+                             m_stack, QStringLiteral("customersEmpty")));
+    auto *failed = new QWidget;
+    {
+        auto *l = new QVBoxLayout(failed);
+        l->addStretch(1);
+        l->addWidget(label({}, QStringLiteral("color:#B91C1C;qproperty-alignment:AlignCenter;"), failed, QStringLiteral("customersFailure")));
+        auto *retry = new QPushButton(QStringLiteral("Retry"), failed);
+        retry->setObjectName(QStringLiteral("customersRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] { detach(m_controller->fetchCustomers()); });
+        l->addWidget(retry, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    m_stack->addWidget(failed);
+    inner->addWidget(m_stack, 1);
+    col->addLayout(inner, 1);
+    connect(m_controller.get(), &CustomerListController::changed, this, &CustomerListScreen::render);
+    connect(m_controller.get(), &CustomerListController::failed, this, [this](const QString &m) {
+        if (auto *text = findChild<QLabel *>(QStringLiteral("customersFailure")))
+            text->setText(m);
+        if (m_controller->allRows().isEmpty())
+            m_stack->setCurrentIndex(3);
+        if (m_live->isLive())
+            SnackBar::show(this, m, SnackBar::Kind::Error);
+    });
+    screen_openers::declare(this, QStringLiteral("first customer"), [this] { detach(openRow(0)); });
+    render();
+}
+
+bool CustomerListScreen::isLoading() const
+{
+    return m_controller->isLoading();
+}
+
+QString CustomerListScreen::chipText(const QString &chip) const
+{
+    for (const QPushButton *b : m_chips)
+        if (b->objectName() == QStringLiteral("kind_") + chip)
+            return b->text();
+    return {};
+}
+
+void CustomerListScreen::render()
+{
+    const QMap<QString, int> counts = m_controller->categoryCounts();
+    for (QPushButton *b : m_chips) {
+        const QString c = b->objectName().mid(5);
+        b->setText(customer_rules::categoryLabel(c) + QStringLiteral(" (%1)").arg(counts.value(c)));
+        b->setChecked(c == m_controller->category());
+    }
+    m_model->setRows(&m_controller->filteredRows());
+    if (m_controller->isLoading() && m_controller->allRows().isEmpty())
+        m_stack->setCurrentIndex(1);
+    else if (m_stack->currentIndex() == 3 && m_controller->allRows().isEmpty())
+        return;
+    else
+        m_stack->setCurrentIndex(m_controller->filteredRows().isEmpty() ? 2 : 0);
+}
+
+QCoro::Task<> CustomerListScreen::openRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    const QVariantMap r = m_model->at(row);
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QPointer<CustomerListScreen> self(this);
+    QCoro::Task<QVariant> pushing = nav->push(approval_queues_routes::customerDetail,
+                                              {{approval_queues_routes::argId, r.value(QStringLiteral("id")).toLongLong()},
+                                               {approval_queues_routes::argType, r.value(QStringLiteral("type")).toString()}});
+    co_await std::move(pushing);
+    if (self)
+        detach(m_controller->fetchCustomers());
+}
+
+// ---- Full record
+
+CustomerFullDetailScreen::CustomerFullDetailScreen(qint64 id, QString type, QWidget *parent)
+    : QWidget(parent), m_id(id), m_type(std::move(type))
+{
+    setObjectName(QStringLiteral("customerDetail"));
+    m_live = new LiveState(this, this);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#customerDetail{background:#F1F5F9;}"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(bar(QStringLiteral("Customer Detail"), this, this));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("customerDetailBody"));
+    m_column = new QVBoxLayout(inner);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(16);
+    scroll->setWidget(inner);
+    col->addWidget(scroll, 1);
+    render();
+    detach(loadData());
+}
+
+QJsonObject CustomerFullDetailScreen::kept(QJsonObject record)
+{
+    QJsonObject fields = record.value(QStringLiteral("model_fields")).toObject();
+    fields.remove(QStringLiteral("login_id"));
+    fields.remove(QStringLiteral("login_password"));
+    if (record.contains(QStringLiteral("model_fields")))
+        record.insert(QStringLiteral("model_fields"), fields);
+    return record;
+}
+
+QCoro::Task<> CustomerFullDetailScreen::loadData()
+{
+    QPointer<CustomerFullDetailScreen> self(this);
+    std::optional<QVariantMap> got;
+    QString failure;
+    if (m_id <= 0 || !customer_rules::isCustomerKind(m_type)) {
+        m_loading = false;
+        SnackBar::show(this, QStringLiteral("This customer cannot be opened: unknown kind or id."), SnackBar::Kind::Error);
+        render();
+        co_return;
+    }
+    try {
+        QCoro::Task<QVariantMap> asking = ClientService::fetchCustomerFullDetail(m_id, m_type);
+        QVariantMap answer = co_await std::move(asking);
+        got = std::move(answer);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (got)
+        m_record = kept(QJsonObject::fromVariantMap(*got));
+    else if (m_live->isLive())
+        SnackBar::show(this, failure_text::readable(failure), SnackBar::Kind::Error);
+    render();
+}
+
+void CustomerFullDetailScreen::render()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QWidget *host = m_column->parentWidget();
+    if (m_loading) {
+        m_column->addWidget(label(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), host), 0, Qt::AlignCenter);
+        return;
+    }
+    const QJsonObject &r = m_record;
+    const QJsonObject basic = r.value(QStringLiteral("basic")).toObject();
+    QString shownType = r.value(QStringLiteral("onboarding_type")).toString();
+    if (shownType.isEmpty())
+        shownType = r.value(QStringLiteral("type")).toString(m_type);
+    const bool associate = r.value(QStringLiteral("type")).toString() == u"ASSOCIATE";
+    auto *header = new QWidget(host);
+    header->setObjectName(QStringLiteral("customerHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#customerHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #004B93,stop:1 #1E3C72);border-radius:14px;}"
+                                         "QLabel{color:white;}"));
+    auto *hl = new QVBoxLayout(header);
+    hl->setContentsMargins(18, 14, 18, 14);
+    auto *top = new QHBoxLayout;
+    top->addWidget(label(basic.value(QStringLiteral("name")).toString(QStringLiteral("-")), QStringLiteral("font-size:20px;font-weight:800;"),
+                         header, QStringLiteral("customerName")),
+                   1);
+    top->addWidget(label(OnboardingTypeOptions::groupLabel(shownType) + QLatin1Char('\n') + OnboardingTypeOptions::label(shownType),
+                         QStringLiteral("background:rgba(255,255,255,40);border-radius:10px;padding:4px 10px;"), header,
+                         QStringLiteral("customerType")));
+    hl->addLayout(top);
+    auto *chips = new QHBoxLayout;
+    const auto chip = [&](const QString &text, const QString &copyLabel) {
+        if (text.isEmpty())
+            return;
+        if (!copyLabel.isEmpty())
+            chips->addWidget(new CopyableCode(text, copyLabel, {}, {}, 14, header));
+        else
+            chips->addWidget(label(text, QStringLiteral("background:rgba(255,255,255,30);border-radius:8px;padding:2px 8px;"), header));
+    };
+    chip(basic.value(QStringLiteral("code")).toString(), QStringLiteral("Code"));
+    if (basic.value(QStringLiteral("is_associate_as_client")) == QJsonValue(true))
+        chip(basic.value(QStringLiteral("client_code")).toString(), QStringLiteral("Client Code"));
+    chip(basic.value(QStringLiteral("phone")).toString(), {});
+    chip(basic.value(QStringLiteral("email")).toString(), {});
+    chips->addStretch(1);
+    hl->addLayout(chips);
+    m_column->addWidget(header);
+    const QJsonObject flag = r.value(QStringLiteral("status_flag")).toObject();
+    if (flag.value(QStringLiteral("is_active")) == QJsonValue(false)) {
+        QStringList lines{QStringLiteral("INACTIVE — on hold"),
+                          QStringLiteral("No new work is allowed — no buy, sale, payment, TDS or stamp settlement, share transfer, meeting, "
+                                         "follow-up or master edit. Nothing has been deleted: every existing record below stays exactly as it is.")};
+        const QString reason = flag.value(QStringLiteral("reason")).toString().trimmed();
+        if (!reason.isEmpty())
+            lines << QStringLiteral("Reason: ") + reason;
+        const QString by = flag.value(QStringLiteral("by")).toString().trimmed();
+        const QString at = flag.value(QStringLiteral("at")).toString().trimmed();
+        if (!by.isEmpty() || !at.isEmpty()) {
+            QStringList parts;
+            if (!by.isEmpty())
+                parts << QStringLiteral("by ") + by;
+            if (!at.isEmpty())
+                parts << QStringLiteral("on ") + at;
+            lines << QStringLiteral("Deactivated ") + parts.join(QLatin1Char(' '));
+        }
+        lines << QStringLiteral("Reactivate from Customer Search to resume work.");
+        m_column->addWidget(label(lines.join(QLatin1Char('\n')),
+                                  QStringLiteral("background:#FEF2F2;color:#991B1B;border:1px solid #FECACA;border-radius:10px;padding:12px;"),
+                                  host, QStringLiteral("onHoldBanner")));
+    }
+    auto *cardsHost = new QWidget(host);
+    auto *flow = new FlowLayout(cardsHost);
+    const int cardWidth = window() && window()->width() >= 900 ? (window()->width() - 2 * 24 - 16) / 2 - 24
+                                                                 : std::max(260, width() - 2 * 14 - 24);
+    const auto addCard = [&](const QString &title, QWidget *content) {
+        QVBoxLayout *body = nullptr;
+        QWidget *c = sectionCard(title, cardsHost, &body);
+        c->setFixedWidth(std::max(280, cardWidth));
+        body->addWidget(content);
+        flow->addWidget(c);
+    };
+    const QJsonArray products = r.value(QStringLiteral("products")).toArray();
+    if (!products.isEmpty()) {
+        auto *w = new QWidget(cardsHost);
+        auto *fl = new FlowLayout(w);
+        for (const QJsonValue &v : products) {
+            const QJsonObject p = v.toObject();
+            const QString status = p.value(QStringLiteral("status")).toString();
+            QStringList parts{ProductOptions::fullLabel(p.value(QStringLiteral("product")).toString())};
+            if (!p.value(QStringLiteral("product_code")).toString().isEmpty())
+                parts << p.value(QStringLiteral("product_code")).toString();
+            parts << status;
+            const QString colour = status == u"APPROVED" ? QStringLiteral("#16A34A")
+                                   : status == u"REJECTED" ? QStringLiteral("#DC2626") : QStringLiteral("#D97706");
+            fl->addWidget(label(parts.join(QStringLiteral(" • ")),
+                                QStringLiteral("color:%1;border:1px solid %1;border-radius:10px;padding:3px 10px;").arg(colour), w,
+                                QStringLiteral("productChip")));
+        }
+        addCard(QStringLiteral("Products"), w);
+    }
+    const QJsonValue assoc = r.value(QStringLiteral("associate"));
+    if (assoc.isObject()) {
+        const QJsonObject a = assoc.toObject();
+        QList<customer_rules::Tile> tiles;
+        for (const auto &[key, lab] : QList<QPair<QString, QString>>{{"name", "Name"}, {"code", "Code"}, {"contact_name", "Contact Name"},
+                                                                     {"contact_email", "Contact Email"}, {"contact_number", "Contact Number"}})
+            tiles.append({lab, customer_rules::displayValue(a.value(key)).value_or(QStringLiteral("-"))});
+        addCard(QStringLiteral("Associate"), tileGrid(tiles, cardsHost, this));
+    }
+    for (const customer_rules::Section &s : customer_rules::modelSections(r.value(QStringLiteral("model_fields")).toObject(), associate))
+        addCard(s.title, tileGrid(s.tiles, cardsHost, this));
+    const QJsonValue ds = r.value(QStringLiteral("document_status"));
+    if (associate && ds.isObject()) {
+        const QJsonObject d = ds.toObject();
+        auto *w = new QWidget(cardsHost);
+        auto *dl = new QVBoxLayout(w);
+        const QString code = d.value(QStringLiteral("document_status")).toString();
+        auto *row = new QHBoxLayout;
+        row->addWidget(label(BaDocumentStatus::label(code),
+                             QStringLiteral("color:%1;font-weight:700;").arg(BaDocumentStatus::color(code).name()), w,
+                             QStringLiteral("documentStatusLabel")));
+        row->addStretch(1);
+        if (d.value(QStringLiteral("can_edit")) == QJsonValue(true)) {
+            auto *update = new QPushButton(QStringLiteral("Update"), w);
+            update->setObjectName(QStringLiteral("documentStatusUpdate"));
+            connect(update, &QPushButton::clicked, this, [this] { detach(editDocumentStatus()); });
+            row->addWidget(update);
+        }
+        dl->addLayout(row);
+        QStringList missing;
+        for (const QJsonValue &m : d.value(QStringLiteral("missing_documents")).toArray())
+            missing << m.toString();
+        if (!missing.isEmpty())
+            dl->addWidget(label(QStringLiteral("Missing documents: ") + missing.join(QStringLiteral(", ")),
+                                QStringLiteral("color:#C2410C;"), w));
+        const QString remarks = d.value(QStringLiteral("document_remarks")).toString().trimmed();
+        if (!remarks.isEmpty())
+            dl->addWidget(label(QStringLiteral("Remarks: ") + remarks, QStringLiteral("color:#334155;"), w));
+        const QString by = d.value(QStringLiteral("updated_by")).toString();
+        const QString at = d.value(QStringLiteral("updated_at")).toString();
+        if (!by.isEmpty() || !at.isEmpty())
+            dl->addWidget(label(QStringLiteral("Updated ") + (by.isEmpty() ? QString() : QStringLiteral("by ") + by + QLatin1Char(' '))
+                                    + (at.isEmpty() ? QString() : QStringLiteral("on ") + at),
+                                QStringLiteral("color:#64748B;font-size:11px;"), w));
+        addCard(QStringLiteral("Document Status"), w);
+    }
+    QList<customer_rules::Tile> docs;
+    for (const QJsonValue &v : r.value(QStringLiteral("documents")).toArray()) {
+        const QJsonObject d = v.toObject();
+        if (!d.value(QStringLiteral("url")).toString().isEmpty())
+            docs.append({customer_rules::humanize(d.value(QStringLiteral("field")).toString()), d.value(QStringLiteral("url")).toString(), true});
+    }
+    if (!docs.isEmpty())
+        addCard(QStringLiteral("Documents"), tileGrid(docs, cardsHost, this));
+    const QJsonObject groups = r.value(QStringLiteral("dynamic_groups")).toObject();
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        const QList<customer_rules::Tile> tiles = customer_rules::dynamicGroupTiles(it.value().toArray());
+        if (!tiles.isEmpty())
+            addCard(it.key(), tileGrid(tiles, cardsHost, this));
+    }
+    m_column->addWidget(cardsHost);
+    m_column->addStretch(1);
+}
+
+QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus()
+{
+    QPointer<CustomerFullDetailScreen> self(this);
+    const QJsonObject current = m_record.value(QStringLiteral("document_status")).toObject();
+    ba_document_status_dialog::Options o;
+    o.initial = current.toVariantMap();
+    for (const QJsonValue &v : current.value(QStringLiteral("options")).toArray())
+        o.options << v.toString();
+    QCoro::Task<std::optional<QVariantMap>> asking = ba_document_status_dialog::showBaDocumentStatusDialog(this, o);
+    const std::optional<QVariantMap> chosen = co_await std::move(asking);
+    if (!self || !chosen)
+        co_return;
+    std::optional<QVariantMap> reply;
+    QString failure;
+    try {
+        QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(m_id, *chosen);
+        QVariantMap answer = co_await std::move(saving);
+        reply = std::move(answer);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    if (!reply) {
+        SnackBar::show(this, QStringLiteral("Update Failed: ") + failure_text::readable(failure), SnackBar::Kind::Error);
+        co_return;
+    }
+    QJsonObject merged = m_record.value(QStringLiteral("document_status")).toObject();
+    const QJsonObject got = QJsonObject::fromVariantMap(*reply);
+    for (auto it = got.begin(); it != got.end(); ++it)
+        merged.insert(it.key(), *it);
+    m_record.insert(QStringLiteral("document_status"), merged);
+    render();
+    SnackBar::show(this, QStringLiteral("Document Status Updated: ")
+                             + BaDocumentStatus::label(got.value(QStringLiteral("document_status")).toString()),
+                   SnackBar::Kind::Success);
+}

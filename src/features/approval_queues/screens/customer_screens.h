@@ -1,0 +1,70 @@
+#pragma once
+
+// The customer directory (every customer once, by kind and text) and one customer's full
+// record with its document status.
+
+#include <QJsonObject>
+#include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class CustomerListController;
+class CustomerRowsModel;
+class LiveState;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+class CustomerListScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CustomerListScreen(QWidget *parent = nullptr);
+
+    CustomerListController *controller() const { return m_controller.get(); }
+    bool isLoading() const;
+    QListView *list() const { return m_list; }
+    QLineEdit *searchField() const { return m_search; }
+    QString chipText(const QString &chip) const;
+    QCoro::Task<> openRow(int row);
+
+private:
+    void render();
+
+    std::shared_ptr<CustomerListController> m_controller;
+    LiveState *m_live = nullptr;
+    CustomerRowsModel *m_model = nullptr;
+    QListView *m_list = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLineEdit *m_search = nullptr;
+    QList<QPushButton *> m_chips;
+};
+
+class CustomerFullDetailScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    CustomerFullDetailScreen(qint64 id, QString type, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    const QJsonObject &record() const { return m_record; }
+    // Shows the document status dialog and saves its answer.
+    QCoro::Task<> editDocumentStatus();
+
+    // The record as kept: the stored login identifier and password dropped.
+    static QJsonObject kept(QJsonObject record);
+
+private:
+    QCoro::Task<> loadData();
+    void render();
+
+    qint64 m_id;
+    QString m_type;
+    LiveState *m_live = nullptr;
+    bool m_loading = true;
+    QJsonObject m_record;
+    QVBoxLayout *m_column = nullptr;
+};

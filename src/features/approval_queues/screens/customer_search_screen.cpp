@@ -1,0 +1,490 @@
+#include "features/approval_queues/screens/customer_search_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/export/bytes_file_saver.h"
+#include "core/navigator.h"
+#include "core/net/net.h"
+#include "core/send/send_guard.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/snack_bar.h"
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/models/customer_rules.h"
+#include "features/approval_queues/models/failure_text.h"
+#include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString kindWord(const QVariantMap &row)
+{
+    return row.value(QStringLiteral("type")).toString().toUpper() == u"ASSOCIATE" ? QStringLiteral("Associate")
+                                                                                    : QStringLiteral("Client");
+}
+
+QString nameOf(const QVariantMap &row)
+{
+    for (const char *k : {"name", "code"}) {
+        const QString t = row.value(QLatin1String(k)).toString();
+        if (!t.isEmpty())
+            return t;
+    }
+    return QStringLiteral("this customer");
+}
+
+bool isActive(const QVariantMap &row)
+{
+    const QVariant v = row.value(QStringLiteral("is_active"));
+    return !(v.typeId() == QMetaType::Bool && !v.toBool());
+}
+
+QLabel *line(const QString &t, const QString &style, QWidget *parent)
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(style);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("customerSearch"));
+    m_live = new LiveState(this, this);
+    m_statusGuard = new send::SendGuard(this, {QStringLiteral("the status change"), QStringLiteral("saved")});
+    m_statusGuard->setShowsErrors(false);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *bar = new QLabel(QStringLiteral("Customer Search"), this);
+    bar->setFixedHeight(48);
+    bar->setContentsMargins(16, 0, 16, 0);
+    bar->setStyleSheet(QStringLiteral("background:#004B93;color:white;font-weight:700;font-size:16px;"));
+    col->addWidget(bar);
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(16, 12, 16, 12);
+    inner->setSpacing(10);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("customerQuery"));
+    m_field->setPlaceholderText(QStringLiteral("Search name, PAN, phone, email..."));
+    m_field->setClearButtonEnabled(true);
+    connect(m_field, &QLineEdit::textChanged, this, [this] { detach(search()); });
+    inner->addWidget(m_field);
+    auto *all = new QPushButton(QStringLiteral("All Customers"), this);
+    all->setObjectName(QStringLiteral("allCustomers"));
+    all->setMinimumHeight(50);
+    connect(all, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            detach(nav->push(approval_queues_routes::customerList));
+    });
+    inner->addWidget(all);
+    m_exportPanel = new QWidget(this);
+    m_exportPanel->setObjectName(QStringLiteral("exportPanel"));
+    m_exportPanel->setAttribute(Qt::WA_StyledBackground);
+    m_exportPanel->setStyleSheet(QStringLiteral("#exportPanel{background:#F1F5F9;border-radius:10px;}"));
+    auto *el = new QVBoxLayout(m_exportPanel);
+    el->addWidget(line(QStringLiteral("Export Data"), QStringLiteral("font-weight:700;"), m_exportPanel));
+    auto *choices = new QHBoxLayout;
+    m_type = new QComboBox(m_exportPanel);
+    m_type->setObjectName(QStringLiteral("exportType"));
+    m_type->setToolTip(QStringLiteral("Type"));
+    m_type->addItem(QStringLiteral("All types"), QString());
+    for (const char *code : {"CLIENT", "ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT"})
+        m_type->addItem(OnboardingTypeOptions::label(QLatin1String(code)), QLatin1String(code));
+    m_product = new QComboBox(m_exportPanel);
+    m_product->setObjectName(QStringLiteral("exportProduct"));
+    m_product->setToolTip(QStringLiteral("Product"));
+    m_product->addItem(QStringLiteral("All products"), QString());
+    m_product->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_product->setMinimumContentsLength(24);
+    choices->addWidget(m_type);
+    choices->addWidget(m_product);
+    choices->addStretch(1);
+    el->addLayout(choices);
+    auto *note = line(QStringLiteral("Clients buttons: their client records. Associates buttons: their associate records."),
+                      QStringLiteral("color:#64748B;font-size:11px;"), m_exportPanel);
+    note->hide();
+    el->addWidget(note);
+    auto *buttons = new QHBoxLayout;
+    const QStringList names{QStringLiteral("Clients Excel"), QStringLiteral("Clients PDF"), QStringLiteral("Associates Excel"),
+                            QStringLiteral("Associates PDF")};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(names.at(i), m_exportPanel);
+        b->setObjectName(QStringLiteral("export%1").arg(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { detach(exportData(static_cast<Export>(i))); });
+        m_exports.append(b);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    el->addLayout(buttons);
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this, note] {
+        note->setVisible(m_type->currentData().toString() == u"ASSOCIATE_AS_CLIENT");
+        updateExportButtons();
+    });
+    m_exportPanel->hide();
+    inner->addWidget(m_exportPanel);
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(line(QStringLiteral("No Results"), QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"), m_stack));
+    m_stack->addWidget(line(QStringLiteral("Searching…"), QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack));
+    auto *scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *cards = new QWidget;
+    m_cards = new QVBoxLayout(cards);
+    m_cards->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(cards);
+    m_stack->addWidget(scroll);
+    inner->addWidget(m_stack, 1);
+    col->addLayout(inner, 1);
+    updateExportButtons();
+    detach(loadPermissions());
+}
+
+QCoro::Task<> CustomerSearchScreen::loadPermissions()
+{
+    QPointer<CustomerSearchScreen> self(this);
+    QCoro::Task<bool> manage = TokenStorage::hasCrmPermission(QStringLiteral("manage_customer_status"));
+    const bool mayManage = co_await std::move(manage);
+    QCoro::Task<bool> superUser = TokenStorage::isSuperUser();
+    const bool isSuper = co_await std::move(superUser);
+    QCoro::Task<bool> exporting = TokenStorage::hasPermission(QStringLiteral("export_customer_data"));
+    const bool mayExport = co_await std::move(exporting);
+    if (!self)
+        co_return;
+    m_mayManage = mayManage;
+    m_exportAllowed = isSuper || mayExport;
+    m_exportPanel->setVisible(m_exportAllowed);
+    renderResults();
+    if (!m_exportAllowed)
+        co_return;
+    QCoro::Task<QList<QVariantMap>> asking = ClientService::fetchExportProducts();
+    const QList<QVariantMap> products = co_await std::move(asking);
+    if (!self)
+        co_return;
+    for (const QVariantMap &p : products) {
+        const QString label = p.value(QStringLiteral("label")).toString();
+        m_product->addItem(QStringLiteral("%1 (%2 clients, %3 associates)")
+                               .arg(label.isEmpty() ? p.value(QStringLiteral("code")).toString() : label)
+                               .arg(qint64(p.value(QStringLiteral("clients")).toDouble()))
+                               .arg(qint64(p.value(QStringLiteral("associates")).toDouble())),
+                           p.value(QStringLiteral("code")).toString());
+    }
+}
+
+void CustomerSearchScreen::updateExportButtons()
+{
+    // A type narrows one side: clients' kinds enable only the Clients buttons, ASSOCIATE only
+    // the Associates ones; all types and associates-as-clients enable both.
+    const QString type = m_type->currentData().toString();
+    const bool clients = type != u"ASSOCIATE";
+    const bool associates = type.isEmpty() || type == u"ASSOCIATE" || type == u"ASSOCIATE_AS_CLIENT";
+    for (int i = 0; i < m_exports.size(); ++i)
+        if (!m_exports.at(i)->property("busy").toBool())
+            m_exports.at(i)->setEnabled(i < 2 ? clients : associates);
+}
+
+QPushButton *CustomerSearchScreen::exportButton(Export which) const
+{
+    return m_exports.value(int(which));
+}
+
+QCoro::Task<> CustomerSearchScreen::search()
+{
+    QPointer<CustomerSearchScreen> self(this);
+    const QString text = m_field->text().trimmed();
+    const quint64 request = ++m_request;
+    if (text.isEmpty()) {
+        m_results.clear();
+        m_loading = false;
+        renderResults();
+        co_return;
+    }
+    m_loading = true;
+    renderResults();
+    std::optional<QList<QVariantMap>> got;
+    QString failure;
+    try {
+        QCoro::Task<QList<QVariantMap>> asking = ClientService::searchCustomers(text);
+        QList<QVariantMap> answer = co_await std::move(asking);
+        got = std::move(answer);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || request != m_request)
+        co_return;
+    m_loading = false;
+    if (got)
+        m_results = std::move(*got);
+    else if (m_live->isLive())
+        SnackBar::show(this, failure_text::readable(failure), SnackBar::Kind::Error);
+    renderResults();
+}
+
+void CustomerSearchScreen::renderResults()
+{
+    while (QLayoutItem *item = m_cards->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (m_loading) {
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    if (m_results.isEmpty()) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    QWidget *host = m_cards->parentWidget();
+    for (int i = 0; i < m_results.size(); ++i) {
+        const QVariantMap &r = m_results.at(i);
+        const bool active = isActive(r);
+        auto *card = new QWidget(host);
+        card->setObjectName(QStringLiteral("customerCard"));
+        card->setAttribute(Qt::WA_StyledBackground);
+        card->setStyleSheet(QStringLiteral("#customerCard{background:%1;border:1px solid #E2E8F0;border-radius:12px;}")
+                                .arg(active ? QStringLiteral("white") : QStringLiteral("#F5F5F5")));
+        auto *cl = new QHBoxLayout(card);
+        auto *text = new QVBoxLayout;
+        auto *title = new QHBoxLayout;
+        title->addWidget(line(r.value(QStringLiteral("name")).toString(),
+                              QStringLiteral("font-weight:700;font-size:14px;color:%1;").arg(active ? "#1E293B" : "#64748B"), card));
+        title->addWidget(line(active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
+                              QStringLiteral("color:%1;font-weight:700;font-size:10px;border:1px solid %1;border-radius:6px;padding:1px 6px;")
+                                  .arg(active ? "#00B853" : "#E53935"),
+                              card));
+        title->addStretch(1);
+        text->addLayout(title);
+        QStringList lines{r.value(QStringLiteral("code")).toString()};
+        if (!r.value(QStringLiteral("pan")).toString().isEmpty())
+            lines << QStringLiteral("PAN: ") + r.value(QStringLiteral("pan")).toString();
+        lines << r.value(QStringLiteral("phone")).toString() << r.value(QStringLiteral("email")).toString();
+        lines.removeAll(QString());
+        text->addWidget(line(lines.join(QLatin1Char('\n')), QStringLiteral("color:#475569;"), card));
+        if (!active) {
+            const QString reason = r.value(QStringLiteral("deactivation_reason")).toString().trimmed();
+            text->addWidget(line(QStringLiteral("On hold — ")
+                                     + (reason.isEmpty() ? QStringLiteral("no new work allowed. Existing records are unchanged.") : reason),
+                                 QStringLiteral("color:#DC2626;font-style:italic;"), card));
+        }
+        cl->addLayout(text, 1);
+        cl->addWidget(line(r.value(QStringLiteral("type")).toString(), QStringLiteral("color:#1D4ED8;font-size:11px;"), card));
+        auto *open = new QPushButton(QStringLiteral("Open"), card);
+        open->setObjectName(QStringLiteral("openCustomer"));
+        const qint64 id = r.value(QStringLiteral("id")).toLongLong();
+        const QString type = r.value(QStringLiteral("type")).toString();
+        connect(open, &QPushButton::clicked, this, [this, id, type] {
+            if (Navigator *nav = Navigator::of(this))
+                detach(nav->push(approval_queues_routes::customerDetail,
+                                 {{approval_queues_routes::argId, id}, {approval_queues_routes::argType, type}}));
+        });
+        cl->addWidget(open);
+        if (m_mayManage) {
+            auto *menu = new QToolButton(card);
+            menu->setObjectName(QStringLiteral("changeStatus"));
+            menu->setToolTip(QStringLiteral("Change status"));
+            menu->setText(QStringLiteral("⋮"));
+            menu->setPopupMode(QToolButton::InstantPopup);
+            auto *m = new QMenu(menu);
+            m->addAction(active ? QStringLiteral("Deactivate — Stop new work (not a delete)")
+                                : QStringLiteral("Activate — Resume work on this customer"),
+                         this, [this, i, active] { detach(changeStatus(i, !active)); });
+            menu->setMenu(m);
+            m_statusGuard->addControl(menu);
+            cl->addWidget(menu);
+        }
+        m_cards->addWidget(card);
+    }
+    m_cards->addStretch(1);
+    m_stack->setCurrentIndex(2);
+}
+
+QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::optional<QString> given)
+{
+    if (row < 0 || row >= m_results.size())
+        co_return;
+    QPointer<CustomerSearchScreen> self(this);
+    const QVariantMap r = m_results.at(row);
+    const QString word = kindWord(r);
+    const QString name = nameOf(r);
+    QString reason;
+    if (given) {
+        reason = given->trimmed();
+    } else {
+        auto *dialog = new QDialog;
+        dialog->setObjectName(QStringLiteral("statusDialog"));
+        dialog->setWindowTitle((activate ? QStringLiteral("Activate ") : QStringLiteral("Deactivate ")) + word);
+        auto *dl = new QVBoxLayout(dialog);
+        dl->addWidget(line(dialog->windowTitle(), QStringLiteral("font-weight:700;font-size:16px;"), dialog));
+        dl->addWidget(line(name, QStringLiteral("font-weight:600;"), dialog));
+        QPlainTextEdit *field = nullptr;
+        if (activate) {
+            dl->addWidget(line(QStringLiteral("Work on this ") + word
+                                   + QStringLiteral(" will resume. Deals, payments, transfers and edits will be allowed again."),
+                               {}, dialog));
+        } else {
+            dl->addWidget(line(QStringLiteral("No new work will be allowed on this ") + word
+                                   + QStringLiteral(" — no buy, sale, payment, TDS or stamp settlement, share transfer, meeting, follow-up or master edit.\n\n"
+                                                    "Nothing is deleted. The record and all existing deals, payments and reports stay exactly as they are, and you can activate again any time."),
+                               {}, dialog));
+            dl->addWidget(line(QStringLiteral("Reason"), QStringLiteral("color:#64748B;"), dialog));
+            field = new QPlainTextEdit(dialog);
+            field->setObjectName(QStringLiteral("statusReason"));
+            field->setPlaceholderText(QStringLiteral("Why is this ") + word + QStringLiteral(" being put on hold?"));
+            field->setFixedHeight(60);
+            dl->addWidget(field);
+        }
+        auto *box = new QDialogButtonBox(dialog);
+        box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("statusCancel"));
+        auto *ok = box->addButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), QDialogButtonBox::AcceptRole);
+        ok->setObjectName(QStringLiteral("statusConfirm"));
+        ok->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:8px;padding:6px 14px;").arg(activate ? "#00B853" : "#E53935"));
+        connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+        connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+        dl->addWidget(box);
+        Navigator *nav = Navigator::of(this);
+        if (!nav) {
+            delete dialog;
+            co_return;
+        }
+        QCoro::Task<int> showing = nav->showDialog(dialog, QStringLiteral("customerStatus"));
+        const int answer = co_await std::move(showing);
+        if (!self || answer != QDialog::Accepted)
+            co_return;
+        reason = field ? field->toPlainText().trimmed() : QString();
+    }
+    if (!activate && reason.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Reason Required: Please give a reason for deactivating."), SnackBar::Kind::Warning);
+        co_return;
+    }
+    bool whole = false;
+    const qint64 id = r.value(QStringLiteral("id")).toString().toLongLong(&whole);
+    const QString type = r.value(QStringLiteral("type")).toString();
+    if (!whole || id <= 0 || !customer_rules::isCustomerKind(type)) {
+        SnackBar::show(this, QStringLiteral("Update Failed: this customer's record cannot be changed from here."), SnackBar::Kind::Error);
+        co_return;
+    }
+    auto replyHolder = std::make_shared<QVariantMap>();
+    send::SendStep step = [id, type, activate, reason, replyHolder](QString) -> QCoro::Task<send::Outcome> {
+        std::exception_ptr error;
+        try {
+            QCoro::Task<QVariantMap> sending = ClientService::setCustomerActive(id, type, activate, reason);
+            QVariantMap reply = co_await std::move(sending);
+            *replyHolder = std::move(reply);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error)
+            co_return send::Outcome::fromError(error);
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> running = m_statusGuard->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("active"), activate}, {QStringLiteral("reason"), reason}}), step);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
+        SnackBar::show(this, QStringLiteral("Update Failed: ") + failure_text::readable(outcome.message), SnackBar::Kind::Error);
+        co_return;
+    }
+    for (QVariantMap &row : m_results)
+        if (row.value(QStringLiteral("id")).toLongLong() == id && row.value(QStringLiteral("type")).toString() == type) {
+            row.insert(QStringLiteral("is_active"), replyHolder->contains(QStringLiteral("is_active"))
+                                                        ? replyHolder->value(QStringLiteral("is_active")).toBool() : activate);
+            row.insert(QStringLiteral("deactivation_reason"), replyHolder->value(QStringLiteral("deactivation_reason")).toString());
+        }
+    renderResults();
+    SnackBar::show(this, activate ? word + QStringLiteral(" Activated: ") + name + QStringLiteral(" can be worked on again.")
+                                  : word + QStringLiteral(" Deactivated: ") + name + QStringLiteral(" is on hold. Existing records are unchanged."),
+                   SnackBar::Kind::Success);
+}
+
+QString CustomerSearchScreen::exportFileName(const QByteArray &contentDisposition, const QString &fallback,
+                                             const QString &extension)
+{
+    QString name;
+    const QRegularExpression re(QStringLiteral("filename\\*?=\\s*(?:UTF-8'')?\"?([^\";]+)\"?"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QString::fromUtf8(contentDisposition));
+    if (m.hasMatch())
+        name = m.captured(1).trimmed();
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")))
+        name.clear();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name = name.left(dot);
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 _()\\-]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    name = name.trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = fallback;
+    return name + QLatin1Char('.') + extension;
+}
+
+QCoro::Task<> CustomerSearchScreen::exportData(Export which)
+{
+    QPointer<CustomerSearchScreen> self(this);
+    QPushButton *button = m_exports.value(int(which));
+    if (!button || button->property("busy").toBool())
+        co_return;
+    const QString type = m_type->currentData().toString();
+    const QString product = m_product->currentData().toString();
+    const bool excel = which == Export::ClientsExcel || which == Export::AssociatesExcel;
+    const bool clients = which == Export::ClientsExcel || which == Export::ClientsPdf;
+    button->setProperty("busy", true);
+    button->setEnabled(false);
+    std::optional<net::Response> got;
+    QString failure;
+    try {
+        QCoro::Task<net::Response> asking = which == Export::ClientsExcel   ? ClientService::exportClientsExcel(product, type)
+                                            : which == Export::ClientsPdf   ? ClientService::exportClientsPdf(product, type)
+                                            : which == Export::AssociatesExcel ? ClientService::exportAssociatesExcel(product, type)
+                                                                               : ClientService::exportAssociatesPdf(product, type);
+        net::Response answer = co_await std::move(asking);
+        got = std::move(answer);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (got) {
+        const QString fileName = exportFileName(got->header("Content-Disposition"),
+                                                clients ? QStringLiteral("clients") : QStringLiteral("associates"),
+                                                excel ? QStringLiteral("xlsx") : QStringLiteral("pdf"));
+        try {
+            auto saver = bytes_file_saver_io::getBytesFileSaver();
+            QCoro::Task<QString> saving = saver->save(this, got->body, fileName);
+            co_await std::move(saving);
+        } catch (const AppError &e) {
+            failure = e.message();
+        }
+    }
+    if (!self)
+        co_return;
+    button->setProperty("busy", false);
+    updateExportButtons();
+    if (!failure.isEmpty() && m_live->isLive())
+        SnackBar::show(this, QStringLiteral("Export failed: ") + failure_text::readable(failure), SnackBar::Kind::Error);
+}

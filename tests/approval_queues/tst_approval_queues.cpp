@@ -1,0 +1,380 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "core/service_locator.h"
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/models/client_queue_controller.h"
+#include "features/approval_queues/models/failure_text.h"
+#include "features/approval_queues/models/queue_rules.h"
+#include "features/approval_queues/screens/client_queue_screen.h"
+#include "features/approval_queues/screens/client_review_screen.h"
+#include "features/clients/models/pending_clients_queue.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+using queue_rules::Queue;
+
+namespace {
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+// Single quotes stand for double quotes.
+QJsonArray arr(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json).replace('\'', '"')).array();
+}
+QStringList names(const QList<QJsonObject> &rows)
+{
+    QStringList out;
+    for (const QJsonObject &r : rows)
+        out << r.value(QStringLiteral("lead_name")).toString();
+    return out;
+}
+// Three rows, one of each type.
+const char *kPending = "["
+    "  {'client_id':7,'lead_name':'Asha Rao','client_code':'CL-7','product':'demat','status':'PENDING','requested_at':'2025-03-10T10:00:00'},"
+    "  {'client_id':8,'lead_name':'Vikram Das','client_code':'CL-8','product':'UL_PRE_IPO','status':'PENDING','requested_at':'2025-03-02 09:00:00','associate_id':3},"
+    "  {'client_id':9,'lead_name':'Nita Bose','client_code':'BA-9','product':'DEMAT','status':'PENDING','is_ba':true}"
+    "]";
+// Awaits a decision and keeps its answer.
+QCoro::Task<> keep(QCoro::Task<bool> task, bool *out, bool *done)
+{
+    const bool answer = co_await std::move(task);
+    *out = answer;
+    *done = true;
+}
+} // namespace
+
+class TstApprovalQueues : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+private slots:
+    void init()
+    {
+        ServiceLocator::remove<AdminPendingClientsController>();
+        ServiceLocator::remove<AdminApprovedClientsController>();
+        ServiceLocator::remove<AdminRejectedClientsController>();
+        m_backend = signedInBackend();
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        ServiceLocator::remove<PendingClientsQueue>();
+        ServiceLocator::remove<AdminPendingClientsController>();
+        ServiceLocator::remove<AdminApprovedClientsController>();
+        ServiceLocator::remove<AdminRejectedClientsController>();
+        m_backend.reset();
+    }
+
+    void rowType_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("associate_id 0, is_ba false") << R"({"associate_id":0,"is_ba":false})" << "associate-client";
+        QTest::newRow("associate_id with is_ba true") << R"({"associate_id":5,"is_ba":true})" << "associate-client";
+        QTest::newRow("is_ba true, associate_id null") << R"({"associate_id":null,"is_ba":true})" << "associate";
+        QTest::newRow("is_ba as text") << R"({"is_ba":"true"})" << "client";
+        QTest::newRow("is_ba as number") << R"({"is_ba":1})" << "client";
+        QTest::newRow("nothing") << R"({})" << "client";
+    }
+    void rowType()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, type);
+        QCOMPARE(queue_rules::resolveType(obj(row.toUtf8().constData())), type);
+    }
+
+    void ordersOfTheQueues()
+    {
+        QList<QJsonObject> pending{obj(R"({"lead_name":"10 Mar","requested_at":"2025-03-10T08:00:00"})"),
+                                   obj(R"({"lead_name":"undated"})"),
+                                   obj(R"({"lead_name":"2 Mar","requested_at":"2025-03-02"})")};
+        queue_rules::sort(Queue::Pending, pending);
+        QCOMPARE(names(pending), (QStringList{"2 Mar", "10 Mar", "undated"}));
+        QList<QJsonObject> approved{obj(R"({"lead_name":"neither"})"),
+                                    obj(R"({"lead_name":"5 May","approved_at":"2025-05-05T10:00:00","requested_at":"2025-05-01"})"),
+                                    obj(R"({"lead_name":"7 May","requested_at":"2025-05-07T10:00:00"})")};
+        queue_rules::sort(Queue::Approved, approved);
+        QCOMPARE(names(approved), (QStringList{"7 May", "5 May", "neither"}));
+    }
+
+    void filtersAndSearch()
+    {
+        ClientQueueController c(Queue::Pending);
+        // Rows the way a load leaves them.
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        await(c.refreshData());
+        QCOMPARE(c.filteredClients().size(), 3);
+        c.setCategoryFilter(QStringLiteral("client"));
+        c.setTypeFilter(QStringLiteral("associate"));
+        QVERIFY(c.filteredClients().isEmpty());
+        c.clearFilters();
+        QCOMPARE(c.filteredClients().size(), 3);
+        // The hint names name, code and product: each finds its row, in any case.
+        c.setSearchQuery(QStringLiteral("ikr"));
+        QCOMPARE(names(c.filteredClients()), QStringList{"Vikram Das"});
+        c.setSearchQuery(QStringLiteral("ba-9"));
+        QCOMPARE(names(c.filteredClients()), QStringList{"Nita Bose"});
+        c.setSearchQuery(QStringLiteral("pre_ipo"));
+        QCOMPARE(names(c.filteredClients()), QStringList{"Vikram Das"});
+        c.setSearchQuery(QStringLiteral(" rao"));
+        QCOMPARE(names(c.filteredClients()), QStringList{"Asha Rao"});
+        // The rejected queue's hint names no product.
+        QVERIFY(!queue_rules::searchMatches(Queue::Rejected, obj(R"({"lead_name":"A","product":"DEMAT"})"), "demat"));
+        QVERIFY(queue_rules::searchMatches(Queue::Rejected, obj(R"({"lead_name":"A","client_code":"CL-1"})"), "cl-1"));
+    }
+
+    void loadAsksTheStatusAndKeepsRowsOnFailure()
+    {
+        ClientQueueController c(Queue::Approved);
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        await(c.refreshData());
+        QCOMPARE(m_backend->requests("GET", "/api/admin-products/").last().query.queryItemValue("status"),
+                 QStringLiteral("APPROVED"));
+        QString failure;
+        connect(&c, &ClientQueueController::failed, this, [&](const QString &m) { failure = m; });
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
+        await(c.refreshData());
+        QCOMPARE(c.clients().size(), 3);
+        QVERIFY(!c.isLoading());
+        QVERIFY2(failure.startsWith(QStringLiteral("Failed to load approved clients: ")), qPrintable(failure));
+        QVERIFY(!failure.contains(QStringLiteral("Exception: ")));
+        QVERIFY(!failure.contains(QStringLiteral("<html")));
+    }
+
+    void loadAskedDuringALoadRunsOnceAfterIt()
+    {
+        ClientQueueController c(Queue::Pending);
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));
+        m_backend->hold("GET", "/api/admin-products/");
+        detach(c.refreshData());
+        QVERIFY(m_backend->waitForHeld("GET", "/api/admin-products/", 1));
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        detach(c.refreshData());
+        detach(c.refreshData());
+        m_backend->releaseAll();
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 2);
+        QTRY_COMPARE(c.clients().size(), 3);
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 2);
+    }
+
+    void masterOnboardingReloadsTheOpenPendingQueue()
+    {
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));
+        PendingClientsQueue::reloadIfOpen(); // no queue yet: nothing is asked
+        QTest::qWait(30);
+        QCOMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 0);
+        auto pending = client_queues::obtain(Queue::Pending);
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 1);
+        QTRY_VERIFY(!pending->isLoading());
+        PendingClientsQueue::reloadIfOpen();
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 2);
+        ServiceLocator::remove<PendingClientsQueue>();
+    }
+
+    void failureTextIsShortAndPlain_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("json error") << R"(Exception: Approve failed (403) {"error":"You cannot approve"})"
+                                    << "Approve failed (403) You cannot approve";
+        QTest::newRow("detail") << R"(Reject failed (400) {"detail":"Already decided"})" << "Reject failed (400) Already decided";
+        QTest::newRow("html") << "Admin products failed: (502) <html>bad</html>" << "Admin products failed: (502)";
+        QTest::newRow("plain") << "Failed to load client detail" << "Failed to load client detail";
+    }
+    void failureTextIsShortAndPlain()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(failure_text::readable(raw), shown);
+    }
+
+    void queueSaysWhenFiltersExcludeEveryRow()
+    {
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
+        click(screen, "category_associate-client");
+        QCOMPARE(screen->countText(), QStringLiteral("Found 1 results"));
+        typeText(screen, "queueSearch", "zzz");
+        QCOMPARE(screen->shownState(), QStringLiteral("excluded"));
+        QVERIFY(showsText(screen, "No request matches these filters"));
+        QVERIFY(child<QPushButton>(screen, "queueClear")->isVisibleTo(screen));
+        click(screen, "queueExcludedClear");
+        QCOMPARE(screen->shownState(), QStringLiteral("rows"));
+        QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
+        QVERIFY(!child<QPushButton>(screen, "queueClear")->isVisibleTo(screen));
+    }
+
+    void emptyQueueShowsItsEmptyState()
+    {
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::rejected);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("empty"));
+        QVERIFY(showsText(screen, "No Rejected Clients"));
+    }
+
+    void approveClosesAndThePendingQueueReloads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("201") << 201;
+    }
+    void approveClosesAndThePendingQueueReloads()
+    {
+        QFETCH(int, status);
+        bool approved = false;
+        m_backend->onHandler("GET", "/api/admin-products/", [&approved](const RecordedRequest &) {
+            QJsonArray rows = arr(kPending);
+            if (approved)
+                rows.removeAt(0);
+            return FakeBackend::json(200, rows);
+        });
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao","mobile":"98450 00007"},"product":{"name":"DEMAT","status":"PENDING"}})")));
+        m_backend->onHandler("POST", "/api/admin/clients/7/approve/", [&approved, status](const RecordedRequest &) {
+            approved = true;
+            return FakeBackend::json(status, QJsonObject{{"ok", true}});
+        });
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *queue = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QTRY_COMPARE(queue->shownState(), QStringLiteral("rows"));
+        QCOMPARE(queue->list()->model()->rowCount(), 3);
+        // Oldest first: 2 Mar (Vikram), 10 Mar (Asha), undated.
+        QCOMPARE(queue->list()->model()->index(1, 0).data().toString(), QStringLiteral("Asha Rao"));
+        detach(queue->openRow(1));
+        auto *review = m_fx.waitForPage<ClientReviewScreen>();
+        QVERIFY(review);
+        QVERIFY(review->hasActionBar());
+        QVERIFY(waitForText(review, "Asha Rao"));
+        bool result = false;
+        bool done = false;
+        detach(keep(review->approve(), &result, &done));
+        QTRY_VERIFY(done);
+        QVERIFY(result);
+        QCOMPARE(m_backend->requests("POST", "/api/admin/clients/7/approve/").first().json(),
+                 QJsonValue(QJsonObject{{"product", "DEMAT"}}));
+        QTRY_COMPARE(m_fx.nav->currentPage(), static_cast<QWidget *>(queue));
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), 2);
+        QTRY_COMPARE(queue->list()->model()->rowCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(queue->list()->model()->index(i, 0).data().toString() != QStringLiteral("Asha Rao"));
+    }
+
+    void refusalKeepsTheReviewOpen()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"}})")));
+        m_backend->on("POST", "/api/admin/clients/7/approve/",
+                      FakeBackend::json(403, obj(R"({"error":"You do not have the approval right"})")));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "demat"}, {"status", "PENDING"}});
+        QVERIFY(review);
+        bool result = true;
+        bool done = false;
+        detach(keep(review->approve(), &result, &done));
+        QTRY_VERIFY(done);
+        QVERIFY(!result);
+        QCOMPARE(m_fx.nav->currentPage(), static_cast<QWidget *>(review));
+        QVERIFY2(review->refusal().contains(QStringLiteral("You do not have the approval right")), qPrintable(review->refusal()));
+        QVERIFY(review->refusal().startsWith(QStringLiteral("Failed to approve: ")));
+        QVERIFY(!review->refusal().contains(QStringLiteral("Exception")));
+        QVERIFY(review->approveButton()->isEnabled());
+        QVERIFY(review->rejectButton()->isEnabled());
+    }
+
+    void rejectAsksFirst()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"}})")));
+        m_backend->on("POST", "/api/admin/clients/7/reject/", FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "SUBMITTED"}});
+        QVERIFY(review && review->hasActionBar());
+        detach(review->reject());
+        QDialog *dialog = waitForDialog("confirmDialog");
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, "Reject Review"));
+        click(dialog, "confirmCancel");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("POST", "/api/admin/clients/7/reject/").size(), 0);
+        detach(review->reject());
+        dialog = waitForDialog("confirmDialog");
+        QVERIFY(dialog);
+        click(dialog, "confirmOk");
+        QTRY_COMPARE(m_backend->requests("POST", "/api/admin/clients/7/reject/").size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/admin/clients/7/reject/").first().json(),
+                 QJsonValue(QJsonObject{{"product", "DEMAT"}}));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+    }
+
+    void decidedOrLowerCaseItemsHaveNoActionBar_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("APPROVED") << "APPROVED";
+        QTest::newRow("REJECTED") << "REJECTED";
+        QTest::newRow("lower-case pending") << "pending";
+    }
+    void decidedOrLowerCaseItemsHaveNoActionBar()
+    {
+        QFETCH(QString, status);
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"APPROVED"}})")));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", status}});
+        QVERIFY(review);
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QVERIFY(!review->hasActionBar());
+        QVERIFY(!child<QWidget>(review, "reviewActionBar")->isVisibleTo(review));
+    }
+
+    void oneReviewControllerPerClientAndProduct()
+    {
+        QCOMPARE(ClientReviewController::tagOf(7, "demat"), ClientReviewController::tagOf(7, "DEMAT"));
+        ClientReviewController a(7, "demat");
+        QCOMPARE(ClientReviewController::find(ClientReviewController::tagOf(7, "Demat")), &a);
+        QCOMPARE(a.product(), QStringLiteral("DEMAT"));
+    }
+
+    void documentsByName()
+    {
+        const QJsonObject d = QJsonDocument::fromJson(QByteArray(
+            "{'documents':[{'field_id':1,'field_name':'pan_card','file_url':'http:/" "/x/a.png'},"
+            "{'field_id':2,'field_name':'cheque','file_url':''}],"
+            "'core_documents':[{'field_name':'pan_card','file_url':'http:/" "/x/X.PDF?x=1'}]}").replace('\'', '"')).object();
+        const auto docs = ClientReviewScreen::docsByName(d);
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(docs.first().second, QStringLiteral("http://x/X.PDF?x=1"));
+        QCOMPARE(ClientReviewScreen::resolveType(obj(R"({"associate_id":0,"is_ba":true})")), QStringLiteral("ASSOCIATE_CLIENT"));
+    }
+};
+
+NORVANE_TEST(TstApprovalQueues)
+#include "tst_approval_queues.moc"

@@ -1,0 +1,92 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/screens/ba_document_status_screen.h"
+#include "features/clients/models/ba_document_status.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace norvane::test;
+
+class TstApprovalQueuesBaStatus : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void statusCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("full") << "FULLY_COMPLETE" << "Fully Complete" << QRgb(0xFF388E3C);
+        QTest::newRow("partial") << "PARTIALLY_COMPLETE" << "Partially Complete" << QRgb(0xFFEF6C00);
+        QTest::newRow("lower case") << "fully_complete" << "Not recorded" << QRgb(0xFF757575);
+        QTest::newRow("empty") << "" << "Not recorded" << QRgb(0xFF757575);
+    }
+    void statusCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, label);
+        QFETCH(QRgb, colour);
+        QCOMPARE(BaDocumentStatus::label(code), label);
+        QCOMPARE(BaDocumentStatus::color(code).rgba(), colour);
+    }
+
+    void updateMovesTheCountsAtOnce()
+    {
+        const QJsonObject list = QJsonDocument::fromJson(QByteArray(
+            "{\"can_edit\":true,\"options\":[\"PAN Card\",\"COI\"],\"rows\":["
+            "{\"id\":7,\"name\":\"Prakash Shah\",\"ba_code\":\"BA007\",\"document_status\":\"\"},"
+            "{\"id\":8,\"name\":\"Leela Pillai\",\"ba_code\":\"BA008\",\"document_status\":\"PARTIALLY_COMPLETE\",\"missing_documents\":[\"COI\"]}]}")).object();
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(200, list));
+        m_backend->on("POST", "/api/crm/ba-document-status/7/",
+                      FakeBackend::json(200, QJsonObject{{"id", 7}, {"document_status", "FULLY_COMPLETE"}, {"missing_documents", QJsonArray{}}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        QCOMPARE(s->count("NOT_RECORDED"), 1);
+        QCOMPARE(s->count("FULLY_COMPLETE"), 0);
+        QVERIFY(showsText(s, "Not Recorded (1)"));
+        await(s->edit(0, QVariantMap{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QStringList{}}, {"document_remarks", ""}}));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").first().json().toObject().value("document_status").toString(),
+                 QStringLiteral("FULLY_COMPLETE"));
+        QCOMPARE(s->count("NOT_RECORDED"), 0);
+        QCOMPARE(s->count("FULLY_COMPLETE"), 1);
+        QVERIFY(waitForText(s, "Fully Complete (1)"));
+        // A missing document's name finds its associates.
+        typeText(s, "baSearch", "coi");
+        QCOMPARE(s->visible().size(), 1);
+        QCOMPARE(s->visible().first().value("name").toString(), QStringLiteral("Leela Pillai"));
+        QCOMPARE(s->count("ALL"), 2); // counts ignore the search
+    }
+
+    void failedLoadShowsTheServersMessage()
+    {
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(403, QJsonObject{{"error", "Not allowed to view BA documents"}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        QVERIFY(waitForText(s, "Not allowed to view BA documents"));
+        QVERIFY(!showsText(s, "Exception"));
+    }
+};
+
+NORVANE_TEST(TstApprovalQueuesBaStatus)
+#include "tst_approval_queues_ba_status.moc"

@@ -1,0 +1,248 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "core/net/net.h"
+#include "core/service_locator.h"
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/models/customer_list_controller.h"
+#include "features/approval_queues/models/customer_rules.h"
+#include "features/approval_queues/screens/customer_screens.h"
+#include "features/crm_client/services/client_service.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+// Single quotes stand for double quotes.
+QJsonValue js(const char *text)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text).replace('\'', '"'));
+    return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
+}
+QStringList titles(const QList<QVariantMap> &rows)
+{
+    QStringList out;
+    for (const QVariantMap &r : rows)
+        out << customer_rules::rowTitle(r);
+    return out;
+}
+} // namespace
+
+class TstApprovalQueuesCustomers : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+    void entityRoutes()
+    {
+        m_backend->on("GET", "/api/crm/clients/", FakeBackend::json(200, js(
+            "[{'id':1,'name':'Meera Iyer','code':'CL-1','products':['UL_PRE_IPO']},"
+            " {'id':2,'name':'Prakash as client','code':'CL-2','source_associate_id':7},"
+            " {'id':3,'code':'CL-3'}]")));
+        m_backend->on("GET", "/api/crm/associate-clients/", FakeBackend::json(200, js(
+            "[{'id':11,'name':'Kabir Shah','code':'AC-11','associate_id':7,'products':['DEMAT']}]")));
+        m_backend->on("GET", "/api/crm/associates/", FakeBackend::json(200, js(
+            "[{'id':7,'name':'Prakash Shah','code':'BA007','is_associate_as_client':true,'client_id':2,'client_code':'CL-2'},"
+            " {'id':8,'name':'Leela Pillai','code':'BA008','is_associate_as_client':'true'}]")));
+    }
+
+private slots:
+    void init()
+    {
+        ServiceLocator::remove<CustomerListController>();
+        m_backend = signedInBackend();
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        ServiceLocator::remove<CustomerListController>();
+        m_backend.reset();
+    }
+
+    void directoryListsEveryCustomerOnce()
+    {
+        entityRoutes();
+        CustomerListController c;
+        await(c.fetchCustomers());
+        // The client with a source associate is the associate-as-client's other side.
+        QCOMPARE(titles(c.filteredRows()), (QStringList{"Meera Iyer", "CL-3", "Kabir Shah", "Prakash Shah", "Leela Pillai"}));
+        const auto counts = c.categoryCounts();
+        QCOMPARE(counts.value("ALL"), 5);
+        QCOMPARE(counts.value("CLIENT"), 2);
+        QCOMPARE(counts.value("ASSOCIATE-CLIENT"), 1);
+        QCOMPARE(counts.value("ASSOCIATE"), 1);
+        QCOMPARE(counts.value("ASSOCIATE-AS-CLIENT"), 1);
+        c.setSearch(QStringLiteral("CL-2")); // the associate carries it as client_code
+        QCOMPARE(titles(c.filteredRows()), QStringList{"Prakash Shah"});
+        c.setSearch(QStringLiteral("pre_ipo"));
+        QCOMPARE(titles(c.filteredRows()), QStringList{"Meera Iyer"});
+        QCOMPARE(c.categoryCounts(), counts); // counts do not follow the search
+        c.setSearch({});
+        c.setCategory(QStringLiteral("ASSOCIATE"));
+        QCOMPARE(c.filteredRows().size(), qsizetype(counts.value("ASSOCIATE")));
+        QCOMPARE(customer_rules::rowSubtitle(c.filteredRows().first()), QStringLiteral("Direct Associate · BA008"));
+    }
+
+    void directoryReloadDuringALoadRunsOnceAfter()
+    {
+        entityRoutes();
+        CustomerListController c;
+        m_backend->hold("GET", "/api/crm/clients/");
+        detach(c.fetchCustomers());
+        QVERIFY(m_backend->waitForHeld("GET", "/api/crm/clients/", 1));
+        detach(c.fetchCustomers()); // an approval's reload
+        m_backend->releaseAll();
+        QTRY_COMPARE(m_backend->requests("GET", "/api/crm/clients/").size(), 2);
+        QTRY_VERIFY(!c.isLoading());
+        QCOMPARE(c.allRows().size(), 5);
+    }
+
+    void directoryRowsBelongToTheSession()
+    {
+        entityRoutes();
+        auto c = CustomerListController::obtain();
+        QTRY_COMPARE(c->allRows().size(), qsizetype(5));
+        c->setSearch(QStringLiteral("meera"));
+        net::sessionEnded();
+        QVERIFY(c->dropOtherSession());
+        QVERIFY(c->allRows().isEmpty());
+        QVERIFY(c->search().isEmpty());
+    }
+
+    void directoryScreenShowsTheNarrowingText()
+    {
+        entityRoutes();
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
+        QCOMPARE(screen->chipText("ASSOCIATE-AS-CLIENT"), QStringLiteral("Associate as a Client (1)"));
+        typeText(screen, "customerSearch", "kab");
+        QCOMPARE(screen->list()->model()->rowCount(), 1);
+        QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
+        // No status tabs: they cannot narrow the list.
+        QVERIFY(!showsText(screen, "APPROVED"));
+        m_fx.nav->pop();
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+        auto *again = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(again);
+        QCOMPARE(again->searchField()->text(), QStringLiteral("kab"));
+        QCOMPARE(again->list()->model()->rowCount(), 1);
+    }
+
+    void directoryFailureOffersRetry()
+    {
+        entityRoutes();
+        m_backend->on("GET", "/api/crm/associates/", FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(screen);
+        auto *failure = child<QLabel>(screen, "customersFailure");
+        QTRY_VERIFY(failure->isVisibleTo(screen));
+        QVERIFY2(failure->text().startsWith(QStringLiteral("Failed to fetch customers: Associates fetch failed (502)")), qPrintable(failure->text()));
+        QVERIFY(!failure->text().contains(QStringLiteral("<html")));
+        entityRoutes();
+        click(screen, "customersRetry");
+        QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
+        QVERIFY(screen->list()->isVisibleTo(screen));
+    }
+
+    void fullRecordHidesWhatItMust()
+    {
+        const QJsonObject record = js(
+            "{'type':'ASSOCIATE','basic':{'name':'Prakash Shah','code':'BA007'},"
+            " 'model_fields':{'individual_name':'Prakash Shah','login_id':'prakash','login_password':'s3cret',"
+            "   'ba_code':'BA007','created_at':'2024-01-01','is_vendor':true,'website':'https:/" "/x.in','favourite_colour':'blue'},"
+            " 'document_status':{'document_status':'','can_edit':true,'options':['PAN Card','COI']}}").toObject();
+        m_backend->on("GET", "/api/crm/customer-full-detail/ASSOCIATE/7/", FakeBackend::json(200, record));
+        m_backend->on("POST", "/api/crm/ba-document-status/7/", FakeBackend::json(200, js(
+            "{'document_status':'FULLY_COMPLETE','missing_documents':[],'document_remarks':''}")));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerFullDetailScreen>(approval_queues_routes::customerDetail, {{"id", 7}, {"type", "associate"}});
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Prakash Shah"));
+        QVERIFY(!screen->record().value("model_fields").toObject().contains("login_password"));
+        QVERIFY(!screen->record().value("model_fields").toObject().contains("login_id"));
+        QVERIFY(!showsText(screen, "s3cret"));
+        QVERIFY(!showsText(screen, "prakash", TextMatch::Exact));
+        QVERIFY(!showsText(screen, "Created At"));
+        QVERIFY(showsText(screen, "Favourite Colour"));
+        QVERIFY(showsText(screen, "Associate Code"));
+        QVERIFY(showsText(screen, "Yes"));
+        QVERIFY(!showsText(screen, "Website"));
+        QVERIFY(showsText(screen, "Not recorded"));
+        detach(screen->editDocumentStatus());
+        QDialog *dialog = waitForDialog();
+        QVERIFY(dialog);
+        dialog->done(QDialog::Rejected);
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 0);
+    }
+
+    void refusedKindsSendNothing()
+    {
+        bool threw = false;
+        try {
+            await(ClientService::fetchCustomerFullDetail(7, QStringLiteral("../admin")));
+        } catch (const std::exception &) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    void dynamicGroupTiles()
+    {
+        const QJsonArray same = js("[{'field_id':1,'field_name':'Risk','value':'Low','product':'UL_PRE_IPO'},"
+                                   " {'field_id':1,'field_name':'Risk','value':'Low','product':'DEMAT'}]").toArray();
+        QCOMPARE(customer_rules::dynamicGroupTiles(same).size(), 1);
+        QCOMPARE(customer_rules::dynamicGroupTiles(same).first().label, QStringLiteral("Risk"));
+        const QJsonArray differ = js("[{'field_id':1,'field_name':'Risk','value':'Low','product':'UL_PRE_IPO'},"
+                                     " {'field_id':1,'field_name':'Risk','value':'High','product':'DEMAT'},"
+                                     " {'field_id':2,'field_name':'Proof','value':'https:/" "/x/p.pdf'}]").toArray();
+        const auto tiles = customer_rules::dynamicGroupTiles(differ);
+        QCOMPARE(tiles.size(), 3);
+        QVERIFY(tiles.at(0).label.startsWith(QStringLiteral("Risk (")));
+        QVERIFY(tiles.at(1).label.startsWith(QStringLiteral("Risk (")));
+        QVERIFY(tiles.at(0).label != tiles.at(1).label);
+        QVERIFY(tiles.at(2).document);
+    }
+
+    void displayValues_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("true") << QJsonValue(true) << "Yes";
+        QTest::newRow("false") << QJsonValue(false) << "No";
+        QTest::newRow("blank") << QJsonValue("  ") << "";
+        QTest::newRow("address") << QJsonValue("https://x/y.png") << "";
+        QTest::newRow("object") << QJsonValue(QJsonObject{{"a", 1}}) << "";
+        QTest::newRow("null") << QJsonValue() << "";
+        QTest::newRow("text") << QJsonValue(" Delhi ") << "Delhi";
+    }
+    void displayValues()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, shown);
+        QCOMPARE(customer_rules::displayValue(value).value_or(QString()), shown);
+    }
+};
+
+NORVANE_TEST(TstApprovalQueuesCustomers)
+#include "tst_approval_queues_customers.moc"

@@ -1,0 +1,174 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/async.h"
+#include "core/session/token_storage.h"
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/screens/customer_search_screen.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+// Single quotes stand for double quotes.
+QJsonArray rowsOf(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).array();
+}
+} // namespace
+
+class TstApprovalQueuesSearch : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+    CustomerSearchScreen *open(bool super)
+    {
+        LoginRecord r;
+        r.accessToken = makeJwt(3600);
+        r.refreshToken = QStringLiteral("refresh");
+        r.username = QStringLiteral("desk");
+        r.displayName = QStringLiteral("Desk");
+        r.crmRole = QStringLiteral("ADMIN");
+        r.isSuperUser = super;
+        await(TokenStorage::saveLogin(r));
+        if (!m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }))
+            return nullptr;
+        return m_fx.push<CustomerSearchScreen>(approval_queues_routes::customerSearch);
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", "/api/customer-products/", FakeBackend::json(200, QJsonObject{{"products", QJsonArray{}}}));
+        m_backend->on("GET", "/api/crm/customer-search/", FakeBackend::json(200, rowsOf(
+            "[{'id':7,'type':'CLIENT','name':'Meera Iyer','code':'CL-7','pan':'ABCDE1234F','is_active':true}]")));
+        fakeFileSaver().saves.clear();
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void clearingTheSearchSendsNothing()
+    {
+        auto *s = open(false);
+        QVERIFY(s);
+        typeText(s, "customerQuery", "mee");
+        QTRY_COMPARE(s->results().size(), 1);
+        QCOMPARE(m_backend->requests("GET", "/api/crm/customer-search/").last().query.queryItemValue("q"), QStringLiteral("mee"));
+        const int sent = m_backend->requests("GET", "/api/crm/customer-search/").size();
+        child<QLineEdit>(s, "customerQuery")->clear();
+        QVERIFY(s->results().isEmpty());
+        QVERIFY(showsText(s, "No Results"));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/crm/customer-search/").size(), sent);
+    }
+
+    void deactivationNeedsAReasonAndChangesTheCardInPlace()
+    {
+        m_backend->on("POST", "/api/crm/customer-status/CLIENT/7/",
+                      FakeBackend::json(200, QJsonObject{{"is_active", false}, {"deactivation_reason", "KYC expired"}}));
+        auto *s = open(false);
+        QVERIFY(s);
+        QTRY_VERIFY(s->mayManageStatus());
+        typeText(s, "customerQuery", "mee");
+        QTRY_COMPARE(s->results().size(), 1);
+        await(s->changeStatus(0, false, QStringLiteral("   ")));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Reason Required")));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/customer-status/CLIENT/7/").size(), 0);
+        const int searches = m_backend->requests("GET", "/api/crm/customer-search/").size();
+        await(s->changeStatus(0, false, QStringLiteral(" KYC expired ")));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/customer-status/CLIENT/7/").size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/crm/customer-status/CLIENT/7/").first().json(),
+                 QJsonValue(QJsonObject{{"is_active", false}, {"reason", "KYC expired"}}));
+        QCOMPARE(s->results().first().value("is_active").toBool(), false);
+        QVERIFY(waitForText(s, "On hold — KYC expired"));
+        QVERIFY(showsText(s, "INACTIVE"));
+        QCOMPARE(m_backend->requests("GET", "/api/crm/customer-search/").size(), searches); // nothing reloaded
+    }
+
+    void unknownKindIsRefusedBeforeSending()
+    {
+        m_backend->on("GET", "/api/crm/customer-search/", FakeBackend::json(200, rowsOf(
+            "[{'id':7,'type':'../admin','name':'X'},{'id':7.5,'type':'CLIENT','name':'Y'}]")));
+        auto *s = open(false);
+        typeText(s, "customerQuery", "x");
+        QTRY_COMPARE(s->results().size(), 2);
+        await(s->changeStatus(0, true, QString()));
+        await(s->changeStatus(1, true, QString()));
+        QTest::qWait(30);
+        for (const RecordedRequest &r : m_backend->requests())
+            QVERIFY2(r.method != "POST", qPrintable(r.path));
+    }
+
+    void exportNames_data()
+    {
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("server name") << QByteArray("attachment; filename=\"clients_2024.xlsx\"") << "xlsx" << "clients_2024.xlsx";
+        QTest::newRow("path and other extension") << QByteArray("attachment; filename=\"../../x.exe\"") << "xlsx" << "clients.xlsx";
+        QTest::newRow("other extension") << QByteArray("attachment; filename=report.exe") << "pdf" << "report.pdf";
+        QTest::newRow("none") << QByteArray() << "pdf" << "clients.pdf";
+        QTest::newRow("backslash") << QByteArray("attachment; filename=\"..\\\\evil.xlsx\"") << "xlsx" << "clients.xlsx";
+    }
+    void exportNames()
+    {
+        QFETCH(QByteArray, disposition);
+        QFETCH(QString, ext);
+        QFETCH(QString, saved);
+        QCOMPARE(CustomerSearchScreen::exportFileName(disposition, QStringLiteral("clients"), ext), saved);
+    }
+
+    void exportSavesUnderThePlainName()
+    {
+        FakeBackend::Response file = FakeBackend::bytes(200, "PK-bytes", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        file.headers.append(std::make_pair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"../../x.exe\"")));
+        m_backend->on("GET", "/api/export/clients/excel/", file);
+        auto *s = open(true);
+        QVERIFY(s);
+        QTRY_VERIFY(s->exportAllowed());
+        s->typeBox()->setCurrentIndex(s->typeBox()->findData(QStringLiteral("CLIENT")));
+        await(s->exportData(CustomerSearchScreen::Export::ClientsExcel));
+        QCOMPARE(m_backend->requests("GET", "/api/export/clients/excel/").first().query.toString(), QStringLiteral("category=CLIENT"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        QCOMPARE(fakeFileSaver().saves.first().fileName, QStringLiteral("clients.xlsx"));
+        QCOMPARE(fakeFileSaver().saves.first().bytes, QByteArray("PK-bytes"));
+    }
+
+    void associateTypeEnablesOnlyTheAssociatesButtons()
+    {
+        auto *s = open(true);
+        QVERIFY(s);
+        QTRY_VERIFY(s->exportAllowed());
+        using E = CustomerSearchScreen::Export;
+        s->typeBox()->setCurrentIndex(s->typeBox()->findData(QStringLiteral("ASSOCIATE")));
+        QVERIFY(!s->exportButton(E::ClientsExcel)->isEnabled());
+        QVERIFY(!s->exportButton(E::ClientsPdf)->isEnabled());
+        QVERIFY(s->exportButton(E::AssociatesExcel)->isEnabled());
+        QVERIFY(s->exportButton(E::AssociatesPdf)->isEnabled());
+        s->typeBox()->setCurrentIndex(s->typeBox()->findData(QStringLiteral("CLIENT")));
+        QVERIFY(s->exportButton(E::ClientsExcel)->isEnabled());
+        QVERIFY(!s->exportButton(E::AssociatesPdf)->isEnabled());
+    }
+};
+
+NORVANE_TEST(TstApprovalQueuesSearch)
+#include "tst_approval_queues_search.moc"

@@ -1,0 +1,104 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "features/approval_queues/approval_queues_routes.h"
+#include "features/approval_queues/screens/tl_associates_screens.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace norvane::test;
+
+namespace {
+QJsonArray teamRows(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).array();
+}
+} // namespace
+
+class TstApprovalQueuesTeam : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) {
+            registerTeamLeaderAssociateRoutes(n, QStringLiteral("/tl/search"), QStringLiteral("/tl/onboarded"));
+        }));
+    }
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void threeQuickKeysSendOneSearch()
+    {
+        m_backend->on("GET", "/api/lms/tl/ba-search/", FakeBackend::json(200, teamRows(
+            "[{'id':1,'ba_code':'BA007','name':'Prakash Shah','sales_manager':'Asha'},{'id':2,'name':'No Code'}]")));
+        auto *s = m_fx.push<TlAssociatesScreen>("/tl/search");
+        QVERIFY(s);
+        QTRY_COMPARE(m_backend->requests("GET", "/api/lms/tl/ba-search/").size(), 1);
+        QCOMPARE(m_backend->requests("GET", "/api/lms/tl/ba-search/").first().query.toString(), QStringLiteral("q="));
+        QTRY_VERIFY(!s->isLoading());
+        QCOMPARE(s->debounce()->interval(), 350);
+        QTest::keyClicks(child<QLineEdit>(s, "tlField"), "pra");
+        QVERIFY(s->debounce()->isActive());
+        QCOMPARE(m_backend->pendingReplies("GET", "/api/lms/tl/ba-search/"), 0); // nothing sent while typing
+        QTRY_COMPARE(m_backend->requests("GET", "/api/lms/tl/ba-search/").size(), 2);
+        QCOMPARE(m_backend->requests("GET", "/api/lms/tl/ba-search/").last().query.queryItemValue("q"), QStringLiteral("pra"));
+        QTRY_VERIFY(!s->isLoading());
+        QTest::qWait(400);
+        QCOMPARE(m_backend->requests("GET", "/api/lms/tl/ba-search/").size(), 2);
+        // A code is copied; an associate without one copies nothing.
+        QApplication::clipboard()->clear();
+        QVERIFY(s->copyCode(0));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("BA007"));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QVERIFY(!s->copyCode(1));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    void onboardedFilterAndCount()
+    {
+        m_backend->on("GET", "/api/lms/onboarded-bas/", FakeBackend::json(200, teamRows(
+            "[{'id':1,'ba_code':'BA007','name':'Prakash Shah','onboarded_by':'Asha Rao','onboarded_at':'2026-12-01T10:00:00Z'},"
+            " {'id':2,'lead_name':'Lead Only'}]")));
+        auto *s = m_fx.push<TlAssociatesScreen>("/tl/onboarded");
+        QVERIFY(s);
+        QTRY_COMPARE(s->visible().size(), 2);
+        QCOMPARE(s->countText(), QStringLiteral("2 Associates master-onboarded from your team's leads."));
+        QVERIFY(waitForText(s, "Lead Only"));
+        QVERIFY(showsText(s, "Onboarded"));
+        typeText(s, "tlField", "ASHA");
+        QCOMPARE(s->visible().size(), 1);
+        QCOMPARE(s->countText(), QStringLiteral("1 Associate master-onboarded from your team's leads."));
+        QCOMPARE(m_backend->requests("GET", "/api/lms/onboarded-bas/").size(), 1);
+    }
+
+    void refusedAnswerShowsItsStatus()
+    {
+        m_backend->on("GET", "/api/lms/onboarded-bas/", FakeBackend::json(200, teamRows("[{'id':'x'}]")));
+        auto *s = m_fx.push<TlAssociatesScreen>("/tl/onboarded");
+        QVERIFY(waitForText(s, "Unexpected response from the server."));
+        m_backend->on("GET", "/api/lms/onboarded-bas/", FakeBackend::json(403, QJsonObject{}));
+        await(s->load());
+        QVERIFY(waitForText(s, "Failed to load onboarded BAs (403)"));
+    }
+};
+
+NORVANE_TEST(TstApprovalQueuesTeam)
+#include "tst_approval_queues_team.moc"

@@ -1,0 +1,134 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+const QString kAqFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+} // namespace
+
+// The client-product queues of the development backend: each status lists its requests, every
+// row opens in its review, and an approval moves a request from the pending queue to the
+// approved one.
+class TstDevServerApprovalQueues : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer ask(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return QCoro::waitFor(send(m_nam, request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
+    }
+    QJsonArray queue(const char *status)
+    {
+        return QJsonDocument::fromJson(ask("GET", QStringLiteral("/api/admin-products/?status=") + status).body).array();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kAqFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void everyRowOpensInItsReview()
+    {
+        for (const char *status : {"PENDING", "APPROVED", "REJECTED"}) {
+            const QJsonArray rows = queue(status);
+            QVERIFY2(!rows.isEmpty(), status);
+            for (const QJsonValue &v : rows) {
+                const QJsonObject row = v.toObject();
+                QCOMPARE(row.value("status").toString(), QString::fromLatin1(status));
+                const QString path = QStringLiteral("/api/admin/clients/%1/product/%2/")
+                                         .arg(row.value("client_id").toInteger())
+                                         .arg(row.value("product").toString());
+                const Answer detail = ask("GET", path);
+                QVERIFY2(detail.status == 200, qPrintable(path + " " + QString::number(detail.status) + " " + detail.body));
+                const QJsonObject d = QJsonDocument::fromJson(detail.body).object();
+                QCOMPARE(d.value("lead").toObject().value("name"), row.value("lead_name"));
+                QCOMPARE(d.value("product").toObject().value("status").toString(), QString::fromLatin1(status));
+            }
+        }
+    }
+
+    void approvalMovesTheRequest()
+    {
+        const QJsonArray before = queue("PENDING");
+        const QJsonObject first = before.first().toObject();
+        const qint64 id = first.value("client_id").toInteger();
+        const int approvedBefore = int(queue("APPROVED").size());
+        const Answer a = ask("POST", QStringLiteral("/api/admin/clients/%1/approve/").arg(id),
+                             QJsonObject{{"product", first.value("product")}});
+        QVERIFY(a.status >= 200 && a.status < 300);
+        QCOMPARE(queue("PENDING").size(), before.size() - 1);
+        QCOMPARE(queue("APPROVED").size(), approvedBefore + 1);
+        // A second decision on it is refused.
+        QVERIFY(ask("POST", QStringLiteral("/api/admin/clients/%1/reject/").arg(id), QJsonObject{{"product", "X"}}).status >= 400);
+    }
+
+    void customersOpenInFullWithoutLogins()
+    {
+        const QJsonArray clients = QJsonDocument::fromJson(ask("GET", "/api/crm/clients/").body).array();
+        QVERIFY(!clients.isEmpty());
+        // The CRM home's count agrees with the list.
+        QCOMPARE(QJsonDocument::fromJson(ask("GET", "/api/crm/clients/?count=1").body).object().value("count").toInt(),
+                 int(clients.size()));
+        const QJsonArray refs = QJsonDocument::fromJson(ask("GET", "/api/crm/associate-clients/").body).array();
+        QVERIFY(!refs.isEmpty());
+        bool onHold = false;
+        for (const QJsonValue &v : clients) {
+            const Answer a = ask("GET", QStringLiteral("/api/crm/customer-full-detail/CLIENT/%1/").arg(v.toObject().value("id").toInteger()));
+            QCOMPARE(a.status, 200);
+            QVERIFY(!a.body.contains("login_password"));
+            QVERIFY(!a.body.contains("login_id"));
+            onHold = onHold || QJsonDocument::fromJson(a.body).object().value("status_flag").toObject().value("is_active") == QJsonValue(false);
+        }
+        QVERIFY(onHold);
+        QCOMPARE(ask("GET", QStringLiteral("/api/crm/customer-full-detail/ASSOCIATE_CLIENT/%1/").arg(refs.first().toObject().value("id").toInteger())).status, 200);
+    }
+
+    void documentStatusUpdateIsKept()
+    {
+        const Answer a = ask("POST", "/api/crm/ba-document-status/32/",
+                             QJsonObject{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QJsonArray{}}, {"document_remarks", ""}});
+        QCOMPARE(a.status, 200);
+        const QJsonObject d = QJsonDocument::fromJson(ask("GET", "/api/crm/customer-full-detail/ASSOCIATE/32/").body).object();
+        QCOMPARE(d.value("document_status").toObject().value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+        // The list shows the same record.
+        const QJsonObject list = QJsonDocument::fromJson(ask("GET", "/api/crm/ba-document-status/").body).object();
+        bool found = false;
+        for (const QJsonValue &v : list.value("rows").toArray())
+            if (v.toObject().value("id").toInteger() == 32) {
+                found = true;
+                QCOMPARE(v.toObject().value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+            }
+        QVERIFY(found);
+        QCOMPARE(ask("POST", "/api/crm/ba-document-status/32/", QJsonObject{{"document_status", "DONE"}}).status, 400);
+    }
+
+    void teamAssociatesFollowTheEntityLists()
+    {
+        const QJsonArray all = QJsonDocument::fromJson(ask("GET", "/api/lms/tl/ba-search/?q=").body).array();
+        QVERIFY(all.size() >= 2);
+        const QJsonArray some = QJsonDocument::fromJson(ask("GET", "/api/lms/tl/ba-search/?q=ba007").body).array();
+        QCOMPARE(some.size(), 1);
+        const QJsonArray onboarded = QJsonDocument::fromJson(ask("GET", "/api/lms/onboarded-bas/").body).array();
+        QVERIFY(!onboarded.isEmpty());
+        for (const QJsonValue &v : onboarded)
+            QVERIFY(v.toObject().value("id").isDouble());
+    }
+};
+
+NORVANE_TEST(TstDevServerApprovalQueues)
+#include "tst_devserver_approval_queues.moc"
