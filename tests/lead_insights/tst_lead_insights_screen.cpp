@@ -160,6 +160,12 @@ private slots:
         norvane::test::click(m_screen.get(), "insightsNoticeRetry");
         SETTLE();
         QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsFailedNotice"));
+        // The veil fades off the new figures instead of going at once.
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));
+        auto *leaving = norvane::test::findChildWidget(m_screen.get(), "insightsLeavingVeil");
+        QVERIFY(leaving && leaving->isVisible());
+        QPointer<QWidget> gone(leaving);
+        QTRY_VERIFY(!gone);
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW"));
     }
 
@@ -498,6 +504,52 @@ private slots:
         m_screen->toggleSource("WEBSITE");
         SETTLE();
         QVERIFY(norvane::test::showsText(m_screen.get(), "No leads created in this window."));
+    }
+
+    // A new answer moves the donut's shares and the trend's values from the previous ones
+    // over 150 ms instead of jumping to them.
+    void chartsMoveFromThePreviousAnswer()
+    {
+        const auto withTrend = [](qint64 middle, qint64 newCount, qint64 lostCount) {
+            QJsonObject a = answer(leads(1));
+            QJsonArray points;
+            for (int i = 0; i < 3; ++i)
+                points.append(QJsonObject{{"bucket", QStringLiteral("2024-0%1-01").arg(i + 1)},
+                                          {"count", i == 1 ? middle : 1}, {"converted", 0}});
+            a.insert("trend", QJsonObject{{"grain", "month"}, {"points", points}});
+            a.insert("by_status",
+                     QJsonArray{QJsonObject{{"value", "NEW"}, {"label", "New"}, {"count", newCount}},
+                                QJsonObject{{"value", "LOST"}, {"label", "Lost"}, {"count", lostCount}}});
+            return FakeBackend::json(200, a);
+        };
+        const auto newShare = [this] {
+            auto *donut = norvane::test::child<StatusDonut>(m_screen.get(), "insightsStatusDonut");
+            for (const StatusDonut::Shown &s : donut->shown())
+                if (s.key == QLatin1String("NEW"))
+                    return s.share;
+            return -1.0;
+        };
+        const auto middle = [this] {
+            return norvane::test::child<TrendChart>(m_screen.get(), "insightsTrendChart")
+                ->shownValues(1)
+                .x();
+        };
+        m_backend->on("GET", kInsightsApi, withTrend(10, 1, 7));
+        open();
+        SETTLE();
+        QTRY_COMPARE(newShare(), 0.125);
+        QCOMPARE(middle(), 10.0);
+        m_backend->on("GET", kInsightsApi, withTrend(2, 4, 4));
+        m_screen->toggleSource("WEBSITE");
+        QTRY_VERIFY(!m_screen->isLoading());
+        QVERIFY(newShare() >= 0.125 && newShare() < 0.5);
+        QVERIFY(middle() <= 10.0 && middle() > 2.0);
+        QTRY_COMPARE(newShare(), 0.5);
+        QTRY_COMPARE(middle(), 2.0);
+        // A redraw with the same figures (a chosen status) moves only the ring.
+        m_screen->toggleStatus("NEW");
+        QTRY_VERIFY(!m_screen->isLoading());
+        QCOMPARE(newShare(), 0.5);
     }
 
     void attentionStripAndTiles()

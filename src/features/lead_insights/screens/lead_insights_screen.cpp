@@ -114,26 +114,33 @@ QStringList distinct(const QStringList &values)
 }
 
 // Drawn over a dashboard whose figures are not those of the current filters: it lets clicks
-// through and lightens what lies below to 45 %.
+// through and lightens what lies below to 45 %. It comes over 150 ms; a leaving veil (over the
+// dashboard of a new answer) goes over 150 ms and then deletes itself.
 class StaleVeil : public QWidget
 {
 public:
-    explicit StaleVeil(QWidget *over) : QWidget(over)
+    enum class Way { Coming, Leaving };
+    explicit StaleVeil(QWidget *over, Way way = Way::Coming) : QWidget(over)
     {
-        setObjectName(QStringLiteral("insightsStaleVeil"));
+        const bool leaving = way == Way::Leaving;
+        setObjectName(leaving ? QStringLiteral("insightsLeavingVeil")
+                              : QStringLiteral("insightsStaleVeil"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         over->installEventFilter(this);
         setGeometry(over->rect());
         raise();
-        // It comes over 150 ms, as the dashboard fades to 45 %.
+        m_level = leaving ? 1.0 : 0.0;
         auto *fade = new QVariantAnimation(this);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
+        fade->setStartValue(m_level);
+        fade->setEndValue(leaving ? 0.0 : 1.0);
         fade->setDuration(150);
         connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_level = v.toDouble();
+            setProperty("level", m_level);
             update();
         });
+        if (leaving)
+            connect(fade, &QAbstractAnimation::finished, this, &QObject::deleteLater);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     qreal level() const { return m_level; }
@@ -1073,6 +1080,7 @@ QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
     QWidget *content = nullptr;
     if (rows.isEmpty()) {
         content = emptyPanel(QStringLiteral("Nothing to break down yet."));
+        m_donutShown.clear();
     } else {
         content = new QWidget;
         auto *col = new QVBoxLayout(content);
@@ -1080,8 +1088,11 @@ QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
         col->setSpacing(2);
         QList<DonutSector> sectors;
         for (const StatusBreakdown &s : rows)
-            sectors.append({statusColor(s.value), s.count, m_statuses.contains(s.value)});
-        col->addWidget(new StatusDonut(sectors));
+            sectors.append({statusColor(s.value), s.count, m_statuses.contains(s.value), s.value});
+        auto *donut = new StatusDonut(sectors);
+        donut->animateFrom(m_donutShown);
+        m_donutShown = sectors;
+        col->addWidget(donut);
         col->addSpacing(14);
         for (const StatusBreakdown &s : rows) {
             auto *row = new LegendRow(statusColor(s.value), s.label, s.count,
@@ -1431,6 +1442,7 @@ QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
     QWidget *content = nullptr;
     if (li.trend.points.isEmpty()) {
         content = emptyPanel(QStringLiteral("No leads created in this window."));
+        m_trendShown.reset();
     } else {
         content = new QWidget;
         auto *col = new QVBoxLayout(content);
@@ -1470,7 +1482,11 @@ QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
         grain->setObjectName(QStringLiteral("insightsTrendGrain"));
         flow->addWidget(grain);
         col->addWidget(keys);
-        col->addWidget(new TrendChart(li.trend));
+        auto *chart = new TrendChart(li.trend);
+        if (m_trendShown)
+            chart->animateFrom(*m_trendShown);
+        m_trendShown = li.trend;
+        col->addWidget(chart);
     }
     auto *card = new LmsSectionCard(QStringLiteral("Leads Over Time"), QStringLiteral("show_chart"), content);
     card->setObjectName(QStringLiteral("insightsTrendCard"));
@@ -1515,5 +1531,8 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     // While a load runs, and after a failed one, the figures are not those of the filters.
     if (m_loading || stale)
         (new StaleVeil(cards))->show();
+    else if (m_veiled) // the new answer's figures come out from under the veil
+        (new StaleVeil(cards, StaleVeil::Way::Leaving))->show();
+    m_veiled = m_loading || stale;
     return dash;
 }
