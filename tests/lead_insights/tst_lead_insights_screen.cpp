@@ -3,7 +3,10 @@
 #include "support/widget_helpers.h"
 #include "core/async.h"
 
+#include "core/widgets/date_range_pick_dialog.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/lms_section_card.h"
+#include <QCalendarWidget>
 #include "features/lead_insights/models/insights_leads_model.h"
 #include "features/lead_insights/screens/lead_insights_screen.h"
 #include "core/widgets/pill.h"
@@ -233,6 +236,28 @@ private slots:
         SETTLE();
         QCOMPARE(lastQuery(), QStringLiteral("range=TODAY")); // the custom dates stay unsent
         QCOMPARE(m_screen->from(), QDate(2024, 3, 7));
+    }
+
+    // "Custom Range" opens the one range dialog on the last 29 days, from 1 January 2018 to the
+    // end of next year; its two days are sent.
+    void customRangeOpensTheRangeDialog()
+    {
+        open();
+        SETTLE();
+        norvane::test::click(m_screen.get(), "rangeChip_CUSTOM");
+        auto *dialog = qobject_cast<DateRangePickDialog *>(
+            norvane::test::waitForDialog("dateRangePickDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!norvane::test::openDialog("datePickDialog"));
+        QCOMPARE(dialog->end(), date_utils::todayIst());
+        QCOMPARE(dialog->start(), date_utils::istDate(date_utils::nowUtc().addSecs(-2505600)));
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2018, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(date_utils::todayIst().year() + 1, 12, 31));
+        dialog->choose(QDate(2024, 3, 7));
+        dialog->choose(QDate(2024, 3, 9));
+        norvane::test::click(dialog, "dateRangeSave");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=CUSTOM&from=2024-03-07&to=2024-03-09"));
     }
 
     void leadsCardColumnsAndOwner()

@@ -7,7 +7,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
-#include "core/widgets/date_pick_dialog.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
@@ -54,21 +55,13 @@ LeadInsightsScreen::RangePicker &rangePicker()
     return picker;
 }
 
-// The default range picker: the first day, then the last (not before the first).
+// The default range picker: the one range dialog, in the brand blue.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRangeWithDialogs(QWidget *context, QDate first, QDate last, QDate from, QDate to)
+pickRangeWithDialog(QWidget *context, QDate first, QDate last, QDate from, QDate to)
 {
-    QPointer<QWidget> guard(context);
-    auto startTask = date_pick::pickDate(context, from, first, last);
-    const std::optional<QDate> start = co_await std::move(startTask);
-    if (!start || !guard)
-        co_return std::nullopt;
-    auto endTask = date_pick::pickDate(context, to.isValid() && to >= *start ? to : *start, *start,
-                                       last);
-    const std::optional<QDate> end = co_await std::move(endTask);
-    if (!end)
-        co_return std::nullopt;
-    co_return std::make_pair(*start, *end);
+    auto picking = date_pick::pickRange(context, from, to, first, last, QColor(palette::brandBlue));
+    const std::optional<std::pair<QDate, QDate>> picked = co_await std::move(picking);
+    co_return picked;
 }
 
 QString dayMonth(const QDate &d, const QString &pattern)
@@ -332,7 +325,7 @@ QCoro::Task<> LeadInsightsScreen::pickCustomRange()
         from = date_utils::istDate(now.addSecs(-2505600));
         to = date_utils::istDate(now);
     }
-    const RangePicker picker = rangePicker() ? rangePicker() : RangePicker(pickRangeWithDialogs);
+    const RangePicker picker = rangePicker() ? rangePicker() : RangePicker(pickRangeWithDialog);
     auto task = picker(this, first, last, from, to);
     const std::optional<std::pair<QDate, QDate>> picked = co_await std::move(task);
     if (!self || !picked)
