@@ -87,7 +87,20 @@ void ErrorRetryBlock::setTitle(const QString &title)
         return;
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
-    m_titleIcon->setVisible(!title.isEmpty());
+    m_titleIcon->setVisible(!title.isEmpty() || !m_iconName.isEmpty());
+}
+
+void ErrorRetryBlock::setIcon(const QString &iconName)
+{
+    if (!m_titleIcon)
+        return;
+    m_iconName = iconName;
+    m_titleIcon->setPixmap(
+        icons::icon(iconName.isEmpty() ? QStringLiteral("error_outline_rounded") : iconName,
+                    tokens::color(iconName.isEmpty() ? tokens::danger : tokens::textMuted),
+                    kPageIconSize)
+            .pixmap(kPageIconSize, kPageIconSize));
+    m_titleIcon->setVisible(!title().isEmpty() || !iconName.isEmpty());
 }
 
 QString ErrorRetryBlock::title() const

@@ -34,6 +34,9 @@ public:
     // an empty title shows neither.
     void setTitle(const QString &title);
     QString title() const;
+    // Page: this icon (grey) in place of the red error icon, shown also without a title.
+    void setIcon(const QString &iconName);
+    QString iconName() const { return m_iconName; }
 
 signals:
     void retryRequested();
@@ -44,6 +47,7 @@ private:
 
     Style m_style = Style::Page;
     QString m_text;
+    QString m_iconName;
     QLabel *m_message = nullptr;
     QLabel *m_titleIcon = nullptr;
     QLabel *m_title = nullptr;

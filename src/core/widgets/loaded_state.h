@@ -49,6 +49,9 @@ public:
     // A heading over the failure's message ("Couldn't load report"); none by default.
     void setFailureTitle(const QString &title);
     QString failureTitle() const;
+    // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
+    void setFailureIcon(const QString &iconName);
+    void setRetryText(const QString &text);
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();
