@@ -379,6 +379,20 @@ private slots:
                  QStringLiteral("RECEIPT,SALES"));
         QVERIFY(child<QPushButton>(screen, "dayBookKindSALES")->property("selected").toBool());
         QVERIFY(!child<QPushButton>(screen, "dayBookKindPAYMENT")->property("selected").toBool());
+        // A chosen chip stands on a coloured shadow, the others on none; the cards on a faint one.
+        QTRY_VERIFY(child<QPushButton>(screen, "dayBookKindSALES")->property("shadowAlpha").toReal() >
+                    0.4);
+        QCOMPARE(child<QPushButton>(screen, "dayBookKindPAYMENT")->property("shadowAlpha").toReal(),
+                 0.0);
+        const auto cards = screen->findChildren<QFrame *>("dayBookCard");
+        QVERIFY(!cards.isEmpty());
+        for (QFrame *card : cards) {
+            bool shaded = false;
+            for (QWidget *s : card->parentWidget()->findChildren<QWidget *>(
+                     "effectsShadow", Qt::FindDirectChildrenOnly))
+                shaded = shaded || s->geometry().contains(card->geometry().center());
+            QVERIFY(shaded);
+        }
         // The chips read the answer's by_type figures.
         QCOMPARE(child<QPushButton>(screen, "dayBookKindSALES")
                      ->findChild<QLabel *>("dayBookKindFigure")

@@ -6,6 +6,7 @@
 #include "features/accounting/journal/journal_entry_form.h"
 #include "features/crm_client/services/crm_service.h"
 
+#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -173,7 +174,17 @@ private slots:
         QCOMPARE(child<QLabel>(f, "journalFormNarrationLabel")->text(),
                  QStringLiteral("Narration (optional)"));
 
+        // The choice moves between the two looks over 150 ms, not at once.
+        QCOMPARE(discount->property("lookProgress").toReal(), 1.0);
+        QElapsedTimer clock;
+        clock.start();
         click(other);
+        QVERIFY(other->isChecked() && !discount->isChecked());
+        QVERIFY(other->property("lookProgress").toReal() < 1.0);
+        QVERIFY(discount->property("lookProgress").toReal() > 0.0);
+        QTRY_COMPARE(other->property("lookProgress").toReal(), 1.0);
+        QCOMPARE(discount->property("lookProgress").toReal(), 0.0);
+        QVERIFY(clock.elapsed() >= 140);
         QTRY_COMPARE(done.size(), 3);
         QCOMPARE(child<QLabel>(f, "journalFormNarrationLabel")->text(),
                  QStringLiteral("Narration (required)"));

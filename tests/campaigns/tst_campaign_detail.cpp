@@ -12,6 +12,7 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 #include "features/campaigns/widgets/people_picker.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -132,6 +133,8 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->findChild<QLabel *>("pickAssigneeTitle")->text(),
                  QStringLiteral("Assign 3 leads to"));
+        QVERIFY(!picker->findChild<QPushButton *>("backToPool")->icon().isNull());
+        QCOMPARE(picker->findChild<QPushButton *>("backToPool")->iconSize(), QSize(18, 18));
         click(picker, "backToPool");
         QVERIFY(m_backend->waitForRequests("POST", detailPath(7) + "assign-leads/", 1));
         const QJsonObject sent =
@@ -163,6 +166,18 @@ private slots:
         }
         QVERIFY(om && ravi);
         QVERIFY(!om->property("pickable").toBool());
+        // Icons, not text glyphs: a blue chevron on a pickable row only, a turn-down arrow
+        // before a row below the top, a search icon in the field.
+        const auto chevronOf = [](QWidget *row) { return row->findChild<QLabel *>("pickChevron"); };
+        QVERIFY(chevronOf(om) && chevronOf(om)->pixmap().isNull() && chevronOf(om)->text().isEmpty());
+        QVERIFY(chevronOf(ravi) && !chevronOf(ravi)->pixmap().isNull() &&
+                chevronOf(ravi)->text().isEmpty());
+        QVERIFY(picker->findChild<QAction *>("peopleSearchIcon"));
+        bool turned = false;
+        for (QWidget *r : picker->findChildren<QWidget *>("personRow"))
+            if (auto *arrow = r->findChild<QLabel *>("personTurnArrow"))
+                turned = turned || (!arrow->pixmap().isNull() && arrow->text().isEmpty());
+        QVERIFY(turned);
         QTest::mouseClick(om, Qt::LeftButton);
         QVERIFY(picker->isVisible()); // not pickable: nothing happens
         QTest::mouseClick(ravi, Qt::LeftButton);

@@ -1,3 +1,6 @@
+#include "app/mouse_drag_scroller.h"
+#include <QScrollBar>
+#include <QTableView>
 #include "support/norvane_test.h"
 #include "tst_deal_reports_support.h"
 
@@ -82,6 +85,28 @@ class TstTransactionDesks : public QObject
     }
 
 private slots:
+    // The desk's rows follow a drag of the pointer, down and sideways, as they do the wheel.
+    void rowsFollowThePointersDrag()
+    {
+        MouseDragScroller::install();
+        QJsonArray rows;
+        for (int i = 1; i <= 40; ++i)
+            rows.append(deliveryRow(i, "PENDING", ""));
+        auto *screen = openDesk(rows);
+        QVERIFY(screen);
+        auto *view = screen->findChild<QTableView *>();
+        QVERIFY(view);
+        QWidget *viewport = view->viewport();
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        const QPoint from(viewport->width() / 2, viewport->height() - 20);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 15; ++i)
+            QTest::mouseMove(viewport, from - QPoint(0, 10 * i));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, from - QPoint(0, 150));
+        QVERIFY(view->verticalScrollBar()->value() >= 100);
+    }
+
     void cleanup() { fx.tearDown(); }
 
     // Pending first; "All" sends no status; the pending count and the empty text.

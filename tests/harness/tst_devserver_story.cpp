@@ -752,12 +752,22 @@ private slots:
                 QVERIFY2(known.contains(l.toObject().value("campaign").toInteger()),
                          qPrintable(l.toObject().value("campaign_name").toString()));
         }
+        // Campaigns are made by an admin only, through the campaigns' own rights.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/campaigns/"), QJsonObject{{"name", "Holi Outreach"}}).status, 403);
+        m_user = "crm.admin";
         QCOMPARE(fetch("POST", QStringLiteral("/api/leads/campaigns/"), QJsonObject{{"name", "Diwali Pre-IPO"}}).status, 400);
         const QJsonObject created = object("POST", QStringLiteral("/api/leads/campaigns/"),
                                            QJsonObject{{"name", "Holi Outreach"}, {"description", QJsonValue::Null}}, "camp-1");
         const qint64 id = created.value("id").toInteger();
         QVERIFY(id > 0);
         QCOMPARE(created.value("lead_count").toInt(), 0);
+        // Sent again with its key: the same campaign, not a refusal or a second one.
+        QCOMPARE(object("POST", QStringLiteral("/api/leads/campaigns/"),
+                        QJsonObject{{"name", "Holi Outreach"}, {"description", QJsonValue::Null}}, "camp-1")
+                     .value("id")
+                     .toInteger(),
+                 id);
+        m_user = "lms.officer";
         QVERIFY(idsOf(campaignsNow()).contains(id));
         const QJsonObject added = object("POST", QStringLiteral("/api/leads/campaigns/%1/add-leads/").arg(id),
                                          QJsonObject{{"lead_ids", QJsonArray{802, 803}}});

@@ -95,6 +95,9 @@ private slots:
         QCOMPARE(rows.at(0), QByteArray("id,symbol,company_name,investor_middle_name,shares,value,verified\r"));
         QCOMPARE(rows.at(1), QByteArray("3,\x27=CMD|\x27 /C calc\x27!A0,\"Acme, Ltd\",null,120,10.5,true\r"));
         QCOMPARE(rows.at(2), QByteArray("4,ZED,\"Zed \"\"Z\"\" Co\",K,-5,0.25,false"));
+        // The desk's own words confirm the file.
+        QVERIFY(fx.waitForSnack(QStringLiteral("Saved : ") + save->result.path));
+        QVERIFY(!fx.waitForSnack(QStringLiteral("Downloaded: "), 50));
     }
 
     // The server leaves the restricted fields out for a non-root user and the file holds only
@@ -167,6 +170,7 @@ private slots:
         QCOMPARE(lastSave()->bytes, book);
         QVERIFY(lastSave()->fileName.startsWith(QStringLiteral("iepf_export_")));
         QVERIFY(lastSave()->fileName.endsWith(QStringLiteral(".xlsx")));
+        QVERIFY(fx.waitForSnack(QStringLiteral("File saved:\n") + lastSave()->result.path));
     }
 
     void aServerExportThatIsNoWorkbookIsNotSaved_data()

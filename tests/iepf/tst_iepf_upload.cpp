@@ -1,3 +1,4 @@
+#include "core/widgets/spinner.h"
 #include "support/norvane_test.h"
 #include "support/fake_file_selector.h"
 #include "tst_iepf_support.h"
@@ -246,8 +247,17 @@ private slots:
         QVERIFY(showsText(centre, QStringLiteral("old.xls")));
         fx.backend->on("POST", kUpload, status == 204 ? FakeBackend::empty(204)
                                                       : FakeBackend::json(status, QJsonObject{}));
+        // While it runs the button shows a spinner and "Processing File...".
+        fx.backend->hold("POST", kUpload);
         click(button);
+        QVERIFY(fx.backend->waitForRequests("POST", kUpload, 1));
+        QTRY_VERIFY(child<QWidget>(centre, "iepfUploadSpinner")->isVisible());
+        QVERIFY(child<Spinner>(centre, "iepfUploadSpinner")->isSpinning());
+        QVERIFY(showsText(centre, QStringLiteral("Processing File...")));
+        QVERIFY(!button->isEnabled());
+        fx.backend->release("POST", kUpload);
         QVERIFY(fx.waitForSnack(QStringLiteral("File received, import started.")));
+        QTRY_VERIFY(!child<QWidget>(centre, "iepfUploadSpinner")->isVisible());
         QVERIFY(!fx.waitForSnack(QStringLiteral("imported successfully"), 50));
         const RecordedRequest post = fx.backend->requests("POST", kUpload).first();
         QCOMPARE(post.part("file")->filename, QStringLiteral("old.xls"));

@@ -3,7 +3,10 @@
 #include "support/widget_helpers.h"
 #include "core/async.h"
 
+#include "core/widgets/date_range_pick_dialog.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/lms_section_card.h"
+#include <QCalendarWidget>
 #include "features/lead_insights/models/insights_leads_model.h"
 #include "features/lead_insights/screens/lead_insights_screen.h"
 #include "core/widgets/pill.h"
@@ -160,6 +163,12 @@ private slots:
         norvane::test::click(m_screen.get(), "insightsNoticeRetry");
         SETTLE();
         QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsFailedNotice"));
+        // The veil fades off the new figures instead of going at once.
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));
+        auto *leaving = norvane::test::findChildWidget(m_screen.get(), "insightsLeavingVeil");
+        QVERIFY(leaving && leaving->isVisible());
+        QPointer<QWidget> gone(leaving);
+        QTRY_VERIFY(!gone);
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW"));
     }
 
@@ -227,6 +236,28 @@ private slots:
         SETTLE();
         QCOMPARE(lastQuery(), QStringLiteral("range=TODAY")); // the custom dates stay unsent
         QCOMPARE(m_screen->from(), QDate(2024, 3, 7));
+    }
+
+    // "Custom Range" opens the one range dialog on the last 29 days, from 1 January 2018 to the
+    // end of next year; its two days are sent.
+    void customRangeOpensTheRangeDialog()
+    {
+        open();
+        SETTLE();
+        norvane::test::click(m_screen.get(), "rangeChip_CUSTOM");
+        auto *dialog = qobject_cast<DateRangePickDialog *>(
+            norvane::test::waitForDialog("dateRangePickDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!norvane::test::openDialog("datePickDialog"));
+        QCOMPARE(dialog->end(), date_utils::todayIst());
+        QCOMPARE(dialog->start(), date_utils::istDate(date_utils::nowUtc().addSecs(-2505600)));
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2018, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(date_utils::todayIst().year() + 1, 12, 31));
+        dialog->choose(QDate(2024, 3, 7));
+        dialog->choose(QDate(2024, 3, 9));
+        norvane::test::click(dialog, "dateRangeSave");
+        SETTLE();
+        QCOMPARE(lastQuery(), QStringLiteral("range=CUSTOM&from=2024-03-07&to=2024-03-09"));
     }
 
     void leadsCardColumnsAndOwner()
@@ -498,6 +529,52 @@ private slots:
         m_screen->toggleSource("WEBSITE");
         SETTLE();
         QVERIFY(norvane::test::showsText(m_screen.get(), "No leads created in this window."));
+    }
+
+    // A new answer moves the donut's shares and the trend's values from the previous ones
+    // over 150 ms instead of jumping to them.
+    void chartsMoveFromThePreviousAnswer()
+    {
+        const auto withTrend = [](qint64 middle, qint64 newCount, qint64 lostCount) {
+            QJsonObject a = answer(leads(1));
+            QJsonArray points;
+            for (int i = 0; i < 3; ++i)
+                points.append(QJsonObject{{"bucket", QStringLiteral("2024-0%1-01").arg(i + 1)},
+                                          {"count", i == 1 ? middle : 1}, {"converted", 0}});
+            a.insert("trend", QJsonObject{{"grain", "month"}, {"points", points}});
+            a.insert("by_status",
+                     QJsonArray{QJsonObject{{"value", "NEW"}, {"label", "New"}, {"count", newCount}},
+                                QJsonObject{{"value", "LOST"}, {"label", "Lost"}, {"count", lostCount}}});
+            return FakeBackend::json(200, a);
+        };
+        const auto newShare = [this] {
+            auto *donut = norvane::test::child<StatusDonut>(m_screen.get(), "insightsStatusDonut");
+            for (const StatusDonut::Shown &s : donut->shown())
+                if (s.key == QLatin1String("NEW"))
+                    return s.share;
+            return -1.0;
+        };
+        const auto middle = [this] {
+            return norvane::test::child<TrendChart>(m_screen.get(), "insightsTrendChart")
+                ->shownValues(1)
+                .x();
+        };
+        m_backend->on("GET", kInsightsApi, withTrend(10, 1, 7));
+        open();
+        SETTLE();
+        QTRY_COMPARE(newShare(), 0.125);
+        QCOMPARE(middle(), 10.0);
+        m_backend->on("GET", kInsightsApi, withTrend(2, 4, 4));
+        m_screen->toggleSource("WEBSITE");
+        QTRY_VERIFY(!m_screen->isLoading());
+        QVERIFY(newShare() >= 0.125 && newShare() < 0.5);
+        QVERIFY(middle() <= 10.0 && middle() > 2.0);
+        QTRY_COMPARE(newShare(), 0.5);
+        QTRY_COMPARE(middle(), 2.0);
+        // A redraw with the same figures (a chosen status) moves only the ring.
+        m_screen->toggleStatus("NEW");
+        QTRY_VERIFY(!m_screen->isLoading());
+        QCOMPARE(newShare(), 0.5);
     }
 
     void attentionStripAndTiles()

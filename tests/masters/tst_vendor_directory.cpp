@@ -11,6 +11,9 @@
 #include "features/masters/vendor/vendor_list_model.h"
 #include "features/masters/vendor/vendor_list_screen.h"
 
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
@@ -222,6 +225,32 @@ private slots:
         QVERIFY(saver.saves.first().fileName.startsWith("Vendors_"));
         QVERIFY(saver.saves.first().fileName.endsWith(".pdf"));
         QVERIFY(saver.saves.first().bytes.startsWith("%PDF"));
+        {
+            // 10-point margins, the date at the right end of the title line, 5-point cells.
+            QByteArray bytes = saver.saves.first().bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QPdfDocument pdf;
+            pdf.load(&buffer);
+            QVERIFY(pdf.pageCount() >= 1);
+            const QString text = pdf.getAllText(0).text();
+            const auto box = [&](const QString &needle) {
+                const qsizetype at = text.indexOf(needle);
+                return at < 0 ? QRectF()
+                              : pdf.getSelectionAtIndex(0, int(at), int(needle.size()))
+                                    .boundingRectangle();
+            };
+            const QRectF title = box(QStringLiteral("Vendor Master Directory"));
+            const QRectF date = box(QStringLiteral("Date: ") +
+                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            const QRectF cell = box(QStringLiteral("Party Name"));
+            const double pageWidth = pdf.pagePointSize(0).width();
+            QVERIFY2(title.left() > 8 && title.left() < 14, qPrintable(QString::number(title.left())));
+            QVERIFY2(pageWidth - date.right() > 8 && pageWidth - date.right() < 14,
+                     qPrintable(QString::number(pageWidth - date.right())));
+            QVERIFY(date.center().y() > title.top() && date.center().y() < title.bottom());
+            QVERIFY2(cell.height() > 2 && cell.height() < 6.5, qPrintable(QString::number(cell.height())));
+        }
         QCOMPARE(VendorExportHelper::pdfHeaders().size(), 19);
         const QStringList row = VendorExportHelper::pdfRow(screen->model()->vendorAt(0));
         QCOMPARE(row.size(), 19);

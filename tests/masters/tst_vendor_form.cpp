@@ -257,6 +257,40 @@ private slots:
         QVERIFY(sent.value("ba").isNull());
     }
 
+    // An edit whose stored associate, sales person or RM could not be looked up cannot be
+    // saved, with its note; the same failure on a vendor without that choice stays silent.
+    void aFailedFillCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("associate stored") << "/api/crm/associates/" << "ba" << true;
+        QTest::newRow("sales person stored") << "/api/crm/lms-sales-persons/" << "sales_person" << true;
+        QTest::newRow("RM stored") << "/api/crm/crm-rms/" << "rm" << true;
+        QTest::newRow("associate not stored") << "/api/crm/associates/" << "ba" << false;
+    }
+    void aFailedFillCannotBeSaved()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(bool, stored);
+        fx.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        fx.backend->on("PATCH", kVendors + "9/", FakeBackend::json(200, QJsonObject{{"id", 9}}));
+        VendorFormScreen *form =
+            openEdit(vendorJson(9, {{key, stored ? QJsonValue(7) : QJsonValue(QJsonValue::Null)}}));
+        QVERIFY(form);
+        auto *save = child<QPushButton>(form, "saveButton");
+        QTRY_VERIFY(child<QWidget>(form, "partyName")->isVisible());
+        QCOMPARE(save->isEnabled(), !stored);
+        QCOMPARE(child<QLabel>(form, "fillFailedNote")->isVisible(), stored);
+        if (stored) {
+            QCOMPARE(child<QLabel>(form, "fillFailedNote")->text(),
+                     QStringLiteral("This vendor could not be read; it cannot be saved."));
+            norvane::test::await(form->save());
+            QCOMPARE(fx.backend->requests("PATCH", kVendors + "9/").size(), 0);
+        }
+    }
+
     // Switching B2B with an associate to B2C clears the associate and the name it set.
     void b2cClearsTheAssociatesName()
     {

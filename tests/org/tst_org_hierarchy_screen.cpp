@@ -10,6 +10,9 @@
 #include "features/org/org_routes.h"
 #include "features/shell/models/crm_desk_routes.h"
 
+#include "core/widgets/error_retry_block.h"
+#include <QLabel>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -371,6 +374,17 @@ private slots:
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(state->message(), QStringLiteral("Chart down"));
         QCOMPARE(s->findChild<QTabBar *>("hierarchyTabs")->tabText(1), QStringLiteral("People (1)"));
+        // The error view: a cloud-off icon over the text and "Try again", which loads again.
+        auto *block = state->findChild<ErrorRetryBlock *>("loadedStateError");
+        QVERIFY(block && block->isVisible());
+        QCOMPARE(block->iconName(), QStringLiteral("cloud_off"));
+        QVERIFY(block->findChild<QLabel *>("errorRetryIcon")->isVisible());
+        auto *again = block->findChild<QPushButton *>("errorRetryButton");
+        QCOMPARE(again->text(), QStringLiteral("Try again"));
+        QVERIFY(!again->icon().isNull());
+        const auto before = fx.backend->requests("GET", kChart).size();
+        QTest::mouseClick(again, Qt::LeftButton);
+        QVERIFY(fx.backend->waitForRequests("GET", kChart, int(before) + 1));
     }
 
     // The route is for admins: anyone else gets the refusal and no request leaves.

@@ -88,6 +88,10 @@ private slots:
                                               .value<party_reports::Card>();
         QVERIFY(other.lines.contains(QStringLiteral("Last payment: not a date")));
         QVERIFY(!other.lines.join("|").contains(QStringLiteral("Associate:")));
+        // The wide table stands in a box 520 high, however tall the page.
+        fx.window->resize(1200, 1400);
+        QTRY_COMPARE(child<QWidget>(screen, "reportTable")->height(), 520);
+        QVERIFY(child<QWidget>(screen, "reportTable")->isVisible());
     }
 
     // A balance that cannot be read is marked in its cell and left out of the total with a
@@ -188,6 +192,10 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
         QVERIFY(norvane::test::showsText(screen, QStringLiteral("All payables are settled")));
+        QVERIFY(child<QLabel>(screen, "reportEmptyIcon")->isVisible());
+        QVERIFY(!child<QLabel>(screen, "reportEmptyIcon")->pixmap().isNull());
+        QCOMPARE(child<QLabel>(screen, "reportEmptyIcon")->property("iconName").toString(),
+                 QStringLiteral("task_alt"));
         QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("0 Vendors Pending"));
         QCOMPARE(labelText(screen, "reportTotal"), QStringLiteral("₹0.00"));
         for (const char *name : {"reportExportExcel", "reportExportPdf", "reportPrint"})
@@ -274,6 +282,9 @@ private slots:
         QCOMPARE(screen->proxy()->rowCount(), 0);
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
         QVERIFY(norvane::test::showsText(screen, QStringLiteral("No results match your search")));
+        QVERIFY(child<QLabel>(screen, "reportEmptyIcon")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "reportEmptyIcon")->property("iconName").toString(),
+                 QStringLiteral("search_off"));
         QVERIFY(!child<QPushButton>(screen, "reportExportExcel")->isEnabled());
         QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("0 Sales Pending"));
 
@@ -370,13 +381,15 @@ private slots:
         fx.setUp();
         ReportScreen *screen = fx.openReport(party_reports_routes::pendingReceivableDetail());
         QVERIFY(screen);
-        auto *views = qobject_cast<QStackedWidget *>(screen->table()->parentWidget());
+        QWidget *tableBox = child<QWidget>(screen, "reportTableBox");
+        QCOMPARE(screen->table()->parentWidget(), tableBox);
+        auto *views = qobject_cast<QStackedWidget *>(tableBox->parentWidget());
         QVERIFY(views);
         const int frame = fx.window->width() - screen->width();
         fx.window->resize(720 + frame, 700);
         QVERIFY(QTest::qWaitFor([&] { return screen->width() == 720; }));
         QVERIFY(!screen->isNarrow());
-        QCOMPARE(views->currentWidget(), screen->table());
+        QCOMPARE(views->currentWidget(), tableBox);
         fx.window->resize(719 + frame, 700);
         QVERIFY(QTest::qWaitFor([&] { return screen->width() == 719; }));
         QVERIFY(screen->isNarrow());

@@ -101,31 +101,6 @@ stub::Response detail(const ViewContext &c)
     return stub::Response::json(c.status, body);
 }
 
-stub::Response listCreate(const ViewContext &c)
-{
-    const QJsonObject body = c.request.json().toObject();
-    const QString name = body.value(QLatin1String("name")).toString().trimmed();
-    if (name.isEmpty())
-        return stub::Response::json(400, QJsonObject{{QStringLiteral("name"), QJsonArray{QStringLiteral("This field may not be blank.")}}});
-    for (const QJsonValue &v : c.store.all(c.collection)) {
-        if (v.toObject().value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) == 0 &&
-            !c.store.keyUsed(QStringLiteral("campaign_create"), c.request.header("Idempotency-Key")))
-            return stub::Response::json(400, QJsonObject{{QStringLiteral("name"),
-                                                          QJsonArray{QStringLiteral("A campaign with this name already exists.")}}});
-    }
-    const QJsonObject created = c.store.create(
-        c.collection,
-        QJsonObject{{QStringLiteral("name"), name},
-                    {QStringLiteral("description"), body.value(QLatin1String("description"))},
-                    {QStringLiteral("assigned_user_ids"), body.value(QLatin1String("assigned_user_ids")).toArray()},
-                    {QStringLiteral("is_no_campaign_bucket"), false},
-                    {QStringLiteral("created_by_name"), c.creator},
-                    {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
-        c.request.header("Idempotency-Key"));
-    c.store.useKey(QStringLiteral("campaign_create"), c.request.header("Idempotency-Key"));
-    return stub::Response::json(201, counted(c.store, created));
-}
-
 stub::Response addLeads(const ViewContext &c)
 {
     const auto campaign = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());

@@ -10,8 +10,6 @@ namespace norvane::devserver::campaigns {
 
 stub::Response list(const ViewContext &c);
 stub::Response detail(const ViewContext &c);
-// POST campaigns/ {name, description, assigned_user_ids}: a name already there is refused.
-stub::Response listCreate(const ViewContext &c);
 // POST campaigns/{id}/add-leads/ {lead_ids} and add-by-filter/ {client_types, labels, stars,
 // products, assigned_tl, assigned_user} ("extra" {"by": "filter"}): {"updated": n}.
 stub::Response addLeads(const ViewContext &c);

@@ -1,5 +1,6 @@
 #include "campaigns_views.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <cmath>
 
@@ -137,7 +138,18 @@ stub::Response create(const ViewContext &c)
     const QJsonObject body = c.request.json().toObject();
     const QString name = body.value(QLatin1String("name")).toString().trimmed();
     if (name.isEmpty())
-        return refused(400, QStringLiteral("A campaign needs a name."));
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("name"),
+                              QJsonArray{QStringLiteral("This field may not be blank.")}}});
+    const QByteArray key = c.request.header("Idempotency-Key");
+    // A create sent again with its key answers with the campaign the first one made.
+    if (!c.store.keyUsed(QStringLiteral("campaign_create"), key)) {
+        for (const QJsonValue &v : c.store.all(kCampaigns))
+            if (v.toObject().value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+                return stub::Response::json(
+                    400, QJsonObject{{QStringLiteral("name"),
+                                      QJsonArray{QStringLiteral("A campaign with this name already exists.")}}});
+    }
     QJsonArray names;
     for (const QJsonValue &v : body.value(QLatin1String("assigned_user_ids")).toArray())
         names.append(nameOf(c, v.toInteger()));
@@ -148,7 +160,12 @@ stub::Response create(const ViewContext &c)
                                 {QStringLiteral("assigned_user_ids"),
                                  body.value(QLatin1String("assigned_user_ids")).toArray()},
                                 {QStringLiteral("assigned_user_names"), names},
-                                {QStringLiteral("is_no_campaign_bucket"), false}});
+                                {QStringLiteral("is_no_campaign_bucket"), false},
+                                {QStringLiteral("created_by_name"), c.creator},
+                                {QStringLiteral("created_at"),
+                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
+        key);
+    c.store.useKey(QStringLiteral("campaign_create"), key);
     return stub::Response::json(201, record);
 }
 

@@ -1637,7 +1637,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("notification_read"), notifications::markRead},
         {QStringLiteral("notifications_read_all"), notifications::markAllRead},
         {QStringLiteral("campaign_detail"), campaigns::detail},
-        {QStringLiteral("campaign_list_create"), campaigns::listCreate},
         {QStringLiteral("campaign_add_leads"), campaigns::addLeads},
         {QStringLiteral("attendance_register"), attendance::registerPage},
         {QStringLiteral("attendance_by_employee"), attendance::byEmployee},

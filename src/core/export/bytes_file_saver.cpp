@@ -11,7 +11,8 @@
 
 namespace {
 
-QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes, QString fileName)
+QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes, QString fileName,
+                                       QString savedText)
 {
     if (!IOBytesFileSaver::isBareFileName(fileName))
         throw AppError(QStringLiteral("Could not save \"%1\": not a plain file name.")
@@ -23,7 +24,7 @@ QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray byte
                                              : saved.error);
     document_opener::openSavedDocument(saved.path);
     if (screen)
-        SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
+        SnackBar::show(screen, savedText + saved.path);
     co_return saved.path;
 }
 
@@ -46,7 +47,8 @@ bool IOBytesFileSaver::isBareFileName(const QString &name)
 QCoro::Task<QString> IOBytesFileSaver::save(QWidget *context, QByteArray bytes, QString fileName)
 {
     // The saver holds no state: the work does not depend on this object staying alive.
-    return saveIntoDownloads(QPointer<QWidget>(context), std::move(bytes), std::move(fileName));
+    return saveIntoDownloads(QPointer<QWidget>(context), std::move(bytes), std::move(fileName),
+                             QStringLiteral("Downloaded: "));
 }
 
 namespace bytes_file_saver_io {
@@ -54,6 +56,13 @@ namespace bytes_file_saver_io {
 std::unique_ptr<BytesFileSaver> getBytesFileSaver()
 {
     return std::make_unique<IOBytesFileSaver>();
+}
+
+QCoro::Task<QString> saveWithMessage(QWidget *context, QByteArray bytes, QString fileName,
+                                     QString savedText)
+{
+    return saveIntoDownloads(QPointer<QWidget>(context), std::move(bytes), std::move(fileName),
+                             std::move(savedText));
 }
 
 } // namespace bytes_file_saver_io

@@ -37,4 +37,8 @@ public:
 namespace bytes_file_saver_io {
 // A new saver for one request.
 std::unique_ptr<BytesFileSaver> getBytesFileSaver();
+// The same saving, for a screen whose confirmation has words of its own: savedText followed
+// by the path in place of "Downloaded: <path>".
+QCoro::Task<QString> saveWithMessage(QWidget *context, QByteArray bytes, QString fileName,
+                                     QString savedText);
 } // namespace bytes_file_saver_io

@@ -20,11 +20,8 @@ namespace {
 
 constexpr int kDpi = 720;             // device units per inch: 10 per point
 constexpr double kUnit = kDpi / 72.0; // device units per point
-constexpr double kMargin = 20 * kUnit;
 constexpr double kPadding = 5 * kUnit;
 constexpr double kBorder = 1 * kUnit;
-constexpr double kHeaderPoints = 8;
-constexpr double kBodyPoints = 7;
 
 QFont pdfFont(double points, bool bold)
 {
@@ -133,6 +130,18 @@ void PdfTableDocument::addLine(const QString &text, double pointSize, bool bold)
     m_blocks << block;
 }
 
+void PdfTableDocument::addLine(const QString &text, double pointSize, bool bold,
+                               const QString &rightText, double rightPointSize)
+{
+    Block block;
+    block.text = text;
+    block.pointSize = pointSize;
+    block.bold = bold;
+    block.rightText = rightText;
+    block.rightPointSize = rightPointSize;
+    m_blocks << block;
+}
+
 void PdfTableDocument::addSpace(double points)
 {
     Block block;
@@ -163,10 +172,11 @@ QByteArray PdfTableDocument::toPdf() const
         if (!painter.begin(&writer))
             throw AppError(QStringLiteral("PDF generation failed"));
 
-        const double left = kMargin;
-        const double top = kMargin;
-        const double right = writer.width() - kMargin;
-        const double bottom = writer.height() - kMargin;
+        const double margin = m_marginPoints * kUnit;
+        const double left = margin;
+        const double top = margin;
+        const double right = writer.width() - margin;
+        const double bottom = writer.height() - margin;
         const double available = right - left;
         double y = top;
 
@@ -178,16 +188,34 @@ QByteArray PdfTableDocument::toPdf() const
             const QFont font = pdfFont(block.pointSize, block.bold);
             painter.setFont(font);
             const Measure measure(font, &writer);
-            const double h = measure.height(block.text, available);
-            painter.drawText(QRectF(left, y, available, h), block.text,
-                             wrapping(Qt::AlignLeft | Qt::AlignTop));
+            double h = measure.height(block.text, available);
+            if (!block.rightText.isEmpty()) {
+                // A line with a second text at its right end, sharing its baseline.
+                const QFont rightFont = pdfFont(block.rightPointSize, false);
+                const Measure rightMeasure(rightFont, &writer);
+                const double rightWidth = std::min(available, rightMeasure.advance(block.rightText));
+                const double rightHeight = rightMeasure.height(block.rightText, rightWidth);
+                h = measure.height(block.text, available - rightWidth);
+                painter.drawText(QRectF(left, y, available - rightWidth, h), block.text,
+                                 wrapping(Qt::AlignLeft | Qt::AlignTop));
+                const double ascentGap = QFontMetricsF(font, &writer).ascent() -
+                                         QFontMetricsF(rightFont, &writer).ascent();
+                painter.setFont(rightFont);
+                painter.drawText(QRectF(right - rightWidth, y + std::max(0.0, ascentGap), rightWidth,
+                                        rightHeight),
+                                 block.rightText, wrapping(Qt::AlignRight | Qt::AlignTop));
+                h = std::max(h, rightHeight);
+            } else {
+                painter.drawText(QRectF(left, y, available, h), block.text,
+                                 wrapping(Qt::AlignLeft | Qt::AlignTop));
+            }
             y += h;
         }
 
         const int columns = int(m_headers.size());
         if (columns > 0) {
-            const QFont headerFont = pdfFont(kHeaderPoints, true);
-            const QFont bodyFont = pdfFont(kBodyPoints, false);
+            const QFont headerFont = pdfFont(m_headerPoints, true);
+            const QFont bodyFont = pdfFont(m_bodyPoints, false);
             const Measure headerMeasure(headerFont, &writer);
             const Measure bodyMeasure(bodyFont, &writer);
 

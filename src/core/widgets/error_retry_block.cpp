@@ -95,8 +95,23 @@ void ErrorRetryBlock::setIcon(const QPixmap &icon)
     if (!m_titleIcon)
         return;
     m_ownIcon = !icon.isNull();
+    m_iconName.clear();
     m_titleIcon->setPixmap(icon);
     m_titleIcon->setVisible(m_ownIcon || !m_title->text().isEmpty());
+}
+
+void ErrorRetryBlock::setIcon(const QString &iconName)
+{
+    if (!m_titleIcon)
+        return;
+    m_iconName = iconName;
+    m_ownIcon = !iconName.isEmpty();
+    m_titleIcon->setPixmap(
+        icons::icon(iconName.isEmpty() ? QStringLiteral("error_outline_rounded") : iconName,
+                    tokens::color(iconName.isEmpty() ? tokens::danger : tokens::textMuted),
+                    kPageIconSize)
+            .pixmap(kPageIconSize, kPageIconSize));
+    m_titleIcon->setVisible(m_ownIcon || !title().isEmpty());
 }
 
 QString ErrorRetryBlock::title() const

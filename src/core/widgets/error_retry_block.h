@@ -39,6 +39,9 @@ public:
     QString title() const;
     // Page: a drawn icon in place of the red one, shown with or without a title.
     void setIcon(const QPixmap &icon);
+    // Page: this icon (grey) in place of the red error icon, shown also without a title.
+    void setIcon(const QString &iconName);
+    QString iconName() const { return m_iconName; }
 
 signals:
     void retryRequested();
@@ -49,6 +52,7 @@ private:
 
     Style m_style = Style::Page;
     QString m_text;
+    QString m_iconName;
     QLabel *m_message = nullptr;
     QLabel *m_titleIcon = nullptr;
     QLabel *m_title = nullptr;

@@ -133,6 +133,16 @@ void LoadedStateView::succeed(int load, qsizetype rowCount, int skipped)
     setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
 }
 
+void LoadedStateView::setFailureIcon(const QString &iconName)
+{
+    m_error->setIcon(iconName);
+}
+
+void LoadedStateView::setRetryText(const QString &text)
+{
+    m_error->setRetryText(text);
+}
+
 void LoadedStateView::setFailureTitle(const QString &title)
 {
     m_error->setTitle(title);

@@ -58,6 +58,9 @@ public:
     void setSizedToShownPage(bool on);
     // Retry is shown by default; a view whose host cannot load again hides it.
     void setRetryVisible(bool visible);
+    // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
+    void setFailureIcon(const QString &iconName);
+    void setRetryText(const QString &text);
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();

@@ -1,5 +1,7 @@
 #include "features/accounting/day_book/day_book_look.h"
 
+#include "core/widgets/effects.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -16,12 +18,23 @@ QFont font(int pixelSize, int weight, bool italic)
     return f;
 }
 
+effects::Shadow cardShadow()
+{
+    effects::Shadow shadow;
+    shadow.blur = 10;
+    shadow.offset = QPoint(0, 2);
+    shadow.color = QColor(15, 23, 42, 34);
+    shadow.radius = cardRadius;
+    return shadow;
+}
+
 QFrame *card(QWidget *parent, const QMargins &margins)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("dayBookCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#dayBookCard{background:#FFFFFF;border:1px solid "
-                                        "#E2E8F0;border-radius:14px;}"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#dayBookCard{background:#FFFFFF;border:none;border-radius:14px;}"));
+    effects::addShadow(frame, cardShadow());
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(margins);
     layout->setSpacing(10);

@@ -13,6 +13,9 @@
 class QFrame;
 class QLabel;
 class QWidget;
+namespace effects {
+struct Shadow;
+}
 
 namespace day_book_look {
 
@@ -68,6 +71,8 @@ inline QColor color(QRgb argb, qreal opacity)
 
 // A font of the theme's family at a nominal pixel size.
 QFont font(int pixelSize, int weight = theme::weightRegular, bool italic = false);
+// The faint shadow under the day book's cards.
+effects::Shadow cardShadow();
 // The day book's white rounded card, its layout a QVBoxLayout with margins.
 QFrame *card(QWidget *parent, const QMargins &margins = QMargins(14, 14, 14, 14));
 // Plain text in the theme's font.

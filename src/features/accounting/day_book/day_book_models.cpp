@@ -417,11 +417,18 @@ QRect DayBookCardDelegate::copyRect(const QRect &card, const Voucher &v) const
 void DayBookCardDelegate::paintCard(QPainter *p, const QRect &rect, const Voucher &v) const
 {
     const Kind &kind = kindAt(v.kind);
+    // A faint shadow below the card, in the gap to the next row.
+    p->save();
+    p->setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect).adjusted(1, i, -1, i), 10, 10);
+        p->fillPath(ring, QColor(15, 23, 42, 10 * (4 - i)));
+    }
+    p->restore();
     QPainterPath path;
     path.addRoundedRect(QRectF(rect), 10, 10);
     p->fillPath(path, look::color(look::cardFill));
-    p->setPen(QPen(look::color(look::grid), 1));
-    p->drawPath(path);
     p->save();
     p->setClipPath(path);
     p->fillRect(QRect(rect.left(), rect.top(), kEdge, rect.height()), look::color(kind.colour));

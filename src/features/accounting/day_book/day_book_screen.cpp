@@ -11,6 +11,7 @@
 #include "core/register/register_view.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/compact_filter_bar.h"
@@ -85,11 +86,26 @@ QString chipStyle(QRgb colour, qreal fill)
         QColor::fromRgbF(white.redF() + (c.redF() - white.redF()) * fill,
                          white.greenF() + (c.greenF() - white.greenF()) * fill,
                          white.blueF() + (c.blueF() - white.blueF()) * fill);
-    const QColor border = fill > 0.5 ? c : look::color(colour, 0.28);
+    // A chosen chip has no border: its coloured shadow sets it off.
+    QColor border = look::color(colour, 0.28);
+    border.setAlphaF(border.alphaF() * (1.0 - fill));
     return QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
                           "border-radius:12px;padding:6px 14px;text-align:left;}")
         .arg(background.name(), fill > 0.5 ? QStringLiteral("#FFFFFF") : QStringLiteral("#1E293B"),
              border.name(QColor::HexArgb));
+}
+
+// The kind chip's shadow: the kind's colour, as strong as the chip is filled.
+effects::Shadow chipShadow(QRgb colour, qreal fill)
+{
+    effects::Shadow shadow;
+    shadow.blur = 8;
+    shadow.offset = QPoint(0, 3);
+    QColor c = look::color(colour);
+    c.setAlphaF(0.45 * fill);
+    shadow.color = c;
+    shadow.radius = 12;
+    return shadow;
 }
 
 QString presetStyle(bool selected)
@@ -566,7 +582,8 @@ QWidget *DayBookScreen::buildViewSwitcher()
     auto *tabs = new QFrame(box);
     tabs->setObjectName(QStringLiteral("dayBookTabs"));
     tabs->setStyleSheet(QStringLiteral(
-        "QFrame#dayBookTabs{background:#FFFFFF;border:1px solid #E2E8F0;border-radius:12px;}"));
+        "QFrame#dayBookTabs{background:#FFFFFF;border:none;border-radius:12px;}"));
+    effects::addShadow(tabs, look::cardShadow());
     auto *tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(4, 4, 4, 4);
     tabRow->setSpacing(4);
@@ -1124,6 +1141,14 @@ void DayBookScreen::refreshKindChips()
         const QString icon = kind.icon;
         const auto paintChip = [chip, colour, icon](qreal fill) {
             chip->setStyleSheet(chipStyle(colour, fill));
+            auto *shadow = chip->property("shadow").value<QWidget *>();
+            if (!shadow) {
+                shadow = effects::addShadow(chip, chipShadow(colour, fill));
+                chip->setProperty("shadow", QVariant::fromValue(shadow));
+            } else {
+                effects::setShadow(shadow, chipShadow(colour, fill));
+            }
+            chip->setProperty("shadowAlpha", chipShadow(colour, fill).color.alphaF());
             const QColor ink = fill > 0.5 ? look::color(palette::white) : look::color(look::ink);
             for (const char *name : {"dayBookKindTitle", "dayBookKindFigure"})
                 chip->findChild<QLabel *>(QLatin1String(name))

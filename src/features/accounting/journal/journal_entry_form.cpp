@@ -6,7 +6,6 @@
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/date_pick_dialog.h"
-#include "core/widgets/effects.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
@@ -19,6 +18,9 @@
 #include "core/widgets/flow_layout.h"
 
 #include <QCalendarWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
 #include <QDialog>
 #include <QDoubleValidator>
 #include <QFrame>
@@ -35,6 +37,89 @@
 using namespace journal_look;
 
 namespace {
+
+QColor blend(QColor a, QColor b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+                            a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t,
+                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+// A reason chip paints its own box so that a change of choice moves between the two looks
+// (fill, border, icon and label colours) over reasonChipMs instead of at once. The property
+// "lookProgress" holds where it stands: 0 not chosen, 1 chosen.
+class ReasonChip : public QPushButton
+{
+public:
+    explicit ReasonChip(QWidget *parent) : QPushButton(parent), m_anim(new QVariantAnimation(this))
+    {
+        m_anim->setDuration(reasonChipMs);
+        m_anim->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_anim, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &v) { apply(v.toReal()); });
+        setProperty("lookProgress", 0.0);
+    }
+
+    void setOn(bool on)
+    {
+        const qreal target = on ? 1.0 : 0.0;
+        setChecked(on);
+        if (m_anim->state() == QAbstractAnimation::Running &&
+            m_anim->endValue().toReal() == target)
+            return;
+        m_anim->stop();
+        if (qFuzzyCompare(m_progress + 1.0, target + 1.0)) {
+            apply(target);
+            return;
+        }
+        if (!isVisible()) { // nothing to watch yet: take the look at once
+            apply(target);
+            return;
+        }
+        m_anim->setStartValue(m_progress);
+        m_anim->setEndValue(target);
+        m_anim->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal t = m_progress;
+        const qreal borderWidth = 1.0 + 0.6 * t;
+        const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2,
+                                                   -borderWidth / 2, -borderWidth / 2);
+        QPainterPath path;
+        path.addRoundedRect(box, 10, 10);
+        p.fillPath(path, blend(color(white), tint(brand, 0.08), t));
+        p.setPen(QPen(blend(color(palette::slate300), color(brand), t), borderWidth));
+        p.drawPath(path);
+        if (hasFocus()) {
+            p.setPen(QPen(color(brand), 1, Qt::DotLine));
+            p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 8, 8);
+        }
+    }
+
+private:
+    void apply(qreal t)
+    {
+        m_progress = t;
+        setProperty("lookProgress", t);
+        if (auto *glyph = findChild<QLabel *>(QStringLiteral("journalReasonIcon")))
+            glyph->setPixmap(icons::icon(property("iconName").toString(),
+                                         blend(color(iconGrey), color(brand), t), 18)
+                                 .pixmap(18, 18));
+        if (auto *name = findChild<QLabel *>(QStringLiteral("journalReasonLabel")))
+            name->setStyleSheet(
+                QStringLiteral("color: %1;").arg(blend(color(ink), color(brand), t).name()));
+        update();
+    }
+
+    QVariantAnimation *m_anim;
+    qreal m_progress = 0;
+};
 
 QWidget *figure(const QString &caption, const QString &value, QRgb c, bool bold,
                 const QString &name, QWidget *parent)
@@ -88,15 +173,8 @@ JournalEntryForm::JournalEntryForm(QJsonObject balance, QList<journal::Reason> r
     setObjectName(QStringLiteral("journalEntryForm"));
     setProperty("journalRole", QStringLiteral("form"));
     setStyleSheet(journal_look::styleSheet() +
-                  QStringLiteral("QPushButton[journalRole=\"reasonChip\"] { background: white; "
-                                 "border: 1px solid %1; border-radius: 10px; padding: 6px 8px; "
-                                 "text-align: left; color: %2; }\n"
-                                 "QPushButton[journalRole=\"reasonChip\"]:checked { background: "
-                                 "%3; border: 2px solid %4; color: %4; }\n"
-                                 "QPushButton[journalRole=\"reasonChip\"] QLabel { background: "
-                                 "transparent; }\n")
-                      .arg(color(palette::slate300).name(), color(ink).name(),
-                           tint(brand, 0.08).name(), color(brand).name()));
+                  QStringLiteral("QPushButton[journalRole=\"reasonChip\"] QLabel { background: "
+                                 "transparent; }\n"));
     m_reason = journal::defaultReason(openAmount());
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(previewDebounceMs);
@@ -322,7 +400,7 @@ QWidget *JournalEntryForm::buildReasons()
     auto *flow = new FlowLayout(w, 8, 8);
     for (const journal::Reason &r : m_reasons) {
         const QString hint = journal::reasonHint(r.value);
-        auto *chip = new QPushButton(w);
+        auto *chip = new ReasonChip(w);
         chip->setObjectName(QStringLiteral("journalReasonChip"));
         chip->setProperty("journalRole", QStringLiteral("reasonChip"));
         chip->setProperty("reasonValue", r.value);
@@ -366,10 +444,6 @@ void JournalEntryForm::chooseReason(const QString &code)
 {
     m_reason = code;
     refresh();
-    for (QPushButton *chip : std::as_const(m_reasonChips)) {
-        if (chip->property("reasonValue").toString() == code)
-            effects::fade(chip, 0.55, 1.0, reasonChipMs);
-    }
     detach(refreshPreview());
 }
 
@@ -395,13 +469,7 @@ void JournalEntryForm::refresh()
         return;
     for (QPushButton *chip : std::as_const(m_reasonChips)) {
         const bool on = chip->property("reasonValue").toString() == m_reason;
-        chip->setChecked(on);
-        if (auto *glyph = chip->findChild<QLabel *>(QStringLiteral("journalReasonIcon")))
-            glyph->setPixmap(icons::icon(chip->property("iconName").toString(),
-                                         color(on ? brand : iconGrey), 18)
-                                 .pixmap(18, 18));
-        if (auto *name = chip->findChild<QLabel *>(QStringLiteral("journalReasonLabel")))
-            name->setStyleSheet(QStringLiteral("color: %1;").arg(color(on ? brand : ink).name()));
+        static_cast<ReasonChip *>(chip)->setOn(on);
     }
     m_date->setText(QStringLiteral("Entry date: ") + journal::fmtDate(m_entryDate));
     m_narrationLabel->setText(m_narrationRequired.contains(m_reason)

@@ -1,9 +1,11 @@
 #include "features/campaigns/widgets/people_picker.h"
 
+#include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/pill.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,8 +65,12 @@ public:
         auto *h = new QHBoxLayout(this);
         h->setContentsMargins(row.depth * 22 + 4, 2, 4, 2);
         if (row.depth > 0) {
-            auto *arrow = new QLabel(QStringLiteral("↳"), this);
-            arrow->setStyleSheet(QStringLiteral("color:#94A3B8;"));
+            auto *arrow = new QLabel(this);
+            arrow->setObjectName(QStringLiteral("personTurnArrow"));
+            arrow->setProperty("iconName", QStringLiteral("subdirectory_arrow_right"));
+            arrow->setPixmap(icons::icon(QStringLiteral("subdirectory_arrow_right"),
+                                         QColor(0x94, 0xA3, 0xB8), 14)
+                                 .pixmap(14, 14));
             h->addWidget(arrow);
         }
         auto *name = new QLabel(row.person.name, this);
@@ -124,6 +130,10 @@ CampaignPeopleTree::CampaignPeopleTree(QList<CampaignPerson> people, Trailing tr
     m_search->setObjectName(QStringLiteral("peopleSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search people"));
     m_search->setClearButtonEnabled(true);
+    QAction *searchIcon = m_search->addAction(
+        icons::icon(QStringLiteral("search"), QColor(0x64, 0x74, 0x8B), 18),
+        QLineEdit::LeadingPosition);
+    searchIcon->setObjectName(QStringLiteral("peopleSearchIcon"));
     v->addWidget(m_search);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -199,9 +209,15 @@ QCoro::Task<std::optional<AssigneeChoice>> pickAssignee(QWidget *context, int le
         auto *tree = new CampaignPeopleTree(
             people.tree,
             [](const CampaignPerson &, bool pickable) -> QWidget * {
-                auto *chevron = new QLabel(QStringLiteral("›"));
-                chevron->setStyleSheet(pickable ? QStringLiteral("color:#004B93;font-size:16px;")
-                                                : QStringLiteral("color:transparent;"));
+                // Blue where the row can be picked; the same room, empty, where it cannot.
+                auto *chevron = new QLabel;
+                chevron->setObjectName(QStringLiteral("pickChevron"));
+                chevron->setProperty("iconName", QStringLiteral("chevron_right"));
+                chevron->setFixedSize(20, 20);
+                if (pickable)
+                    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"),
+                                                   QColor(0x00, 0x4B, 0x93), 20)
+                                           .pixmap(20, 20));
                 return chevron;
             },
             [ids](const CampaignPerson &p) { return ids.contains(p.id); }, content);
@@ -215,8 +231,11 @@ QCoro::Task<std::optional<AssigneeChoice>> pickAssignee(QWidget *context, int le
     layout->addWidget(content);
     auto *buttons = new QHBoxLayout;
     if (people.isAdmin) {
-        auto *pool = new QPushButton(QStringLiteral("Back to pool"), dialog);
+        auto *pool = new QPushButton(
+            icons::icon(QStringLiteral("inbox"), theme::color(theme::primary), 18),
+            QStringLiteral("Back to pool"), dialog);
         pool->setObjectName(QStringLiteral("backToPool"));
+        pool->setIconSize(QSize(18, 18));
         pool->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
         QObject::connect(pool, &QPushButton::clicked, dialog, [&choice, dialog] {
             choice = AssigneeChoice{true, {}};

@@ -635,8 +635,8 @@ QCoro::Task<> IEPFScreen::saveCsv(QList<QStringList> rows, QString fileName)
     QString failure;
     try {
         const QByteArray bytes = iepf_csv::write(rows);
-        auto saver = bytes_file_saver_io::getBytesFileSaver();
-        auto saving = saver->save(this, bytes, fileName);
+        auto saving =
+            bytes_file_saver_io::saveWithMessage(this, bytes, fileName, QStringLiteral("Saved : "));
         co_await std::move(saving);
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -685,8 +685,9 @@ QCoro::Task<> IEPFScreen::exportSearchResult()
         auto fetching = IepfService::exportWorkbook(query(), cancel);
         const QByteArray bytes = co_await std::move(fetching);
         if (self) {
-            auto saver = bytes_file_saver_io::getBytesFileSaver();
-            auto saving = saver->save(this, bytes, QStringLiteral("iepf_export_%1.xlsx").arg(nowMs()));
+            auto saving = bytes_file_saver_io::saveWithMessage(
+                this, bytes, QStringLiteral("iepf_export_%1.xlsx").arg(nowMs()),
+                QStringLiteral("File saved:\n"));
             co_await std::move(saving);
         }
     } catch (const net::CancelledError &) {

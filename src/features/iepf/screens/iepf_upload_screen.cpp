@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/iepf/services/iepf_service.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -310,6 +311,26 @@ QWidget *IEPFUploadScreen::buildUploadHub()
     m_uploadButton = new QPushButton(QStringLiteral("Start Secure Upload"));
     m_uploadButton->setObjectName(QStringLiteral("iepfStartUpload"));
     m_uploadButton->setFixedHeight(60);
+    // While an upload runs the button holds a small spinner and "Processing File...".
+    m_uploadBusy = new QWidget(m_uploadButton);
+    m_uploadBusy->setObjectName(QStringLiteral("iepfUploadBusy"));
+    m_uploadBusy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *busyRow = new QHBoxLayout(m_uploadBusy);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    busyRow->setSpacing(10);
+    busyRow->addStretch(1);
+    auto *spinner = new Spinner(18, 2.5, QColor(0x47, 0x55, 0x69), m_uploadBusy);
+    spinner->setObjectName(QStringLiteral("iepfUploadSpinner"));
+    busyRow->addWidget(spinner);
+    auto *busyText = new QLabel(QStringLiteral("Processing File..."), m_uploadBusy);
+    busyText->setObjectName(QStringLiteral("iepfUploadBusyText"));
+    busyText->setStyleSheet(QStringLiteral("color: #475569; background: transparent;"));
+    busyRow->addWidget(busyText);
+    busyRow->addStretch(1);
+    auto *buttonRow = new QHBoxLayout(m_uploadButton);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(m_uploadBusy);
+    m_uploadBusy->hide();
     connect(m_uploadButton, &QPushButton::clicked, this,
             [this] { detach(m_controller->uploadFile()); });
     col->addWidget(m_uploadButton);
@@ -424,8 +445,10 @@ void IEPFUploadScreen::refresh()
     const bool uploading = m_controller->isUploading();
     m_uploadButton->setEnabled(hasFile && !uploading);
     m_uploadButton->setFlat(!hasFile);
-    m_uploadButton->setText(uploading ? QStringLiteral("Processing File...")
-                                      : QStringLiteral("Start Secure Upload"));
+    m_uploadButton->setText(uploading ? QString() : QStringLiteral("Start Secure Upload"));
+    m_uploadButton->setAccessibleName(uploading ? QStringLiteral("Processing File...")
+                                                : QStringLiteral("Start Secure Upload"));
+    m_uploadBusy->setVisible(uploading);
     m_statusName->setText(m_controller->fileName());
     const bool show = !m_controller->fileName().isEmpty();
     m_status->setVisible(show);

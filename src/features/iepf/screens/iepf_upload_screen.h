@@ -82,6 +82,7 @@ private:
     QWidget *m_status = nullptr;
     QLabel *m_statusName = nullptr;
     QPushButton *m_uploadButton = nullptr;
+    QWidget *m_uploadBusy = nullptr;
     QWidget *m_columns = nullptr;
     QBoxLayout *m_columnsLayout = nullptr;
     QBoxLayout *m_left = nullptr;

@@ -7,7 +7,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
-#include "core/widgets/date_pick_dialog.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
@@ -54,21 +55,13 @@ LeadInsightsScreen::RangePicker &rangePicker()
     return picker;
 }
 
-// The default range picker: the first day, then the last (not before the first).
+// The default range picker: the one range dialog, in the brand blue.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRangeWithDialogs(QWidget *context, QDate first, QDate last, QDate from, QDate to)
+pickRangeWithDialog(QWidget *context, QDate first, QDate last, QDate from, QDate to)
 {
-    QPointer<QWidget> guard(context);
-    auto startTask = date_pick::pickDate(context, from, first, last);
-    const std::optional<QDate> start = co_await std::move(startTask);
-    if (!start || !guard)
-        co_return std::nullopt;
-    auto endTask = date_pick::pickDate(context, to.isValid() && to >= *start ? to : *start, *start,
-                                       last);
-    const std::optional<QDate> end = co_await std::move(endTask);
-    if (!end)
-        co_return std::nullopt;
-    co_return std::make_pair(*start, *end);
+    auto picking = date_pick::pickRange(context, from, to, first, last, QColor(palette::brandBlue));
+    const std::optional<std::pair<QDate, QDate>> picked = co_await std::move(picking);
+    co_return picked;
 }
 
 QString dayMonth(const QDate &d, const QString &pattern)
@@ -114,26 +107,33 @@ QStringList distinct(const QStringList &values)
 }
 
 // Drawn over a dashboard whose figures are not those of the current filters: it lets clicks
-// through and lightens what lies below to 45 %.
+// through and lightens what lies below to 45 %. It comes over 150 ms; a leaving veil (over the
+// dashboard of a new answer) goes over 150 ms and then deletes itself.
 class StaleVeil : public QWidget
 {
 public:
-    explicit StaleVeil(QWidget *over) : QWidget(over)
+    enum class Way { Coming, Leaving };
+    explicit StaleVeil(QWidget *over, Way way = Way::Coming) : QWidget(over)
     {
-        setObjectName(QStringLiteral("insightsStaleVeil"));
+        const bool leaving = way == Way::Leaving;
+        setObjectName(leaving ? QStringLiteral("insightsLeavingVeil")
+                              : QStringLiteral("insightsStaleVeil"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         over->installEventFilter(this);
         setGeometry(over->rect());
         raise();
-        // It comes over 150 ms, as the dashboard fades to 45 %.
+        m_level = leaving ? 1.0 : 0.0;
         auto *fade = new QVariantAnimation(this);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
+        fade->setStartValue(m_level);
+        fade->setEndValue(leaving ? 0.0 : 1.0);
         fade->setDuration(150);
         connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_level = v.toDouble();
+            setProperty("level", m_level);
             update();
         });
+        if (leaving)
+            connect(fade, &QAbstractAnimation::finished, this, &QObject::deleteLater);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     qreal level() const { return m_level; }
@@ -325,7 +325,7 @@ QCoro::Task<> LeadInsightsScreen::pickCustomRange()
         from = date_utils::istDate(now.addSecs(-2505600));
         to = date_utils::istDate(now);
     }
-    const RangePicker picker = rangePicker() ? rangePicker() : RangePicker(pickRangeWithDialogs);
+    const RangePicker picker = rangePicker() ? rangePicker() : RangePicker(pickRangeWithDialog);
     auto task = picker(this, first, last, from, to);
     const std::optional<std::pair<QDate, QDate>> picked = co_await std::move(task);
     if (!self || !picked)
@@ -1073,6 +1073,7 @@ QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
     QWidget *content = nullptr;
     if (rows.isEmpty()) {
         content = emptyPanel(QStringLiteral("Nothing to break down yet."));
+        m_donutShown.clear();
     } else {
         content = new QWidget;
         auto *col = new QVBoxLayout(content);
@@ -1080,8 +1081,11 @@ QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
         col->setSpacing(2);
         QList<DonutSector> sectors;
         for (const StatusBreakdown &s : rows)
-            sectors.append({statusColor(s.value), s.count, m_statuses.contains(s.value)});
-        col->addWidget(new StatusDonut(sectors));
+            sectors.append({statusColor(s.value), s.count, m_statuses.contains(s.value), s.value});
+        auto *donut = new StatusDonut(sectors);
+        donut->animateFrom(m_donutShown);
+        m_donutShown = sectors;
+        col->addWidget(donut);
         col->addSpacing(14);
         for (const StatusBreakdown &s : rows) {
             auto *row = new LegendRow(statusColor(s.value), s.label, s.count,
@@ -1431,6 +1435,7 @@ QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
     QWidget *content = nullptr;
     if (li.trend.points.isEmpty()) {
         content = emptyPanel(QStringLiteral("No leads created in this window."));
+        m_trendShown.reset();
     } else {
         content = new QWidget;
         auto *col = new QVBoxLayout(content);
@@ -1470,7 +1475,11 @@ QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
         grain->setObjectName(QStringLiteral("insightsTrendGrain"));
         flow->addWidget(grain);
         col->addWidget(keys);
-        col->addWidget(new TrendChart(li.trend));
+        auto *chart = new TrendChart(li.trend);
+        if (m_trendShown)
+            chart->animateFrom(*m_trendShown);
+        m_trendShown = li.trend;
+        col->addWidget(chart);
     }
     auto *card = new LmsSectionCard(QStringLiteral("Leads Over Time"), QStringLiteral("show_chart"), content);
     card->setObjectName(QStringLiteral("insightsTrendCard"));
@@ -1515,5 +1524,8 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     // While a load runs, and after a failed one, the figures are not those of the filters.
     if (m_loading || stale)
         (new StaleVeil(cards))->show();
+    else if (m_veiled) // the new answer's figures come out from under the veil
+        (new StaleVeil(cards, StaleVeil::Way::Leaving))->show();
+    m_veiled = m_loading || stale;
     return dash;
 }

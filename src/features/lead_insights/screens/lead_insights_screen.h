@@ -5,6 +5,7 @@
 // a failed reload keeps the last figures behind a notice that says so, with Retry.
 
 #include "features/lead_insights/models/lead_insights.h"
+#include "features/lead_insights/widgets/insights_charts.h"
 
 #include <QDate>
 #include <QPointer>
@@ -121,6 +122,10 @@ private:
     QString m_sort = QStringLiteral("NEWEST");
     std::optional<LeadInsights> m_insights;
     bool m_loading = true;
+    bool m_veiled = false; // the dashboard shown last was under the stale veil
+    // What the donut and the trend drew last, for the next ones to move from.
+    QList<DonutSector> m_donutShown;
+    std::optional<InsightsTrend> m_trendShown;
     std::optional<QString> m_error;
     QList<InsightsOption> m_sourceOptions;
     QList<InsightsOption> m_statusOptions;

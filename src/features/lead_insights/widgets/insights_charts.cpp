@@ -9,6 +9,9 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 const QColor kChartDark(0x1E, 0x29, 0x3B);
 const QColor kChartGrey(0x94, 0xA3, 0xB8);
@@ -114,6 +117,77 @@ StatusDonut::StatusDonut(QList<DonutSector> sectors, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+namespace {
+// Runs step(progress) from 0 to 1 over 150 ms, linear.
+void runChange(QWidget *owner, std::function<void(qreal)> step)
+{
+    auto *anim = new QVariantAnimation(owner);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setDuration(150);
+    QObject::connect(anim, &QVariantAnimation::valueChanged, owner,
+                     [step](const QVariant &v) { step(v.toReal()); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QList<StatusDonut::Shown> sharesOf(const QList<DonutSector> &sectors)
+{
+    qint64 total = 0;
+    for (const DonutSector &d : sectors)
+        total += d.count;
+    QList<StatusDonut::Shown> out;
+    for (const DonutSector &d : sectors)
+        out.append({d.key, d.color, total > 0 ? qreal(d.count) / total : 0.0,
+                    qreal(d.emphasised ? StatusDonut::kRingChosen : StatusDonut::kRing)});
+    return out;
+}
+} // namespace
+
+void StatusDonut::animateFrom(const QList<DonutSector> &previous)
+{
+    if (previous == m_sectors || previous.isEmpty())
+        return;
+    m_from = sharesOf(previous);
+    m_progress = 0;
+    runChange(this, [this](qreal t) {
+        m_progress = t;
+        if (t >= 1)
+            m_from.clear();
+        update();
+    });
+}
+
+QList<StatusDonut::Shown> StatusDonut::shown() const
+{
+    QList<Shown> now = sharesOf(m_sectors);
+    if (m_from.isEmpty())
+        return now;
+    const qreal t = m_progress;
+    QList<Shown> out;
+    for (const Shown &n : now) {
+        Shown s = n;
+        qreal fromShare = 0, fromRing = n.ring;
+        for (const Shown &f : m_from)
+            if (f.key == n.key) {
+                fromShare = f.share;
+                fromRing = f.ring;
+            }
+        s.share = fromShare + (n.share - fromShare) * t;
+        s.ring = fromRing + (n.ring - fromRing) * t;
+        out.append(s);
+    }
+    for (const Shown &f : m_from) {
+        const bool kept = std::any_of(now.begin(), now.end(),
+                                      [&f](const Shown &n) { return n.key == f.key; });
+        if (!kept) {
+            Shown s = f;
+            s.share = f.share * (1 - t);
+            out.append(s);
+        }
+    }
+    return out;
+}
+
 qint64 StatusDonut::sum() const
 {
     qint64 s = 0;
@@ -138,10 +212,13 @@ void StatusDonut::paintEvent(QPaintEvent *)
     const QRectF innerBox(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner);
     qreal start = 0;
     QList<qreal> boundaries;
-    for (const DonutSector &s : m_sectors) {
-        const qreal outer = kHole + (s.emphasised ? kRingChosen : kRing);
+    const QList<Shown> sectors = shown();
+    for (const Shown &s : sectors) {
+        if (s.share <= 0)
+            continue;
+        const qreal outer = kHole + s.ring;
         const QRectF outerBox(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer);
-        const qreal sweep = 360.0 * s.count / total;
+        const qreal sweep = 360.0 * s.share;
         QPainterPath section;
         section.arcMoveTo(outerBox, -start);
         section.arcTo(outerBox, -start, -sweep);
@@ -151,7 +228,7 @@ void StatusDonut::paintEvent(QPaintEvent *)
         boundaries << start;
         start += sweep;
     }
-    if (m_sectors.size() > 1) {
+    if (boundaries.size() > 1) {
         // The gaps between sectors, cut out along the radii.
         p.setCompositionMode(QPainter::CompositionMode_Clear);
         p.setPen(QPen(Qt::transparent, 2));
@@ -307,7 +384,45 @@ qreal TrendChart::xOf(int index) const
     return r.left() + r.width() * index / (n - 1);
 }
 
-QPointF TrendChart::at(int index, qint64 value) const
+void TrendChart::animateFrom(const InsightsTrend &previous)
+{
+    if (previous.points.isEmpty())
+        return;
+    QList<QPointF> from;
+    bool same = previous.points.size() == m_trend.points.size();
+    for (int i = 0; i < m_trend.points.size(); ++i) {
+        if (i < previous.points.size()) {
+            const TrendPoint &p = previous.points.at(i);
+            from << QPointF(p.count, p.converted);
+            same = same && p.count == m_trend.points.at(i).count &&
+                   p.converted == m_trend.points.at(i).converted;
+        } else {
+            from << QPointF(0, 0);
+        }
+    }
+    if (same)
+        return;
+    m_from = from;
+    m_progress = 0;
+    runChange(this, [this](qreal t) {
+        m_progress = t;
+        if (t >= 1)
+            m_from.clear();
+        update();
+    });
+}
+
+QPointF TrendChart::shownValues(int index) const
+{
+    const TrendPoint &p = m_trend.points.at(index);
+    const QPointF to(p.count, p.converted);
+    if (m_from.isEmpty() || index >= m_from.size())
+        return to;
+    const QPointF from = m_from.at(index);
+    return from + (to - from) * m_progress;
+}
+
+QPointF TrendChart::at(int index, qreal value) const
 {
     const QRectF r = plot();
     return {xOf(index), r.bottom() - r.height() * double(value) / double(yMax())};
@@ -361,8 +476,9 @@ void TrendChart::paintEvent(QPaintEvent *)
     }
     QList<QPointF> created, won;
     for (int i = 0; i < n; ++i) {
-        created << at(i, m_trend.points.at(i).count);
-        won << at(i, m_trend.points.at(i).converted);
+        const QPointF v = shownValues(i);
+        created << at(i, std::min<qreal>(v.x(), top));
+        won << at(i, std::min<qreal>(v.y(), top));
     }
     const QPainterPath line = trendCurve(created, 0.25);
     QPainterPath area = line;

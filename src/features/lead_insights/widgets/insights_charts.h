@@ -44,6 +44,8 @@ struct DonutSector
     QColor color;
     qint64 count = 0;
     bool emphasised = false; // a thicker ring for a chosen status
+    QString key;             // the status value, to follow a sector from one answer to the next
+    bool operator==(const DonutSector &) const = default;
 };
 
 // Sectors clockwise from three o'clock, a gap of 2 between them, the hole with the sum and
@@ -58,12 +60,26 @@ public:
     explicit StatusDonut(QList<DonutSector> sectors, QWidget *parent = nullptr);
     qint64 sum() const;
     QSize sizeHint() const override { return {2 * (kHole + kRingChosen) + 8, 170}; }
+    // Moves from the sectors shown before (shares and rings) to these over 150 ms, linear.
+    void animateFrom(const QList<DonutSector> &previous);
+    // The share (0 to 1) and ring of each key as drawn now: the new sectors in order, then
+    // those of the previous answer that are shrinking away.
+    struct Shown
+    {
+        QString key;
+        QColor color;
+        qreal share = 0;
+        qreal ring = kRing;
+    };
+    QList<Shown> shown() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<DonutSector> m_sectors;
+    QList<Shown> m_from; // empty: nothing to move from
+    qreal m_progress = 1;
 };
 
 // A legend line: dot, label, bold count, percentage in a 42 wide slot.
@@ -115,6 +131,11 @@ public:
     QStringList tooltipLines(int index) const;
     int hovered() const { return m_hover; }
     QSize sizeHint() const override { return {600, 230}; }
+    // Moves the lines from the previous answer's values (point by point; a new point from 0)
+    // to these over 150 ms, linear.
+    void animateFrom(const InsightsTrend &previous);
+    // The created and converted values drawn now at point i.
+    QPointF shownValues(int index) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -123,7 +144,9 @@ protected:
 
 private:
     QRectF plot() const;
-    QPointF at(int index, qint64 value) const;
+    QPointF at(int index, qreal value) const;
     InsightsTrend m_trend;
+    QList<QPointF> m_from; // created, converted per point before; empty: nothing to move from
+    qreal m_progress = 1;
     int m_hover = -1;
 };

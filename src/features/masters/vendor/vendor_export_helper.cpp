@@ -117,8 +117,10 @@ QCoro::Task<> VendorExportHelper::exportPdf(QWidget *context, QList<Vendor> vend
     QPointer<QWidget> self(context);
     PdfTableDocument doc;
     doc.setTitle(QStringLiteral("Vendor Master Directory"));
-    doc.addLine(QStringLiteral("Vendor Master Directory"), 14, true);
-    doc.addLine(QStringLiteral("Date: ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+    doc.setMargin(10);
+    doc.setTypeSizes(5, 5);
+    doc.addLine(QStringLiteral("Vendor Master Directory"), 14, true,
+                QStringLiteral("Date: ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
                 10);
     doc.addSpace(10);
     QList<QStringList> rows;

@@ -19,6 +19,7 @@
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
+#include <memory>
 #include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -98,6 +99,17 @@ template <typename T> QCoro::Task<T> orElse(QCoro::Task<T> task)
     try {
         co_return co_await task;
     } catch (const std::exception &) {
+        co_return T();
+    }
+}
+
+// As orElse, and marks *failed when the look-up failed.
+template <typename T> QCoro::Task<T> orElseNoting(QCoro::Task<T> task, std::shared_ptr<bool> failed)
+{
+    try {
+        co_return co_await task;
+    } catch (const std::exception &) {
+        *failed = true;
         co_return T();
     }
 }
@@ -954,9 +966,16 @@ QCoro::Task<> VendorFormScreen::initialLoad()
         // All five at once; each failure gives an empty list.
         QCoro::Task<QStringList> states = orElse(VendorService::fetchStates());
         QCoro::Task<QList<QVariantMap>> banks = orElse(VendorService::fetchBanks());
-        QCoro::Task<QList<QVariantMap>> associates = orElse(ClientService::fetchAssociates());
-        QCoro::Task<QList<QVariantMap>> sales = orElse(VendorService::fetchSalesPersons());
-        QCoro::Task<QList<QVariantMap>> rms = orElse(VendorService::fetchRMs());
+        // The people lists hold an edited vendor's stored choices: without them the form
+        // cannot show what it would save.
+        auto associatesFailed = std::make_shared<bool>(false);
+        auto salesFailed = std::make_shared<bool>(false);
+        auto rmsFailed = std::make_shared<bool>(false);
+        QCoro::Task<QList<QVariantMap>> associates =
+            orElseNoting(ClientService::fetchAssociates(), associatesFailed);
+        QCoro::Task<QList<QVariantMap>> sales =
+            orElseNoting(VendorService::fetchSalesPersons(), salesFailed);
+        QCoro::Task<QList<QVariantMap>> rms = orElseNoting(VendorService::fetchRMs(), rmsFailed);
         const QStringList stateList = co_await std::move(states);
         const QList<QVariantMap> bankList = co_await std::move(banks);
         const QList<QVariantMap> associateList = co_await std::move(associates);
@@ -972,6 +991,9 @@ QCoro::Task<> VendorFormScreen::initialLoad()
         m_associates = associateList;
         m_salesPersons = salesList;
         m_rms = rmList;
+        if (m_vendor)
+            m_fillFailed = (*associatesFailed && m_vendor->ba) ||
+                           (*salesFailed && m_vendor->salesPerson) || (*rmsFailed && m_vendor->rm);
         if (m_vendor) {
             fill(*m_vendor);
             const QString state = m_state, city = m_city, bank = m_bank;

@@ -249,6 +249,10 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     m_state = new LoadedStateView(m_tabs, m_body);
     m_state->setObjectName(QStringLiteral("hierarchyState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load the hierarchy"));
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    if (auto *again = m_state->findChild<QPushButton *>(QStringLiteral("errorRetryButton")))
+        again->setIcon(icons::icon(QStringLiteral("refresh"), theme::color(theme::primary), 18));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     bodyLayout->addWidget(m_state, 1);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int tab) {

@@ -5,6 +5,8 @@
 #include "features/org/hierarchy/hierarchy_logic.h"
 #include "features/org/hierarchy/hierarchy_look.h"
 
+#include "core/widgets/app_input_decoration.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +70,8 @@ PersonSheet::PersonSheet(QJsonObject person, QJsonArray levels, QJsonArray optio
         m_level->addItem(QString(2 * qMax(0, rank), QLatin1Char(' ')) + hl::levelLabel(level),
                          QVariant::fromValue(level.value(QLatin1String("id")).toInteger()));
     }
+    app_input_decoration::appInputDecoration(QString(), QStringLiteral("Not on any level"))
+        .apply(m_level);
     v->addWidget(m_level);
     v->addSpacing(8);
 
@@ -77,6 +81,7 @@ PersonSheet::PersonSheet(QJsonObject person, QJsonArray levels, QJsonArray optio
     m_manager = new QComboBox(this);
     m_manager->setObjectName(QStringLiteral("personManager"));
     m_manager->setPlaceholderText(QStringLiteral("Nobody"));
+    app_input_decoration::appInputDecoration(QString(), QStringLiteral("Nobody")).apply(m_manager);
     v->addWidget(m_manager);
     m_noneAbove = sheetLine(QStringLiteral("No one is above this person yet. Put somebody on a higher "
                                       "level first, then come back."),

@@ -456,7 +456,17 @@ QWidget *ReportScreen::buildContent()
             sortBy(column);
     });
     connect(view, &QTableView::clicked, this, &ReportScreen::onTapped);
-    m_views->addWidget(m_table);
+    // The wide table stands in a box 520 high (less when the page is shorter).
+    auto *tableBox = new QWidget(m_views);
+    tableBox->setObjectName(QStringLiteral("reportTableBox"));
+    auto *tableLayout = new QVBoxLayout(tableBox);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    m_table->setParent(tableBox);
+    m_table->setMaximumHeight(kTableBoxHeight);
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    tableLayout->addWidget(m_table, 1);
+    tableLayout->addStretch(0);
+    m_views->addWidget(tableBox);
 
     m_cards = new QListView(m_views);
     pull_to_refresh::attach(m_cards, [this] { detach(load()); });
@@ -478,8 +488,23 @@ QWidget *ReportScreen::buildContent()
     m_state = new LoadedStateView(m_views, this);
     m_state->setFailureTitle(QStringLiteral("Couldn't load report"));
     m_state->setObjectName(QStringLiteral("reportState"));
-    m_state->setEmptyText(m_spec.detail ? QStringLiteral("Nothing pending here")
-                                        : m_spec.emptyText);
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("reportEmpty"));
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setSpacing(10);
+    emptyLayout->addStretch(1);
+    m_emptyIcon = new QLabel(empty);
+    m_emptyIcon->setObjectName(QStringLiteral("reportEmptyIcon"));
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptyIcon);
+    m_emptyText = label(QString(), kMuted, 14, QFont::DemiBold, empty);
+    m_emptyText->setObjectName(QStringLiteral("reportEmptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    emptyLayout->addWidget(m_emptyText);
+    emptyLayout->addStretch(1);
+    m_state->setEmptyWidget(empty);
+    showEmptyState();
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         // The state's own time limit ended a load that never answered.
@@ -502,7 +527,7 @@ void ReportScreen::resizeEvent(QResizeEvent *event)
         m_narrow = narrow;
         rebuildFilterBar();
     }
-    m_views->setCurrentWidget(m_narrow ? static_cast<QWidget *>(m_cards) : m_table);
+    m_views->setCurrentWidget(m_narrow ? static_cast<QWidget *>(m_cards) : m_table->parentWidget());
 }
 
 void ReportScreen::loadFilterOptions()
@@ -624,12 +649,24 @@ QCoro::Task<> ReportScreen::load()
     emit loadFinished();
 }
 
+void ReportScreen::showEmptyState()
+{
+    QString icon = QStringLiteral("task_alt");
+    QString text = m_spec.emptyText;
+    if (m_spec.detail) {
+        const bool searching = !m_search->text().isEmpty();
+        icon = searching ? QStringLiteral("search_off") : QStringLiteral("inbox");
+        text = searching ? QStringLiteral("No results match your search")
+                         : QStringLiteral("Nothing pending here");
+    }
+    m_emptyIcon->setProperty("iconName", icon);
+    m_emptyIcon->setPixmap(icons::icon(icon, kMuted, 48).pixmap(48, 48));
+    m_emptyText->setText(text);
+}
+
 void ReportScreen::showRows()
 {
-    if (m_spec.detail)
-        m_state->setEmptyText(m_search->text().isEmpty()
-                                  ? QStringLiteral("Nothing pending here")
-                                  : QStringLiteral("No results match your search"));
+    showEmptyState();
     if (m_current)
         m_state->setRowCount(m_proxy->rowCount());
 }

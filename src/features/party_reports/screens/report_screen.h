@@ -42,6 +42,7 @@ class ReportScreen : public QWidget
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 720;
+    static constexpr int kTableBoxHeight = 520;
 
     // Details: partyId (none: every party) and partyName (in the title when not empty).
     explicit ReportScreen(ReportKind kind, std::optional<qint64> partyId = std::nullopt,
@@ -114,6 +115,7 @@ private:
     void clearSort();
     void refreshBars();
     void showRows();
+    void showEmptyState();
     void openDetail(const QJsonObject &row);
     QCoro::Task<> showDealDetail(QJsonObject row);
     void onTapped(const QModelIndex &index);
@@ -156,6 +158,8 @@ private:
     QPushButton *m_pdf = nullptr;
     QPushButton *m_print = nullptr;
     LoadedStateView *m_state = nullptr;
+    QLabel *m_emptyIcon = nullptr;
+    QLabel *m_emptyText = nullptr;
     QStackedWidget *m_views = nullptr;
     ResizableDataTable *m_table = nullptr;
     CodeCell *m_codeCell = nullptr;

@@ -1,0 +1,147 @@
+#include "core/widgets/date_range_pick_dialog.h"
+
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/dialog_run.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dayText(const QDate &d, const QString &none)
+{
+    return d.isValid() ? QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy")) : none;
+}
+
+} // namespace
+
+DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDate last,
+                                         QColor primary, QWidget *parent)
+    : QDialog(parent), m_primary(primary)
+{
+    setObjectName(QStringLiteral("dateRangePickDialog"));
+    setWindowTitle(QStringLiteral("Select range"));
+    if (from.isValid() && to.isValid()) {
+        m_start = std::clamp(from, first, last);
+        m_end = std::clamp(to, m_start, last);
+    }
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("dateRangeCalendar"));
+    m_calendar->setDateRange(first, last);
+    m_calendar->setGridVisible(false);
+    if (m_start.isValid())
+        m_calendar->setSelectedDate(m_start);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangePickDialog::choose);
+
+    const auto end = [this](const QString &caption, const QString &name) {
+        auto *box = new QWidget(this);
+        auto *col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(2);
+        auto *c = new QLabel(caption, box);
+        c->setStyleSheet(QStringLiteral("color:#64748B;"));
+        auto *v = new QLabel(box);
+        v->setObjectName(name);
+        QFont f = v->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+        v->setFont(f);
+        v->setStyleSheet(QStringLiteral("color:%1;").arg(m_primary.name()));
+        col->addWidget(c);
+        col->addWidget(v);
+        return std::make_pair(box, v);
+    };
+    auto [startBox, startText] = end(QStringLiteral("Start date"), QStringLiteral("dateRangeStart"));
+    auto [endBox, endText] = end(QStringLiteral("End date"), QStringLiteral("dateRangeEnd"));
+    m_startText = startText;
+    m_endText = endText;
+    auto *ends = new QHBoxLayout;
+    ends->addWidget(startBox);
+    ends->addWidget(new QLabel(QStringLiteral("–"), this));
+    ends->addWidget(endBox);
+    ends->addStretch(1);
+
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("dateRangeCancel"));
+    cancel->setProperty(theme::variantProperty, theme::variantText);
+    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save->setObjectName(QStringLiteral("dateRangeSave"));
+    m_save->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(ends);
+    layout->addWidget(m_calendar);
+    layout->addLayout(buttons);
+    refresh();
+}
+
+void DateRangePickDialog::choose(const QDate &day)
+{
+    if (!day.isValid() || day < m_calendar->minimumDate() || day > m_calendar->maximumDate())
+        return;
+    if (!m_start.isValid() || m_end.isValid() || day < m_start) {
+        m_start = day; // a new range begins
+        m_end = QDate();
+    } else {
+        m_end = day;
+    }
+    refresh();
+}
+
+void DateRangePickDialog::refresh()
+{
+    if (m_markedFrom.isValid())
+        for (QDate d = m_markedFrom; d <= m_markedTo; d = d.addDays(1))
+            m_calendar->setDateTextFormat(d, QTextCharFormat());
+    m_markedFrom = m_start;
+    m_markedTo = m_end.isValid() ? m_end : m_start;
+    if (m_markedFrom.isValid()) {
+        QColor inside = m_primary;
+        inside.setAlphaF(0.15);
+        QTextCharFormat between;
+        between.setBackground(inside);
+        QTextCharFormat edge;
+        edge.setBackground(m_primary);
+        edge.setForeground(Qt::white);
+        edge.setFontWeight(QFont::Bold);
+        for (QDate d = m_markedFrom; d <= m_markedTo; d = d.addDays(1))
+            m_calendar->setDateTextFormat(d, d == m_markedFrom || d == m_markedTo ? edge : between);
+    }
+    m_startText->setText(dayText(m_start, QStringLiteral("Start")));
+    m_endText->setText(dayText(m_end, QStringLiteral("End")));
+    m_save->setEnabled(m_start.isValid() && m_end.isValid());
+}
+
+namespace date_pick {
+
+QCoro::Task<std::optional<std::pair<QDate, QDate>>>
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary)
+{
+    QPointer<QWidget> guard(context);
+    QPointer<DateRangePickDialog> dialog =
+        new DateRangePickDialog(from, to, first, last, primary, context);
+    auto running = dialog_run::run(dialog, context);
+    const int result = co_await std::move(running);
+    std::optional<std::pair<QDate, QDate>> picked;
+    if (dialog) {
+        if (result == QDialog::Accepted && guard && dialog->start().isValid() &&
+            dialog->end().isValid())
+            picked = std::make_pair(dialog->start(), dialog->end());
+        dialog->deleteLater();
+    }
+    co_return picked;
+}
+
+} // namespace date_pick

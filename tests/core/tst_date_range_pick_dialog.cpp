@@ -1,0 +1,95 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/date_range_pick_dialog.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCharFormat>
+#include <QWidget>
+
+// The range picker: two clicks make a range, a day before the start begins again, Save waits
+// for both ends, the chosen days are marked, and the task gives the range or none.
+class TstDateRangePickDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clicksMakeARange()
+    {
+        const QColor blue(0x00, 0x4B, 0x93);
+        DateRangePickDialog d(QDate(), QDate(), QDate(2018, 1, 1), QDate(2027, 12, 31), blue);
+        auto *save = d.findChild<QPushButton *>("dateRangeSave");
+        QVERIFY(save && !save->isEnabled());
+        d.choose(QDate(2024, 3, 7));
+        QCOMPARE(d.start(), QDate(2024, 3, 7));
+        QVERIFY(!d.end().isValid() && !save->isEnabled());
+        d.choose(QDate(2024, 3, 5)); // before the start: the range begins again there
+        QCOMPARE(d.start(), QDate(2024, 3, 5));
+        QVERIFY(!d.end().isValid());
+        d.choose(QDate(2024, 3, 9));
+        QCOMPARE(d.end(), QDate(2024, 3, 9));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(d.findChild<QLabel *>("dateRangeStart")->text(), QStringLiteral("5 Mar 2024"));
+        QCOMPARE(d.findChild<QLabel *>("dateRangeEnd")->text(), QStringLiteral("9 Mar 2024"));
+        QCalendarWidget *cal = d.calendar();
+        QCOMPARE(cal->dateTextFormat(QDate(2024, 3, 5)).background().color(), blue);
+        QVERIFY(cal->dateTextFormat(QDate(2024, 3, 7)).background().color().alpha() < 255);
+        QCOMPARE(cal->dateTextFormat(QDate(2024, 3, 4)).background().style(), Qt::NoBrush);
+        // A third click starts a new range; the old marks go.
+        d.choose(QDate(2024, 4, 1));
+        QCOMPARE(d.start(), QDate(2024, 4, 1));
+        QVERIFY(!d.end().isValid() && !save->isEnabled());
+        QCOMPARE(cal->dateTextFormat(QDate(2024, 3, 7)).background().style(), Qt::NoBrush);
+        // Days outside the limits are not taken.
+        d.choose(QDate(2017, 12, 31));
+        QCOMPARE(d.start(), QDate(2024, 4, 1));
+    }
+
+    void startsOnTheGivenRangeWithinTheLimits()
+    {
+        DateRangePickDialog d(QDate(2017, 5, 1), QDate(2018, 2, 3), QDate(2018, 1, 1),
+                              QDate(2027, 12, 31), Qt::blue);
+        QCOMPARE(d.start(), QDate(2018, 1, 1));
+        QCOMPARE(d.end(), QDate(2018, 2, 3));
+        QCOMPARE(d.calendar()->minimumDate(), QDate(2018, 1, 1));
+        QCOMPARE(d.calendar()->maximumDate(), QDate(2027, 12, 31));
+        QVERIFY(d.findChild<QPushButton *>("dateRangeSave")->isEnabled());
+    }
+
+    void taskGivesTheRangeOrNone()
+    {
+        QWidget window;
+        window.resize(600, 600);
+        window.show();
+        for (const bool saving : {true, false}) {
+            std::optional<std::optional<std::pair<QDate, QDate>>> result;
+            auto run = [&]() -> QCoro::Task<> {
+                auto picking = date_pick::pickRange(&window, QDate(2024, 3, 1), QDate(2024, 3, 2),
+                                                    QDate(2018, 1, 1), QDate(2027, 12, 31),
+                                                    Qt::blue);
+                result = co_await std::move(picking);
+            };
+            auto task = run();
+            auto *dialog =
+                qobject_cast<DateRangePickDialog *>(norvane::test::waitForDialog("dateRangePickDialog"));
+            QVERIFY(dialog);
+            dialog->choose(QDate(2024, 3, 7));
+            dialog->choose(QDate(2024, 3, 9));
+            if (saving)
+                QTest::mouseClick(dialog->findChild<QPushButton *>("dateRangeSave"), Qt::LeftButton);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton *>("dateRangeCancel"), Qt::LeftButton);
+            QTRY_VERIFY(result.has_value());
+            if (saving)
+                QCOMPARE(*result, std::make_optional(std::make_pair(QDate(2024, 3, 7), QDate(2024, 3, 9))));
+            else
+                QVERIFY(!result->has_value());
+        }
+    }
+};
+
+NORVANE_TEST(TstDateRangePickDialog)
+#include "tst_date_range_pick_dialog.moc"
