@@ -71,8 +71,9 @@ private slots:
         auto *s = open(false);
         QVERIFY(s);
         typeText(s, "customerQuery", "mee");
+        // A loaded machine may let the wait run out between two keys: the last search is the whole text.
+        QTRY_COMPARE(m_backend->requests("GET", "/api/crm/customer-search/").last().query.queryItemValue("q"), QStringLiteral("mee"));
         QTRY_COMPARE(s->results().size(), 1);
-        QCOMPARE(m_backend->requests("GET", "/api/crm/customer-search/").last().query.queryItemValue("q"), QStringLiteral("mee"));
         const int sent = m_backend->requests("GET", "/api/crm/customer-search/").size();
         child<QLineEdit>(s, "customerQuery")->clear();
         QVERIFY(s->results().isEmpty());
