@@ -72,7 +72,11 @@ private slots:
         QVERIFY(s);
         typeText(s, "customerQuery", "mee");
         // A loaded machine may let the wait run out between two keys: the last search is the whole text.
-        QTRY_COMPARE(m_backend->requests("GET", "/api/crm/customer-search/").last().query.queryItemValue("q"), QStringLiteral("mee"));
+        const auto lastSearch = [&] {
+            const auto sent = m_backend->requests("GET", "/api/crm/customer-search/");
+            return sent.isEmpty() ? QString() : sent.last().query.queryItemValue("q");
+        };
+        QTRY_COMPARE(lastSearch(), QStringLiteral("mee"));
         QTRY_COMPARE(s->results().size(), 1);
         const int sent = m_backend->requests("GET", "/api/crm/customer-search/").size();
         child<QLineEdit>(s, "customerQuery")->clear();
