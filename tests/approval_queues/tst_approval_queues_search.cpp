@@ -71,12 +71,14 @@ private slots:
         auto *s = open(false);
         QVERIFY(s);
         typeText(s, "customerQuery", "mee");
-        // A loaded machine may let the wait run out between two keys: the last search is the whole text.
-        const auto lastSearch = [&] {
-            const auto sent = m_backend->requests("GET", "/api/crm/customer-search/");
-            return sent.isEmpty() ? QString() : sent.last().query.queryItemValue("q");
+        // Each key sends its own search over its own connection, so they may arrive in any order.
+        const auto searchedWhole = [&] {
+            for (const auto &r : m_backend->requests("GET", "/api/crm/customer-search/"))
+                if (r.query.queryItemValue("q") == QStringLiteral("mee"))
+                    return true;
+            return false;
         };
-        QTRY_COMPARE(lastSearch(), QStringLiteral("mee"));
+        QTRY_VERIFY(searchedWhole());
         QTRY_COMPARE(s->results().size(), 1);
         const int sent = m_backend->requests("GET", "/api/crm/customer-search/").size();
         child<QLineEdit>(s, "customerQuery")->clear();
