@@ -6,7 +6,7 @@
 #include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_followups/screens/followup_screen.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
-#include "features/lead_followups/widgets/range_pick_dialog.h"
+#include "core/widgets/date_range_pick_dialog.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -214,33 +214,31 @@ private slots:
 
     void dateRangeIsOnePick()
     {
-        const QDate first(2022, 1, 1), last(2027, 1, 1);
-        RangePickDialog dialog(std::nullopt, first, last);
-        QVERIFY(!dialog.okButton()->isEnabled());
-        dialog.tapDay(QDate(2025, 6, 10));
-        dialog.tapDay(QDate(2025, 6, 3)); // before the start: starts again
-        dialog.tapDay(QDate(2025, 6, 14));
-        QCOMPARE(dialog.range(), std::make_optional(std::make_pair(QDate(2025, 6, 3), QDate(2025, 6, 14))));
-        dialog.tapDay(QDate(2025, 7, 1)); // a third tap starts a new range
-        QCOMPARE(dialog.range(), std::make_optional(std::make_pair(QDate(2025, 7, 1), QDate(2025, 7, 1))));
-        RangePickDialog kept(std::make_pair(QDate(2025, 6, 1), QDate(2025, 6, 9)), first, last);
-        QCOMPARE(kept.range(), std::make_optional(std::make_pair(QDate(2025, 6, 1), QDate(2025, 6, 9))));
-
-        // From the page: one dialog, both ends, then the follow-ups are filtered.
+        // From the page: the one range picker, 420 wide, both ends, then the follow-ups are
+        // filtered; opened again it starts on that range, and Cancel keeps it.
         FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
         QVERIFY(screen);
         screen->findChild<QPushButton *>("followUpDates")->click();
-        RangePickDialog *picker = nullptr;
-        QTRY_VERIFY((picker = m_fx.window->findChild<RangePickDialog *>()) && picker->isVisible());
+        DateRangePickDialog *picker = nullptr;
+        QTRY_VERIFY((picker = m_fx.window->findChild<DateRangePickDialog *>()) && picker->isVisible());
         QCOMPARE(picker->width(), 420);
         QCOMPARE(picker->calendar()->minimumDate(), QDate(kToday.year() - 3, 1, 1));
         QCOMPARE(picker->calendar()->maximumDate(), QDate(kToday.year() + 2, 1, 1));
-        picker->tapDay(kToday.addDays(-2));
-        picker->tapDay(kToday.addDays(1));
-        picker->okButton()->click();
+        QVERIFY(!picker->start().isValid());
+        picker->choose(kToday.addDays(-2));
+        picker->choose(kToday.addDays(1));
+        picker->findChild<QPushButton *>("dateRangeSave")->click();
         QTRY_COMPARE(screen->controller()->dateFrom(), kToday.addDays(-2));
         QCOMPARE(screen->controller()->dateTo(), kToday.addDays(1));
         QTRY_VERIFY(screen->findChild<QWidget *>("followUpDatesClear"));
+        QTRY_VERIFY(!m_fx.window->findChild<DateRangePickDialog *>());
+        screen->findChild<QPushButton *>("followUpDates")->click();
+        QTRY_VERIFY((picker = m_fx.window->findChild<DateRangePickDialog *>()) && picker->isVisible());
+        QCOMPARE(picker->start(), kToday.addDays(-2));
+        QCOMPARE(picker->end(), kToday.addDays(1));
+        picker->findChild<QPushButton *>("dateRangeCancel")->click();
+        QTRY_VERIFY(!m_fx.window->findChild<DateRangePickDialog *>());
+        QCOMPARE(screen->controller()->dateFrom(), kToday.addDays(-2));
     }
 };
 

@@ -15,7 +15,7 @@
 #include "core/session/token_storage.h"
 #include "features/lead_list/services/lead_list_cache.h"
 #include "features/lead_list/services/lead_list_state.h"
-#include "features/lead_list/widgets/lead_date_range_picker.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_filter_controls.h"
 #include "features/lead_list/widgets/lead_filters_panel.h"
@@ -257,12 +257,12 @@ private slots:
         QWidget *dates = sheet("dateFilterSheet");
         QVERIFY(dates);
         click(dates, "dateCustomRange");
-        auto *picker = qobject_cast<LeadDateRangePicker *>(waitForDialog("leadDateRangePicker"));
+        auto *picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
         QVERIFY(picker);
         QCOMPARE(picker->calendar()->maximumDate(), QDate(2025, 3, 5));
-        picker->pickDay(QDate(2025, 3, 1));
-        picker->pickDay(QDate(2025, 3, 4));
-        click(picker, "rangeSave");
+        picker->choose(QDate(2025, 3, 1));
+        picker->choose(QDate(2025, 3, 4));
+        click(picker, "dateRangeSave");
         QTRY_COMPARE(chip->text(), QString("1 Mar - 4 Mar"));
         QCOMPARE(m_state->filter().from, QDate(2025, 3, 1));
 
@@ -271,12 +271,12 @@ private slots:
         dates = sheet("dateFilterSheet");
         QVERIFY(dates);
         click(dates, "dateCustomRange");
-        picker = qobject_cast<LeadDateRangePicker *>(waitForDialog("leadDateRangePicker"));
+        picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
         QVERIFY(picker);
-        QCOMPARE(picker->from(), QDate(2025, 3, 1));
-        QCOMPARE(picker->to(), QDate(2025, 3, 4));
-        click(picker, "rangeCancel");
-        QVERIFY(waitUntil([] { return openDialog("leadDateRangePicker") == nullptr; }));
+        QCOMPARE(picker->start(), QDate(2025, 3, 1));
+        QCOMPARE(picker->end(), QDate(2025, 3, 4));
+        click(picker, "dateRangeCancel");
+        QVERIFY(waitUntil([] { return openDialog("dateRangePickDialog") == nullptr; }));
         QCOMPARE(chip->text(), QString("1 Mar - 4 Mar"));
         QCOMPARE(m_state->filter().to, QDate(2025, 3, 4));
     }

@@ -2,7 +2,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/utils/date_utils.h"
-#include "features/lead_list/widgets/lead_date_range_picker.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_filters_panel.h"
 
@@ -215,25 +215,25 @@ private slots:
     {
         auto *p = panel(inputs("USER"));
         click(p, "filtersCreated");
-        auto *picker = qobject_cast<LeadDateRangePicker *>(waitForDialog("leadDateRangePicker"));
+        auto *picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
         QVERIFY(picker);
         QCOMPARE(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
         QCOMPARE(picker->calendar()->maximumDate(), date_utils::todayIst());
-        QVERIFY(!picker->from().isValid()); // nothing preselected
+        QVERIFY(!picker->start().isValid()); // nothing preselected
 
         const QDate start(2024, 5, 6);
-        picker->pickDay(start);
-        picker->pickDay(start.addDays(4));
-        click(picker, "rangeSave");
+        picker->choose(start);
+        picker->choose(start.addDays(4));
+        click(picker, "dateRangeSave");
         QTRY_COMPARE(m_log, (QStringList{"dates:2024-05-06/2024-05-10", "changed"}));
         QCOMPARE(p->createdText(), QString("06 May 2024 - 10 May 2024"));
 
         // Dismissed: nothing changes.
         click(p, "filtersCreated");
-        picker = qobject_cast<LeadDateRangePicker *>(waitForDialog("leadDateRangePicker"));
+        picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
         QVERIFY(picker);
-        click(picker, "rangeCancel");
-        QVERIFY(waitUntil([] { return openDialog("leadDateRangePicker") == nullptr; }));
+        click(picker, "dateRangeCancel");
+        QVERIFY(waitUntil([] { return openDialog("dateRangePickDialog") == nullptr; }));
         QCOMPARE(m_log.size(), 2);
         QCOMPARE(p->from(), start);
     }

@@ -127,11 +127,14 @@ void DateRangePickDialog::refresh()
 namespace date_pick {
 
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary)
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary,
+          int width)
 {
     QPointer<QWidget> guard(context);
     QPointer<DateRangePickDialog> dialog =
         new DateRangePickDialog(from, to, first, last, primary, context);
+    if (width > 0)
+        dialog->setFixedWidth(width);
     auto running = dialog_run::run(dialog, context);
     const int result = co_await std::move(running);
     std::optional<std::pair<QDate, QDate>> picked;

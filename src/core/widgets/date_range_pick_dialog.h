@@ -48,7 +48,9 @@ private:
 namespace date_pick {
 
 // The range picked (start, end), or none when the picker was dismissed or context went away.
+// width > 0 fixes the picker's width.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary);
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary,
+          int width = 0);
 
 } // namespace date_pick

@@ -14,7 +14,8 @@
 #include "features/lead_followups/models/followup_ai.h"
 #include "features/lead_followups/widgets/ai_result_sheet.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
-#include "features/lead_followups/widgets/range_pick_dialog.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractAnimation>
@@ -796,12 +797,12 @@ QCoro::Task<> FollowUpScreen::pickRange(bool meeting)
     const int year = date_utils::todayIst().year();
     const QDate from = meeting ? m_controller->meetingDateFrom() : m_controller->dateFrom();
     const QDate to = meeting ? m_controller->meetingDateTo() : m_controller->dateTo();
-    std::optional<std::pair<QDate, QDate>> initial;
-    if (from.isValid() && to.isValid())
-        initial = std::make_pair(from, to);
+    const bool both = from.isValid() && to.isValid();
     const int windowWidth = window()->width();
     const int width = windowWidth > 500 ? 420 : int(windowWidth * 0.95);
-    auto picking = range_pick::pickRange(this, initial, QDate(year - 3, 1, 1), QDate(year + 2, 1, 1), width);
+    auto picking = date_pick::pickRange(this, both ? from : QDate(), both ? to : QDate(),
+                                        QDate(year - 3, 1, 1), QDate(year + 2, 1, 1),
+                                        QColor(palette::brandBlue), width);
     const auto picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;

@@ -13,7 +13,8 @@
 #include "features/lead_followups/models/mail_rows.h"
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
 #include "features/lead_followups/widgets/mail_reading_sheets.h"
-#include "features/lead_followups/widgets/range_pick_dialog.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -514,10 +515,11 @@ QCoro::Task<> MailListPage::pickDateRange()
 {
     QPointer<MailListPage> self(this);
     const QDate today = date_utils::todayIst();
-    std::optional<std::pair<QDate, QDate>> initial;
-    if (m_filters.dateFrom.isValid() && m_filters.dateTo.isValid())
-        initial = std::make_pair(m_filters.dateFrom, m_filters.dateTo);
-    auto picking = range_pick::pickRange(this, initial, QDate(today.year() - 3, 1, 1), today);
+    const bool both = m_filters.dateFrom.isValid() && m_filters.dateTo.isValid();
+    auto picking = date_pick::pickRange(this, both ? m_filters.dateFrom : QDate(),
+                                        both ? m_filters.dateTo : QDate(),
+                                        QDate(today.year() - 3, 1, 1), today,
+                                        QColor(palette::brandBlue));
     const auto picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;

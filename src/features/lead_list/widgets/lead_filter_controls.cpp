@@ -8,7 +8,8 @@
 #include "features/lead_list/models/lead_filter.h"
 #include "features/lead_list/models/lead_filter_options.h"
 #include "features/lead_list/services/lead_list_state.h"
-#include "features/lead_list/widgets/lead_date_range_picker.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
 #include "features/lead_list/widgets/lead_filter_sheets.h"
@@ -277,8 +278,10 @@ QCoro::Task<> LeadFilterControls::openDatePicker()
     LeadFilter f = m_state->filter();
     if (picked == LeadDateSheet::Custom) {
         const bool both = f.from.isValid() && f.to.isValid();
-        const auto range = co_await LeadDateRangePicker::pick(
-            m_screen, QDate(2020, 1, 1), today(), both ? f.from : QDate(), both ? f.to : QDate());
+        auto picking = date_pick::pickRange(m_screen, both ? f.from : QDate(),
+                                            both ? f.to : QDate(), QDate(2020, 1, 1), today(),
+                                            QColor(palette::brandBlue));
+        const auto range = co_await std::move(picking);
         if (!self || !m_state || !range)
             co_return;
         f = m_state->filter();

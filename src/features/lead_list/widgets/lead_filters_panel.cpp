@@ -6,7 +6,8 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
 #include "features/lead_list/models/label_swatch_colors.h"
-#include "features/lead_list/widgets/lead_date_range_picker.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
 #include "features/leads/models/lead_field_options.h"
@@ -415,7 +416,9 @@ QCoro::Task<> LeadFiltersPanel::pickDateRange()
     QPointer<LeadFiltersPanel> self(this);
     const QDate first(2020, 1, 1);
     const QDate last = date_utils::todayIst();
-    const auto range = co_await LeadDateRangePicker::pick(this, first, last);
+    auto picking = date_pick::pickRange(this, QDate(), QDate(), first, last,
+                                        QColor(palette::brandBlue));
+    const auto range = co_await std::move(picking);
     if (!self)
         co_return;
     m_picking = false;
