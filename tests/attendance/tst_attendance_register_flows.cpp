@@ -9,6 +9,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/session/token_storage.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/attendance_rows_model.h"
@@ -19,6 +20,7 @@
 #include "features/attendance/widgets/employee_breakdown.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
 
+#include <QCalendarWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -472,6 +474,37 @@ private slots:
         await(embedded.load(false));
         QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(embedded.days()->rowCount(), 0);
+    }
+
+    void breakdownRangeIsPickedOnTheRangePicker()
+    {
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"next", QJsonValue()}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        params.embedded = true;
+        EmployeeBreakdown embedded(params);
+        embedded.resize(900, 700);
+        embedded.show();
+        QTRY_VERIFY(!embedded.isLoading());
+        const int before = m_backend->requests("GET", hrmsPath("/attendance/")).size();
+        QTest::mouseClick(norvane::test::child<QWidget>(&embedded, "breakdownRangeChip"), Qt::LeftButton);
+        auto *picker = qobject_cast<DateRangePickDialog *>(norvane::test::waitForDialog("dateRangePickDialog"));
+        QVERIFY(picker);
+        QCOMPARE(norvane::test::child<QLabel>(picker, "dateRangeHelp")->text(), QStringLiteral("Dates within March 2025"));
+        QCOMPARE(picker->start(), QDate(2025, 3, 1));
+        QCOMPARE(picker->end(), QDate(2025, 3, 31));
+        picker->choose(QDate(2025, 3, 3));
+        picker->choose(QDate(2025, 3, 5));
+        norvane::test::child<QPushButton>(picker, "dateRangeSave")->click();
+        QTRY_COMPARE(m_backend->requests("GET", hrmsPath("/attendance/")).size(), before + 1);
+        const QString query = m_backend->requests("GET", hrmsPath("/attendance/")).last().query.toString();
+        QVERIFY2(query.contains("2025-03-03") && query.contains("2025-03-05"), qPrintable(query));
     }
 
     void dayWiseDownloadOfAPickedEmployee()

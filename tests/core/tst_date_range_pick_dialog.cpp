@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/utils/date_utils.h"
 #include "core/widgets/date_range_pick_dialog.h"
 
 #include <QCalendarWidget>
@@ -46,6 +47,27 @@ private slots:
         // Days outside the limits are not taken.
         d.choose(QDate(2017, 12, 31));
         QCOMPARE(d.start(), QDate(2024, 4, 1));
+    }
+
+    void helpConfirmTextsAndToday()
+    {
+        const QDate today = date_utils::todayIst();
+        DateRangePickDialog plain(QDate(), QDate(), today.addYears(-1), today.addYears(1), Qt::blue);
+        QCOMPARE(plain.findChild<QLabel *>("dateRangeHelp")->text(), QStringLiteral("Select range"));
+        QCOMPARE(plain.findChild<QPushButton *>("dateRangeSave")->text(), QStringLiteral("Save"));
+        QVERIFY(plain.calendar()->dateTextFormat(today).font().underline());
+        plain.choose(today.addDays(-1));
+        plain.choose(today.addDays(1));
+        QVERIFY(!plain.calendar()->dateTextFormat(today).font().underline()); // inside the range
+        plain.choose(today.addDays(3));
+        QVERIFY(plain.calendar()->dateTextFormat(today).font().underline()); // marked again
+
+        DateRangePickDialog named(QDate(), QDate(), today.addYears(-1), today,
+                                  DateRangePickOptions{Qt::blue, QStringLiteral("Salary between two dates"),
+                                                       QStringLiteral("Calculate"), 420});
+        QCOMPARE(named.findChild<QLabel *>("dateRangeHelp")->text(), QStringLiteral("Salary between two dates"));
+        QCOMPARE(named.findChild<QPushButton *>("dateRangeSave")->text(), QStringLiteral("Calculate"));
+        QCOMPARE(named.width(), 420);
     }
 
     void startsOnTheGivenRangeWithinTheLimits()

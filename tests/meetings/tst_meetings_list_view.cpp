@@ -10,6 +10,7 @@
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/leads/models/product_options.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_list_controller.h"
@@ -23,6 +24,7 @@
 #include "features/meetings/widgets/meetings_list_model.h"
 #include "features/meetings/widgets/meetings_list_view.h"
 
+#include <QCalendarWidget>
 #include <QAbstractItemModelTester>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -463,19 +465,6 @@ private slots:
         picker.setYear(2025);
         picker.pick(7);
         QCOMPARE(picker.picked(), QDate(2025, 7, 1));
-
-        // A range whose To is before its From cannot be chosen.
-        CrmMeetingsRangePicker range(QDate(2024, 1, 1), QDate(2028, 12, 31), QDate(2026, 3, 10),
-                                     QDate(2026, 3, 20));
-        QVERIFY(child<QPushButton>(&range, "rangeOk")->isEnabled());
-        child<QDateEdit>(&range, "rangeTo")->setDate(QDate(2026, 3, 5));
-        QVERIFY(!range.isValidRange());
-        QVERIFY(!child<QPushButton>(&range, "rangeOk")->isEnabled());
-        QSignalSpy accepted(&range, &QDialog::accepted);
-        QMetaObject::invokeMethod(range.findChild<QDialogButtonBox *>(), "accepted");
-        QCOMPARE(accepted.size(), 0);
-        child<QDateEdit>(&range, "rangeTo")->setDate(QDate(2026, 3, 10));
-        QVERIFY(child<QPushButton>(&range, "rangeOk")->isEnabled());
     }
 
     // A campaign filter naming a campaign no longer loaded still filters.
@@ -510,6 +499,24 @@ private slots:
         QCOMPARE(q.queryItemValue("party_type"), QStringLiteral("client"));
         QVERIFY(q.hasQueryItem("date_from"));
         QVERIFY(!child<QToolButton>(&overview, "periodFilterClear")->isHidden());
+
+        // "Range" opens the one range picker on the current period; a picked range is the query.
+        const QDate weekFrom = QDate::fromString(q.queryItemValue("date_from"), Qt::ISODate);
+        overview.choosePeriod(QStringLiteral("range"));
+        auto *picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
+        QVERIFY(picker);
+        QCOMPARE(child<QLabel>(picker, "dateRangeHelp")->text(), QStringLiteral("Meetings between"));
+        QCOMPARE(picker->start(), weekFrom);
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2024, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(date_utils::todayIst().year() + 2, 12, 31));
+        picker->choose(QDate(2025, 2, 3));
+        picker->choose(QDate(2025, 2, 9));
+        const int sent = m_backend->requests("GET", kMeetingsPath).size();
+        click(picker, "dateRangeSave");
+        QVERIFY(m_backend->waitForReplies("GET", kMeetingsPath, sent + 1));
+        const QUrlQuery ranged = m_backend->requests("GET", kMeetingsPath).last().query;
+        QCOMPARE(ranged.queryItemValue("date_from"), QStringLiteral("2025-02-03"));
+        QCOMPARE(ranged.queryItemValue("date_to"), QStringLiteral("2025-02-09"));
     }
 };
 

@@ -5,7 +5,9 @@
 
 #include "tst_hub_support.h"
 
+#include "core/utils/date_utils.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/screens/campaign_screens.h"
@@ -22,6 +24,8 @@
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 
+#include <QLabel>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -333,6 +337,22 @@ private slots:
         const auto last = m_backend->requests("GET", "/api/crm/reports/contact-views/").last();
         QCOMPARE(last.query.queryItemValue("from"), QStringLiteral("2026-03-05"));
         QCOMPARE(last.query.queryItemValue("to"), QStringLiteral("2026-03-05"));
+
+        // The date field opens the one range picker on the current range.
+        QTest::mouseClick(child<QWidget>(screen, "contactViewsRange"), Qt::LeftButton);
+        auto *picker = qobject_cast<DateRangePickDialog *>(norvane::test::waitForDialog("dateRangePickDialog"));
+        QVERIFY(picker);
+        QCOMPARE(child<QLabel>(picker, "dateRangeHelp")->text(), QStringLiteral("Views between"));
+        QCOMPARE(picker->start(), QDate(2026, 3, 5));
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2024, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), date_utils::todayIst());
+        picker->choose(QDate(2026, 3, 3));
+        picker->choose(QDate(2026, 3, 4));
+        click(picker, "dateRangeSave");
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/reports/contact-views/", 5));
+        const auto picked = m_backend->requests("GET", "/api/crm/reports/contact-views/").last();
+        QCOMPARE(picked.query.queryItemValue("from"), QStringLiteral("2026-03-03"));
+        QCOMPARE(picked.query.queryItemValue("to"), QStringLiteral("2026-03-04"));
     }
 
     void waNumbersAndMailAddresses()

@@ -10,6 +10,7 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/leave/leave_routes.h"
 #include "features/payroll/models/salary_calc_state.h"
 #include "features/payroll/payroll_routes.h"
@@ -17,6 +18,7 @@
 #include "features/payroll/widgets/hover_panel.h"
 #include "features/payroll/widgets/payroll_month_picker_dialog.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -573,21 +575,21 @@ private slots:
         auto *screen = open();
         QVERIFY(screen);
         click(screen, QStringLiteral("rangeChip"));
-        QDialog *dialog = waitForDialog(QStringLiteral("salaryRangeDialog"));
+        auto *dialog = qobject_cast<DateRangePickDialog *>(waitForDialog(QStringLiteral("dateRangePickDialog")));
         QVERIFY(dialog);
         const QDate today = date_utils::todayIst();
         const DateRange expected = salary_calc::initialRange(std::nullopt, 3, 2025, today);
-        auto *start = child<QDateEdit>(dialog, "rangeStart");
-        auto *end = child<QDateEdit>(dialog, "rangeEnd");
-        QCOMPARE(start->minimumDate(), QDate(today.year() - 2, 1, 1));
-        QCOMPARE(end->maximumDate(), today);
-        if (expected.start >= start->minimumDate()) {
-            QCOMPARE(start->date(), expected.start);
-            QCOMPARE(end->date(), expected.end);
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(today.year() - 2, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), today);
+        QCOMPARE(child<QLabel>(dialog, "dateRangeHelp")->text(), QStringLiteral("Salary between two dates"));
+        QCOMPARE(child<QPushButton>(dialog, "dateRangeSave")->text(), QStringLiteral("Calculate"));
+        if (expected.start >= dialog->calendar()->minimumDate()) {
+            QCOMPARE(dialog->start(), expected.start);
+            QCOMPARE(dialog->end(), expected.end);
         }
-        const DateRange shown{start->date(), end->date()};
+        const DateRange shown{dialog->start(), dialog->end()};
         QSignalSpy loaded(screen, &SalaryCalculationScreen::loadFinished);
-        click(dialog, QStringLiteral("rangeConfirm"));
+        click(dialog, QStringLiteral("dateRangeSave"));
         QVERIFY(loaded.wait());
         QCOMPARE(screen->state().range, std::optional<DateRange>(shown));
         QCOMPARE(screen->state().month, 3);

@@ -1,6 +1,7 @@
 #include "core/widgets/date_range_pick_dialog.h"
 
 #include "core/theme/theme_tokens.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
 
 #include <QCalendarWidget>
@@ -23,10 +24,24 @@ QString dayText(const QDate &d, const QString &none)
 
 DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDate last,
                                          QColor primary, QWidget *parent)
-    : QDialog(parent), m_primary(primary)
+    : DateRangePickDialog(from, to, first, last, DateRangePickOptions{primary, {}, {}, 0}, parent)
+{
+}
+
+DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDate last,
+                                         const DateRangePickOptions &options, QWidget *parent)
+    : QDialog(parent), m_primary(options.primary.isValid() ? options.primary : QColor(Qt::darkBlue))
 {
     setObjectName(QStringLiteral("dateRangePickDialog"));
-    setWindowTitle(QStringLiteral("Select range"));
+    const QString help =
+        options.helpText.isEmpty() ? QStringLiteral("Select range") : options.helpText;
+    setWindowTitle(help);
+    if (options.width > 0)
+        setFixedWidth(options.width);
+    auto *helpLabel = new QLabel(help, this);
+    helpLabel->setObjectName(QStringLiteral("dateRangeHelp"));
+    helpLabel->setWordWrap(true);
+    helpLabel->setStyleSheet(QStringLiteral("color:#64748B;"));
     if (from.isValid() && to.isValid()) {
         m_start = std::clamp(from, first, last);
         m_end = std::clamp(to, m_start, last);
@@ -70,7 +85,8 @@ DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDat
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("dateRangeCancel"));
     cancel->setProperty(theme::variantProperty, theme::variantText);
-    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save = new QPushButton(
+        options.confirmText.isEmpty() ? QStringLiteral("Save") : options.confirmText, this);
     m_save->setObjectName(QStringLiteral("dateRangeSave"));
     m_save->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,6 +97,7 @@ DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDat
     buttons->addWidget(m_save);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(helpLabel);
     layout->addLayout(ends);
     layout->addWidget(m_calendar);
     layout->addLayout(buttons);
@@ -119,6 +136,15 @@ void DateRangePickDialog::refresh()
         for (QDate d = m_markedFrom; d <= m_markedTo; d = d.addDays(1))
             m_calendar->setDateTextFormat(d, d == m_markedFrom || d == m_markedTo ? edge : between);
     }
+    // Today stays marked where it is not chosen.
+    const QDate today = date_utils::todayIst();
+    if (!m_markedFrom.isValid() || today < m_markedFrom || today > m_markedTo) {
+        QTextCharFormat mark;
+        mark.setForeground(m_primary);
+        mark.setFontWeight(QFont::Bold);
+        mark.setFontUnderline(true);
+        m_calendar->setDateTextFormat(today, mark);
+    }
     m_startText->setText(dayText(m_start, QStringLiteral("Start")));
     m_endText->setText(dayText(m_end, QStringLiteral("End")));
     m_save->setEnabled(m_start.isValid() && m_end.isValid());
@@ -127,14 +153,18 @@ void DateRangePickDialog::refresh()
 namespace date_pick {
 
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary,
-          int width)
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary)
+{
+    return pickRange(context, from, to, first, last, DateRangePickOptions{primary, {}, {}, 0});
+}
+
+QCoro::Task<std::optional<std::pair<QDate, QDate>>>
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last,
+          DateRangePickOptions options)
 {
     QPointer<QWidget> guard(context);
     QPointer<DateRangePickDialog> dialog =
-        new DateRangePickDialog(from, to, first, last, primary, context);
-    if (width > 0)
-        dialog->setFixedWidth(width);
+        new DateRangePickDialog(from, to, first, last, options, context);
     auto running = dialog_run::run(dialog, context);
     const int result = co_await std::move(running);
     std::optional<std::pair<QDate, QDate>> picked;

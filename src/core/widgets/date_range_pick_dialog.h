@@ -3,7 +3,8 @@
 // The one date-range picker: a month calendar between first and last where the first click
 // sets the start and the next the end (a day before the start starts again from it); the
 // chosen days are marked in the primary colour and the two ends read above the calendar;
-// "Cancel" and "Save". Shown over the window through the dialog host.
+// a help text heads it ("Select range" unless given); "Cancel" and the confirm text ("Save"
+// unless given). Shown over the window through the dialog host.
 
 #include <QColor>
 #include <QDate>
@@ -16,6 +17,14 @@ class QCalendarWidget;
 class QLabel;
 class QPushButton;
 
+struct DateRangePickOptions
+{
+    QColor primary;
+    QString helpText;    // empty: "Select range"
+    QString confirmText; // empty: "Save"
+    int width = 0;       // > 0 fixes the width
+};
+
 class DateRangePickDialog : public QDialog
 {
     Q_OBJECT
@@ -24,6 +33,8 @@ public:
     // with nothing chosen.
     DateRangePickDialog(QDate from, QDate to, QDate first, QDate last, QColor primary,
                         QWidget *parent = nullptr);
+    DateRangePickDialog(QDate from, QDate to, QDate first, QDate last,
+                        const DateRangePickOptions &options, QWidget *parent = nullptr);
 
     QCalendarWidget *calendar() const { return m_calendar; }
     // Takes a day as a click on the calendar does.
@@ -48,9 +59,10 @@ private:
 namespace date_pick {
 
 // The range picked (start, end), or none when the picker was dismissed or context went away.
-// width > 0 fixes the picker's width.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary,
-          int width = 0);
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last,
+          DateRangePickOptions options);
+QCoro::Task<std::optional<std::pair<QDate, QDate>>>
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QColor primary);
 
 } // namespace date_pick

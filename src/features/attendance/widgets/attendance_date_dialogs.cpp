@@ -91,45 +91,6 @@ void AttendanceDayDialog::refresh()
     m_ok->setEnabled(chosen().isValid());
 }
 
-AttendanceRangeDialog::AttendanceRangeDialog(const std::pair<QDate, QDate> &initial,
-                                             const QDate &first, const QDate &last, QWidget *parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("attendanceRangeDialog"));
-    auto *col = new QVBoxLayout(this);
-    auto *calendars = new QHBoxLayout;
-    m_start = new QCalendarWidget;
-    m_end = new QCalendarWidget;
-    for (QCalendarWidget *c : {m_start, m_end}) {
-        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        c->setDateRange(first, last);
-        auto *box = new QVBoxLayout;
-        box->addWidget(
-            hr_look::label(c == m_start ? QStringLiteral("Start date") : QStringLiteral("End date"),
-                           12.5, hr_look::slate, theme::weightMedium));
-        box->addWidget(c);
-        calendars->addLayout(box);
-    }
-    m_start->setSelectedDate(attendance_dates::clampInto(initial.first, first, last));
-    m_end->setSelectedDate(attendance_dates::clampInto(initial.second, first, last));
-    connect(m_start, &QCalendarWidget::selectionChanged, this, [this] {
-        if (m_end->selectedDate() < m_start->selectedDate())
-            m_end->setSelectedDate(m_start->selectedDate());
-    });
-    connect(m_end, &QCalendarWidget::selectionChanged, this, [this] {
-        if (m_end->selectedDate() < m_start->selectedDate())
-            m_start->setSelectedDate(m_end->selectedDate());
-    });
-    col->addLayout(calendars);
-    QPushButton *ok = nullptr;
-    col->addLayout(dialogActions(this, &ok));
-}
-
-std::pair<QDate, QDate> AttendanceRangeDialog::range() const
-{
-    return {m_start->selectedDate(), m_end->selectedDate()};
-}
-
 namespace attendance_dates {
 
 QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate first, QDate last,
@@ -145,21 +106,6 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate
     if (answer != QDialog::Accepted || !picked.isValid())
         co_return std::nullopt;
     co_return picked;
-}
-
-QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRange(QWidget *context, std::pair<QDate, QDate> initial, QDate first, QDate last)
-{
-    QPointer<AttendanceRangeDialog> dialog =
-        new AttendanceRangeDialog(initial, first, last, context);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
-    if (!dialog)
-        co_return std::nullopt;
-    const auto range = dialog->range();
-    dialog->deleteLater();
-    if (answer != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return range;
 }
 
 } // namespace attendance_dates

@@ -1,7 +1,7 @@
 #pragma once
 
-// Calendar dialogs of the attendance screens: one day among allowed days, and a date range.
-// Both keep what they open on inside their first and last date.
+// The day dialog of the attendance screens: one day among allowed days, opened inside its
+// first and last date.
 
 #include <QDate>
 #include <QDialog>
@@ -38,23 +38,6 @@ private:
     Allowed m_allowed;
 };
 
-// Two calendars (start and end); the end never lies before the start.
-class AttendanceRangeDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    AttendanceRangeDialog(const std::pair<QDate, QDate> &initial, const QDate &first,
-                          const QDate &last, QWidget *parent = nullptr);
-
-    QCalendarWidget *startCalendar() const { return m_start; }
-    QCalendarWidget *endCalendar() const { return m_end; }
-    std::pair<QDate, QDate> range() const;
-
-private:
-    QCalendarWidget *m_start = nullptr;
-    QCalendarWidget *m_end = nullptr;
-};
-
 namespace attendance_dates {
 
 // Opening clamped into [first, last]; the date only when bounds allow it.
@@ -62,7 +45,5 @@ QDate clampInto(const QDate &date, const QDate &first, const QDate &last);
 
 QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate first, QDate last,
                                           QString helpText, AttendanceDayDialog::Allowed allowed);
-QCoro::Task<std::optional<std::pair<QDate, QDate>>>
-pickRange(QWidget *context, std::pair<QDate, QDate> initial, QDate first, QDate last);
 
 } // namespace attendance_dates

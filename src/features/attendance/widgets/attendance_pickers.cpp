@@ -81,32 +81,4 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDat
     co_return picked;
 }
 
-QCoro::Task<std::optional<QPair<QDate, QDate>>> pickRange(QWidget *context, QDate from, QDate to,
-                                                          QDate first, QDate last, QString helpText)
-{
-    QVBoxLayout *column = nullptr;
-    QPointer<QDialog> dialog = pickerDialog(context, helpText, column);
-    auto *row = new QHBoxLayout;
-    auto *start = boundedCalendar(from, first, last);
-    start->setObjectName(QStringLiteral("pickerStart"));
-    auto *end = boundedCalendar(to, first, last);
-    end->setObjectName(QStringLiteral("pickerEnd"));
-    row->addWidget(start);
-    row->addWidget(end);
-    column->addLayout(row);
-    // The end never lies before the start.
-    QObject::connect(start, &QCalendarWidget::selectionChanged, end,
-                     [start, end] { end->setMinimumDate(start->selectedDate()); });
-    end->setMinimumDate(start->selectedDate());
-    addActions(dialog, column);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
-    std::optional<QPair<QDate, QDate>> picked;
-    if (dialog) {
-        if (answer == QDialog::Accepted)
-            picked = qMakePair(start->selectedDate(), end->selectedDate());
-        dialog->deleteLater();
-    }
-    co_return picked;
-}
-
 } // namespace attendance_pickers

@@ -3,6 +3,7 @@
 
 #include "core/app_error.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/flow_layout.h"
@@ -459,7 +460,10 @@ QCoro::Task<> EmployeeBreakdown::pickRange()
     const QString help = m_params.embedded ? QStringLiteral("Dates within ") + m_params.periodLabel
                                            : QStringLiteral("Pick the dates to show");
     QPointer<EmployeeBreakdown> self(this);
-    const auto picked = co_await attendance_pickers::pickRange(this, from, to, first, last, help);
+    auto picking = date_pick::pickRange(
+        this, from, to, first, last,
+        DateRangePickOptions{hr_look::color(hr_look::brandBlue), help, {}, 0});
+    const auto picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
     reloadForPeriod(m_period->applyRange(picked->first, picked->second));

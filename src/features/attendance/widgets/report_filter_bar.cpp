@@ -1,3 +1,4 @@
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/utils/date_utils.h"
 #include "features/attendance/widgets/report_filter_bar.h"
 
@@ -202,8 +203,11 @@ QCoro::Task<> ReportFilterBar::pickCustomRange()
     const QDate today = date_utils::todayIst();
     const auto initial =
         m_period.customRange().value_or(std::pair<QDate, QDate>{today.addDays(-6), today});
-    const auto picked = co_await attendance_dates::pickRange(
-        this, initial, QDate(today.year() - 3, 1, 1), QDate(today.year() + 1, 12, 31));
+    auto picking = date_pick::pickRange(this, initial.first, initial.second,
+                                        QDate(today.year() - 3, 1, 1),
+                                        QDate(today.year() + 1, 12, 31),
+                                        hr_look::color(hr_look::brandBlue));
+    const auto picked = co_await std::move(picking);
     if (!self)
         co_return;
     if (!picked) {

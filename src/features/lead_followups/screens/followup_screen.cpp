@@ -802,7 +802,7 @@ QCoro::Task<> FollowUpScreen::pickRange(bool meeting)
     const int width = windowWidth > 500 ? 420 : int(windowWidth * 0.95);
     auto picking = date_pick::pickRange(this, both ? from : QDate(), both ? to : QDate(),
                                         QDate(year - 3, 1, 1), QDate(year + 2, 1, 1),
-                                        QColor(palette::brandBlue), width);
+                                        DateRangePickOptions{QColor(palette::brandBlue), {}, {}, width});
     const auto picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;

@@ -1,6 +1,9 @@
 #include "features/meetings/screens/meetings_overview_header.h"
 
+#include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/models/meeting_views.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -383,17 +387,21 @@ void CrmMeetingsOverview::choosePeriod(const QString &choice)
         return;
     }
     if (choice == QLatin1String("range")) {
-        auto *dialog = new CrmMeetingsRangePicker(
-            QDate(2024, 1, 1), QDate(today.year() + 2, 12, 31), period ? period->from() : QDate(),
-            period ? period->to() : QDate(), this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QDialog::accepted, this, [this, dialog] {
-            if (!dialog->isValidRange())
-                return;
-            m_controller->setPeriod(CrmMeetingPeriod::range(dialog->from(), dialog->to()));
-            sync();
-        });
-        DialogBackdrop::present(dialog, this);
+        const auto pick = [](QPointer<CrmMeetingsOverview> self, QDate first, QDate last,
+                             QDate from, QDate to) -> QCoro::Task<> {
+            auto picking = date_pick::pickRange(
+                self, from, to, first, last,
+                DateRangePickOptions{QColor(palette::brandBlue), QStringLiteral("Meetings between"),
+                                     {}, 0});
+            const auto picked = co_await std::move(picking);
+            if (!self || !picked)
+                co_return;
+            self->m_controller->setPeriod(CrmMeetingPeriod::range(picked->first, picked->second));
+            self->sync();
+        };
+        detach(pick(QPointer<CrmMeetingsOverview>(this), QDate(2024, 1, 1),
+                    QDate(today.year() + 2, 12, 31), period ? period->from() : QDate(),
+                    period ? period->to() : QDate()));
         return;
     }
     m_controller->setPeriod(crmPeriodOfChoice(choice, today));

@@ -41,20 +41,3 @@ private:
     QList<QToolButton *> m_months;
 };
 
-// Two days between first and last, preselected when given.
-class CrmMeetingsRangePicker : public QDialog
-{
-    Q_OBJECT
-
-public:
-    CrmMeetingsRangePicker(const QDate &first, const QDate &last, const QDate &from,
-                           const QDate &to, QWidget *parent = nullptr);
-    QDate from() const;
-    QDate to() const;
-    // Whether To is on or after From.
-    bool isValidRange() const;
-
-private:
-    QDateEdit *m_from = nullptr;
-    QDateEdit *m_to = nullptr;
-};

@@ -6,7 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
@@ -509,15 +509,13 @@ QCoro::Task<> CrmContactViewReportScreen::pickRange()
     QPointer<CrmContactViewReportScreen> self(this);
     const QDate today = date_utils::todayIst();
     const QDate first(2024, 1, 1);
-    auto fromTask = date_pick::pickDate(this, m_from.value_or(today), first, today);
-    const std::optional<QDate> from = co_await std::move(fromTask);
-    if (!self || !from)
+    auto picking = date_pick::pickRange(
+        this, m_from.value_or(QDate()), m_to.value_or(QDate()), first, today,
+        DateRangePickOptions{QColor(mtg::brandBlue), QStringLiteral("Views between"), {}, 0});
+    const auto picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
-    auto toTask = date_pick::pickDate(this, std::max(*from, m_to.value_or(*from)), *from, today);
-    const std::optional<QDate> to = co_await std::move(toTask);
-    if (!self || !to)
-        co_return;
-    setRange(from, to);
+    setRange(picked->first, picked->second);
 }
 
 QCoro::Task<> CrmContactViewReportScreen::pickViewer()

@@ -24,7 +24,7 @@
 #include "features/payroll/widgets/payroll_month_picker_dialog.h"
 #include "features/payroll/widgets/salary_calc_cards.h"
 #include "features/payroll/widgets/salary_calc_look.h"
-#include "features/payroll/widgets/salary_range_dialog.h"
+#include "core/widgets/date_range_pick_dialog.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -214,11 +214,15 @@ QCoro::Task<> SalaryCalculationScreen::pickRange()
     const QDate first(today.year() - 2, 1, 1);
     const salary_calc::DateRange initial =
         salary_calc::initialRange(m_state.range, m_state.month, m_state.year, today);
-    const std::optional<salary_calc::DateRange> picked =
-        co_await SalaryRangeDialog::ask(this, first, today, initial);
+    auto picking = date_pick::pickRange(
+        this, initial.start, initial.end, first, today,
+        DateRangePickOptions{hr_look::color(hr_look::brandBlue),
+                             QStringLiteral("Salary between two dates"),
+                             QStringLiteral("Calculate"), 0});
+    const auto picked = co_await std::move(picking);
     if (!self || !picked || !m_live->isLive())
         co_return;
-    chooseRange(*picked);
+    chooseRange(salary_calc::DateRange{picked->first, picked->second});
 }
 
 void SalaryCalculationScreen::chooseRange(salary_calc::DateRange range)
