@@ -4,6 +4,7 @@
 #include "support/norvane_test.h"
 #include "tst_inbox_fixture.h"
 
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/approvals/models/inbox_list_model.h"
 #include "features/approvals/screens/approvals_inbox_screen.h"
 #include "features/approvals/widgets/inbox_person_picker.h"
@@ -13,6 +14,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -262,7 +264,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(s, QStringLiteral("inboxSearch"))->text(), QString());
     }
 
-    // The date dialog keeps to three years back and today, refuses a reversed range, and a
+    // The range picker keeps to three years back and today, and a
     // chosen range becomes the filter; the basis then reloads, without a range it does not.
     void dateRange()
     {
@@ -271,18 +273,15 @@ private slots:
         click(s, QStringLiteral("basis_decided"));
         QCOMPARE(fx.queueQueries().size(), 1);
         click(s, QStringLiteral("dateButton"));
-        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("inboxDateRangeDialog"));
+        auto *dialog = qobject_cast<DateRangePickDialog *>(
+            norvane::test::waitForDialog(QStringLiteral("dateRangePickDialog")));
         QVERIFY(dialog);
-        auto *first = child<QDateEdit>(dialog, QStringLiteral("rangeFirst"));
-        auto *last = child<QDateEdit>(dialog, QStringLiteral("rangeLast"));
         const QDate today = date_utils::todayIst();
-        QCOMPARE(first->minimumDate(), QDate(today.year() - 3, 1, 1));
-        QCOMPARE(last->maximumDate(), today);
-        first->setDate(today);
-        last->setDate(today.addDays(-1));
-        QVERIFY(!child<QPushButton>(dialog, QStringLiteral("rangeSave"))->isEnabled());
-        first->setDate(today.addDays(-2));
-        click(dialog, QStringLiteral("rangeSave"));
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(today.year() - 3, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), today);
+        dialog->choose(today.addDays(-2));
+        dialog->choose(today.addDays(-1));
+        click(dialog, QStringLiteral("dateRangeSave"));
         QVERIFY(fx.backend->waitForRequests("GET", kQueue, 2));
         QVERIFY(waitIdle(s));
         const QString from = today.addDays(-2).toString(Qt::ISODate);

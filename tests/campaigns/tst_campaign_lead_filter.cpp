@@ -4,11 +4,14 @@
 
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/campaigns/models/campaign_lead_filter.h"
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
 #include "support/widget_helpers.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +117,32 @@ private slots:
         const auto sent = m_backend->requests("GET", detailPath(7));
         QCOMPARE(sent.last().query.toString(), QStringLiteral("closed=1"));
         QVERIFY(screen.shown().isEmpty()); // both leads are NEW
+
+        // "Added between" opens the one range picker; the picked days label the button and
+        // the filter, and it starts on them next time.
+        click(&screen, "openFilters");
+        dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QPushButton>(dialog, "pickDates")->text(), QStringLiteral("Pick dates"));
+        click(dialog, "pickDates");
+        auto *picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(date_utils::todayIst().year() + 1, 1, 1));
+        QVERIFY(!picker->start().isValid());
+        picker->choose(QDate(2025, 3, 5));
+        picker->choose(QDate(2025, 3, 9));
+        click(picker, "dateRangeSave");
+        QVERIFY(waitUntil([&] { return child<QPushButton>(dialog, "pickDates")->text() == QStringLiteral("5/3/2025 – 9/3/2025"); }));
+        click(dialog, "pickDates");
+        picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
+        QVERIFY(picker);
+        QCOMPARE(picker->start(), QDate(2025, 3, 5));
+        QCOMPARE(picker->end(), QDate(2025, 3, 9));
+        click(picker, "dateRangeCancel");
+        click(dialog, "filterApply");
+        QVERIFY(waitUntil([&] { return screen.filter().from == QDate(2025, 3, 5); }));
+        QCOMPARE(screen.filter().to, QDate(2025, 3, 9));
     }
 };
 

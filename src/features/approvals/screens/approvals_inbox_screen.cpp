@@ -1,5 +1,8 @@
 #include "features/approvals/screens/approvals_inbox_screen.h"
 
+#include "core/utils/date_utils.h"
+#include "core/theme/palette.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/screen_openers.h"
 
 #include "core/async.h"
@@ -11,7 +14,6 @@
 #include "core/widgets/copyable_code.h"
 #include "features/approvals/approvals_inbox_look.h"
 #include "features/approvals/models/inbox_list_model.h"
-#include "features/approvals/widgets/inbox_date_range_dialog.h"
 #include "features/approvals/widgets/inbox_person_picker.h"
 #include "features/approvals/widgets/inbox_row_delegate.h"
 #include "features/crm_client/services/crm_service.h"
@@ -513,8 +515,12 @@ QCoro::Task<> ApprovalsInboxScreen::pickDates()
 {
     QPointer<ApprovalsInboxScreen> self(this);
     const std::optional<QPair<QDate, QDate>> current = m_filters.range;
-    const std::optional<QPair<QDate, QDate>> chosen =
-        co_await InboxDateRangeDialog::pick(this, current);
+    const QDate today = date_utils::todayIst();
+    auto picking = date_pick::pickRange(this, current ? current->first : QDate(),
+                                        current ? current->second : QDate(),
+                                        QDate(today.year() - 3, 1, 1), today,
+                                        QColor(palette::brandBlue));
+    const auto chosen = co_await std::move(picking);
     if (!self || !m_live->isLive() || !chosen)
         co_return;
     setDateRange(chosen->first, chosen->second);

@@ -2,7 +2,9 @@
 
 #include "core/async.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/date_pick_dialog.h"
+#include "core/theme/palette.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/product_options.h"
@@ -153,18 +155,15 @@ showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead
         detach([](std::shared_ptr<CampaignLeadFilter> w, std::function<void()> show,
                   QPointer<QDialog> d) -> QCoro::Task<> {
             const QDate first(2020, 1, 1);
-            const QDate last(QDate::currentDate().year() + 1, 1, 1);
-            auto pickFrom = date_pick::pickDate(d, w->from.isValid() ? w->from : QDate::currentDate(),
-                                                first, last);
-            const std::optional<QDate> from = co_await std::move(pickFrom);
-            if (!from || !d)
+            const QDate last(date_utils::todayIst().year() + 1, 1, 1);
+            const bool both = w->from.isValid() && w->to.isValid();
+            auto picking = date_pick::pickRange(d, both ? w->from : QDate(), both ? w->to : QDate(),
+                                                first, last, QColor(palette::brandBlue));
+            const auto picked = co_await std::move(picking);
+            if (!picked || !d)
                 co_return;
-            auto pickTo = date_pick::pickDate(d, w->to.isValid() ? w->to : *from, *from, last);
-            const std::optional<QDate> to = co_await std::move(pickTo);
-            if (!to || !d)
-                co_return;
-            w->from = *from;
-            w->to = *to;
+            w->from = picked->first;
+            w->to = picked->second;
             show();
         }(work, showRange, dlg));
     });
