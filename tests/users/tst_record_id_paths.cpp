@@ -6,7 +6,6 @@
 #include "features/auth/services/account_service.h"
 #include "features/auth/services/role_service.h"
 #include "features/users/services/create_user_service.h"
-#include "features/users/services/email_link_service.h"
 #include "features/users/services/user_management_service.h"
 
 #include <QRegularExpression>
@@ -24,17 +23,6 @@ using IdCall = std::function<QCoro::Task<>(qint64 id)>;
 const QList<QPair<QString, IdCall>> &idCalls()
 {
     static const QList<QPair<QString, IdCall>> calls{
-        {"e-mail link approve",
-         [](qint64 id) -> QCoro::Task<> { co_await EmailLinkService::approve(id); }},
-        {"e-mail link reject",
-         [](qint64 id) -> QCoro::Task<> { co_await EmailLinkService::reject(id); }},
-        {"e-mail set",
-         [](qint64 id) -> QCoro::Task<> {
-             const QString email = QStringLiteral("a@x.in");
-             co_await EmailLinkService::setEmail(id, email);
-         }},
-        {"e-mail remove",
-         [](qint64 id) -> QCoro::Task<> { co_await EmailLinkService::removeEmail(id); }},
         {"account approve",
          [](qint64 id) -> QCoro::Task<> { co_await AccountService::approveEmailRequest(id); }},
         {"account reject",

@@ -17,7 +17,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
-#include "features/users/services/email_link_service.h"
+#include "features/auth/services/account_service.h"
 #include "features/users/widgets/user_ui.h"
 
 #include <QFrame>
@@ -275,18 +275,20 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
     m_loading = true;
     render();
     // Both at once; either failing fails the load.
-    auto requestsTask = EmailLinkService::listRequests();
-    auto accountsTask = EmailLinkService::listAccounts();
+    auto requestsTask = AccountService::listEmailRequests();
+    auto accountsTask = AccountService::listEmailManage();
     QList<QJsonObject> requests;
     QList<QJsonObject> accounts;
     QString failure;
     try {
-        requests = co_await std::move(requestsTask);
+        json::ListResult<QJsonObject> got = co_await std::move(requestsTask);
+        requests = std::move(got.items);
     } catch (const std::exception &e) {
         failure = AppError::userText(QString::fromUtf8(e.what()));
     }
     try {
-        accounts = co_await std::move(accountsTask);
+        json::ListResult<QJsonObject> got = co_await std::move(accountsTask);
+        accounts = std::move(got.items);
     } catch (const std::exception &e) {
         if (failure.isEmpty())
             failure = AppError::userText(QString::fromUtf8(e.what()));
@@ -405,7 +407,7 @@ QCoro::Task<> EmailLinkRequestsScreen::approve(QJsonObject request)
     const qint64 id = mailId(request);
     // Named first: temporaries in a co_await argument list are not safe with this compiler.
     const QString actKey = QStringLiteral("request:") + QString::number(id);
-    std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::approve(id); };
+    std::function<QCoro::Task<>()> actCall = [id] { return AccountService::approveEmailRequest(id); };
     const QString actSuccess =
         wanted + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
     const QString noEmail;
@@ -433,7 +435,7 @@ QCoro::Task<> EmailLinkRequestsScreen::reject(QJsonObject request)
     const qint64 id = mailId(request);
     // Named first: temporaries in a co_await argument list are not safe with this compiler.
     const QString actKey = QStringLiteral("request:") + QString::number(id);
-    std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::reject(id); };
+    std::function<QCoro::Task<>()> actCall = [id] { return AccountService::rejectEmailRequest(id); };
     const QString actSuccess = QStringLiteral("Request rejected.");
     const QString noEmail;
     co_await act(actKey, actCall, actSuccess, Settled::RequestGone, id, noEmail);
@@ -459,7 +461,7 @@ QCoro::Task<> EmailLinkRequestsScreen::removeEmail(QJsonObject account)
     const qint64 id = mailId(account);
     // Named first: temporaries in a co_await argument list are not safe with this compiler.
     const QString actKey = QStringLiteral("account:") + QString::number(id);
-    std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::removeEmail(id); };
+    std::function<QCoro::Task<>()> actCall = [id] { return AccountService::removeEmailForUser(id); };
     const QString actSuccess = QStringLiteral("Email removed from ") + name + QStringLiteral(".");
     const QString noEmail;
     co_await act(actKey, actCall, actSuccess, Settled::AccountEmail, id, noEmail);
@@ -557,7 +559,7 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
     // Named first: temporaries in a co_await argument list are not safe with this compiler.
     const QString actKey = QStringLiteral("account:") + QString::number(id);
     std::function<QCoro::Task<>()> actCall = [id, email] {
-        return EmailLinkService::setEmail(id, email);
+        return AccountService::setEmailForUser(id, email);
     };
     const QString actSuccess =
         email + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
