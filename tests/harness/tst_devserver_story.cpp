@@ -1517,6 +1517,57 @@ private slots:
         QVERIFY(assignable);
     }
 
+    // E-mail links are the people table's: a request names the person's current address, an
+    // approval links the asked one (and it leaves the queue), a rejection leaves the address,
+    // a person's own request joins the queue, and set and remove change the account.
+    void emailLinksFollowThePeople()
+    {
+        m_user = "root.admin";
+        const auto requestFor = [&](const QString &username) {
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/auth/email/requests/")))
+                if (v.toObject().value("username").toString() == username)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const auto account = [&](const QString &username) {
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/auth/email/manage/")))
+                if (v.toObject().value("username").toString() == username)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QJsonObject vikram = requestFor("crm.multi");
+        QCOMPARE(vikram.value("full_name").toString(), QStringLiteral("Vikram Menon"));
+        QCOMPARE(vikram.value("current_email").toString(), QStringLiteral("crm.multi@norvane.test"));
+        QCOMPARE(account("crm.multi").value("pending_email").toString(), QStringLiteral("vikram.menon@norvane.test"));
+        QVERIFY(requestFor("esha.exec").isEmpty()); // decided before
+
+        const qint64 id = vikram.value("id").toInteger();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/requests/%1/approve/").arg(id)).status, 200);
+        QVERIFY(requestFor("crm.multi").isEmpty());
+        QCOMPARE(account("crm.multi").value("email").toString(), QStringLiteral("vikram.menon@norvane.test"));
+        QCOMPARE(account("crm.multi").value("pending_email").toString(), QString());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/requests/%1/approve/").arg(id)).status, 404);
+
+        const qint64 meera = requestFor("exec.meera").value("id").toInteger();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/requests/%1/reject/").arg(meera)).status, 200);
+        QCOMPARE(account("exec.meera").value("email").toString(), QStringLiteral("exec.meera@norvane.test"));
+
+        m_user = "lms.officer";
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/request/"), QJsonObject{{"email", "nope"}}).status, 400);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/request/"),
+                       QJsonObject{{"email", "rahul.m@norvane.test"}}).status, 201);
+        m_user = "root.admin";
+        QCOMPARE(requestFor("lms.officer").value("requested_email").toString(), QStringLiteral("rahul.m@norvane.test"));
+
+        const qint64 person = account("hrms.user").value("id").toInteger();
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/manage/%1/remove/").arg(person)).status, 200);
+        QCOMPARE(account("hrms.user").value("email_linked").toBool(true), false);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/email/manage/%1/set/").arg(person),
+                       QJsonObject{{"email", "meera.i@norvane.test"}}).status, 200);
+        QCOMPARE(account("hrms.user").value("email").toString(), QStringLiteral("meera.i@norvane.test"));
+        QVERIFY(account("hrms.user").value("email_linked").toBool());
+    }
+
     // Settling stamp duty or TDS pays the desk's row: part of it leaves the rest pending, an
     // amount above what is due is refused, and the totals follow.
     void settlementsPayTheirRows()

@@ -29,6 +29,7 @@
 #include "settle_views.h"
 #include "whatsapp_views.h"
 #include "user_account_views.h"
+#include "email_link_views.h"
 #include "catalog_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
@@ -1556,6 +1557,13 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("salary_structures"), payroll::structures},
         {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
+        {QStringLiteral("email_link_requests"), email_links::requests},
+        {QStringLiteral("email_link_approve"), email_links::approve},
+        {QStringLiteral("email_link_reject"), email_links::reject},
+        {QStringLiteral("email_link_accounts"), email_links::accounts},
+        {QStringLiteral("email_link_set"), email_links::set},
+        {QStringLiteral("email_link_remove"), email_links::remove},
+        {QStringLiteral("email_link_ask"), email_links::ask},
         {QStringLiteral("user_update"), users::update},
         {QStringLiteral("user_delete"), users::remove},
         {QStringLiteral("user_create_form"), users::createForm},
