@@ -1568,6 +1568,40 @@ private slots:
         QVERIFY(account("hrms.user").value("email_linked").toBool());
     }
 
+    // Sessions in another account are records: starting one ends the super user's open one
+    // and shows as the directory's open session and first in the history; the way back ends it.
+    void impersonationSessionsAreKept()
+    {
+        m_user = "root.admin";
+        const auto history = [&] { return listAt(QStringLiteral("/api/auth/impersonate/history/")); };
+        QCOMPARE(history().size(), 3);
+        QCOMPARE(object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("open_session").toObject()
+                     .value("target_username").toString(), QStringLiteral("exec.meera"));
+        const Answer started = fetch("POST", QStringLiteral("/api/auth/impersonate/1/"),
+                                     QJsonObject{{"portal", "CRM"}, {"reason", "Checking a deal"}});
+        QCOMPARE(started.status, 200);
+        QVERIFY(!QJsonDocument::fromJson(started.body).object().value("access").toString().isEmpty());
+        QJsonArray rows = history();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0).toObject().value("target").toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(rows.at(0).toObject().value("reason").toString(), QStringLiteral("Checking a deal"));
+        QVERIFY(rows.at(0).toObject().value("open").toBool());
+        int open = 0;
+        for (const QJsonValue &v : rows)
+            open += v.toObject().value("open").toBool() ? 1 : 0;
+        QCOMPARE(open, 1);
+        QCOMPARE(object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("open_session").toObject()
+                     .value("target_username").toString(), QStringLiteral("crm.admin"));
+
+        m_user = "crm.admin";
+        QCOMPARE(fetch("POST", QStringLiteral("/api/auth/impersonate/stop/"), QJsonObject{}).status, 200);
+        m_user = "root.admin";
+        rows = history();
+        QVERIFY(!rows.at(0).toObject().value("open").toBool());
+        QVERIFY(!rows.at(0).toObject().value("ended_at").toString().isEmpty());
+        QVERIFY(object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("open_session").isNull());
+    }
+
     // Settling stamp duty or TDS pays the desk's row: part of it leaves the rest pending, an
     // amount above what is due is refused, and the totals follow.
     void settlementsPayTheirRows()

@@ -30,6 +30,7 @@
 #include "whatsapp_views.h"
 #include "user_account_views.h"
 #include "email_link_views.h"
+#include "impersonation_views.h"
 #include "catalog_views.h"
 #include "bank_book_views.h"
 #include "masters_views.h"
@@ -1172,7 +1173,6 @@ stub::Response usersDirectory(const ViewContext &c)
 stub::Response impersonationDirectory(const ViewContext &c)
 {
     QJsonArray users;
-    QJsonObject open;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject p = v.toObject();
         const bool active = p.value(QLatin1String("is_active")).toBool();
@@ -1189,12 +1189,10 @@ stub::Response impersonationDirectory(const ViewContext &c)
             u.insert(QStringLiteral("blocked_reason"), QStringLiteral("Account is disabled"));
         }
         users.append(u);
-        if (p.contains(QLatin1String("open_session")))
-            open = p.value(QLatin1String("open_session")).toObject();
     }
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("users"), users},
                                                       {QStringLiteral("open_session"),
-                                                       open.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(open)}});
+                                                       impersonation::openSessionOf(c.store, c.creator)}});
 }
 
 // GET attendance/biometric-report/?from_date&to_date: the biometric days of the period, with
@@ -1558,6 +1556,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
         {QStringLiteral("email_link_requests"), email_links::requests},
+        {QStringLiteral("impersonation_history"), impersonation::history},
+        {QStringLiteral("impersonation_start"), impersonation::start},
+        {QStringLiteral("impersonation_stop"), impersonation::stop},
         {QStringLiteral("email_link_approve"), email_links::approve},
         {QStringLiteral("email_link_reject"), email_links::reject},
         {QStringLiteral("email_link_accounts"), email_links::accounts},
