@@ -1602,6 +1602,33 @@ private slots:
         QVERIFY(object("GET", QStringLiteral("/api/auth/impersonate/users/")).value("open_session").isNull());
     }
 
+    // A sale's invoice is its record's: an approved sale has one, others none; sending notes
+    // where it went, and a sale without an associate answers its associate not sent.
+    void saleInvoicesFollowTheirSale()
+    {
+        const QJsonObject sale = object("GET", QStringLiteral("/api/crm/share-sales/903/"));
+        QCOMPARE(sale.value("status").toString(), QStringLiteral("APPROVED"));
+        QJsonObject invoice = object("GET", QStringLiteral("/api/crm/share-sales/903/invoice/"));
+        QCOMPARE(invoice.value("sale_code"), sale.value("sale_code"));
+        QCOMPARE(invoice.value("client_name"), sale.value("client_name"));
+        QVERIFY(invoice.value("sent_to_client_at").isNull());
+        QCOMPARE(fetch("GET", invoice.value("pdf_url").toString()).status, 200);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/crm/share-sales/301/invoice/")).status, 404); // pending
+
+        const QJsonObject sent = object("POST", QStringLiteral("/api/crm/share-sales/903/send_invoice/"),
+                                        QJsonObject{{"to", "BOTH"}});
+        QVERIFY(sent.value("results").toObject().value("CLIENT").toObject().value("sent").toBool());
+        QVERIFY(sent.value("results").toObject().value("BA").toObject().value("sent").toBool());
+        invoice = object("GET", QStringLiteral("/api/crm/share-sales/903/invoice/"));
+        QVERIFY(!invoice.value("sent_to_client_at").toString().isEmpty());
+        QCOMPARE(invoice.value("sent_to_ba_email"), invoice.value("ba_email"));
+
+        const QJsonObject alone = object("POST", QStringLiteral("/api/crm/share-sales/904/send_invoice/"),
+                                         QJsonObject{{"to", "BA"}});
+        QVERIFY(!alone.value("results").toObject().value("BA").toObject().value("sent").toBool(true));
+        QVERIFY(object("GET", QStringLiteral("/api/crm/share-sales/904/invoice/")).value("sent_to_ba_at").isNull());
+    }
+
     // Settling stamp duty or TDS pays the desk's row: part of it leaves the rest pending, an
     // amount above what is due is refused, and the totals follow.
     void settlementsPayTheirRows()
