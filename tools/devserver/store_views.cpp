@@ -30,6 +30,7 @@
 #include "whatsapp_views.h"
 #include "user_account_views.h"
 #include "email_link_views.h"
+#include "tracking_attachment_views.h"
 #include "sale_invoice_views.h"
 #include "impersonation_views.h"
 #include "catalog_views.h"
@@ -1557,6 +1558,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
         {QStringLiteral("email_link_requests"), email_links::requests},
+        {QStringLiteral("tracking_attachment_options"), tracking_attachments::options},
+        {QStringLiteral("tracking_attachment_save"), tracking_attachments::save},
+        {QStringLiteral("tracking_attachment_report"), tracking_attachments::report},
         {QStringLiteral("sale_invoice"), sale_invoices::invoice},
         {QStringLiteral("sale_invoice_send"), sale_invoices::send},
         {QStringLiteral("impersonation_history"), impersonation::history},
