@@ -10,10 +10,10 @@ using namespace devserver_test;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+const QString kAttachFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 const QString kBase = QStringLiteral("/api/crm/physical-share-attachments/");
 
-QJsonObject byId(const QJsonArray &rows, qint64 id)
+QJsonObject attachById(const QJsonArray &rows, qint64 id)
 {
     for (const QJsonValue &v : rows)
         if (v.toObject().value("id").toInteger() == id)
@@ -71,7 +71,7 @@ private slots:
     void init()
     {
         m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        QVERIFY2(m_server->start(kAttachFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
     }
     void cleanup() { m_server.reset(); }
 
@@ -143,7 +143,7 @@ private slots:
         QVERIFY(detail.value("share_details").toArray().first().toObject().value("file").isNull());
         QCOMPARE(detail.value("holders").toArray().first().toObject().value("address_proof_file").toObject()
                      .value("name").toString(), QStringLiteral("aadhaar.pdf")); // kept
-        const QJsonObject row = byId(array(kBase + "report/"), id);
+        const QJsonObject row = attachById(array(kBase + "report/"), id);
         QCOMPARE(row.value("uploaded").toInt(), 1);
         QCOMPARE(row.value("documents").toInt(), 3);
         QCOMPARE(row.value("awaiting_upload").toArray(), (QJsonArray{"Share Certificate", "CML"}));

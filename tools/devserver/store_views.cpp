@@ -30,6 +30,7 @@
 #include "whatsapp_views.h"
 #include "user_account_views.h"
 #include "email_link_views.h"
+#include "direct_onboarding_views.h"
 #include "tracking_attachment_views.h"
 #include "sale_invoice_views.h"
 #include "impersonation_views.h"
@@ -1558,6 +1559,13 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
         {QStringLiteral("email_link_requests"), email_links::requests},
+        {QStringLiteral("direct_search"), direct_onboarding::search},
+        {QStringLiteral("direct_search_pan"), direct_onboarding::searchPan},
+        {QStringLiteral("direct_create"), direct_onboarding::create},
+        {QStringLiteral("direct_detail"), direct_onboarding::detail},
+        {QStringLiteral("direct_edit"), direct_onboarding::edit},
+        {QStringLiteral("direct_status"), direct_onboarding::setStatus},
+        {QStringLiteral("edit_request_decide"), direct_onboarding::decideEdit},
         {QStringLiteral("tracking_attachment_options"), tracking_attachments::options},
         {QStringLiteral("tracking_attachment_save"), tracking_attachments::save},
         {QStringLiteral("tracking_attachment_report"), tracking_attachments::report},

@@ -1,0 +1,121 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kDirectFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+QJsonObject directById(const QJsonArray &rows, qint64 id)
+{
+    for (const QJsonValue &v : rows)
+        if (v.toObject().value("id").toInteger() == id)
+            return v.toObject();
+    return {};
+}
+
+} // namespace
+
+// Customers onboarded directly are records: the search, the PAN check and the edit form read
+// them; an onboarding adds one; an edit waits in the edit approvals and is applied when approved.
+class TstDevServerDirectOnboarding : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return QCoro::waitFor(send(m_nam, request, method, bytes));
+    }
+
+    Answer multipart(const QByteArray &method, const QString &path, const QList<QPair<QString, QString>> &fields)
+    {
+        const QByteArray boundary = "direct-boundary";
+        QByteArray body;
+        for (const auto &f : fields)
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() + "\"\r\n\r\n" +
+                    f.second.toUtf8() + "\r\n";
+        body += "--" + boundary + "--\r\n";
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        return QCoro::waitFor(send(m_nam, request, method, body));
+    }
+
+    QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
+    QJsonArray array(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).array(); }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kDirectFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void searchPanAndFormReadTheParties()
+    {
+        const QJsonArray all = array("/api/crm/customer-search/?q=");
+        QVERIFY(all.size() >= 5);
+        for (const QJsonValue &v : all) {
+            const QJsonObject row = v.toObject();
+            const QJsonObject form = object(QStringLiteral("/api/direct-edit/%1/%2/").arg(row.value("type").toString()).arg(row.value("id").toInteger()));
+            QCOMPARE(form.value("onboarding_type"), row.value("type"));
+        }
+        QCOMPARE(fetch("GET", "/api/direct-edit/ASSOCIATE/501/").status, 404); // 501 is a client
+        const QJsonObject asha = object("/api/search-pan/?pan=abcde1234f");
+        QCOMPARE(asha.value("type").toString(), QStringLiteral("CLIENT"));
+        QCOMPARE(asha.value("code").toString(), directById(all, 501).value("code").toString());
+        QVERIFY(object("/api/search-pan/?pan=KLMNO5678P").value("both").toBool());
+        QVERIFY(!object("/api/search-pan/?pan=ZZZZZ9999Z").value("exists").toBool());
+        QCOMPARE(array("/api/crm/customer-search/?q=verma").size(), 1);
+    }
+
+    void onboardingEditAndStatusChangeTheParty()
+    {
+        const Answer made = multipart("POST", "/api/direct-onboarding/",
+                                      {{"onboarding_type", "CLIENT"}, {"name", "Ritu Das"}, {"pan_no", "RITUD1234Q"}, {"phone", "9811000000"}});
+        QCOMPARE(made.status, 201);
+        const QJsonObject created = QJsonDocument::fromJson(made.body).object();
+        QVERIFY(!created.value("client_code").toString().isEmpty());
+        QCOMPARE(object("/api/search-pan/?pan=RITUD1234Q").value("code"), created.value("client_code"));
+        QCOMPARE(multipart("POST", "/api/direct-onboarding/", {{"onboarding_type", "CLIENT"}, {"name", "Ritu D"}, {"pan_no", "RITUD1234Q"}}).status, 400);
+
+        // The edit waits for approval, then the approval applies it.
+        const QString form = QStringLiteral("/api/direct-edit/CLIENT/501/");
+        QCOMPARE(multipart("PUT", form, {{"email", "asha.v@example.com"}, {"name", "Asha Verma"}}).status, 200);
+        QVERIFY(object(form).value("pending_edit").isObject());
+        QCOMPARE(object(form).value("email").toString(), QStringLiteral("asha@example.com"));
+        QCOMPARE(multipart("PUT", form, {{"email", "other@example.com"}}).status, 400); // one at a time
+        QJsonObject request;
+        for (const QJsonValue &v : object("/api/crm/edit-requests/").value("results").toArray())
+            if (v.toObject().value("party_code") == QJsonValue(QStringLiteral("CL501")))
+                request = v.toObject();
+        QCOMPARE(request.value("status").toString(), QStringLiteral("PENDING"));
+        QCOMPARE(request.value("changes").toArray().size(), 1);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/edit-requests/%1/approve/").arg(request.value("id").toInteger())).status, 200);
+        QCOMPARE(object(form).value("email").toString(), QStringLiteral("asha.v@example.com"));
+        QVERIFY(object(form).value("pending_edit").isNull() || object(form).value("pending_edit").isUndefined());
+
+        QCOMPARE(fetch("POST", "/api/crm/customer-status/CLIENT/501/", QJsonObject{{"is_active", false}, {"reason", " "}}).status, 400);
+        QCOMPARE(fetch("POST", "/api/crm/customer-status/CLIENT/501/", QJsonObject{{"is_active", false}, {"reason", "KYC expired"}}).status, 200);
+        const QJsonObject row = directById(array("/api/crm/customer-search/?q=CL501"), 501);
+        QVERIFY(!row.value("is_active").toBool(true));
+        QCOMPARE(row.value("deactivation_reason").toString(), QStringLiteral("KYC expired"));
+    }
+};
+NORVANE_TEST(TstDevServerDirectOnboarding)
+
+#include "tst_devserver_direct_onboarding.moc"
