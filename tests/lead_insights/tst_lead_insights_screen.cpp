@@ -256,8 +256,8 @@ private slots:
         dialog->choose(QDate(2024, 3, 7));
         dialog->choose(QDate(2024, 3, 9));
         norvane::test::click(dialog, "dateRangeSave");
-        SETTLE();
-        QCOMPARE(lastQuery(), QStringLiteral("range=CUSTOM&from=2024-03-07&to=2024-03-09"));
+        // The picked range reaches the page through the event loop: wait for its load.
+        QTRY_COMPARE(lastQuery(), QStringLiteral("range=CUSTOM&from=2024-03-07&to=2024-03-09"));
     }
 
     void leadsCardColumnsAndOwner()

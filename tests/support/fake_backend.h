@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/norvane_test.h"
+
 // A real HTTP server on 127.0.0.1 (ephemeral port, own threads) that answers what a test
 // registers and records every request it receives, in arrival order.
 //
@@ -86,14 +88,14 @@ public:
     qsizetype heldCount(const QByteArray &method, const QString &path) const;
     // Runs the event loop until n requests to method + path are parked.
     bool waitForHeld(const QByteArray &method, const QString &path, int n,
-                     int timeoutMs = 5000) const;
+                     int timeoutMs = ::norvane::test::kWaitMs) const;
 
     // Answers that the application's HTTP client (net::client()) has taken in from this
     // backend, for method + path, counted when their reply is deleted: the code that awaited a
     // reply deletes it once it has gone on with the answer.
     int replyCount(const QByteArray &method, const QString &path) const;
     bool waitForReplies(const QByteArray &method, const QString &path, int n,
-                        int timeoutMs = 5000) const;
+                        int timeoutMs = ::norvane::test::kWaitMs) const;
     // Requests to this backend that the application's HTTP client has started and not finished.
     // Code sends synchronously up to its first wait, so right after an action this tells
     // whether the action sent anything, without waiting for the server to see it.
@@ -106,9 +108,9 @@ public:
     qsizetype requestCount() const;
     void clear();
     // Runs the event loop until at least n requests (all, or to method + path) have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000) const;
+    bool waitForRequests(int n, int timeoutMs = ::norvane::test::kWaitMs) const;
     bool waitForRequests(const QByteArray &method, const QString &path, int n,
-                         int timeoutMs = 5000) const;
+                         int timeoutMs = ::norvane::test::kWaitMs) const;
 
 private:
     struct State;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/norvane_test.h"
+
 // Helpers for tests that drive real widgets: find children by objectName, click and type
 // with QTest, and read the texts the user sees.
 
@@ -62,7 +64,7 @@ enum class TextMatch { Contains, Exact };
 
 // Runs the event loop until some visible text under root shows text. On time-out logs what
 // is shown and returns false.
-bool waitForText(const QWidget *root, const QString &text, int timeoutMs = 5000,
+bool waitForText(const QWidget *root, const QString &text, int timeoutMs = ::norvane::test::kWaitMs,
                  TextMatch match = TextMatch::Contains);
 // Whether some visible text under root shows text right now.
 bool showsText(const QWidget *root, const QString &text, TextMatch match = TextMatch::Contains);
@@ -72,7 +74,7 @@ bool showsText(const QWidget *root, const QString &text, TextMatch match = TextM
 // null when none is.
 QDialog *openDialog(const QString &objectName = {});
 // Runs the event loop until openDialog(objectName) finds one; null on time-out.
-QDialog *waitForDialog(const QString &objectName = {}, int timeoutMs = 5000);
+QDialog *waitForDialog(const QString &objectName = {}, int timeoutMs = ::norvane::test::kWaitMs);
 
 // A left click at pos (the widget's centre when null) delivered as the windowing system would:
 // to whatever widget of the window lies on top there, which need not be widget.
@@ -82,6 +84,6 @@ void clickInWindow(QWidget *widget,
                    const std::source_location &where = std::source_location::current());
 
 // Runs the event loop until condition holds; false on time-out.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = ::norvane::test::kWaitMs);
 
 } // namespace norvane::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/norvane_test.h"
+
 // The window that screen tests run in: a shown top-level widget whose stacked widget is run by
 // the process's navigator (Navigator::instance()), so screens open routes as in the application.
 //
@@ -48,13 +50,13 @@ public:
 
     // The text of the snack bar shown over the window; empty when none shows.
     QString snackText() const;
-    bool waitForSnack(const QString &text, int timeoutMs = 5000) const; // text contained
+    bool waitForSnack(const QString &text, int timeoutMs = ::norvane::test::kWaitMs) const; // text contained
 
-    bool waitForRoute(const QString &route, int timeoutMs = 5000) const;
+    bool waitForRoute(const QString &route, int timeoutMs = ::norvane::test::kWaitMs) const;
 
     // The current page once it is a T that is not loading (when T has isLoading()); null
     // when none comes.
-    template <typename T> T *waitForPage(int timeoutMs = 5000) const
+    template <typename T> T *waitForPage(int timeoutMs = ::norvane::test::kWaitMs) const
     {
         T *page = nullptr;
         const bool ready = QTest::qWaitFor(
