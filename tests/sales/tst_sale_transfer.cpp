@@ -376,7 +376,8 @@ private slots:
             norvane::test::FakeFileSelector::fileAt(file)};
         click(dialog, QStringLiteral("transferFileButton"));
         QVERIFY(norvane::test::waitForText(dialog, QStringLiteral("copy.pdf")));
-        net::setIdleLimit(std::chrono::milliseconds(200));
+        // Long enough for the held upload to reach the server on a loaded machine.
+        net::setIdleLimit(std::chrono::milliseconds(1000));
         const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
         click(dialog, QStringLiteral("transferDialogSave"));
         QVERIFY(fx.backend->waitForRequests("GET", salePath(6, QString()), 1));

@@ -100,11 +100,13 @@ private slots:
         QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
         QVERIFY(timer && timer->isActive());
         timer->setInterval(20);
-        QTest::qWait(300);
-        const int gets = backend->requests("GET", kBc + "5/").size();
-        QCOMPARE(gets > 2, reloads);
-        if (!reloads)
-            QCOMPARE(gets, 1);
+        const auto gets = [&] { return int(backend->requests("GET", kBc + "5/").size()); };
+        if (reloads) {
+            QTRY_VERIFY(gets() > 2);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(gets(), 1);
+        }
     }
 
     void pauseDuringARefreshEndsPaused()
