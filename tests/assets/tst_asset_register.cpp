@@ -7,11 +7,14 @@
 #include "core/widgets/sheet_host.h"
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/widgets/asset_card_delegate.h"
+#include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_route_sheet.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "core/async.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -248,6 +251,7 @@ private slots:
         click(submit);
         QVERIFY(backend->waitForHeld("POST", api("/assets/4/route/"), 1));
         QCOMPARE(submit->text(), QStringLiteral("Moving…"));
+        QVERIFY(asset_ui::buttonSpins(submit));
         QVERIFY(!submit->isEnabled());
         submit->click();
         SheetHost *host = SheetHost::of(sheet);
@@ -260,7 +264,58 @@ private slots:
         QCOMPARE(backend->requests("POST", api("/assets/4/route/")).size(), 1);
         QVERIFY(host->isOpen());
         QCOMPARE(submit->text(), QStringLiteral("Back to stock"));
+        QVERIFY(!asset_ui::buttonSpins(submit));
         QCOMPARE(backend->requests("GET", api("/assets/")).size(), 1);
+    }
+
+    void routingTilesStandByWidthAndChangeOverTime()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(5, "RETURNED")}));
+        backend->on("POST", api("/assets/5/route/"), FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage() && screen->model()->rowCount() == 1; }));
+        detach(screen->route(screen->model()->assets().first()));
+        QWidget *sheet = routeSheet(screen);
+        QVERIFY(sheet);
+        auto *stock = findChildWidget<QPushButton>(sheet, "routeTo_IN_STOCK");
+        auto *repair = findChildWidget<QPushButton>(sheet, "routeTo_UNDER_REPAIR");
+        auto *retire = findChildWidget<QPushButton>(sheet, "routeTo_RETIRED");
+        // two by two from 480 wide, one column below
+        for (const int width : {asset_route::kTwoByTwo, asset_route::kTwoByTwo - 1}) {
+            sheet->resize(width, sheet->height());
+            const bool two = width >= asset_route::kTwoByTwo;
+            QVERIFY2(waitUntil([&] { return (stock->y() == repair->y()) == two
+                                            && (stock->x() == retire->x()) && stock->width() > 0; }),
+                     qPrintable(QString::number(width)));
+            QCOMPARE(stock->width() < width / 2, two);
+        }
+
+        // the chosen tile takes its tint over the change, not at once
+        QCOMPARE(asset_route::tileChangeMs, 140);
+        click(repair);
+        QVERIFY(repair->isChecked() && !stock->isChecked());
+        QVERIFY(repair->property("changeLevel").toReal() < 1.0);
+        QVERIFY(waitUntil([&] { return repair->property("changeLevel").toReal() == 1.0
+                                       && stock->property("changeLevel").toReal() == 0.0; }));
+
+        // the expected-back date field feeds the body
+        findChildWidget<QLineEdit>(sheet, "routeVendor")->setText(QStringLiteral("FixIt"));
+        auto *expected = findChildWidget<AssetDateField>(sheet, "routeExpected");
+        QCOMPARE(expected->shownText(), QStringLiteral("Not set"));
+        expected->pick();
+        auto *dialog = waitForDialog("datePickDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2026, 1, 9));
+        click(dialog, "datePickerOk");
+        QVERIFY(waitUntil([&] { return expected->value() == u"2026-01-09"; }));
+        click(sheet, QStringLiteral("routeSubmit"));
+        QVERIFY(backend->waitForRequests("POST", api("/assets/5/route/"), 1));
+        QCOMPARE(backend->requests("POST", api("/assets/5/route/")).first().json().toObject(),
+                 (QJsonObject{{"status", "UNDER_REPAIR"}, {"condition", "GOOD"}, {"repair_vendor", "FixIt"},
+                              {"repair_contact", ""}, {"repair_expected_return", "2026-01-09"}}));
     }
 
 private:

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -79,6 +82,44 @@ private:
     QLabel *m_calendar = nullptr;
     QToolButton *m_clear = nullptr;
 };
+
+// A small white card: an icon tile in the colour beside the value (bold, one line, elided)
+// over the label in small grey capitals.
+class AssetFigure : public QWidget
+{
+    Q_OBJECT
+public:
+    AssetFigure(const QString &label, const QString &value, const QString &icon, const QColor &color,
+                QWidget *parent = nullptr);
+    QString value() const { return m_value; }
+    QString label() const { return m_label; }
+    QColor color() const { return m_color; }
+    // The value as drawn now (elided when narrow).
+    QString shownValue() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fit();
+    QString m_label;
+    QString m_value;
+    QColor m_color;
+    QLabel *m_valueLabel = nullptr;
+};
+
+namespace asset_ui {
+
+// The platform date picker from 1 Jan 1990 to 1 Jan 2100, opened on current ("yyyy-MM-dd")
+// or today; the pick as "yyyy-MM-dd", none when cancelled.
+QCoro::Task<std::optional<QString>> pickAssetDate(QWidget *context, QString current);
+
+// A busy button reads busyText after a small turning spinner in color. Idle stops it and
+// clears the icon; the caller then sets its own text and icon.
+void setButtonBusy(QPushButton *button, bool busy, const QString &busyText, const QColor &color);
+bool buttonSpins(QPushButton *button);
+
+} // namespace asset_ui
 
 // A labelled read-only value ("—" in grey when empty).
 QWidget *assetReadOnly(const QString &label, const QString &value, const QString &helper = {});
