@@ -92,6 +92,81 @@ private slots:
         QCOMPARE(screen->statusFilter(), QStringLiteral("ALL"));
     }
 
+    void cardsAreAsTallAsWhatTheyShow()
+    {
+        AssetCardDelegate d;
+        d.canRoute = true;
+        const QFont font;
+        const int w = 420;
+        const auto height = [&](const QJsonObject &a) { return d.geometry(a, w, font).height; };
+        const QJsonObject plain = asset(1, "IN_STOCK");
+        const int base = height(plain);
+        // a returned card carries the button; without the right it does not
+        QVERIFY(height(asset(2, "RETURNED")) > base + 34);
+        d.canRoute = false;
+        QCOMPARE(height(asset(2, "RETURNED")), height(asset(2, "RETURNED", {{"status", "RETURNED"}})));
+        QVERIFY(height(asset(2, "RETURNED")) < base + 34);
+        d.canRoute = true;
+        // a long name takes a second line, never a third
+        const QString longName = QStringLiteral("Ergonomic height adjustable standing desk with memory presets and cable tray");
+        const auto named = d.geometry(asset(3, "IN_STOCK", {{"name", longName}}), w, font);
+        QCOMPARE(named.name.size(), 2);
+        QVERIFY(named.name.at(1).endsWith(QChar(0x2026)));
+        QVERIFY(named.height > base);
+        // chips add rows as they wrap
+        const QJsonObject oneChip = asset(4, "IN_STOCK", {{"serial_number", "SN1"}});
+        const QJsonObject manyChips = asset(5, "IN_STOCK", {{"serial_number", "SN-0000-1111-2222-3333"},
+                                                             {"brand_model", "Contoso UltraBook Pro 14 Gen 9"},
+                                                             {"asset_value", 145000},
+                                                             {"condition", "DAMAGED"},
+                                                             {"warranty_expiry", "2099-01-01"}});
+        const auto one = d.geometry(oneChip, w, font);
+        const auto many = d.geometry(manyChips, w, font);
+        QCOMPARE(one.chipRows, 1);
+        QVERIFY(many.chipRows >= 2);
+        QCOMPARE(many.height - one.height, (many.chipRows - 1) * (22 + 7));
+        QCOMPARE(height(plain) + 10 + 22, one.height); // the first row of chips
+        // a two-line where-it-is detail makes the box taller
+        const auto twoDetail = d.geometry(asset(6, "RETURNED", {{"return_date", "2025-01-02"},
+                                                                 {"returned_notes", QString(40, QLatin1Char('x')) + " "
+                                                                                    + QString(40, QLatin1Char('y'))}}),
+                                          w, font);
+        QCOMPARE(twoDetail.detail.size(), 2);
+        QVERIFY(twoDetail.boxHeight > 52);
+    }
+
+    void registerRowsFollowTheirCardsAndLoadBehindAPlaceholder()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"),
+                    FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK"), asset(2, "RETURNED"), asset(3, "IN_STOCK"),
+                                                      asset(4, "IN_STOCK")}));
+        backend->hold("GET", api("/assets/"));
+        QVERIFY(asset_test::openWindow(m_fx, QSize(1400, 900)));
+        m_fx.pushRoute(asset_routes::list());
+        QVERIFY(backend->waitForHeld("GET", api("/assets/"), 1));
+        auto *screen = qobject_cast<AssetListScreen *>(m_fx.nav->currentPage());
+        QVERIFY(screen);
+        auto *skeleton = screen->findChild<WfSkeletonList *>();
+        QVERIFY(skeleton && skeleton->isVisible());
+        QCOMPARE(skeleton->rows(), 5);
+        QCOMPARE(skeleton->sizeHint().height() >= 5 * 150, true);
+        QVERIFY(skeleton->isPulsing());
+        backend->release("GET", api("/assets/"));
+        QVERIFY(waitUntil([&] { return screen->canManage() && screen->model()->rowCount() == 4 && !skeleton->isVisible(); }));
+        QListView *list = screen->listView();
+        QVERIFY(waitUntil([&] { return list->visualRect(screen->model()->index(1)).height() > list->visualRect(screen->model()->index(0)).height(); }));
+        const QRect a = list->visualRect(screen->model()->index(0));
+        const QRect b = list->visualRect(screen->model()->index(1));
+        const QRect c = list->visualRect(screen->model()->index(2));
+        // two columns at this width: the returned card is taller, and the next row starts under it
+        QCOMPARE(a.top(), b.top());
+        QVERIFY(c.top() >= b.bottom());
+        QCOMPARE(a.width(), b.width());
+        // the route button lies inside the returned card
+        QVERIFY(AssetCardDelegate::cardRect(b).contains(AssetCardDelegate::routeButtonRect(AssetCardDelegate::cardRect(b))));
+    }
+
     void rightsDecideWhatIsOffered_data()
     {
         QTest::addColumn<QStringList>("permissions");
