@@ -465,27 +465,31 @@ QWidget *MyAssetsScreen::policiesTab()
 
 QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
 {
-    QVBoxLayout *col = nullptr;
-    QWidget *card = mineCardFrame(QStringLiteral("myPolicyCard"), QColor(0xFF004B93), &col);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
     const bool hasDocument = !text(p.value(QStringLiteral("document"))).isEmpty();
     auto *head = new QHBoxLayout;
     head->addWidget(new AssetIconTile(QStringLiteral("policy"), QColor(0xFF004B93), 36));
     auto *names = new QVBoxLayout;
     auto *t = new QLabel(text(p.value(QStringLiteral("title"))));
+    t->setWordWrap(true);
     t->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
     names->addWidget(t);
     const QString description = text(p.value(QStringLiteral("description"))).trimmed();
     if (!description.isEmpty())
         names->addWidget(mineGrey(description));
     head->addLayout(names, 1);
+    const auto open = [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); };
     if (hasDocument) {
-        auto *open = new QPushButton;
-        open->setObjectName(QStringLiteral("myPolicyOpen"));
-        open->setToolTip(QStringLiteral("Open"));
-        open->setIcon(icons::icon(QStringLiteral("open_in_new"), QColor(0xFF004B93), 18));
-        open->setFlat(true);
-        connect(open, &QPushButton::clicked, this, [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); });
-        head->addWidget(open, 0, Qt::AlignTop);
+        auto *icon = new QPushButton;
+        icon->setObjectName(QStringLiteral("myPolicyOpen"));
+        icon->setToolTip(QStringLiteral("Open"));
+        icon->setIcon(icons::icon(QStringLiteral("open_in_new"), QColor(0xFF004B93), 18));
+        icon->setFlat(true);
+        connect(icon, &QPushButton::clicked, this, open);
+        head->addWidget(icon, 0, Qt::AlignTop);
     }
     col->addLayout(head);
     auto *chips = new QWidget;
@@ -500,6 +504,14 @@ QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
     if (!hasDocument)
         flow->addWidget(new WfMetaChip(QStringLiteral("No document attached"), QStringLiteral("description")));
     col->addWidget(chips);
+    // a tap anywhere on the card opens its document; without one the card does nothing
+    WfCard::Options o;
+    o.padding = QMargins(14, 12, 14, 12);
+    o.accent = QColor(0xFF004B93);
+    if (hasDocument)
+        o.onTap = open;
+    auto *card = new WfCard(inner, o);
+    card->setObjectName(QStringLiteral("myPolicyCard"));
     return card;
 }
 
