@@ -4,6 +4,8 @@
 #include "core/async.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/screens/asset_incident_form.h"
+#include "features/assets/screens/asset_policy_screen.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -90,6 +92,61 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&field));
         const QImage shot = field.grab().toImage();
         QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() - 5).rgb(), QColor(0xFFF4F7FC).rgb());
+    }
+
+    void formsStandInColumnsFromTheirWidth_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("side");
+        QTest::newRow("incident wide") << "incident" << 1400 << true;
+        QTest::newRow("incident narrow") << "incident" << 1080 << false;
+        QTest::newRow("policy wide") << "policy" << 1400 << true;
+        QTest::newRow("policy narrow") << "policy" << 960 << false;
+    }
+    void formsStandInColumnsFromTheirWidth()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, side);
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        QVERIFY(asset_test::openWindow(m_fx, QSize(windowWidth, 900)));
+        QWidget *screen = nullptr;
+        QStringList order;
+        if (form == u"incident") {
+            screen = m_fx.push<AssetIncidentFormScreen>(
+                asset_incident::route(), {{asset_incident::argAssetId, 12}, {asset_incident::argEmployees, QVariantList{}}});
+            order = {"What happened", "Investigation & decision", "Cost & recovery"};
+        } else {
+            screen = m_fx.push<PolicyUploadScreen>(asset_policies::uploadRoute());
+            order = {"Policy details", "Document"};
+        }
+        QVERIFY(screen);
+        auto *columns = findChildWidget<AssetColumns>(screen, form == u"incident" ? "incidentColumns" : "policyColumns");
+        QVERIFY(waitUntil([&] { return columns->width() > 0 && columns->sideBySide() == side; }));
+        QCOMPARE(columns->width() >= columns->breakpoint(), side);
+        QList<QWidget *> sections;
+        for (const QString &title : order)
+            for (auto *s : columns->findChildren<AssetFormSection *>())
+                if (showsText(s, title) && !sections.contains(s))
+                    sections << s;
+        QCOMPARE(sections.size(), order.size());
+        QTest::qWait(20);
+        const QWidget *first = sections.first();
+        const QWidget *second = sections.at(1);
+        if (side) {
+            QCOMPARE(first->y(), second->y());
+            QVERIFY(first->x() < second->x());
+            if (form == u"policy") // three parts to two
+                QVERIFY(qAbs(first->width() * 2 - second->width() * 3) < 40);
+            else
+                QVERIFY(qAbs(first->width() - second->width()) < 4);
+        } else {
+            QCOMPARE(first->x(), second->x());
+            QVERIFY(second->y() > first->y());
+        }
+        if (sections.size() == 3) // cost always under the decision
+            QVERIFY(sections.at(2)->y() > sections.at(1)->y());
     }
 
 private:

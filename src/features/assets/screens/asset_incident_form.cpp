@@ -290,9 +290,10 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     deductBox->setLayout(deductRow);
     cost->addWidget(deductBox);
 
-    col->addWidget(what);
-    col->addWidget(decision);
-    col->addWidget(cost);
+    // two equal columns from 1100 wide: what happened | decision over cost
+    auto *columns = new AssetColumns({what}, {decision, cost}, asset_incident::kTwoColumns);
+    columns->setObjectName(QStringLiteral("incidentColumns"));
+    col->addWidget(columns);
     col->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

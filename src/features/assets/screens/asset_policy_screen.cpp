@@ -446,8 +446,11 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     doc->addWidget(docBox);
     doc->addWidget(new WfNote(QStringLiteral("A new version is uploaded as a new policy — delete the old one once it is replaced, so employees are not left reading both."),
                               WfTone::Info));
-    outer->addWidget(details, 3);
-    outer->addWidget(doc, 2);
+    // side by side from 980 wide, the details taking three parts and the document two
+    auto *columns = new AssetColumns({details}, {doc}, asset_policies::kSideBySide, 3, 2);
+    columns->setObjectName(QStringLiteral("policyColumns"));
+    outer->addWidget(columns);
+    outer->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -179,6 +179,59 @@ void AssetDateField::refresh()
     m_calendar->setVisible(!clear);
 }
 
+AssetColumns::AssetColumns(QList<QWidget *> left, QList<QWidget *> right, int breakpoint, int leftShare,
+                           int rightShare, int spacing, QWidget *parent)
+    : QWidget(parent), m_left(std::move(left)), m_right(std::move(right)), m_breakpoint(breakpoint),
+      m_leftShare(leftShare), m_rightShare(rightShare), m_spacing(spacing)
+{
+    setObjectName(QStringLiteral("assetColumns"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    place(false);
+}
+
+void AssetColumns::place(bool side)
+{
+    if (m_placed && side == m_side)
+        return;
+    m_placed = true;
+    m_side = side;
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    // the stacks are rebuilt; the widgets move into them
+    while (QLayoutItem *item = row->takeAt(0)) {
+        if (QLayout *stack = item->layout()) {
+            while (QLayoutItem *inner = stack->takeAt(0))
+                delete inner;
+        }
+        delete item;
+    }
+    const auto stack = [this](const QList<QWidget *> &widgets, QVBoxLayout *into) {
+        into->setSpacing(m_spacing);
+        for (QWidget *w : widgets)
+            into->addWidget(w);
+        into->addStretch(1);
+    };
+    if (side) {
+        auto *l = new QVBoxLayout;
+        auto *r = new QVBoxLayout;
+        stack(m_left, l);
+        stack(m_right, r);
+        row->addLayout(l, m_leftShare);
+        row->addLayout(r, m_rightShare);
+    } else {
+        auto *all = new QVBoxLayout;
+        stack(m_left + m_right, all);
+        row->addLayout(all, 1);
+    }
+}
+
+void AssetColumns::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place(width() >= m_breakpoint);
+}
+
 QCoro::Task<std::optional<QString>> asset_ui::pickAssetDate(QWidget *context, QString current)
 {
     QDate initial = QDate::fromString(current, QStringLiteral("yyyy-MM-dd"));

@@ -4,6 +4,7 @@
 // when narrow, and a date field that is picked, never typed.
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,32 @@ private:
     void place(bool side);
     QWidget *m_first;
     QWidget *m_second;
+    bool m_side = false;
+    bool m_placed = false;
+};
+
+// Two stacks of widgets side by side in the given shares from breakpoint wide, top-aligned;
+// narrower, every widget one under another, the left stack first.
+class AssetColumns : public QWidget
+{
+    Q_OBJECT
+public:
+    AssetColumns(QList<QWidget *> left, QList<QWidget *> right, int breakpoint, int leftShare = 1,
+                 int rightShare = 1, int spacing = 14, QWidget *parent = nullptr);
+    bool sideBySide() const { return m_side; }
+    int breakpoint() const { return m_breakpoint; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place(bool side);
+    QList<QWidget *> m_left;
+    QList<QWidget *> m_right;
+    int m_breakpoint;
+    int m_leftShare;
+    int m_rightShare;
+    int m_spacing;
     bool m_side = false;
     bool m_placed = false;
 };
