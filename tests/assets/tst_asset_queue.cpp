@@ -91,6 +91,49 @@ private slots:
                  (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}, {"asset", 14}}));
     }
 
+    void stockRowsMarkTheAskedCategoryAndAssetsWithoutPhotos()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->onHandler("GET", api("/assets/"), [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("status") == u"IN_STOCK")
+                return FakeBackend::json(200, QJsonArray{asset(20, "IN_STOCK", {{"category", "MONITOR"}, {"photos", QJsonArray{}}}),
+                                                         asset(21, "IN_STOCK", {{"category", "LAPTOP"}})});
+            return FakeBackend::json(200, QJsonArray{});
+        });
+        auto *screen = open(*backend, {row(1, "NEW", {{"category", "LAPTOP"}})});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("queueApprove"));
+        QDialog *dialog = waitForDialog(QStringLiteral("allocateDialog"));
+        QVERIFY(dialog);
+        auto *list = findChildWidget<QListWidget>(dialog, "stockList");
+        QVERIFY(waitUntil([&] { return list->isVisible() && list->visualItemRect(list->item(1)).height() > 0; }));
+        // the asked category comes first
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toInt(), 21);
+        const auto colourIn = [&](int row, QColor colour) {
+            const QImage shot = list->viewport()->grab(list->visualItemRect(list->item(row))).toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 30;
+                }
+            return n;
+        };
+        QVERIFY(colourIn(0, QColor(0xFF0E9F6E)) > 10); // "Asked for" in green
+        QCOMPARE(colourIn(1, QColor(0xFF0E9F6E)), 0);
+        QVERIFY(colourIn(1, QColor(0xFFB45309)) > 10); // "No photo" in amber
+        QCOMPARE(list->item(1)->toolTip(), QStringLiteral("Add a photo in the Asset Register to assign it"));
+        auto *allocate = findChildWidget<QPushButton>(dialog, "stockAllocate");
+        // the row without a photo cannot be chosen; the other takes the green radio
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QVERIFY(!allocate->isEnabled());
+        QCOMPARE(colourIn(0, QColor(0xFF00B853)), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(waitUntil([&] { return allocate->isEnabled(); }));
+        QVERIFY(colourIn(0, QColor(0xFF00B853)) > 10);
+        dialog->reject();
+    }
+
     void repairWithVendorAndReturnAtOnce()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});

@@ -12,6 +12,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
@@ -35,6 +36,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -98,6 +102,116 @@ QPushButton *queueDialogButton(const QString &text, const QString &name, const Q
 
 const QStringList kStatuses{QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED"),
                             QStringLiteral("CANCELLED"), QStringLiteral("ALL")};
+
+// Roles of a stock row.
+enum StockRole { StockId = Qt::UserRole, StockHay, StockRecord, StockAsked };
+
+// A stock row: category tile, name over tag and category, an "Asked for" pill for the asked
+// category, then a "No photo" pill (the row cannot be chosen) or a radio mark.
+class StockRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kHeight = 60;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), kHeight);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QJsonObject a = index.data(StockRecord).toJsonObject();
+        const bool noPhoto = assetHasNoPhoto(a);
+        const bool asked = index.data(StockAsked).toBool();
+        const bool chosen = !noPhoto && (option.state & QStyle::State_Selected);
+        const QColor green(0xFF00B853);
+        const QColor grey(0xFF94A3B8);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect box = option.rect.adjusted(2, 3, -2, -3);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        QColor fill = chosen ? green : QColor(Qt::white);
+        if (chosen)
+            fill.setAlphaF(0.08);
+        p->fillPath(path, fill);
+        QColor border = chosen ? green : QColor(0xFFE3E9F2);
+        p->strokePath(path, QPen(border, chosen ? 1.6 : 1));
+
+        // category tile
+        const QColor tileTint = noPhoto ? grey : QColor(0xFF004B93);
+        const QRect tile(box.left() + 10, box.top() + (box.height() - 36) / 2, 36, 36);
+        QPainterPath tp;
+        tp.addRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        QColor tf = tileTint;
+        tf.setAlphaF(0.10);
+        p->fillPath(tp, tf);
+        QColor ts = tileTint;
+        ts.setAlphaF(0.16);
+        p->strokePath(tp, QPen(ts, 1));
+        p->drawPixmap(tile.left() + 9, tile.top() + 9,
+                      icons::icon(assetCategoryIcon(text(a.value(QStringLiteral("category")))), tileTint, 18).pixmap(18, 18));
+
+        // at the right: radio or "No photo", then "Asked for" before it
+        QFont pillFont = option.font;
+        pillFont.setPixelSize(11);
+        pillFont.setWeight(QFont::DemiBold);
+        int right = box.right() - 12;
+        if (noPhoto) {
+            const QColor amber(0xFFB45309);
+            pill::Style ps;
+            ps.background = QColor(0xFFFEF3C7);
+            ps.foreground = amber;
+            ps.height = 22;
+            ps.leading = 16;
+            p->setFont(pillFont);
+            const QSize ns = pill::sizeFor(pillFont, QStringLiteral("No photo"), ps);
+            const QRect pr = pill::paint(p, QRect(right - ns.width() + 1, box.center().y() - 11, ns.width(), 22),
+                                         QStringLiteral("No photo"), ps);
+            p->drawPixmap(pr.left() + 6, pr.top() + 4, icons::icon(QStringLiteral("no_photography"), amber, 14).pixmap(14, 14));
+            right = pr.left() - 8;
+        } else {
+            const QRect radio(right - 19, box.center().y() - 10, 20, 20);
+            p->drawPixmap(radio, icons::icon(chosen ? QStringLiteral("radio_button_checked")
+                                                    : QStringLiteral("radio_button_unchecked"),
+                                             chosen ? green : grey, 20)
+                                     .pixmap(20, 20));
+            right = radio.left() - 8;
+        }
+        if (asked) {
+            pill::Style ps;
+            ps.background = QColor(0xFFDCFCE7);
+            ps.foreground = QColor(0xFF0E9F6E);
+            ps.height = 22;
+            p->setFont(pillFont);
+            const QSize as = pill::sizeFor(pillFont, QStringLiteral("Asked for"), ps);
+            const QRect pr = pill::paint(p, QRect(right - as.width() + 1, box.center().y() - 11, as.width(), 22),
+                                         QStringLiteral("Asked for"), ps);
+            right = pr.left() - 8;
+        }
+
+        // name over tag · category
+        const int tx = tile.right() + 12;
+        const int tw = right - tx;
+        QFont bold = option.font;
+        bold.setPixelSize(13);
+        bold.setWeight(QFont::Bold);
+        p->setFont(bold);
+        p->setPen(noPhoto ? grey : QColor(0xFF0F172A));
+        p->drawText(QRect(tx, box.top() + 10, tw, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(bold).elidedText(text(a.value(QStringLiteral("name"))), Qt::ElideRight, tw));
+        QFont small = option.font;
+        small.setPixelSize(12);
+        p->setFont(small);
+        p->setPen(noPhoto ? grey : QColor(0xFF64748B));
+        const QString sub = text(a.value(QStringLiteral("asset_tag"))) + QStringLiteral(" · ")
+                            + assetLabel(text(a.value(QStringLiteral("category"))));
+        p->drawText(QRect(tx, box.top() + 29, tw, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(small).elidedText(sub, Qt::ElideRight, tw));
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -445,24 +559,22 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
         auto *none = queueGrey(QStringLiteral("Nothing in stock matches."));
         none->setAlignment(Qt::AlignCenter);
         none->hide();
+        list->setItemDelegate(new StockRowDelegate(list));
+        list->setFrameShape(QFrame::NoFrame);
+        list->setStyleSheet(QStringLiteral("QListWidget{background:transparent;}"));
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         for (const QJsonObject &a : stock) {
             const bool noPhoto = assetHasNoPhoto(a);
-            QString line = text(a.value(QStringLiteral("name"))) + QStringLiteral("\n") + text(a.value(QStringLiteral("asset_tag")))
-                           + QStringLiteral(" · ") + assetLabel(text(a.value(QStringLiteral("category"))));
-            if (text(a.value(QStringLiteral("category"))) == asked && !asked.isEmpty())
-                line += QStringLiteral("   · Asked for");
-            if (noPhoto)
-                line += QStringLiteral("   · No photo");
-            auto *item = new QListWidgetItem(icons::icon(assetCategoryIcon(text(a.value(QStringLiteral("category")))),
-                                                         noPhoto ? QColor(0xFF94A3B8) : QColor(0xFF004B93), 20),
-                                             line, list);
-            item->setData(Qt::UserRole, a.value(QStringLiteral("id")).toVariant());
+            auto *item = new QListWidgetItem(text(a.value(QStringLiteral("name"))), list);
+            item->setData(StockId, a.value(QStringLiteral("id")).toVariant());
+            item->setData(StockRecord, a);
+            item->setData(StockAsked, !asked.isEmpty() && text(a.value(QStringLiteral("category"))) == asked);
             const QString hay = QStringList{text(a.value(QStringLiteral("asset_tag"))), text(a.value(QStringLiteral("name"))),
                                             text(a.value(QStringLiteral("brand_model"))),
                                             text(a.value(QStringLiteral("serial_number")))}
                                     .join(QLatin1Char(' '))
                                     .toLower();
-            item->setData(Qt::UserRole + 1, hay);
+            item->setData(StockHay, hay);
             if (noPhoto) {
                 item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
                 item->setToolTip(QStringLiteral("Add a photo in the Asset Register to assign it"));
@@ -472,7 +584,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
             const QString q = t.trimmed().toLower();
             int shown = 0;
             for (int i = 0; i < list->count(); ++i) {
-                const bool match = q.isEmpty() || list->item(i)->data(Qt::UserRole + 1).toString().contains(q);
+                const bool match = q.isEmpty() || list->item(i)->data(StockHay).toString().contains(q);
                 list->item(i)->setHidden(!match);
                 shown += match;
             }
@@ -493,7 +605,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
         actions << allocate;
         QObject::connect(list, &QListWidget::currentItemChanged, allocate, [allocate, chosen](QListWidgetItem *item) {
             if (item && (item->flags() & Qt::ItemIsEnabled))
-                *chosen = item->data(Qt::UserRole).toLongLong();
+                *chosen = item->data(StockId).toLongLong();
             allocate->setEnabled(chosen->has_value());
         });
     }
