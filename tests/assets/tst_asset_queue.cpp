@@ -4,8 +4,11 @@
 #include "core/async.h"
 #include "features/assets/screens/asset_request_queue_screen.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/assets/widgets/asset_controls.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -208,6 +211,52 @@ private slots:
         findChildWidget<QToolButton>(screen, "heldAssetExpand")->click();
         QVERIFY(waitForText(screen, QStringLiteral("WHAT HAS HAPPENED TO IT")));
         QVERIFY(!showsText(screen, QStringLiteral("2 incidents on record")));
+    }
+
+    void recordPanelGridsByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("heldLines");
+        QTest::addColumn<int>("figureLines");
+        QTest::newRow("wide") << 1200 << 2 << 1;
+        QTest::newRow("middle") << 900 << 3 << 1;
+        QTest::newRow("narrow") << 600 << 3 << 2;
+    }
+    void recordPanelGridsByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, heldLines);
+        QFETCH(int, figureLines);
+        const QJsonArray held{QJsonObject{{"name", "A"}, {"status", "ASSIGNED"}}, QJsonObject{{"name", "B"}, {"status", "ASSIGNED"}},
+                              QJsonObject{{"name", "C"}, {"status", "ASSIGNED"}, {"incidents", QJsonArray{QJsonObject{{"incident_type", "LOSS"}}}}}};
+        std::unique_ptr<QWidget> panel(employeeAssetRecordPanel(QJsonObject{{"assets", held}}, width));
+        panel->resize(width, 800);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        // figures: no summary reads 0, ₹0, 0, 0
+        const auto figures = panel->findChildren<AssetFigure *>();
+        QCOMPARE(figures.size(), 4);
+        QStringList values;
+        for (auto *f : figures)
+            values << f->value();
+        QCOMPARE(values, (QStringList{"0", "₹0", "0", "0"}));
+        QSet<int> figureRows;
+        for (auto *f : figures)
+            figureRows << f->mapTo(panel.get(), QPoint(0, 0)).y();
+        QCOMPARE(int(figureRows.size()), figureLines);
+        // held cards: two to a line from 1000 wide, the last line keeping an empty cell
+        const auto cards = panel->findChildren<WfCard *>(QStringLiteral("heldAsset"));
+        QCOMPARE(cards.size(), 3);
+        QSet<int> cardRows;
+        for (auto *c : cards)
+            cardRows << c->mapTo(panel.get(), QPoint(0, 0)).y();
+        QCOMPARE(int(cardRows.size()), heldLines);
+        if (heldLines == 2)
+            QVERIFY(qAbs(cards.at(2)->width() - cards.at(0)->width()) < 3);
+        // a tap on the card opens it
+        QVERIFY(showsText(cards.at(2), QStringLiteral("1 incident on record — open the card to read it.")));
+        QTest::mouseClick(cards.at(2), Qt::LeftButton, {}, QPoint(cards.at(2)->width() / 2, 10));
+        QVERIFY(waitForText(cards.at(2), QStringLiteral("WHAT HAS HAPPENED TO IT")));
     }
 
 private:

@@ -802,8 +802,6 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         const QJsonValue v = s.value(QLatin1String(key));
         return v.isUndefined() || v.isNull() ? QStringLiteral("0") : text(v);
     };
-    auto *figures = new QGridLayout;
-    figures->setSpacing(10);
     const QList<std::tuple<QString, QString, QString, QColor>> tiles{
         {QStringLiteral("Held now"), number("held"), QStringLiteral("devices"), QColor(0xFF004B93)},
         {QStringLiteral("Worth"), payroll_common::payrollInr(decimal(s.value(QStringLiteral("value")))), QStringLiteral("currency_rupee"),
@@ -811,36 +809,40 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         {QStringLiteral("Pending asks"), number("pending"), QStringLiteral("hourglass_empty"), QColor(0xFFB45309)},
         {QStringLiteral("Under repair"), number("under_repair"), QStringLiteral("build_circle"), QColor(0xFFEA580C)},
     };
-    for (int i = 0; i < tiles.size(); ++i) {
-        const auto &[caption, value, icon, color] = tiles.at(i);
-        auto *f = new QWidget;
+    QList<QWidget *> figureTiles;
+    for (const auto &[caption, value, icon, color] : tiles) {
+        auto *f = new AssetFigure(caption, value, icon, color);
         f->setObjectName(QStringLiteral("recordFigure"));
-        f->setAttribute(Qt::WA_StyledBackground);
-        f->setStyleSheet(QStringLiteral("#recordFigure{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-        auto *fl = new QHBoxLayout(f);
-        fl->setContentsMargins(10, 8, 10, 8);
-        fl->addWidget(new AssetIconTile(icon, color, 34));
-        auto *t = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B;font-size:10px'>%2</span>")
-                                 .arg(value.toHtmlEscaped(), caption.toUpper()));
-        t->setStyleSheet(QStringLiteral("background:transparent;color:#0F172A;"));
-        fl->addWidget(t, 1);
-        const int columns = width >= 640 ? 4 : 2;
-        figures->addWidget(f, i / columns, i % columns);
+        figureTiles << f;
     }
-    col->addLayout(figures);
+    // one row of four from 640 wide, else two rows of two
+    if (width >= 640) {
+        col->addWidget(new WfLine(figureTiles, 10));
+    } else {
+        col->addWidget(new WfLine(figureTiles.mid(0, 2), 10));
+        col->addWidget(new WfLine(figureTiles.mid(2, 2), 10));
+    }
+    // the asset grids: two columns from 1000 wide
+    const int columns = width >= 1000 ? 2 : 1;
+    const auto grid = [col, columns](const QList<QWidget *> &items) {
+        for (int i = 0; i < items.size(); i += columns) {
+            QList<QWidget *> cells = items.mid(i, columns);
+            while (cells.size() < columns)
+                cells << nullptr; // the free cells of the last row stay empty
+            col->addWidget(new WfLine(cells, 10));
+        }
+    };
+
     const QList<QJsonObject> held = queueObjects(record.value(QStringLiteral("assets")));
     col->addWidget(new WfSectionLabel(QStringLiteral("With them now"), QString::number(held.size()), QColor(0xFF0E9F6E)));
     if (held.isEmpty())
         col->addWidget(new WfNote(QStringLiteral("Nothing is assigned to them at the moment."), WfTone::Info));
+    QList<QWidget *> heldCards;
     for (const QJsonObject &a : held) {
         const QString status = text(a.value(QStringLiteral("status")));
         auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("heldAsset"));
-        row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(QStringLiteral("#heldAsset{background:white;border:1px solid #E3E9F2;border-left:4px solid %1;border-radius:12px;}")
-                               .arg(assetStatusTint(status).name()));
         auto *rl = new QVBoxLayout(row);
-        rl->setContentsMargins(12, 8, 12, 8);
+        rl->setContentsMargins(0, 0, 0, 0);
         auto *top = new QHBoxLayout;
         top->addWidget(new AssetIconTile(assetCategoryIcon(text(a.value(QStringLiteral("category")))), QColor(0xFF004B93), 34));
         QStringList parts;
@@ -925,16 +927,28 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
                 collapsedNote->setVisible(!open);
             expand->setIcon(icons::icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), QColor(0xFF64748B), 20));
         });
-        col->addWidget(row);
+        // a tap anywhere on the card turns it open or shut
+        WfCard::Options co;
+        co.padding = QMargins(12, 10, 12, 10);
+        co.accent = assetStatusTint(status);
+        co.onTap = [expand] { expand->toggle(); };
+        auto *card = new WfCard(row, co);
+        card->setObjectName(QStringLiteral("heldAsset"));
+        heldCards << card;
     }
+    grid(heldCards);
     const QList<QJsonObject> returned = queueObjects(record.value(QStringLiteral("returned")));
     if (!returned.isEmpty()) {
         col->addWidget(new WfSectionLabel(QStringLiteral("Handed back"), QString::number(returned.size()), QColor(),
                                           QStringLiteral("Read off their own approved requests — what the register once put in their hands and no longer has there.")));
+        QList<QWidget *> rows;
         for (const QJsonObject &a : returned) {
             auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("returnedAsset"));
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setStyleSheet(QStringLiteral("#returnedAsset{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
             auto *rl = new QHBoxLayout(row);
-            rl->setContentsMargins(0, 0, 0, 0);
+            rl->setContentsMargins(12, 8, 12, 8);
             rl->addWidget(new AssetIconTile(QStringLiteral("assignment_return"), QColor(0xFF64748B), 30));
             QStringList parts{assetLabel(text(a.value(QStringLiteral("category"))))};
             if (!text(a.value(QStringLiteral("return_date"))).trimmed().isEmpty())
@@ -951,8 +965,9 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
             else
                 rl->addWidget(new WfPill(assetLabel(text(a.value(QStringLiteral("status")))),
                                          assetStatusTint(text(a.value(QStringLiteral("status")))), {}, true));
-            col->addWidget(row);
+            rows << row;
         }
+        grid(rows);
     }
     return panel;
 }
