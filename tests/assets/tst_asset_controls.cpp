@@ -4,6 +4,13 @@
 #include "core/async.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "core/widgets/asset_search_field.h"
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QScopeGuard>
+#include "core/theme/app_theme.h"
+#include <QStyleOptionFrame>
 #include "features/assets/screens/asset_incident_form.h"
 #include "features/assets/screens/asset_policy_screen.h"
 
@@ -147,6 +154,45 @@ private slots:
         }
         if (sections.size() == 3) // cost always under the decision
             QVERIFY(sections.at(2)->y() > sections.at(1)->y());
+    }
+
+    void searchFieldTextFitsItsBox()
+    {
+        // in the app's own look, whose fields carry a padding
+        const QString style = QApplication::style()->name();
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp);
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setStyle(QStyleFactory::create(style));
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        auto backend = asset_test::backendWith({});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *field = new AssetSearchField(QStringLiteral("Search tag, name, serial or holder"), {}, m_fx.nav->currentPage());
+        field->resize(340, 42);
+        field->show();
+        QWidget *box = field->findChild<QWidget *>(QStringLiteral("assetSearchBox"));
+
+        QLineEdit *edit = field->lineEdit();
+        for (const bool focused : {false, true}) {
+            if (focused)
+                edit->setFocus();
+            QVERIFY(waitUntil([&] { return edit->height() > 0 && (!focused || edit->hasFocus()); }));
+            QVERIFY2(edit->sizeHint().height() <= box->height(), qPrintable(QString::number(edit->sizeHint().height())));
+            QVERIFY(edit->geometry().top() >= 0 && edit->geometry().bottom() < box->height());
+            // the text line sits whole inside the edit's text area
+            QStyleOptionFrame opt;
+            opt.initFrom(edit);
+            opt.rect = edit->rect();
+            opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+            const QRect textArea = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+            QVERIFY2(textArea.height() >= edit->fontMetrics().height(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(textArea.height()).arg(edit->fontMetrics().height())));
+        }
     }
 
 private:

@@ -140,9 +140,11 @@ private slots:
         auto backend = asset_test::backendWith({asset_test::kEdit});
         backend->on("GET", api("/assets/"),
                     FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK"), asset(2, "RETURNED"), asset(3, "IN_STOCK"),
-                                                      asset(4, "IN_STOCK")}));
+                                                      asset(4, "IN_STOCK"), asset(5, "IN_STOCK"), asset(6, "IN_STOCK"),
+                                                      asset(7, "IN_STOCK"), asset(8, "IN_STOCK"), asset(9, "IN_STOCK"),
+                                                      asset(10, "IN_STOCK"), asset(11, "IN_STOCK")}));
         backend->hold("GET", api("/assets/"));
-        QVERIFY(asset_test::openWindow(m_fx, QSize(1400, 900)));
+        QVERIFY(asset_test::openWindow(m_fx, QSize(1280, 720)));
         m_fx.pushRoute(asset_routes::list());
         QVERIFY(backend->waitForHeld("GET", api("/assets/"), 1));
         auto *screen = qobject_cast<AssetListScreen *>(m_fx.nav->currentPage());
@@ -153,16 +155,23 @@ private slots:
         QCOMPARE(skeleton->sizeHint().height() >= 5 * 150, true);
         QVERIFY(skeleton->isPulsing());
         backend->release("GET", api("/assets/"));
-        QVERIFY(waitUntil([&] { return screen->canManage() && screen->model()->rowCount() == 4 && !skeleton->isVisible(); }));
+        QVERIFY(waitUntil([&] { return screen->canManage() && screen->model()->rowCount() == 11 && !skeleton->isVisible(); }));
         QListView *list = screen->listView();
         QVERIFY(waitUntil([&] { return list->visualRect(screen->model()->index(1)).height() > list->visualRect(screen->model()->index(0)).height(); }));
-        const QRect a = list->visualRect(screen->model()->index(0));
+        // two columns whatever the viewport's exact width: the returned card is taller, and the
+        // next row starts under it
+        for (const int w : {1280, 1100, 1101, 1102, 1103}) {
+            m_fx.window->resize(w, 900);
+            QVERIFY(waitUntil([&] { return list->visualRect(screen->model()->index(0)).width() < list->viewport()->width() / 2 + 1; }));
+            QTest::qWait(20);
+            const QRect a = list->visualRect(screen->model()->index(0));
+            const QRect b = list->visualRect(screen->model()->index(1));
+            const QRect c = list->visualRect(screen->model()->index(2));
+            QVERIFY2(a.top() == b.top(), qPrintable(QString::number(list->viewport()->width())));
+            QVERIFY2(c.top() >= b.bottom(), qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(a.top()).arg(a.height()).arg(b.top()).arg(b.height()).arg(c.top()).arg(c.left())));
+            QCOMPARE(a.width(), b.width());
+        }
         const QRect b = list->visualRect(screen->model()->index(1));
-        const QRect c = list->visualRect(screen->model()->index(2));
-        // two columns at this width: the returned card is taller, and the next row starts under it
-        QCOMPARE(a.top(), b.top());
-        QVERIFY(c.top() >= b.bottom());
-        QCOMPARE(a.width(), b.width());
         // the route button lies inside the returned card
         QVERIFY(AssetCardDelegate::cardRect(b).contains(AssetCardDelegate::routeButtonRect(AssetCardDelegate::cardRect(b))));
     }

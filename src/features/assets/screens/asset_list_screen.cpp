@@ -378,7 +378,8 @@ void AssetListScreen::relayoutGrid()
     if (width <= 0)
         return;
     const int columns = width >= 1260 ? 3 : width >= 840 ? 2 : 1;
-    const int cell = width / columns;
+    // a row fills up to the viewport's last pixel, not past it
+    const int cell = (width - 1) / columns;
     if (cell == m_delegate->cellWidth)
         return;
     m_delegate->cellWidth = cell;
