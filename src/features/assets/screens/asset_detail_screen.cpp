@@ -119,6 +119,7 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_state = new LoadedStateView(m_scroll);
     m_state->setObjectName(QStringLiteral("assetDetailState"));
+    m_state->setLoadingWidget(new WfSkeletonList(4, 150)); // the first load only
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     m_bar = new PerfSaveBar(QString(), editing() ? QStringLiteral("Save changes") : QStringLiteral("Create asset"),
@@ -495,7 +496,7 @@ QWidget *textField(const QString &label, const QString &icon, const QString &hin
         auto *e = new QLineEdit(value);
         e->setObjectName(name);
         e->setPlaceholderText(hint);
-        asset_ui::assetInput(label, icon, hint).apply(e);
+        asset_ui::assetHintedInput(label, icon, hint).apply(e);
         QObject::connect(e, &QLineEdit::textEdited, e, [bound, changed, showError](const QString &t) {
             *bound = t;
             showError();

@@ -415,8 +415,7 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     const auto line = [this](const QString &name, const QString &label, const QString &icon, const QString &hint, QString &bound) {
         auto *e = new QLineEdit;
         e->setObjectName(name);
-        e->setPlaceholderText(label + QStringLiteral(" — ") + hint);
-        asset_ui::assetInput(label, icon, hint).apply(e);
+        asset_ui::assetHintedInput(label, icon, hint).apply(e);
         QString *b = &bound;
         connect(e, &QLineEdit::textChanged, this, [this, b](const QString &t) {
             *b = t;

@@ -643,7 +643,7 @@ QCoro::Task<std::optional<QJsonObject>> AssetRequestQueueScreen::repairDetails(Q
     auto *vendor = new QLineEdit;
     vendor->setObjectName(QStringLiteral("repairVendor"));
     vendor->setPlaceholderText(QStringLiteral("Given to — Vendor / technician"));
-    asset_ui::assetInput(QStringLiteral("Given to"), QStringLiteral("storefront"), QStringLiteral("Vendor / technician")).apply(vendor);
+    asset_ui::assetHintedInput(QStringLiteral("Given to"), QStringLiteral("storefront"), QStringLiteral("Vendor / technician")).apply(vendor);
     auto *contact = new QLineEdit;
     contact->setObjectName(QStringLiteral("repairContact"));
     contact->setPlaceholderText(QStringLiteral("Contact"));

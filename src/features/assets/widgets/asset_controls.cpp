@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/widgets/asset_dialog.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "features/assets/models/asset_common.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
@@ -230,6 +231,13 @@ void AssetColumns::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place(width() >= m_breakpoint);
+}
+
+AppInputDecoration asset_ui::assetHintedInput(const QString &label, const QString &icon, const QString &hint)
+{
+    AppInputDecoration d = assetInput(label, icon, hint);
+    d.floatAlways = !hint.isEmpty();
+    return d;
 }
 
 QCoro::Task<std::optional<QString>> asset_ui::pickAssetDate(QWidget *context, QString current)

@@ -135,7 +135,12 @@ private:
     QLabel *m_valueLabel = nullptr;
 };
 
+struct AppInputDecoration;
+
 namespace asset_ui {
+
+// The asset field look whose label stays floated, so the hint reads in the empty field.
+AppInputDecoration assetHintedInput(const QString &label, const QString &icon, const QString &hint);
 
 // The platform date picker from 1 Jan 1990 to 1 Jan 2100, opened on current ("yyyy-MM-dd")
 // or today; the pick as "yyyy-MM-dd", none when cancelled.

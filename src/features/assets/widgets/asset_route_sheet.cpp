@@ -302,8 +302,8 @@ void RouteSheet::build()
     rl->addWidget(caption(QStringLiteral("Repair shop")));
     m_vendor = new QLineEdit;
     m_vendor->setObjectName(QStringLiteral("routeVendor"));
-    m_vendor->setPlaceholderText(QStringLiteral("Given to — Vendor / technician"));
-    asset_ui::assetInput(QStringLiteral("Given to"), QStringLiteral("storefront")).apply(m_vendor);
+    asset_ui::assetHintedInput(QStringLiteral("Given to"), QStringLiteral("storefront"), QStringLiteral("Vendor / technician"))
+        .apply(m_vendor);
     connect(m_vendor, &QLineEdit::textEdited, this, [this] {
         if (!m_error.isEmpty()) {
             m_error.clear();
