@@ -11,6 +11,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/my_assets_screen.h"
 #include "features/assets/screens/asset_policy_screen.h"
@@ -200,10 +201,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_upload->setObjectName(QStringLiteral("assetBulkUpload"));
     m_upload->setToolTip(QStringLiteral("Bulk upload from Excel"));
     connect(m_upload, &QAbstractButton::clicked, this, [this] { detach(bulkUpload()); });
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("assetReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("assetReload"), [this] { detach(load()); });
     m_add = primary(QStringLiteral("Add asset"), QStringLiteral("add"), QColor(0xFF004B93), true,
                     QStringLiteral("assetAdd"));
     connect(m_add, &QPushButton::clicked, this, [this] { detach(openForm(-1)); });
@@ -214,10 +212,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     o.body = body;
     o.actions = {m_upload, m_reload};
     o.floatingAction = m_add;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
 
     refresh();
     detach(resolvePermissions());

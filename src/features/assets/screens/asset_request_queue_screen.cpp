@@ -17,6 +17,7 @@
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/widgets/asset_request_sheet.h"
 #include "features/hrms_client/models/payroll_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -232,19 +233,13 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("queueReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("queueReload"), [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Asset Requests");
     o.subtitle = QStringLiteral("Asks, returns and repairs raised from My Assets");
     o.body = body;
     o.actions = {m_reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
     rebuild();
     QTimer::singleShot(0, this, [this] {
         detach(load());
@@ -446,9 +441,7 @@ void AssetRequestQueueScreen::rebuild()
         col->addWidget(picker);
         col->addWidget(bar);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto *scroll = asset_page::scrolling();
     auto *list = new QWidget;
     auto *ll = new QVBoxLayout(list);
     ll->setContentsMargins(0, 0, 0, 0);

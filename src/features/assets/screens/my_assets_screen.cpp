@@ -10,6 +10,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_photos.h"
 #include "features/assets/widgets/asset_request_sheet.h"
@@ -88,19 +89,13 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("myAssetsReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("myAssetsReload"), [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("My Assets");
     o.subtitle = QStringLiteral("What the company has issued you, and what you have asked for");
     o.body = body;
     o.actions = {m_reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
     rebuild();
     QTimer::singleShot(0, this, [this] { detach(load()); });
     screen_openers::declare(this, QStringLiteral("requests tab"), [this] { selectTab(QStringLiteral("requests")); });
@@ -198,9 +193,7 @@ void MyAssetsScreen::rebuild()
                                 });
         tabs->setObjectName(QStringLiteral("myAssetsTabs"));
         col->addWidget(tabs);
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto *scroll = asset_page::scrolling();
         QWidget *content = m_tab == u"requests" ? requestsTab() : m_tab == u"policies" ? policiesTab() : assetsTab();
         scroll->setWidget(content);
         pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });

@@ -1,5 +1,6 @@
 #include "features/assets/widgets/asset_import_dialog.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -108,9 +109,7 @@ public:
         connect(m_close, &QToolButton::clicked, this, [this] { finish(); });
         head->addWidget(m_close);
         col->addLayout(head);
-        m_scroll = new QScrollArea;
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll = asset_page::scrolling();
         col->addWidget(m_scroll, 1);
         m_buttons = new QHBoxLayout;
         m_buttons->addStretch(1);
@@ -175,9 +174,7 @@ private:
 
     QWidget *entries(const QList<std::pair<QString, std::pair<QString, QString>>> &rows, const QColor &c)
     {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto *scroll = asset_page::scrolling();
         scroll->setMaximumHeight(280);
         auto *w = new QWidget;
         auto *l = new QVBoxLayout(w);

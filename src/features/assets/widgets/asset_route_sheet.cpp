@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -219,9 +220,7 @@ void RouteSheet::build()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto *scroll = asset_page::scrolling();
     outer->addWidget(scroll);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("routeBody"));
