@@ -923,6 +923,7 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         // a tap anywhere on the card turns it open or shut
         WfCard::Options co;
         co.padding = QMargins(12, 10, 12, 10);
+        co.margin = QMargins(2, 2, 2, 6); // room for the card's shadow
         co.accent = assetStatusTint(status);
         co.onTap = [expand] { expand->toggle(); };
         auto *card = new WfCard(row, co);

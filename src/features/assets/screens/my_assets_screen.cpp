@@ -500,6 +500,7 @@ QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
     // a tap anywhere on the card opens its document; without one the card does nothing
     WfCard::Options o;
     o.padding = QMargins(14, 12, 14, 12);
+    o.margin = QMargins(2, 2, 2, 6); // room for the card's shadow
     o.accent = QColor(0xFF004B93);
     if (hasDocument)
         o.onTap = open;
