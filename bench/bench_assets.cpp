@@ -78,21 +78,24 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         AssetListModel model;
         QListView view;
-        view.setViewMode(QListView::IconMode);
+        // as the register lays it out: rows of cells, each card its own height
+        view.setViewMode(QListView::ListMode);
         view.setMovement(QListView::Static);
         view.setResizeMode(QListView::Adjust);
-        view.setUniformItemSizes(true);
+        view.setUniformItemSizes(false);
         view.setWrapping(true);
-        view.setItemDelegate(new AssetCardDelegate(&view));
+        auto *delegate = new AssetCardDelegate(&view);
+        delegate->cellWidth = 1400 / 3;
+        view.setItemDelegate(delegate);
         view.setModel(&model);
         view.resize(1400, 800);
-        view.setGridSize(QSize(1400 / 3, AssetCardDelegate::kCardHeight + AssetCardDelegate::kGap));
         view.show();
         QApplication::processEvents();
 
         QElapsedTimer t;
         t.start();
         model.setAssets(data);
+        view.doItemsLayout(); // every card's height
         view.viewport()->repaint();
         show << t.nsecsElapsed() / 1e6;
 
@@ -111,6 +114,7 @@ int main(int argc, char **argv)
         for (int n = 1; n <= typed.size(); ++n) {
             t.restart();
             model.setFilter(QStringLiteral("ALL"), typed.left(n));
+            view.doItemsLayout();
             view.viewport()->repaint();
             keys << t.nsecsElapsed() / 1e6;
         }
@@ -119,6 +123,7 @@ int main(int argc, char **argv)
 
         t.restart();
         model.setFilter(QStringLiteral("RETURNED"), QString());
+        view.doItemsLayout();
         view.viewport()->repaint();
         chip << t.nsecsElapsed() / 1e6;
     }

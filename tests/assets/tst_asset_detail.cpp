@@ -292,6 +292,33 @@ private slots:
         QCOMPARE(screen->form().condition, QStringLiteral("FAIR")); // the server's change comes in
     }
 
+    void firstLoadPulsesAndEmptyFieldsReadTheirHints()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/employees/"), FakeBackend::json(200, kEmployees));
+        backend->on("GET", api("/assets/9/"), FakeBackend::json(200, asset(9, "IN_STOCK", {{"asset_tag", ""}})));
+        backend->hold("GET", api("/assets/9/"));
+        QVERIFY(asset_test::openWindow(m_fx));
+        m_fx.pushRoute(asset_routes::detail(), {{asset_routes::argAssetId, 9}});
+        QVERIFY(backend->waitForHeld("GET", api("/assets/9/"), 1));
+        auto *screen = qobject_cast<AssetDetailScreen *>(m_fx.nav->currentPage());
+        QVERIFY(screen);
+        auto *skeleton = screen->findChild<WfSkeletonList *>();
+        QVERIFY(skeleton && skeleton->isVisible() && skeleton->isPulsing());
+        QCOMPARE(skeleton->rows(), 4);
+        backend->release("GET", api("/assets/9/"));
+        QVERIFY(waitUntil([&] { return screen->form().status == u"IN_STOCK" && !skeleton->isVisible(); }));
+
+        // an empty field shows its hint without being focused, its label floated above it
+        auto *tag = findChildWidget<QLineEdit>(screen, "assetTagField");
+        QVERIFY(tag && tag->text().isEmpty() && !tag->hasFocus());
+        QCOMPARE(tag->placeholderText(), QStringLiteral("Numbered for you if left blank"));
+        auto *label = tag->findChild<QLabel *>(QStringLiteral("fieldLabel"));
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Asset ID"));
+    }
+
     void failedFirstLoadShowsErrorPanel()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});

@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "features/assets/widgets/asset_controls.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
@@ -105,14 +106,65 @@ private slots:
         QVERIFY(waitUntil([&] { return findChildWidget<QPushButton>(dialog, "importUpload")->isEnabled(); }));
         click(dialog, QStringLiteral("importUpload"));
         QVERIFY(backend->waitForHeld("POST", api("/assets/import/"), 1));
+        QVERIFY(waitUntil([&] {
+            auto *go = dialog->findChild<QPushButton *>(QStringLiteral("importUpload"));
+            return go && go->text() == u"Registering…" && asset_ui::buttonSpins(go) && !go->isEnabled();
+        }));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
         backend->release("POST", api("/assets/import/"));
         QVERIFY(waitForText(dialog, QStringLiteral("(no name)")));
+        QStringList figures;
+        for (auto *f : dialog->findChildren<AssetFigure *>())
+            figures << f->label() + QLatin1Char('=') + f->value() + QLatin1Char('/') + f->color().name();
+        QCOMPARE(figures, (QStringList{"Registered=0/#0e9f6e", "Skipped=1/#b45309"}));
         QVERIFY(showsText(dialog, QStringLiteral("Tag already on the register")));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return answered; }));
         QVERIFY(!answer); // nothing registered
+    }
+
+    void modeTilesAndAPreparingDownload()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/assign-template/"), FakeBackend::bytes(200, "PK-assign"));
+        backend->hold("GET", api("/assets/assign-template/"));
+        QVERIFY(asset_test::openWindow(m_fx, QSize(1400, 900)));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        detach(screen->bulkUpload());
+        QDialog *dialog = waitForDialog(QStringLiteral("assetImportDialog"));
+        QVERIFY(dialog);
+        auto *modes = findChildWidget<AssetColumns>(dialog, "importModes");
+        QVERIFY(waitUntil([&] { return modes->width() > 0; }));
+        QTest::qWait(20);
+        auto *reg = findChildWidget<QPushButton>(dialog, "importModeRegister");
+        auto *assign = findChildWidget<QPushButton>(dialog, "importModeAssign");
+        // the dialog's content is wider than 480: side by side
+        QVERIFY(modes->width() >= asset_import::kModesSideBySide && modes->sideBySide());
+        QCOMPARE(reg->y(), assign->y());
+        QVERIFY(reg->isChecked() && !assign->isChecked());
+        QVERIFY(reg->findChild<QLabel *>(QStringLiteral("importModeRadio")));
+        click(assign);
+        QVERIFY(waitUntil([&] {
+            auto *a = dialog->findChild<QPushButton *>(QStringLiteral("importModeAssign"));
+            return a && a->isChecked() && showsText(dialog, QStringLiteral("Download assign sheet"));
+        }));
+        click(dialog, QStringLiteral("importDownload"));
+        QVERIFY(backend->waitForHeld("GET", api("/assets/assign-template/"), 1));
+        QVERIFY(waitUntil([&] {
+            auto *d = dialog->findChild<QPushButton *>(QStringLiteral("importDownload"));
+            return d && d->text() == u"Preparing…" && asset_ui::buttonSpins(d) && !d->isEnabled();
+        }));
+        // the tiles ignore taps while downloading
+        click(dialog, QStringLiteral("importModeRegister"));
+        QTest::qWait(30);
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("importModeAssign"))->isChecked());
+        backend->release("GET", api("/assets/assign-template/"));
+        QVERIFY(waitForText(dialog, QStringLiteral("Sheet downloaded. Fill in the Employee Code column, then choose it below.")));
+        dialog->reject();
     }
 
 private:

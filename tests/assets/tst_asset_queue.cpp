@@ -4,8 +4,11 @@
 #include "core/async.h"
 #include "features/assets/screens/asset_request_queue_screen.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/assets/widgets/asset_controls.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +94,49 @@ private slots:
                  (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}, {"asset", 14}}));
     }
 
+    void stockRowsMarkTheAskedCategoryAndAssetsWithoutPhotos()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->onHandler("GET", api("/assets/"), [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("status") == u"IN_STOCK")
+                return FakeBackend::json(200, QJsonArray{asset(20, "IN_STOCK", {{"category", "MONITOR"}, {"photos", QJsonArray{}}}),
+                                                         asset(21, "IN_STOCK", {{"category", "LAPTOP"}})});
+            return FakeBackend::json(200, QJsonArray{});
+        });
+        auto *screen = open(*backend, {row(1, "NEW", {{"category", "LAPTOP"}})});
+        QVERIFY(screen);
+        click(screen, QStringLiteral("queueApprove"));
+        QDialog *dialog = waitForDialog(QStringLiteral("allocateDialog"));
+        QVERIFY(dialog);
+        auto *list = findChildWidget<QListWidget>(dialog, "stockList");
+        QVERIFY(waitUntil([&] { return list->isVisible() && list->visualItemRect(list->item(1)).height() > 0; }));
+        // the asked category comes first
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toInt(), 21);
+        const auto colourIn = [&](int row, QColor colour) {
+            const QImage shot = list->viewport()->grab(list->visualItemRect(list->item(row))).toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 30;
+                }
+            return n;
+        };
+        QVERIFY(colourIn(0, QColor(0xFF0E9F6E)) > 10); // "Asked for" in green
+        QCOMPARE(colourIn(1, QColor(0xFF0E9F6E)), 0);
+        QVERIFY(colourIn(1, QColor(0xFFB45309)) > 10); // "No photo" in amber
+        QCOMPARE(list->item(1)->toolTip(), QStringLiteral("Add a photo in the Asset Register to assign it"));
+        auto *allocate = findChildWidget<QPushButton>(dialog, "stockAllocate");
+        // the row without a photo cannot be chosen; the other takes the green radio
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QVERIFY(!allocate->isEnabled());
+        QCOMPARE(colourIn(0, QColor(0xFF00B853)), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(waitUntil([&] { return allocate->isEnabled(); }));
+        QVERIFY(colourIn(0, QColor(0xFF00B853)) > 10);
+        dialog->reject();
+    }
+
     void repairWithVendorAndReturnAtOnce()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});
@@ -165,6 +211,52 @@ private slots:
         findChildWidget<QToolButton>(screen, "heldAssetExpand")->click();
         QVERIFY(waitForText(screen, QStringLiteral("WHAT HAS HAPPENED TO IT")));
         QVERIFY(!showsText(screen, QStringLiteral("2 incidents on record")));
+    }
+
+    void recordPanelGridsByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("heldLines");
+        QTest::addColumn<int>("figureLines");
+        QTest::newRow("wide") << 1200 << 2 << 1;
+        QTest::newRow("middle") << 900 << 3 << 1;
+        QTest::newRow("narrow") << 600 << 3 << 2;
+    }
+    void recordPanelGridsByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, heldLines);
+        QFETCH(int, figureLines);
+        const QJsonArray held{QJsonObject{{"name", "A"}, {"status", "ASSIGNED"}}, QJsonObject{{"name", "B"}, {"status", "ASSIGNED"}},
+                              QJsonObject{{"name", "C"}, {"status", "ASSIGNED"}, {"incidents", QJsonArray{QJsonObject{{"incident_type", "LOSS"}}}}}};
+        std::unique_ptr<QWidget> panel(employeeAssetRecordPanel(QJsonObject{{"assets", held}}, width));
+        panel->resize(width, 800);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        // figures: no summary reads 0, ₹0, 0, 0
+        const auto figures = panel->findChildren<AssetFigure *>();
+        QCOMPARE(figures.size(), 4);
+        QStringList values;
+        for (auto *f : figures)
+            values << f->value();
+        QCOMPARE(values, (QStringList{"0", "₹0", "0", "0"}));
+        QSet<int> figureRows;
+        for (auto *f : figures)
+            figureRows << f->mapTo(panel.get(), QPoint(0, 0)).y();
+        QCOMPARE(int(figureRows.size()), figureLines);
+        // held cards: two to a line from 1000 wide, the last line keeping an empty cell
+        const auto cards = panel->findChildren<WfCard *>(QStringLiteral("heldAsset"));
+        QCOMPARE(cards.size(), 3);
+        QSet<int> cardRows;
+        for (auto *c : cards)
+            cardRows << c->mapTo(panel.get(), QPoint(0, 0)).y();
+        QCOMPARE(int(cardRows.size()), heldLines);
+        if (heldLines == 2)
+            QVERIFY(qAbs(cards.at(2)->width() - cards.at(0)->width()) < 3);
+        // a tap on the card opens it
+        QVERIFY(showsText(cards.at(2), QStringLiteral("1 incident on record — open the card to read it.")));
+        QTest::mouseClick(cards.at(2), Qt::LeftButton, {}, QPoint(cards.at(2)->width() / 2, 10));
+        QVERIFY(waitForText(cards.at(2), QStringLiteral("WHAT HAS HAPPENED TO IT")));
     }
 
 private:

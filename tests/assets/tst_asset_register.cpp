@@ -7,11 +7,14 @@
 #include "core/widgets/sheet_host.h"
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/widgets/asset_card_delegate.h"
+#include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_route_sheet.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "core/async.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -87,6 +90,90 @@ private slots:
         click(screen, QStringLiteral("assetShowEverything"));
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
         QCOMPARE(screen->statusFilter(), QStringLiteral("ALL"));
+    }
+
+    void cardsAreAsTallAsWhatTheyShow()
+    {
+        AssetCardDelegate d;
+        d.canRoute = true;
+        const QFont font;
+        const int w = 420;
+        const auto height = [&](const QJsonObject &a) { return d.geometry(a, w, font).height; };
+        const QJsonObject plain = asset(1, "IN_STOCK");
+        const int base = height(plain);
+        // a returned card carries the button; without the right it does not
+        QVERIFY(height(asset(2, "RETURNED")) > base + 34);
+        d.canRoute = false;
+        QCOMPARE(height(asset(2, "RETURNED")), height(asset(2, "RETURNED", {{"status", "RETURNED"}})));
+        QVERIFY(height(asset(2, "RETURNED")) < base + 34);
+        d.canRoute = true;
+        // a long name takes a second line, never a third
+        const QString longName = QStringLiteral("Ergonomic height adjustable standing desk with memory presets and cable tray");
+        const auto named = d.geometry(asset(3, "IN_STOCK", {{"name", longName}}), w, font);
+        QCOMPARE(named.name.size(), 2);
+        QVERIFY(named.name.at(1).endsWith(QChar(0x2026)));
+        QVERIFY(named.height > base);
+        // chips add rows as they wrap
+        const QJsonObject oneChip = asset(4, "IN_STOCK", {{"serial_number", "SN1"}});
+        const QJsonObject manyChips = asset(5, "IN_STOCK", {{"serial_number", "SN-0000-1111-2222-3333"},
+                                                             {"brand_model", "Contoso UltraBook Pro 14 Gen 9"},
+                                                             {"asset_value", 145000},
+                                                             {"condition", "DAMAGED"},
+                                                             {"warranty_expiry", "2099-01-01"}});
+        const auto one = d.geometry(oneChip, w, font);
+        const auto many = d.geometry(manyChips, w, font);
+        QCOMPARE(one.chipRows, 1);
+        QVERIFY(many.chipRows >= 2);
+        QCOMPARE(many.height - one.height, (many.chipRows - 1) * (22 + 7));
+        QCOMPARE(height(plain) + 10 + 22, one.height); // the first row of chips
+        // a two-line where-it-is detail makes the box taller
+        const auto twoDetail = d.geometry(asset(6, "RETURNED", {{"return_date", "2025-01-02"},
+                                                                 {"returned_notes", QString(40, QLatin1Char('x')) + " "
+                                                                                    + QString(40, QLatin1Char('y'))}}),
+                                          w, font);
+        QCOMPARE(twoDetail.detail.size(), 2);
+        QVERIFY(twoDetail.boxHeight > 52);
+    }
+
+    void registerRowsFollowTheirCardsAndLoadBehindAPlaceholder()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"),
+                    FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK"), asset(2, "RETURNED"), asset(3, "IN_STOCK"),
+                                                      asset(4, "IN_STOCK"), asset(5, "IN_STOCK"), asset(6, "IN_STOCK"),
+                                                      asset(7, "IN_STOCK"), asset(8, "IN_STOCK"), asset(9, "IN_STOCK"),
+                                                      asset(10, "IN_STOCK"), asset(11, "IN_STOCK")}));
+        backend->hold("GET", api("/assets/"));
+        QVERIFY(asset_test::openWindow(m_fx, QSize(1280, 720)));
+        m_fx.pushRoute(asset_routes::list());
+        QVERIFY(backend->waitForHeld("GET", api("/assets/"), 1));
+        auto *screen = qobject_cast<AssetListScreen *>(m_fx.nav->currentPage());
+        QVERIFY(screen);
+        auto *skeleton = screen->findChild<WfSkeletonList *>();
+        QVERIFY(skeleton && skeleton->isVisible());
+        QCOMPARE(skeleton->rows(), 5);
+        QCOMPARE(skeleton->sizeHint().height() >= 5 * 150, true);
+        QVERIFY(skeleton->isPulsing());
+        backend->release("GET", api("/assets/"));
+        QVERIFY(waitUntil([&] { return screen->canManage() && screen->model()->rowCount() == 11 && !skeleton->isVisible(); }));
+        QListView *list = screen->listView();
+        QVERIFY(waitUntil([&] { return list->visualRect(screen->model()->index(1)).height() > list->visualRect(screen->model()->index(0)).height(); }));
+        // two columns whatever the viewport's exact width: the returned card is taller, and the
+        // next row starts under it
+        for (const int w : {1280, 1100, 1101, 1102, 1103}) {
+            m_fx.window->resize(w, 900);
+            QVERIFY(waitUntil([&] { return list->visualRect(screen->model()->index(0)).width() < list->viewport()->width() / 2 + 1; }));
+            QTest::qWait(20);
+            const QRect a = list->visualRect(screen->model()->index(0));
+            const QRect b = list->visualRect(screen->model()->index(1));
+            const QRect c = list->visualRect(screen->model()->index(2));
+            QVERIFY2(a.top() == b.top(), qPrintable(QString::number(list->viewport()->width())));
+            QVERIFY2(c.top() >= b.bottom(), qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(a.top()).arg(a.height()).arg(b.top()).arg(b.height()).arg(c.top()).arg(c.left())));
+            QCOMPARE(a.width(), b.width());
+        }
+        const QRect b = list->visualRect(screen->model()->index(1));
+        // the route button lies inside the returned card
+        QVERIFY(AssetCardDelegate::cardRect(b).contains(AssetCardDelegate::routeButtonRect(AssetCardDelegate::cardRect(b))));
     }
 
     void rightsDecideWhatIsOffered_data()
@@ -248,6 +335,7 @@ private slots:
         click(submit);
         QVERIFY(backend->waitForHeld("POST", api("/assets/4/route/"), 1));
         QCOMPARE(submit->text(), QStringLiteral("Moving…"));
+        QVERIFY(asset_ui::buttonSpins(submit));
         QVERIFY(!submit->isEnabled());
         submit->click();
         SheetHost *host = SheetHost::of(sheet);
@@ -260,7 +348,58 @@ private slots:
         QCOMPARE(backend->requests("POST", api("/assets/4/route/")).size(), 1);
         QVERIFY(host->isOpen());
         QCOMPARE(submit->text(), QStringLiteral("Back to stock"));
+        QVERIFY(!asset_ui::buttonSpins(submit));
         QCOMPARE(backend->requests("GET", api("/assets/")).size(), 1);
+    }
+
+    void routingTilesStandByWidthAndChangeOverTime()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(5, "RETURNED")}));
+        backend->on("POST", api("/assets/5/route/"), FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage() && screen->model()->rowCount() == 1; }));
+        detach(screen->route(screen->model()->assets().first()));
+        QWidget *sheet = routeSheet(screen);
+        QVERIFY(sheet);
+        auto *stock = findChildWidget<QPushButton>(sheet, "routeTo_IN_STOCK");
+        auto *repair = findChildWidget<QPushButton>(sheet, "routeTo_UNDER_REPAIR");
+        auto *retire = findChildWidget<QPushButton>(sheet, "routeTo_RETIRED");
+        // two by two from 480 wide, one column below
+        for (const int width : {asset_route::kTwoByTwo, asset_route::kTwoByTwo - 1}) {
+            sheet->resize(width, sheet->height());
+            const bool two = width >= asset_route::kTwoByTwo;
+            QVERIFY2(waitUntil([&] { return (stock->y() == repair->y()) == two
+                                            && (stock->x() == retire->x()) && stock->width() > 0; }),
+                     qPrintable(QString::number(width)));
+            QCOMPARE(stock->width() < width / 2, two);
+        }
+
+        // the chosen tile takes its tint over the change, not at once
+        QCOMPARE(asset_route::tileChangeMs, 140);
+        click(repair);
+        QVERIFY(repair->isChecked() && !stock->isChecked());
+        QVERIFY(repair->property("changeLevel").toReal() < 1.0);
+        QVERIFY(waitUntil([&] { return repair->property("changeLevel").toReal() == 1.0
+                                       && stock->property("changeLevel").toReal() == 0.0; }));
+
+        // the expected-back date field feeds the body
+        findChildWidget<QLineEdit>(sheet, "routeVendor")->setText(QStringLiteral("FixIt"));
+        auto *expected = findChildWidget<AssetDateField>(sheet, "routeExpected");
+        QCOMPARE(expected->shownText(), QStringLiteral("Not set"));
+        expected->pick();
+        auto *dialog = waitForDialog("datePickDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2026, 1, 9));
+        click(dialog, "datePickerOk");
+        QVERIFY(waitUntil([&] { return expected->value() == u"2026-01-09"; }));
+        click(sheet, QStringLiteral("routeSubmit"));
+        QVERIFY(backend->waitForRequests("POST", api("/assets/5/route/"), 1));
+        QCOMPARE(backend->requests("POST", api("/assets/5/route/")).first().json().toObject(),
+                 (QJsonObject{{"status", "UNDER_REPAIR"}, {"condition", "GOOD"}, {"repair_vendor", "FixIt"},
+                              {"repair_contact", ""}, {"repair_expected_return", "2026-01-09"}}));
     }
 
 private:

@@ -91,6 +91,33 @@ private slots:
         QVERIFY(waitForText(screen, QStringLiteral("Policies are down")));
     }
 
+    void tappingAPolicyCardOpensItsDocument()
+    {
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"),
+                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", "Laptop care"},
+                                                                  {"document", "/media/policies/care.pdf"}},
+                                                      QJsonObject{{"id", 2}, {"title", "Phones"}}}));
+        backend->on("GET", "/media/policies/care.pdf", FakeBackend::bytes(200, "%PDF-1.4 care", "application/pdf"));
+        backend->on("GET", api("/asset-requests/"),
+                    FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{}}, {"requests", QJsonArray{}}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->selectTab(QStringLiteral("policies"));
+        QVERIFY(waitForText(screen, QStringLiteral("Laptop care")));
+        QList<WfCard *> cards;
+        QVERIFY(waitUntil([&] {
+            cards = screen->findChildren<WfCard *>(QStringLiteral("myPolicyCard"));
+            return cards.size() == 2 && cards.first()->isVisible();
+        }));
+        // the card without a document does nothing; the other opens on a tap anywhere
+        QTest::mouseClick(cards.at(1), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(100);
+        QCOMPARE(backend->requests("GET", "/media/policies/care.pdf").size(), 0);
+        QTest::mouseClick(cards.at(0), Qt::LeftButton, {}, QPoint(20, cards.at(0)->height() - 10));
+        QVERIFY(backend->waitForRequests("GET", "/media/policies/care.pdf", 1));
+    }
+
     void noEmployeeRecordOnlyWhenTheServerSaysSo_data()
     {
         QTest::addColumn<int>("status");

@@ -154,7 +154,7 @@ private:
     {
         if (!m_field)
             return;
-        const bool floating = hasFocus() || !isEmpty();
+        const bool floating = m_d.floatAlways || hasFocus() || !isEmpty();
         // Without a label (a search box) the hint is the placeholder, focused or not.
         if (floating || m_d.label.isEmpty())
             setPlaceholder(m_d.hint, m_d.hintColor);

@@ -27,6 +27,8 @@ struct AppInputDecoration : AppTheme::InputDecoration
     qreal focusedBorderWidthF = 0; // the focused outline; drawn rounded to whole pixels
     int padding = 0;
     int iconSize = 0;
+    // The label stays floated while the field is empty and unfocused, so the hint shows at rest.
+    bool floatAlways = false;
 
     bool operator==(const AppInputDecoration &) const = default;
 

@@ -17,10 +17,12 @@ constexpr int kAssetSearchIcon = 20;
 
 QString assetSearchSheet()
 {
+    // The box draws the field: the text takes no padding of its own (the app's field padding
+    // would make it taller than the box and clip its text at the bottom).
     return QStringLiteral("#assetSearchBox { background: %1; border: 1px solid %2; "
-                          "border-radius: 12px; } #assetSearchBox QLineEdit { background: "
-                          "transparent; border: none; "
-                          "color: %3; } #assetSearchBox QToolButton { border: none; }")
+                          "border-radius: 12px; } #assetSearchBox QLineEdit, #assetSearchBox "
+                          "QLineEdit:focus { background: transparent; border: none; padding: 0px; "
+                          "margin: 0px; color: %3; } #assetSearchBox QToolButton { border: none; }")
         .arg(theme::css(theme::surface), theme::css(theme::fieldBorder),
              theme::css(theme::textPrimary));
 }

@@ -8,6 +8,7 @@ AssetListModel::AssetListModel(QObject *parent) : QAbstractListModel(parent) {}
 void AssetListModel::setAssets(QList<QJsonObject> assets)
 {
     beginResetModel();
+    ++m_generation;
     m_assets = std::move(assets);
     m_hay.clear();
     m_statuses.clear();
@@ -58,6 +59,8 @@ QVariant AssetListModel::data(const QModelIndex &index, int role) const
         return asset_common::text(a.value(QStringLiteral("name")));
     if (role == RecordRole)
         return a;
+    if (role == SourceRole)
+        return m_shown[index.row()];
     return {};
 }
 

@@ -16,7 +16,7 @@ class AssetListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { RecordRole = Qt::UserRole + 1 };
+    enum Role { RecordRole = Qt::UserRole + 1, SourceRole }; // SourceRole: position in assets()
 
     explicit AssetListModel(QObject *parent = nullptr);
 
@@ -29,6 +29,8 @@ public:
     void setFilter(const QString &status, const QString &search);
     QString status() const { return m_status; }
     QString search() const { return m_search; }
+    // Grows with every setAssets, so what is worked out per record can be kept until then.
+    int generation() const { return m_generation; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -45,4 +47,5 @@ private:
     QString m_search;
     asset_register::Figures m_figures;
     QHash<QString, int> m_counts;
+    int m_generation = 0;
 };

@@ -16,6 +16,7 @@
 #include "features/assets/screens/asset_incident_form.h"
 #include "features/assets/screens/asset_list_screen.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/widgets/asset_photos.h"
 #include "features/assets/widgets/asset_route_sheet.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -113,12 +114,11 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
         workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
     });
 
-    m_scroll = new QScrollArea;
+    m_scroll = asset_page::scrolling();
     m_scroll->setObjectName(QStringLiteral("assetDetailScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_state = new LoadedStateView(m_scroll);
     m_state->setObjectName(QStringLiteral("assetDetailState"));
+    m_state->setLoadingWidget(new WfSkeletonList(4, 150)); // the first load only
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     m_bar = new PerfSaveBar(QString(), editing() ? QStringLiteral("Save changes") : QStringLiteral("Create asset"),
@@ -135,10 +135,7 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
     o.body = m_state;
     o.actions = {m_delete};
     o.bottomBar = m_bar;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
     m_bar->hide();
     m_delete->hide();
 
@@ -495,7 +492,7 @@ QWidget *textField(const QString &label, const QString &icon, const QString &hin
         auto *e = new QLineEdit(value);
         e->setObjectName(name);
         e->setPlaceholderText(hint);
-        asset_ui::assetInput(label, icon, hint).apply(e);
+        asset_ui::assetHintedInput(label, icon, hint).apply(e);
         QObject::connect(e, &QLineEdit::textEdited, e, [bound, changed, showError](const QString &t) {
             *bound = t;
             showError();

@@ -13,6 +13,7 @@
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_form.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/models/payroll_common.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
@@ -290,14 +291,12 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     deductBox->setLayout(deductRow);
     cost->addWidget(deductBox);
 
-    col->addWidget(what);
-    col->addWidget(decision);
-    col->addWidget(cost);
+    // two equal columns from 1100 wide: what happened | decision over cost
+    auto *columns = new AssetColumns({what}, {decision, cost}, asset_incident::kTwoColumns);
+    columns->setObjectName(QStringLiteral("incidentColumns"));
+    col->addWidget(columns);
     col->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
+    auto *scroll = asset_page::scrolling(page);
 
     m_bar = new PerfSaveBar(QString(), QStringLiteral("Save incident"), [this] { detach(save()); }, false,
                             QColor(0xFFDC2626));
@@ -307,10 +306,7 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     o.subtitle = QStringLiteral("Damage, loss, theft or malfunction against this asset");
     o.body = scroll;
     o.bottomBar = m_bar;
-    auto *scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    asset_page::frame(this, o);
     refresh();
 }
 

@@ -44,6 +44,9 @@ struct Values
 };
 QJsonObject body(qint64 assetId, const Values &values);
 
+// From this width the form stands in two columns.
+inline constexpr int kTwoColumns = 1100;
+
 void registerRoutes(Navigator &navigator);
 
 } // namespace asset_incident

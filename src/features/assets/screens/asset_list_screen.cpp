@@ -11,6 +11,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/my_assets_screen.h"
 #include "features/assets/screens/asset_policy_screen.h"
@@ -128,11 +129,15 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_pages = new QStackedWidget;
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("assetList"));
-    m_list->setViewMode(QListView::IconMode);
+    // rows of cells, each card as tall as it needs, a row as tall as its tallest card
+    m_list->setViewMode(QListView::ListMode);
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setLayoutMode(QListView::Batched); // thousands of cards measure a batch at a time
+    m_list->setBatchSize(200);
     m_list->setWrapping(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFlow(QListView::LeftToRight);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
@@ -141,6 +146,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_list->verticalScrollBar()->setSingleStep(24);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     m_list->setModel(m_model);
+    m_list->viewport()->installEventFilter(this); // the cells follow the viewport's width
     pull_to_refresh::attach(m_list, [this] { detach(load()); });
     m_delegate = new AssetCardDelegate(m_list);
     m_delegate->onOpen = [this](const QJsonObject &a) {
@@ -171,6 +177,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     cl->addWidget(m_pages);
     m_state = new LoadedStateView(content);
     m_state->setObjectName(QStringLiteral("assetState"));
+    m_state->setLoadingWidget(new WfSkeletonList(5, 150));
     m_emptyActions = new QWidget;
     auto *ea = new QHBoxLayout(m_emptyActions);
     ea->setContentsMargins(0, 0, 0, 0);
@@ -194,10 +201,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_upload->setObjectName(QStringLiteral("assetBulkUpload"));
     m_upload->setToolTip(QStringLiteral("Bulk upload from Excel"));
     connect(m_upload, &QAbstractButton::clicked, this, [this] { detach(bulkUpload()); });
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("assetReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("assetReload"), [this] { detach(load()); });
     m_add = primary(QStringLiteral("Add asset"), QStringLiteral("add"), QColor(0xFF004B93), true,
                     QStringLiteral("assetAdd"));
     connect(m_add, &QPushButton::clicked, this, [this] { detach(openForm(-1)); });
@@ -208,10 +212,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     o.body = body;
     o.actions = {m_upload, m_reload};
     o.floatingAction = m_add;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
 
     refresh();
     detach(resolvePermissions());
@@ -331,7 +332,7 @@ void AssetListScreen::refresh()
     m_upload->setVisible(m_canManage);
     if (m_delegate->canRoute != m_canManage) {
         m_delegate->canRoute = m_canManage;
-        m_list->viewport()->update();
+        m_list->doItemsLayout(); // a returned card grows by its button
     }
     m_add->setVisible(m_canManage);
     m_emptyActions->setVisible(m_canManage);
@@ -372,9 +373,20 @@ void AssetListScreen::relayoutGrid()
     if (width <= 0)
         return;
     const int columns = width >= 1260 ? 3 : width >= 840 ? 2 : 1;
-    const int cell = width / columns;
-    m_list->setGridSize(QSize(cell, AssetCardDelegate::kCardHeight + AssetCardDelegate::kGap));
+    // a row fills up to the viewport's last pixel, not past it
+    const int cell = (width - 1) / columns;
+    if (cell == m_delegate->cellWidth)
+        return;
+    m_delegate->cellWidth = cell;
     m_list->setSpacing(0);
+    m_list->doItemsLayout();
+}
+
+bool AssetListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        relayoutGrid();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AssetListScreen::resizeEvent(QResizeEvent *event)

@@ -15,6 +15,7 @@
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
@@ -65,10 +66,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("policyReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("policyReload"), [this] { detach(load()); });
     auto *fab = new QPushButton(QStringLiteral("Upload policy"));
     fab->setObjectName(QStringLiteral("policyUpload"));
     fab->setIcon(icons::icon(QStringLiteral("upload"), Qt::white, 18));
@@ -82,10 +80,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     o.body = body;
     o.actions = {m_reload};
     o.floatingAction = fab;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
     rebuild();
     detach(resolvePermissions());
     QTimer::singleShot(0, this, [this] { detach(load()); });
@@ -235,9 +230,7 @@ void AssetPolicyScreen::rebuild()
         }
         col->addLayout(bar);
         const QList<QJsonObject> shown = visible();
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto *scroll = asset_page::scrolling();
         auto *list = new QWidget;
         auto *g = new QGridLayout(list);
         g->setContentsMargins(0, 0, 0, m_canEdit ? 80 : 16);
@@ -415,8 +408,7 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     const auto line = [this](const QString &name, const QString &label, const QString &icon, const QString &hint, QString &bound) {
         auto *e = new QLineEdit;
         e->setObjectName(name);
-        e->setPlaceholderText(label + QStringLiteral(" — ") + hint);
-        asset_ui::assetInput(label, icon, hint).apply(e);
+        asset_ui::assetHintedInput(label, icon, hint).apply(e);
         QString *b = &bound;
         connect(e, &QLineEdit::textChanged, this, [this, b](const QString &t) {
             *b = t;
@@ -446,12 +438,12 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     doc->addWidget(docBox);
     doc->addWidget(new WfNote(QStringLiteral("A new version is uploaded as a new policy — delete the old one once it is replaced, so employees are not left reading both."),
                               WfTone::Info));
-    outer->addWidget(details, 3);
-    outer->addWidget(doc, 2);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
+    // side by side from 980 wide, the details taking three parts and the document two
+    auto *columns = new AssetColumns({details}, {doc}, asset_policies::kSideBySide, 3, 2);
+    columns->setObjectName(QStringLiteral("policyColumns"));
+    outer->addWidget(columns);
+    outer->addStretch(1);
+    auto *scroll = asset_page::scrolling(page);
     m_bar = new PerfSaveBar(QString(), QStringLiteral("Publish policy"), [this] { detach(save()); });
     m_bar->setObjectName(QStringLiteral("policySaveBar"));
     WorkforceScaffold::Options o;
@@ -459,10 +451,7 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     o.subtitle = QStringLiteral("A document every employee can read under My Assets");
     o.body = scroll;
     o.bottomBar = m_bar;
-    auto *scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    asset_page::frame(this, o);
     rebuild();
     refreshBar();
 }

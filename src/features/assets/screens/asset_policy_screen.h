@@ -84,5 +84,7 @@ private:
 namespace asset_policies {
 inline QString route() { return QStringLiteral("/hrms/asset-policies"); }
 inline QString uploadRoute() { return QStringLiteral("/hrms/asset-policy-upload"); }
+// From this width the upload form puts its two sections side by side.
+inline constexpr int kSideBySide = 980;
 void registerRoutes(Navigator &navigator);
 } // namespace asset_policies

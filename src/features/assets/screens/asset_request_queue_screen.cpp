@@ -12,10 +12,12 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/widgets/asset_request_sheet.h"
 #include "features/hrms_client/models/payroll_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -35,6 +37,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -99,6 +104,116 @@ QPushButton *queueDialogButton(const QString &text, const QString &name, const Q
 const QStringList kStatuses{QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED"),
                             QStringLiteral("CANCELLED"), QStringLiteral("ALL")};
 
+// Roles of a stock row.
+enum StockRole { StockId = Qt::UserRole, StockHay, StockRecord, StockAsked };
+
+// A stock row: category tile, name over tag and category, an "Asked for" pill for the asked
+// category, then a "No photo" pill (the row cannot be chosen) or a radio mark.
+class StockRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kHeight = 60;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), kHeight);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QJsonObject a = index.data(StockRecord).toJsonObject();
+        const bool noPhoto = assetHasNoPhoto(a);
+        const bool asked = index.data(StockAsked).toBool();
+        const bool chosen = !noPhoto && (option.state & QStyle::State_Selected);
+        const QColor green(0xFF00B853);
+        const QColor grey(0xFF94A3B8);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect box = option.rect.adjusted(2, 3, -2, -3);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        QColor fill = chosen ? green : QColor(Qt::white);
+        if (chosen)
+            fill.setAlphaF(0.08);
+        p->fillPath(path, fill);
+        QColor border = chosen ? green : QColor(0xFFE3E9F2);
+        p->strokePath(path, QPen(border, chosen ? 1.6 : 1));
+
+        // category tile
+        const QColor tileTint = noPhoto ? grey : QColor(0xFF004B93);
+        const QRect tile(box.left() + 10, box.top() + (box.height() - 36) / 2, 36, 36);
+        QPainterPath tp;
+        tp.addRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        QColor tf = tileTint;
+        tf.setAlphaF(0.10);
+        p->fillPath(tp, tf);
+        QColor ts = tileTint;
+        ts.setAlphaF(0.16);
+        p->strokePath(tp, QPen(ts, 1));
+        p->drawPixmap(tile.left() + 9, tile.top() + 9,
+                      icons::icon(assetCategoryIcon(text(a.value(QStringLiteral("category")))), tileTint, 18).pixmap(18, 18));
+
+        // at the right: radio or "No photo", then "Asked for" before it
+        QFont pillFont = option.font;
+        pillFont.setPixelSize(11);
+        pillFont.setWeight(QFont::DemiBold);
+        int right = box.right() - 12;
+        if (noPhoto) {
+            const QColor amber(0xFFB45309);
+            pill::Style ps;
+            ps.background = QColor(0xFFFEF3C7);
+            ps.foreground = amber;
+            ps.height = 22;
+            ps.leading = 16;
+            p->setFont(pillFont);
+            const QSize ns = pill::sizeFor(pillFont, QStringLiteral("No photo"), ps);
+            const QRect pr = pill::paint(p, QRect(right - ns.width() + 1, box.center().y() - 11, ns.width(), 22),
+                                         QStringLiteral("No photo"), ps);
+            p->drawPixmap(pr.left() + 6, pr.top() + 4, icons::icon(QStringLiteral("no_photography"), amber, 14).pixmap(14, 14));
+            right = pr.left() - 8;
+        } else {
+            const QRect radio(right - 19, box.center().y() - 10, 20, 20);
+            p->drawPixmap(radio, icons::icon(chosen ? QStringLiteral("radio_button_checked")
+                                                    : QStringLiteral("radio_button_unchecked"),
+                                             chosen ? green : grey, 20)
+                                     .pixmap(20, 20));
+            right = radio.left() - 8;
+        }
+        if (asked) {
+            pill::Style ps;
+            ps.background = QColor(0xFFDCFCE7);
+            ps.foreground = QColor(0xFF0E9F6E);
+            ps.height = 22;
+            p->setFont(pillFont);
+            const QSize as = pill::sizeFor(pillFont, QStringLiteral("Asked for"), ps);
+            const QRect pr = pill::paint(p, QRect(right - as.width() + 1, box.center().y() - 11, as.width(), 22),
+                                         QStringLiteral("Asked for"), ps);
+            right = pr.left() - 8;
+        }
+
+        // name over tag · category
+        const int tx = tile.right() + 12;
+        const int tw = right - tx;
+        QFont bold = option.font;
+        bold.setPixelSize(13);
+        bold.setWeight(QFont::Bold);
+        p->setFont(bold);
+        p->setPen(noPhoto ? grey : QColor(0xFF0F172A));
+        p->drawText(QRect(tx, box.top() + 10, tw, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(bold).elidedText(text(a.value(QStringLiteral("name"))), Qt::ElideRight, tw));
+        QFont small = option.font;
+        small.setPixelSize(12);
+        p->setFont(small);
+        p->setPen(noPhoto ? grey : QColor(0xFF64748B));
+        const QString sub = text(a.value(QStringLiteral("asset_tag"))) + QStringLiteral(" · ")
+                            + assetLabel(text(a.value(QStringLiteral("category"))));
+        p->drawText(QRect(tx, box.top() + 29, tw, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(small).elidedText(sub, Qt::ElideRight, tw));
+        p->restore();
+    }
+};
+
 } // namespace
 
 QString asset_queue::decisionSnack(bool approve, const QString &outcome)
@@ -118,19 +233,13 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("queueReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("queueReload"), [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Asset Requests");
     o.subtitle = QStringLiteral("Asks, returns and repairs raised from My Assets");
     o.body = body;
     o.actions = {m_reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
     rebuild();
     QTimer::singleShot(0, this, [this] {
         detach(load());
@@ -332,9 +441,7 @@ void AssetRequestQueueScreen::rebuild()
         col->addWidget(picker);
         col->addWidget(bar);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto *scroll = asset_page::scrolling();
     auto *list = new QWidget;
     auto *ll = new QVBoxLayout(list);
     ll->setContentsMargins(0, 0, 0, 0);
@@ -445,24 +552,22 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
         auto *none = queueGrey(QStringLiteral("Nothing in stock matches."));
         none->setAlignment(Qt::AlignCenter);
         none->hide();
+        list->setItemDelegate(new StockRowDelegate(list));
+        list->setFrameShape(QFrame::NoFrame);
+        list->setStyleSheet(QStringLiteral("QListWidget{background:transparent;}"));
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         for (const QJsonObject &a : stock) {
             const bool noPhoto = assetHasNoPhoto(a);
-            QString line = text(a.value(QStringLiteral("name"))) + QStringLiteral("\n") + text(a.value(QStringLiteral("asset_tag")))
-                           + QStringLiteral(" · ") + assetLabel(text(a.value(QStringLiteral("category"))));
-            if (text(a.value(QStringLiteral("category"))) == asked && !asked.isEmpty())
-                line += QStringLiteral("   · Asked for");
-            if (noPhoto)
-                line += QStringLiteral("   · No photo");
-            auto *item = new QListWidgetItem(icons::icon(assetCategoryIcon(text(a.value(QStringLiteral("category")))),
-                                                         noPhoto ? QColor(0xFF94A3B8) : QColor(0xFF004B93), 20),
-                                             line, list);
-            item->setData(Qt::UserRole, a.value(QStringLiteral("id")).toVariant());
+            auto *item = new QListWidgetItem(text(a.value(QStringLiteral("name"))), list);
+            item->setData(StockId, a.value(QStringLiteral("id")).toVariant());
+            item->setData(StockRecord, a);
+            item->setData(StockAsked, !asked.isEmpty() && text(a.value(QStringLiteral("category"))) == asked);
             const QString hay = QStringList{text(a.value(QStringLiteral("asset_tag"))), text(a.value(QStringLiteral("name"))),
                                             text(a.value(QStringLiteral("brand_model"))),
                                             text(a.value(QStringLiteral("serial_number")))}
                                     .join(QLatin1Char(' '))
                                     .toLower();
-            item->setData(Qt::UserRole + 1, hay);
+            item->setData(StockHay, hay);
             if (noPhoto) {
                 item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
                 item->setToolTip(QStringLiteral("Add a photo in the Asset Register to assign it"));
@@ -472,7 +577,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
             const QString q = t.trimmed().toLower();
             int shown = 0;
             for (int i = 0; i < list->count(); ++i) {
-                const bool match = q.isEmpty() || list->item(i)->data(Qt::UserRole + 1).toString().contains(q);
+                const bool match = q.isEmpty() || list->item(i)->data(StockHay).toString().contains(q);
                 list->item(i)->setHidden(!match);
                 shown += match;
             }
@@ -493,7 +598,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
         actions << allocate;
         QObject::connect(list, &QListWidget::currentItemChanged, allocate, [allocate, chosen](QListWidgetItem *item) {
             if (item && (item->flags() & Qt::ItemIsEnabled))
-                *chosen = item->data(Qt::UserRole).toLongLong();
+                *chosen = item->data(StockId).toLongLong();
             allocate->setEnabled(chosen->has_value());
         });
     }
@@ -531,7 +636,7 @@ QCoro::Task<std::optional<QJsonObject>> AssetRequestQueueScreen::repairDetails(Q
     auto *vendor = new QLineEdit;
     vendor->setObjectName(QStringLiteral("repairVendor"));
     vendor->setPlaceholderText(QStringLiteral("Given to — Vendor / technician"));
-    asset_ui::assetInput(QStringLiteral("Given to"), QStringLiteral("storefront"), QStringLiteral("Vendor / technician")).apply(vendor);
+    asset_ui::assetHintedInput(QStringLiteral("Given to"), QStringLiteral("storefront"), QStringLiteral("Vendor / technician")).apply(vendor);
     auto *contact = new QLineEdit;
     contact->setObjectName(QStringLiteral("repairContact"));
     contact->setPlaceholderText(QStringLiteral("Contact"));
@@ -690,8 +795,6 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         const QJsonValue v = s.value(QLatin1String(key));
         return v.isUndefined() || v.isNull() ? QStringLiteral("0") : text(v);
     };
-    auto *figures = new QGridLayout;
-    figures->setSpacing(10);
     const QList<std::tuple<QString, QString, QString, QColor>> tiles{
         {QStringLiteral("Held now"), number("held"), QStringLiteral("devices"), QColor(0xFF004B93)},
         {QStringLiteral("Worth"), payroll_common::payrollInr(decimal(s.value(QStringLiteral("value")))), QStringLiteral("currency_rupee"),
@@ -699,36 +802,40 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         {QStringLiteral("Pending asks"), number("pending"), QStringLiteral("hourglass_empty"), QColor(0xFFB45309)},
         {QStringLiteral("Under repair"), number("under_repair"), QStringLiteral("build_circle"), QColor(0xFFEA580C)},
     };
-    for (int i = 0; i < tiles.size(); ++i) {
-        const auto &[caption, value, icon, color] = tiles.at(i);
-        auto *f = new QWidget;
+    QList<QWidget *> figureTiles;
+    for (const auto &[caption, value, icon, color] : tiles) {
+        auto *f = new AssetFigure(caption, value, icon, color);
         f->setObjectName(QStringLiteral("recordFigure"));
-        f->setAttribute(Qt::WA_StyledBackground);
-        f->setStyleSheet(QStringLiteral("#recordFigure{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-        auto *fl = new QHBoxLayout(f);
-        fl->setContentsMargins(10, 8, 10, 8);
-        fl->addWidget(new AssetIconTile(icon, color, 34));
-        auto *t = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B;font-size:10px'>%2</span>")
-                                 .arg(value.toHtmlEscaped(), caption.toUpper()));
-        t->setStyleSheet(QStringLiteral("background:transparent;color:#0F172A;"));
-        fl->addWidget(t, 1);
-        const int columns = width >= 640 ? 4 : 2;
-        figures->addWidget(f, i / columns, i % columns);
+        figureTiles << f;
     }
-    col->addLayout(figures);
+    // one row of four from 640 wide, else two rows of two
+    if (width >= 640) {
+        col->addWidget(new WfLine(figureTiles, 10));
+    } else {
+        col->addWidget(new WfLine(figureTiles.mid(0, 2), 10));
+        col->addWidget(new WfLine(figureTiles.mid(2, 2), 10));
+    }
+    // the asset grids: two columns from 1000 wide
+    const int columns = width >= 1000 ? 2 : 1;
+    const auto grid = [col, columns](const QList<QWidget *> &items) {
+        for (int i = 0; i < items.size(); i += columns) {
+            QList<QWidget *> cells = items.mid(i, columns);
+            while (cells.size() < columns)
+                cells << nullptr; // the free cells of the last row stay empty
+            col->addWidget(new WfLine(cells, 10));
+        }
+    };
+
     const QList<QJsonObject> held = queueObjects(record.value(QStringLiteral("assets")));
     col->addWidget(new WfSectionLabel(QStringLiteral("With them now"), QString::number(held.size()), QColor(0xFF0E9F6E)));
     if (held.isEmpty())
         col->addWidget(new WfNote(QStringLiteral("Nothing is assigned to them at the moment."), WfTone::Info));
+    QList<QWidget *> heldCards;
     for (const QJsonObject &a : held) {
         const QString status = text(a.value(QStringLiteral("status")));
         auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("heldAsset"));
-        row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(QStringLiteral("#heldAsset{background:white;border:1px solid #E3E9F2;border-left:4px solid %1;border-radius:12px;}")
-                               .arg(assetStatusTint(status).name()));
         auto *rl = new QVBoxLayout(row);
-        rl->setContentsMargins(12, 8, 12, 8);
+        rl->setContentsMargins(0, 0, 0, 0);
         auto *top = new QHBoxLayout;
         top->addWidget(new AssetIconTile(assetCategoryIcon(text(a.value(QStringLiteral("category")))), QColor(0xFF004B93), 34));
         QStringList parts;
@@ -813,16 +920,29 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
                 collapsedNote->setVisible(!open);
             expand->setIcon(icons::icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), QColor(0xFF64748B), 20));
         });
-        col->addWidget(row);
+        // a tap anywhere on the card turns it open or shut
+        WfCard::Options co;
+        co.padding = QMargins(12, 10, 12, 10);
+        co.margin = QMargins(2, 2, 2, 6); // room for the card's shadow
+        co.accent = assetStatusTint(status);
+        co.onTap = [expand] { expand->toggle(); };
+        auto *card = new WfCard(row, co);
+        card->setObjectName(QStringLiteral("heldAsset"));
+        heldCards << card;
     }
+    grid(heldCards);
     const QList<QJsonObject> returned = queueObjects(record.value(QStringLiteral("returned")));
     if (!returned.isEmpty()) {
         col->addWidget(new WfSectionLabel(QStringLiteral("Handed back"), QString::number(returned.size()), QColor(),
                                           QStringLiteral("Read off their own approved requests — what the register once put in their hands and no longer has there.")));
+        QList<QWidget *> rows;
         for (const QJsonObject &a : returned) {
             auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("returnedAsset"));
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setStyleSheet(QStringLiteral("#returnedAsset{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
             auto *rl = new QHBoxLayout(row);
-            rl->setContentsMargins(0, 0, 0, 0);
+            rl->setContentsMargins(12, 8, 12, 8);
             rl->addWidget(new AssetIconTile(QStringLiteral("assignment_return"), QColor(0xFF64748B), 30));
             QStringList parts{assetLabel(text(a.value(QStringLiteral("category"))))};
             if (!text(a.value(QStringLiteral("return_date"))).trimmed().isEmpty())
@@ -839,8 +959,9 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
             else
                 rl->addWidget(new WfPill(assetLabel(text(a.value(QStringLiteral("status")))),
                                          assetStatusTint(text(a.value(QStringLiteral("status")))), {}, true));
-            col->addWidget(row);
+            rows << row;
         }
+        grid(rows);
     }
     return panel;
 }

@@ -10,6 +10,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_photos.h"
 #include "features/assets/widgets/asset_request_sheet.h"
@@ -88,19 +89,13 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("myAssetsReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = asset_page::reloadButton(QStringLiteral("myAssetsReload"), [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("My Assets");
     o.subtitle = QStringLiteral("What the company has issued you, and what you have asked for");
     o.body = body;
     o.actions = {m_reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    m_scaffold = asset_page::frame(this, o);
     rebuild();
     QTimer::singleShot(0, this, [this] { detach(load()); });
     screen_openers::declare(this, QStringLiteral("requests tab"), [this] { selectTab(QStringLiteral("requests")); });
@@ -198,9 +193,7 @@ void MyAssetsScreen::rebuild()
                                 });
         tabs->setObjectName(QStringLiteral("myAssetsTabs"));
         col->addWidget(tabs);
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto *scroll = asset_page::scrolling();
         QWidget *content = m_tab == u"requests" ? requestsTab() : m_tab == u"policies" ? policiesTab() : assetsTab();
         scroll->setWidget(content);
         pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
@@ -465,27 +458,31 @@ QWidget *MyAssetsScreen::policiesTab()
 
 QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
 {
-    QVBoxLayout *col = nullptr;
-    QWidget *card = mineCardFrame(QStringLiteral("myPolicyCard"), QColor(0xFF004B93), &col);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
     const bool hasDocument = !text(p.value(QStringLiteral("document"))).isEmpty();
     auto *head = new QHBoxLayout;
     head->addWidget(new AssetIconTile(QStringLiteral("policy"), QColor(0xFF004B93), 36));
     auto *names = new QVBoxLayout;
     auto *t = new QLabel(text(p.value(QStringLiteral("title"))));
+    t->setWordWrap(true);
     t->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
     names->addWidget(t);
     const QString description = text(p.value(QStringLiteral("description"))).trimmed();
     if (!description.isEmpty())
         names->addWidget(mineGrey(description));
     head->addLayout(names, 1);
+    const auto open = [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); };
     if (hasDocument) {
-        auto *open = new QPushButton;
-        open->setObjectName(QStringLiteral("myPolicyOpen"));
-        open->setToolTip(QStringLiteral("Open"));
-        open->setIcon(icons::icon(QStringLiteral("open_in_new"), QColor(0xFF004B93), 18));
-        open->setFlat(true);
-        connect(open, &QPushButton::clicked, this, [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); });
-        head->addWidget(open, 0, Qt::AlignTop);
+        auto *icon = new QPushButton;
+        icon->setObjectName(QStringLiteral("myPolicyOpen"));
+        icon->setToolTip(QStringLiteral("Open"));
+        icon->setIcon(icons::icon(QStringLiteral("open_in_new"), QColor(0xFF004B93), 18));
+        icon->setFlat(true);
+        connect(icon, &QPushButton::clicked, this, open);
+        head->addWidget(icon, 0, Qt::AlignTop);
     }
     col->addLayout(head);
     auto *chips = new QWidget;
@@ -500,6 +497,15 @@ QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
     if (!hasDocument)
         flow->addWidget(new WfMetaChip(QStringLiteral("No document attached"), QStringLiteral("description")));
     col->addWidget(chips);
+    // a tap anywhere on the card opens its document; without one the card does nothing
+    WfCard::Options o;
+    o.padding = QMargins(14, 12, 14, 12);
+    o.margin = QMargins(2, 2, 2, 6); // room for the card's shadow
+    o.accent = QColor(0xFF004B93);
+    if (hasDocument)
+        o.onTap = open;
+    auto *card = new WfCard(inner, o);
+    card->setObjectName(QStringLiteral("myPolicyCard"));
     return card;
 }
 

@@ -8,6 +8,10 @@
 #include "features/hrms_client/widgets/hr_look.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <cmath>
 #include <QEvent>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -40,9 +44,101 @@ QString initials(const QString &name)
     return out;
 }
 
+QFont sized(const QFont &base, int px, QFont::Weight weight = QFont::Normal)
+{
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+// The text broken to at most two lines of width; the second is elided when more is left.
+QStringList twoLines(const QString &text, const QFontMetrics &fm, int width)
+{
+    if (text.isEmpty() || width <= 0)
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    if (fm.horizontalAdvance(text) <= width)
+        return {text};
+    const QStringList words = text.split(QLatin1Char(' '));
+    QString first;
+    int used = 0;
+    for (; used < words.size(); ++used) {
+        const QString next = first.isEmpty() ? words.at(used) : first + QLatin1Char(' ') + words.at(used);
+        if (fm.horizontalAdvance(next) > width)
+            break;
+        first = next;
+    }
+    if (first.isEmpty()) // one word wider than the line
+        return {fm.elidedText(text, Qt::ElideRight, width)};
+    const QString rest = words.mid(used).join(QLatin1Char(' '));
+    return {first, fm.elidedText(rest, Qt::ElideRight, width)};
+}
+
+// Today and now, read at most once a second: asking the clock for local time reads the
+// time zone each time, too slow for thousands of cards.
+struct Clock
+{
+    QDate today;
+    QDateTime now;
+};
+const Clock &cardClock()
+{
+    static Clock c;
+    static QElapsedTimer read;
+    if (!read.isValid() || read.elapsed() > 1000) {
+        c.now = QDateTime::currentDateTime();
+        c.today = c.now.date();
+        read.restart();
+    }
+    return c;
+}
+
+constexpr int kPad = 14;
+constexpr int kLeftPad = 16;
+constexpr int kNameLine = 19;
+constexpr int kDetailLine = 16;
+constexpr int kChipHeight = 22;
+constexpr int kChipGap = 7;
+constexpr int kButtonHeight = 34;
+
+pill::Style chipStyle(const QColor &color)
+{
+    const QColor c = color.isValid() ? color : QColor(0xFF475569);
+    pill::Style cs;
+    cs.background = color.isValid() ? hr_look::at(c.rgba(), 0.10) : QColor(0xFFF4F7FC);
+    cs.foreground = c;
+    cs.border = QColor(0xFFE3E9F2);
+    cs.height = kChipHeight;
+    cs.radius = 7;
+    cs.leading = 16;
+    return cs;
+}
+
 } // namespace
 
 AssetCardDelegate::AssetCardDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+struct AssetCardDelegate::Metrics
+{
+    explicit Metrics(const QFont &base)
+        : font(base), name(sized(base, 14, QFont::Bold)), detail(sized(base, 12)), chip(sized(base, 11)),
+          pillFont(sized(base, 11, QFont::DemiBold))
+    {
+    }
+    QFont font;
+    QFontMetrics name;
+    QFontMetrics detail;
+    QFontMetricsF chip;
+    QFont pillFont;
+    QHash<QString, int> pillWidths; // by status label
+};
+
+AssetCardDelegate::Metrics &AssetCardDelegate::metrics(const QFont &font) const
+{
+    if (!m_metrics || m_metrics->font != font)
+        m_metrics = std::make_shared<Metrics>(font);
+    return *m_metrics;
+}
 
 QRect AssetCardDelegate::cardRect(const QRect &item)
 {
@@ -51,14 +147,79 @@ QRect AssetCardDelegate::cardRect(const QRect &item)
 
 QRect AssetCardDelegate::routeButtonRect(const QRect &card)
 {
-    return QRect(card.left() + 14, card.bottom() - 14 - 34, card.width() - 28, 34);
+    return QRect(card.left() + kPad, card.bottom() - kPad - kButtonHeight, card.width() - 2 * kPad, kButtonHeight);
 }
 
-QSize AssetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+AssetCardDelegate::Geometry AssetCardDelegate::geometry(const QJsonObject &a, int cardWidth, const QFont &font) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 360, kCardHeight + kGap);
+    Metrics &m = metrics(font);
+    Geometry g;
+    const QString status = text(a.value(QStringLiteral("status")));
+    const int left = kLeftPad;
+    const int right = cardWidth - kPad;
+    // head: the name beside the tile, left of the status pill
+    pill::Style ps;
+    ps.height = 22;
+    ps.leading = 16;
+    const QString pillLabel = assetLabel(status);
+    auto known = m.pillWidths.constFind(pillLabel);
+    if (known == m.pillWidths.constEnd())
+        known = m.pillWidths.insert(pillLabel, pill::sizeFor(m.pillFont, pillLabel, ps).width());
+    const int pillWidth = *known;
+    const int nameWidth = right - pillWidth - 8 - (left + 50);
+    g.name = twoLines(text(a.value(QStringLiteral("name"))), m.name, nameWidth);
+    g.headHeight = qMax(40, int(qMax<qsizetype>(1, g.name.size())) * kNameLine + 2 + 18);
+    // the where-it-is box
+    const auto where = asset_register::whereItIs(a, cardClock().today);
+    const int detailWidth = (right - 8) - (left + 8 + 36 + 10);
+    g.detail = twoLines(where.detail, m.detail, detailWidth);
+    g.boxHeight = qMax(52, 8 + 20 + int(g.detail.size()) * kDetailLine + (g.detail.isEmpty() ? 0 : 4) + 8);
+    // the chips, wrapping; the painter follows these rows
+    const pill::Style cs = chipStyle({});
+    const int extra = pill::leadFor(cs) + cs.trailing + 2 * cs.padding + pill::kSlack + 1;
+    int x = left;
+    for (const auto &chip : asset_register::factChips(a, cardClock().now)) {
+        const int w = int(std::ceil(m.chip.horizontalAdvance(chip.text))) + extra;
+        if (g.chipRows == 0)
+            g.chipRows = 1;
+        else if (x + w > right && x > left) {
+            ++g.chipRows;
+            x = left;
+        }
+        g.chipRow.append(g.chipRows - 1);
+        x += qMin(w, right - x) + kChipGap;
+    }
+    int h = kPad + g.headHeight + 10 + g.boxHeight;
+    if (g.chipRows > 0)
+        h += 10 + g.chipRows * kChipHeight + (g.chipRows - 1) * kChipGap;
+    if (status == u"RETURNED" && canRoute)
+        h += 12 + 1 + 8 + kButtonHeight;
+    g.height = h + kPad;
+    return g;
 }
 
+QSize AssetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = cellWidth > 0 ? cellWidth : 360;
+    const auto *model = qobject_cast<const AssetListModel *>(index.model());
+    const QDate today = cardClock().today;
+    if (model && (m_heightsGeneration != model->generation() || m_heightsWidth != width
+                  || m_heightsRoute != canRoute || m_heightsDay != today)) {
+        m_heights.assign(model->assets().size(), -1);
+        m_heightsGeneration = model->generation();
+        m_heightsWidth = width;
+        m_heightsRoute = canRoute;
+        m_heightsDay = today;
+    }
+    const int source = index.data(AssetListModel::SourceRole).toInt();
+    if (model && source >= 0 && source < int(m_heights.size()) && m_heights[source] >= 0)
+        return QSize(width, m_heights[source]);
+    const QJsonObject a = index.data(AssetListModel::RecordRole).toJsonObject();
+    const int h = geometry(a, width - kGap, option.font).height + kGap;
+    if (model && source >= 0 && source < int(m_heights.size()))
+        m_heights[source] = h;
+    return QSize(width, h);
+}
 void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
@@ -66,6 +227,7 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const QString status = text(a.value(QStringLiteral("status")));
     const QColor tint = assetStatusTint(status);
     const QRect card = cardRect(option.rect);
+    const Geometry g = geometry(a, card.width(), option.font);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
@@ -107,27 +269,29 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     bold.setWeight(QFont::Bold);
     p->setFont(bold);
     p->setPen(QColor(0xFF0F172A));
-    const QRect nameRect(left + 50, y, pillArea.left() - 8 - (left + 50), 20);
-    p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(bold).elidedText(text(a.value(QStringLiteral("name"))), Qt::ElideRight,
-                                              nameRect.width()));
+    const int nameLeft = left + 50;
+    const int nameWidth = pillArea.left() - 8 - nameLeft;
+    for (int i = 0; i < g.name.size(); ++i)
+        p->drawText(QRect(nameLeft, y + i * kNameLine, nameWidth, kNameLine), Qt::AlignLeft | Qt::AlignVCenter,
+                    g.name.at(i));
     QFont grey = option.font;
     grey.setPixelSize(12);
     p->setFont(grey);
     p->setPen(QColor(0xFF64748B));
-    const QRect subRect(left + 50, y + 20, right - (left + 50), 18);
+    const int subTop = y + int(qMax<qsizetype>(1, g.name.size())) * kNameLine + 2;
+    const QRect subRect(nameLeft, subTop, right - nameLeft, 18);
     p->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(grey).elidedText(asset_register::subtitle(a), Qt::ElideRight, subRect.width()));
-    y += 50;
+    y += g.headHeight + 10;
 
     // where it is
-    const auto where = asset_register::whereItIs(a, QDate::currentDate());
-    const QRect box(left, y, right - left, 52);
+    const auto where = asset_register::whereItIs(a, cardClock().today);
+    const QRect box(left, y, right - left, g.boxHeight);
     QPainterPath bp;
     bp.addRoundedRect(QRectF(box), 10, 10);
     p->fillPath(bp, hr_look::at(tint.rgba(), 0.07));
     const QString holder = text(a.value(QStringLiteral("assigned_to_name"))).trimmed();
-    const QRect badge(box.left() + 8, box.top() + 8, 36, 36);
+    const QRect badge(box.left() + 8, box.top() + (box.height() - 36) / 2, 36, 36);
     if (status == u"ASSIGNED" && !holder.isEmpty()) {
         p->setBrush(hr_look::at(tint.rgba(), 0.18));
         p->setPen(Qt::NoPen);
@@ -146,13 +310,12 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const int tw = box.right() - 8 - tx;
     p->drawText(QRect(tx, box.top() + 7, tw, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(bold).elidedText(where.title, Qt::ElideRight, tw));
-    if (!where.detail.isEmpty()) {
-        p->setFont(grey);
-        p->setPen(QColor(0xFF64748B));
-        p->drawText(QRect(tx, box.top() + 27, tw, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(grey).elidedText(where.detail, Qt::ElideRight, tw));
-    }
-    y = box.bottom() + 10;
+    p->setFont(grey);
+    p->setPen(QColor(0xFF64748B));
+    for (int i = 0; i < g.detail.size(); ++i)
+        p->drawText(QRect(tx, box.top() + 28 + i * kDetailLine, tw, kDetailLine), Qt::AlignLeft | Qt::AlignVCenter,
+                    g.detail.at(i));
+    y = box.bottom() + 1 + 10;
 
     // fact chips, wrapping
     QFont chipFont = option.font;
@@ -160,25 +323,19 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setFont(chipFont);
     int x = left;
     const bool routable = status == u"RETURNED" && canRoute;
-    const int chipBottomLimit = routable ? routeButtonRect(card).top() - 10 : card.bottom() - 10;
-    for (const auto &chip : asset_register::factChips(a, QDateTime::currentDateTime())) {
-        const QColor c = chip.color.isValid() ? chip.color : QColor(0xFF475569);
-        pill::Style cs;
-        cs.background = chip.color.isValid() ? hr_look::at(c.rgba(), 0.10) : QColor(0xFFF4F7FC);
-        cs.foreground = c;
-        cs.border = QColor(0xFFE3E9F2);
-        cs.height = 22;
-        cs.radius = 7;
-        cs.leading = 16;
+    const auto chips = asset_register::factChips(a, cardClock().now);
+    int row = 0;
+    for (int i = 0; i < chips.size(); ++i) {
+        const auto &chip = chips.at(i);
+        const pill::Style cs = chipStyle(chip.color);
         const QSize cz = pill::sizeFor(chipFont, chip.text, cs);
-        if (x + cz.width() > right && x > left) {
+        if (g.chipRow.value(i) != row) {
+            row = g.chipRow.value(i);
             x = left;
-            y += 22 + 7;
+            y += kChipHeight + kChipGap;
         }
-        if (y + 22 > chipBottomLimit)
-            break;
-        const QRect cr = pill::paint(p, QRect(x, y, qMin(cz.width(), right - x), 22), chip.text, cs);
-        p->drawPixmap(cr.left() + 6, cr.top() + 4, icons::icon(chip.icon, c, 14).pixmap(14, 14));
+        const QRect cr = pill::paint(p, QRect(x, y, qMin(cz.width(), right - x), kChipHeight), chip.text, cs);
+        p->drawPixmap(cr.left() + 6, cr.top() + 4, icons::icon(chip.icon, cs.foreground, 14).pixmap(14, 14));
         x = cr.right() + 8;
     }
 
@@ -186,7 +343,7 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const QColor violet(0xFF7C3AED);
         p->setPen(QPen(QColor(0xFFE3E9F2), 1));
         const QRect btn = routeButtonRect(card);
-        p->drawLine(card.left() + 14, btn.top() - 6, card.right() - 14, btn.top() - 6);
+        p->drawLine(card.left() + kPad, btn.top() - 8, card.right() - kPad, btn.top() - 8);
         QPainterPath bb;
         bb.addRoundedRect(QRectF(btn), 10, 10);
         p->fillPath(bb, violet);

@@ -4,16 +4,34 @@
 // the where-it-is box, the fact chips and, for a returned asset, "Where does it go?".
 
 #include <QStyledItemDelegate>
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <memory>
+#include <vector>
 #include <functional>
 
+class QFont;
 class QJsonObject;
 
 class AssetCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    static constexpr int kCardHeight = 212;
     static constexpr int kGap = 10;
+    // Each card is as tall as what it shows: name on up to two lines, the where-it-is box with
+    // a detail of up to two lines, the wrapping chips and, when routable, the button.
+    struct Geometry
+    {
+        QStringList name;   // one or two lines
+        QStringList detail; // none, one or two lines
+        int headHeight = 0;
+        int boxHeight = 0;
+        int chipRows = 0;
+        QList<int> chipRow; // the row of each chip
+        int height = 0;     // of the card
+    };
+    Geometry geometry(const QJsonObject &asset, int cardWidth, const QFont &font) const;
 
     explicit AssetCardDelegate(QObject *parent = nullptr);
 
@@ -21,6 +39,8 @@ public:
     std::function<void(const QJsonObject &)> onRoute;
     // Only a user who may edit assets routes returned ones.
     bool canRoute = false;
+    // The width of one grid cell; set by the view's owner as its columns change.
+    int cellWidth = 360;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -31,4 +51,15 @@ public:
     // The card inside an item's rectangle, and the route button inside a card.
     static QRect cardRect(const QRect &item);
     static QRect routeButtonRect(const QRect &card);
+
+private:
+    struct Metrics;
+    Metrics &metrics(const QFont &font) const;
+    mutable std::shared_ptr<Metrics> m_metrics;
+    // card heights by record, kept while the records, the width, the right and the day hold
+    mutable std::vector<int> m_heights;
+    mutable int m_heightsGeneration = -1;
+    mutable int m_heightsWidth = -1;
+    mutable bool m_heightsRoute = false;
+    mutable QDate m_heightsDay;
 };

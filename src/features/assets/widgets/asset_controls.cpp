@@ -2,8 +2,10 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/widgets/asset_dialog.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "features/assets/models/asset_common.h"
+#include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hr_look.h"
 
 #include <QBoxLayout>
@@ -11,6 +13,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 AssetFormSection::AssetFormSection(const QString &icon, const QString &title, const QColor &tint,
@@ -118,7 +123,8 @@ AssetDateField::AssetDateField(const QString &label, const QString &icon, const 
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(48);
-    setStyleSheet(QStringLiteral("#assetDateField{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;}"));
+    // by class, so a field given its own object name keeps its box
+    setStyleSheet(QStringLiteral("AssetDateField{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;}"));
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(12, 4, 8, 4);
     auto *ic = new QLabel;
@@ -174,18 +180,168 @@ void AssetDateField::refresh()
     m_calendar->setVisible(!clear);
 }
 
+AssetColumns::AssetColumns(QList<QWidget *> left, QList<QWidget *> right, int breakpoint, int leftShare,
+                           int rightShare, int spacing, QWidget *parent)
+    : QWidget(parent), m_left(std::move(left)), m_right(std::move(right)), m_breakpoint(breakpoint),
+      m_leftShare(leftShare), m_rightShare(rightShare), m_spacing(spacing)
+{
+    setObjectName(QStringLiteral("assetColumns"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    place(false);
+}
+
+void AssetColumns::place(bool side)
+{
+    if (m_placed && side == m_side)
+        return;
+    m_placed = true;
+    m_side = side;
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    // the stacks are rebuilt; the widgets move into them
+    while (QLayoutItem *item = row->takeAt(0)) {
+        if (QLayout *stack = item->layout()) {
+            while (QLayoutItem *inner = stack->takeAt(0))
+                delete inner;
+        }
+        delete item;
+    }
+    const auto stack = [this](const QList<QWidget *> &widgets, QVBoxLayout *into) {
+        into->setSpacing(m_spacing);
+        for (QWidget *w : widgets)
+            into->addWidget(w);
+        into->addStretch(1);
+    };
+    if (side) {
+        auto *l = new QVBoxLayout;
+        auto *r = new QVBoxLayout;
+        stack(m_left, l);
+        stack(m_right, r);
+        row->addLayout(l, m_leftShare);
+        row->addLayout(r, m_rightShare);
+    } else {
+        auto *all = new QVBoxLayout;
+        stack(m_left + m_right, all);
+        row->addLayout(all, 1);
+    }
+}
+
+void AssetColumns::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place(width() >= m_breakpoint);
+}
+
+AppInputDecoration asset_ui::assetHintedInput(const QString &label, const QString &icon, const QString &hint)
+{
+    AppInputDecoration d = assetInput(label, icon, hint);
+    d.floatAlways = !hint.isEmpty();
+    return d;
+}
+
+QCoro::Task<std::optional<QString>> asset_ui::pickAssetDate(QWidget *context, QString current)
+{
+    QDate initial = QDate::fromString(current, QStringLiteral("yyyy-MM-dd"));
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    auto picking = date_pick::pickDate(context, initial, QDate(1990, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!picked || !picked->isValid())
+        co_return std::nullopt;
+    co_return picked->toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+namespace {
+
+// Turns the icon of a busy button: an arc drawn afresh on each tick while the button shows.
+class BusyIcon : public QObject
+{
+public:
+    BusyIcon(QPushButton *button, const QColor &color) : QObject(button), m_button(button), m_color(color)
+    {
+        setObjectName(QStringLiteral("assetBusySpinner"));
+        m_timer.setInterval(40);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            paint();
+        });
+    }
+    void setColor(const QColor &color) { m_color = color; }
+    void start()
+    {
+        m_angle = 0;
+        paint();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    bool spinning() const { return m_timer.isActive(); }
+
+private:
+    void paint()
+    {
+        if (!m_button->isVisible() && m_timer.isActive())
+            return;
+        const int s = 16;
+        const qreal dpr = m_button->devicePixelRatioF();
+        QPixmap pm(QSize(s, s) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_color, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(2, 2, s - 4, s - 4), -m_angle * 16, 270 * 16);
+        p.end();
+        QIcon icon;
+        icon.addPixmap(pm, QIcon::Normal);
+        icon.addPixmap(pm, QIcon::Disabled); // a busy button is disabled: keep the colour
+        m_button->setIcon(icon);
+        m_button->setIconSize(QSize(s, s));
+    }
+
+    QPushButton *m_button;
+    QColor m_color;
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+} // namespace
+
+bool asset_ui::buttonSpins(QPushButton *button)
+{
+    auto *b = button ? button->findChild<BusyIcon *>(QStringLiteral("assetBusySpinner"), Qt::FindDirectChildrenOnly)
+                     : nullptr;
+    return b && b->spinning();
+}
+
+void asset_ui::setButtonBusy(QPushButton *button, bool busy, const QString &busyText, const QColor &color)
+{
+    auto *spin = button->findChild<BusyIcon *>(QStringLiteral("assetBusySpinner"), Qt::FindDirectChildrenOnly);
+    if (!spin) {
+        if (!busy)
+            return;
+        spin = new BusyIcon(button, color);
+    }
+    spin->setColor(color);
+    if (busy) {
+        button->setText(busyText);
+        if (!spin->spinning())
+            spin->start();
+    } else {
+        spin->stop();
+        button->setIcon({});
+    }
+}
+
 void AssetDateField::pick()
 {
     QPointer<AssetDateField> self(this);
     detach([](QPointer<AssetDateField> self) -> QCoro::Task<> {
-        QDate initial = QDate::fromString(self->m_value, Qt::ISODate);
-        if (!initial.isValid())
-            initial = QDate::currentDate();
-        auto picking = date_pick::pickDate(self, initial, QDate(1990, 1, 1), QDate(2100, 1, 1));
-        const auto picked = co_await std::move(picking);
+        auto picking = asset_ui::pickAssetDate(self, self->m_value);
+        const std::optional<QString> picked = co_await std::move(picking);
         if (!self || !picked)
             co_return;
-        self->m_value = picked->toString(QStringLiteral("yyyy-MM-dd"));
+        self->m_value = *picked;
         self->refresh();
         if (self->m_onChange)
             self->m_onChange(self->m_value);
@@ -197,6 +353,53 @@ void AssetDateField::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && isEnabled())
         pick();
     QWidget::mouseReleaseEvent(event);
+}
+
+AssetFigure::AssetFigure(const QString &label, const QString &value, const QString &icon,
+                         const QColor &color, QWidget *parent)
+    : QWidget(parent), m_label(label), m_value(value), m_color(color)
+{
+    setObjectName(QStringLiteral("assetFigure"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#assetFigure{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    row->addWidget(new AssetIconTile(icon, color, 34));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    m_valueLabel = new QLabel(value);
+    m_valueLabel->setObjectName(QStringLiteral("assetFigureValue"));
+    m_valueLabel->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#0F172A;background:transparent;"));
+    m_valueLabel->setMinimumWidth(0);
+    m_valueLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_valueLabel->setToolTip(value);
+    auto *caption = new QLabel(label.toUpper());
+    caption->setObjectName(QStringLiteral("assetFigureLabel"));
+    caption->setStyleSheet(QStringLiteral("font-size:10px;font-weight:600;color:#64748B;background:transparent;"));
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(m_valueLabel);
+    texts->addWidget(caption);
+    row->addLayout(texts, 1);
+    setMinimumWidth(120);
+}
+
+QString AssetFigure::shownValue() const
+{
+    return m_valueLabel->text();
+}
+
+void AssetFigure::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fit();
+}
+
+void AssetFigure::fit()
+{
+    const int room = m_valueLabel->width();
+    m_valueLabel->setText(room > 0 ? m_valueLabel->fontMetrics().elidedText(m_value, Qt::ElideRight, room)
+                                   : m_value);
 }
 
 QWidget *assetReadOnly(const QString &label, const QString &value, const QString &helper)

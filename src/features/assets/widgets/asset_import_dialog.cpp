@@ -1,4 +1,6 @@
 #include "features/assets/widgets/asset_import_dialog.h"
+#include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -107,9 +109,7 @@ public:
         connect(m_close, &QToolButton::clicked, this, [this] { finish(); });
         head->addWidget(m_close);
         col->addLayout(head);
-        m_scroll = new QScrollArea;
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll = asset_page::scrolling();
         col->addWidget(m_scroll, 1);
         m_buttons = new QHBoxLayout;
         m_buttons->addStretch(1);
@@ -174,9 +174,7 @@ private:
 
     QWidget *entries(const QList<std::pair<QString, std::pair<QString, QString>>> &rows, const QColor &c)
     {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto *scroll = asset_page::scrolling();
         scroll->setMaximumHeight(280);
         auto *w = new QWidget;
         auto *l = new QVBoxLayout(w);
@@ -244,6 +242,8 @@ private:
                                           : (m_assign ? QStringLiteral("Assign assets") : QStringLiteral("Register assets")),
                               QStringLiteral("importUpload"), true);
             go->setEnabled(m_file.has_value() && !m_uploading);
+            if (m_uploading) // a spinner in place of its icon
+                asset_ui::setButtonBusy(go, true, go->text(), Qt::white);
             connect(go, &QPushButton::clicked, this, [this] { detach(upload()); });
             m_buttons->addWidget(cancel);
             m_buttons->addWidget(go);
@@ -254,14 +254,19 @@ private:
 
     void form(QVBoxLayout *col)
     {
-        auto *modes = new QHBoxLayout;
+        QList<QWidget *> tiles;
         for (const bool assign : {false, true}) {
             const QColor c = assign ? QColor(0xFF0E9F6E) : QColor(0xFF004B93);
             const bool on = assign == m_assign;
             auto *tile = new QPushButton;
             tile->setObjectName(assign ? QStringLiteral("importModeAssign") : QStringLiteral("importModeRegister"));
+            tile->setCheckable(true);
+            tile->setChecked(on);
             tile->setMinimumHeight(70);
-            auto *tl = new QVBoxLayout(tile);
+            tile->setCursor(Qt::PointingHandCursor);
+            auto *tl = new QHBoxLayout(tile);
+            tl->setContentsMargins(12, 10, 12, 10);
+            tl->setSpacing(10);
             auto *t = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B'>%2</span>")
                                      .arg(assign ? QStringLiteral("Assign assets") : QStringLiteral("Register new assets"),
                                           assign ? QStringLiteral("Hand out stock, or move an assigned asset to someone else.")
@@ -269,11 +274,20 @@ private:
             t->setWordWrap(true);
             t->setAttribute(Qt::WA_TransparentForMouseEvents);
             t->setStyleSheet(QStringLiteral("background:transparent;color:#0F172A;"));
-            tl->addWidget(t);
+            tl->addWidget(t, 1);
+            auto *radio = new QLabel;
+            radio->setObjectName(QStringLiteral("importModeRadio"));
+            radio->setFixedSize(20, 20);
+            radio->setAttribute(Qt::WA_TransparentForMouseEvents);
+            radio->setPixmap(icons::icon(on ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+                                         on ? c : QColor(0xFF94A3B8), 20)
+                                 .pixmap(20, 20));
+            tl->addWidget(radio, 0, Qt::AlignTop);
             tile->setStyleSheet(on ? QStringLiteral("QPushButton{background:rgba(%1,%2,%3,20);border:1.5px solid %4;border-radius:12px;text-align:left;}")
                                          .arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.name())
                                    : QStringLiteral("QPushButton{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-            connect(tile, &QPushButton::clicked, this, [this, assign] {
+            connect(tile, &QPushButton::clicked, this, [this, assign, tile, on] {
+                tile->setChecked(on); // the tile shows the mode, not its own press
                 if (m_downloading || m_uploading || assign == m_assign)
                     return;
                 m_assign = assign;
@@ -282,9 +296,13 @@ private:
                 m_error.clear();
                 QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
             });
-            modes->addWidget(tile, 1);
+            tiles << tile;
         }
-        col->addLayout(modes);
+        // side by side from 480 wide, else one above the other
+        auto *modes = new AssetColumns({tiles.at(0)}, {tiles.at(1)}, asset_import::kModesSideBySide, 1, 1, 10);
+        modes->setObjectName(QStringLiteral("importModes"));
+        col->addWidget(modes);
+
         col->addWidget(new WfNote(m_assign ? QStringLiteral("Every asset in stock or assigned is already on the sheet. Put the Employee Code of whoever gets it against each one going out -- against one that is assigned, it moves to them. Blank rows are ignored, and nothing else about an asset changes.")
                                            : QStringLiteral("One row per new asset; every one goes into stock, with the picture in its Photo cell as its photo. An asset already on the register is skipped -- to hand assets out, use Assign assets."),
                                   WfTone::Info));
@@ -295,6 +313,8 @@ private:
                                         : (m_assign ? QStringLiteral("Download assign sheet") : QStringLiteral("Download template")),
                           QStringLiteral("importDownload"), false);
         db->setEnabled(!m_downloading && !m_uploading);
+        if (m_downloading)
+            asset_ui::setButtonBusy(db, true, QStringLiteral("Preparing…"), tint());
         connect(db, &QPushButton::clicked, this, [this] { detach(download()); });
         dl->addWidget(db, 0, Qt::AlignLeft);
         if (m_downloaded)
@@ -344,18 +364,9 @@ private:
         auto *flow = new FlowLayout(figures, 8, 8);
         flow->setContentsMargins(0, 0, 0, 0);
         const auto figure = [&](const QString &caption, int value, const QString &icon, const QColor &c) {
-            auto *f = new QWidget;
+            auto *f = new AssetFigure(caption, QString::number(value), icon, c);
             f->setObjectName(QStringLiteral("importFigure"));
             f->setFixedWidth(170);
-            f->setAttribute(Qt::WA_StyledBackground);
-            f->setStyleSheet(QStringLiteral("#importFigure{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-            auto *l = new QHBoxLayout(f);
-            l->addWidget(new AssetIconTile(icon, c, 32));
-            auto *t = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B;font-size:10px'>%2</span>")
-                                     .arg(value).arg(caption.toUpper()));
-            t->setProperty("caption", caption);
-            t->setProperty("value", value);
-            l->addWidget(t, 1);
             flow->addWidget(f);
         };
         if (m_assign) {

@@ -14,6 +14,9 @@ namespace asset_import {
 
 QCoro::Task<bool> showAssetImportDialog(QWidget *parent);
 
+// From this content width the two mode tiles stand side by side.
+inline constexpr int kModesSideBySide = 480;
+
 // "3 KB": bytes / 1024, up to the next whole number.
 QString sizeText(qint64 bytes);
 // The title of a skipped row: name and tag joined by " · ", or "(no name)".

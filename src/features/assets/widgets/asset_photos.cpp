@@ -5,9 +5,14 @@
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/spinner.h"
 #include "features/assets/models/asset_common.h"
 
 #include <QDialog>
+#include <cmath>
+#include <QEasingCurve>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -59,6 +64,9 @@ AssetPhotoTile::AssetPhotoTile(const AssetPhotoRef &ref, int size, std::function
         image.loadFromData(ref.content);
         take(image.isNull() ? image : image.scaledToWidth(qRound(size * 3.0), Qt::SmoothTransformation));
     } else {
+        m_spinner = new Spinner(qBound(14, size / 4, 22), 2, QColor(0xFF94A3B8), this);
+        m_spinner->setObjectName(QStringLiteral("assetPhotoSpinner"));
+        m_spinner->move((size - m_spinner->diameter()) / 2, (size - m_spinner->diameter()) / 2);
         detach(load(ref.address));
     }
 }
@@ -76,6 +84,10 @@ void AssetPhotoTile::take(const QImage &image)
 {
     m_image = image;
     m_state = image.isNull() ? State::Broken : State::Shown;
+    if (m_spinner) {
+        m_spinner->deleteLater();
+        m_spinner = nullptr;
+    }
     update();
 }
 
@@ -94,11 +106,10 @@ void AssetPhotoTile::paintEvent(QPaintEvent *)
         const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
                            scaled.height());
         p.drawImage(target, m_image);
-    } else {
-        const QString icon = m_state == State::Broken ? QStringLiteral("broken_image")
-                                                      : QStringLiteral("hourglass_empty");
+    } else if (m_state == State::Broken) {
         const int s = 24;
-        p.drawPixmap((width() - s) / 2, (height() - s) / 2, icons::icon(icon, QColor(0xFF94A3B8), s).pixmap(s, s));
+        p.drawPixmap((width() - s) / 2, (height() - s) / 2,
+                     icons::icon(QStringLiteral("broken_image"), QColor(0xFF94A3B8), s).pixmap(s, s));
     }
     p.restore();
     p.strokePath(path, QPen(QColor(0xFFE3E9F2), 1));
@@ -174,6 +185,240 @@ AssetPhotoStrip::AssetPhotoStrip(const QJsonArray &photos, QWidget *parent) : QW
         }));
 }
 
+AssetPhotoPage::AssetPhotoPage(const AssetPhotoRef &ref, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("assetPhotoPage"));
+    setMinimumSize(120, 120);
+    if (!ref.content.isEmpty() || ref.address.isEmpty()) {
+        QImage image;
+        image.loadFromData(ref.content);
+        take(image);
+        return;
+    }
+    m_spinner = new Spinner(28, 3, QColor(0xFF94A3B8), this);
+    m_spinner->setObjectName(QStringLiteral("assetPhotoSpinner"));
+    detach(load(ref.address));
+}
+
+QCoro::Task<> AssetPhotoPage::load(QString address)
+{
+    QPointer<AssetPhotoPage> self(this);
+    auto loading = media_auth::loadImage(address);
+    const QImage image = co_await std::move(loading);
+    if (self)
+        self->take(image);
+}
+
+void AssetPhotoPage::take(const QImage &image)
+{
+    m_image = image;
+    m_state = image.isNull() ? AssetPhotoTile::State::Broken : AssetPhotoTile::State::Shown;
+    if (m_spinner) {
+        m_spinner->deleteLater();
+        m_spinner = nullptr;
+    }
+    update();
+}
+
+QRectF AssetPhotoPage::fitted() const
+{
+    if (m_image.isNull())
+        return {};
+    const QSizeF fit = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * m_zoom;
+    const QPointF centre = QRectF(rect()).center() + m_pan;
+    return QRectF(centre.x() - fit.width() / 2, centre.y() - fit.height() / 2, fit.width(), fit.height());
+}
+
+void AssetPhotoPage::clampPan()
+{
+    if (m_image.isNull() || m_zoom <= 1.0) {
+        m_pan = {};
+        return;
+    }
+    const QSizeF fit = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * m_zoom;
+    const qreal mx = qMax<qreal>(0, (fit.width() - width()) / 2);
+    const qreal my = qMax<qreal>(0, (fit.height() - height()) / 2);
+    m_pan.setX(qBound(-mx, m_pan.x(), mx));
+    m_pan.setY(qBound(-my, m_pan.y(), my));
+}
+
+void AssetPhotoPage::zoomAt(qreal zoom, QPointF anchor)
+{
+    if (m_state != AssetPhotoTile::State::Shown)
+        return;
+    const qreal next = qBound<qreal>(1.0, zoom, kMaxZoom);
+    const QPointF centre = QRectF(rect()).center();
+    // keep the image point under the anchor where it is
+    const QPointF fromCentre = anchor - centre - m_pan;
+    m_pan += fromCentre - fromCentre * (next / m_zoom);
+    m_zoom = next;
+    clampPan();
+    update();
+}
+
+void AssetPhotoPage::resetZoom()
+{
+    m_zoom = 1.0;
+    m_pan = {};
+    update();
+}
+
+void AssetPhotoPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_state == AssetPhotoTile::State::Shown) {
+        p.drawImage(fitted(), m_image);
+    } else if (m_state == AssetPhotoTile::State::Broken) {
+        const int s = 40;
+        p.drawPixmap((width() - s) / 2, (height() - s) / 2,
+                     icons::icon(QStringLiteral("broken_image"), QColor(0xFF94A3B8), s).pixmap(s, s));
+    }
+}
+
+void AssetPhotoPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_spinner)
+        m_spinner->move((width() - m_spinner->diameter()) / 2, (height() - m_spinner->diameter()) / 2);
+    clampPan();
+}
+
+void AssetPhotoPage::wheelEvent(QWheelEvent *event)
+{
+    if (m_state != AssetPhotoTile::State::Shown || event->angleDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    zoomAt(m_zoom * std::pow(1.25, event->angleDelta().y() / 120.0), event->position());
+    event->accept();
+}
+
+void AssetPhotoPage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    zoomAt(m_zoom > 1.0 ? 1.0 : 2.5, event->position());
+}
+
+void AssetPhotoPage::mousePressEvent(QMouseEvent *event)
+{
+    if (m_zoom > 1.0 && event->button() == Qt::LeftButton) {
+        m_panning = true;
+        m_dragFrom = event->position();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    event->ignore(); // the pager pages on a drag
+}
+
+void AssetPhotoPage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_panning) {
+        event->ignore();
+        return;
+    }
+    m_pan += event->position() - m_dragFrom;
+    m_dragFrom = event->position();
+    clampPan();
+    update();
+}
+
+void AssetPhotoPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_panning) {
+        event->ignore();
+        return;
+    }
+    m_panning = false;
+    unsetCursor();
+}
+
+int AssetPhotoPager::pageAnimationMs = 180;
+
+AssetPhotoPager::AssetPhotoPager(const QList<AssetPhotoRef> &refs, int start, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("assetPhotoPager"));
+    m_strip = new QWidget(this);
+    for (const AssetPhotoRef &r : refs)
+        m_pages.append(new AssetPhotoPage(r, m_strip));
+    m_current = qBound(0, start, qMax(0, count() - 1));
+    m_position = m_current;
+    m_anim = new QVariantAnimation(this);
+    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toReal()); });
+}
+
+bool AssetPhotoPager::isAnimating() const
+{
+    return m_anim->state() == QAbstractAnimation::Running;
+}
+
+void AssetPhotoPager::goTo(int index)
+{
+    index = qBound(0, index, qMax(0, count() - 1));
+    m_anim->stop();
+    if (index != m_current) {
+        if (auto *left = page(m_current))
+            left->resetZoom();
+        m_current = index;
+        emit currentChanged(index);
+    }
+    if (pageAnimationMs <= 0 || !isVisible()) {
+        place(index);
+        return;
+    }
+    m_anim->setDuration(pageAnimationMs);
+    m_anim->setStartValue(m_position);
+    m_anim->setEndValue(qreal(index));
+    m_anim->start();
+}
+
+void AssetPhotoPager::place(qreal position)
+{
+    m_position = position;
+    m_strip->move(qRound(-position * width()), 0);
+}
+
+void AssetPhotoPager::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_strip->resize(width() * qMax(1, count()), height());
+    for (int i = 0; i < count(); ++i)
+        m_pages.at(i)->setGeometry(i * width(), 0, width(), height());
+    place(isAnimating() ? m_position : qreal(m_current));
+}
+
+void AssetPhotoPager::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || count() < 2)
+        return;
+    m_anim->stop();
+    m_dragging = true;
+    m_dragStartX = event->position().x();
+    m_dragStartPosition = m_position;
+}
+
+void AssetPhotoPager::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || width() <= 0)
+        return;
+    const qreal moved = (m_dragStartX - event->position().x()) / width();
+    place(qBound<qreal>(0, m_dragStartPosition + moved, count() - 1));
+}
+
+void AssetPhotoPager::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const qreal dx = m_dragStartX - event->position().x();
+    int target = m_current;
+    if (std::abs(dx) > width() / 6.0)
+        target += dx > 0 ? 1 : -1;
+    goTo(target);
+}
+
 namespace asset_photos {
 
 namespace {
@@ -206,84 +451,59 @@ public:
         const int areaH = qBound(220, int(screenH * 0.62), 560);
         auto *area = new QWidget;
         area->setFixedHeight(areaH);
-        auto *al = new QHBoxLayout(area);
-        al->setContentsMargins(0, 0, 0, 0);
-        m_prev = new QToolButton;
+        m_pager = new AssetPhotoPager(refs, start, area);
+        m_prev = new QToolButton(area);
         m_prev->setObjectName(QStringLiteral("photoViewerPrevious"));
         m_prev->setToolTip(QStringLiteral("Previous"));
         m_prev->setIcon(icons::icon(QStringLiteral("chevron_left"), QColor(0xFF0F172A), 22));
-        m_next = new QToolButton;
+        m_next = new QToolButton(area);
         m_next->setObjectName(QStringLiteral("photoViewerNext"));
         m_next->setToolTip(QStringLiteral("Next"));
         m_next->setIcon(icons::icon(QStringLiteral("chevron_right"), QColor(0xFF0F172A), 22));
         for (auto *b : {m_prev, m_next}) {
             b->setFixedSize(36, 36);
+            b->setCursor(Qt::PointingHandCursor);
             b->setStyleSheet(QStringLiteral("QToolButton{background:white;border:1px solid #E3E9F2;border-radius:18px;}"));
         }
-        connect(m_prev, &QToolButton::clicked, this, [this] { go(-1); });
-        connect(m_next, &QToolButton::clicked, this, [this] { go(1); });
-        m_pages = new QStackedWidget;
-        for (const AssetPhotoRef &r : refs) {
-            auto *page = new QLabel;
-            page->setAlignment(Qt::AlignCenter);
-            page->setMinimumSize(200, 200);
-            m_pages->addWidget(page);
-            if (!r.content.isEmpty()) {
-                QImage image;
-                image.loadFromData(r.content);
-                show(page, image, areaH);
-            } else {
-                QPointer<QLabel> guard(page);
-                detach([](QPointer<QLabel> guard, QString address, int h) -> QCoro::Task<> {
-                    auto loading = media_auth::loadImage(address);
-                    const QImage image = co_await std::move(loading);
-                    if (guard)
-                        show(guard, image, h);
-                }(guard, r.address, areaH));
-            }
-        }
-        al->addWidget(m_prev, 0, Qt::AlignVCenter);
-        al->addWidget(m_pages, 1);
-        al->addWidget(m_next, 0, Qt::AlignVCenter);
+        connect(m_prev, &QToolButton::clicked, this, [this] { m_pager->goTo(m_pager->current() - 1); });
+        connect(m_next, &QToolButton::clicked, this, [this] { m_pager->goTo(m_pager->current() + 1); });
+        connect(m_pager, &AssetPhotoPager::currentChanged, this, [this] { refresh(); });
+        area->installEventFilter(this);
         col->addWidget(area);
         resize(qMin(760, parent && parent->window() ? parent->window()->width() - 40 : 760), areaH + 80);
-        m_at = qBound(0, start, qMax(0, m_count - 1));
         refresh();
     }
 
-    int at() const { return m_at; }
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *area = static_cast<QWidget *>(watched);
+            m_pager->setGeometry(area->rect());
+            const int y = (area->height() - 36) / 2;
+            m_prev->move(8, y);
+            m_next->move(area->width() - 44, y);
+            m_prev->raise();
+            m_next->raise();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
 
 private:
-    static void show(QLabel *page, const QImage &image, int h)
-    {
-        if (image.isNull()) {
-            page->setPixmap(icons::icon(QStringLiteral("broken_image"), QColor(0xFF94A3B8), 40).pixmap(40, 40));
-            page->setObjectName(QStringLiteral("photoBroken"));
-            return;
-        }
-        page->setPixmap(QPixmap::fromImage(image.scaled(680, h, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    }
-    void go(int step)
-    {
-        m_at = qBound(0, m_at + step, m_count - 1);
-        refresh();
-    }
     void refresh()
     {
+        const int at = m_pager->current();
         m_title->setText(m_count == 1 ? QStringLiteral("Photo")
-                                      : QStringLiteral("Photo %1 of %2").arg(m_at + 1).arg(m_count));
-        if (m_count > 0)
-            m_pages->setCurrentIndex(m_at);
-        m_prev->setVisible(m_at > 0);
-        m_next->setVisible(m_at < m_count - 1);
+                                      : QStringLiteral("Photo %1 of %2").arg(at + 1).arg(m_count));
+        m_prev->setVisible(at > 0);
+        m_next->setVisible(at < m_count - 1);
     }
 
     int m_count;
-    int m_at = 0;
     QLabel *m_title = nullptr;
     QToolButton *m_prev = nullptr;
     QToolButton *m_next = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    AssetPhotoPager *m_pager = nullptr;
 };
 
 } // namespace

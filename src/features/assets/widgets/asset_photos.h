@@ -14,6 +14,8 @@
 
 class QLabel;
 class QToolButton;
+class QVariantAnimation;
+class Spinner;
 
 struct AssetPhotoRef
 {
@@ -51,6 +53,7 @@ private:
     State m_state = State::Loading;
     bool m_new;
     QToolButton *m_remove = nullptr;
+    Spinner *m_spinner = nullptr;
 };
 
 class AssetPhotoAddTile : public QWidget
@@ -77,6 +80,82 @@ class AssetPhotoStrip : public QWidget
     Q_OBJECT
 public:
     explicit AssetPhotoStrip(const QJsonArray &photos, QWidget *parent = nullptr);
+};
+
+// One page of the viewer: the photo whole, scaled to fit; the wheel zooms about the pointer,
+// a double click toggles a close-up, a drag pans while zoomed. Unzoomed drags go to the pager.
+class AssetPhotoPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AssetPhotoPage(const AssetPhotoRef &ref, QWidget *parent = nullptr);
+    static constexpr qreal kMaxZoom = 5.0;
+    AssetPhotoTile::State state() const { return m_state; }
+    qreal zoom() const { return m_zoom; }
+    QPointF pan() const { return m_pan; }
+    // Zooms keeping the point under anchor in place; held between 1 and kMaxZoom.
+    void zoomAt(qreal zoom, QPointF anchor);
+    void resetZoom();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QCoro::Task<> load(QString address);
+    void take(const QImage &image);
+    QRectF fitted() const;
+    void clampPan();
+
+    QImage m_image;
+    AssetPhotoTile::State m_state = AssetPhotoTile::State::Loading;
+    qreal m_zoom = 1.0;
+    QPointF m_pan;
+    QPointF m_dragFrom;
+    bool m_panning = false;
+    Spinner *m_spinner = nullptr;
+};
+
+// The viewer's pages side by side; an arrow or a drag moves one page, animated.
+class AssetPhotoPager : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AssetPhotoPager(const QList<AssetPhotoRef> &refs, int start, QWidget *parent = nullptr);
+    // Length of the paging animation; tests set 0.
+    static int pageAnimationMs;
+    int current() const { return m_current; }
+    int count() const { return int(m_pages.size()); }
+    AssetPhotoPage *page(int index) const { return m_pages.value(index); }
+    bool isAnimating() const;
+    // Moves to index (held to the pages), animating from where the strip stands.
+    void goTo(int index);
+
+signals:
+    void currentChanged(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void place(qreal position);
+
+    QWidget *m_strip = nullptr;
+    QList<AssetPhotoPage *> m_pages;
+    int m_current = 0;
+    qreal m_position = 0; // in pages
+    QVariantAnimation *m_anim = nullptr;
+    bool m_dragging = false;
+    qreal m_dragStartX = 0;
+    qreal m_dragStartPosition = 0;
 };
 
 namespace asset_photos {

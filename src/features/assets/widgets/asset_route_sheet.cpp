@@ -3,10 +3,11 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/asset_dialog.h"
-#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/sheet_host.h"
 #include "core/theme/icons.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -24,11 +25,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 using namespace asset_common;
 
 namespace asset_route {
+
+int tileChangeMs = 140;
 
 namespace {
 
@@ -72,6 +76,97 @@ QLabel *caption(const QString &text)
     return l;
 }
 
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+// One destination: white with a hairline, or tinted when chosen; the change runs over
+// tileChangeMs.
+class DestinationTile : public QPushButton
+{
+public:
+    DestinationTile(const Destination &d) : m_d(d), m_tint(assetStatusTint(d.status))
+    {
+        setObjectName(QStringLiteral("routeTo_") + d.status);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(64);
+        auto *tl = new QHBoxLayout(this);
+        tl->setContentsMargins(12, 8, 12, 8);
+        m_icon = new QLabel;
+        m_icon->setObjectName(QStringLiteral("tileIcon"));
+        m_icon->setFixedSize(36, 36);
+        m_icon->setAlignment(Qt::AlignCenter);
+        m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tl->addWidget(m_icon);
+        auto *texts = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B'>%2</span>")
+                                     .arg(d.title.toHtmlEscaped(), d.description.toHtmlEscaped()));
+        texts->setWordWrap(true);
+        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->setStyleSheet(QStringLiteral("color:#0F172A;font-size:12px;background:transparent;"));
+        tl->addWidget(texts, 1);
+        m_radio = new QLabel;
+        m_radio->setObjectName(QStringLiteral("tileRadio"));
+        m_radio->setFixedSize(18, 18);
+        m_radio->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tl->addWidget(m_radio);
+        m_anim = new QVariantAnimation(this);
+        m_anim->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { look(v.toReal()); });
+        look(0);
+    }
+
+    void setOn(bool on)
+    {
+        setChecked(on);
+        const qreal target = on ? 1.0 : 0.0;
+        if (qFuzzyCompare(m_level + 1, target + 1) && m_anim->state() != QAbstractAnimation::Running)
+            return;
+        m_anim->stop();
+        if (tileChangeMs <= 0 || !isVisible()) {
+            look(target);
+            return;
+        }
+        m_anim->setDuration(tileChangeMs);
+        m_anim->setStartValue(m_level);
+        m_anim->setEndValue(target);
+        m_anim->start();
+    }
+    qreal level() const { return m_level; }
+
+private:
+    void look(qreal t)
+    {
+        m_level = t;
+        setProperty("changeLevel", t);
+        const QColor hair(0xFFE3E9F2);
+        const QColor bg = mix(QColor(Qt::white), QColor::fromRgbF(1 - (1 - m_tint.redF()) * 22 / 255.0,
+                                                                   1 - (1 - m_tint.greenF()) * 22 / 255.0,
+                                                                   1 - (1 - m_tint.blueF()) * 22 / 255.0),
+                              t);
+        setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px;}")
+                          .arg(bg.name(), t >= 0.5 ? QStringLiteral("1.5") : QStringLiteral("1"),
+                               mix(hair, m_tint, t).name()));
+        const QColor ic = mix(QColor(0xFF94A3B8), m_tint, t);
+        m_icon->setPixmap(icons::icon(m_d.icon, ic, 20).pixmap(20, 20));
+        m_icon->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;").arg(tinted(ic, 28)));
+        const bool on = t >= 0.5;
+        m_radio->setPixmap(icons::icon(on ? QStringLiteral("radio_button_checked")
+                                          : QStringLiteral("radio_button_unchecked"),
+                                       ic, 18)
+                               .pixmap(18, 18));
+    }
+
+    Destination m_d;
+    QColor m_tint;
+    QLabel *m_icon = nullptr;
+    QLabel *m_radio = nullptr;
+    QVariantAnimation *m_anim = nullptr;
+    qreal m_level = -1;
+};
+
 class RouteSheet : public QWidget
 {
 public:
@@ -88,8 +183,16 @@ public:
     void setSheet(SheetHost *sheet) { m_sheet = sheet; }
     QCoro::Task<> submit();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        placeTiles();
+    }
+
 private:
     void build();
+    void placeTiles();
     void refresh();
     void setError(const QString &error);
 
@@ -100,11 +203,13 @@ private:
     QString m_error;
     QPointer<SheetHost> m_sheet;
     send::SendGuard *m_send = nullptr;
-    QList<QPushButton *> m_tiles;
+    QList<DestinationTile *> m_tiles;
+    QGridLayout *m_grid = nullptr;
+    int m_columns = 0;
     QWidget *m_repair = nullptr;
     QLineEdit *m_vendor = nullptr;
     QLineEdit *m_contact = nullptr;
-    QPushButton *m_expectedButton = nullptr;
+    AssetDateField *m_expectedField = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QLabel *m_vendorError = nullptr;
     QLabel *m_noteError = nullptr;
@@ -115,12 +220,11 @@ void RouteSheet::build()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto *scroll = asset_page::scrolling();
     outer->addWidget(scroll);
     auto *body = new QWidget;
-    body->setStyleSheet(QStringLiteral("background:white;"));
+    body->setObjectName(QStringLiteral("routeBody"));
+    body->setStyleSheet(QStringLiteral("#routeBody{background:white;}"));
     scroll->setWidget(body);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(20, 12, 20, 20);
@@ -167,34 +271,10 @@ void RouteSheet::build()
                                   QStringLiteral("format_quote")));
 
     col->addWidget(caption(QStringLiteral("Where does it go?")));
-    auto *grid = new QGridLayout;
-    grid->setSpacing(8);
-    int i = 0;
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(8);
     for (const Destination &d : destinations()) {
-        auto *tile = new QPushButton;
-        tile->setObjectName(QStringLiteral("routeTo_") + d.status);
-        tile->setCheckable(true);
-        tile->setCursor(Qt::PointingHandCursor);
-        tile->setMinimumHeight(64);
-        auto *tl = new QHBoxLayout(tile);
-        tl->setContentsMargins(12, 8, 12, 8);
-        auto *icon = new QLabel;
-        icon->setObjectName(QStringLiteral("tileIcon"));
-        icon->setFixedSize(36, 36);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        tl->addWidget(icon);
-        auto *texts = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B'>%2</span>")
-                                     .arg(d.title.toHtmlEscaped(), d.description.toHtmlEscaped()));
-        texts->setWordWrap(true);
-        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->setStyleSheet(QStringLiteral("color:#0F172A;font-size:12px;background:transparent;"));
-        tl->addWidget(texts, 1);
-        auto *radio = new QLabel;
-        radio->setObjectName(QStringLiteral("tileRadio"));
-        radio->setFixedSize(18, 18);
-        radio->setAttribute(Qt::WA_TransparentForMouseEvents);
-        tl->addWidget(radio);
+        auto *tile = new DestinationTile(d);
         connect(tile, &QPushButton::clicked, this, [this, s = d.status] {
             m_destination = s;
             m_error.clear();
@@ -202,10 +282,9 @@ void RouteSheet::build()
         });
         m_send->addControl(tile);
         m_tiles << tile;
-        grid->addWidget(tile, i / 2, i % 2);
-        ++i;
     }
-    col->addLayout(grid);
+    placeTiles();
+    col->addLayout(m_grid);
 
     col->addWidget(caption(QStringLiteral("Condition it came back in")));
     QList<WfTab> tabs;
@@ -222,8 +301,8 @@ void RouteSheet::build()
     rl->addWidget(caption(QStringLiteral("Repair shop")));
     m_vendor = new QLineEdit;
     m_vendor->setObjectName(QStringLiteral("routeVendor"));
-    m_vendor->setPlaceholderText(QStringLiteral("Given to — Vendor / technician"));
-    asset_ui::assetInput(QStringLiteral("Given to"), QStringLiteral("storefront")).apply(m_vendor);
+    asset_ui::assetHintedInput(QStringLiteral("Given to"), QStringLiteral("storefront"), QStringLiteral("Vendor / technician"))
+        .apply(m_vendor);
     connect(m_vendor, &QLineEdit::textEdited, this, [this] {
         if (!m_error.isEmpty()) {
             m_error.clear();
@@ -236,36 +315,19 @@ void RouteSheet::build()
     m_vendorError->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12px;"));
     m_vendorError->setWordWrap(true);
     rl->addWidget(m_vendorError);
-    auto *row = new QHBoxLayout;
     m_contact = new QLineEdit;
     m_contact->setObjectName(QStringLiteral("routeContact"));
     m_contact->setPlaceholderText(QStringLiteral("Contact"));
     m_contact->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     asset_ui::assetInput(QStringLiteral("Contact"), QStringLiteral("call")).apply(m_contact);
-    row->addWidget(m_contact, 1);
-    m_expectedButton = new QPushButton;
-    m_expectedButton->setObjectName(QStringLiteral("routeExpected"));
-    m_expectedButton->setMinimumHeight(40);
-    m_expectedButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;text-align:left;"
-        "padding:0 12px;color:#0F172A;}"));
-    connect(m_expectedButton, &QPushButton::clicked, this, [this] {
-        QPointer<RouteSheet> self(this);
-        [](QPointer<RouteSheet> self) -> QCoro::Task<> {
-            QDate initial = QDate::fromString(self->m_expected, Qt::ISODate);
-            if (!initial.isValid())
-                initial = QDate::currentDate();
-            auto picking = date_pick::pickDate(self, initial, QDate(1990, 1, 1), QDate(2100, 1, 1));
-            const auto picked = co_await std::move(picking);
-            if (!self || !picked)
-                co_return;
-            self->m_expected = picked->toString(QStringLiteral("yyyy-MM-dd"));
-            self->refresh();
-        }(self);
-    });
-    m_send->addControl(m_expectedButton);
-    row->addWidget(m_expectedButton, 1);
-    rl->addLayout(row);
+    m_expectedField = new AssetDateField(QStringLiteral("Expected back"), QStringLiteral("event_repeat"),
+                                         QStringLiteral("Not set"), true, [this](const QString &v) {
+                                             m_expected = v;
+                                             refresh();
+                                         });
+    m_expectedField->setObjectName(QStringLiteral("routeExpected"));
+    m_send->addControl(m_expectedField);
+    rl->addWidget(new AssetFieldRow(m_contact, m_expectedField));
     col->addWidget(m_repair);
 
     m_note = new QPlainTextEdit;
@@ -297,36 +359,28 @@ void RouteSheet::build()
     refresh();
 }
 
+void RouteSheet::placeTiles()
+{
+    const int columns = width() >= kTwoByTwo ? 2 : 1;
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (QPushButton *t : m_tiles)
+        m_grid->removeWidget(t);
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_grid->addWidget(m_tiles.at(i), i / columns, i % columns);
+}
+
 void RouteSheet::refresh()
 {
-    for (int i = 0; i < m_tiles.size(); ++i) {
-        const Destination &d = destinations().at(i);
-        const QColor tint = assetStatusTint(d.status);
-        const bool on = d.status == m_destination;
-        m_tiles[i]->setChecked(on);
-        m_tiles[i]->setStyleSheet(
-            on ? QStringLiteral("QPushButton{background:%1;border:1.5px solid %2;border-radius:12px;}")
-                     .arg(tinted(tint, 22), css(tint))
-               : QStringLiteral("QPushButton{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-        auto *icon = m_tiles[i]->findChild<QLabel *>(QStringLiteral("tileIcon"));
-        const QColor ic = on ? tint : QColor(0xFF94A3B8);
-        icon->setPixmap(icons::icon(d.icon, ic, 20).pixmap(20, 20));
-        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;").arg(tinted(ic, 28)));
-        auto *radio = m_tiles[i]->findChild<QLabel *>(QStringLiteral("tileRadio"));
-        radio->setPixmap(icons::icon(on ? QStringLiteral("radio_button_checked")
-                                        : QStringLiteral("radio_button_unchecked"),
-                                     on ? tint : QColor(0xFF94A3B8), 18)
-                             .pixmap(18, 18));
-    }
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i]->setOn(destinations().at(i).status == m_destination);
     const bool repair = m_destination == u"UNDER_REPAIR";
     m_repair->setVisible(repair);
     m_vendorError->setText(repair ? m_error : QString());
     m_vendorError->setVisible(repair && !m_error.isEmpty());
     m_noteError->setText(repair ? QString() : m_error);
     m_noteError->setVisible(!repair && !m_error.isEmpty());
-    m_expectedButton->setText(QStringLiteral("Expected back:  ")
-                              + (m_expected.isEmpty() ? QStringLiteral("Not set")
-                                                      : assetDate(QJsonValue(m_expected))));
     const Destination *d = nullptr;
     for (const Destination &x : destinations())
         if (x.status == m_destination)
@@ -335,10 +389,8 @@ void RouteSheet::refresh()
     m_submit->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;"
                                            "font-weight:700;}QPushButton:disabled{background:%2;}")
                                 .arg(css(tint), tinted(tint, 140)));
-    if (m_send->isBusy()) {
-        m_submit->setText(QStringLiteral("Moving…"));
-        m_submit->setIcon({});
-    } else {
+    asset_ui::setButtonBusy(m_submit, m_send->isBusy(), QStringLiteral("Moving…"), Qt::white);
+    if (!m_send->isBusy()) {
         m_submit->setText(d->title);
         m_submit->setIcon(icons::icon(d->icon, Qt::white, 18));
     }

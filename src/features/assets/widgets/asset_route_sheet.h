@@ -13,4 +13,9 @@ namespace asset_route {
 
 QCoro::Task<bool> showAssetRouteSheet(QWidget *parent, QJsonObject asset);
 
+// How long a destination tile takes to change its look; tests may set 0.
+extern int tileChangeMs;
+// From this width the destinations stand two by two, else in one column.
+inline constexpr int kTwoByTwo = 480;
+
 } // namespace asset_route
