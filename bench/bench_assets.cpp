@@ -4,6 +4,7 @@
 // them, a typed search's keystrokes, a status chip and the figures of the header. Each measure
 // is taken in several rounds; the median and the worst are shown.
 
+#include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_list_model.h"
@@ -19,6 +20,9 @@
 #include <cstdio>
 
 namespace {
+
+using bench::median;
+using bench::worst;
 
 QList<QJsonObject> assets(int count)
 {
@@ -52,22 +56,11 @@ QList<QJsonObject> assets(int count)
     return out;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double worst(const QList<double> &v)
-{
-    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;

@@ -39,6 +39,9 @@
 
 namespace {
 
+using bench::median;
+using bench::worst;
+
 using bench::Heartbeat;
 using bench::mib;
 using bench::runUntil;
@@ -114,12 +117,6 @@ template <typename F> double withView(F &&change)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 struct Shown

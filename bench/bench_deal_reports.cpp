@@ -23,6 +23,9 @@
 
 namespace {
 
+using bench::median;
+using bench::worst;
+
 QList<QJsonObject> rows(int count)
 {
     const char *const people[] = {"Asha Rao", "Neha Gupta", "Rahul Verma", "Priya Manager"};
@@ -57,17 +60,6 @@ QList<QJsonObject> rows(int count)
                            {"profit_or_loss", qty * (sell - buy)}};
     }
     return out;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double worst(const QList<double> &v)
-{
-    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 } // namespace

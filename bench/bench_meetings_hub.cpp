@@ -4,6 +4,7 @@
 // made as rows are drawn), drawing the visible part, and the hub's due list filtered by a search and sorted by mood.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
@@ -17,6 +18,9 @@
 #include <cstdio>
 
 namespace {
+
+using bench::median;
+using bench::worst;
 
 QList<QJsonObject> directoryRows(int count)
 {
@@ -49,22 +53,11 @@ QList<QJsonObject> dueRows(int count)
     return out;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double worst(const QList<double> &v)
-{
-    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;

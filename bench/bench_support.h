@@ -18,6 +18,24 @@
 
 namespace bench {
 
+// The offscreen platform unless one is asked for.
+inline void offscreenUnlessSet()
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+inline double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+inline double worst(const QList<double> &v)
+{
+    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 // A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); 0 when unknown.
 inline long statusKiB(const char *field)
 {

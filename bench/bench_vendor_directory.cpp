@@ -28,6 +28,9 @@
 
 namespace {
 
+using bench::median;
+using bench::worst;
+
 const char *const kNames[] = {"Kiran", "Devi", "Sunrise", "Patel", "Northwind", "Arcadia",
                               "Blue Harbour", "Coral", "Delta", "Orbit", "Zenith", "Meera"};
 const char *const kPeople[] = {"Sameer Khan", "Neha Joshi", "Rita Fernandes", "Vikram Sethi"};
@@ -60,17 +63,6 @@ QByteArray answer(int count)
         out.append(v);
     }
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double worst(const QList<double> &v)
-{
-    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 void paintNow(QTableView *view)

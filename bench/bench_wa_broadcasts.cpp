@@ -3,6 +3,7 @@
 // adding every page to the list model as "Load more" does, replacing the list with its first
 // page (a refresh), and painting the list view at its end. Median and worst of the rounds.
 
+#include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/wa_broadcasts/broadcasts/recipient_model.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
@@ -15,6 +16,9 @@
 #include <cstdio>
 
 namespace {
+
+using bench::median;
+using bench::worst;
 
 QList<QJsonObject> rows(int count)
 {
@@ -33,17 +37,6 @@ QList<QJsonObject> rows(int count)
                            {"error", i % 6 == 3 ? "131026: Receiver is not on WhatsApp" : ""},
                            {"sent_at", "2026-12-19T09:30:00+05:30"}};
     return out;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double worst(const QList<double> &v)
-{
-    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 } // namespace
