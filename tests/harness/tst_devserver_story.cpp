@@ -1629,6 +1629,16 @@ private slots:
         QVERIFY(object("GET", QStringLiteral("/api/crm/share-sales/904/invoice/")).value("sent_to_ba_at").isNull());
     }
 
+    // A sub-role added is listed with the others.
+    void subRolesAreKept()
+    {
+        const int before = int(listAt(QStringLiteral("/api/hrms/sub-roles/")).size());
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/sub-roles/"), QJsonObject{{"name", "Insurance"}}).status, 201);
+        const QJsonArray after = listAt(QStringLiteral("/api/hrms/sub-roles/"));
+        QCOMPARE(after.size(), before + 1);
+        QCOMPARE(after.last().toObject().value("name").toString(), QStringLiteral("Insurance"));
+    }
+
     // Settling stamp duty or TDS pays the desk's row: part of it leaves the rest pending, an
     // amount above what is due is refused, and the totals follow.
     void settlementsPayTheirRows()
