@@ -7,6 +7,9 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QWidget>
@@ -68,6 +71,19 @@ private slots:
         QCOMPARE(named.findChild<QLabel *>("dateRangeHelp")->text(), QStringLiteral("Salary between two dates"));
         QCOMPARE(named.findChild<QPushButton *>("dateRangeSave")->text(), QStringLiteral("Calculate"));
         QCOMPARE(named.width(), 420);
+    }
+
+    // A theme that sets fonts in pixels gives the ends their larger size without a warning.
+    void endsGrowUnderAPixelFont()
+    {
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        QFont pixels = before;
+        pixels.setPixelSize(14);
+        QApplication::setFont(pixels);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
+        DateRangePickDialog d(QDate(), QDate(), QDate(2018, 1, 1), QDate(2027, 12, 31), Qt::blue);
+        QCOMPARE(d.findChild<QLabel *>("dateRangeStart")->font().pixelSize(), 17);
     }
 
     void startsOnTheGivenRangeWithinTheLimits()

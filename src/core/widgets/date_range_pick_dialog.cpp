@@ -65,7 +65,11 @@ DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDat
         v->setObjectName(name);
         QFont f = v->font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.2);
+        // The theme may give the font in pixels (no point size then).
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * 1.2);
+        else if (f.pixelSize() > 0)
+            f.setPixelSize(qRound(f.pixelSize() * 1.2));
         v->setFont(f);
         v->setStyleSheet(QStringLiteral("color:%1;").arg(m_primary.name()));
         col->addWidget(c);
