@@ -85,12 +85,13 @@ private slots:
         QVERIFY(showsText(screen, "TRAINER"));
         QVERIFY(!screen->findChild<QWidget *>("trainingTrainerContact"));
         QVERIFY(showsText(screen, "Not set yet — it is mailed once it is"));
-        // A failed reload keeps the programme and says so in red.
+        // A failed reload shows the failure with Retry, never the earlier programme's panels.
         QSignalSpy loaded(screen, &TrainingProgramScreen::loaded);
         click(shown(screen, "trainingProgramReload"));
         QVERIFY(loaded.wait());
-        QVERIFY(m_fx->waitForSnack("Training is offline."));
-        QVERIFY(waitForText(screen, "No report filed on this program."));
+        QVERIFY(waitForText(screen, "Training is offline."));
+        QVERIFY(!showsText(screen, "No report filed on this program."));
+        QVERIFY(!shown(screen, "trainingEdit"));
     }
 
     void rollOpensOnLastStartedDayAndSendsOnlyChangedSeats()
