@@ -95,6 +95,29 @@ private slots:
         QVERIFY(shown(screen, "trainingProgramsColumn"));
     }
 
+    // The card's trainer chip: the trainers' names, or an older record's single "trainer".
+    void trainerChipReadsTheTrainersThenTheOlderTrainer()
+    {
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC); });
+        m_backend = training_test::backend();
+        const QString at = "2025-03-12T10:00:00+05:30", to = "2025-03-12T12:00:00+05:30";
+        const QJsonArray results{
+            onDays(1, at, to, "UPCOMING",
+                   {{"trainers", QJsonArray{QJsonObject{{"employee", 11}, {"name", "Asha Rao"}},
+                                            QJsonObject{{"employee", QJsonValue()}, {"name", "Farah Khan"}}}},
+                    {"trainer", "Ignored once trainers are named"}}),
+            onDays(2, at, to, "UPCOMING", {{"trainers", QJsonArray{}}, {"trainer", "  Building safety officer "}}),
+            onDays(3, at, to, "UPCOMING", {{"trainers", QJsonArray{}}})};
+        m_backend->on("GET", hrms("/training/programs/"), FakeBackend::json(200, list(results)));
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Asha Rao, Farah Khan"));
+        QVERIFY(showsText(screen, "Building safety officer"));
+        QVERIFY(!showsText(screen, "Ignored once trainers are named"));
+        QCOMPARE(screen->findChildren<QWidget *>("trainingTrainerChip").size(), 2);
+    }
+
     void organiserStatsAndRollFilter()
     {
         m_backend = training_test::backend();

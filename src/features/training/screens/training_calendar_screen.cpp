@@ -710,9 +710,12 @@ QWidget *TrainingCalendarScreen::programCard(const QJsonObject &p)
     else
         modeText = room.isEmpty() ? tu::text(p, "mode_display") : room;
     flow->addWidget(new WfMetaChip(modeText, tu::trainingModeIcon(mode)));
-    const QString trainer = tu::text(p, "trainer").trimmed();
-    if (!trainer.isEmpty())
-        flow->addWidget(new WfMetaChip(trainer, QStringLiteral("co_present")));
+    const QString trainer = tu::trainingTrainerNames(p);
+    if (!trainer.isEmpty()) {
+        auto *chip = new WfMetaChip(trainer, QStringLiteral("co_present"));
+        chip->setObjectName(QStringLiteral("trainingTrainerChip"));
+        flow->addWidget(chip);
+    }
     const QString category = tu::text(p, "category").trimmed();
     if (!category.isEmpty())
         flow->addWidget(new WfMetaChip(category, QStringLiteral("label"), rgb(kViolet)));
