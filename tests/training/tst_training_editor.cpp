@@ -6,9 +6,13 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_program_editor_screen.h"
+#include "features/training/widgets/training_trainer_search.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "core/widgets/pill.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +126,35 @@ private slots:
         QCOMPARE(editor->trainerCompletion(), QString());
         QTest::keyClicks(search, "a");
         QCOMPARE(editor->trainerCompletion(), QStringLiteral("vi Kumar"));
+        // The completion is a second field over the typed one: the typed text, then the rest.
+        auto *ghost = child<TrainingGhostField>(editor, "trainingTrainerGhost");
+        QCOMPARE(ghost->parentWidget(), search);
+        QCOMPARE(ghost->text(), QStringLiteral("ravi Kumar"));
+        QCOMPARE(ghost->typedLength(), 2);
+        QVERIFY(ghost->isVisible() && ghost->isReadOnly() && ghost->focusPolicy() == Qt::NoFocus);
+        QVERIFY(ghost->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(ghost->geometry(), search->rect());
+        // The list: colleagues by rank with their pill, then the typed name as an outsider; the
+        // highlighted colleague ends with "Tab".
+        auto *list = child<QListWidget>(editor, "trainingTrainerOptions");
+        QVERIFY(list->isVisible());
+        const auto rowAt = [&](int i) {
+            return qobject_cast<TrainingTrainerOptionRow *>(list->itemWidget(list->item(i)));
+        };
+        QCOMPARE(list->count(), 3);
+        QVERIFY(showsText(rowAt(0), "Ravi Kumar") && showsText(rowAt(0), "E21 · Sales"));
+        QVERIFY(rowAt(0)->findChild<WfAvatar *>());
+        QVERIFY(rowAt(0)->findChild<PillLabel *>("trainingTrainerOptionPill"));
+        QVERIFY(showsText(rowAt(1), "Asha Rao"));
+        QVERIFY(showsText(rowAt(2), "Add “ra” as an outside trainer"));
+        QVERIFY(rowAt(2)->findChild<QWidget *>("trainingTrainerOutsideBadge"));
+        QVERIFY(rowAt(0)->isHighlighted() && rowAt(0)->tabHint()->isVisible());
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(search, Qt::Key_Down);
+        QVERIFY(!rowAt(0)->isHighlighted() && !rowAt(0)->tabHint()->isVisible());
+        QVERIFY(rowAt(2)->isHighlighted() && !rowAt(2)->tabHint());
+        QTest::keyClick(search, Qt::Key_Up);
+        QVERIFY(rowAt(1)->isHighlighted() && rowAt(1)->tabHint()->isVisible());
         search->setText("kum");
         QCOMPARE(editor->trainerCompletion(), QStringLiteral("  →  Ravi Kumar"));
         QTest::keyClick(search, Qt::Key_Tab);
@@ -132,6 +165,7 @@ private slots:
         // A chosen colleague is not offered again.
         search->setText("ravi");
         QCOMPARE(editor->trainerCompletion(), QString());
+        QVERIFY(!ghost->isVisible());
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

@@ -21,6 +21,8 @@
 #include "features/performance/widgets/perf_controls.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_trainer_search.h"
+#include "core/widgets/effects.h"
 #include "features/training/widgets/training_when_fields.h"
 
 #include <QCheckBox>
@@ -245,16 +247,25 @@ QWidget *TrainingProgramEditorScreen::programPanel()
     }
     m_trainerSearch = field(QStringLiteral("trainingTrainerSearch"),
                             QStringLiteral("Type 2 letters of a colleague's name, or an outside trainer's"));
+    m_trainerSearch->addAction(icons::icon(QStringLiteral("co_present"), QColor::fromRgba(kSlate), 18),
+                               QLineEdit::LeadingPosition);
     m_options = new QListWidget;
     m_options->setObjectName(QStringLiteral("trainingTrainerOptions"));
     m_options->setMaximumHeight(320);
+    m_options->setFocusPolicy(Qt::NoFocus);
+    m_options->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_options->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_options->setStyleSheet(QStringLiteral("QListWidget#trainingTrainerOptions { background: white; border: 1px solid #E3E9F2; "
+                                            "border-radius: 12px; padding: 4px 0; outline: 0; }"
+                                            "QListWidget#trainingTrainerOptions::item { background: transparent; border: none; }"));
     m_options->hide();
+    effects::addShadow(m_options, effects::Shadow{14, QPoint(0, 6), QColor(15, 23, 42, 40), 12});
+    connect(m_options, &QListWidget::currentRowChanged, this, [self](int row) {
+        if (self)
+            self->highlightOption(row);
+    });
     m_trainerSearch->installEventFilter(this);
-    m_ghost = new QLabel(m_trainerSearch);
-    m_ghost->setObjectName(QStringLiteral("trainingTrainerGhost"));
-    m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_ghost->setFocusPolicy(Qt::NoFocus);
-    m_ghost->setStyleSheet(QStringLiteral("color: #94A3B8; background: transparent;"));
+    m_ghost = new TrainingGhostField(m_trainerSearch);
     m_ghost->hide();
     connect(m_trainerSearch, &QLineEdit::textChanged, this, [self] {
         if (!self)
@@ -429,23 +440,34 @@ void TrainingProgramEditorScreen::rebuildOptions()
             taken.insert(*t.employee);
     const QList<tt::Option> opts = tt::options(m_people, taken, m_trainerSearch->text());
     m_options->clear();
+    int height = 8 + 2 * m_options->frameWidth() + 2; // padding and border
     for (const tt::Option &o : opts) {
-        if (o.colleague) {
-            const QJsonObject &p = *o.colleague;
-            QStringList second;
-            for (const char *k : {"employee_code", "designation_name", "department_name"})
-                if (!cleanPart(p, k).isEmpty())
-                    second << cleanPart(p, k);
-            m_options->addItem(person_name::personName(p) + QStringLiteral("  ·  Colleague")
-                               + (second.isEmpty() ? QString() : QStringLiteral("\n") + second.join(QStringLiteral(" · "))));
-        } else {
-            m_options->addItem(QStringLiteral("Add “%1” as an outside trainer\nYou will be asked for their email and phone")
-                                   .arg(o.outsider));
-        }
+        auto *item = new QListWidgetItem(m_options);
+        auto *row = new TrainingTrainerOptionRow(o.colleague, o.outsider);
+        item->setText(o.colleague ? person_name::personName(*o.colleague)
+                                  : QStringLiteral("Add “%1” as an outside trainer").arg(o.outsider));
+        item->setForeground(Qt::transparent);
+        item->setSizeHint(row->sizeHint());
+        m_options->setItemWidget(item, row);
+        height += row->sizeHint().height();
     }
+    m_options->setFixedHeight(std::min(320, height));
     m_options->setVisible(!opts.isEmpty());
     if (!opts.isEmpty())
         m_options->setCurrentRow(0);
+}
+
+void TrainingProgramEditorScreen::highlightOption(int row)
+{
+    for (int i = 0; i < m_options->count(); ++i)
+        if (auto *r = qobject_cast<TrainingTrainerOptionRow *>(m_options->itemWidget(m_options->item(i))))
+            r->setHighlighted(i == row);
+    // Centred once the list has laid the rows out.
+    QPointer<QListWidget> list = m_options;
+    QTimer::singleShot(0, this, [list, row] {
+        if (list && row >= 0 && row < list->count())
+            list->scrollToItem(list->item(row), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 QString TrainingProgramEditorScreen::trainerCompletion() const
@@ -468,22 +490,8 @@ QString TrainingProgramEditorScreen::trainerCompletion() const
 
 void TrainingProgramEditorScreen::syncGhost()
 {
-    const QString rest = trainerCompletion();
-    if (rest.isEmpty()) {
-        m_ghost->hide();
-        return;
-    }
-    // Drawn right after the typed text, in the field's own font.
-    const QFontMetrics fm(m_trainerSearch->font());
-    const QRect caret = m_trainerSearch->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int x = std::min(caret.center().x() + 1 + fm.horizontalAdvance(m_trainerSearch->text().mid(m_trainerSearch->cursorPosition())),
-                           m_trainerSearch->width() - 8);
-    m_ghost->setFont(m_trainerSearch->font());
-    m_ghost->setText(rest);
-    m_ghost->adjustSize();
-    m_ghost->move(x, (m_trainerSearch->height() - m_ghost->height()) / 2);
-    m_ghost->resize(std::max(0, std::min(m_ghost->width(), m_trainerSearch->width() - x - 8)), m_ghost->height());
-    m_ghost->show();
+    const QString typed = m_trainerSearch->text();
+    m_ghost->setGhost(typed + trainerCompletion(), int(typed.size()));
 }
 
 void TrainingProgramEditorScreen::addColleague(const QJsonObject &record)

@@ -25,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QVBoxLayout;
+class TrainingGhostField;
 class TrainingWhenFields;
 class WorkforceScaffold;
 
@@ -85,6 +86,7 @@ private:
     void rebuildTrainers();
     void rebuildParticipants();
     void rebuildOptions();
+    void highlightOption(int row);
     void syncGhost();
     void rebuildModes();
     QCoro::Task<> addPeople();
@@ -104,7 +106,7 @@ private:
     QWidget *m_categoryChips = nullptr;
     QLineEdit *m_trainerSearch = nullptr;
     QListWidget *m_options = nullptr;
-    QLabel *m_ghost = nullptr;
+    TrainingGhostField *m_ghost = nullptr;
     QWidget *m_trainerCards = nullptr;
     QWidget *m_modeBox = nullptr;
     QWidget *m_venueBox = nullptr;
