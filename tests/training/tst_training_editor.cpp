@@ -7,6 +7,7 @@
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_program_editor_screen.h"
 #include "features/training/widgets/training_trainer_search.h"
+#include "features/training/widgets/training_controls.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "core/widgets/pill.h"
 
@@ -166,6 +167,28 @@ private slots:
         search->setText("ravi");
         QCOMPARE(editor->trainerCompletion(), QString());
         QVERIFY(!ghost->isVisible());
+    }
+
+    // A segmented control drawn afresh shows its looks at once; one that replaces another
+    // changes from that one's looks over 160 ms.
+    void segmentsChangeTheirLookOver160ms()
+    {
+        QCOMPARE(TrainingSegments::changeMs(), 160);
+        const auto make = [](bool inPerson, bool online) {
+            return QList<TrainingSegment>{{"In person", "meeting_room", inPerson, [] {}, {}},
+                                          {"Online", "videocam", online, [] {}, {}}};
+        };
+        TrainingSegments first(make(true, false));
+        QCOMPARE(first.look(0), 1.0);
+        QCOMPARE(first.look(1), 0.0);
+        TrainingSegments second(make(true, true), &first);
+        QCOMPARE(second.look(0), 1.0);
+        QVERIFY(second.look(1) < 1.0);
+        QVERIFY(waitUntil([&] { return second.look(1) == 1.0; }, 2000));
+        TrainingSegments::setChangeMs(0);
+        TrainingSegments third(make(false, true), &second);
+        QCOMPARE(third.look(0), 0.0);
+        TrainingSegments::setChangeMs(160);
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

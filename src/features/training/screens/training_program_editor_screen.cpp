@@ -661,8 +661,9 @@ void TrainingProgramEditorScreen::rebuildModes()
         }
         segs << s;
     }
-    auto *seg = new TrainingSegments(segs);
+    auto *seg = new TrainingSegments(segs, m_modePicker);
     seg->setObjectName(QStringLiteral("trainingModePicker"));
+    m_modePicker = seg;
     m_modeBox->layout()->addWidget(seg);
     const bool inPerson = m_modes.contains(QStringLiteral("IN_PERSON"));
     const bool online = m_modes.contains(QStringLiteral("ONLINE"));

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QVBoxLayout;
 class TrainingGhostField;
+class TrainingSegments;
 class TrainingWhenFields;
 class WorkforceScaffold;
 
@@ -109,6 +111,7 @@ private:
     TrainingGhostField *m_ghost = nullptr;
     QWidget *m_trainerCards = nullptr;
     QWidget *m_modeBox = nullptr;
+    QPointer<TrainingSegments> m_modePicker;
     QWidget *m_venueBox = nullptr;
     QWidget *m_linkBox = nullptr;
     QWidget *m_modeNote = nullptr;
