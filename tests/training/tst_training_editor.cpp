@@ -7,11 +7,16 @@
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_program_editor_screen.h"
 #include "features/training/widgets/training_trainer_search.h"
+#include "features/training/widgets/training_person_delegate.h"
+#include "core/async.h"
+#include "core/widgets/asset_search_field.h"
 #include "features/training/widgets/training_controls.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "core/widgets/pill.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -189,6 +194,58 @@ private slots:
         TrainingSegments third(make(false, true), &second);
         QCOMPARE(third.look(0), 0.0);
         TrainingSegments::setChangeMs(160);
+    }
+
+    // The people picker: painted rows with avatar, name and code · department; locked people
+    // stay ticked; Done counts every chosen id, also those not in the list.
+    void peoplePickerRowsAndChosenCount()
+    {
+        m_fx = training_test::window();
+        QWidget *host = m_fx->nav->currentPage();
+        std::optional<std::optional<QSet<qint64>>> result;
+        auto run = [&]() -> QCoro::Task<> {
+            auto t = pickTrainingPeople(host, QList<QJsonObject>{employees()[0].toObject(), employees()[1].toObject(),
+                                                                 QJsonObject{{"id", 24}, {"full_name", "Bare Name"},
+                                                                             {"employee_code", "null"}}},
+                                        QSet<qint64>{22, 99}, QSet<qint64>{22});
+            result = co_await std::move(t);
+        };
+        QCoro::Task<> task = run();
+        QWidget *dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (dialog = w->findChild<QWidget *>("trainingPeoplePicker", Qt::FindChildrenRecursively)
+                                                     ?: (w->objectName() == "trainingPeoplePicker" ? w : nullptr)))
+                    return true;
+            return false;
+        }));
+        auto *list = dialog->findChild<QListWidget *>("trainingPeopleList");
+        QVERIFY(list);
+        QVERIFY(qobject_cast<TrainingPersonDelegate *>(list->itemDelegate()));
+        QCOMPARE(list->count(), 3);
+        const QListWidgetItem *ravi = list->item(0), *asha = list->item(1), *bare = list->item(2);
+        QCOMPARE(ravi->text(), QStringLiteral("Ravi Kumar"));
+        QCOMPARE(ravi->data(TrainingPersonDelegate::InitialsRole).toString(), QStringLiteral("RK"));
+        QCOMPARE(ravi->data(TrainingPersonDelegate::SecondRole).toString(), QStringLiteral("E21 · Sales"));
+        QCOMPARE(bare->data(TrainingPersonDelegate::SecondRole).toString(), QString());
+        QVERIFY(!(asha->flags() & Qt::ItemIsEnabled));
+        QCOMPARE(asha->checkState(), Qt::Checked);
+        auto *done = dialog->findChild<QPushButton *>("wfSubmit");
+        QCOMPARE(done->text(), QStringLiteral("Done · 2"));
+        // The avatar is painted in the person's tone beside the checkbox.
+        const QImage shot = list->viewport()->grab().toImage();
+        QStyleOptionViewItem opt;
+        opt.initFrom(list);
+        opt.rect = list->visualItemRect(ravi);
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint centre = TrainingPersonDelegate::avatarRect(opt, list).center() + QPoint(0, 9);
+        QVERIFY(shot.pixelColor(centre * shot.devicePixelRatio()) != list->palette().base().color());
+        // Ticking everyone shown adds them; the locked one stays.
+        list->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(waitUntil([&] { return done->text() == QStringLiteral("Done · 3"); }));
+        click(done);
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(result->value(), (QSet<qint64>{21, 22, 99}));
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

@@ -21,6 +21,7 @@
 #include "features/performance/widgets/perf_controls.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_person_delegate.h"
 #include "features/training/widgets/training_trainer_search.h"
 #include "core/widgets/effects.h"
 #include "features/training/widgets/training_when_fields.h"
@@ -1088,7 +1089,8 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
         auto *scroll = new QScrollArea;
         scroll->setWidget(strip);
         scroll->setWidgetResizable(true);
-        scroll->setFixedHeight(44);
+        scroll->setFixedHeight(34);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFrameShape(QFrame::NoFrame);
         col->addWidget(scroll);
     }
@@ -1098,9 +1100,15 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
     bold.setBold(true);
     everyone->setFont(bold);
     col->addWidget(everyone);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E3E9F2;"));
+    col->addWidget(divider);
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("trainingPeopleList"));
     list->setFixedHeight(340);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TrainingPersonDelegate(list));
     col->addWidget(list);
     auto *nobody = label(QStringLiteral("Nobody matches."), 0xFF94A3B8, 12.5);
     nobody->setAlignment(Qt::AlignCenter);
@@ -1145,8 +1153,11 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
         for (const QJsonObject &p : shown) {
             const qint64 id = p.value(QStringLiteral("id")).toInteger();
             const QString second = codeAndDepartment(p);
-            auto *item = new QListWidgetItem(person_name::personName(p) + (second.isEmpty() ? QString() : QStringLiteral("\n") + second));
-            item->setData(Qt::UserRole, id);
+            auto *item = new QListWidgetItem(person_name::personName(p));
+            item->setData(TrainingPersonDelegate::IdRole, id);
+            item->setData(TrainingPersonDelegate::SecondRole, second);
+            item->setData(TrainingPersonDelegate::InitialsRole, person_name::personInitials(p));
+            item->setData(TrainingPersonDelegate::ColorRole, WfAvatar::colorFor(p));
             Qt::ItemFlags f = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
             if (!locked.contains(id))
                 f |= Qt::ItemIsEnabled;
