@@ -6,6 +6,7 @@
 
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/training/screens/learning_material_screen.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_upload_screen.h"
@@ -174,6 +175,41 @@ private slots:
         screen->addFiles({picked.first()});
         QCOMPARE(screen->files().size(), 25);
         QVERIFY(screen->isReady());
+    }
+
+    // The programme is chosen in a searchable drop-down: none first, then each programme with
+    // its start day; the chosen one goes as "program", none sends no "program".
+    void uploadProgrammeIsASearchableChoice()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("POST", hrms("/learning-material/"), FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        m_fx = training_test::window();
+        const QVariantList programmes{QVariantMap{{"id", 5}, {"title", "Fire safety"}, {"start_at", "2025-06-04T04:30:00Z"}},
+                                      QVariantMap{{"id", 6}, {"title", "First aid"}, {"start_at", "2025-07-01T04:30:00Z"}}};
+        for (const bool keep : {true, false}) {
+            QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::upload(),
+                                                           {{training_routes::argKind, "material"},
+                                                            {training_routes::argPrograms, programmes},
+                                                            {training_routes::argProgramId, 5}});
+            auto *screen = m_fx->waitForPage<TrainingUploadScreen>();
+            QVERIFY(screen);
+            auto *choice = child<SearchableDropdown>(screen, "trainingUploadProgram");
+            QCOMPARE(choice->items().size(), 3);
+            QCOMPARE(choice->items().at(0).text, QStringLiteral("— No program —"));
+            QCOMPARE(choice->items().at(1).text, QStringLiteral("Fire safety · 4 Jun 2025"));
+            QCOMPARE(choice->label(), QStringLiteral("Handed out in (optional)"));
+            QCOMPARE(choice->currentValue().toLongLong(), 5);
+            if (!keep)
+                emit choice->changed(qint64(0));
+            child<QLineEdit>(screen, "trainingUploadTitle")->setText("Exits map");
+            child<QLineEdit>(screen, "trainingUploadLink")->setText("https://example.org/exits");
+            click(child<PerfSaveBar>(screen, "trainingUploadBar")->button());
+            QCOMPARE(await(std::move(opened)).toBool(), true);
+            const QJsonObject sent = m_backend->requests("POST", hrms("/learning-material/")).last().json().toObject();
+            QCOMPARE(sent.contains("program"), keep);
+            if (keep)
+                QCOMPARE(sent.value("program").toString(), QStringLiteral("5"));
+        }
     }
 
     void materialLinkNeedsAScheme()
