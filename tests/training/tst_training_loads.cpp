@@ -8,7 +8,10 @@
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_screen.h"
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace norvane::test;
@@ -176,6 +179,26 @@ private slots:
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Empty; }));
         QVERIFY(waitForText(screen, emptyText));
         QVERIFY(!showsText(screen, secondText));
+
+        // Pulling the empty list down loads again.
+        QScrollArea *area = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QScrollArea *a : state->findChildren<QScrollArea *>())
+                if (a->isVisible()) {
+                    area = a;
+                    return true;
+                }
+            return false;
+        }));
+        const qsizetype before = m_backend->requests("GET", path).size();
+        answer = second;
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), area->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area->viewport(), &wheel);
+        }
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", path).size() > before; }));
+        QVERIFY(waitForText(screen, secondText));
     }
 
     // The calendar's Reports tab has its own load: a failure there offers Retry, never the
