@@ -209,6 +209,7 @@ QWidget *TrainingProgramEditorScreen::programPanel()
     m_category = field(QStringLiteral("trainingEditorCategory"), QStringLiteral("e.g. Compliance, Product, Soft skills"));
     m_venue = field(QStringLiteral("trainingEditorVenue"), QStringLiteral("e.g. Board room, 3rd floor"));
     m_link = field(QStringLiteral("trainingEditorLink"), tu::sampleMeetingLink().left(24) + QStringLiteral("…"));
+    m_link->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
     m_description = new QPlainTextEdit;
     m_description->setObjectName(QStringLiteral("trainingEditorDescription"));
     m_description->setPlaceholderText(QStringLiteral("The agenda, what to bring, who it is for"));
@@ -728,8 +729,12 @@ void TrainingProgramEditorScreen::rebuildTrainers()
         if (!d.employee) {
             auto *email = field(QStringLiteral("trainingTrainerEmail"), QStringLiteral("name@example.com"));
             email->setText(d.email);
+            email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+            email->addAction(icons::icon(QStringLiteral("mail"), QColor::fromRgba(kSlate), 18), QLineEdit::LeadingPosition);
             auto *phone = field(QStringLiteral("trainingTrainerPhone"), QStringLiteral("+91 98765 43210"));
             phone->setText(d.phone);
+            phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+            phone->addAction(icons::icon(QStringLiteral("call"), QColor::fromRgba(kSlate), 18), QLineEdit::LeadingPosition);
             auto *emailNote = label({}, kSlate, 11);
             auto *phoneNote = label({}, 0xFFDC2626, 11);
             const bool addedNow = d.addedNow;

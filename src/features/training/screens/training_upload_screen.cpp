@@ -195,6 +195,8 @@ void TrainingUploadScreen::render()
         m_link = new QLineEdit;
         m_link->setObjectName(QStringLiteral("trainingUploadLink"));
         m_link->setPlaceholderText(QStringLiteral("https://… a video, a course, a shared folder"));
+        m_link->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
+        m_link->addAction(icons::icon(QStringLiteral("link"), QColor::fromRgba(kSlate), 18), QLineEdit::LeadingPosition);
         attach << label(QStringLiteral("Link"), kSlate, 12, 600) << m_link;
         m_linkError = label(QStringLiteral("Starts with http:// or https://"), 0xFFDC2626, 11.5);
         m_linkError->setObjectName(QStringLiteral("trainingUploadLinkError"));
