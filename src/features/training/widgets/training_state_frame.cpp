@@ -17,6 +17,9 @@ QScrollArea *training_frame::pullable(QWidget *content, std::function<void()> re
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
+    // The page's own background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     pull_to_refresh::attach(scroll, std::move(reload));
     return scroll;
 }
