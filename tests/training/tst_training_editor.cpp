@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QVBoxLayout>
 #include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QListWidget>
@@ -246,6 +247,18 @@ private slots:
         click(done);
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QCOMPARE(result->value(), (QSet<qint64>{21, 22, 99}));
+    }
+
+    // An outside trainer's e-mail and phone stand side by side from 420 wide, stacked below.
+    void contactFieldsStackBelow420()
+    {
+        TrainingContactRow row(new QVBoxLayout, new QVBoxLayout);
+        row.show();
+        for (const auto &[width, side] : {std::pair{419, false}, std::pair{420, true}, std::pair{300, false}}) {
+            row.resize(width, 80);
+            QVERIFY(waitUntil([&] { return row.width() == width; }));
+            QCOMPARE(row.sideBySide(), side);
+        }
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

@@ -771,7 +771,6 @@ void TrainingProgramEditorScreen::rebuildTrainers()
                 sync();
                 self->refresh();
             });
-            auto *row = new QHBoxLayout;
             auto *ec = new QVBoxLayout;
             ec->addWidget(label(QStringLiteral("Email"), kSlate, 11.5, 600));
             ec->addWidget(email);
@@ -780,9 +779,7 @@ void TrainingProgramEditorScreen::rebuildTrainers()
             pc->addWidget(label(QStringLiteral("Phone"), kSlate, 11.5, 600));
             pc->addWidget(phone);
             pc->addWidget(phoneNote);
-            row->addLayout(ec, 3);
-            row->addLayout(pc, 2);
-            col->addLayout(row);
+            col->addWidget(new TrainingContactRow(ec, pc));
         } else {
             const QJsonObject p = d.person.value_or(QJsonObject());
             const auto fact = [&](const QString &icon, const QString &value, const QString &none) {

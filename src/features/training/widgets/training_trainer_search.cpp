@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
 
 using namespace training_kit;
 
@@ -151,4 +152,36 @@ void TrainingGhostField::paintEvent(QPaintEvent *event)
     const QRect at = cursorRect();
     const int x = at.left() + at.width() / 2;
     p.drawText(QRect(x, at.top(), std::max(0, width() - x), at.height()), Qt::AlignLeft | Qt::AlignVCenter, rest);
+}
+
+TrainingContactRow::TrainingContactRow(QLayout *email, QLayout *phone, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("trainingTrainerContactRow"));
+    m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->setSpacing(10);
+    m_box->addLayout(email, 3);
+    m_box->addLayout(phone, 2);
+    place(width());
+}
+
+bool TrainingContactRow::sideBySide() const
+{
+    return m_box->direction() == QBoxLayout::LeftToRight;
+}
+
+void TrainingContactRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place(event->size().width());
+}
+
+void TrainingContactRow::place(int width)
+{
+    const bool wide = width >= kSideBySide;
+    if (wide == sideBySide())
+        return;
+    m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_box->setStretch(0, wide ? 3 : 0);
+    m_box->setStretch(1, wide ? 2 : 0);
 }

@@ -9,7 +9,9 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
+class QLayout;
 
 // A colleague (avatar, name, code · designation · department, "Colleague" pill) or the typed
 // name as an outside trainer. A highlighted colleague row ends with a "Tab" hint.
@@ -53,4 +55,21 @@ protected:
 private:
     QLineEdit *m_over = nullptr;
     int m_typed = 0;
+};
+
+// An outside trainer's e-mail and phone: side by side (3 : 2) from 420 wide, stacked narrower.
+class TrainingContactRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kSideBySide = 420;
+    TrainingContactRow(QLayout *email, QLayout *phone, QWidget *parent = nullptr);
+    bool sideBySide() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place(int width);
+    QBoxLayout *m_box = nullptr;
 };
