@@ -4,6 +4,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -13,6 +14,7 @@
 #include "features/training/widgets/training_controls.h"
 #include "features/training/widgets/training_month_calendar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -190,9 +192,22 @@ private slots:
             QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::upload(),
                                                            {{training_routes::argKind, "material"},
                                                             {training_routes::argPrograms, programmes},
-                                                            {training_routes::argProgramId, 5}});
+                                                            {training_routes::argProgramId, 5},
+                                                            {training_routes::argCategories, QStringList{"Compliance"}}});
             auto *screen = m_fx->waitForPage<TrainingUploadScreen>();
             QVERIFY(screen);
+            // A category chip's text can be read under the application's style sheet: dark on
+            // its white fill.
+            auto *chip = shown<QPushButton>(screen, "trainingCategoryChip");
+            QVERIFY(chip);
+            qApp->setStyleSheet(AppTheme::applicationStyleSheet());
+            const QImage face = chip->grab().toImage();
+            qApp->setStyleSheet(QString());
+            int dark = 0;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x)
+                    dark += face.pixelColor(x, y).lightness() < 120;
+            QVERIFY2(dark > 20, "the chip's text does not show");
             auto *choice = child<SearchableDropdown>(screen, "trainingUploadProgram");
             QCOMPARE(choice->items().size(), 3);
             QCOMPARE(choice->items().at(0).text, QStringLiteral("— No program —"));

@@ -231,12 +231,7 @@ QWidget *TrainingProgramEditorScreen::programPanel()
         auto *flow = new FlowLayout(m_categoryChips, 7, 7);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &c : m_categories) {
-            auto *chip = new QPushButton(c);
-            chip->setObjectName(QStringLiteral("trainingEditorCategoryChip"));
-            chip->setCheckable(true);
-            chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; padding: 3px 10px; "
-                                               "background: white; } QPushButton:checked { border-color: #7C3AED; "
-                                               "color: #7C3AED; background: #F1EAFE; }"));
+            auto *chip = choiceChip(c, QStringLiteral("trainingEditorCategoryChip"));
             connect(chip, &QPushButton::clicked, this, [self, c] {
                 if (self)
                     self->m_category->setText(c);
@@ -1070,13 +1065,8 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
         QStringList values{QString()};
         values << departments;
         for (const QString &v : values) {
-            auto *chip = new QPushButton(v.isEmpty() ? QStringLiteral("Everyone") : v);
-            chip->setObjectName(QStringLiteral("trainingDeptChip"));
-            chip->setCheckable(true);
+            auto *chip = choiceChip(v.isEmpty() ? QStringLiteral("Everyone") : v, QStringLiteral("trainingDeptChip"));
             chip->setProperty("value", v);
-            chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; padding: 3px 10px; "
-                                               "background: white; } QPushButton:checked { border-color: #7C3AED; "
-                                               "color: #7C3AED; background: #F1EAFE; }"));
             QObject::connect(chip, &QPushButton::clicked, chip, [weak, v] {
                 if (auto s = weak.lock()) {
                     s->department = v;

@@ -121,13 +121,7 @@ void TrainingUploadScreen::render()
             auto *flow = new FlowLayout(m_categoryChips, 7, 7);
             flow->setContentsMargins(0, 0, 0, 0);
             for (const QString &c : m_categories) {
-                auto *chip = new QPushButton(c);
-                chip->setObjectName(QStringLiteral("trainingCategoryChip"));
-                chip->setCheckable(true);
-                chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; "
-                                                   "padding: 3px 10px; background: white; }"
-                                                   "QPushButton:checked { border-color: #7C3AED; color: #7C3AED; "
-                                                   "background: #F1EAFE; }"));
+                auto *chip = choiceChip(c, QStringLiteral("trainingCategoryChip"));
                 connect(chip, &QPushButton::clicked, this, [self, c] {
                     if (self && self->m_category)
                         self->m_category->setText(c);

@@ -223,6 +223,20 @@ QCoro::Task<> TrainingCheckInButton::checkIn()
         emit self->finished(outcome.ok());
 }
 
+QPushButton *training_kit::choiceChip(const QString &text, const QString &objectName)
+{
+    auto *chip = new QPushButton(text);
+    chip->setObjectName(objectName);
+    chip->setCheckable(true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setFont(controls::textFont(12.5, 600));
+    chip->setFixedHeight(26);
+    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; padding: 0 10px; "
+                                       "background: white; color: #334155; min-height: 0; }"
+                                       "QPushButton:checked { border-color: #7C3AED; color: #7C3AED; background: #F1EAFE; }"));
+    return chip;
+}
+
 // ---- Segments
 
 namespace {

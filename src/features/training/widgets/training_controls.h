@@ -38,6 +38,8 @@ QString oneDecimal(double v);
 QLabel *label(const QString &text, QRgb color = kInk, qreal size = 13, int weight = 400,
               bool wrap = true);
 QPushButton *textButton(const QString &text, const QString &icon = {}, QRgb color = kBrand);
+// A choice chip (checkable): white with a hairline border, violet tint when checked.
+QPushButton *choiceChip(const QString &text, const QString &objectName);
 // The failure text: a leading "Exception: " removed.
 QString failureText(const QString &message);
 } // namespace training_kit
