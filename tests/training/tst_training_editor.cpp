@@ -14,6 +14,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "core/widgets/pill.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -141,6 +142,7 @@ private slots:
         QVERIFY(ghost->isVisible() && ghost->isReadOnly() && ghost->focusPolicy() == Qt::NoFocus);
         QVERIFY(ghost->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(ghost->geometry(), search->rect());
+        QVERIFY(QAccessible::queryAccessibleInterface(ghost)->state().invisible);
         // The list: colleagues by rank with their pill, then the typed name as an outsider; the
         // highlighted colleague ends with "Tab".
         auto *list = child<QListWidget>(editor, "trainingTrainerOptions");

@@ -6,6 +6,7 @@
 #include "features/training/widgets/training_controls.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -22,6 +23,27 @@ QString cleanKey(const QJsonObject &o, const char *key)
 {
     const QString t = person_name::str(o.value(QLatin1String(key)));
     return t == u"null" ? QString() : t;
+}
+
+// The completion repeats the typed text: screen readers skip it.
+class GhostAccessible : public QAccessibleWidget
+{
+public:
+    explicit GhostAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+};
+
+QAccessibleInterface *ghostAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TrainingGhostField") && object && object->isWidgetType())
+        return new GhostAccessible(static_cast<QWidget *>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -100,6 +122,8 @@ void TrainingTrainerOptionRow::paintEvent(QPaintEvent *)
 
 TrainingGhostField::TrainingGhostField(QLineEdit *over) : QLineEdit(over), m_over(over)
 {
+    static const bool hiddenFromReaders = (QAccessible::installFactory(ghostAccessible), true);
+    Q_UNUSED(hiddenFromReaders);
     setObjectName(QStringLiteral("trainingTrainerGhost"));
     setReadOnly(true);
     setFocusPolicy(Qt::NoFocus);
