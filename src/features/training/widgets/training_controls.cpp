@@ -231,8 +231,8 @@ QPushButton *training_kit::choiceChip(const QString &text, const QString &object
     chip->setCursor(Qt::PointingHandCursor);
     chip->setFont(controls::textFont(12.5, 600));
     chip->setFixedHeight(26);
-    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; padding: 0 10px; "
-                                       "background: white; color: #334155; min-height: 0; }"
+    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 12px; padding: 0 10px; font-size: 12px; "
+                                       "background: white; color: #334155; min-height: 24px; max-height: 24px; }"
                                        "QPushButton:checked { border-color: #7C3AED; color: #7C3AED; background: #F1EAFE; }"));
     return chip;
 }
