@@ -65,6 +65,11 @@ private slots:
         QCOMPARE(list.value("can_view_all").toBool(), true);
         QCOMPARE(list.value("can_edit").toBool(), true);
         const QJsonArray rows = list.value("results").toArray();
+        // Trainers come as stored: the list of trainers, and "trainer" only on the older record.
+        QCOMPARE(byId(rows, 901).value("trainers").toArray().first().toObject().value("name").toString(),
+                 QStringLiteral("Chitra Iyer"));
+        QVERIFY(!byId(rows, 901).contains("trainer"));
+        QCOMPARE(byId(rows, 905).value("trainer").toString(), QStringLiteral("Building safety officer"));
         QSet<QString> phases;
         for (const QJsonValue &v : rows) {
             const QJsonObject p = v.toObject();

@@ -4,14 +4,17 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/training/screens/learning_material_screen.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_upload_screen.h"
 #include "features/training/widgets/training_controls.h"
 #include "features/training/widgets/training_month_calendar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -95,6 +98,29 @@ private slots:
         QVERIFY(shown(screen, "trainingProgramsColumn"));
     }
 
+    // The card's trainer chip: the trainers' names, or an older record's single "trainer".
+    void trainerChipReadsTheTrainersThenTheOlderTrainer()
+    {
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC); });
+        m_backend = training_test::backend();
+        const QString at = "2025-03-12T10:00:00+05:30", to = "2025-03-12T12:00:00+05:30";
+        const QJsonArray results{
+            onDays(1, at, to, "UPCOMING",
+                   {{"trainers", QJsonArray{QJsonObject{{"employee", 11}, {"name", "Asha Rao"}},
+                                            QJsonObject{{"employee", QJsonValue()}, {"name", "Farah Khan"}}}},
+                    {"trainer", "Ignored once trainers are named"}}),
+            onDays(2, at, to, "UPCOMING", {{"trainers", QJsonArray{}}, {"trainer", "  Building safety officer "}}),
+            onDays(3, at, to, "UPCOMING", {{"trainers", QJsonArray{}}})};
+        m_backend->on("GET", hrms("/training/programs/"), FakeBackend::json(200, list(results)));
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Asha Rao, Farah Khan"));
+        QVERIFY(showsText(screen, "Building safety officer"));
+        QVERIFY(!showsText(screen, "Ignored once trainers are named"));
+        QCOMPARE(screen->findChildren<QWidget *>("trainingTrainerChip").size(), 2);
+    }
+
     void organiserStatsAndRollFilter()
     {
         m_backend = training_test::backend();
@@ -151,6 +177,54 @@ private slots:
         screen->addFiles({picked.first()});
         QCOMPARE(screen->files().size(), 25);
         QVERIFY(screen->isReady());
+    }
+
+    // The programme is chosen in a searchable drop-down: none first, then each programme with
+    // its start day; the chosen one goes as "program", none sends no "program".
+    void uploadProgrammeIsASearchableChoice()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("POST", hrms("/learning-material/"), FakeBackend::json(201, QJsonObject{{"id", 1}}));
+        m_fx = training_test::window();
+        const QVariantList programmes{QVariantMap{{"id", 5}, {"title", "Fire safety"}, {"start_at", "2025-06-04T04:30:00Z"}},
+                                      QVariantMap{{"id", 6}, {"title", "First aid"}, {"start_at", "2025-07-01T04:30:00Z"}}};
+        for (const bool keep : {true, false}) {
+            QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::upload(),
+                                                           {{training_routes::argKind, "material"},
+                                                            {training_routes::argPrograms, programmes},
+                                                            {training_routes::argProgramId, 5},
+                                                            {training_routes::argCategories, QStringList{"Compliance"}}});
+            auto *screen = m_fx->waitForPage<TrainingUploadScreen>();
+            QVERIFY(screen);
+            // A category chip's text can be read under the application's style sheet: dark on
+            // its white fill.
+            auto *chip = shown<QPushButton>(screen, "trainingCategoryChip");
+            QVERIFY(chip);
+            qApp->setStyleSheet(AppTheme::applicationStyleSheet());
+            const QImage face = chip->grab().toImage();
+            qApp->setStyleSheet(QString());
+            int dark = 0;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x)
+                    dark += face.pixelColor(x, y).lightness() < 120;
+            QVERIFY2(dark > 20, "the chip's text does not show");
+            auto *choice = child<SearchableDropdown>(screen, "trainingUploadProgram");
+            QCOMPARE(choice->items().size(), 3);
+            QCOMPARE(choice->items().at(0).text, QStringLiteral("— No program —"));
+            QCOMPARE(choice->items().at(1).text, QStringLiteral("Fire safety · 4 Jun 2025"));
+            QCOMPARE(choice->label(), QStringLiteral("Handed out in (optional)"));
+            QCOMPARE(choice->currentValue().toLongLong(), 5);
+            if (!keep)
+                emit choice->changed(qint64(0));
+            child<QLineEdit>(screen, "trainingUploadTitle")->setText("Exits map");
+            child<QLineEdit>(screen, "trainingUploadLink")->setText("https://example.org/exits");
+            click(child<PerfSaveBar>(screen, "trainingUploadBar")->button());
+            QCOMPARE(await(std::move(opened)).toBool(), true);
+            const QJsonObject sent = m_backend->requests("POST", hrms("/learning-material/")).last().json().toObject();
+            QCOMPARE(sent.contains("program"), keep);
+            if (keep)
+                QCOMPARE(sent.value("program").toString(), QStringLiteral("5"));
+        }
     }
 
     void materialLinkNeedsAScheme()

@@ -6,9 +6,21 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_program_editor_screen.h"
+#include "features/training/widgets/training_trainer_search.h"
+#include "features/training/widgets/training_person_delegate.h"
+#include "core/async.h"
+#include "core/widgets/asset_search_field.h"
+#include "features/training/widgets/training_controls.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "core/widgets/pill.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDialog>
+#include <QVBoxLayout>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +134,36 @@ private slots:
         QCOMPARE(editor->trainerCompletion(), QString());
         QTest::keyClicks(search, "a");
         QCOMPARE(editor->trainerCompletion(), QStringLiteral("vi Kumar"));
+        // The completion is a second field over the typed one: the typed text, then the rest.
+        auto *ghost = child<TrainingGhostField>(editor, "trainingTrainerGhost");
+        QCOMPARE(ghost->parentWidget(), search);
+        QCOMPARE(ghost->text(), QStringLiteral("ravi Kumar"));
+        QCOMPARE(ghost->typedLength(), 2);
+        QVERIFY(ghost->isVisible() && ghost->isReadOnly() && ghost->focusPolicy() == Qt::NoFocus);
+        QVERIFY(ghost->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(ghost->geometry(), search->rect());
+        QVERIFY(QAccessible::queryAccessibleInterface(ghost)->state().invisible);
+        // The list: colleagues by rank with their pill, then the typed name as an outsider; the
+        // highlighted colleague ends with "Tab".
+        auto *list = child<QListWidget>(editor, "trainingTrainerOptions");
+        QVERIFY(list->isVisible());
+        const auto rowAt = [&](int i) {
+            return qobject_cast<TrainingTrainerOptionRow *>(list->itemWidget(list->item(i)));
+        };
+        QCOMPARE(list->count(), 3);
+        QVERIFY(showsText(rowAt(0), "Ravi Kumar") && showsText(rowAt(0), "E21 · Sales"));
+        QVERIFY(rowAt(0)->findChild<WfAvatar *>());
+        QVERIFY(rowAt(0)->findChild<PillLabel *>("trainingTrainerOptionPill"));
+        QVERIFY(showsText(rowAt(1), "Asha Rao"));
+        QVERIFY(showsText(rowAt(2), "Add “ra” as an outside trainer"));
+        QVERIFY(rowAt(2)->findChild<QWidget *>("trainingTrainerOutsideBadge"));
+        QVERIFY(rowAt(0)->isHighlighted() && rowAt(0)->tabHint()->isVisible());
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(search, Qt::Key_Down);
+        QVERIFY(!rowAt(0)->isHighlighted() && !rowAt(0)->tabHint()->isVisible());
+        QVERIFY(rowAt(2)->isHighlighted() && !rowAt(2)->tabHint());
+        QTest::keyClick(search, Qt::Key_Up);
+        QVERIFY(rowAt(1)->isHighlighted() && rowAt(1)->tabHint()->isVisible());
         search->setText("kum");
         QCOMPARE(editor->trainerCompletion(), QStringLiteral("  →  Ravi Kumar"));
         QTest::keyClick(search, Qt::Key_Tab);
@@ -132,6 +174,93 @@ private slots:
         // A chosen colleague is not offered again.
         search->setText("ravi");
         QCOMPARE(editor->trainerCompletion(), QString());
+        QVERIFY(!ghost->isVisible());
+    }
+
+    // A segmented control drawn afresh shows its looks at once; one that replaces another
+    // changes from that one's looks over 160 ms.
+    void segmentsChangeTheirLookOver160ms()
+    {
+        QCOMPARE(TrainingSegments::changeMs(), 160);
+        const auto make = [](bool inPerson, bool online) {
+            return QList<TrainingSegment>{{"In person", "meeting_room", inPerson, [] {}, {}},
+                                          {"Online", "videocam", online, [] {}, {}}};
+        };
+        TrainingSegments first(make(true, false));
+        QCOMPARE(first.look(0), 1.0);
+        QCOMPARE(first.look(1), 0.0);
+        TrainingSegments second(make(true, true), &first);
+        QCOMPARE(second.look(0), 1.0);
+        QVERIFY(second.look(1) < 1.0);
+        QVERIFY(waitUntil([&] { return second.look(1) == 1.0; }, 2000));
+        TrainingSegments::setChangeMs(0);
+        TrainingSegments third(make(false, true), &second);
+        QCOMPARE(third.look(0), 0.0);
+        TrainingSegments::setChangeMs(160);
+    }
+
+    // The people picker: painted rows with avatar, name and code · department; locked people
+    // stay ticked; Done counts every chosen id, also those not in the list.
+    void peoplePickerRowsAndChosenCount()
+    {
+        m_fx = training_test::window();
+        QWidget *host = m_fx->nav->currentPage();
+        std::optional<std::optional<QSet<qint64>>> result;
+        auto run = [&]() -> QCoro::Task<> {
+            auto t = pickTrainingPeople(host, QList<QJsonObject>{employees()[0].toObject(), employees()[1].toObject(),
+                                                                 QJsonObject{{"id", 24}, {"full_name", "Bare Name"},
+                                                                             {"employee_code", "null"}}},
+                                        QSet<qint64>{22, 99}, QSet<qint64>{22});
+            result = co_await std::move(t);
+        };
+        QCoro::Task<> task = run();
+        QWidget *dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (dialog = w->findChild<QWidget *>("trainingPeoplePicker", Qt::FindChildrenRecursively)
+                                                     ?: (w->objectName() == "trainingPeoplePicker" ? w : nullptr)))
+                    return true;
+            return false;
+        }));
+        auto *list = dialog->findChild<QListWidget *>("trainingPeopleList");
+        QVERIFY(list);
+        QVERIFY(qobject_cast<TrainingPersonDelegate *>(list->itemDelegate()));
+        QCOMPARE(list->count(), 3);
+        const QListWidgetItem *ravi = list->item(0), *asha = list->item(1), *bare = list->item(2);
+        QCOMPARE(ravi->text(), QStringLiteral("Ravi Kumar"));
+        QCOMPARE(ravi->data(TrainingPersonDelegate::InitialsRole).toString(), QStringLiteral("RK"));
+        QCOMPARE(ravi->data(TrainingPersonDelegate::SecondRole).toString(), QStringLiteral("E21 · Sales"));
+        QCOMPARE(bare->data(TrainingPersonDelegate::SecondRole).toString(), QString());
+        QVERIFY(!(asha->flags() & Qt::ItemIsEnabled));
+        QCOMPARE(asha->checkState(), Qt::Checked);
+        auto *done = dialog->findChild<QPushButton *>("wfSubmit");
+        QCOMPARE(done->text(), QStringLiteral("Done · 2"));
+        // The avatar is painted in the person's tone beside the checkbox.
+        const QImage shot = list->viewport()->grab().toImage();
+        QStyleOptionViewItem opt;
+        opt.initFrom(list);
+        opt.rect = list->visualItemRect(ravi);
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint centre = TrainingPersonDelegate::avatarRect(opt, list).center() + QPoint(0, 9);
+        QVERIFY(shot.pixelColor(centre * shot.devicePixelRatio()) != list->palette().base().color());
+        // Ticking everyone shown adds them; the locked one stays.
+        list->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(waitUntil([&] { return done->text() == QStringLiteral("Done · 3"); }));
+        click(done);
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(result->value(), (QSet<qint64>{21, 22, 99}));
+    }
+
+    // An outside trainer's e-mail and phone stand side by side from 420 wide, stacked below.
+    void contactFieldsStackBelow420()
+    {
+        TrainingContactRow row(new QVBoxLayout, new QVBoxLayout);
+        row.show();
+        for (const auto &[width, side] : {std::pair{419, false}, std::pair{420, true}, std::pair{300, false}}) {
+            row.resize(width, 80);
+            QVERIFY(waitUntil([&] { return row.width() == width; }));
+            QCOMPARE(row.sideBySide(), side);
+        }
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

@@ -7,6 +7,7 @@
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_screen.h"
+#include "features/training/widgets/training_roll_view.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -85,12 +86,34 @@ private slots:
         QVERIFY(showsText(screen, "TRAINER"));
         QVERIFY(!screen->findChild<QWidget *>("trainingTrainerContact"));
         QVERIFY(showsText(screen, "Not set yet — it is mailed once it is"));
-        // A failed reload keeps the programme and says so in red.
+        // A failed reload shows the failure with Retry, never the earlier programme's panels.
         QSignalSpy loaded(screen, &TrainingProgramScreen::loaded);
         click(shown(screen, "trainingProgramReload"));
         QVERIFY(loaded.wait());
-        QVERIFY(m_fx->waitForSnack("Training is offline."));
-        QVERIFY(waitForText(screen, "No report filed on this program."));
+        QVERIFY(waitForText(screen, "Training is offline."));
+        QVERIFY(!showsText(screen, "No report filed on this program."));
+        QVERIFY(!shown(screen, "trainingEdit"));
+    }
+
+    // A mark chip changes its look over 140 ms, from the mark it had; 0 changes it at once.
+    void markChipsChangeTheirLookOver140ms()
+    {
+        QCOMPARE(TrainingRollModel::changeMs(), 140);
+        TrainingRollModel model;
+        model.setSeats({{11, "Asha", "E11", "A"}, {12, "Ravi", "E12", "R"}});
+        model.setMarks({{11, QStringLiteral("PRESENT")}});
+        const QModelIndex asha = model.index(0), ravi = model.index(1);
+        QVERIFY(waitUntil([&] { return model.data(asha, TrainingRollModel::ChangeRole).toDouble() == 1.0; }));
+        model.setMark(11, QStringLiteral("ABSENT"));
+        QVERIFY(model.data(asha, TrainingRollModel::ChangeRole).toDouble() < 1.0);
+        QCOMPARE(model.data(asha, TrainingRollModel::FromRole).toString(), QStringLiteral("PRESENT"));
+        QCOMPARE(model.data(ravi, TrainingRollModel::ChangeRole).toDouble(), 1.0); // untouched row
+        QVERIFY(waitUntil([&] { return model.data(asha, TrainingRollModel::ChangeRole).toDouble() == 1.0; }, 2000));
+        QCOMPARE(model.data(asha, TrainingRollModel::FromRole).toString(), QStringLiteral("ABSENT"));
+        TrainingRollModel::setChangeMs(0);
+        model.setMark(12, QStringLiteral("PRESENT"));
+        QCOMPARE(model.data(ravi, TrainingRollModel::ChangeRole).toDouble(), 1.0);
+        TrainingRollModel::setChangeMs(140);
     }
 
     void rollOpensOnLastStartedDayAndSendsOnlyChangedSeats()

@@ -46,6 +46,27 @@ private slots:
         QVERIFY(waitForText(screen, "Programme 9"));
     }
 
+    // A programme link without a usable id opens nothing and says why.
+    void programmeWithoutAnIdSaysSo_data()
+    {
+        QTest::addColumn<QVariantMap>("args");
+        QTest::newRow("none") << QVariantMap{};
+        QTest::newRow("zero") << QVariantMap{{training_routes::argProgramId, 0}};
+        QTest::newRow("text") << QVariantMap{{training_routes::argProgramId, "abc"}};
+    }
+
+    void programmeWithoutAnIdSaysSo()
+    {
+        QFETCH(QVariantMap, args);
+        m_backend = training_test::backend();
+        m_fx = training_test::window();
+        QWidget *home = m_fx->nav->currentPage();
+        m_fx->pushRoute(training_routes::program(), args);
+        QVERIFY(m_fx->waitForSnack("No training program to open: the link names none."));
+        QCOMPARE(m_fx->nav->currentPage(), home);
+        QVERIFY(m_backend->requests("GET", hrms("/training/programs/0/")).isEmpty());
+    }
+
 private:
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;

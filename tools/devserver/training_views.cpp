@@ -178,12 +178,6 @@ QJsonObject shown(const ViewContext &c, const QJsonObject &p, bool full)
                                                : str(p, "mode") == u"HYBRID" ? QStringLiteral("Hybrid")
                                                                               : QStringLiteral("In person"));
     out.insert(QStringLiteral("participant_count"), seats.size());
-    if (str(p, "trainer").trimmed().isEmpty()) {
-        QStringList names;
-        for (const QJsonValue &t : p.value(QLatin1String("trainers")).toArray())
-            names << str(t.toObject(), "name");
-        out.insert(QStringLiteral("trainer"), names.join(QStringLiteral(", ")));
-    }
     QJsonArray dayRows;
     int present = 0, absent = 0, toMark = 0;
     QHash<qint64, QString> overall;

@@ -1,6 +1,7 @@
 #include "features/training/training_routes.h"
 
 #include "core/navigator.h"
+#include "core/widgets/app_messages.h"
 #include "features/training/screens/learning_material_screen.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_editor_screen.h"
@@ -20,8 +21,11 @@ void registerTrainingRoutes(Navigator &navigator)
     navigator.registerRoute(program(), [](const QVariantMap &args) -> QWidget * {
         bool ok = false;
         const qint64 id = args.value(QLatin1String(argProgramId)).toLongLong(&ok);
-        if (!ok || id <= 0)
+        if (!ok || id <= 0) {
+            app_messages::showErrorMessage(
+                QStringLiteral("No training program to open: the link names none. Open it from the Training Calendar."));
             return nullptr;
+        }
         const QVariant focus = args.value(QLatin1String(argFocus));
         return new TrainingProgramScreen(id, focus.isValid() ? std::optional<QString>(focus.toString()) : std::nullopt);
     });

@@ -234,6 +234,19 @@ bool trainingIsLink(const QString &t)
     return l.startsWith(QLatin1String("http://")) || l.startsWith(QLatin1String("https://"));
 }
 
+QString trainingTrainerNames(const QJsonObject &record)
+{
+    QStringList names;
+    for (const QJsonValue &t : record.value(QStringLiteral("trainers")).toArray()) {
+        const QString name = text(t.toObject(), "name").trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    if (record.value(QStringLiteral("trainers")).toArray().isEmpty())
+        return text(record, "trainer").trimmed();
+    return names.join(QStringLiteral(", "));
+}
+
 QString trainingRoom(const QJsonObject &record)
 {
     if (text(record, "mode").toUpper() == u"ONLINE")

@@ -53,6 +53,8 @@ int trainingDayCount(const QJsonObject &record);
 bool trainingRunsOn(const QJsonObject &record, QDate date);
 bool trainingIsDaily(const QJsonObject &record);
 QString trainingRoom(const QJsonObject &record);
+// The trainers' names joined by ", "; an older record without trainers gives its trimmed "trainer".
+QString trainingTrainerNames(const QJsonObject &record);
 QString trainingLink(const QJsonObject &record);
 bool trainingIsLink(const QString &text);
 QString trainingLinkTyped(const QString &text);

@@ -20,6 +20,8 @@
 #include "features/training/models/training_ui.h"
 #include "features/training/training_routes.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_state_frame.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
@@ -42,6 +44,12 @@ LearningMaterialScreen::LearningMaterialScreen(QWidget *parent)
     setObjectName(QStringLiteral("learningMaterialScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_frame = new TrainingStateFrame(this, QStringLiteral("learningState"), new WfSkeletonList(4, 150));
+    connect(m_frame, &TrainingStateFrame::changed, this, [this] {
+        if (m_live->isLive())
+            render();
+    });
+    connect(m_frame, &TrainingStateFrame::retryRequested, this, [this] { detach(load()); });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
@@ -73,48 +81,46 @@ void LearningMaterialScreen::msg(const QString &text, bool err)
         workforce_ui::wfSnack(this, text, err);
 }
 
+bool LearningMaterialScreen::isLoading() const
+{
+    return m_frame->loading();
+}
+
+LoadedStateView *LearningMaterialScreen::loadedState() const
+{
+    return m_frame->state();
+}
+
 QCoro::Task<> LearningMaterialScreen::load()
 {
     QPointer<LearningMaterialScreen> self(this);
-    m_loading = true;
-    render();
-    std::optional<QString> failure;
-    QJsonObject answer;
-    try {
-        auto t = HrmsService::fetchLearningMaterial();
-        const QJsonObject a = co_await std::move(t);
-        answer = a;
-    } catch (const AppError &e) {
-        failure = failureText(AppError::userText(e.message()));
-    } catch (const std::exception &e) {
-        failure = failureText(app_messages::describeApiError(e));
-    }
+    auto f = m_frame->fetch([] { return HrmsService::fetchLearningMaterial(); });
+    const std::optional<QJsonObject> got = co_await std::move(f);
     if (!self)
         co_return;
-    if (failure) {
-        m_error = failure;
-        if (!m_items.isEmpty())
-            msg(*failure, true);
-    } else {
+    if (got) {
+        const QJsonObject &answer = *got;
         m_items.clear();
-        for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray())
+        int skipped = 0;
+        for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray()) {
             if (v.isObject())
                 m_items << v.toObject();
+            else
+                ++skipped;
+        }
         m_categories.clear();
         for (const QJsonValue &v : answer.value(QStringLiteral("categories")).toArray())
             m_categories << (v.isString() ? v.toString() : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
         m_canEdit = tu::flag(answer, "can_edit");
-        m_error.reset();
         if (m_category != u"ALL"
             && std::none_of(m_items.begin(), m_items.end(), [this](const QJsonObject &i) {
                    return tu::text(i, "category").trimmed() == m_category;
                }))
             m_category = QStringLiteral("ALL");
+        m_frame->succeed(m_items.size(), skipped);
     }
-    if (m_live->isLive()) {
-        m_loading = false;
+    if (m_live->isLive())
         render();
-    }
     emit loaded();
 }
 
@@ -178,14 +184,9 @@ void LearningMaterialScreen::render()
     const int columns = inner >= 1320 ? 3 : inner >= 880 ? 2 : 1;
     m_layoutKey = QStringLiteral("%1-%2").arg(columns).arg(inner >= 820);
     QWidget *body = nullptr;
-    if (m_loading && m_items.isEmpty()) {
-        body = new WfSkeletonList(4, 150);
-    } else if (m_error && m_items.isEmpty()) {
-        body = new WfError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        body->setObjectName(QStringLiteral("learningMaterialError"));
+    const bool answered = m_frame->answered();
+    if (!answered) {
+        // The frame shows the loading skeleton or the failure with Retry.
     } else if (!m_items.isEmpty()) {
         QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_items.size()), {}, {}}};
         for (const QString &c : m_categories) {
@@ -287,10 +288,15 @@ void LearningMaterialScreen::render()
         auto *holder = new QWidget;
         auto *hl = new QVBoxLayout(holder);
         hl->setContentsMargins(16, 24, 16, 32);
-        hl->addWidget(new WfEmpty(QStringLiteral("local_library"), QStringLiteral("The library is empty"), text, action,
-                                  QColor::fromRgba(kViolet)));
+        auto *empty = new WfEmpty(QStringLiteral("local_library"), QStringLiteral("The library is empty"), text, action,
+                                  QColor::fromRgba(kViolet));
+        empty->setObjectName(QStringLiteral("learningEmpty"));
+        hl->addWidget(empty);
         hl->addStretch(1);
-        body = holder;
+        body = training_frame::pullable(holder, [self] {
+            if (self)
+                detach(self->load());
+        });
     }
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Learning Material");
@@ -298,13 +304,13 @@ void LearningMaterialScreen::render()
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     reload->setObjectName(QStringLiteral("learningReload"));
     reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [self] {
         if (self)
             detach(self->load());
     });
     o.actions << reload;
-    if (!m_items.isEmpty()) {
+    if (answered && !m_items.isEmpty()) {
         const int n = int(m_items.size());
         o.stats << WfStat{QString::number(n), n == 1 ? QStringLiteral("item") : QStringLiteral("items"), {}};
         int files = 0, links = 0;
@@ -332,16 +338,8 @@ void LearningMaterialScreen::render()
             o.floatingAction = fab;
         }
     }
-    o.body = body;
-    auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    o.body = m_frame->place(body);
+    m_frame->show(m_root, o);
 }
 
 QCoro::Task<> LearningMaterialScreen::add()

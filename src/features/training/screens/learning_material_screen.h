@@ -11,6 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
+class TrainingStateFrame;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -21,7 +23,8 @@ public:
     explicit LearningMaterialScreen(QWidget *parent = nullptr);
 
     QCoro::Task<> load();
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *loadedState() const;
     QString selectedCategory() const { return m_category; }
     void selectCategory(const QString &category);
     void setSearch(const QString &text);
@@ -47,12 +50,10 @@ private:
 
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
-    WorkforceScaffold *m_page = nullptr;
+    TrainingStateFrame *m_frame = nullptr;
     QList<QJsonObject> m_items;
     QStringList m_categories;
     bool m_canEdit = false;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QString m_category = QStringLiteral("ALL");
     QString m_search;
     QString m_layoutKey;

@@ -24,6 +24,7 @@
 #include "features/training/models/training_ui.h"
 #include "features/training/training_routes.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_state_frame.h"
 #include "features/training/widgets/training_month_calendar.h"
 
 #include <QHBoxLayout>
@@ -82,6 +83,15 @@ TrainingCalendarScreen::TrainingCalendarScreen(QWidget *parent)
     m_month = QDate(today.year(), today.month(), 1);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_frame = new TrainingStateFrame(this, QStringLiteral("trainingCalendarState"), new WfSkeletonList(4, 110));
+    m_reportsFrame = new TrainingStateFrame(this, QStringLiteral("trainingReportsState"), new WfSkeletonList(3, 120));
+    for (TrainingStateFrame *f : {m_frame, m_reportsFrame})
+        connect(f, &TrainingStateFrame::changed, this, [this] {
+            if (m_live->isLive())
+                render();
+        });
+    connect(m_frame, &TrainingStateFrame::retryRequested, this, [this] { detach(load()); });
+    connect(m_reportsFrame, &TrainingStateFrame::retryRequested, this, [this] { detach(loadReports()); });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
@@ -127,42 +137,52 @@ void TrainingCalendarScreen::msg(const QString &text, bool err)
         workforce_ui::wfSnack(this, text, err);
 }
 
+bool TrainingCalendarScreen::isLoading() const
+{
+    return m_frame->loading();
+}
+
+LoadedStateView *TrainingCalendarScreen::loadedState() const
+{
+    return m_frame->state();
+}
+
+LoadedStateView *TrainingCalendarScreen::reportsState() const
+{
+    return m_reportsFrame->state();
+}
+
+namespace {
+// The objects of an answer's "results" and the count of entries that are not objects.
+int readResults(const QJsonObject &answer, QList<QJsonObject> &into)
+{
+    into.clear();
+    int skipped = 0;
+    for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray()) {
+        if (v.isObject())
+            into << v.toObject();
+        else
+            ++skipped;
+    }
+    return skipped;
+}
+} // namespace
+
 QCoro::Task<> TrainingCalendarScreen::load()
 {
     QPointer<TrainingCalendarScreen> self(this);
-    m_loading = true;
-    render();
-    std::optional<QString> failure;
-    QJsonObject answer;
-    try {
-        auto t = HrmsService::fetchTrainingPrograms();
-        const QJsonObject a = co_await std::move(t);
-        answer = a;
-    } catch (const AppError &e) {
-        failure = failureText(AppError::userText(e.message()));
-    } catch (const std::exception &e) {
-        failure = failureText(app_messages::describeApiError(e));
-    }
-    if (!self)
+    auto f = m_frame->fetch([] { return HrmsService::fetchTrainingPrograms(); });
+    const std::optional<QJsonObject> got = co_await std::move(f);
+    if (!self || !got)
         co_return;
-    if (failure) {
-        m_error = failure;
-        if (!m_programmes.isEmpty())
-            msg(*failure, true);
-    } else {
-        m_programmes.clear();
-        for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray())
-            if (v.isObject())
-                m_programmes << v.toObject();
-        m_canViewAll = tu::flag(answer, "can_view_all");
-        m_canEdit = tu::flag(answer, "can_edit");
-        m_error.reset();
-        if (!m_canViewAll && m_tab == u"reports")
-            m_tab = QStringLiteral("programs");
-    }
+    const int skipped = readResults(*got, m_programmes);
+    m_canViewAll = tu::flag(*got, "can_view_all");
+    m_canEdit = tu::flag(*got, "can_edit");
+    if (!m_canViewAll && m_tab == u"reports")
+        m_tab = QStringLiteral("programs");
+    m_frame->succeed(m_programmes.size(), skipped);
     if (!m_live->isLive())
         co_return;
-    m_loading = false;
     render();
     emit loaded();
     if (m_tab == u"reports" && m_reportsLoaded)
@@ -172,36 +192,17 @@ QCoro::Task<> TrainingCalendarScreen::load()
 QCoro::Task<> TrainingCalendarScreen::loadReports()
 {
     QPointer<TrainingCalendarScreen> self(this);
-    m_reportsLoading = true;
-    render();
-    std::optional<QString> failure;
-    QJsonObject answer;
-    try {
-        auto t = HrmsService::fetchTrainingReports();
-        const QJsonObject a = co_await std::move(t);
-        answer = a;
-    } catch (const AppError &e) {
-        failure = failureText(AppError::userText(e.message()));
-    } catch (const std::exception &e) {
-        failure = failureText(app_messages::describeApiError(e));
-    }
+    auto f = m_reportsFrame->fetch([] { return HrmsService::fetchTrainingReports(); });
+    const std::optional<QJsonObject> got = co_await std::move(f);
     if (!self)
         co_return;
-    if (failure) {
-        m_reportsError = failure;
-        if (m_reportsLoaded)
-            msg(*failure, true);
-    } else {
-        m_reports.clear();
-        for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray())
-            if (v.isObject())
-                m_reports << v.toObject();
-        m_reportsError.reset();
+    if (got) {
+        const int skipped = readResults(*got, m_reports);
         m_reportsLoaded = true;
+        m_reportsFrame->succeed(m_reports.size(), skipped);
+        if (m_live->isLive())
+            render();
     }
-    m_reportsLoading = false;
-    if (m_live->isLive())
-        render();
     emit reportsLoaded();
 }
 
@@ -211,7 +212,8 @@ void TrainingCalendarScreen::switchTab(const QString &key)
         return; // the tab is not there for participants
     m_tab = key;
     render();
-    if (key == u"reports" && !m_reportsLoaded && !m_reportsLoading)
+    if (key == u"reports" && !m_reportsLoaded
+        && m_reportsFrame->state()->phase() != LoadedStateView::Phase::Loading)
         detach(loadReports());
 }
 
@@ -430,15 +432,11 @@ void TrainingCalendarScreen::render()
     m_layoutKey = layoutKey();
     QPointer<TrainingCalendarScreen> self(this);
     QWidget *body = nullptr;
-    if (m_loading && m_programmes.isEmpty()) {
-        body = new WfSkeletonList(4, 110);
-    } else if (m_error && m_programmes.isEmpty()) {
-        body = new WfError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        body->setObjectName(QStringLiteral("trainingCalendarError"));
-    } else {
+    const bool answered = m_frame->answered();
+    const bool onReports = answered && m_tab == u"reports";
+    if (!onReports)
+        m_reportsFrame->park();
+    if (answered) {
         body = new QWidget;
         auto *col = new QVBoxLayout(body);
         col->setContentsMargins(0, 0, 0, 0);
@@ -458,24 +456,20 @@ void TrainingCalendarScreen::render()
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     reload->setObjectName(QStringLiteral("trainingCalendarReload"));
     reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [self] {
         if (self)
             detach(self->load());
     });
     o.actions << reload;
-    o.stats = stats();
-    o.floatingAction = (m_loading && m_programmes.isEmpty()) ? nullptr : fab();
-    o.body = body;
-    auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
+    if (answered) {
+        o.stats = stats();
+        o.floatingAction = fab();
     }
-    m_page = page;
+    o.body = m_frame->place(body);
+    m_frame->show(m_root, o);
+    if (onReports)
+        m_reportsFrame->state()->show();
 }
 
 QWidget *TrainingCalendarScreen::emptyList(QWidget *panel)
@@ -485,13 +479,11 @@ QWidget *TrainingCalendarScreen::emptyList(QWidget *panel)
     col->setContentsMargins(16, 24, 16, 32);
     col->addWidget(panel);
     col->addStretch(1);
-    auto *scroll = static_cast<QScrollArea *>(scrolled(w));
     QPointer<TrainingCalendarScreen> self(this);
-    pull_to_refresh::attach(scroll, [self] {
+    return training_frame::pullable(w, [self] {
         if (self)
             detach(self->load());
     });
-    return scroll;
 }
 
 QWidget *TrainingCalendarScreen::refreshing(WfCardGrid *grid, bool reports)
@@ -718,9 +710,12 @@ QWidget *TrainingCalendarScreen::programCard(const QJsonObject &p)
     else
         modeText = room.isEmpty() ? tu::text(p, "mode_display") : room;
     flow->addWidget(new WfMetaChip(modeText, tu::trainingModeIcon(mode)));
-    const QString trainer = tu::text(p, "trainer").trimmed();
-    if (!trainer.isEmpty())
-        flow->addWidget(new WfMetaChip(trainer, QStringLiteral("co_present")));
+    const QString trainer = tu::trainingTrainerNames(p);
+    if (!trainer.isEmpty()) {
+        auto *chip = new WfMetaChip(trainer, QStringLiteral("co_present"));
+        chip->setObjectName(QStringLiteral("trainingTrainerChip"));
+        flow->addWidget(chip);
+    }
     const QString category = tu::text(p, "category").trimmed();
     if (!category.isEmpty())
         flow->addWidget(new WfMetaChip(category, QStringLiteral("label"), rgb(kViolet)));
@@ -1025,15 +1020,12 @@ QWidget *TrainingCalendarScreen::ratingCard(const QJsonObject &p)
 
 QWidget *TrainingCalendarScreen::reportsTab()
 {
+    return m_reportsFrame->place(m_reportsFrame->answered() ? reportsBody() : nullptr);
+}
+
+QWidget *TrainingCalendarScreen::reportsBody()
+{
     QPointer<TrainingCalendarScreen> self(this);
-    if (!m_reportsLoaded) {
-        if (m_reportsError)
-            return new WfError(*m_reportsError, [self] {
-                if (self)
-                    detach(self->loadReports());
-            });
-        return new WfSkeletonList(3, 120);
-    }
     if (m_reports.isEmpty()) {
         QWidget *action = nullptr;
         QString text = QStringLiteral("Reports HR files on training programs appear here.");

@@ -15,6 +15,8 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
+class TrainingStateFrame;
 class QVBoxLayout;
 class WorkforceScaffold;
 struct WfStat;
@@ -28,7 +30,9 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> loadReports();
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *loadedState() const;
+    LoadedStateView *reportsState() const;
     QString selectedTab() const { return m_tab; }
     QDate viewedMonth() const { return m_month; }
     std::optional<QDate> selectedDay() const { return m_selected; }
@@ -74,6 +78,7 @@ private:
     QWidget *attendanceTab();
     QWidget *feedbackTab();
     QWidget *reportsTab();
+    QWidget *reportsBody();
     QWidget *cardTitle(const QJsonObject &p, QWidget *trailing = nullptr);
     QWidget *rollCard(const QJsonObject &p);
     QWidget *ratingCard(const QJsonObject &p);
@@ -99,19 +104,16 @@ private:
 
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
-    WorkforceScaffold *m_page = nullptr;
+    TrainingStateFrame *m_frame = nullptr;
+    TrainingStateFrame *m_reportsFrame = nullptr;
     QList<QJsonObject> m_programmes;
     bool m_canViewAll = false;
     bool m_canEdit = false;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QString m_tab = QStringLiteral("programs");
     QDate m_month;
     std::optional<QDate> m_selected;
     QList<QJsonObject> m_reports;
     bool m_reportsLoaded = false;
-    bool m_reportsLoading = false;
-    std::optional<QString> m_reportsError;
     bool m_rollPending = true;
     QString m_reportSearch;
     QString m_layoutKey;

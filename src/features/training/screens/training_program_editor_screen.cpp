@@ -21,6 +21,9 @@
 #include "features/performance/widgets/perf_controls.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_person_delegate.h"
+#include "features/training/widgets/training_trainer_search.h"
+#include "core/widgets/effects.h"
 #include "features/training/widgets/training_when_fields.h"
 
 #include <QCheckBox>
@@ -206,6 +209,7 @@ QWidget *TrainingProgramEditorScreen::programPanel()
     m_category = field(QStringLiteral("trainingEditorCategory"), QStringLiteral("e.g. Compliance, Product, Soft skills"));
     m_venue = field(QStringLiteral("trainingEditorVenue"), QStringLiteral("e.g. Board room, 3rd floor"));
     m_link = field(QStringLiteral("trainingEditorLink"), tu::sampleMeetingLink().left(24) + QStringLiteral("…"));
+    m_link->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
     m_description = new QPlainTextEdit;
     m_description->setObjectName(QStringLiteral("trainingEditorDescription"));
     m_description->setPlaceholderText(QStringLiteral("The agenda, what to bring, who it is for"));
@@ -227,12 +231,7 @@ QWidget *TrainingProgramEditorScreen::programPanel()
         auto *flow = new FlowLayout(m_categoryChips, 7, 7);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &c : m_categories) {
-            auto *chip = new QPushButton(c);
-            chip->setObjectName(QStringLiteral("trainingEditorCategoryChip"));
-            chip->setCheckable(true);
-            chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; padding: 3px 10px; "
-                                               "background: white; } QPushButton:checked { border-color: #7C3AED; "
-                                               "color: #7C3AED; background: #F1EAFE; }"));
+            auto *chip = choiceChip(c, QStringLiteral("trainingEditorCategoryChip"));
             connect(chip, &QPushButton::clicked, this, [self, c] {
                 if (self)
                     self->m_category->setText(c);
@@ -245,16 +244,25 @@ QWidget *TrainingProgramEditorScreen::programPanel()
     }
     m_trainerSearch = field(QStringLiteral("trainingTrainerSearch"),
                             QStringLiteral("Type 2 letters of a colleague's name, or an outside trainer's"));
+    m_trainerSearch->addAction(icons::icon(QStringLiteral("co_present"), QColor::fromRgba(kSlate), 18),
+                               QLineEdit::LeadingPosition);
     m_options = new QListWidget;
     m_options->setObjectName(QStringLiteral("trainingTrainerOptions"));
     m_options->setMaximumHeight(320);
+    m_options->setFocusPolicy(Qt::NoFocus);
+    m_options->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_options->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_options->setStyleSheet(QStringLiteral("QListWidget#trainingTrainerOptions { background: white; border: 1px solid #E3E9F2; "
+                                            "border-radius: 12px; padding: 4px 0; outline: 0; }"
+                                            "QListWidget#trainingTrainerOptions::item { background: transparent; border: none; }"));
     m_options->hide();
+    effects::addShadow(m_options, effects::Shadow{14, QPoint(0, 6), QColor(15, 23, 42, 40), 12});
+    connect(m_options, &QListWidget::currentRowChanged, this, [self](int row) {
+        if (self)
+            self->highlightOption(row);
+    });
     m_trainerSearch->installEventFilter(this);
-    m_ghost = new QLabel(m_trainerSearch);
-    m_ghost->setObjectName(QStringLiteral("trainingTrainerGhost"));
-    m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_ghost->setFocusPolicy(Qt::NoFocus);
-    m_ghost->setStyleSheet(QStringLiteral("color: #94A3B8; background: transparent;"));
+    m_ghost = new TrainingGhostField(m_trainerSearch);
     m_ghost->hide();
     connect(m_trainerSearch, &QLineEdit::textChanged, this, [self] {
         if (!self)
@@ -429,23 +437,34 @@ void TrainingProgramEditorScreen::rebuildOptions()
             taken.insert(*t.employee);
     const QList<tt::Option> opts = tt::options(m_people, taken, m_trainerSearch->text());
     m_options->clear();
+    int height = 8 + 2 * m_options->frameWidth() + 2; // padding and border
     for (const tt::Option &o : opts) {
-        if (o.colleague) {
-            const QJsonObject &p = *o.colleague;
-            QStringList second;
-            for (const char *k : {"employee_code", "designation_name", "department_name"})
-                if (!cleanPart(p, k).isEmpty())
-                    second << cleanPart(p, k);
-            m_options->addItem(person_name::personName(p) + QStringLiteral("  ·  Colleague")
-                               + (second.isEmpty() ? QString() : QStringLiteral("\n") + second.join(QStringLiteral(" · "))));
-        } else {
-            m_options->addItem(QStringLiteral("Add “%1” as an outside trainer\nYou will be asked for their email and phone")
-                                   .arg(o.outsider));
-        }
+        auto *item = new QListWidgetItem(m_options);
+        auto *row = new TrainingTrainerOptionRow(o.colleague, o.outsider);
+        item->setText(o.colleague ? person_name::personName(*o.colleague)
+                                  : QStringLiteral("Add “%1” as an outside trainer").arg(o.outsider));
+        item->setForeground(Qt::transparent);
+        item->setSizeHint(row->sizeHint());
+        m_options->setItemWidget(item, row);
+        height += row->sizeHint().height();
     }
+    m_options->setFixedHeight(std::min(320, height));
     m_options->setVisible(!opts.isEmpty());
     if (!opts.isEmpty())
         m_options->setCurrentRow(0);
+}
+
+void TrainingProgramEditorScreen::highlightOption(int row)
+{
+    for (int i = 0; i < m_options->count(); ++i)
+        if (auto *r = qobject_cast<TrainingTrainerOptionRow *>(m_options->itemWidget(m_options->item(i))))
+            r->setHighlighted(i == row);
+    // Centred once the list has laid the rows out.
+    QPointer<QListWidget> list = m_options;
+    QTimer::singleShot(0, this, [list, row] {
+        if (list && row >= 0 && row < list->count())
+            list->scrollToItem(list->item(row), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 QString TrainingProgramEditorScreen::trainerCompletion() const
@@ -468,22 +487,8 @@ QString TrainingProgramEditorScreen::trainerCompletion() const
 
 void TrainingProgramEditorScreen::syncGhost()
 {
-    const QString rest = trainerCompletion();
-    if (rest.isEmpty()) {
-        m_ghost->hide();
-        return;
-    }
-    // Drawn right after the typed text, in the field's own font.
-    const QFontMetrics fm(m_trainerSearch->font());
-    const QRect caret = m_trainerSearch->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int x = std::min(caret.center().x() + 1 + fm.horizontalAdvance(m_trainerSearch->text().mid(m_trainerSearch->cursorPosition())),
-                           m_trainerSearch->width() - 8);
-    m_ghost->setFont(m_trainerSearch->font());
-    m_ghost->setText(rest);
-    m_ghost->adjustSize();
-    m_ghost->move(x, (m_trainerSearch->height() - m_ghost->height()) / 2);
-    m_ghost->resize(std::max(0, std::min(m_ghost->width(), m_trainerSearch->width() - x - 8)), m_ghost->height());
-    m_ghost->show();
+    const QString typed = m_trainerSearch->text();
+    m_ghost->setGhost(typed + trainerCompletion(), int(typed.size()));
 }
 
 void TrainingProgramEditorScreen::addColleague(const QJsonObject &record)
@@ -653,8 +658,9 @@ void TrainingProgramEditorScreen::rebuildModes()
         }
         segs << s;
     }
-    auto *seg = new TrainingSegments(segs);
+    auto *seg = new TrainingSegments(segs, m_modePicker);
     seg->setObjectName(QStringLiteral("trainingModePicker"));
+    m_modePicker = seg;
     m_modeBox->layout()->addWidget(seg);
     const bool inPerson = m_modes.contains(QStringLiteral("IN_PERSON"));
     const bool online = m_modes.contains(QStringLiteral("ONLINE"));
@@ -718,8 +724,12 @@ void TrainingProgramEditorScreen::rebuildTrainers()
         if (!d.employee) {
             auto *email = field(QStringLiteral("trainingTrainerEmail"), QStringLiteral("name@example.com"));
             email->setText(d.email);
+            email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+            email->addAction(icons::icon(QStringLiteral("mail"), QColor::fromRgba(kSlate), 18), QLineEdit::LeadingPosition);
             auto *phone = field(QStringLiteral("trainingTrainerPhone"), QStringLiteral("+91 98765 43210"));
             phone->setText(d.phone);
+            phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+            phone->addAction(icons::icon(QStringLiteral("call"), QColor::fromRgba(kSlate), 18), QLineEdit::LeadingPosition);
             auto *emailNote = label({}, kSlate, 11);
             auto *phoneNote = label({}, 0xFFDC2626, 11);
             const bool addedNow = d.addedNow;
@@ -756,7 +766,6 @@ void TrainingProgramEditorScreen::rebuildTrainers()
                 sync();
                 self->refresh();
             });
-            auto *row = new QHBoxLayout;
             auto *ec = new QVBoxLayout;
             ec->addWidget(label(QStringLiteral("Email"), kSlate, 11.5, 600));
             ec->addWidget(email);
@@ -765,9 +774,7 @@ void TrainingProgramEditorScreen::rebuildTrainers()
             pc->addWidget(label(QStringLiteral("Phone"), kSlate, 11.5, 600));
             pc->addWidget(phone);
             pc->addWidget(phoneNote);
-            row->addLayout(ec, 3);
-            row->addLayout(pc, 2);
-            col->addLayout(row);
+            col->addWidget(new TrainingContactRow(ec, pc));
         } else {
             const QJsonObject p = d.person.value_or(QJsonObject());
             const auto fact = [&](const QString &icon, const QString &value, const QString &none) {
@@ -1058,13 +1065,8 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
         QStringList values{QString()};
         values << departments;
         for (const QString &v : values) {
-            auto *chip = new QPushButton(v.isEmpty() ? QStringLiteral("Everyone") : v);
-            chip->setObjectName(QStringLiteral("trainingDeptChip"));
-            chip->setCheckable(true);
+            auto *chip = choiceChip(v.isEmpty() ? QStringLiteral("Everyone") : v, QStringLiteral("trainingDeptChip"));
             chip->setProperty("value", v);
-            chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; padding: 3px 10px; "
-                                               "background: white; } QPushButton:checked { border-color: #7C3AED; "
-                                               "color: #7C3AED; background: #F1EAFE; }"));
             QObject::connect(chip, &QPushButton::clicked, chip, [weak, v] {
                 if (auto s = weak.lock()) {
                     s->department = v;
@@ -1079,7 +1081,8 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
         auto *scroll = new QScrollArea;
         scroll->setWidget(strip);
         scroll->setWidgetResizable(true);
-        scroll->setFixedHeight(44);
+        scroll->setFixedHeight(34);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFrameShape(QFrame::NoFrame);
         col->addWidget(scroll);
     }
@@ -1089,9 +1092,15 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
     bold.setBold(true);
     everyone->setFont(bold);
     col->addWidget(everyone);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E3E9F2;"));
+    col->addWidget(divider);
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("trainingPeopleList"));
     list->setFixedHeight(340);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TrainingPersonDelegate(list));
     col->addWidget(list);
     auto *nobody = label(QStringLiteral("Nobody matches."), 0xFF94A3B8, 12.5);
     nobody->setAlignment(Qt::AlignCenter);
@@ -1136,8 +1145,11 @@ QCoro::Task<std::optional<QSet<qint64>>> pickTrainingPeople(QWidget *context, QL
         for (const QJsonObject &p : shown) {
             const qint64 id = p.value(QStringLiteral("id")).toInteger();
             const QString second = codeAndDepartment(p);
-            auto *item = new QListWidgetItem(person_name::personName(p) + (second.isEmpty() ? QString() : QStringLiteral("\n") + second));
-            item->setData(Qt::UserRole, id);
+            auto *item = new QListWidgetItem(person_name::personName(p));
+            item->setData(TrainingPersonDelegate::IdRole, id);
+            item->setData(TrainingPersonDelegate::SecondRole, second);
+            item->setData(TrainingPersonDelegate::InitialsRole, person_name::personInitials(p));
+            item->setData(TrainingPersonDelegate::ColorRole, WfAvatar::colorFor(p));
             Qt::ItemFlags f = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
             if (!locked.contains(id))
                 f |= Qt::ItemIsEnabled;

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,8 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QVBoxLayout;
+class TrainingGhostField;
+class TrainingSegments;
 class TrainingWhenFields;
 class WorkforceScaffold;
 
@@ -85,6 +88,7 @@ private:
     void rebuildTrainers();
     void rebuildParticipants();
     void rebuildOptions();
+    void highlightOption(int row);
     void syncGhost();
     void rebuildModes();
     QCoro::Task<> addPeople();
@@ -104,9 +108,10 @@ private:
     QWidget *m_categoryChips = nullptr;
     QLineEdit *m_trainerSearch = nullptr;
     QListWidget *m_options = nullptr;
-    QLabel *m_ghost = nullptr;
+    TrainingGhostField *m_ghost = nullptr;
     QWidget *m_trainerCards = nullptr;
     QWidget *m_modeBox = nullptr;
+    QPointer<TrainingSegments> m_modePicker;
     QWidget *m_venueBox = nullptr;
     QWidget *m_linkBox = nullptr;
     QWidget *m_modeNote = nullptr;

@@ -25,6 +25,7 @@
 #include "features/training/models/training_ui.h"
 #include "features/training/training_routes.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_state_frame.h"
 #include "features/training/widgets/training_roll_view.h"
 #include "features/training/widgets/training_when_fields.h"
 
@@ -104,6 +105,12 @@ TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QSt
         detach(self->leave());
         return true;
     });
+    m_frame = new TrainingStateFrame(this, QStringLiteral("trainingProgramState"), new WfSkeletonList(3, 160));
+    connect(m_frame, &TrainingStateFrame::changed, this, [this] {
+        if (m_live->isLive())
+            render();
+    });
+    connect(m_frame, &TrainingStateFrame::retryRequested, this, [this] { detach(load()); });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive() && isVisible())
@@ -137,28 +144,26 @@ void TrainingProgramScreen::resizeEvent(QResizeEvent *event)
         render();
 }
 
+bool TrainingProgramScreen::isLoading() const
+{
+    return m_frame->loading();
+}
+
+LoadedStateView *TrainingProgramScreen::loadedState() const
+{
+    return m_frame->state();
+}
+
 QCoro::Task<> TrainingProgramScreen::load()
 {
     QPointer<TrainingProgramScreen> self(this);
-    m_loading = true;
-    render();
-    std::optional<QString> failure;
-    QJsonObject answer;
-    try {
-        auto t = HrmsService::fetchTrainingProgram(m_id);
-        const QJsonObject a = co_await std::move(t);
-        answer = a;
-    } catch (const std::exception &e) {
-        failure = failureOf(e);
-    }
+    const qint64 id = m_id;
+    auto f = m_frame->fetch([id] { return HrmsService::fetchTrainingProgram(id); });
+    const std::optional<QJsonObject> got = co_await std::move(f);
     if (!self)
         co_return;
-    if (failure) {
-        m_error = failure;
-        if (m_programme)
-            msg(*failure, true);
-    } else {
-        m_error.reset();
+    if (got) {
+        const QJsonObject &answer = *got;
         m_programme = answer;
         // take() without a render: done below.
         QStringList dates;
@@ -173,13 +178,13 @@ QCoro::Task<> TrainingProgramScreen::load()
                 m_rollDay = dates.first();
         }
         resetMarks();
+        m_frame->succeed(1);
     }
-    if (m_live->isLive()) {
-        m_loading = false;
+    if (m_live->isLive())
         render();
-    }
     emit loaded();
-    scrollToFocus();
+    if (got)
+        scrollToFocus();
 }
 
 QCoro::Task<> TrainingProgramScreen::reload()
@@ -461,15 +466,9 @@ void TrainingProgramScreen::render()
     QWidget *body = nullptr;
     m_rollPanel = nullptr;
     m_feedbackPanel = nullptr;
-    if (m_loading && !m_programme) {
-        body = new WfSkeletonList(3, 160);
-    } else if (!m_programme) {
-        body = new WfError(m_error.value_or(QStringLiteral("Not found")), [self] {
-            if (self)
-                detach(self->load());
-        });
-        body->setObjectName(QStringLiteral("trainingProgramError"));
-    } else {
+    // Nothing of an earlier answer while a load runs or after one failed.
+    const bool answered = m_frame->answered() && m_programme;
+    if (answered) {
         const QJsonObject &p = *m_programme;
         QList<QWidget *> main{about()};
         if (tu::flag(p, "is_participant"))
@@ -524,9 +523,9 @@ void TrainingProgramScreen::render()
     }
 
     WorkforceScaffold::Options o;
-    const QJsonObject p = m_programme.value_or(QJsonObject());
-    o.title = m_programme ? tu::text(p, "title") : QStringLiteral("Training program");
-    o.subtitle = m_programme ? tu::trainingWhen(p) : QString();
+    const QJsonObject p = answered ? *m_programme : QJsonObject();
+    o.title = answered ? tu::text(p, "title") : QStringLiteral("Training program");
+    o.subtitle = answered ? tu::trainingWhen(p) : QString();
     const QString ph = tu::text(p, "phase");
     if (tu::flag(p, "can_reschedule")) {
         auto *b = new HeaderIconButton(QStringLiteral("event_repeat"), Qt::white);
@@ -574,14 +573,14 @@ void TrainingProgramScreen::render()
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     reload->setObjectName(QStringLiteral("trainingProgramReload"));
     reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
+    reload->setEnabled(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [self] {
         if (self)
             detach(self->reload());
     });
     o.actions << reload;
     m_saveBar = nullptr;
-    if (m_programme && present(p, "participants")) {
+    if (answered && present(p, "participants")) {
         auto *bar = new PerfSaveBar(QString(), QStringLiteral("Save attendance"),
                                     [self] {
                                         if (self)
@@ -592,16 +591,8 @@ void TrainingProgramScreen::render()
         m_saveBar = bar;
         o.bottomBar = bar;
     }
-    o.body = body;
-    auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    o.body = m_frame->place(body);
+    WorkforceScaffold *page = m_frame->show(m_root, o);
     refreshRoll();
     if (m_saveBar && !m_saveBar->isVisibleTo(page))
         m_saveBar->hide();

@@ -17,7 +17,9 @@ class QLabel;
 class QPushButton;
 class TrainingRollModel;
 class TrainingRollView;
+class LoadedStateView;
 class QScrollArea;
+class TrainingStateFrame;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -37,7 +39,8 @@ public:
     void take(const QJsonObject &record);
 
     std::optional<QJsonObject> programme() const { return m_programme; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *loadedState() const;
     std::optional<QString> rollDay() const { return m_rollDay; }
     QMap<qint64, QString> marks() const { return m_marks; }
     bool rollDirty() const;
@@ -102,13 +105,11 @@ private:
     std::optional<QString> m_focus;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
-    WorkforceScaffold *m_page = nullptr;
+    TrainingStateFrame *m_frame = nullptr;
     QPointer<QScrollArea> m_scroll;
     QPointer<QWidget> m_rollPanel;
     QPointer<QWidget> m_feedbackPanel;
     std::optional<QJsonObject> m_programme;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     std::optional<QString> m_rollDay;
     QMap<qint64, QString> m_marks;
     bool m_saving = false;

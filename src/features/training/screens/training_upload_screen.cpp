@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
@@ -20,7 +21,6 @@
 #include "features/training/widgets/training_controls.h"
 #include "platform/platform.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -121,13 +121,7 @@ void TrainingUploadScreen::render()
             auto *flow = new FlowLayout(m_categoryChips, 7, 7);
             flow->setContentsMargins(0, 0, 0, 0);
             for (const QString &c : m_categories) {
-                auto *chip = new QPushButton(c);
-                chip->setObjectName(QStringLiteral("trainingCategoryChip"));
-                chip->setCheckable(true);
-                chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 13px; "
-                                                   "padding: 3px 10px; background: white; }"
-                                                   "QPushButton:checked { border-color: #7C3AED; color: #7C3AED; "
-                                                   "background: #F1EAFE; }"));
+                auto *chip = choiceChip(c, QStringLiteral("trainingCategoryChip"));
                 connect(chip, &QPushButton::clicked, this, [self, c] {
                     if (self && self->m_category)
                         self->m_category->setText(c);
@@ -142,27 +136,31 @@ void TrainingUploadScreen::render()
         });
     }
     if (!m_programmes.isEmpty()) {
-        auto *combo = new QComboBox;
-        combo->setObjectName(QStringLiteral("trainingUploadProgram"));
-        combo->addItem(report ? QStringLiteral("— Training in general —") : QStringLiteral("— No program —"), QVariant());
-        int at = 0;
+        // 0 stands for no programme: ids are whole numbers above 0.
+        QList<DropdownItem> items{{qint64(0), report ? QStringLiteral("— Training in general —") : QStringLiteral("— No program —"), {}, {}}};
+        qint64 at = 0;
         for (const QJsonValue &v : m_programmes) {
             const QJsonObject p = v.toObject();
             const qint64 id = p.value(QStringLiteral("id")).toInteger();
-            combo->addItem(tu::text(p, "title") + QStringLiteral(" · ")
-                               + date_utils::formatIst(p.value(QStringLiteral("start_at")), QStringLiteral("d MMM y")),
-                           id);
-            if (m_programId && *m_programId == id)
-                at = combo->count() - 1;
+            items << DropdownItem{id,
+                                  tu::text(p, "title") + QStringLiteral(" · ")
+                                      + date_utils::formatIst(p.value(QStringLiteral("start_at")), QStringLiteral("d MMM y")),
+                                  {}, {}};
+            if (m_programId && *m_programId == id && id > 0)
+                at = id;
         }
-        combo->setCurrentIndex(at);
+        auto *combo = new SearchableDropdown;
+        combo->setObjectName(QStringLiteral("trainingUploadProgram"));
+        combo->setLabel(report ? QStringLiteral("Program") : QStringLiteral("Handed out in (optional)"));
+        combo->setItems(items);
+        combo->setValue(at);
         if (at == 0)
             m_programId.reset();
-        connect(combo, &QComboBox::currentIndexChanged, this, [self, combo](int) {
+        connect(combo, &SearchableDropdown::changed, this, [self](const QVariant &v) {
             if (!self)
                 return;
-            const QVariant v = combo->currentData();
-            self->m_programId = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+            const qint64 id = v.toLongLong();
+            self->m_programId = id > 0 ? std::optional<qint64>(id) : std::nullopt;
         });
         details << label(report ? QStringLiteral("Program") : QStringLiteral("Handed out in (optional)"), kSlate, 12, 600)
                 << combo;
@@ -191,6 +189,8 @@ void TrainingUploadScreen::render()
         m_link = new QLineEdit;
         m_link->setObjectName(QStringLiteral("trainingUploadLink"));
         m_link->setPlaceholderText(QStringLiteral("https://… a video, a course, a shared folder"));
+        m_link->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
+        m_link->addAction(icons::icon(QStringLiteral("link"), QColor::fromRgba(kSlate), 18), QLineEdit::LeadingPosition);
         attach << label(QStringLiteral("Link"), kSlate, 12, 600) << m_link;
         m_linkError = label(QStringLiteral("Starts with http:// or https://"), 0xFFDC2626, 11.5);
         m_linkError->setObjectName(QStringLiteral("trainingUploadLinkError"));

@@ -11,6 +11,7 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <qcoro/qcorosignal.h>
 
 #include <cmath>
@@ -221,51 +223,123 @@ QCoro::Task<> TrainingCheckInButton::checkIn()
         emit self->finished(outcome.ok());
 }
 
+QPushButton *training_kit::choiceChip(const QString &text, const QString &objectName)
+{
+    auto *chip = new QPushButton(text);
+    chip->setObjectName(objectName);
+    chip->setCheckable(true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setFont(controls::textFont(12.5, 600));
+    chip->setFixedHeight(26);
+    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E3E9F2; border-radius: 12px; padding: 0 10px; font-size: 12px; "
+                                       "background: white; color: #334155; min-height: 24px; max-height: 24px; }"
+                                       "QPushButton:checked { border-color: #7C3AED; color: #7C3AED; background: #F1EAFE; }"));
+    return chip;
+}
+
 // ---- Segments
 
-TrainingSegments::TrainingSegments(const QList<TrainingSegment> &segments, QWidget *parent)
-    : QWidget(parent)
+namespace {
+int s_segmentMs = 160;
+} // namespace
+
+void TrainingSegments::setChangeMs(int ms)
+{
+    s_segmentMs = std::max(0, ms);
+}
+
+int TrainingSegments::changeMs()
+{
+    return s_segmentMs;
+}
+
+TrainingSegments::TrainingSegments(const QList<TrainingSegment> &segments, const TrainingSegments *replacing,
+                                   QWidget *parent)
+    : QWidget(parent), m_segments(segments)
 {
     setObjectName(QStringLiteral("trainingSegments"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    for (const TrainingSegment &s : segments) {
-        auto *b = new QPushButton(s.label);
+    for (int i = 0; i < segments.size(); ++i) {
+        const TrainingSegment &s = segments.at(i);
+        auto *b = new QPushButton(s.label, this);
         b->setObjectName(QStringLiteral("trainingSegment"));
         b->setProperty("selected", s.selected);
-        const QColor fg = s.selected ? QColor::fromRgba(kViolet) : QColor::fromRgba(kSlate);
-        // The status mark (ticked or empty circle) and the segment's own icon, side by side.
-        QPixmap both(34 * 2, 15 * 2);
-        both.setDevicePixelRatio(2);
-        both.fill(Qt::transparent);
-        {
-            QPainter p(&both);
-            const QColor mark = s.selected ? QColor::fromRgba(kViolet) : QColor(0xFF94A3B8);
-            p.drawPixmap(0, 0, icons::icon(s.selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
-                                           mark, 15)
-                                   .pixmap(15, 15));
-            p.drawPixmap(19, 0, icons::icon(s.icon, fg, 15).pixmap(15, 15));
-        }
-        b->setIcon(QIcon(both));
         b->setIconSize(QSize(34, 15));
         b->setFont(controls::textFont(12.5, 700));
         b->setToolTip(s.tooltip);
         b->setMinimumHeight(34);
         b->setCursor(s.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        b->setStyleSheet(s.selected
-                             ? QStringLiteral("QPushButton { background: white; border: 1px solid #E3E9F2; "
-                                              "border-radius: 10px; color: %1; padding: 4px 10px; }")
-                                   .arg(theme::css(fg))
-                             : QStringLiteral("QPushButton { background: transparent; border: none; "
-                                              "color: %1; padding: 4px 10px; }")
-                                   .arg(theme::css(fg)));
         if (s.onTap) {
             auto tap = s.onTap;
             connect(b, &QPushButton::clicked, this, [tap] { tap(); });
         }
         m_buttons << b;
         row->addWidget(b, 1);
+        m_shadows << effects::addShadow(b, effects::Shadow{6, QPoint(0, 1), QColor(15, 23, 42, 0), 10});
+        const bool same = replacing && replacing->m_segments.size() == segments.size();
+        m_from << (same ? replacing->look(i) : (s.selected ? 1.0 : 0.0));
+        m_look << m_from.last();
+    }
+    bool moves = false;
+    for (int i = 0; i < m_from.size(); ++i)
+        moves |= m_from.at(i) != (m_segments.at(i).selected ? 1.0 : 0.0);
+    if (!moves || s_segmentMs <= 0) {
+        restyle(1.0);
+        return;
+    }
+    restyle(0.0);
+    auto *anim = new QVariantAnimation(this);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setDuration(s_segmentMs);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { restyle(v.toDouble()); });
+    connect(anim, &QAbstractAnimation::finished, this, [this] { restyle(1.0); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+double TrainingSegments::look(int index) const
+{
+    return m_look.value(index, 0.0);
+}
+
+void TrainingSegments::restyle(double t)
+{
+    const auto blend = [](QRgb a, QRgb b, double k) {
+        const QColor x = QColor::fromRgba(a), y = QColor::fromRgba(b);
+        return QColor::fromRgbF(x.redF() + (y.redF() - x.redF()) * k, x.greenF() + (y.greenF() - x.greenF()) * k,
+                                x.blueF() + (y.blueF() - x.blueF()) * k, x.alphaF() + (y.alphaF() - x.alphaF()) * k);
+    };
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const TrainingSegment &s = m_segments.at(i);
+        const double to = s.selected ? 1.0 : 0.0;
+        const double on = m_from.at(i) + (to - m_from.at(i)) * t;
+        m_look[i] = on;
+        QPushButton *b = m_buttons.at(i);
+        const QColor fg = blend(kSlate, kViolet, on);
+        // The status mark (ticked or empty circle) and the segment's own icon, side by side.
+        QPixmap both(34 * 2, 15 * 2);
+        both.setDevicePixelRatio(2);
+        both.fill(Qt::transparent);
+        {
+            QPainter p(&both);
+            const bool ticked = on >= 0.5;
+            p.drawPixmap(0, 0, icons::icon(ticked ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+                                           blend(0xFF94A3B8, kViolet, on), 15)
+                                   .pixmap(15, 15));
+            p.drawPixmap(19, 0, icons::icon(s.icon, fg, 15).pixmap(15, 15));
+        }
+        b->setIcon(QIcon(both));
+        QColor fill = Qt::white;
+        fill.setAlphaF(on);
+        QColor border = QColor::fromRgba(0xFFE3E9F2);
+        border.setAlphaF(on);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; "
+                                        "color: %3; padding: 4px 10px; }")
+                             .arg(theme::css(fill), theme::css(border), theme::css(fg)));
+        effects::setShadow(m_shadows.at(i), effects::Shadow{6, QPoint(0, 1), QColor(15, 23, 42, int(28 * on)), 10});
     }
 }
 

@@ -38,6 +38,8 @@ QString oneDecimal(double v);
 QLabel *label(const QString &text, QRgb color = kInk, qreal size = 13, int weight = 400,
               bool wrap = true);
 QPushButton *textButton(const QString &text, const QString &icon = {}, QRgb color = kBrand);
+// A choice chip (checkable): white with a hairline border, violet tint when checked.
+QPushButton *choiceChip(const QString &text, const QString &objectName);
 // The failure text: a leading "Exception: " removed.
 QString failureText(const QString &message);
 } // namespace training_kit
@@ -110,14 +112,29 @@ class TrainingSegments : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TrainingSegments(const QList<TrainingSegment> &segments, QWidget *parent = nullptr);
+    // replacing: the control this one takes the place of; its looks change from that one's
+    // over 160 ms (a control drawn afresh shows its looks at once).
+    explicit TrainingSegments(const QList<TrainingSegment> &segments, const TrainingSegments *replacing = nullptr,
+                              QWidget *parent = nullptr);
     QPushButton *segment(int index) const { return m_buttons.value(index); }
+    // How selected a segment looks now, 0 to 1.
+    double look(int index) const;
+
+    // The change of looks (160 ms); 0 changes them at once.
+    static void setChangeMs(int ms);
+    static int changeMs();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void restyle(double t);
+
+    QList<TrainingSegment> m_segments;
+    QList<double> m_from;
+    QList<double> m_look;
     QList<QPushButton *> m_buttons;
+    QList<QWidget *> m_shadows;
 };
 
 // One file entry: icon, name, detail line; a tap opens it.

@@ -1,5 +1,7 @@
 #include "features/training/widgets/training_roll_view.h"
 
+#include <QVariantAnimation>
+
 #include "core/widgets/control_look.h"
 #include "features/training/models/training_ui.h"
 
@@ -19,7 +21,50 @@ QColor chipColor(const QString &value)
 
 } // namespace
 
+namespace {
+int s_changeMs = 140;
+} // namespace
+
 TrainingRollModel::TrainingRollModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void TrainingRollModel::setChangeMs(int ms)
+{
+    s_changeMs = std::max(0, ms);
+}
+
+int TrainingRollModel::changeMs()
+{
+    return s_changeMs;
+}
+
+void TrainingRollModel::animate(const QHash<qint64, QString> &from)
+{
+    if (from.isEmpty() || s_changeMs <= 0)
+        return;
+    auto *anim = new QVariantAnimation(this);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setDuration(s_changeMs);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    const QList<qint64> ids = from.keys();
+    for (auto it = from.begin(); it != from.end(); ++it)
+        m_changes.insert(it.key(), Change{it.value(), anim});
+    const auto repaint = [this, ids] {
+        for (qint64 id : ids) {
+            const int row = rowOf(id);
+            if (row >= 0)
+                emit dataChanged(index(row), index(row), {ChangeRole});
+        }
+    };
+    connect(anim, &QVariantAnimation::valueChanged, this, repaint);
+    connect(anim, &QAbstractAnimation::finished, this, [this, ids, anim, repaint] {
+        for (qint64 id : ids)
+            if (m_changes.value(id).anim == anim)
+                m_changes.remove(id);
+        repaint();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 void TrainingRollModel::setSeats(const QList<Seat> &seats)
 {
@@ -33,14 +78,24 @@ void TrainingRollModel::setSeats(const QList<Seat> &seats)
 
 void TrainingRollModel::setMarks(const QMap<qint64, QString> &marks)
 {
+    QHash<qint64, QString> from;
+    for (const Seat &seat : m_seats) {
+        const QString was = m_marks.value(seat.employee, QStringLiteral("PENDING"));
+        if (was != marks.value(seat.employee, QStringLiteral("PENDING")))
+            from.insert(seat.employee, was);
+    }
     m_marks = marks;
+    animate(from);
     if (!m_seats.isEmpty())
         emit dataChanged(index(0), index(int(m_seats.size()) - 1), {MarkRole});
 }
 
 void TrainingRollModel::setMark(qint64 employee, const QString &mark)
 {
+    const QString was = m_marks.value(employee, QStringLiteral("PENDING"));
     m_marks[employee] = mark;
+    if (was != mark && rowOf(employee) >= 0)
+        animate({{employee, was}});
     const int row = rowOf(employee);
     if (row >= 0)
         emit dataChanged(index(row), index(row), {MarkRole});
@@ -72,6 +127,13 @@ QVariant TrainingRollModel::data(const QModelIndex &index, int role) const
         return m_marks.value(s.employee, QStringLiteral("PENDING"));
     case InitialsRole:
         return s.initials;
+    case ChangeRole: {
+        const Change c = m_changes.value(s.employee);
+        return c.anim ? c.anim->currentValue().toDouble() : 1.0;
+    }
+    case FromRole:
+        return m_changes.contains(s.employee) ? m_changes.value(s.employee).from
+                                              : m_marks.value(s.employee, QStringLiteral("PENDING"));
     default:
         return {};
     }
@@ -131,20 +193,27 @@ void TrainingRollDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
                                               text.width()));
     const QString mark = index.data(TrainingRollModel::MarkRole).toString();
     if (editable) {
+        const double t = index.data(TrainingRollModel::ChangeRole).toDouble();
+        const QString from = index.data(TrainingRollModel::FromRole).toString();
+        const auto blend = [](const QColor &a, const QColor &b, double k) {
+            return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
+                                    a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
+        };
         for (const auto &[value, label] : kChips) {
             const QRect chip = chipRect(r, value);
-            const bool on = mark == value;
+            // How selected the chip looks: from its old look to its new one.
+            const double was = from == value ? 1.0 : 0.0;
+            const double on = was + ((mark == value ? 1.0 : 0.0) - was) * t;
             QColor c = chipColor(value);
             if (!enabled)
                 c = QColor(0xFF94A3B8);
-            QColor fill = on ? c : QColor(Qt::white);
-            if (on)
-                fill.setAlphaF(0.12);
-            p->setBrush(fill);
-            p->setPen(QPen(on ? c : QColor(0xFFE3E9F2), 1));
+            QColor tint = c;
+            tint.setAlphaF(0.12);
+            p->setBrush(blend(QColor(Qt::white), tint, on));
+            p->setPen(QPen(blend(QColor(0xFFE3E9F2), c, on), 1));
             p->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-            p->setPen(on ? c : (enabled ? QColor(0xFF334155) : QColor(0xFF94A3B8)));
-            p->setFont(controls::textFont(12, on ? 700 : 500));
+            p->setPen(blend(enabled ? QColor(0xFF334155) : QColor(0xFF94A3B8), c, on));
+            p->setFont(controls::textFont(12, on >= 0.5 ? 700 : 500));
             p->drawText(chip, Qt::AlignCenter, label);
         }
     } else {

@@ -22,7 +22,13 @@ public:
         QString details;
         QString initials;
     };
-    enum Role { EmployeeRole = Qt::UserRole + 1, DetailsRole, MarkRole, InitialsRole };
+    // ChangeRole: how far a row's chips are through their change to the mark (0 to 1, 1 when
+    // none runs); FromRole: the mark they change from.
+    enum Role { EmployeeRole = Qt::UserRole + 1, DetailsRole, MarkRole, InitialsRole, ChangeRole, FromRole };
+
+    // The chips' change of look (140 ms); 0 changes them at once.
+    static void setChangeMs(int ms);
+    static int changeMs();
 
     explicit TrainingRollModel(QObject *parent = nullptr);
 
@@ -37,6 +43,15 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    // Starts the chips' change on the rows whose mark moved away from these.
+    void animate(const QHash<qint64, QString> &from);
+
+    struct Change
+    {
+        QString from;
+        class QVariantAnimation *anim = nullptr;
+    };
+    QHash<qint64, Change> m_changes;
     QList<Seat> m_seats;
     QHash<qint64, int> m_rows;
     QMap<qint64, QString> m_marks;

@@ -178,7 +178,9 @@ void TrainingWhenFields::refresh()
         else
             each.onTap = switchTo(true);
         segs << same << each;
-        col->addWidget(new TrainingSegments(segs));
+        auto *seg = new TrainingSegments(segs, m_segments);
+        m_segments = seg;
+        col->addWidget(seg);
     }
     if (w.perDay()) {
         for (int i = 0; i < w.daySlots.size(); ++i) {

@@ -6,12 +6,14 @@
 #include "features/training/models/training_when.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class TrainingSegments;
 
 class TrainingWhenFields : public QWidget
 {
@@ -32,6 +34,7 @@ private:
     std::function<void()> m_onChange;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
+    QPointer<TrainingSegments> m_segments;
 };
 
 namespace training_ui {
