@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -50,6 +51,12 @@ DateRangePickDialog::DateRangePickDialog(QDate from, QDate to, QDate first, QDat
     m_calendar->setObjectName(QStringLiteral("dateRangeCalendar"));
     m_calendar->setDateRange(first, last);
     m_calendar->setGridVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Only the chosen days are marked: the calendar's own selection is not drawn.
+    QPalette look = m_calendar->palette();
+    look.setColor(QPalette::Highlight, look.color(QPalette::Base));
+    look.setColor(QPalette::HighlightedText, look.color(QPalette::Text));
+    m_calendar->setPalette(look);
     if (m_start.isValid())
         m_calendar->setSelectedDate(m_start);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangePickDialog::choose);
