@@ -10,6 +10,7 @@
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "core/utils/date_utils.h"
 #include "features/approval_queues/models/queue_rules.h"
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
@@ -113,6 +114,44 @@ private slots:
                                     obj(R"({"lead_name":"7 May","requested_at":"2025-05-07T10:00:00"})")};
         queue_rules::sort(Queue::Approved, approved);
         QCOMPARE(names(approved), (QStringList{"7 May", "5 May", "neither"}));
+    }
+
+    // The sort reads the server's usual shapes itself: each must give date_utils' moment, and
+    // other texts (or none) fall back to it.
+    void sortMoment_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("date only (India midnight)") << "2025-03-02";
+        QTest::newRow("local time") << "2025-03-10T08:00:00";
+        QTest::newRow("space separator") << "2025-03-10 23:59:59";
+        QTest::newRow("milliseconds") << "2025-03-10T08:00:00.123";
+        QTest::newRow("microseconds") << "2025-03-10T08:00:00.123456Z";
+        QTest::newRow("one fraction digit") << "2025-03-10T08:00:00.5";
+        QTest::newRow("utc") << "2025-03-10T08:00:00Z";
+        QTest::newRow("india offset") << "2025-03-10T08:00:00+05:30";
+        QTest::newRow("negative compact offset") << "2025-03-10T08:00:00-0430";
+        QTest::newRow("hour offset") << "2025-12-31T23:30:00+01";
+        QTest::newRow("no seconds") << "2025-03-10T08:00";
+        QTest::newRow("padded") << "  2025-03-10T08:00:00Z ";
+        QTest::newRow("invalid day") << "2025-02-30T08:00:00";
+        QTest::newRow("hour 25") << "2025-03-10T25:00:00";
+        QTest::newRow("not a date") << "soon";
+        QTest::newRow("blank") << "";
+    }
+    void sortMoment()
+    {
+        QFETCH(QString, value);
+        const QJsonObject row{{"requested_at", value}};
+        const QDateTime expected = date_utils::timestampOf(row, {QStringLiteral("requested_at")});
+        const std::optional<qint64> got = queue_rules::momentMs(row, {QStringLiteral("requested_at")});
+        QCOMPARE(got.has_value(), expected.isValid());
+        if (got)
+            QCOMPARE(*got, expected.toMSecsSinceEpoch());
+        // A blank first key gives way to the next one.
+        const QJsonObject two{{"approved_at", value}, {"requested_at", "2025-01-01T00:00:00Z"}};
+        const QDateTime second = date_utils::timestampOf(two, {QStringLiteral("approved_at"), QStringLiteral("requested_at")});
+        QCOMPARE(queue_rules::momentMs(two, {QStringLiteral("approved_at"), QStringLiteral("requested_at")}).value_or(-1),
+                 second.toMSecsSinceEpoch());
     }
 
     void filtersAndSearch()
