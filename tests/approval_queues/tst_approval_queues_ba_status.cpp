@@ -8,9 +8,11 @@
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/screens/ba_document_status_screen.h"
 #include "features/clients/models/ba_document_status.h"
+#include "core/widgets/snack_bar.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -21,6 +23,16 @@ class TstApprovalQueuesBaStatus : public QObject
     Q_OBJECT
     std::unique_ptr<FakeBackend> m_backend;
     WindowFixture m_fx;
+
+    // The title and text of the notice shown over w's window.
+    static QStringList notice(QWidget *w)
+    {
+        SnackBar *bar = SnackBar::current(w);
+        if (!bar)
+            return {};
+        auto *title = bar->findChild<QLabel *>(QStringLiteral("snackBarTitle"));
+        return {title ? title->text() : QString(), bar->text()};
+    }
 
 private slots:
     void init() { m_backend = signedInBackend(); }
@@ -70,6 +82,12 @@ private slots:
         QCOMPARE(s->count("NOT_RECORDED"), 0);
         QCOMPARE(s->count("FULLY_COMPLETE"), 1);
         QVERIFY(waitForText(s, "Fully Complete (1)"));
+        QCOMPARE(notice(s), (QStringList{"Document Status Updated", "Prakash Shah: Fully Complete"}));
+        // A refusal is a titled notice with the server's reason; the row stays as it was.
+        m_backend->on("POST", "/api/crm/ba-document-status/8/", FakeBackend::json(400, QJsonObject{{"error", "Remarks are required"}}));
+        await(s->edit(1, QVariantMap{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QStringList{}}, {"document_remarks", ""}}));
+        QCOMPARE(notice(s), (QStringList{"Update Failed", "Remarks are required"}));
+        QCOMPARE(s->count("PARTIALLY_COMPLETE"), 1);
         // A missing document's name finds its associates.
         typeText(s, "baSearch", "coi");
         QCOMPARE(s->visible().size(), 1);

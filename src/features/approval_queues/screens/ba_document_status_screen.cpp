@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/widgets/snack_bar.h"
+#include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/clients/models/ba_document_status.h"
@@ -300,7 +301,7 @@ QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> a
     if (!self || !m_live->isLive())
         co_return;
     if (!reply) {
-        SnackBar::show(this, QStringLiteral("Update Failed: ") + failure_text::readable(failure), SnackBar::Kind::Error);
+        aq_notice::updateFailed(this, failure);
         co_return;
     }
     // The row changes at once, with the counts.
@@ -313,7 +314,7 @@ QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> a
             updated.insert(it.key(), QJsonValue::fromVariant(*it));
     m_rows[row] = updated;
     render();
-    SnackBar::show(this, r.value(QStringLiteral("name")).toString() + QStringLiteral(": ")
-                             + BaDocumentStatus::label(updated.value(QStringLiteral("document_status")).toString()),
-                   SnackBar::Kind::Success);
+    aq_notice::success(this, QStringLiteral("Document Status Updated"),
+                       r.value(QStringLiteral("name")).toString() + QStringLiteral(": ")
+                           + BaDocumentStatus::label(updated.value(QStringLiteral("document_status")).toString()));
 }

@@ -9,6 +9,7 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
+#include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -382,7 +383,7 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
     const qint64 id = r.value(QStringLiteral("id")).toString().toLongLong(&whole);
     const QString type = r.value(QStringLiteral("type")).toString();
     if (!whole || id <= 0 || !customer_rules::isCustomerKind(type)) {
-        SnackBar::show(this, QStringLiteral("Update Failed: this customer's record cannot be changed from here."), SnackBar::Kind::Error);
+        aq_notice::updateFailed(this, QStringLiteral("This customer's record cannot be changed from here."));
         co_return;
     }
     auto replyHolder = std::make_shared<QVariantMap>();
@@ -405,7 +406,7 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
     if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (!outcome.ok()) {
-        SnackBar::show(this, QStringLiteral("Update Failed: ") + failure_text::readable(outcome.message), SnackBar::Kind::Error);
+        aq_notice::updateFailed(this, outcome.message);
         co_return;
     }
     for (QVariantMap &row : m_results)
