@@ -14,6 +14,7 @@
 #include "features/lms_dashboards/models/onboarding_list_model.h"
 #include "features/lms_dashboards/screens/lms_onboarding_screens.h"
 #include "features/lms_dashboards/screens/users_hierarchy_screen.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,26 @@ private slots:
         QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "RA"), (QList<int>{0, 3}));
         QCOMPARE(OnboardingListModel::filtered(leads, "ASSOCIATE_CLIENT", ""), (QList<int>{1}));
         QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "").size(), 4);
+    }
+
+    // Cards rise into place one after the other: 200 ms for the first, 50 ms more for each
+    // card before it, never past 700 ms.
+    void onboardingCardsEnterInTurn()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < 14; ++i)
+            rows.append(QJsonObject{{"id", i + 1}, {"name", QString("Lead %1").arg(i)}, {"phone", "98"}, {"client_type", "CLIENT"}});
+        m_backend->on("GET", "/api/lms/onboarding-list/", FakeBackend::json(200, rows));
+        auto *list = m_fx.push<LmsOnboardingListScreen>(lms_dashboards_routes::lmsOnboarding);
+        QVERIFY(waitUntil([&] { return list->model()->shownCount() == 14; }));
+        const ListEntrance *e = list->entrance();
+        QCOMPARE(e->durationMs(0), 200);
+        QCOMPARE(e->durationMs(3), 350);
+        QCOMPARE(e->durationMs(11), 700);
+        QCOMPARE(e->durationMs(13), 700);
+        QVERIFY(e->progress(0) < 1);
+        QVERIFY(waitUntil([&] { return e->progress(0) == 1; }));
+        QVERIFY(waitUntil([&] { return e->progress(13) == 1; }));
     }
 
     void onboardingListLoadsAndOpens()
