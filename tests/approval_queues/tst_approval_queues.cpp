@@ -15,8 +15,12 @@
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
 #include "features/clients/models/pending_clients_queue.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
+#include "core/widgets/sheet_host.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QWheelEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -264,6 +268,71 @@ private slots:
         QCOMPARE(screen->shownState(), QStringLiteral("rows"));
         QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
         QVERIFY(!child<QPushButton>(screen, "queueClear")->isVisibleTo(screen));
+    }
+
+    // Wide: a grid of cards at most 450 wide entering in turn, the filter hub a dialog. Narrow:
+    // a list whose cards all take 400 ms, the strip of categories (with associate-client) and
+    // the hub a bottom sheet. The hub follows the filters while open.
+    void queueLayoutsAndFilterHub_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 800;
+    }
+    void queueLayoutsAndFilterHub()
+    {
+        QFETCH(int, width);
+        const bool wide = width >= 900;
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QCOMPARE(screen->isWide(), wide);
+        QListView *list = screen->list();
+        QTRY_VERIFY(list->visualRect(list->model()->index(1, 0)).isValid());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        if (wide) {
+            QCOMPARE(second.top(), first.top()); // side by side
+            QVERIFY(first.width() <= 450);
+            QCOMPARE(first.left(), 32);
+            QCOMPARE(screen->entrance()->durationMs(19), 2300);
+        } else {
+            QVERIFY(second.top() >= first.bottom());
+            QCOMPARE(screen->entrance()->durationMs(19), 400);
+        }
+        QCOMPARE(child<QPushButton>(screen, "category_ALL")->isVisibleTo(screen), wide);
+        QCOMPARE(child<QPushButton>(screen, "strip_associate-client")->isVisibleTo(screen), !wide);
+        detach(screen->openFilterHub());
+        QTRY_VERIFY(screen->filterHub() && screen->filterHub()->isVisible());
+        QWidget *hub = screen->filterHub();
+        if (wide) {
+            QDialog *dialog = nullptr;
+            for (QWidget *w = hub; w && !dialog; w = w->parentWidget())
+                dialog = qobject_cast<QDialog *>(w);
+            QVERIFY(dialog);
+            QVERIFY(dialog->width() <= 500);
+        } else {
+            QVERIFY(SheetHost::of(hub));
+        }
+        click(hub, "hub_associate");
+        QCOMPARE(screen->controller()->filters().category, QStringLiteral("associate"));
+        QVERIFY(child<QPushButton>(hub, "hub_associate")->isChecked());
+        click(hub, "hubReset");
+        QCOMPARE(screen->controller()->filters().category, queue_rules::kAll);
+        QVERIFY(child<QPushButton>(hub, "hub_ALL")->isChecked()); // at once, hub still open
+        QVERIFY(screen->filterHub());
+        click(hub, "hubApply");
+        QTRY_VERIFY(!screen->filterHub());
+        // Pulling the list down past its top reloads.
+        const int loads = m_backend->requests("GET", "/api/admin-products/").size();
+        for (int i = 0; i < 3; ++i) {
+            const QPointF at(20, 20);
+            QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &wheel);
+        }
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), loads + 1);
     }
 
     void emptyQueueShowsItsEmptyState()
