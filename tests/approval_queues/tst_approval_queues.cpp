@@ -14,11 +14,14 @@
 #include "features/approval_queues/models/queue_rules.h"
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
+#include "features/approval_queues/screens/document_view.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/lms_dashboards/widgets/list_entrance.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDialog>
 #include <QWheelEvent>
 #include <QJsonArray>
@@ -461,6 +464,82 @@ private slots:
         QVERIFY(waitForText(review, "Asha Rao"));
         QVERIFY(!review->hasActionBar());
         QVERIFY(!child<QWidget>(review, "reviewActionBar")->isVisibleTo(review));
+    }
+
+    // A document opens inside the application: "X.PDF?x=1" in the PDF view, a picture in the
+    // image view, each downloaded from the backend with the bearer.
+    void documentsOpenInTheApp()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"},
+                          "core_documents":[{"field_name":"pan_card","file_url":"/media/X.PDF?x=1"},{"field_name":"photo","file_url":"/media/p.png"}]})")));
+        QImage png(4, 4, QImage::Format_RGB32);
+        png.fill(Qt::red);
+        QByteArray pngBytes;
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        png.save(&buffer, "PNG");
+        m_backend->on("GET", "/media/X.PDF", FakeBackend::bytes(200, "%PDF-1.4 not really", "application/pdf"));
+        m_backend->on("GET", "/media/p.png", FakeBackend::bytes(200, pngBytes, "image/png"));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QCOMPARE(document_view::kindOf("http://x/X.PDF?x=1"), QStringLiteral("pdf"));
+        QCOMPARE(document_view::kindOf("http://x/scan"), QStringLiteral("image"));
+        click(review, "doc_pan_card");
+        QDialog *dialog = waitForDialog("documentView");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QWidget *>("documentPdf"));
+        QVERIFY(m_backend->waitForRequests("GET", "/media/X.PDF", 1));
+        QCOMPARE(m_backend->requests("GET", "/media/X.PDF").first().query.toString(), QStringLiteral("x=1"));
+        QVERIFY(m_backend->requests("GET", "/media/X.PDF").first().header("Authorization").startsWith("Bearer "));
+        click(dialog, "documentClose");
+        QTRY_VERIFY(!m_fx.nav->canPop() || m_fx.nav->currentPage() == review);
+        QTRY_VERIFY(!waitForDialog("documentView", 50));
+        click(review, "doc_photo");
+        dialog = waitForDialog("documentView");
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QWidget *>("documentPdf"));
+        QTRY_VERIFY(dialog->findChild<QWidget *>("documentImage")->isVisible());
+    }
+
+    // Over 900 the person and product stand in a column 350 wide beside the rest; a window of
+    // exactly 900 has the single column.
+    void reviewLayoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("901") << 901 << true;
+        QTest::newRow("900") << 900 << false;
+    }
+    void reviewLayoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"},
+                          "groups":{"Bank":[{"id":1,"name":"ifsc","value":"HDFC0001"}]}})")));
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QCOMPARE(review->isWide(), wide);
+        QWidget *name = nullptr;
+        QTRY_VERIFY((name = [&]() -> QWidget * {
+            for (QWidget *w : review->findChildren<QWidget *>("reviewName"))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        }()));
+        QWidget *column = nullptr;
+        for (QWidget *w = name; w && !column; w = w->parentWidget())
+            if (w->objectName() == QLatin1String("reviewLeftColumn"))
+                column = w;
+        QCOMPARE(column != nullptr, wide);
+        if (column)
+            QCOMPARE(column->width(), 350);
+        QVERIFY(showsText(review, "HDFC0001"));
     }
 
     void oneReviewControllerPerClientAndProduct()
