@@ -10,7 +10,10 @@
 #include "features/clients/models/ba_document_status.h"
 #include "core/widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +96,16 @@ private slots:
         QCOMPARE(s->visible().size(), 1);
         QCOMPARE(s->visible().first().value("name").toString(), QStringLiteral("Leela Pillai"));
         QCOMPARE(s->count("ALL"), 2); // counts ignore the search
+        // Pulling the list down past its top loads it again.
+        auto *rows = child<QScrollArea>(s, "baRows");
+        const int loads = m_backend->requests("GET", "/api/crm/ba-document-status/").size();
+        for (int i = 0; i < 3; ++i) {
+            const QPointF at(20, 20);
+            QWheelEvent wheel(at, rows->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(rows->viewport(), &wheel);
+        }
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/ba-document-status/", loads + 1));
     }
 
     void failedLoadShowsTheServersMessage()

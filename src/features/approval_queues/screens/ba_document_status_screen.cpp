@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
@@ -93,8 +94,10 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     m_errorLabel = baText({}, QStringLiteral("color:#D32F2F;qproperty-alignment:AlignCenter;"), m_stack, QStringLiteral("baError"));
     m_stack->addWidget(m_errorLabel);
     auto *scroll = new QScrollArea(m_stack);
+    scroll->setObjectName(QStringLiteral("baRows"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    pull_to_refresh::attach(scroll, [this] { detach(load()); });
     auto *cards = new QWidget;
     m_cards = new QVBoxLayout(cards);
     m_cards->setSpacing(10);

@@ -6,6 +6,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/models/product_options.h"
@@ -146,10 +147,14 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
             co_await self->load();
     };
     QPointer<QWidget> guard(content);
-    o.builder = [guard](bool) -> QWidget * {
+    o.builder = [guard, self](bool) -> QWidget * {
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        pull_to_refresh::attach(scroll, [self] {
+            if (self)
+                detach(self->load());
+        });
         if (guard) {
             if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
                 old->takeWidget();
