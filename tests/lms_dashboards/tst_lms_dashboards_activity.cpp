@@ -8,9 +8,11 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/sheet_host.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
 
+#include <QAbstractAnimation>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -175,6 +177,47 @@ private slots:
         QVERIFY(!s->isLive());
         s->pickPerson("asha");
         QVERIFY(waitForText(s, "Only Asha Rao"));
+    }
+
+    // Until the first summary: seven pulsing placeholder rows. A row's detail is a dialog from a
+    // window 700 wide, a bottom sheet below that.
+    void placeholderAndDetailByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("699") << 699 << true;
+        QTest::newRow("700") << 700 << false;
+    }
+    void placeholderAndDetailByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sheet);
+        m_fx.close();
+        QVERIFY(m_fx.open(QSize(width, 900), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+        m_backend->hold("GET", "/api/auth/activity/summary/");
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(100, 2, false)}, {"latest_id", 100}}));
+        m_fx.pushRoute(lms_dashboards_routes::activityMonitor);
+        ActivityMonitorScreen *s = nullptr;
+        QVERIFY(waitUntil([&] { return (s = qobject_cast<ActivityMonitorScreen *>(m_fx.nav->currentPage())); }));
+        QVERIFY(waitUntil([&] {
+            int shown = 0;
+            for (QWidget *w : s->findChildren<QWidget *>("activitySkeletonRow"))
+                shown += w->isVisible() && w->height() == 68;
+            return shown == 7;
+        }));
+        auto *pulse = s->findChild<QAbstractAnimation *>("activitySkeletonPulse");
+        QVERIFY(pulse && pulse->state() == QAbstractAnimation::Running);
+        m_backend->release("GET", "/api/auth/activity/summary/");
+        QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->rows().isEmpty(); }));
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(m_fx.window->width(), width); // the screen fits a window this narrow
+        s->showDetail(s->rows().first());
+        if (sheet) {
+            QVERIFY(waitUntil([&] { return s->window()->findChild<QWidget *>("activityDetailSheet"); }));
+            QVERIFY(SheetHost::of(s->window()->findChild<QWidget *>("activityDetailSheet")));
+        } else {
+            QVERIFY(waitForDialog("activityDetailDialog"));
+        }
     }
 
     void stalePollIsDroppedAndNoLatestIdLoadsWhole()

@@ -11,6 +11,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace activity_monitor {
 
@@ -342,11 +344,15 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     // The frame's bar carries the title.
-    titles->addWidget(lm_look::label(QStringLiteral("Who is doing what across the company, as it happens"),
-                                     lm_look::ui(13, 600), 0xE6FFFFFF, bar));
+    auto *subtitle = lm_look::label(QStringLiteral("Who is doing what across the company, as it happens"),
+                                    lm_look::ui(13, 600), 0xE6FFFFFF, bar);
+    subtitle->setWordWrap(true);
+    subtitle->setMinimumWidth(120);
+    titles->addWidget(subtitle);
     bh->addLayout(titles, 1);
     m_stats = lm_look::label(QString(), lm_look::ui(12, 700), 0xFFFFFFFF, bar, QStringLiteral("activityStats"));
     m_stats->setTextFormat(Qt::RichText);
+    m_stats->setWordWrap(true);
     bh->addWidget(m_stats);
     bh->addSpacing(12);
     m_liveButton = action(QStringLiteral("Pause"), QStringLiteral("Pause the feed"), QStringLiteral("activityLive"), bar);
@@ -365,7 +371,8 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     tools->setStyleSheet(QStringLiteral("QFrame#activityToolbar{background:white;border-bottom:1px solid #E3E9F2;}"));
     auto *tc = new QVBoxLayout(tools);
     tc->setContentsMargins(16, 10, 16, 10);
-    auto *line = new QHBoxLayout;
+    auto *line = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_toolLine = line;
     m_search = new AssetSearchField(QStringLiteral("Search a person, an action or an endpoint"),
                                     [this](const QString &t) { onSearchChanged(t); }, tools);
     m_search->setObjectName(QStringLiteral("activitySearch"));
@@ -383,19 +390,37 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     col->addWidget(tools);
     // Main area.
     auto *main = new QHBoxLayout;
+    m_main = main;
     main->setContentsMargins(16, 12, 16, 12);
     main->setSpacing(16);
     m_stack = new QStackedWidget(page);
     auto *skeleton = new QWidget;
     {
         auto *l = new QVBoxLayout(skeleton);
+        QList<QFrame *> bars;
         for (int i = 0; i < 7; ++i) {
             auto *b = new QFrame(skeleton);
-            b->setFixedHeight(60);
+            b->setObjectName(QStringLiteral("activitySkeletonRow"));
+            b->setFixedHeight(68);
             b->setStyleSheet(QStringLiteral("background:#E2E8F0;border-radius:12px;"));
             l->addWidget(b);
+            bars.append(b);
         }
         l->addStretch(1);
+        // The rows pulse while the first summary is on its way.
+        auto *pulse = new QVariantAnimation(skeleton);
+        pulse->setObjectName(QStringLiteral("activitySkeletonPulse"));
+        pulse->setDuration(900);
+        pulse->setKeyValueAt(0, 1.0);
+        pulse->setKeyValueAt(0.5, 0.45);
+        pulse->setKeyValueAt(1, 1.0);
+        pulse->setLoopCount(-1);
+        connect(pulse, &QVariantAnimation::valueChanged, skeleton, [bars](const QVariant &v) {
+            const QString css = QStringLiteral("background:rgba(226,232,240,%1);border-radius:12px;").arg(v.toDouble(), 0, 'f', 2);
+            for (QFrame *b : bars)
+                b->setStyleSheet(css);
+        });
+        m_pulse = pulse;
     }
     m_stack->addWidget(skeleton); // 0
     auto *error = new QWidget;
@@ -766,6 +791,27 @@ void ActivityMonitorScreen::showDetail(const ActivityRow &row)
     o.subtitle = row.at.isValid() ? date_utils::formatIst(row.at, QStringLiteral("d MMM yyyy, h:mm:ss a")) + QStringLiteral(" IST") : QString();
     o.tint = QColor::fromRgba(cat.color);
     o.width = 500;
+    if (window()->width() < 700) {
+        // A narrow window gets a bottom sheet that grows to its content.
+        delete close;
+        auto *sheetBody = new QWidget;
+        sheetBody->setObjectName(QStringLiteral("activityDetailSheet"));
+        auto *sc = new QVBoxLayout(sheetBody);
+        sc->setContentsMargins(20, 16, 20, 20);
+        auto *head = new QHBoxLayout;
+        auto *glyph = lm_look::label(cat.glyph, lm_look::ui(18), cat.color, sheetBody);
+        head->addWidget(glyph);
+        auto *titles = new QVBoxLayout;
+        titles->addWidget(lm_look::label(o.title, lm_look::ui(16, 800), lm_look::ink, sheetBody));
+        if (!o.subtitle.isEmpty())
+            titles->addWidget(lm_look::label(o.subtitle, lm_look::ui(12), lm_look::muted, sheetBody));
+        head->addLayout(titles, 1);
+        sc->addLayout(head);
+        body->setParent(sheetBody);
+        sc->addWidget(body);
+        SheetHost::open(this, sheetBody);
+        return;
+    }
     QDialog *dialog = asset_ui::assetDialog(o);
     dialog->setObjectName(QStringLiteral("activityDetailDialog"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -867,8 +913,25 @@ void ActivityMonitorScreen::render()
         m_inline->addLayout(strip);
         m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
     }
-    // Body.
+    // Body: the content at most 1440 wide and centred, 16 at the sides below that.
+    const int w = width() > 0 ? width() : 1280;
+    const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
+    m_main->setContentsMargins(gutter, 12, gutter, 12);
+    // The search and the chips share one line from a content width of 1000, else two lines.
+    const bool oneLine = w - 2 * gutter >= 1000;
+    m_toolLine->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (oneLine)
+        m_search->setFixedWidth(380);
+    else {
+        m_search->setMinimumWidth(0);
+        m_search->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     m_model->setRows(&m_rows, m_fresh);
+    const bool placeholder = !m_summary && !m_error;
+    if (placeholder && m_pulse->state() != QAbstractAnimation::Running)
+        m_pulse->start();
+    else if (!placeholder)
+        m_pulse->stop();
     if (!m_summary) {
         m_stack->setCurrentIndex(m_error ? 1 : 0);
         if (m_error)
