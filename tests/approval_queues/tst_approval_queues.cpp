@@ -298,7 +298,8 @@ private slots:
         if (wide) {
             QCOMPARE(second.top(), first.top()); // side by side
             QVERIFY(first.width() <= 450);
-            QCOMPARE(first.left(), 32);
+            QCOMPARE(list->viewport()->mapTo(list, first.topLeft()).x(), 32); // 32 around the grid
+            QCOMPARE(second.left() - first.right() - 1, 32);                   // and between cards
             QCOMPARE(screen->entrance()->durationMs(19), 2300);
         } else {
             QVERIFY(second.top() >= first.bottom());

@@ -134,12 +134,14 @@ public:
 
     void setGrid(bool grid) { m_grid = grid; }
 
-    // The width of a grid card for the view's width: as many columns as cards of at most 450 need.
-    static int gridCardWidth(int viewWidth)
+    // The width of a grid card for the viewport's width: as many columns as cards of at most
+    // 450 need. The list puts half the gap on each side of a card and pads the viewport by the
+    // other half, so cards stand 32 apart and 32 from the edges.
+    static int gridCardWidth(int viewportWidth)
     {
-        const int room = std::max(1, viewWidth - 2 * kGridGap);
-        const int columns = std::max(1, (room + kGridGap + kGridMaxWidth + kGridGap - 1) / (kGridMaxWidth + kGridGap));
-        return std::max(1, (room - kGridGap * (columns - 1)) / columns - 1);
+        const int cell = kGridMaxWidth + kGridGap;
+        const int columns = std::max(1, (viewportWidth + cell - 1) / cell);
+        return std::max(1, viewportWidth / columns - kGridGap - 1);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -415,7 +417,9 @@ void ClientQueueScreen::applyLayout(bool wide)
     m_entrance->setTiming(wide ? ListEntrance::Timing{400, 100, -1, 30} : ListEntrance::Timing{400, 0, -1, 20});
     m_list->setFlow(wide ? QListView::LeftToRight : QListView::TopToBottom);
     m_list->setWrapping(wide);
-    m_list->setSpacing(wide ? kGridGap : 0);
+    m_list->setSpacing(wide ? kGridGap / 2 : 0);
+    m_list->setStyleSheet(wide ? QStringLiteral("QListView{background:#F8FAFC;padding:%1px;}").arg(kGridGap / 2)
+                               : QStringLiteral("QListView{background:#F8FAFC;}"));
     // A grid card's width follows the list's width, so its size is asked each layout.
     m_list->setUniformItemSizes(!wide);
     m_list->doItemsLayout();

@@ -22,7 +22,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -443,14 +442,23 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
             field->setFixedHeight(60);
             dl->addWidget(field);
         }
-        auto *box = new QDialogButtonBox(dialog);
-        box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("statusCancel"));
-        auto *ok = box->addButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), QDialogButtonBox::AcceptRole);
+        // "Cancel" as text, the choice filled in its colour.
+        auto *box = new QHBoxLayout;
+        box->addStretch(1);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+        cancel->setObjectName(QStringLiteral("statusCancel"));
+        cancel->setAutoDefault(false);
+        cancel->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#334155;border:none;padding:8px 14px;font-weight:600;}"));
+        auto *ok = new QPushButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), dialog);
         ok->setObjectName(QStringLiteral("statusConfirm"));
-        ok->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:8px;padding:6px 14px;").arg(activate ? "#00B853" : "#E53935"));
-        connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-        connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-        dl->addWidget(box);
+        ok->setDefault(true);
+        ok->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:8px 16px;font-weight:700;}")
+                              .arg(activate ? "#00B853" : "#E53935"));
+        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        box->addWidget(cancel);
+        box->addWidget(ok);
+        dl->addLayout(box);
         Navigator *nav = Navigator::of(this);
         if (!nav) {
             delete dialog;
