@@ -11,8 +11,10 @@
 #include "core/widgets/snack_bar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QListView>
 #include <QWheelEvent>
 #include <QJsonDocument>
 #include <QLabel>
@@ -97,7 +99,7 @@ private slots:
         QCOMPARE(s->visible().first().value("name").toString(), QStringLiteral("Leela Pillai"));
         QCOMPARE(s->count("ALL"), 2); // counts ignore the search
         // Pulling the list down past its top loads it again.
-        auto *rows = child<QScrollArea>(s, "baRows");
+        auto *rows = child<QAbstractScrollArea>(s, "baRows");
         const int loads = m_backend->requests("GET", "/api/crm/ba-document-status/").size();
         for (int i = 0; i < 3; ++i) {
             const QPointF at(20, 20);
@@ -106,6 +108,35 @@ private slots:
             QApplication::sendEvent(rows->viewport(), &wheel);
         }
         QVERIFY(m_backend->waitForRequests("GET", "/api/crm/ba-document-status/", loads + 1));
+    }
+
+    // The cards are painted rows of one list: a tap on the Record button asks for the status, a
+    // tap elsewhere on the card opens the associate's record.
+    void cardButtonEditsAndTheCardOpens()
+    {
+        const QJsonObject list = QJsonDocument::fromJson(QByteArray(
+            "{\"can_edit\":true,\"options\":[\"COI\"],\"rows\":["
+            "{\"id\":7,\"name\":\"Prakash Shah\",\"ba_code\":\"BA007\",\"document_status\":\"\",\"document_remarks\":\"Called twice about the COI, no answer yet\"},"
+            "{\"id\":8,\"name\":\"Leela Pillai\",\"ba_code\":\"BA008\",\"document_status\":\"PARTIALLY_COMPLETE\",\"missing_documents\":[\"COI\",\"GST\"]}]}")).object();
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(200, list));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        auto *rows = child<QListView>(s, "baRows");
+        QTRY_VERIFY(rows->isVisible() && rows->model()->rowCount() == 2);
+        QTRY_VERIFY(rows->visualRect(rows->model()->index(1, 0)).isValid());
+        // The second card is taller: its missing documents are tags.
+        QVERIFY(rows->visualRect(rows->model()->index(0, 0)).height() > 0);
+        const QRect edit = s->editButtonRect(1);
+        QVERIFY(edit.isValid());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, edit.center());
+        QDialog *dialog = waitForDialog("baDocumentStatusDialog");
+        QVERIFY(dialog);
+        dialog->reject();
+        QTRY_VERIFY(!waitForDialog("baDocumentStatusDialog", 50));
+        const QRect card = rows->visualRect(rows->model()->index(0, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(30, 20));
+        QVERIFY(m_fx.waitForRoute(approval_queues_routes::customerDetail));
     }
 
     void failedLoadShowsTheServersMessage()
