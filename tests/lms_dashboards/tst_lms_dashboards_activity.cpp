@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace norvane::test;
 
@@ -172,9 +173,17 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/auth/activity/feed/").at(1).query.queryItemValue("since"), QStringLiteral("100"));
         await(s->poll());
         QVERIFY(s->freshIds().isEmpty());
+        // The live badge's dot pulses while live and rests once paused.
+        auto *badge = s->findChild<QToolButton *>("activityLiveBadge");
+        auto *pulse = badge->findChild<QAbstractAnimation *>("activityLivePulse");
+        QVERIFY(waitUntil([&] { return pulse->state() == QAbstractAnimation::Running; }));
+        QCOMPARE(badge->text(), QStringLiteral("LIVE"));
         // Pausing stops polling; the person chip names the person.
         s->toggleLive();
         QVERIFY(!s->isLive());
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(badge->text(), QStringLiteral("PAUSED"));
+        QCOMPARE(badge->toolTip(), QStringLiteral("Paused -- tap to go live"));
         s->pickPerson("asha");
         QVERIFY(waitForText(s, "Only Asha Rao"));
     }

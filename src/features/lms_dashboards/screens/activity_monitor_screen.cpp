@@ -32,6 +32,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QHash>
+#include <QSet>
+#include <QElapsedTimer>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace activity_monitor {
@@ -157,7 +161,60 @@ QColor portalColor(const QString &portal)
 class FeedDelegate : public QStyledItemDelegate
 {
 public:
-    FeedDelegate(ActivityFeedModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    FeedDelegate(ActivityFeedModel *model, QAbstractItemView *view)
+        : QStyledItemDelegate(view), m_model(model), m_view(view)
+    {
+        m_frames = new QTimer(this);
+        m_frames->setInterval(16);
+        connect(m_frames, &QTimer::timeout, this, [this] {
+            m_view->viewport()->update();
+            for (auto it = m_fading.begin(); it != m_fading.end();)
+                it = it->elapsed() >= kFadeMs ? m_fading.erase(it) : std::next(it);
+            if (m_fading.isEmpty())
+                m_frames->stop();
+        });
+    }
+
+    static constexpr int kFadeMs = 600;
+
+    // The green of a fresh row (8 % over white), fading out over 600 ms once it is no longer fresh.
+    qreal freshTint(qint64 id) const
+    {
+        if (m_model->isFresh(id)) {
+            m_wasFresh.insert(id);
+            return 1;
+        }
+        if (m_wasFresh.remove(id)) {
+            m_fading[id].start();
+            m_frames->start();
+        }
+        const auto it = m_fading.constFind(id);
+        if (it == m_fading.constEnd())
+            return 0;
+        return std::max<qreal>(0, 1 - qreal(it->elapsed()) / kFadeMs);
+    }
+
+    // The rows of one day make one card: the first has the rounded top, the last the rounded
+    // bottom; neighbours share one divider.
+    static QPainterPath framePath(const QRectF &r, bool first, bool last, qreal radius)
+    {
+        QPainterPath path;
+        const qreal top = first ? radius : 0, bottom = last ? radius : 0;
+        path.moveTo(r.left(), r.top() + top);
+        if (first)
+            path.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
+        path.lineTo(r.right() - top, r.top());
+        if (first)
+            path.arcTo(QRectF(r.right() - 2 * top, r.top(), 2 * top, 2 * top), 90, -90);
+        path.lineTo(r.right(), r.bottom() - bottom);
+        if (last)
+            path.arcTo(QRectF(r.right() - 2 * bottom, r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
+        path.lineTo(r.left() + bottom, r.bottom());
+        if (last)
+            path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
+        path.closeSubpath();
+        return path;
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -180,12 +237,31 @@ public:
         }
         const ActivityRow &row = m_model->rowOf(e);
         const ActivityCategory &cat = activityCategoryOf(row.category);
-        const QRect card = r.adjusted(2, 2, -2, -2);
+        const int i = index.row();
+        const bool first = i == 0 || m_model->entry(i - 1).header;
+        const bool last = i + 1 >= m_model->rowCount() || m_model->entry(i + 1).header;
+        const QRect card = r.adjusted(2, 0, -2, 0);
+        const QRectF frame = QRectF(card).adjusted(0.5, first ? 0.5 : -0.5, -0.5, -0.5);
+        const QPainterPath path = framePath(frame, first, last, 12);
+        QColor back = option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white);
+        if (const qreal tint = freshTint(row.id); tint > 0) {
+            const qreal a = 0.08 * tint;
+            back = QColor(int(back.red() * (1 - a) + 0x0E * a), int(back.green() * (1 - a) + 0x9F * a),
+                          int(back.blue() * (1 - a) + 0x6E * a));
+        }
+        p->setPen(Qt::NoPen);
+        p->setBrush(back);
+        p->drawPath(path);
+        // Left, right and bottom edges on every tile, the top edge on the day's first.
         p->setPen(QPen(QColor(0xE3, 0xE9, 0xF2), 1));
-        p->setBrush(m_model->isFresh(row.id) ? QColor(0xEC, 0xFD, 0xF5)
-                    : option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC)
-                                                             : QColor(Qt::white));
-        p->drawRoundedRect(card, 12, 12);
+        p->setBrush(Qt::NoBrush);
+        if (first || last) {
+            p->drawPath(path);
+        } else {
+            p->drawLine(frame.topLeft(), frame.bottomLeft());
+            p->drawLine(frame.topRight(), frame.bottomRight());
+            p->drawLine(frame.bottomLeft(), frame.bottomRight());
+        }
         const QRect tile(card.left() + 12, card.center().y() - 16, 32, 32);
         QColor tint = QColor::fromRgba(cat.color);
         tint.setAlphaF(0.12);
@@ -254,7 +330,96 @@ public:
 
 private:
     ActivityFeedModel *m_model;
+    QAbstractItemView *m_view;
+    QTimer *m_frames = nullptr;
+    mutable QSet<qint64> m_wasFresh;
+    mutable QHash<qint64, QElapsedTimer> m_fading;
 };
+
+} // namespace activity_monitor
+
+// "LIVE" behind a green dot that pulses (1100 ms each way) while the feed is live, "PAUSED"
+// behind a pause glyph otherwise, on a capsule tinted with its colour.
+class ActivityLiveBadge : public QToolButton
+{
+public:
+    explicit ActivityLiveBadge(QWidget *parent) : QToolButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        m_pulse = new QVariantAnimation(this);
+        m_pulse->setObjectName(QStringLiteral("activityLivePulse"));
+        m_pulse->setDuration(2200);
+        m_pulse->setKeyValueAt(0, 0.35);
+        m_pulse->setKeyValueAt(0.5, 1.0);
+        m_pulse->setKeyValueAt(1, 0.35);
+        m_pulse->setLoopCount(-1);
+        connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_dot = v.toReal();
+            update();
+        });
+    }
+    void setLive(bool live)
+    {
+        m_live = live;
+        setText(live ? QStringLiteral("LIVE") : QStringLiteral("PAUSED"));
+        if (live && isVisible() && m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+        else if (!live) {
+            m_pulse->stop();
+            m_dot = 1;
+        }
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override
+    {
+        QFont f = font();
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        return {QFontMetrics(f).horizontalAdvance(text()) + 8 + 6 + 20, 22};
+    }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QToolButton::showEvent(e);
+        if (m_live && m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = m_live ? QColor(0x0E, 0x9F, 0x6E) : QColor(0x64, 0x74, 0x8B);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 31));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        const QRectF mark(10, (height() - 8) / 2.0, 8, 8);
+        if (m_live) {
+            QColor dot = c;
+            dot.setAlphaF(m_dot);
+            p.setBrush(dot);
+            p.drawEllipse(mark);
+        } else {
+            p.setBrush(c);
+            p.drawRect(QRectF(mark.left(), mark.top(), 2.5, 8));
+            p.drawRect(QRectF(mark.left() + 5, mark.top(), 2.5, 8));
+        }
+        QFont f = font();
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QRectF(mark.right() + 6, 0, width() - mark.right() - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    QVariantAnimation *m_pulse = nullptr;
+    bool m_live = false;
+    qreal m_dot = 1;
+};
+
+namespace activity_monitor {
 
 QToolButton *action(const QString &text, const QString &tip, const QString &name, QWidget *parent)
 {
@@ -483,7 +648,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
                                   QStringLiteral("activityFeedHeader"));
     feedTitles->addWidget(m_feedHeader);
     feedHead->addLayout(feedTitles, 1);
-    m_liveBadge = new QToolButton(page);
+    m_liveBadge = new ActivityLiveBadge(page);
     m_liveBadge->setObjectName(QStringLiteral("activityLiveBadge"));
     connect(m_liveBadge, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
     feedHead->addWidget(m_liveBadge);
@@ -872,12 +1037,9 @@ void ActivityMonitorScreen::render()
     // Feed header and live badge.
     m_feedHeader->setText(m_rows.isEmpty() ? QStringLiteral("Newest first")
                                            : QStringLiteral("Newest first  ·  %1 on screen  ·  tap a row for details").arg(m_rows.size()));
-    m_liveBadge->setText(m_liveFeed ? QStringLiteral("● LIVE") : QStringLiteral("❚❚ PAUSED"));
+    static_cast<ActivityLiveBadge *>(m_liveBadge)->setLive(m_liveFeed);
     m_liveBadge->setToolTip(m_liveFeed ? QStringLiteral("Updating every 5 seconds -- tap to pause")
                                        : QStringLiteral("Paused -- tap to go live"));
-    m_liveBadge->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:11px;padding:3px 10px;font-weight:800;color:%1;background:%2;}")
-                                   .arg(m_liveFeed ? QStringLiteral("#0E9F6E") : QStringLiteral("#64748B"),
-                                        m_liveFeed ? QStringLiteral("rgba(14,159,110,0.12)") : QStringLiteral("rgba(100,116,139,0.12)")));
     m_liveBadge->setEnabled(m_summary.has_value());
     // Narrow windows carry the panels inside the feed.
     layout_clear::clear(m_inline);
