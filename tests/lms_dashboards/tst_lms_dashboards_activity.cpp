@@ -8,11 +8,14 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -125,6 +128,9 @@ private slots:
             QCOMPARE(activity_monitor::ago(now.addMSecs(qint64(-secs * 1000)), now), text);
         QCOMPARE(activity_monitor::ago({}, now), QString());
         QCOMPARE(activity_monitor::displayName("", "   "), QStringLiteral("Not signed in"));
+        // A name that is the login itself gives a person built from the login alone.
+        QCOMPARE(activity_monitor::personMap("asha", " asha ").value("full_name").toString(), QString());
+        QCOMPARE(activity_monitor::personMap("asha", " Asha Rao ").value("full_name").toString(), QStringLiteral("Asha Rao"));
         ActivitySummary s;
         s.byCategory = {{"VIEW", 5}, {"AUTH", 5}, {"DELETE", 2}, {"ELSEWHERE", 9}};
         const auto bars = activity_monitor::dayBars(s);
@@ -227,6 +233,32 @@ private slots:
         } else {
             QVERIFY(waitForDialog("activityDetailDialog"));
         }
+        // The detail: the identity box with how the request ended, then the WHAT and REQUEST facts.
+        ActivityRow failed = s->rows().first();
+        failed.status = 404;
+        failed.path = QStringLiteral("/api/leads/7/");
+        failed.method = QStringLiteral("GET");
+        if (auto *sheetHost = SheetHost::of(s->window()->findChild<QWidget *>("activityDetailSheet")))
+            sheetHost->dismiss();
+        if (QDialog *open = waitForDialog("activityDetailDialog", 50))
+            open->reject();
+        s->showDetail(failed);
+        QWidget *detail = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName() == QLatin1String("activityDetail") && w->isVisible())
+                    detail = w;
+            return detail != nullptr;
+        }));
+        auto *result = detail->findChild<PillLabel *>("activityResultPill");
+        QVERIFY(result);
+        QCOMPARE(result->text(), QStringLiteral("✖ FAILED"));
+        QStringList headings;
+        for (QLabel *l : detail->findChildren<QLabel *>("activityFactGroup"))
+            headings << l->text();
+        QCOMPARE(headings, (QStringList{"WHAT", "REQUEST"}));
+        QVERIFY(showsText(detail, "GET /api/leads/7/"));
+        QVERIFY(showsText(detail, "404"));
     }
 
     void stalePollIsDroppedAndNoLatestIdLoadsWhole()

@@ -1,3 +1,4 @@
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
 
 #include "core/app_error.h"
@@ -108,6 +109,17 @@ QString displayName(const QString &username, const QString &name)
     if (!username.isEmpty())
         return username;
     return QStringLiteral("Not signed in");
+}
+
+QJsonObject personMap(const QString &username, const QString &name)
+{
+    const QString full = name.trimmed() == username.trimmed() ? QString() : name.trimmed();
+    return {{QStringLiteral("username"), username}, {QStringLiteral("full_name"), full}};
+}
+
+person_name::Person personOf(const QString &username, const QString &name)
+{
+    return personMap(username, name);
 }
 
 QString recorderWarning(const ActivitySummary &s)
@@ -417,6 +429,34 @@ private:
     QVariantAnimation *m_pulse = nullptr;
     bool m_live = false;
     qreal m_dot = 1;
+};
+
+// The initials avatar of someone active, with a green dot ringed in white at its lower right.
+class ActivityOnlineAvatar : public WfAvatar
+{
+public:
+    ActivityOnlineAvatar(const person_name::Person &person, int size, QWidget *parent)
+        : WfAvatar(person, size, {}, parent), m_size(size)
+    {
+        setObjectName(QStringLiteral("activityOnlineAvatar"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        WfAvatar::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal d = m_size * 0.3;
+        const QRectF dot(m_size - d, m_size - d, d, d);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(0x0E, 0x9F, 0x6E));
+        p.drawEllipse(dot.adjusted(1, 1, -1, -1));
+    }
+
+private:
+    int m_size;
 };
 
 namespace activity_monitor {
@@ -924,28 +964,91 @@ void ActivityMonitorScreen::showDetail(const ActivityRow &row)
     body->setObjectName(QStringLiteral("activityDetail"));
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    const auto line = [&](const QString &label, const QString &value) {
-        if (value.isEmpty())
-            return;
-        auto *l = lm_look::label(QStringLiteral("<b>%1</b>  %2").arg(label.toHtmlEscaped(), value.toHtmlEscaped()),
-                                 lm_look::ui(12.5), lm_look::ink, body);
-        l->setTextFormat(Qt::RichText);
-        l->setWordWrap(true);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        col->addWidget(l);
+    col->setSpacing(10);
+    // Identity box: the avatar, the person (or "Not signed in") and how the request ended.
+    auto *identity = new QFrame(body);
+    identity->setObjectName(QStringLiteral("activityIdentity"));
+    identity->setStyleSheet(QStringLiteral("QFrame#activityIdentity{background:#F8FAFC;border:1px solid #E3E9F2;border-radius:12px;}"));
+    auto *ih = new QHBoxLayout(identity);
+    ih->setContentsMargins(12, 10, 12, 10);
+    const person_name::Person person = activity_monitor::personOf(row.username, row.name);
+    ih->addWidget(new WfAvatar(person, 40, {}, identity));
+    ih->addWidget(new WfIdentity(person, 14, QStringLiteral("Not signed in"), identity), 1);
+    if (row.status) {
+        const bool failed = *row.status >= 400;
+        pill::Style st;
+        const QColor c = failed ? QColor(0xDC, 0x26, 0x26) : QColor(0x0E, 0x9F, 0x6E);
+        st.foreground = c;
+        st.background = QColor(c.red(), c.green(), c.blue(), 31);
+        auto *result = new PillLabel(failed ? QStringLiteral("✖ FAILED") : QStringLiteral("✔ SUCCEEDED"), st, identity);
+        result->setObjectName(QStringLiteral("activityResultPill"));
+        ih->addWidget(result, 0, Qt::AlignVCenter);
+    }
+    col->addWidget(identity);
+    const auto note = [&](const QString &text, QRgb colour) {
+        auto *n = lm_look::label(text, lm_look::ui(12, 600), colour, body);
+        n->setWordWrap(true);
+        n->setStyleSheet(n->styleSheet() + QStringLiteral("background:%1;border-radius:10px;padding:8px 10px;").arg(lm_look::css(colour, 0.08)));
+        col->addWidget(n);
     };
-    line(QStringLiteral("Who"), row.name.isEmpty() ? row.username : row.name + QStringLiteral(" (") + row.username + QLatin1Char(')'));
-    line(QStringLiteral("Record"), row.record());
-    line(QStringLiteral("Portal"), row.portal);
-    line(QStringLiteral("Request"), (row.method + QLatin1Char(' ') + row.path).trimmed());
-    line(QStringLiteral("Result"), row.status ? QString::number(*row.status) + (row.failed() ? QStringLiteral(" (failed)") : QString()) : QString());
-    line(QStringLiteral("Took"), row.durationMs ? QString::number(*row.durationMs) + QStringLiteral(" ms") : QString());
-    line(QStringLiteral("Address"), row.ip);
-    line(QStringLiteral("Device"), row.device);
     if (row.actingFor)
-        line(QStringLiteral("Note"), QStringLiteral("A root user was signed in as this person."));
+        note(QStringLiteral("🛡 root was signed in as this person at the time -- the row names the account, not who was at the keyboard."),
+             0xFFB45309);
     if (row.attributedViaLink())
-        line(QStringLiteral("Note"), QStringLiteral("Opened through a signed link."));
+        note(QStringLiteral("🔗 Named from the signed link this document was opened with -- a PDF opens outside the app, with no session "
+                            "to read. That is whose session was given the link."),
+             0xFF004B93);
+    // Fact groups: a small heading over a card of label and value lines; nothing without facts.
+    struct Fact
+    {
+        QString label, value;
+        QRgb colour = lm_look::ink;
+    };
+    const auto group = [&](const QString &heading, const QList<Fact> &facts) {
+        QList<Fact> shown;
+        for (const Fact &f : facts)
+            if (!f.value.isEmpty())
+                shown.append(f);
+        if (shown.isEmpty())
+            return;
+        col->addWidget(lm_look::label(heading, lm_look::ui(10.5, 800), lm_look::muted, body, QStringLiteral("activityFactGroup")));
+        auto *card = new QFrame(body);
+        card->setObjectName(QStringLiteral("activityFacts"));
+        card->setStyleSheet(QStringLiteral("QFrame#activityFacts{background:white;border:1px solid #E3E9F2;border-radius:10px;}"));
+        auto *cl = new QVBoxLayout(card);
+        cl->setContentsMargins(12, 4, 12, 4);
+        cl->setSpacing(0);
+        for (int i = 0; i < shown.size(); ++i) {
+            if (i > 0) {
+                auto *line = new QFrame(card);
+                line->setFixedHeight(1);
+                line->setStyleSheet(QStringLiteral("background:#EEF2F7;"));
+                cl->addWidget(line);
+            }
+            auto *r = new QHBoxLayout;
+            r->setContentsMargins(0, 6, 0, 6);
+            auto *label = lm_look::label(shown.at(i).label, lm_look::ui(12), lm_look::muted, card);
+            label->setFixedWidth(92);
+            r->addWidget(label, 0, Qt::AlignTop);
+            auto *value = lm_look::label(shown.at(i).value, lm_look::ui(12.5, 600), shown.at(i).colour, card);
+            value->setWordWrap(true);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            r->addWidget(value, 1);
+            cl->addLayout(r);
+        }
+        col->addWidget(card);
+    };
+    group(QStringLiteral("WHAT"), {{QStringLiteral("Category"), cat.label},
+                                   {QStringLiteral("Record"), row.record()},
+                                   {QStringLiteral("Portal"), row.portal},
+                                   {QStringLiteral("Login"), row.username}});
+    group(QStringLiteral("REQUEST"),
+          {{QStringLiteral("Result"), row.status ? QString::number(*row.status) : QString(),
+            row.status && *row.status >= 400 ? lm_look::red : lm_look::ink},
+           {QStringLiteral("Took"), row.durationMs ? QString::number(*row.durationMs) + QStringLiteral(" ms") : QString()},
+           {QStringLiteral("Endpoint"), row.path.isEmpty() ? QString() : (row.method + QLatin1Char(' ') + row.path).trimmed()},
+           {QStringLiteral("IP"), row.ip},
+           {QStringLiteral("Device"), row.device}});
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("activityDetailClose"));
     asset_ui::DialogOptions o;
@@ -1140,12 +1243,34 @@ void ActivityMonitorScreen::renderSide()
     const ActivitySummary &s = *m_summary;
     QFrame *active = panel(QStringLiteral("Active now · ") + QString::number(s.online.size()), m_side);
     for (const ActivePerson &p : s.online) {
-        auto *b = new QPushButton((p.name.isEmpty() ? p.username : p.name) + QStringLiteral("  ·  ") + p.portal, active);
+        // Avatar with its online dot, the name over the last action (or device), the time and portal.
+        auto *b = new QPushButton(active);
         b->setObjectName(QStringLiteral("activePerson"));
         b->setProperty("username", p.username);
+        b->setAccessibleName(displayName(p.username, p.name));
         b->setFlat(true);
-        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;padding:4px;}%1")
-                             .arg(p.username == m_filters.username ? QStringLiteral("QPushButton{color:#004B93;font-weight:700;}") : QString()));
+        b->setMinimumHeight(48);
+        const bool selected = p.username == m_filters.username;
+        b->setStyleSheet(selected ? QStringLiteral("QPushButton{background:rgba(0,75,147,0.08);border:1px solid rgba(0,75,147,0.35);border-radius:10px;}")
+                                  : QStringLiteral("QPushButton{border:none;border-radius:10px;}QPushButton:hover{background:#F1F5F9;}"));
+        auto *lh = new QHBoxLayout(b);
+        lh->setContentsMargins(6, 4, 6, 4);
+        lh->addWidget(new ActivityOnlineAvatar(personOf(p.username, p.name), 36, b));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(lm_look::label(displayName(p.username, p.name), lm_look::ui(12.5, 700), selected ? lm_look::brandBlue : lm_look::ink, b));
+        const QString doing = p.lastAction.isEmpty() ? p.device : p.lastAction;
+        if (!doing.isEmpty())
+            texts->addWidget(lm_look::label(doing, lm_look::ui(11), lm_look::muted, b));
+        lh->addLayout(texts, 1);
+        auto *side = new QVBoxLayout;
+        side->setSpacing(2);
+        side->addWidget(lm_look::label(ago(p.at), lm_look::ui(10.5), lm_look::muted, b), 0, Qt::AlignRight);
+        if (!p.portal.isEmpty())
+            side->addWidget(lm_look::label(p.portal.toUpper(), lm_look::ui(9.5, 800), portalColor(p.portal).rgba(), b), 0, Qt::AlignRight);
+        lh->addLayout(side);
+        for (QWidget *w : b->findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QString user = p.username;
         connect(b, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
         active->layout()->addWidget(b);

@@ -41,6 +41,9 @@ QString nameFor(const QString &username, const std::optional<ActivitySummary> &s
 QString ago(const QDateTime &at, const QDateTime &now);
 // The name when not blank, else the login, else "Not signed in".
 QString displayName(const QString &username, const QString &name);
+// The person the avatar and identity block show: "username" and "full_name" (the trimmed name,
+// or empty when it is the login itself).
+QJsonObject personMap(const QString &username, const QString &name);
 // The recorder's trouble, or empty.
 QString recorderWarning(const ActivitySummary &s);
 // "1200 rows stored  ·  kept 90 days  ·  since 3 Mar 2026".
