@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 
@@ -172,6 +173,11 @@ private slots:
         QVERIFY(s);
         QVERIFY(waitUntil([&] { return s->summary().has_value(); }));
         QCOMPARE(s->statTexts(), (QStringList{"12 ACTIONS · 24H", "1 ACTIVE NOW"}));
+        // A feed of 760 or more shows each row on one line.
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        QTRY_VERIFY(feed->isVisible() && feed->model()->rowCount() > 1);
+        QVERIFY(feed->width() >= 760);
+        QTRY_COMPARE(feed->visualRect(feed->model()->index(1, 0)).height(), 64);
         await(s->poll());
         QCOMPARE(s->rows().first().id, 103);
         QCOMPARE(s->rows().at(2).id, 101);
@@ -226,6 +232,10 @@ private slots:
         QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->rows().isEmpty(); }));
         QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
         QCOMPARE(m_fx.window->width(), width); // the screen fits a window this narrow
+        // A feed narrower than 760 stacks a row's title, person and record.
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        QVERIFY(feed->width() < 760);
+        QTRY_VERIFY(feed->visualRect(feed->model()->index(1, 0)).height() == 8 + 20 + 19 + 8);
         s->showDetail(s->rows().first());
         if (sheet) {
             QVERIFY(waitUntil([&] { return s->window()->findChild<QWidget *>("activityDetailSheet"); }));

@@ -188,6 +188,8 @@ public:
     }
 
     static constexpr int kFadeMs = 600;
+    // A feed this wide shows each row on one line.
+    static constexpr int kWideTile = 760;
 
     // The green of a fresh row (8 % over white), fading out over 600 ms once it is no longer fresh.
     qreal freshTint(qint64 id) const
@@ -230,7 +232,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {option.rect.width(), m_model->entry(index.row()).header ? 40 : 64};
+        const ActivityFeedModel::Entry &e = m_model->entry(index.row());
+        if (e.header)
+            return {option.rect.width(), 40};
+        if (option.rect.width() - 4 >= kWideTile)
+            return {option.rect.width(), 64};
+        // Narrow: the title, the person, the record and the pills each take a line.
+        const ActivityRow &row = m_model->rowOf(e);
+        return {option.rect.width(), 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17)
+                                         + (row.failed() || row.actingFor ? 22 : 0) + 8};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -284,59 +294,126 @@ public:
         p->setFont(lm_look::ui(13, 700));
         p->drawText(tile, Qt::AlignCenter, cat.glyph);
         const int left = tile.right() + 12;
-        const QString when = ago(row.at);
-        p->setFont(lm_look::ui(11.5, 500));
-        const int whenW = p->fontMetrics().horizontalAdvance(when) + 8;
+        const bool wide = card.width() >= kWideTile;
+        // The time in India ("h:mm a") over how long ago, right-aligned.
+        const int timeW = 80;
+        const QRect timeBox(card.right() - 12 - (wide ? 14 : 0) - timeW, card.top(), timeW, card.height());
+        p->setFont(lm_look::ui(12, 600));
+        p->setPen(QColor(lm_look::ink));
+        p->drawText(QRect(timeBox.left(), card.center().y() - 18, timeW, 18), Qt::AlignRight | Qt::AlignVCenter,
+                    row.at.isValid() ? date_utils::formatIst(row.at, QStringLiteral("h:mm a")) : QString());
+        p->setFont(lm_look::ui(11, 500));
         p->setPen(QColor(lm_look::muted));
-        p->drawText(QRect(card.right() - 12 - whenW, card.top() + 10, whenW, 18), Qt::AlignRight | Qt::AlignVCenter, when);
-        int right = card.right() - 16 - whenW;
+        p->drawText(QRect(timeBox.left(), card.center().y(), timeW, 16), Qt::AlignRight | Qt::AlignVCenter, ago(row.at));
+        if (wide) {
+            p->setPen(QColor(lm_look::faint));
+            p->setFont(lm_look::ui(14, 400));
+            p->drawText(QRect(card.right() - 22, card.top(), 14, card.height()), Qt::AlignCenter, QStringLiteral("›"));
+        }
+        // Pills: the failure's status first, then "As root".
+        struct Pill
+        {
+            QString text;
+            pill::Style style;
+        };
+        QList<Pill> pills;
         if (row.failed()) {
             pill::Style st;
             st.background = QColor(0xFE, 0xE2, 0xE2);
             st.foreground = QColor(0xDC, 0x26, 0x26);
             st.height = 18;
-            p->setFont(lm_look::ui(10.5, 700));
-            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
-                                         QString::number(*row.status), st, Qt::AlignRight);
-            right = pr.left() - 6;
+            pills.append({QStringLiteral("⚠ ") + QString::number(*row.status), st});
         }
         if (row.actingFor) {
             pill::Style st;
             st.background = QColor(0xFE, 0xF3, 0xC7);
             st.foreground = QColor(0xB4, 0x53, 0x09);
             st.height = 18;
-            p->setFont(lm_look::ui(10.5, 700));
-            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
-                                         QStringLiteral("As root"), st, Qt::AlignRight);
-            right = pr.left() - 6;
+            pills.append({QStringLiteral("🛡 AS ROOT"), st});
         }
-        if (!row.portal.isEmpty()) {
+        const auto portalTag = [&](const QRect &area, Qt::Alignment align) {
+            if (row.portal.isEmpty())
+                return QRect();
             pill::Style st;
             const QColor pc = portalColor(row.portal);
             st.background = QColor(pc.red(), pc.green(), pc.blue(), 31);
             st.foreground = pc;
             st.height = 18;
-            p->setFont(lm_look::ui(10, 800));
-            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
-                                         row.portal.toUpper(), st, Qt::AlignRight);
-            right = pr.left() - 6;
-        }
+            p->setFont(lm_look::ui(9.5, 800));
+            return pill::paint(p, area, row.portal.toUpper(), st, align);
+        };
         const QString who = displayName(row.username, row.name);
-        const QString title = who + QStringLiteral(" · ") + (row.action.isEmpty() ? cat.label : row.action);
-        p->setFont(lm_look::ui(13, 700));
-        p->setPen(QColor(lm_look::ink));
-        p->drawText(QRect(left, card.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(title, Qt::ElideRight, right - left));
-        QStringList bits;
-        if (!row.record().isEmpty())
-            bits << row.record();
-        if (!row.path.isEmpty() && row.record().isEmpty())
-            bits << row.method + QLatin1Char(' ') + row.path;
-        p->setFont(lm_look::ui(11.5, 500));
-        p->setPen(QColor(lm_look::muted));
-        const int w = card.right() - 12 - left;
-        p->drawText(QRect(left, card.top() + 32, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(bits.join(QStringLiteral("  ·  ")), Qt::ElideRight, w));
+        const QString title = row.action.isEmpty() ? cat.label : row.action;
+        const QString detail = row.record().isEmpty() ? (row.path.isEmpty() ? QString() : (row.method + QLatin1Char(' ') + row.path).trimmed())
+                                                      : row.record();
+        const auto paintPills = [&](int x, int y, int limit) {
+            p->setFont(lm_look::ui(10, 700));
+            for (const Pill &pl : pills) {
+                if (x >= limit)
+                    break;
+                const QRect r = pill::paint(p, QRect(x, y, limit - x, 18), pl.text, pl.style, Qt::AlignLeft);
+                x = r.right() + 6;
+            }
+            return x;
+        };
+        if (wide) {
+            // One line: title with its pills over the record; the person; the portal; the time.
+            const int portalLeft = timeBox.left() - 8 - 64;
+            const int personLeft = portalLeft - 8 - 200;
+            portalTag(QRect(portalLeft, card.center().y() - 9, 64, 18), Qt::AlignLeft);
+            const person_name::Person person = personMap(row.username, row.name);
+            const QRect avatar(personLeft, card.center().y() - 14, 28, 28);
+            p->setPen(Qt::NoPen);
+            p->setBrush(WfAvatar::colorFor(person));
+            p->drawEllipse(avatar);
+            p->setPen(Qt::white);
+            p->setFont(lm_look::ui(10.5, 700));
+            p->drawText(avatar, Qt::AlignCenter, person_name::personInitials(person));
+            p->setPen(QColor(lm_look::ink));
+            p->setFont(lm_look::ui(12.5, 600));
+            const int nameW = 200 - 36;
+            p->drawText(QRect(avatar.right() + 8, card.top(), nameW, card.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        p->fontMetrics().elidedText(who, Qt::ElideRight, nameW));
+            const int textRight = personLeft - 12;
+            const int top = detail.isEmpty() ? card.center().y() - 10 : card.top() + 12;
+            p->setFont(lm_look::ui(13, 700));
+            p->setPen(QColor(lm_look::ink));
+            int pillsW = 0;
+            for (const Pill &pl : pills)
+                pillsW += pill::sizeFor(lm_look::ui(10, 700), pl.text, pl.style).width() + 6;
+            const int titleW = std::max(40, std::min(p->fontMetrics().horizontalAdvance(title) + 2, textRight - left - pillsW));
+            p->drawText(QRect(left, top, titleW, 20), Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(title, Qt::ElideRight, titleW));
+            paintPills(left + titleW + 6, top + 1, textRight);
+            if (!detail.isEmpty()) {
+                p->setFont(lm_look::ui(11.5, 500));
+                p->setPen(QColor(lm_look::muted));
+                p->drawText(QRect(left, top + 22, textRight - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                            p->fontMetrics().elidedText(detail, Qt::ElideRight, textRight - left));
+            }
+        } else {
+            // Narrow: the title; the person with the portal; the record; the pills.
+            const int textRight = timeBox.left() - 8;
+            int y = card.top() + 8;
+            p->setFont(lm_look::ui(13, 700));
+            p->setPen(QColor(lm_look::ink));
+            p->drawText(QRect(left, y, textRight - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                        p->fontMetrics().elidedText(title, Qt::ElideRight, textRight - left));
+            y += 20;
+            p->setFont(lm_look::ui(11.5, 600));
+            p->setPen(QColor(lm_look::muted));
+            const int whoW = std::min(p->fontMetrics().horizontalAdvance(who) + 2, textRight - left - 70);
+            p->drawText(QRect(left, y, whoW, 18), Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(who, Qt::ElideRight, whoW));
+            portalTag(QRect(left + whoW + 6, y, textRight - left - whoW - 6, 18), Qt::AlignLeft);
+            y += 19;
+            if (!detail.isEmpty()) {
+                p->setFont(lm_look::ui(11, 500));
+                p->setPen(QColor(lm_look::muted));
+                p->drawText(QRect(left, y, textRight - left, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                            p->fontMetrics().elidedText(detail, Qt::ElideRight, textRight - left));
+                y += 17;
+            }
+            paintPills(left, y, textRight);
+        }
         p->restore();
     }
 
@@ -665,6 +742,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setResizeMode(QListView::Adjust); // a tile's form follows the feed's width
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
         const ActivityFeedModel::Entry &e = m_model->entry(i.row());
