@@ -306,6 +306,16 @@ private slots:
             QCOMPARE(screen->entrance()->durationMs(19), 400);
         }
         QCOMPARE(child<QPushButton>(screen, "category_ALL")->isVisibleTo(screen), wide);
+        if (wide) {
+            // The selected look moves to the tapped tab over 200 ms.
+            auto *tab = child<QPushButton>(screen, "category_client");
+            QCOMPARE(tab->property("fill").toReal(), 0.0);
+            click(screen, "category_client");
+            QVERIFY(tab->property("fill").toReal() < 1.0);
+            QTRY_COMPARE(tab->property("fill").toReal(), 1.0);
+            QTRY_COMPARE(child<QPushButton>(screen, "category_ALL")->property("fill").toReal(), 0.0);
+            click(screen, "category_ALL");
+        }
         QCOMPARE(child<QPushButton>(screen, "strip_associate-client")->isVisibleTo(screen), !wide);
         detach(screen->openFilterHub());
         QTRY_VERIFY(screen->filterHub() && screen->filterHub()->isVisible());

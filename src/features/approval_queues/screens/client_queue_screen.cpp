@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using queue_rules::Queue;
 
@@ -54,6 +55,16 @@ private:
 };
 
 namespace {
+
+// A header tab between its plain (0) and selected (1) look: light fill, white border, bold label.
+QString tabCss(qreal fill)
+{
+    return QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,%1);border:1px solid rgba(255,255,255,%2);"
+                          "border-radius:12px;padding:5px 14px;font-weight:%3;}")
+        .arg(int(30 + 40 * fill))
+        .arg(int(60 + 195 * fill))
+        .arg(fill >= 0.5 ? 700 : 400);
+}
 
 const QStringList kCategories{queue_rules::kAll, QStringLiteral("client"), QStringLiteral("associate"),
                               QStringLiteral("associate-client")};
@@ -251,8 +262,8 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
         chip->setObjectName(QStringLiteral("category_") + c);
         chip->setProperty("category", c);
         chip->setCheckable(true);
-        chip->setStyleSheet(QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,30);border:1px solid rgba(255,255,255,60);border-radius:12px;padding:5px 14px;}"
-                                           "QPushButton:checked{background:rgba(255,255,255,70);border:1px solid white;font-weight:700;}"));
+        chip->setProperty("fill", 0.0);
+        chip->setStyleSheet(tabCss(0));
         connect(chip, &QPushButton::clicked, this, [this, c] { m_controller->setCategoryFilter(c); });
         m_chips.append(chip);
         tabs->addWidget(chip);
@@ -399,6 +410,8 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     render();
 }
 
+int ClientQueueScreen::s_tabAnimationMs = 200;
+
 void ClientQueueScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -540,6 +553,29 @@ void ClientQueueScreen::render()
     const auto &f = m_controller->filters();
     for (QPushButton *chip : m_chips)
         chip->setChecked(chip->property("category").toString() == f.category);
+    // The selected look moves between the header tabs over 200 ms.
+    for (QPushButton *tab : m_chips) {
+        if (!tab->objectName().startsWith(QLatin1String("category_")))
+            continue;
+        const qreal target = tab->isChecked() ? 1.0 : 0.0;
+        if (tab->property("target").isValid() && tab->property("target").toReal() == target)
+            continue;
+        const qreal from = tab->property("fill").toReal();
+        tab->setProperty("target", target);
+        delete tab->findChild<QVariantAnimation *>(QStringLiteral("tabAnimation"));
+        if (from == target)
+            continue;
+        auto *anim = new QVariantAnimation(tab);
+        anim->setObjectName(QStringLiteral("tabAnimation"));
+        anim->setDuration(s_tabAnimationMs);
+        anim->setStartValue(from);
+        anim->setEndValue(target);
+        connect(anim, &QVariantAnimation::valueChanged, tab, [tab](const QVariant &v) {
+            tab->setProperty("fill", v.toReal());
+            tab->setStyleSheet(tabCss(v.toReal()));
+        });
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     if (m_search->text() != f.search)
         m_search->setText(f.search);
     m_clear->setVisible(f.any());

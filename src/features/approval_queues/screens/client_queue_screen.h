@@ -40,6 +40,8 @@ public:
     QWidget *filterHub() const { return m_hub; }
     bool isWide() const { return m_wide; }
     const ListEntrance *entrance() const { return m_entrance; }
+    // How long the selected look takes to move between the header tabs.
+    static int s_tabAnimationMs;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
