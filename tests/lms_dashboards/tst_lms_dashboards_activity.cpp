@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -269,6 +270,33 @@ private slots:
         QCOMPARE(headings, (QStringList{"WHAT", "REQUEST"}));
         QVERIFY(showsText(detail, "GET /api/leads/7/"));
         QVERIFY(showsText(detail, "404"));
+    }
+
+    // The last 24 hours: one bar per category with actions, highest first, filled to its share
+    // of the largest count; a code outside the table is left out.
+    void dayPanelBars()
+    {
+        m_backend->on("GET", "/api/auth/activity/summary/",
+                      FakeBackend::json(200, activityJson(R"({"online":[],"last_24h":{"total":21,"errors":0,
+                          "by_category":{"VIEW":5,"AUTH":5,"DELETE":2,"ELSEWHERE":9}}})")));
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 0}}));
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return s->summary().has_value(); }));
+        QStringList order;
+        QList<qreal> fractions;
+        QVERIFY(waitUntil([&] {
+            order.clear();
+            fractions.clear();
+            for (QPushButton *b : s->findChildren<QPushButton *>())
+                if (b->objectName().startsWith("categoryBar_") && b->isVisible()) {
+                    order << b->text();
+                    fractions << b->property("fraction").toReal();
+                }
+            return order.size() == 3;
+        }));
+        QCOMPARE(order, (QStringList{"Login", "Viewed", "Deleted"}));
+        QCOMPARE(fractions, (QList<qreal>{1.0, 1.0, 0.4}));
     }
 
     void stalePollIsDroppedAndNoLatestIdLoadsWhole()

@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
@@ -534,6 +535,57 @@ protected:
 
 private:
     int m_size;
+};
+
+// One category of the last 24 hours: glyph, label and count over a 5-point bar in the
+// category's colour filled to its share of the largest count; selected, tinted behind.
+class ActivityCategoryBar : public QPushButton
+{
+public:
+    ActivityCategoryBar(const ActivityCategory &category, qint64 count, qreal fraction, bool selected, QWidget *parent)
+        : QPushButton(parent), m_category(category), m_count(count), m_fraction(std::clamp(fraction, 0.0, 1.0)), m_selected(selected)
+    {
+        setObjectName(QStringLiteral("categoryBar_") + category.code);
+        setText(category.label);
+        setProperty("fraction", m_fraction);
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setMinimumHeight(40);
+    }
+    qreal fraction() const { return m_fraction; }
+    QSize sizeHint() const override { return {200, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = QColor::fromRgba(m_category.color);
+        if (m_selected || underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(c.red(), c.green(), c.blue(), m_selected ? 26 : 12));
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        const QRect line = rect().adjusted(8, 4, -8, -14);
+        p.setFont(lm_look::ui(12.5, m_selected ? 700 : 500));
+        p.setPen(m_selected ? c : QColor(lm_look::ink));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_category.glyph + QStringLiteral("  ") + m_category.label);
+        p.setFont(lm_look::ui(12.5, 800));
+        p.setPen(QColor(lm_look::ink));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_count));
+        const QRectF track(8, height() - 11, width() - 16, 5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 26));
+        p.drawRoundedRect(track, 2.5, 2.5);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * m_fraction, track.height()), 2.5, 2.5);
+    }
+
+private:
+    ActivityCategory m_category;
+    qint64 m_count;
+    qreal m_fraction;
+    bool m_selected;
 };
 
 namespace activity_monitor {
@@ -1143,7 +1195,8 @@ void ActivityMonitorScreen::showDetail(const ActivityRow &row)
         auto *sheetBody = new QWidget;
         sheetBody->setObjectName(QStringLiteral("activityDetailSheet"));
         auto *sc = new QVBoxLayout(sheetBody);
-        sc->setContentsMargins(20, 16, 20, 20);
+        sc->setContentsMargins(20, 8, 20, 20);
+        sc->addWidget(new SheetDragHandle(0.3, 0.85, QColor(0xCB, 0xD5, 0xE1), sheetBody), 0, Qt::AlignHCenter);
         auto *head = new QHBoxLayout;
         auto *glyph = lm_look::label(cat.glyph, lm_look::ui(18), cat.color, sheetBody);
         head->addWidget(glyph);
@@ -1155,7 +1208,15 @@ void ActivityMonitorScreen::showDetail(const ActivityRow &row)
         sc->addLayout(head);
         body->setParent(sheetBody);
         sc->addWidget(body);
-        SheetHost::open(this, sheetBody);
+        // At most 85 % of the window's height; its content scrolls beyond that.
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("activityDetailScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(sheetBody);
+        SheetOptions options;
+        options.maxHeightFactor = 0.85;
+        SheetHost::open(this, scroll, options);
         return;
     }
     QDialog *dialog = asset_ui::assetDialog(o);
@@ -1369,12 +1430,10 @@ void ActivityMonitorScreen::renderSide()
                                  s.errors >= 1 ? lm_look::red : lm_look::ink, figures));
     fh->addStretch(1);
     day->layout()->addWidget(figures);
-    for (const auto &[c, n] : dayBars(s)) {
-        auto *b = new QPushButton(c.glyph + QStringLiteral("  ") + c.label + QStringLiteral("  ·  ") + QString::number(n), day);
-        b->setObjectName(QStringLiteral("categoryBar_") + c.code);
-        b->setFlat(true);
-        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;padding:4px;color:%1;%2}")
-                             .arg(lm_look::css(c.color), c.code == m_filters.category ? QStringLiteral("font-weight:800;") : QString()));
+    const auto bars = dayBars(s);
+    const qreal scale = bars.isEmpty() ? 1 : qreal(std::max<qint64>(1, bars.first().second));
+    for (const auto &[c, n] : bars) {
+        auto *b = new ActivityCategoryBar(c, n, n / scale, c.code == m_filters.category, day);
         const QString code = c.code;
         connect(b, &QPushButton::clicked, this, [this, code] { pickCategory(code); });
         day->layout()->addWidget(b);
