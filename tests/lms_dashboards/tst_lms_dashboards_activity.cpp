@@ -199,6 +199,22 @@ private slots:
         QCOMPARE(badge->toolTip(), QStringLiteral("Paused -- tap to go live"));
         s->pickPerson("asha");
         QVERIFY(waitForText(s, "Only Asha Rao"));
+        // Its close mark shows everyone again.
+        QToolButton *clear = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QToolButton *b : s->findChildren<QToolButton *>("activityPersonClear"))
+                if (b->isVisible())
+                    clear = b;
+            return clear != nullptr;
+        }));
+        QCOMPARE(clear->toolTip(), QStringLiteral("Show everyone"));
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : s->findChildren<QWidget *>("activityPersonFilter"))
+                if (w->isVisible())
+                    return false;
+            return true;
+        }));
     }
 
     // Until the first summary: seven pulsing placeholder rows. A row's detail is a dialog from a

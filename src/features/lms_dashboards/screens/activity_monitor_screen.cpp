@@ -1268,12 +1268,27 @@ void ActivityMonitorScreen::render()
     m_chips->addLayout(chipRow);
     layout_clear::clear(m_person);
     if (!m_filters.username.isEmpty()) {
-        auto *chip = new QPushButton(QStringLiteral("Only ") + nameFor(m_filters.username, m_summary, m_rows) +
-                                         QStringLiteral("  ✕"),
-                                     m_person->parentWidget());
+        // A capsule with the person's avatar, "Only <name>" and a close mark that shows everyone.
+        const QString name = nameFor(m_filters.username, m_summary, m_rows);
+        auto *chip = new QFrame(m_person->parentWidget());
         chip->setObjectName(QStringLiteral("activityPersonFilter"));
-        chip->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;border-radius:12px;padding:4px 12px;}"));
-        connect(chip, &QPushButton::clicked, this, [this] { pickPerson(m_filters.username); });
+        chip->setStyleSheet(QStringLiteral("QFrame#activityPersonFilter{background:rgba(0,75,147,0.10);border:1px solid rgba(0,75,147,0.30);border-radius:14px;}"));
+        auto *ch = new QHBoxLayout(chip);
+        ch->setContentsMargins(4, 2, 6, 2);
+        ch->setSpacing(6);
+        ch->addWidget(new WfAvatar(personOf(m_filters.username, name == m_filters.username ? QString() : name), 22, {}, chip));
+        auto *only = lm_look::label(QStringLiteral("Only ") + name, lm_look::ui(12, 700), lm_look::brandBlue, chip);
+        only->setMaximumWidth(220);
+        only->setText(only->fontMetrics().elidedText(only->text(), Qt::ElideRight, 220));
+        ch->addWidget(only);
+        auto *clear = new QToolButton(chip);
+        clear->setObjectName(QStringLiteral("activityPersonClear"));
+        clear->setText(QStringLiteral("✕"));
+        clear->setToolTip(QStringLiteral("Show everyone"));
+        clear->setCursor(Qt::PointingHandCursor);
+        clear->setStyleSheet(QStringLiteral("QToolButton{border:none;color:#004B93;font-weight:700;}"));
+        connect(clear, &QToolButton::clicked, this, [this] { pickPerson(m_filters.username); });
+        ch->addWidget(clear);
         m_person->addWidget(chip, 0, Qt::AlignLeft);
     }
     // Feed header and live badge.
