@@ -231,16 +231,17 @@ public:
         return path;
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
+        const int width = m_view->viewport()->width();
         const ActivityFeedModel::Entry &e = m_model->entry(index.row());
         if (e.header)
-            return {option.rect.width(), 40};
-        if (option.rect.width() - 4 >= kWideTile)
-            return {option.rect.width(), 64};
+            return {width, 40};
+        if (width - 4 >= kWideTile)
+            return {width, 64};
         // Narrow: the title, the person, the record and the pills each take a line.
         const ActivityRow &row = m_model->rowOf(e);
-        return {option.rect.width(), 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17)
+        return {width, 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17)
                                          + (row.failed() || row.actingFor ? 22 : 0) + 8};
     }
 
@@ -686,7 +687,6 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     bh->addLayout(titles, 1);
     m_stats = lm_look::label(QString(), lm_look::ui(12, 700), 0xFFFFFFFF, bar, QStringLiteral("activityStats"));
     m_stats->setTextFormat(Qt::RichText);
-    m_stats->setWordWrap(true);
     bh->addWidget(m_stats);
     bh->addSpacing(12);
     m_liveButton = action(QStringLiteral("Pause"), QStringLiteral("Pause the feed"), QStringLiteral("activityLive"), bar);
@@ -795,6 +795,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setResizeMode(QListView::Adjust); // a tile's form follows the feed's width
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
         const ActivityFeedModel::Entry &e = m_model->entry(i.row());
@@ -1336,8 +1337,10 @@ void ActivityMonitorScreen::render()
     const int w = width() > 0 ? width() : 1280;
     const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
     m_main->setContentsMargins(gutter, 12, gutter, 12);
-    // The search and the chips share one line from a content width of 1000, else two lines.
+    // The search and the chips share one line from a content width of 1000, else two lines;
+    // the figures of the title bar wrap only then.
     const bool oneLine = w - 2 * gutter >= 1000;
+    m_stats->setWordWrap(!oneLine);
     m_toolLine->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (oneLine)
         m_search->setFixedWidth(380);
